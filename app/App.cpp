@@ -1,0 +1,402 @@
+#include "app/App.hpp"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QPalette>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QFileSelector>
+#include <QQmlFileSelector>
+#include <QRegularExpression>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include "app/cli/CliModel.hpp"
+#include "core/translator/DefaultTranslatorCore.hpp"
+#include "desktop/AutoStart.hpp"
+#include "desktop/TerminationSignals.hpp"
+#include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include <vorlane/Core.hpp>
+
+namespace {
+const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
+const QString kAppIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
+
+SingleApplication::Options instanceOptions() {
+    return App::isIsolatedTest() ? SingleApplication::Options(9) : SingleApplication::Options(25);
+}
+} // namespace
+
+App::App(int &argc, char *argv[]) : SingleApplication(argc, argv, true, instanceOptions(), 1000) {
+    // Qt 6.4 has no colour-scheme hint: the light palette alone sets the look.
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor("#F4F6FC"));
+    palette.setColor(QPalette::WindowText, QColor("#142B50"));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor("#F0F3F8"));
+    palette.setColor(QPalette::Text, QColor("#142B50"));
+    palette.setColor(QPalette::Button, QColor("#E8ECF5"));
+    palette.setColor(QPalette::ButtonText, QColor("#142B50"));
+    palette.setColor(QPalette::Highlight, QColor("#4053C8"));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor("#66738B"));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor("#66738B"));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#66738B"));
+    setPalette(palette);
+
+    QDir::setCurrent(applicationDirPath());
+    QThread::currentThread()->setPriority(QThread::HighPriority);
+    qDebug() << "app thread is" << QThread::currentThread();
+    qDebug() << "Starting app with Qt version" << qVersion();
+
+    setApplicationName(QStringLiteral("tolvar"));
+    setApplicationDisplayName(QStringLiteral("Zarnith"));
+    setOrganizationDomain(QStringLiteral("tolvar"));
+    setApplicationVersion(QStringLiteral("1.5.8"));
+
+    const QString dataDir = qEnvironmentVariable("TOLVAR_DATA_DIR");
+    if (isIsolatedTest() && !dataDir.isEmpty()) {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dataDir + QStringLiteral("/test-settings"));
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    setWindowIcon(QIcon(kAppIcon));
+    loadFonts();
+
+    m_libraryThread = new Thread(this);
+    prepareApplication();
+
+    qInfo().noquote() << QStringLiteral("Starting application %1 %2 %3 %4")
+                             .arg(QStringLiteral("Zarnith"), QStringLiteral("(bin:"), QStringLiteral("tolvar"),
+                                  QStringLiteral("). Version:%1 Os:%2 Qt:%3"))
+                             .arg(applicationVersion(), Utils::getOsProduct(), QLatin1String(qVersion()));
+    qInfo().noquote() << "at " + QDir().absolutePath();
+
+    m_currentDate = QDate::currentDate();
+    m_dateTimer.setInterval(60000);
+    connect(&m_dateTimer, &QTimer::timeout, this, [this] {
+        if (QDate::currentDate() != m_currentDate) {
+            m_currentDate = QDate::currentDate();
+            emit currentDateChanged();
+        }
+    });
+    m_dateTimer.start();
+    connect(this, &App::restartCoreRequested, this, &App::onRestartCoreRequested);
+
+    // A termination request (session end, kill) quits the event loop so shutdown runs in order.
+    auto *signals_ = new desktop::TerminationSignals(this);
+    connect(signals_, &desktop::TerminationSignals::terminationRequested, this, [](int number) {
+        qInfo() << "[App] Termination signal" << number << "received, quitting";
+        QCoreApplication::quit();
+    });
+}
+
+App::~App() {
+    m_dateTimer.stop();
+    m_settings.reset();
+    delete m_parser;
+}
+
+App *App::getInstance() { return qobject_cast<App *>(QCoreApplication::instance()); }
+Thread *App::getLibraryThread() const { return m_libraryThread; }
+QQmlApplicationEngine *App::getEngine() const { return m_engine; }
+QQuickWindow *App::getMainWindow() const { return m_mainWindow; }
+QSharedPointer<SettingsCore> App::getSettings() const { return m_settings; }
+QCommandLineParser *App::getParser() const { return m_parser; }
+bool App::isIsolatedTest() { return qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST"); }
+
+void App::loadFonts() {
+    qInfo() << "Loading Fonts";
+    QStringList families;
+    for (const QString &folder : {QStringLiteral(":/font/"), QStringLiteral(":/emoji/font/"),
+                                  QStringLiteral(":/other/font/")}) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const int id = QFontDatabase::addApplicationFont(it.next());
+            if (id >= 0)
+                families << QFontDatabase::applicationFontFamilies(id);
+        }
+    }
+    families.removeDuplicates();
+    qInfo().noquote() << "Font families loaded:\n\t" + families.join(QStringLiteral("\n\t"));
+}
+
+void App::buildCommandLineParser() {
+    delete m_parser;
+    m_parser = new QCommandLineParser();
+    QCommandLineOption toast(QStringLiteral("ToastActivated"));
+    toast.setFlags(QCommandLineOption::HiddenFromHelp);
+    m_parser->addOption(toast);
+    m_parser->setApplicationDescription(tr("application_description"));
+    m_parser->addPositionalArgument(QStringLiteral("command"),
+                                    tr("command_line_arg_order").replace(QStringLiteral("%1"), QStringLiteral("Zarnith")),
+                                    QStringLiteral("[command]"));
+    m_parser->addOptions({
+        {{QStringLiteral("h"), QStringLiteral("help")}, tr("command_line_option_show_help")},
+        {{QStringLiteral("v"), QStringLiteral("version")}, tr("command_line_option_show_app_version")},
+        {QStringLiteral("fetch-config"),
+         tr("command_line_option_config_to_fetch").replace(QStringLiteral("%1"), QStringLiteral("tolvar")),
+         tr("command_line_option_config_to_fetch_arg")},
+        {QStringLiteral("minimized"), tr("command_line_option_minimized")},
+        {{QStringLiteral("V"), QStringLiteral("verbose")}, tr("command_line_option_log_to_stdout")},
+        {QStringLiteral("qt-logs-only"), tr("command_line_option_print_app_logs_only")},
+    });
+}
+
+void App::prepareApplication() {
+    QStringList args = arguments();
+    static const QRegularExpression toastActivated(QStringLiteral("^-ToastActivated$"));
+    args.replaceInStrings(toastActivated, QStringLiteral("--ToastActivated"));
+    // The option texts are translated: install the English catalogue before building the parser.
+    m_systemTranslator = new DefaultTranslatorCore(this);
+    m_defaultTranslator = new DefaultTranslatorCore(this);
+    installTranslators();
+    buildCommandLineParser();
+    m_parser->process(args);
+    if (m_parser->isSet(QStringLiteral("help")))
+        m_parser->showHelp(0);
+    if (m_parser->isSet(QStringLiteral("version")))
+        m_parser->showVersion();
+
+    if (!m_libraryThread->isRunning()) {
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Starting Thread"));
+        m_libraryThread->start(QThread::InheritPriority);
+        while (!m_libraryThread->getThreadContext())
+            QThread::msleep(100);
+    }
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Display server : %1").arg(platformName()));
+}
+
+bool App::loadTranslator(DefaultTranslatorCore *translator, const QLocale &locale) {
+    if (!translator->load(locale.name(), QStringLiteral(":/data/languages/")) || !installTranslator(translator))
+        return false;
+    QLocale::setDefault(locale);
+    return true;
+}
+
+void App::installTranslators() {
+    m_locale = QLocale(QLocale::English);
+    if (!loadTranslator(m_defaultTranslator, m_locale))
+        qFatal("Unable to install default translator.");
+    const QLocale system(QLocale::system().name());
+    if (system.language() != QLocale::English && loadTranslator(m_systemTranslator, system)) {
+        qDebug() << "installed sys locale" << system.name();
+        setLocale(system.name());
+    }
+}
+
+void App::setLocale(const QString &locale) {
+    const QLocale value(locale);
+    if (value == m_locale)
+        return;
+    m_locale = value;
+    emit localeChanged();
+}
+
+QString App::getLocale() const { return m_locale.name(); }
+
+void App::initCore() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (CoreModel::getInstance())
+        qDebug() << "CoreModel already exists, juste start core";
+    else
+        CoreModel::create(QString(), m_libraryThread);
+    qDebug() << "vorlane thread is" << m_libraryThread->getThreadContext();
+    QSharedPointer<SettingsCore> settings = m_settings;
+    QMetaObject::invokeMethod(
+        m_libraryThread->getThreadContext(),
+        [this, settings]() mutable {
+            qInfo().noquote() << logFormat().arg(QStringLiteral("Updating downloaded codec files"));
+            ToolModel::updateCodecs();
+            qInfo().noquote() << logFormat().arg(QStringLiteral("Starting Core"));
+            auto coreModel = CoreModel::getInstance();
+            coreModel->start();
+            ToolModel::loadDownloadedCodecs();
+            if (!SettingsModel::getInstance()) {
+                qDebug().noquote() << logFormat().arg(QStringLiteral("Creating SettingsModel"));
+                SettingsModel::create();
+            }
+            coreModel->setDownloadPath();
+            auto core = coreModel->getCore();
+            core->setVideoCodecPriorityPolicy(vorlane::CodecPriorityPolicy::Auto);
+            core->setChatMessageFilesDirectories({Utils::toCoreString(SettingsModel::getInstance()->getDownloadFolder())});
+            core->enableChatMessageFilesDeletion(true);
+            connect(SettingsModel::getInstance().get(), &SettingsModel::downloadFolderChanged, coreModel.get(),
+                    [](const QString &) {
+                        const QString folder = SettingsModel::getInstance()->getDownloadFolder();
+                        qInfo().noquote() << "Download folder has changed, add core chat message file directory" << folder;
+                        auto core = CoreModel::getInstance()->getCore();
+                        auto dirs = core->getChatMessageFilesDirectories();
+                        dirs.push_back(Utils::toCoreString(folder));
+                        core->setChatMessageFilesDirectories(dirs);
+                    }, Qt::UniqueConnection);
+            qDebug().noquote() << logFormat().arg(QStringLiteral("Creating Ui"));
+            QMetaObject::invokeMethod(this, [this, settings] { setupUi(settings); });
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
+    qWarning() << "[Main] The application doesn't support the CrashReporter.";
+    if (!m_engine)
+        m_engine = new QQmlApplicationEngine(this);
+    m_settings = settings;
+    QMetaObject::invokeMethod(CoreModel::getInstance().get(), [] {
+        qDebug().noquote() << QStringLiteral("[App]: Starting HID devices detection");
+        if (auto core = CoreModel::getInstance()->getCore())
+            core->startHidDevicesDetection();
+    });
+    auto *selector = new QQmlFileSelector(m_engine, m_engine);
+    selector->setExtraSelectors({QStringLiteral("custom")});
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Activated selectors:")) << selector->selector()->allSelectors();
+
+    QQmlContext *context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("applicationDirPath"), applicationDirPath());
+    context->setContextProperty(QStringLiteral("applicationVendor"), QStringLiteral("Tolvar"));
+    context->setContextProperty(QStringLiteral("applicationLicence"), QStringLiteral("GPLv3"));
+    context->setContextProperty(QStringLiteral("applicationLicenceUrl"),
+                                QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
+    context->setContextProperty(QStringLiteral("copyrightRangeDate"), QStringLiteral("2024-2026"));
+    context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
+    context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("tolvar"));
+
+    if (!m_mainWindow) {
+        connect(m_engine, &QQmlApplicationEngine::objectCreated, this, &App::onWindowCreated, Qt::QueuedConnection);
+        m_engine->load(QUrl(kMainWindowUrl));
+    }
+}
+
+void App::onWindowCreated(QObject *object, const QUrl &url) {
+    if (url != QUrl(kMainWindowUrl))
+        return;
+    if (!object) {
+        qCritical().noquote() << logFormat().arg(QStringLiteral("MainWindow.qml couldn't be load. The app will exit"));
+        QCoreApplication::exit(-1);
+        return;
+    }
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (window != m_mainWindow) {
+        m_mainWindow = window;
+        emit mainWindowChanged();
+    }
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qWarning() << "System tray not found on this system.";
+    const bool show = !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized"));
+    m_firstWindow = false;
+    if (show) {
+        qDebug().noquote() << logFormat().arg(QStringLiteral("Openning window"));
+        window->show();
+        window->requestActivate();
+    } else {
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Stay minimized"));
+    }
+}
+
+void App::prepareConnections(const QSharedPointer<App> &self) {
+    Q_UNUSED(self)
+    auto cli = CliModel::getInstance();
+    connect(this, &SingleApplication::receivedMessage, cli.get(),
+            [this](quint32 instanceId, const QByteArray &message) { onReceivedMessage(instanceId, message); },
+            Qt::DirectConnection);
+    connect(cli.get(), &CliModel::showMainWindow, this, [this] { showMainWindow(); });
+}
+
+void App::onReceivedMessage(quint32, const QByteArray &message) {
+    auto cli = CliModel::getInstance();
+    if (message.isEmpty()) {
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Check with CliModel for commands"));
+        QMetaObject::invokeMethod(cli.get(), [cli] { cli->runNextProcess(); });
+        return;
+    }
+    const QString command = QString::fromUtf8(message);
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Received command from other application: `%1`.").arg(command));
+    QMetaObject::invokeMethod(cli.get(), [cli, command] { cli->executeCommand(command); });
+}
+
+void App::showMainWindow() {
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->requestActivate();
+}
+
+bool App::forwardCommands(bool forward) {
+    QStringList texts = m_parser->positionalArguments();
+    if (m_parser->isSet(QStringLiteral("fetch-config")))
+        texts << QStringLiteral("fetch-config=") + m_parser->value(QStringLiteral("fetch-config"));
+    if (!forward) {
+        if (isPrimary()) {
+            qDebug().noquote() << logFormat().arg(QStringLiteral("Run waiting process"));
+            emit receivedMessage(0, QByteArray());
+        }
+        return true;
+    }
+    if (isSecondary()) {
+        if (texts.isEmpty()) {
+            qDebug().noquote() << logFormat().arg(QStringLiteral("No arguments. Sending show command"));
+            texts << QStringLiteral("show");
+        } else {
+            qDebug().noquote() << logFormat().arg(QStringLiteral("Sending")) << texts;
+        }
+        // Forwarded texts travel as UTF-8 and the primary reads UTF-8.
+        bool delivered = true;
+        for (const QString &text : texts) {
+            if (!sendMessage(text.toUtf8(), -1)) {
+                qWarning().noquote()
+                    << logFormat().arg(QStringLiteral("Could not deliver `%1` to the running instance").arg(text));
+                delivered = false;
+            }
+        }
+        return delivered;
+    }
+    if (!texts.isEmpty()) {
+        qDebug().noquote() << logFormat().arg(QStringLiteral("Executing ")) << texts;
+        for (const QString &text : texts)
+            emit receivedMessage(0, text.toUtf8());
+    }
+    return true;
+}
+
+void App::onRestartCoreRequested() {
+    if (m_engine)
+        m_engine->clearComponentCache();
+    initCore();
+    forwardCommands(false);
+}
+
+void App::shutdownApplication() {
+    m_dateTimer.stop();
+    if (m_engine) {
+        m_engine->clearComponentCache();
+        delete m_engine;
+        m_engine = nullptr;
+    }
+    m_settings.reset();
+    QTimer::singleShot(500, [] { QCoreApplication::exit(0); });
+    exec();
+    if (m_libraryThread) {
+        m_libraryThread->exit(0);
+        m_libraryThread->wait();
+        delete m_libraryThread;
+        m_libraryThread = nullptr;
+    }
+}
+
+void App::setAutoStartEnabled(bool enabled) {
+    if (isIsolatedTest())
+        return;
+    if (enabled)
+        desktop::AutoStart::enable(QStringLiteral("tolvar"), QDir::toNativeSeparators(applicationFilePath()));
+    else
+        desktop::AutoStart::disable(QStringLiteral("tolvar"));
+}

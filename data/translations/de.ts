@@ -1,0 +1,75 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>App</name>
+    <message>
+        <source>application_description</source>
+        <translation>Ein freies und quelloffenes SIP-Videotelefon.</translation>
+    </message>
+    <message>
+        <source>command_line_arg_order</source>
+        <translation>Einen Befehl über die Kommandozeile an die Anwendung senden</translation>
+    </message>
+    <message>
+        <source>command_line_option_show_help</source>
+        <translation>Diese Hilfe anzeigen</translation>
+    </message>
+    <message>
+        <source>command_line_option_show_app_version</source>
+        <translation>Version der Anwendung anzeigen</translation>
+    </message>
+    <message>
+        <source>command_line_option_config_to_fetch</source>
+        <translation>Die abzurufende vorlane-Konfigurationsdatei angeben. Sie wird mit der aktuellen Konfiguration zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>command_line_option_config_to_fetch_arg</source>
+        <translation>URL, Pfad oder Datei</translation>
+    </message>
+    <message>
+        <source>command_line_option_minimized</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>command_line_option_log_to_stdout</source>
+        <translation>Während der Ausführung Debug-Informationen auf stdout ausgeben</translation>
+    </message>
+    <message>
+        <source>command_line_option_print_app_logs_only</source>
+        <translation>Nur Protokolle der Anwendung ausgeben</translation>
+    </message>
+    <message>
+        <source>show_action</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>hide_action</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>mark_all_read_action</source>
+        <translation>Alle als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>check_for_update</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>quit_action</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_configuration_failed_message</source>
+        <translation>Fernkonfiguration fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>configuration_error_detail</source>
+        <translation>nicht erreichbar</translation>
+    </message>
+</context>
+</TS>

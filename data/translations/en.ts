@@ -1,0 +1,75 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>App</name>
+    <message>
+        <source>application_description</source>
+        <translation>A free and open source SIP video-phone.</translation>
+    </message>
+    <message>
+        <source>command_line_arg_order</source>
+        <translation>Send an order to the application towards a command line</translation>
+    </message>
+    <message>
+        <source>command_line_option_show_help</source>
+        <translation>Show this help</translation>
+    </message>
+    <message>
+        <source>command_line_option_show_app_version</source>
+        <translation>Show app version</translation>
+    </message>
+    <message>
+        <source>command_line_option_config_to_fetch</source>
+        <translation>Specify the vorlane configuration file to be fetched. It will be merged with the current configuration.</translation>
+    </message>
+    <message>
+        <source>command_line_option_config_to_fetch_arg</source>
+        <translation>URL, path or file</translation>
+    </message>
+    <message>
+        <source>command_line_option_minimized</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>command_line_option_log_to_stdout</source>
+        <translation>Log to stdout some debug information while running</translation>
+    </message>
+    <message>
+        <source>command_line_option_print_app_logs_only</source>
+        <translation>Print only logs from the application</translation>
+    </message>
+    <message>
+        <source>show_action</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>hide_action</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>mark_all_read_action</source>
+        <translation>Mark all as read</translation>
+    </message>
+    <message>
+        <source>check_for_update</source>
+        <translation>Check for update</translation>
+    </message>
+    <message>
+        <source>quit_action</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_configuration_failed_message</source>
+        <translation>Remote provisioning failed: %1</translation>
+    </message>
+    <message>
+        <source>configuration_error_detail</source>
+        <translation>not reachable</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,75 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>App</name>
+    <message>
+        <source>application_description</source>
+        <translation>Un visiophone SIP libre et open source.</translation>
+    </message>
+    <message>
+        <source>command_line_arg_order</source>
+        <translation>Envoyer un ordre à l'application depuis la ligne de commande</translation>
+    </message>
+    <message>
+        <source>command_line_option_show_help</source>
+        <translation>Afficher cette aide</translation>
+    </message>
+    <message>
+        <source>command_line_option_show_app_version</source>
+        <translation>Afficher la version de l'application</translation>
+    </message>
+    <message>
+        <source>command_line_option_config_to_fetch</source>
+        <translation>Indiquer le fichier de configuration vorlane à récupérer. Il sera fusionné avec la configuration actuelle.</translation>
+    </message>
+    <message>
+        <source>command_line_option_config_to_fetch_arg</source>
+        <translation>URL, chemin ou fichier</translation>
+    </message>
+    <message>
+        <source>command_line_option_minimized</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>command_line_option_log_to_stdout</source>
+        <translation>Écrire des informations de débogage sur stdout pendant l'exécution</translation>
+    </message>
+    <message>
+        <source>command_line_option_print_app_logs_only</source>
+        <translation>N'afficher que les journaux de l'application</translation>
+    </message>
+    <message>
+        <source>show_action</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>hide_action</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>mark_all_read_action</source>
+        <translation>Tout marquer comme lu</translation>
+    </message>
+    <message>
+        <source>check_for_update</source>
+        <translation>Rechercher une mise à jour</translation>
+    </message>
+    <message>
+        <source>quit_action</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_configuration_failed_message</source>
+        <translation>La configuration distante a échoué : %1</translation>
+    </message>
+    <message>
+        <source>configuration_error_detail</source>
+        <translation>injoignable</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,5 @@
+#include "framework/Listener.hpp"
+
+ListenerPrivate::ListenerPrivate() {
+    connect(this, &ListenerPrivate::removeListener, this, &ListenerPrivate::onRemoveListener, Qt::QueuedConnection);
+}

@@ -1,0 +1,9 @@
+#include "framework/Utils.hpp"
+
+#include <QSysInfo>
+
+std::string Utils::toCoreString(const QString &text) { return text.toStdString(); }
+
+QString Utils::fromCoreString(const std::string &text) { return QString::fromStdString(text); }
+
+QString Utils::getOsProduct() { return QSysInfo::prettyProductName(); }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <string>
+
+#include "framework/AbstractObject.hpp"
+
+class QQuickWindow;
+
+// Helpers for QML (singleton "UtilsCpp") and for the application logic.
+// The implementation is split by area: Utils.cpp (strings and objects), and one file per later area.
+class Utils : public QObject, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(Utils)
+public:
+    explicit Utils(QObject *parent = nullptr) : QObject(parent) {}
+
+    // --- Strings and objects -------------------------------------------------------------
+    [[nodiscard]] static std::string toCoreString(const QString &text);
+    [[nodiscard]] static QString fromCoreString(const std::string &text);
+
+    // A std::shared_ptr of a new QObject whose deleter calls deleteLater.
+    template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *object) { object->deleteLater(); });
+    }
+
+    // --- System --------------------------------------------------------------------------
+    [[nodiscard]] Q_INVOKABLE static QString getOsProduct();
+
+    // --- Windows and popups --------------------------------------------------------------
+
+    // --- Text and dates ------------------------------------------------------------------
+
+    // --- Files, codecs and style ---------------------------------------------------------
+};

@@ -1,0 +1,154 @@
+#include "model/core/CoreModel.hpp"
+
+#include <QDir>
+#include <QThread>
+#include <QTimer>
+
+#include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
+#include "model/core/LoggerModel.hpp"
+#include "model/core/Paths.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include <vorlane/Config.hpp>
+#include <vorlane/Factory.hpp>
+
+namespace {
+std::shared_ptr<CoreModel> g_instance;
+constexpr const char *kLibraryVersion = "5.5.17-pre.2+29c17f19ae";
+} // namespace
+
+CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(configPath) {
+    connect(parent, &QThread::finished, this, [this] {
+        if (m_core && m_core->getGlobalState() == vorlane::GlobalState::On)
+            m_core->stop();
+        if (m_iterateTimer)
+            m_iterateTimer->stop();
+        // The core holds the model as its listener: let go of each other.
+        setListener(nullptr);
+        g_instance.reset();
+    });
+    m_logger = std::make_shared<LoggerModel>(this);
+    m_logger->init();
+    moveToThread(parent);
+}
+
+CoreModel::~CoreModel() = default;
+
+std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread *parent) {
+    if (g_instance)
+        return g_instance;
+    auto model = Utils::makeQObject_ptr<CoreModel>(configPath, parent);
+    model->setSelf(model);
+    g_instance = model;
+    return model;
+}
+
+std::shared_ptr<CoreModel> CoreModel::getInstance() { return g_instance; }
+
+std::shared_ptr<vorlane::Core> CoreModel::getCore() {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    return m_core;
+}
+
+std::shared_ptr<LoggerModel> CoreModel::getLogger() {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    return m_logger;
+}
+
+bool CoreModel::isStarted() const { return m_started; }
+vorlane::ConfiguringState CoreModel::getConfiguringState() const { return m_lastConfiguringStatus; }
+QString CoreModel::getConfiguringMessage() const { return m_lastConfiguringMessage; }
+
+void CoreModel::start() {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    setFactoryPaths();
+    m_core = vorlane::Factory::get()->createCore(Utils::toCoreString(Paths::getConfigFilePath(m_configPath, true)),
+                                                 Utils::toCoreString(Paths::getFactoryConfigFilePath()), nullptr);
+    setLibraryObject(m_core);
+    m_core->usePreviewWindow(true);
+    m_core->enableVideoPreview(false);
+    m_core->setUserAgent(Utils::toCoreString(ToolModel::computeUserAgent(m_core->getConfig())), kLibraryVersion);
+    m_core->setLogCollectionUploadServerUrl("");
+    m_core->start();
+    setPathsAfterStart();
+    m_core->enableFriendListSubscription(true);
+
+    // Exactly one iteration timer: a restart replaces the previous one.
+    if (m_iterateTimer) {
+        m_iterateTimer->stop();
+        m_iterateTimer->deleteLater();
+    }
+    m_iterateTimer = new QTimer(this);
+    m_iterateTimer->setInterval(20);
+    connect(
+        m_iterateTimer, &QTimer::timeout, this,
+        [this] {
+            if (m_core)
+                m_core->iterate();
+        },
+        Qt::DirectConnection);
+    m_iterateTimer->start();
+    m_started = true;
+}
+
+void CoreModel::setFactoryPaths() {
+    auto factory = vorlane::Factory::get();
+    const auto set = [](const QString &name, const QString &path, auto setter) {
+        qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(name, path);
+        setter(Utils::toCoreString(path));
+    };
+    set(QStringLiteral("Msplugins"), Paths::getMediaPluginsDirPath(),
+        [&](const std::string &p) { factory->setMspluginsDir(p); });
+    set(QStringLiteral("TopResources"), Paths::getPackageTopDirPath(),
+        [&](const std::string &p) { factory->setTopResourcesDir(p); });
+    set(QStringLiteral("Data"), Paths::getAppLocalDirPath(), [&](const std::string &p) { factory->setDataDir(p); });
+    set(QStringLiteral("Download"), Paths::getDownloadDirPath(),
+        [&](const std::string &p) { factory->setDownloadDir(p); });
+    set(QStringLiteral("Config"), Paths::getConfigDirPath(true),
+        [&](const std::string &p) { factory->setConfigDir(p); });
+}
+
+void CoreModel::setPathsAfterStart() {
+    const auto zrtp = Utils::fromCoreString(m_core->getZrtpSecretsFile());
+    if (zrtp.isEmpty() || !Paths::filePathExists(zrtp, true))
+        m_core->setZrtpSecretsFile(Utils::toCoreString(Paths::getZrtpSecretsFilePath()));
+    qInfo().noquote() << "[CoreModel] Using ZrtpSecrets path : " + Utils::fromCoreString(m_core->getZrtpSecretsFile());
+
+    const auto certificates = Utils::fromCoreString(m_core->getUserCertificatesPath());
+    if (certificates.isEmpty() || !Paths::filePathExists(certificates, true))
+        m_core->setUserCertificatesPath(Utils::toCoreString(Paths::getUserCertificatesDirPath()));
+    qInfo().noquote() << "[CoreModel] Using UserCertificate path : " +
+                             Utils::fromCoreString(m_core->getUserCertificatesPath());
+
+    const auto coreRootCa = Utils::fromCoreString(m_core->getRootCa());
+    const auto appRootCa = Paths::getRootCaFilePath();
+    qDebug().noquote() << "[CoreModel] Getting rootCa paths: " + coreRootCa + " VS " + appRootCa;
+    if (!Paths::filePathExists(coreRootCa, false) || Paths::isOtherPathToSameFile(coreRootCa, appRootCa)) {
+        qInfo().noquote() << "[CoreModel] Reset rootCa path to: " + appRootCa;
+        m_core->setRootCa(Utils::toCoreString(appRootCa));
+    }
+    qInfo().noquote() << "[CoreModel] Using RootCa path : " + Utils::fromCoreString(m_core->getRootCa());
+}
+
+void CoreModel::setDownloadPath() {
+    QString folder = SettingsModel::getInstance() ? SettingsModel::getInstance()->getDownloadFolder() : QString();
+    if (folder.isEmpty())
+        folder = Paths::getDownloadDirPath();
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(QStringLiteral("Download"), folder);
+    vorlane::Factory::get()->setDownloadDir(Utils::toCoreString(folder));
+}
+
+void CoreModel::onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,
+                                     const std::string &message) {
+    emit globalStateChanged(core, state, message);
+}
+
+void CoreModel::onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
+                                    const std::string &message) {
+    m_lastConfiguringStatus = status;
+    m_lastConfiguringMessage = Utils::fromCoreString(message);
+    emit configuringStatus(core, status, message);
+}

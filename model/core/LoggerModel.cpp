@@ -1,0 +1,6 @@
+#include "model/core/LoggerModel.hpp"
+
+LoggerModel::LoggerModel(QObject *parent) : QObject(parent) {}
+LoggerModel::~LoggerModel() = default;
+
+void LoggerModel::init() {}

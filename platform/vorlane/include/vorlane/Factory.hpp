@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vorlane {
+
+class Core;
+
+// Process-wide entry point of the library.
+class Factory {
+public:
+    static std::shared_ptr<Factory> get();
+
+    void setMspluginsDir(const std::string &path);
+    void setTopResourcesDir(const std::string &path);
+    void setDataDir(const std::string &path);
+    void setDownloadDir(const std::string &path);
+    void setConfigDir(const std::string &path);
+
+    std::string getMspluginsDir() const;
+    std::string getTopResourcesDir() const;
+    std::string getDataDir() const;
+    std::string getDownloadDir() const;
+    std::string getConfigDir() const;
+
+    // A new core, not started, over the writable and the read-only configuration files.
+    std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
+                                     void *systemContext);
+
+private:
+    Factory() = default;
+    std::string m_mspluginsDir, m_topResourcesDir, m_dataDir, m_downloadDir, m_configDir;
+};
+
+} // namespace vorlane

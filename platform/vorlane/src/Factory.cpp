@@ -1,0 +1,30 @@
+#include "vorlane/Factory.hpp"
+
+#include <mutex>
+
+#include "vorlane/Core.hpp"
+
+namespace vorlane {
+
+std::shared_ptr<Factory> Factory::get() {
+    static std::shared_ptr<Factory> instance(new Factory());
+    return instance;
+}
+
+void Factory::setMspluginsDir(const std::string &path) { m_mspluginsDir = path; }
+void Factory::setTopResourcesDir(const std::string &path) { m_topResourcesDir = path; }
+void Factory::setDataDir(const std::string &path) { m_dataDir = path; }
+void Factory::setDownloadDir(const std::string &path) { m_downloadDir = path; }
+void Factory::setConfigDir(const std::string &path) { m_configDir = path; }
+std::string Factory::getMspluginsDir() const { return m_mspluginsDir; }
+std::string Factory::getTopResourcesDir() const { return m_topResourcesDir; }
+std::string Factory::getDataDir() const { return m_dataDir; }
+std::string Factory::getDownloadDir() const { return m_downloadDir; }
+std::string Factory::getConfigDir() const { return m_configDir; }
+
+std::shared_ptr<Core> Factory::createCore(const std::string &configPath, const std::string &factoryConfigPath,
+                                          void *) {
+    return std::make_shared<Core>(configPath, factoryConfigPath);
+}
+
+} // namespace vorlane

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the application and the tests need.
+# Idempotent and quiet when everything is already present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-websockets-dev qt6-multimedia-dev
+  qt6-networkauth-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-shadertools-dev
+  qt6-5compat-dev qt6-httpserver-dev qt6-declarative-private-dev qt6-base-private-dev libqt6sql6-sqlite libqt6opengl6-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtquick-window
+  qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-models
+  qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
+  qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-platform qml6-module-qtcore
+  libgl-dev xvfb xauth x11-utils imagemagick fonts-noto-core bzip2 dbus
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

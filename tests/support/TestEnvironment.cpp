@@ -1,0 +1,23 @@
+#include "support/TestEnvironment.hpp"
+
+TestEnvironment::TestEnvironment() {
+    m_hadPrevious = qEnvironmentVariableIsSet("TOLVAR_DATA_DIR");
+    m_previous = qgetenv("TOLVAR_DATA_DIR");
+    qputenv("TOLVAR_DATA_DIR", m_dir.path().toUtf8());
+}
+
+TestEnvironment::~TestEnvironment() {
+    if (m_hadPrevious)
+        qputenv("TOLVAR_DATA_DIR", m_previous);
+    else
+        qunsetenv("TOLVAR_DATA_DIR");
+}
+
+QProcessEnvironment TestEnvironment::processEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TOLVAR_DATA_DIR"), m_dir.path());
+    env.insert(QStringLiteral("ZARNITH_ISOLATED_TEST"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/runtime"));
+    return env;
+}
