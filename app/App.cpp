@@ -3,15 +3,15 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileSelector>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QFileSelector>
 #include <QQmlFileSelector>
-#include <QRegularExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -36,7 +36,8 @@ SingleApplication::Options instanceOptions() {
 }
 } // namespace
 
-App::App(int &argc, char *argv[]) : SingleApplication(argc, argv, true, instanceOptions(), 1000) {
+App::App(int &argc, char *argv[])
+    : SingleApplication(argc, argv, true, instanceOptions(), 1000) {
     // Qt 6.4 has no colour-scheme hint: the light palette alone sets the look.
     QPalette palette;
     palette.setColor(QPalette::Window, QColor("#F4F6FC"));
@@ -106,19 +107,33 @@ App::~App() {
     delete m_parser;
 }
 
-App *App::getInstance() { return qobject_cast<App *>(QCoreApplication::instance()); }
-Thread *App::getLibraryThread() const { return m_libraryThread; }
-QQmlApplicationEngine *App::getEngine() const { return m_engine; }
-QQuickWindow *App::getMainWindow() const { return m_mainWindow; }
-QSharedPointer<SettingsCore> App::getSettings() const { return m_settings; }
-QCommandLineParser *App::getParser() const { return m_parser; }
-bool App::isIsolatedTest() { return qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST"); }
+App *App::getInstance() {
+    return qobject_cast<App *>(QCoreApplication::instance());
+}
+Thread *App::getLibraryThread() const {
+    return m_libraryThread;
+}
+QQmlApplicationEngine *App::getEngine() const {
+    return m_engine;
+}
+QQuickWindow *App::getMainWindow() const {
+    return m_mainWindow;
+}
+QSharedPointer<SettingsCore> App::getSettings() const {
+    return m_settings;
+}
+QCommandLineParser *App::getParser() const {
+    return m_parser;
+}
+bool App::isIsolatedTest() {
+    return qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST");
+}
 
 void App::loadFonts() {
     qInfo() << "Loading Fonts";
     QStringList families;
-    for (const QString &folder : {QStringLiteral(":/font/"), QStringLiteral(":/emoji/font/"),
-                                  QStringLiteral(":/other/font/")}) {
+    for (const QString &folder :
+         {QStringLiteral(":/font/"), QStringLiteral(":/emoji/font/"), QStringLiteral(":/other/font/")}) {
         QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const int id = QFontDatabase::addApplicationFont(it.next());
@@ -137,9 +152,10 @@ void App::buildCommandLineParser() {
     toast.setFlags(QCommandLineOption::HiddenFromHelp);
     m_parser->addOption(toast);
     m_parser->setApplicationDescription(tr("application_description"));
-    m_parser->addPositionalArgument(QStringLiteral("command"),
-                                    tr("command_line_arg_order").replace(QStringLiteral("%1"), QStringLiteral("Zarnith")),
-                                    QStringLiteral("[command]"));
+    m_parser->addPositionalArgument(
+        QStringLiteral("command"),
+        tr("command_line_arg_order").replace(QStringLiteral("%1"), QStringLiteral("Zarnith")),
+        QStringLiteral("[command]"));
     m_parser->addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, tr("command_line_option_show_help")},
         {{QStringLiteral("v"), QStringLiteral("version")}, tr("command_line_option_show_app_version")},
@@ -202,7 +218,9 @@ void App::setLocale(const QString &locale) {
     emit localeChanged();
 }
 
-QString App::getLocale() const { return m_locale.name(); }
+QString App::getLocale() const {
+    return m_locale.name();
+}
 
 void App::initCore() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
@@ -221,24 +239,29 @@ void App::initCore() {
             auto coreModel = CoreModel::getInstance();
             coreModel->start();
             ToolModel::loadDownloadedCodecs();
-            if (!SettingsModel::getInstance()) {
+            const bool firstStart = !SettingsModel::getInstance();
+            if (firstStart) {
                 qDebug().noquote() << logFormat().arg(QStringLiteral("Creating SettingsModel"));
                 SettingsModel::create();
             }
             coreModel->setDownloadPath();
             auto core = coreModel->getCore();
             core->setVideoCodecPriorityPolicy(vorlane::CodecPriorityPolicy::Auto);
-            core->setChatMessageFilesDirectories({Utils::toCoreString(SettingsModel::getInstance()->getDownloadFolder())});
+            core->setChatMessageFilesDirectories(
+                {Utils::toCoreString(SettingsModel::getInstance()->getDownloadFolder())});
             core->enableChatMessageFilesDeletion(true);
-            connect(SettingsModel::getInstance().get(), &SettingsModel::downloadFolderChanged, coreModel.get(),
-                    [](const QString &) {
-                        const QString folder = SettingsModel::getInstance()->getDownloadFolder();
-                        qInfo().noquote() << "Download folder has changed, add core chat message file directory" << folder;
-                        auto core = CoreModel::getInstance()->getCore();
-                        auto dirs = core->getChatMessageFilesDirectories();
-                        dirs.push_back(Utils::toCoreString(folder));
-                        core->setChatMessageFilesDirectories(dirs);
-                    }, Qt::UniqueConnection);
+            // Connected once: a restart keeps the same settings model.
+            if (firstStart)
+                connect(SettingsModel::getInstance().get(), &SettingsModel::downloadFolderChanged, coreModel.get(),
+                        [](const QString &) {
+                            const QString folder = SettingsModel::getInstance()->getDownloadFolder();
+                            qInfo().noquote()
+                                << "Download folder has changed, add core chat message file directory" << folder;
+                            auto core = CoreModel::getInstance()->getCore();
+                            auto dirs = core->getChatMessageFilesDirectories();
+                            dirs.push_back(Utils::toCoreString(folder));
+                            core->setChatMessageFilesDirectories(dirs);
+                        });
             qDebug().noquote() << logFormat().arg(QStringLiteral("Creating Ui"));
             QMetaObject::invokeMethod(this, [this, settings] { setupUi(settings); });
         },
@@ -257,7 +280,8 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     });
     auto *selector = new QQmlFileSelector(m_engine, m_engine);
     selector->setExtraSelectors({QStringLiteral("custom")});
-    qInfo().noquote() << logFormat().arg(QStringLiteral("Activated selectors:")) << selector->selector()->allSelectors();
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Activated selectors:"))
+                      << selector->selector()->allSelectors();
 
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("applicationDirPath"), applicationDirPath());
@@ -276,7 +300,8 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
 }
 
 void App::onWindowCreated(QObject *object, const QUrl &url) {
-    if (url != QUrl(kMainWindowUrl))
+    // A creation queued before shutdown deleted the engine refers to a deleted object.
+    if (url != QUrl(kMainWindowUrl) || !m_engine || (object && !m_engine->rootObjects().contains(object)))
         return;
     if (!object) {
         qCritical().noquote() << logFormat().arg(QStringLiteral("MainWindow.qml couldn't be load. The app will exit"));
@@ -304,9 +329,10 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
 void App::prepareConnections(const QSharedPointer<App> &self) {
     Q_UNUSED(self)
     auto cli = CliModel::getInstance();
-    connect(this, &SingleApplication::receivedMessage, cli.get(),
-            [this](quint32 instanceId, const QByteArray &message) { onReceivedMessage(instanceId, message); },
-            Qt::DirectConnection);
+    connect(
+        this, &SingleApplication::receivedMessage, cli.get(),
+        [this](quint32 instanceId, const QByteArray &message) { onReceivedMessage(instanceId, message); },
+        Qt::DirectConnection);
     connect(cli.get(), &CliModel::showMainWindow, this, [this] { showMainWindow(); });
 }
 
@@ -352,8 +378,8 @@ bool App::forwardCommands(bool forward) {
         bool delivered = true;
         for (const QString &text : texts) {
             if (!sendMessage(text.toUtf8(), -1)) {
-                qWarning().noquote()
-                    << logFormat().arg(QStringLiteral("Could not deliver `%1` to the running instance").arg(text));
+                qWarning().noquote() << logFormat().arg(
+                    QStringLiteral("Could not deliver `%1` to the running instance").arg(text));
                 delivered = false;
             }
         }

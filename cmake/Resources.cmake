@@ -8,6 +8,7 @@ qt_add_qml_module(tolvar_lib
     RESOURCE_PREFIX /qt/qml
     NO_PLUGIN
     NO_GENERATE_QMLTYPES
+    OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qml/Vorlane
     QML_FILES ${TOLVAR_QML_FILES})
 
 # Images and other files under data/ that are served from ":/data/...".

@@ -28,26 +28,12 @@ QString userName() {
 
 SingleApplication::SingleApplication(int &argc, char *argv[], bool allowSecondary, Options options, int timeout,
                                      const QString &userData)
-    : QApplication(argc, argv), m_timeout(timeout) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayLiteral("SingleApplication"));
-    hash.addData(applicationName().toUtf8());
-    hash.addData(organizationName().toUtf8());
-    hash.addData(organizationDomain().toUtf8());
-    if (options.testFlag(User))
-        hash.addData(userName().toUtf8());
-    if (!options.testFlag(ExcludeAppVersion))
-        hash.addData(applicationVersion().toUtf8());
-    if (!options.testFlag(ExcludeAppPath))
-        hash.addData(applicationFilePath().toLower().toUtf8());
-    hash.addData(userData.toUtf8());
-    m_key = QString::fromLatin1(hash.result().toHex().left(24));
-
-    QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtimeDir.isEmpty())
-        runtimeDir = QDir::tempPath();
-    QDir().mkpath(runtimeDir);
-    m_lock = new QLockFile(runtimeDir + QStringLiteral("/tolvar-%1.lock").arg(m_key));
+    : QApplication(argc, argv)
+    , m_timeout(timeout) {
+    m_key = keyFor({applicationName(), organizationName(), organizationDomain(), applicationVersion(),
+                    applicationFilePath(), userData},
+                   options);
+    m_lock = new QLockFile(lockFilePathFor(m_key));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         m_primary = true;
@@ -55,13 +41,37 @@ SingleApplication::SingleApplication(int &argc, char *argv[], bool allowSecondar
         return;
     }
     if (m_lock->error() != QLockFile::LockFailedError) {
-        qCritical() << "SingleApplication: cannot use the instance lock" << runtimeDir << m_lock->error();
+        qCritical() << "SingleApplication: cannot use the instance lock" << lockFilePathFor(m_key) << m_lock->error();
         ::exit(1);
     }
     if (!allowSecondary) {
         qInfo() << "SingleApplication: another instance is running";
         ::exit(0);
     }
+}
+
+QString SingleApplication::keyFor(const Identity &identity, Options options) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayLiteral("SingleApplication"));
+    hash.addData(identity.applicationName.toUtf8());
+    hash.addData(identity.organizationName.toUtf8());
+    hash.addData(identity.organizationDomain.toUtf8());
+    if (options.testFlag(User))
+        hash.addData(userName().toUtf8());
+    if (!options.testFlag(ExcludeAppVersion))
+        hash.addData(identity.applicationVersion.toUtf8());
+    if (!options.testFlag(ExcludeAppPath))
+        hash.addData(identity.applicationFilePath.toLower().toUtf8());
+    hash.addData(identity.userData.toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(24));
+}
+
+QString SingleApplication::lockFilePathFor(const QString &key) {
+    QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtimeDir.isEmpty())
+        runtimeDir = QDir::tempPath();
+    QDir().mkpath(runtimeDir);
+    return runtimeDir + QStringLiteral("/tolvar-%1.lock").arg(key);
 }
 
 SingleApplication::~SingleApplication() {
@@ -72,10 +82,18 @@ SingleApplication::~SingleApplication() {
     delete m_lock;
 }
 
-bool SingleApplication::isPrimary() const { return m_primary; }
-bool SingleApplication::isSecondary() const { return !m_primary; }
-quint32 SingleApplication::instanceId() const { return m_instanceId; }
-QString SingleApplication::instanceKey() const { return m_key; }
+bool SingleApplication::isPrimary() const {
+    return m_primary;
+}
+bool SingleApplication::isSecondary() const {
+    return !m_primary;
+}
+quint32 SingleApplication::instanceId() const {
+    return m_instanceId;
+}
+QString SingleApplication::instanceKey() const {
+    return m_key;
+}
 
 void SingleApplication::startServer() {
     m_server = new QLocalServer(this);

@@ -31,6 +31,15 @@ public:
     [[nodiscard]] quint32 instanceId() const;
     [[nodiscard]] QString instanceKey() const;
 
+    // The identity key and lock file of an application with these properties; an empty version,
+    // organisation or user data is left out the same way the constructor leaves it out.
+    struct Identity {
+        QString applicationName, organizationName, organizationDomain, applicationVersion, applicationFilePath,
+            userData;
+    };
+    [[nodiscard]] static QString keyFor(const Identity &identity, Options options);
+    [[nodiscard]] static QString lockFilePathFor(const QString &key);
+
     // Sends bytes to the primary and waits for its acknowledgement; timeout -1 waits without limit
     // while the primary is reachable. False when the message was not delivered.
     bool sendMessage(const QByteArray &message, int timeout = 100, SendMode sendMode = NonBlocking);

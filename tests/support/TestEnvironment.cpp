@@ -1,9 +1,16 @@
 #include "support/TestEnvironment.hpp"
 
+#include <QDir>
+#include <QFile>
+
 TestEnvironment::TestEnvironment() {
     m_hadPrevious = qEnvironmentVariableIsSet("TOLVAR_DATA_DIR");
     m_previous = qgetenv("TOLVAR_DATA_DIR");
     qputenv("TOLVAR_DATA_DIR", m_dir.path().toUtf8());
+    // Child processes get a private runtime folder (instance locks and sockets live there).
+    const QString runtime = m_dir.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TestEnvironment::~TestEnvironment() {

@@ -1,0 +1,138 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QtTest>
+
+#include "singleapplication/SingleApplication.hpp"
+#include "support/AppProcess.hpp"
+#include "support/TestEnvironment.hpp"
+
+// The application as a process: command line, single instance, data folders, shutdown.
+class TestAppProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void startCreatesConfigurationAndFolders();
+    void secondaryForwardsCommands_data();
+    void secondaryForwardsCommands();
+    void secondaryFailsWithoutReachablePrimary();
+    void toastActivatedIsAccepted();
+};
+
+void TestAppProcess::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("unexpected");
+    QTest::newRow("help long") << QStringList{"--help"} << 0 << QByteArray("[command]") << QByteArray("ToastActivated");
+    QTest::newRow("help short") << QStringList{"-h"} << 0 << QByteArray("--qt-logs-only")
+                                << QByteArray("ToastActivated");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("tolvar 1.5.8") << QByteArray();
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << 1 << QByteArray("Unknown option") << QByteArray();
+    QTest::newRow("unknown single-dash word")
+        << QStringList{"-Toast"} << 1 << QByteArray("Unknown option") << QByteArray();
+    QTest::newRow("fetch-config without value")
+        << QStringList{"--fetch-config"} << 1 << QByteArray("Missing value") << QByteArray();
+}
+
+void TestAppProcess::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, unexpected);
+    TestEnvironment env;
+    AppProcess app(env);
+    QCOMPARE(app.run(arguments), exitCode);
+    QVERIFY2(app.output().contains(expected), app.output().constData());
+    if (!unexpected.isEmpty())
+        QVERIFY(!app.output().contains(unexpected));
+}
+
+void TestAppProcess::startCreatesConfigurationAndFolders() {
+    TestEnvironment env;
+    AppProcess app(env);
+    app.start({"--verbose"});
+    QVERIFY2(app.waitForOutput("[Main] Running application"), app.output().constData());
+    const QDir root(env.dataDir());
+    QVERIFY(QFileInfo(root.filePath("config/vorlanerc")).isFile());
+    for (const char *folder : {"data/files", "data/usr-crt"})
+        QVERIFY2(QFileInfo(root.filePath(folder)).isDir(), folder);
+    QVERIFY(QFileInfo(root.filePath("data/zidcache")).isFile());
+
+    // The factory folders are announced in their fixed order.
+    const QByteArray out = app.output();
+    qsizetype last = -1;
+    for (const char *name : {"Msplugins", "TopResources", "Data", "Download", "Config"}) {
+        const qsizetype at = out.indexOf(QByteArray("[CoreModel] Set `") + name + "` factory path");
+        QVERIFY2(at > last, name);
+        last = at;
+    }
+    QCOMPARE(app.terminate(), 0);
+    QVERIFY(app.output().contains("[Main] Exiting app with the code : 0"));
+    QVERIFY(QFileInfo(root.filePath("config/vorlanerc")).isFile());
+}
+
+void TestAppProcess::secondaryForwardsCommands_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("received");
+    QTest::newRow("no arguments sends show") << QStringList{} << QStringList{"show"};
+    QTest::newRow("two arguments in order") << QStringList{"call sip-address=sip:a@x.org", "bye sip-address=*"}
+                                            << QStringList{"call sip-address=sip:a@x.org", "bye sip-address=*"};
+    QTest::newRow("fetch-config after positionals")
+        << QStringList{"show", "--fetch-config", "https://example.org/p.xml"}
+        << QStringList{"show", "fetch-config=https://example.org/p.xml"};
+    QTest::newRow("non-ascii text stays intact") << QStringList{"call sip-address=sip:jürgen@exämple.org"}
+                                                 << QStringList{"call sip-address=sip:jürgen@exämple.org"};
+}
+
+void TestAppProcess::secondaryForwardsCommands() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, received);
+    TestEnvironment env;
+    AppProcess primary(env);
+    primary.start({"--verbose"});
+    QVERIFY2(primary.waitForOutput("[Main] Running application"), primary.output().constData());
+
+    AppProcess secondary(env);
+    QCOMPARE(secondary.run(arguments), 0);
+    QVERIFY2(secondary.output().contains("[Main] Running secondary app success. Kill it now."),
+             secondary.output().constData());
+    qsizetype last = -1;
+    for (const QString &text : received) {
+        const QByteArray line = "Received command from other application: `" + text.toUtf8() + "`.";
+        QVERIFY2(primary.waitForOutput(line), primary.output().constData());
+        const qsizetype at = primary.output().indexOf(line);
+        QVERIFY(at > last);
+        last = at;
+    }
+    QCOMPARE(primary.terminate(), 0);
+}
+
+void TestAppProcess::secondaryFailsWithoutReachablePrimary() {
+    TestEnvironment env;
+    // A live process holds the instance lock but serves no messages.
+    const QString runtime = env.dataDir() + QStringLiteral("/runtime");
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString key = SingleApplication::keyFor(
+        {QStringLiteral("tolvar"), {}, {}, {}, QFileInfo(QStringLiteral(TOLVAR_BINARY)).absoluteFilePath(), {}},
+        SingleApplication::Options(9));
+    QLockFile lock(SingleApplication::lockFilePathFor(key));
+    QVERIFY(lock.tryLock(0));
+
+    AppProcess secondary(env);
+    const int code = secondary.run({"show"});
+    QVERIFY2(code != 0 && code != -1, secondary.output().constData());
+    QVERIFY(!secondary.output().contains("Running secondary app success"));
+}
+
+void TestAppProcess::toastActivatedIsAccepted() {
+    TestEnvironment env;
+    AppProcess app(env);
+    app.start({"-ToastActivated", "--verbose"});
+    QVERIFY2(app.waitForOutput("[Main] Running application"), app.output().constData());
+    QCOMPARE(app.terminate(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAppProcess)
+#include "tst_AppProcess.moc"
