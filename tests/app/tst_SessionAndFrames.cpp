@@ -38,9 +38,12 @@ void TestSessionAndFrames::sessionChanges() {
 void TestSessionAndFrames::framesPerSecondSettles() {
     FPSCounter counter;
     QSignalSpy spy(&counter, &FPSCounter::fpsChanged);
-    qint64 t = 1'000'000;
-    for (int frame = 0; frame < 180; ++frame, t += 1000 / 60)
+    const qint64 start = 1'000'000;
+    qint64 t = start;
+    for (int frame = 0; frame < 180; ++frame) {
+        t = start + frame * 1000 / 60;
         counter.recordFrame(t);
+    }
     QVERIFY(qAbs(counter.fps() - 60) <= 2);
     const int changes = int(spy.size());
     counter.recordFrame(t); // Same count as before: no announcement.
