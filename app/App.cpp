@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlFileSelector>
 #include <QQuickWindow>
@@ -208,6 +209,49 @@ void App::installTranslators() {
         qDebug() << "installed sys locale" << system.name();
         setLocale(system.name());
     }
+}
+
+QQuickWindow *App::getLastActiveWindow() const {
+    return m_lastActiveWindow;
+}
+
+void App::setLastActiveWindow(QQuickWindow *window) {
+    if (m_lastActiveWindow != window)
+        m_lastActiveWindow = window;
+}
+
+QQuickWindow *App::getOrCreateCallsWindow(const QVariant &call) {
+    checkMainThread(logFormat().arg(QStringLiteral("getOrCreateCallsWindow")));
+    if (!m_callsWindow && m_engine) {
+        const QUrl url(QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Call/CallsWindow.qml"));
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Creating subwindow: `%1`.").arg(url.toString()));
+        QQmlComponent component(m_engine, url);
+        if (component.isError()) {
+            qWarning() << component.errors();
+            abort();
+        }
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Subwindow status: `%1`.").arg(component.status()));
+        QObject *object = component.create();
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        if (!window) {
+            delete object;
+            qCritical().noquote() << logFormat().arg(QStringLiteral("Calls window could not be created."));
+            return nullptr;
+        }
+        static_cast<QObject *>(window)->setParent(m_engine);
+        m_callsWindow = window;
+    }
+    if (m_callsWindow && call.isValid() && !call.isNull())
+        m_callsWindow->setProperty("call", call);
+    return m_callsWindow;
+}
+
+void App::closeCallsWindow() {
+    // Without the application-wide call list there is nothing to decide on.
+}
+
+bool App::keepCallsWindowInBackground() const {
+    return false;
 }
 
 void App::setLocale(const QString &locale) {

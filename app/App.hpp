@@ -39,6 +39,13 @@ public:
     void shutdownApplication();
     void setAutoStartEnabled(bool enabled);
 
+    [[nodiscard]] QQuickWindow *getLastActiveWindow() const;
+    void setLastActiveWindow(QQuickWindow *window);
+    QQuickWindow *getOrCreateCallsWindow(const QVariant &call);
+    void closeCallsWindow();
+    // The applied (saved) value of the keep-calls-window-in-background setting; false without settings.
+    [[nodiscard]] bool keepCallsWindowInBackground() const;
+
     void setLocale(const QString &locale);
     [[nodiscard]] QString getLocale() const;
 
@@ -64,6 +71,8 @@ private:
     QCommandLineParser *m_parser = nullptr;
     Thread *m_libraryThread = nullptr;
     QPointer<QQuickWindow> m_mainWindow;
+    QPointer<QQuickWindow> m_callsWindow;
+    QPointer<QQuickWindow> m_lastActiveWindow;
     QSharedPointer<SettingsCore> m_settings;
     QLocale m_locale = QLocale::system();
     DefaultTranslatorCore *m_systemTranslator = nullptr;

@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+ApplicationWindow {
+    id: callsWindow
+
+    property var call
+    property var conferenceInfo
+
+    width: 1000
+    height: 700
+    title: applicationName
+    color: "#142B50"
+
+    function showInformationPopup(title, description, isSuccess) {
+        console.info("[CallsWindow] " + title + ": " + description)
+    }
+}
