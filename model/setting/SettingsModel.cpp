@@ -133,10 +133,13 @@ bool SettingsModel::dndEnabled(const std::shared_ptr<vorlane::Config> &config) {
 
 void SettingsModel::enableDnd(bool enabled) {
     checkThread(Q_FUNC_INFO);
+    // A locked do-not-disturb stays as it is, tones and ringing included.
+    if (!canWrite(kUiSection, "do_not_disturb"))
+        return;
     setCallToneIndicationsEnabled(!enabled);
     enableRinging(!enabled);
-    if (writeFlag(kUiSection, "do_not_disturb", enabled))
-        emit dndChanged(enabled);
+    writeFlag(kUiSection, "do_not_disturb", enabled);
+    emit dndChanged(enabled);
 }
 
 void SettingsModel::enableRinging(bool enabled) {
