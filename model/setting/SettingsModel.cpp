@@ -23,7 +23,8 @@ void checkStaticThread(const char *function) {
 }
 } // namespace
 
-SettingsModel::SettingsModel(QObject *parent) : QObject(parent) {
+SettingsModel::SettingsModel(QObject *parent)
+    : QObject(parent) {
     checkThread(Q_FUNC_INFO);
     auto coreModel = CoreModel::getInstance();
     if (coreModel && coreModel->thread())
@@ -46,17 +47,17 @@ SettingsModel::SettingsModel(QObject *parent) : QObject(parent) {
                         m_config = core->getConfig();
                     notifyConfigReady();
                 });
-        connect(coreModel.get(), &CoreModel::configuringStatus, this,
-                [this](const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
-                       const std::string &) {
-                    checkThread(Q_FUNC_INFO);
-                    if (status != vorlane::ConfiguringState::Successful)
-                        return;
-                    auto current = core ? core : currentCore();
-                    if (current)
-                        m_config = current->getConfig();
-                    notifyConfigReady();
-                });
+        connect(
+            coreModel.get(), &CoreModel::configuringStatus, this,
+            [this](const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status, const std::string &) {
+                checkThread(Q_FUNC_INFO);
+                if (status != vorlane::ConfiguringState::Successful)
+                    return;
+                auto current = core ? core : currentCore();
+                if (current)
+                    m_config = current->getConfig();
+                notifyConfigReady();
+            });
     }
     emit disableMeetingsFeatureChanged();
 }
@@ -73,7 +74,9 @@ std::shared_ptr<SettingsModel> SettingsModel::create() {
     return g_settings;
 }
 
-std::shared_ptr<SettingsModel> SettingsModel::getInstance() { return g_settings; }
+std::shared_ptr<SettingsModel> SettingsModel::getInstance() {
+    return g_settings;
+}
 
 void SettingsModel::checkThread(const char *function) const {
     checkLibraryThread(logFormat().arg(QLatin1String(function)));
@@ -202,7 +205,8 @@ std::shared_ptr<vorlane::FriendList> SettingsModel::getCardDAVListForNewFriends(
     auto core = currentCore();
     if (!core)
         return nullptr;
-    const std::string name = core->getConfig()->getString(kUiSection, "friend_list_to_store_newly_created_contacts", "");
+    const std::string name =
+        core->getConfig()->getString(kUiSection, "friend_list_to_store_newly_created_contacts", "");
     return name.empty() ? nullptr : core->getFriendListByName(name);
 }
 
@@ -213,8 +217,12 @@ void SettingsModel::setCardDAVListForNewFriends(const QString &listName) {
                                      Utils::toCoreString(listName));
 }
 
-bool SettingsModel::isCheckForUpdateAvailable() const { return false; }
-bool SettingsModel::isFileStoreEncrypted() const { return false; }
+bool SettingsModel::isCheckForUpdateAvailable() const {
+    return false;
+}
+bool SettingsModel::isFileStoreEncrypted() const {
+    return false;
+}
 
 // --- Access to the configuration -----------------------------------------------------------
 

@@ -441,7 +441,9 @@ QString SettingsModel::getChatNotificationSoundPath() const {
 
 // --- Keys with rules of their own ------------------------------------------------------------
 
-QString SettingsModel::getDownloadFolder() const { return readString(kUiSection, "download_folder", QString()); }
+QString SettingsModel::getDownloadFolder() const {
+    return readString(kUiSection, "download_folder", QString());
+}
 
 void SettingsModel::setDownloadFolder(const QString &folder) {
     if (folder == getDownloadFolder())

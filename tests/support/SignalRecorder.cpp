@@ -13,7 +13,8 @@ QThread *g_thread = nullptr;
 QSignalSpyCallbackSet g_callbacks = {nullptr, nullptr, nullptr, nullptr};
 } // namespace
 
-SignalRecorder::SignalRecorder(const char *className) : m_className(className) {
+SignalRecorder::SignalRecorder(const char *className)
+    : m_className(className) {
     Q_ASSERT(!g_recorder);
     g_recorder = this;
     g_thread = QThread::currentThread();

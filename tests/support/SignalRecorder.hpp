@@ -11,8 +11,8 @@ class QObject;
 class SignalRecorder {
 public:
     struct Emission {
-        QByteArray name;  // signal name without parameters
-        QVariant first;   // first argument, invalid when the signal has none
+        QByteArray name; // signal name without parameters
+        QVariant first;  // first argument, invalid when the signal has none
     };
 
     explicit SignalRecorder(const char *className);

@@ -2,9 +2,9 @@
 
 #include "CorePrivate.hpp"
 #include "vorlane/AccountParams.hpp"
-#include "vorlane/Factory.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/Factory.hpp"
 
 #include <iterator>
 

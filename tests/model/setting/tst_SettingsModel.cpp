@@ -40,15 +40,27 @@ struct KeyCase {
     bool always;        // the setter writes and announces even an unchanged value
 };
 
-std::shared_ptr<vorlane::Core> core() { return CoreModel::getInstance()->getCore(); }
-std::shared_ptr<vorlane::Config> config() { return core()->getConfig(); }
+std::shared_ptr<vorlane::Core> core() {
+    return CoreModel::getInstance()->getCore();
+}
+std::shared_ptr<vorlane::Config> config() {
+    return core()->getConfig();
+}
 
-QString soundsDir() { return QString::fromStdString(vorlane::Factory::get()->getSoundResourcesDir()); }
+QString soundsDir() {
+    return QString::fromStdString(vorlane::Factory::get()->getSoundResourcesDir());
+}
 
-QString withSeparator(const QString &path) { return QDir::cleanPath(path) + QDir::separator(); }
+QString withSeparator(const QString &path) {
+    return QDir::cleanPath(path) + QDir::separator();
+}
 
-#define BOOL_KEY(getter, setterName) [](SettingsModel &m) { return QVariant(m.getter()); }, [](SettingsModel &m, const QVariant &v) { m.setterName(v.toBool()); }
-#define TEXT_KEY(getter, setterName) [](SettingsModel &m) { return QVariant(m.getter()); }, [](SettingsModel &m, const QVariant &v) { m.setterName(v.toString()); }
+#define BOOL_KEY(getter, setterName)                                                                                   \
+    [](SettingsModel &m) { return QVariant(m.getter()); },                                                             \
+        [](SettingsModel &m, const QVariant &v) { m.setterName(v.toBool()); }
+#define TEXT_KEY(getter, setterName)                                                                                   \
+    [](SettingsModel &m) { return QVariant(m.getter()); },                                                             \
+        [](SettingsModel &m, const QVariant &v) { m.setterName(v.toString()); }
 #define READ_ONLY(getter) [](SettingsModel &m) { return QVariant(m.getter()); }, nullptr
 
 const std::vector<KeyCase> &keyCases() {
@@ -82,9 +94,9 @@ const std::vector<KeyCase> &keyCases() {
         {"ui/automatically_record_calls", "ui", "automatically_record_calls", false, true, "1",
          BOOL_KEY(getAutomaticallyRecordCallsEnabled, setAutomaticallyRecordCallsEnabled),
          "automaticallyRecordCallsEnabledChanged", true},
-        {"ui/call_forward_to_address", "ui", "call_forward_to_address", QString(), QStringLiteral("sip:bob@example.org"),
-         "sip:bob@example.org", TEXT_KEY(getCallForwardToAddress, setCallForwardToAddress),
-         "callForwardToAddressChanged", true},
+        {"ui/call_forward_to_address", "ui", "call_forward_to_address", QString(),
+         QStringLiteral("sip:bob@example.org"), "sip:bob@example.org",
+         TEXT_KEY(getCallForwardToAddress, setCallForwardToAddress), "callForwardToAddressChanged", true},
         {"ui/chat_sound_notification_file", "ui", "chat_sound_notification_file",
          soundsDir() + QStringLiteral("/incoming_chat.wav"), QStringLiteral("/sounds/chat.wav"), "/sounds/chat.wav",
          READ_ONLY(getChatNotificationSoundPath), nullptr, false},
@@ -128,11 +140,11 @@ const std::vector<KeyCase> &keyCases() {
         {"ui/friend_list_to_store_newly_created_contacts", "ui", "friend_list_to_store_newly_created_contacts",
          QString(), QStringLiteral("Team book"), "Team book",
          [](SettingsModel &) {
-             return QVariant(QString::fromStdString(
-                 config()->getString("ui", "friend_list_to_store_newly_created_contacts", "")));
+             return QVariant(
+                 QString::fromStdString(config()->getString("ui", "friend_list_to_store_newly_created_contacts", "")));
          },
-         [](SettingsModel &, const QVariant &v) { SettingsModel::setCardDAVListForNewFriends(v.toString()); },
-         nullptr, true},
+         [](SettingsModel &, const QVariant &v) { SettingsModel::setCardDAVListForNewFriends(v.toString()); }, nullptr,
+         true},
         {"ui/hide_account_settings", "ui", "hide_account_settings", false, true, "1",
          BOOL_KEY(getHideAccountSettings, setHideAccountSettings), "hideAccountSettingsChanged", false},
         {"ui/hide_fps", "ui", "hide_fps", true, false, "0", BOOL_KEY(getHideFps, setHideFps), "hideFpsChanged", false},
@@ -141,8 +153,7 @@ const std::vector<KeyCase> &keyCases() {
         {"ui/hide_sip_addresses", "ui", "hide_sip_addresses", false, true, "1",
          BOOL_KEY(getHideSipAddresses, setHideSipAddresses), "hideSipAddressesChanged", false},
         {"ui/keep_calls_window_in_background", "ui", "keep_calls_window_in_background", false, true, "1",
-         BOOL_KEY(getKeepCallViewInBackground, setKeepCallViewInBackground), "keepCallViewInBackgroundChanged",
-         false},
+         BOOL_KEY(getKeepCallViewInBackground, setKeepCallViewInBackground), "keepCallViewInBackgroundChanged", false},
         {"ui/locale", "ui", "locale", QString(), QStringLiteral("fr"), "fr", TEXT_KEY(getConfigLocale, setConfigLocale),
          "configLocaleChanged", false},
         {"ui/max_account", "ui", "max_account", 0, 3, "3", [](SettingsModel &m) { return QVariant(m.getMaxAccount()); },
@@ -186,8 +197,9 @@ const std::vector<KeyCase> &keyCases() {
          READ_ONLY(getDefaultDomain), nullptr, false},
         {"app/send_logs_to_crashlytics", "app", "send_logs_to_crashlytics", true, false, "0",
          BOOL_KEY(getCrashReporterEnabled, setCrashReporterEnabled), "crashReporterEnabledChanged", true},
-        {"misc/bzip_download_path", "misc", "bzip_download_path", QString(), QStringLiteral("https://example.org/tools"),
-         "https://example.org/tools", READ_ONLY(getOverriddenBZipPath), nullptr, false},
+        {"misc/bzip_download_path", "misc", "bzip_download_path", QString(),
+         QStringLiteral("https://example.org/tools"), "https://example.org/tools", READ_ONLY(getOverriddenBZipPath),
+         nullptr, false},
         {"misc/ephemeral_not_read_lifetime", "misc", "ephemeral_not_read_lifetime", -1, 3600, "3600",
          READ_ONLY(getEphemeralNotReadLifetime), nullptr, false},
         {"misc/version_check_url_root", "misc", "version_check_url_root", QString(),
@@ -195,26 +207,64 @@ const std::vector<KeyCase> &keyCases() {
          TEXT_KEY(getVersionCheckUrl, setVersionCheckUrl), "versionCheckUrlChanged", false},
         {"carddav_0/min_characters", "carddav_0", "min_characters", 0, 3, "3", READ_ONLY(getCardDAVMinCharResearch),
          nullptr, false},
-        {"core: IPv6", nullptr, nullptr, true, false, {}, BOOL_KEY(getIpv6Enabled, setIpv6Enabled),
-         "ipv6EnabledChanged", false},
-        {"core: call tone indications", nullptr, nullptr, true, false, {},
-         BOOL_KEY(getCallToneIndicationsEnabled, setCallToneIndicationsEnabled), "callToneIndicationsEnabledChanged",
+        {"core: IPv6",
+         nullptr,
+         nullptr,
+         true,
+         false,
+         {},
+         BOOL_KEY(getIpv6Enabled, setIpv6Enabled),
+         "ipv6EnabledChanged",
          false},
-        {"core: auto download of received files", nullptr, nullptr, false, true, {},
-         BOOL_KEY(getAutoDownloadReceivedFiles, setAutoDownloadReceivedFiles), "autoDownloadReceivedFilesChanged",
+        {"core: call tone indications",
+         nullptr,
+         nullptr,
+         true,
+         false,
+         {},
+         BOOL_KEY(getCallToneIndicationsEnabled, setCallToneIndicationsEnabled),
+         "callToneIndicationsEnabledChanged",
+         false},
+        {"core: auto download of received files",
+         nullptr,
+         nullptr,
+         false,
+         true,
+         {},
+         BOOL_KEY(getAutoDownloadReceivedFiles, setAutoDownloadReceivedFiles),
+         "autoDownloadReceivedFilesChanged",
          true},
-        {"core: default conference layout", nullptr, nullptr, int(vorlane::Conference::Layout::ActiveSpeaker),
-         int(vorlane::Conference::Layout::Grid), {},
+        {"core: default conference layout",
+         nullptr,
+         nullptr,
+         int(vorlane::Conference::Layout::ActiveSpeaker),
+         int(vorlane::Conference::Layout::Grid),
+         {},
          [](SettingsModel &m) { return QVariant(int(m.getDefaultConferenceLayout())); },
-         [](SettingsModel &m, const QVariant &v) { m.setDefaultConferenceLayout(vorlane::Conference::Layout(v.toInt())); },
-         "conferenceLayoutChanged", true},
-        {"core: media encryption", nullptr, nullptr, int(vorlane::MediaEncryption::None),
-         int(vorlane::MediaEncryption::ZRTP), {},
+         [](SettingsModel &m, const QVariant &v) {
+             m.setDefaultConferenceLayout(vorlane::Conference::Layout(v.toInt()));
+         },
+         "conferenceLayoutChanged",
+         true},
+        {"core: media encryption",
+         nullptr,
+         nullptr,
+         int(vorlane::MediaEncryption::None),
+         int(vorlane::MediaEncryption::ZRTP),
+         {},
          [](SettingsModel &m) { return QVariant(int(m.getDefaultMediaEncryption())); },
          [](SettingsModel &m, const QVariant &v) { m.setDefaultMediaEncryption(vorlane::MediaEncryption(v.toInt())); },
-         "mediaEncryptionChanged", true},
-        {"core: mandatory media encryption", nullptr, nullptr, false, true, {},
-         BOOL_KEY(getMediaEncryptionMandatory, setMediaEncryptionMandatory), "mediaEncryptionMandatoryChanged", true},
+         "mediaEncryptionChanged",
+         true},
+        {"core: mandatory media encryption",
+         nullptr,
+         nullptr,
+         false,
+         true,
+         {},
+         BOOL_KEY(getMediaEncryptionMandatory, setMediaEncryptionMandatory),
+         "mediaEncryptionMandatoryChanged",
+         true},
     };
     return cases;
 }
@@ -403,8 +453,7 @@ void TestSettingsModel::lockedKeyKeepsItsValue_data() {
     QTest::newRow("compared setter") << QByteArray("ui") << QByteArray("hide_fps") << find("ui/hide_fps");
     QTest::newRow("always setter") << QByteArray("ui") << QByteArray("vfs_enabled") << find("ui/vfs_enabled");
     QTest::newRow("do-not-disturb") << QByteArray("ui") << QByteArray("do_not_disturb") << find("ui/do_not_disturb");
-    QTest::newRow("download folder") << QByteArray("ui") << QByteArray("download_folder")
-                                     << find("ui/download_folder");
+    QTest::newRow("download folder") << QByteArray("ui") << QByteArray("download_folder") << find("ui/download_folder");
     QTest::newRow("value kept by the core") << QByteArray("sip") << QByteArray("use_ipv6") << find("core: IPv6");
 }
 
@@ -460,8 +509,8 @@ void TestSettingsModel::secureChat_data() {
                                 << QVariantMap{{"secure_chat_enabled/readonly", "0"}, {"secure_chat_enabled", "1"}}
                                 << false;
     QTest::newRow("plain entry off") << true << factory << keys << QVariantMap{{"secure_chat_enabled", "0"}} << false;
-    QTest::newRow("chat feature disabled") << true << factory << keys << QVariantMap{{"disable_chat_feature", "1"}}
-                                           << false;
+    QTest::newRow("chat feature disabled")
+        << true << factory << keys << QVariantMap{{"disable_chat_feature", "1"}} << false;
 }
 
 void TestSettingsModel::secureChat() {
@@ -554,10 +603,8 @@ void TestSettingsModel::shortcutsFromSections() {
 
     const QVariantList shortcuts = m_settings->getShortcuts();
     QCOMPARE(shortcuts.size(), 3);
-    QCOMPARE(shortcuts.at(0).toMap(), (QVariantMap{{"id", 2},
-                                                   {"name", "Wiki"},
-                                                   {"link", "https://wiki.example.org"},
-                                                   {"icon", "book"}}));
+    QCOMPARE(shortcuts.at(0).toMap(),
+             (QVariantMap{{"id", 2}, {"name", "Wiki"}, {"link", "https://wiki.example.org"}, {"icon", "book"}}));
     QCOMPARE(shortcuts.at(1).toMap(), (QVariantMap{{"id", 0}, {"name", "Other"}, {"link", ""}, {"icon", ""}}));
     QCOMPARE(shortcuts.at(2).toMap().value("id").toInt(), 2);
     QCOMPARE(shortcuts.at(2).toMap().value("link").toString(), QStringLiteral("https://second.example.org"));
@@ -585,7 +632,8 @@ void TestSettingsModel::configReadyReannounces() {
     QCOMPARE(recorder.names(), kConfigReadySignals);
     const auto &emissions = recorder.emissions();
     QCOMPARE(emissions.at(kConfigReadySignals.indexOf("hideFpsChanged")).first, QVariant(false));
-    QCOMPARE(emissions.at(kConfigReadySignals.indexOf("themeMainColorChanged")).first, QVariant(QStringLiteral("teal")));
+    QCOMPARE(emissions.at(kConfigReadySignals.indexOf("themeMainColorChanged")).first,
+             QVariant(QStringLiteral("teal")));
     QCOMPARE(emissions.at(kConfigReadySignals.indexOf("shortcutsChanged")).first.toList().size(), 1);
     QVERIFY(m_settings->getAutoAnswerEnabled());
 }
