@@ -341,6 +341,7 @@ private slots:
 
     void keys_data();
     void keys();
+    void followsRestartedCore();
     void lockedKeyKeepsItsValue_data();
     void lockedKeyKeepsItsValue();
     void standardChat_data();
@@ -436,8 +437,22 @@ void TestSettingsModel::keys() {
         config()->setString(c.section, c.key, c.stored.toStdString());
     }
 
+    const auto before = config();
     restartCore();
+    QVERIFY(config() != before);
+    if (c.section)
+        QCOMPARE(QByteArray::fromStdString(config()->getString(c.section, c.key, "")), c.stored);
     QCOMPARE(c.get(model), c.value);
+}
+
+void TestSettingsModel::followsRestartedCore() {
+    const auto before = config();
+    restartCore();
+    config()->setInt("ui", "max_account", 7);
+    QCOMPARE(m_settings->getMaxAccount(), 7);
+    m_settings->setThemeMainColor(QStringLiteral("green"));
+    QCOMPARE(config()->getString("ui", "theme_main_color", ""), std::string("green"));
+    QVERIFY(!before->hasEntry("ui", "theme_main_color"));
 }
 
 void TestSettingsModel::lockedKeyKeepsItsValue_data() {
