@@ -1,8 +1,12 @@
 #include "vorlane/Core.hpp"
 
 #include "CorePrivate.hpp"
+#include "vorlane/AccountParams.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/Factory.hpp"
+
+#include <iterator>
 
 namespace vorlane {
 
@@ -10,6 +14,12 @@ namespace {
 // Values kept in the configuration file, so that they survive a restart.
 constexpr const char *kSipSection = "sip";
 constexpr const char *kMiscSection = "misc";
+constexpr const char *kSoundSection = "sound";
+constexpr const char *kAppSection = "app";
+constexpr const char *kProxyDefaultsSection = "proxy_default_values";
+
+// Media encryption as stored in the configuration.
+constexpr const char *kEncryptionNames[] = {"none", "srtp", "zrtp", "dtls"};
 } // namespace
 
 Core::Core(const std::string &configPath, const std::string &factoryConfigPath) : d(std::make_unique<CorePrivate>()) {
@@ -124,5 +134,65 @@ void Core::enableChatMessageFilesDeletion(bool enable) { d->chatFilesDeletion = 
 bool Core::chatMessageFilesDeletionEnabled() const { return d->chatFilesDeletion; }
 void Core::startHidDevicesDetection() { d->hidDetection = true; }
 void Core::stopHidDevicesDetection() { d->hidDetection = false; }
+
+// Media and network settings live in the configuration only, so a "key/readonly" entry locks them
+// and a fresh core over the same file finds them.
+bool Core::ipv6Enabled() const { return d->config->getInt(kSipSection, "use_ipv6", 1) != 0; }
+void Core::enableIpv6(bool enable) { d->config->setInt(kSipSection, "use_ipv6", enable ? 1 : 0); }
+bool Core::callToneIndicationsEnabled() const { return d->config->getInt(kMiscSection, "tone_indications", 1) != 0; }
+void Core::enableCallToneIndications(bool enable) {
+    d->config->setInt(kMiscSection, "tone_indications", enable ? 1 : 0);
+}
+int Core::getMaxSizeForAutoDownloadIncomingFiles() const {
+    return d->config->getInt(kAppSection, "auto_download_incoming_files_max_size", -1);
+}
+void Core::setMaxSizeForAutoDownloadIncomingFiles(int size) {
+    d->config->setInt(kAppSection, "auto_download_incoming_files_max_size", size < -1 ? -1 : size);
+}
+Conference::Layout Core::getDefaultConferenceLayout() const {
+    const int value = d->config->getInt(kMiscSection, "conference_layout", int(Conference::Layout::ActiveSpeaker));
+    return value == int(Conference::Layout::Grid) ? Conference::Layout::Grid : Conference::Layout::ActiveSpeaker;
+}
+void Core::setDefaultConferenceLayout(Conference::Layout layout) {
+    d->config->setInt(kMiscSection, "conference_layout", int(layout));
+}
+MediaEncryption Core::getMediaEncryption() const {
+    const std::string name = d->config->getString(kSipSection, "media_encryption", kEncryptionNames[0]);
+    for (int i = 0; i < int(std::size(kEncryptionNames)); ++i)
+        if (name == kEncryptionNames[i])
+            return MediaEncryption(i);
+    return MediaEncryption::None;
+}
+void Core::setMediaEncryption(MediaEncryption encryption) {
+    const int index = int(encryption);
+    if (index >= 0 && index < int(std::size(kEncryptionNames)))
+        d->config->setString(kSipSection, "media_encryption", kEncryptionNames[index]);
+}
+bool Core::isMediaEncryptionMandatory() const {
+    return d->config->getInt(kSipSection, "media_encryption_mandatory", 0) != 0;
+}
+void Core::setMediaEncryptionMandatory(bool mandatory) {
+    d->config->setInt(kSipSection, "media_encryption_mandatory", mandatory ? 1 : 0);
+}
+std::string Core::getRing() const {
+    return d->config->getString(kSoundSection, "local_ring", Factory::get()->getSoundResourcesDir() + "/ring.wav");
+}
+void Core::setRing(const std::string &path) { d->config->setString(kSoundSection, "local_ring", path); }
+int Core::getCallsNb() const { return 0; }
+bool Core::quorinX3DhAvailable() const { return true; }
+
+std::shared_ptr<AccountParams> Core::createAccountParams() {
+    auto params = std::make_shared<AccountParams>();
+    params->m_conferenceFactoryUri = d->config->getString(kProxyDefaultsSection, "conference_factory_uri", "");
+    params->m_quorinServerUrl = d->config->getString(kProxyDefaultsSection, "quorin_server_url", "");
+    return params;
+}
+std::shared_ptr<Account> Core::createAccount(const std::shared_ptr<AccountParams> &params) {
+    return std::make_shared<Account>(params);
+}
+std::shared_ptr<Account> Core::getDefaultAccount() const { return d->defaultAccount; }
+void Core::setDefaultAccount(const std::shared_ptr<Account> &account) { d->defaultAccount = account; }
+
+std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
 
 } // namespace vorlane

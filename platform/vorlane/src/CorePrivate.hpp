@@ -7,6 +7,7 @@
 
 #include "EventQueue.hpp"
 #include "ListenerSet.hpp"
+#include "vorlane/Account.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Enums.hpp"
@@ -32,6 +33,8 @@ public:
     std::list<std::string> chatFilesDirs;
     bool chatFilesDeletion = false;
     bool hidDetection = false;
+
+    std::shared_ptr<Account> defaultAccount;
 };
 
 } // namespace vorlane

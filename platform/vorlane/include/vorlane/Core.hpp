@@ -5,11 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "vorlane/Conference.hpp"
 #include "vorlane/Enums.hpp"
 
 namespace vorlane {
 
+class Account;
+class AccountParams;
 class Config;
+class FriendList;
 class CoreListener;
 class CorePrivate;
 
@@ -55,6 +59,34 @@ public:
     bool chatMessageFilesDeletionEnabled() const;
     void startHidDevicesDetection();
     void stopHidDevicesDetection();
+
+    // Media and network settings, persisted in the configuration.
+    bool ipv6Enabled() const;
+    void enableIpv6(bool enable);
+    bool callToneIndicationsEnabled() const;
+    void enableCallToneIndications(bool enable);
+    // -1 never, 0 always, n files up to n bytes.
+    int getMaxSizeForAutoDownloadIncomingFiles() const;
+    void setMaxSizeForAutoDownloadIncomingFiles(int size);
+    Conference::Layout getDefaultConferenceLayout() const;
+    void setDefaultConferenceLayout(Conference::Layout layout);
+    MediaEncryption getMediaEncryption() const;
+    void setMediaEncryption(MediaEncryption encryption);
+    bool isMediaEncryptionMandatory() const;
+    void setMediaEncryptionMandatory(bool mandatory);
+    std::string getRing() const;
+    void setRing(const std::string &path);
+    int getCallsNb() const;
+    bool quorinX3DhAvailable() const;
+
+    // Accounts: parameters from "proxy_default_values", the default account.
+    std::shared_ptr<AccountParams> createAccountParams();
+    std::shared_ptr<Account> createAccount(const std::shared_ptr<AccountParams> &params);
+    std::shared_ptr<Account> getDefaultAccount() const;
+    void setDefaultAccount(const std::shared_ptr<Account> &account);
+
+    // Friend lists: the list whose display name is exactly the text, or null.
+    std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
 
     // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
     void post(std::function<void()> event);

@@ -17,4 +17,7 @@ enum class EcCalibratorStatus { InProgress = 0, Done = 1, Failed = 2, DoneNoEcho
 
 enum class CodecPriorityPolicy { Basic = 0, Auto = 1 };
 
+// Media encryption of calls.
+enum class MediaEncryption { None = 0, SRTP = 1, ZRTP = 2, DTLS = 3 };
+
 } // namespace vorlane

@@ -24,6 +24,10 @@ public:
     std::string getDownloadDir() const;
     std::string getConfigDir() const;
 
+    // A folder with the library's sounds ("incoming_chat.wav", "ring.wav"): "sounds" in the data
+    // folder (the system's temporary folder before one is set), written on first use.
+    std::string getSoundResourcesDir() const;
+
     // A new core, not started, over the writable and the read-only configuration files.
     std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
                                      void *systemContext);
