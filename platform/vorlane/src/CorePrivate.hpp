@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <list>
 #include <memory>
 #include <string>
@@ -32,6 +35,10 @@ public:
     std::list<std::string> chatFilesDirs;
     bool chatFilesDeletion = false;
     bool hidDetection = false;
+
+    // Log collection upload.
+    std::unique_ptr<QNetworkAccessManager> network;
+    QPointer<QNetworkReply> upload;
 };
 
 } // namespace vorlane

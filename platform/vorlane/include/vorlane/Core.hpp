@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -55,6 +56,21 @@ public:
     bool chatMessageFilesDeletionEnabled() const;
     void startHidDevicesDetection();
     void stopHidDevicesDetection();
+
+    // Log collection. The static operations are process-wide and usable before any core exists.
+    enum class LogCollectionUploadState { InProgress = 0, Delivered = 1, NotDelivered = 2 };
+    static void enableLogCollection(LogCollectionState state);
+    static LogCollectionState logCollectionEnabled();
+    static void setLogCollectionPath(const std::string &path);
+    static std::string getLogCollectionPath();
+    static void setLogCollectionPrefix(const std::string &prefix);
+    static std::string getLogCollectionPrefix();
+    static void setLogCollectionMaxFileSize(size_t size);
+    static size_t getLogCollectionMaxFileSize();
+    static void resetLogCollection();
+    std::string getLogCollectionUploadServerUrl() const;
+    // Sends the collected files to the upload address; the outcome reaches the core listeners.
+    void uploadLogCollection();
 
     // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
     void post(std::function<void()> event);
