@@ -58,9 +58,14 @@ thread_local bool t_handling = false;
 
 } // namespace
 
-QtLogger::QtLogger(QObject *parent) : QObject(parent) { qInstallMessageHandler(&QtLogger::onQtMessage); }
+QtLogger::QtLogger(QObject *parent)
+    : QObject(parent) {
+    qInstallMessageHandler(&QtLogger::onQtMessage);
+}
 
-QtLogger::~QtLogger() { qInstallMessageHandler(nullptr); }
+QtLogger::~QtLogger() {
+    qInstallMessageHandler(nullptr);
+}
 
 QtLogger *QtLogger::getInstance() {
     static QtLogger instance;
@@ -73,7 +78,9 @@ void QtLogger::enableVerbose(bool verbose) {
     emit logger->requestVerboseEnabled(verbose);
 }
 
-void QtLogger::enableQtOnly(bool qtOnly) { emit getInstance()->requestQtOnlyEnabled(qtOnly); }
+void QtLogger::enableQtOnly(bool qtOnly) {
+    emit getInstance()->requestQtOnlyEnabled(qtOnly);
+}
 
 void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
     QtLogger *logger = getInstance();
@@ -117,10 +124,10 @@ void QtLogger::printLog(QString *output, const QString &domain, vorlane::LogLeve
     *output = QString::fromUtf8(message);
     const LevelOutput target = levelOutput(level);
     // One multi-argument substitution, so that a domain or text holding "%n" is never substituted again.
-    const QString line = QStringLiteral("%1 %2 %3[%4]%1 %5 %6\n")
-                             .arg(QString(),
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")),
-                                  QString(), domain, QLatin1String(target.word), *output);
+    const QString line =
+        QStringLiteral("%1 %2 %3[%4]%1 %5 %6\n")
+            .arg(QString(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")), QString(),
+                 domain, QLatin1String(target.word), *output);
     std::fprintf(target.stream, "%s", line.toLocal8Bit().constData());
     std::fflush(target.stream);
 }

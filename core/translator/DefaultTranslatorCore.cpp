@@ -9,7 +9,8 @@ namespace {
 constexpr const char *kSelectorFolders[] = {"+linux", "+mac", "+windows", "+custom", "+5.9"};
 } // namespace
 
-DefaultTranslatorCore::DefaultTranslatorCore(QObject *parent) : QTranslator(parent) {
+DefaultTranslatorCore::DefaultTranslatorCore(QObject *parent)
+    : QTranslator(parent) {
     QDirIterator it(QStringLiteral(":"), QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
@@ -26,7 +27,9 @@ DefaultTranslatorCore::DefaultTranslatorCore(QObject *parent) : QTranslator(pare
 
 DefaultTranslatorCore::~DefaultTranslatorCore() = default;
 
-const QSet<QString> &DefaultTranslatorCore::getKnownContexts() const { return m_contexts; }
+const QSet<QString> &DefaultTranslatorCore::getKnownContexts() const {
+    return m_contexts;
+}
 
 QString DefaultTranslatorCore::translate(const char *context, const char *sourceText, const char *disambiguation,
                                          int n) const {

@@ -1,6 +1,7 @@
 #include "model/core/LoggerListener.hpp"
 
-LoggerListener::LoggerListener(QObject *parent) : QObject(parent) {}
+LoggerListener::LoggerListener(QObject *parent)
+    : QObject(parent) {}
 
 void LoggerListener::onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &logService,
                                          const std::string &domain, vorlane::LogLevel level,

@@ -28,7 +28,8 @@ bool fullLogsEnabled(const std::shared_ptr<vorlane::Config> &config) {
 }
 } // namespace
 
-LoggerModel::LoggerModel(QObject *parent) : QObject(parent) {
+LoggerModel::LoggerModel(QObject *parent)
+    : QObject(parent) {
     QtLogger *logger = QtLogger::getInstance();
     connect(logger, &QtLogger::qtLogReceived, this, &LoggerModel::onQtLog, Qt::QueuedConnection);
     connect(logger, &QtLogger::requestVerboseEnabled, this, &LoggerModel::enableVerbose, Qt::QueuedConnection);
@@ -101,8 +102,12 @@ void LoggerModel::enableQtOnly(bool qtOnly) {
     emit qtOnlyEnabledChanged();
 }
 
-bool LoggerModel::isVerbose() const { return m_verbose; }
-bool LoggerModel::isQtOnly() const { return m_qtOnly; }
+bool LoggerModel::isVerbose() const {
+    return m_verbose;
+}
+bool LoggerModel::isQtOnly() const {
+    return m_qtOnly;
+}
 
 // onQtLog and onLibraryLog run for every line: a thread report from here would log, and feed itself.
 void LoggerModel::onQtLog(QtMsgType type, const QString &message) {

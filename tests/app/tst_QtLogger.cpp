@@ -130,8 +130,7 @@ ChildRun runChild(const TestEnvironment &env, const QStringList &arguments) {
 }
 
 bool hasLine(const QString &text, const QString &pattern) {
-    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                              QRegularExpression::MultilineOption)
+    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"), QRegularExpression::MultilineOption)
         .match(text)
         .hasMatch();
 }
@@ -163,11 +162,16 @@ void TestQtLogger::consoleLine_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("onStandardError");
-    QTest::newRow("debug goes to standard output") << "debug" << "DEBUG" << false;
-    QTest::newRow("info goes to standard output") << "info" << "MESSAGE" << false;
-    QTest::newRow("warning goes to standard error") << "warning" << "WARNING" << true;
-    QTest::newRow("critical goes to standard error") << "critical" << "ERROR" << true;
-    QTest::newRow("unknown type prints as trace") << "unknown" << "TRACE" << false;
+    QTest::newRow("debug goes to standard output") << "debug"
+                                                   << "DEBUG" << false;
+    QTest::newRow("info goes to standard output") << "info"
+                                                  << "MESSAGE" << false;
+    QTest::newRow("warning goes to standard error") << "warning"
+                                                    << "WARNING" << true;
+    QTest::newRow("critical goes to standard error") << "critical"
+                                                     << "ERROR" << true;
+    QTest::newRow("unknown type prints as trace") << "unknown"
+                                                  << "TRACE" << false;
 }
 
 void TestQtLogger::consoleLine() {

@@ -6,9 +6,9 @@
 
 #include "CorePrivate.hpp"
 #include "LogCollection.hpp"
-#include "vorlane/LoggingService.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/LoggingService.hpp"
 
 namespace vorlane {
 

@@ -12,7 +12,9 @@ namespace {
 // Files kept: the current one and the older ones up to this count.
 constexpr int kMaxFiles = 5;
 
-QString toQString(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString toQString(const std::string &text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 } // namespace
 
 LogCollection &LogCollection::instance() {
@@ -131,7 +133,9 @@ QByteArray LogCollection::readAll() const {
     return all;
 }
 
-void LogCollection::closeLocked() { m_file.reset(); }
+void LogCollection::closeLocked() {
+    m_file.reset();
+}
 
 QString LogCollection::filePathLocked(int index) const {
     return QDir(toQString(m_path)).filePath(toQString(m_prefix) + QString::number(index) + QStringLiteral(".log"));
@@ -158,8 +162,8 @@ void LogCollection::rotateLocked() {
 QStringList LogCollection::filesLocked() const {
     if (m_path.empty())
         return {};
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)\\.log$")
-                                         .arg(QRegularExpression::escape(toQString(m_prefix))));
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(\\d+)\\.log$").arg(QRegularExpression::escape(toQString(m_prefix))));
     QList<std::pair<int, QString>> found;
     const QDir dir(toQString(m_path));
     for (const QString &name : dir.entryList(QDir::Files)) {

@@ -23,7 +23,8 @@ public:
     }
 };
 
-LoggingService::LoggingService() : d(std::make_unique<LoggingServicePrivate>()) {}
+LoggingService::LoggingService()
+    : d(std::make_unique<LoggingServicePrivate>()) {}
 LoggingService::~LoggingService() = default;
 
 std::shared_ptr<LoggingService> LoggingService::get() {
@@ -54,16 +55,34 @@ std::string LoggingService::getDomain() const {
     return d->domain;
 }
 
-void LoggingService::setLogLevel(LogLevel level) { d->level = int(level); }
-LogLevel LoggingService::getLogLevel() const { return LogLevel(d->level.load()); }
-void LoggingService::enableStackTraceDumps(bool enable) { d->stackTraceDumps = enable; }
-bool LoggingService::stackTraceDumpsEnabled() const { return d->stackTraceDumps; }
+void LoggingService::setLogLevel(LogLevel level) {
+    d->level = int(level);
+}
+LogLevel LoggingService::getLogLevel() const {
+    return LogLevel(d->level.load());
+}
+void LoggingService::enableStackTraceDumps(bool enable) {
+    d->stackTraceDumps = enable;
+}
+bool LoggingService::stackTraceDumpsEnabled() const {
+    return d->stackTraceDumps;
+}
 
-void LoggingService::debug(const std::string &message) { log(getDomain(), LogLevel::Debug, message); }
-void LoggingService::message(const std::string &message) { log(getDomain(), LogLevel::Message, message); }
-void LoggingService::warning(const std::string &message) { log(getDomain(), LogLevel::Warning, message); }
-void LoggingService::error(const std::string &message) { log(getDomain(), LogLevel::Error, message); }
-void LoggingService::fatal(const std::string &message) { log(getDomain(), LogLevel::Fatal, message); }
+void LoggingService::debug(const std::string &message) {
+    log(getDomain(), LogLevel::Debug, message);
+}
+void LoggingService::message(const std::string &message) {
+    log(getDomain(), LogLevel::Message, message);
+}
+void LoggingService::warning(const std::string &message) {
+    log(getDomain(), LogLevel::Warning, message);
+}
+void LoggingService::error(const std::string &message) {
+    log(getDomain(), LogLevel::Error, message);
+}
+void LoggingService::fatal(const std::string &message) {
+    log(getDomain(), LogLevel::Fatal, message);
+}
 
 void LoggingService::log(const std::string &domain, LogLevel level, const std::string &message) {
     if (int(level) < d->level)

@@ -120,9 +120,10 @@ void TestVorlaneLogging::filesRollOverAtMaximumSize() {
     const QByteArray previous = readFile(logs.filePath(QStringLiteral("tolvar2.log")));
     QVERIFY(previous.size() <= 300);
     QVERIFY(previous.contains("] MESSAGE line 11 "));
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3} \\[app\\] MESSAGE line"))
-                .match(QString::fromUtf8(previous))
-                .hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3} \\[app\\] MESSAGE line"))
+            .match(QString::fromUtf8(previous))
+            .hasMatch());
 
     // Older files beyond the kept count are dropped.
     for (int i = 0; i < 40; ++i)
@@ -152,8 +153,9 @@ void TestVorlaneLogging::resetDeletesOnlyCollectedFiles() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     vorlane::Core::resetLogCollection();
-    QCOMPARE(QDir(logs).entryList(QDir::Files, QDir::Name),
-             QStringList({QStringLiteral("other.log"), QStringLiteral("tolvar1.log.bak"), QStringLiteral("tolvarx.log")}));
+    QCOMPARE(
+        QDir(logs).entryList(QDir::Files, QDir::Name),
+        QStringList({QStringLiteral("other.log"), QStringLiteral("tolvar1.log.bak"), QStringLiteral("tolvarx.log")}));
     m_service->message("after reset");
     QCOMPARE(readFile(logs + QStringLiteral("/tolvar1.log")).count('\n'), 1);
 }
@@ -211,8 +213,10 @@ void TestVorlaneLogging::upload_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("finalState");
     QTest::addColumn<QString>("info");
-    QTest::newRow("no upload address is not delivered") << QString() << 2 << QStringLiteral("No upload server configured");
-    QTest::newRow("server answers the file address") << QStringLiteral("/upload") << 1 << QStringLiteral("/files/1.log");
+    QTest::newRow("no upload address is not delivered")
+        << QString() << 2 << QStringLiteral("No upload server configured");
+    QTest::newRow("server answers the file address")
+        << QStringLiteral("/upload") << 1 << QStringLiteral("/files/1.log");
     QTest::newRow("server failure is not delivered") << QStringLiteral("/broken") << 2 << QStringLiteral("(HTTP 500)");
 }
 
@@ -225,8 +229,7 @@ void TestVorlaneLogging::upload() {
     QHttpServer server;
     server.route(QStringLiteral("/upload"), QHttpServerRequest::Method::Post, [&](const QHttpServerRequest &request) {
         received = request.body();
-        return QHttpServerResponse(QByteArrayLiteral("text/plain"),
-                                   QByteArrayLiteral("http://127.0.0.1/files/1.log"));
+        return QHttpServerResponse(QByteArrayLiteral("text/plain"), QByteArrayLiteral("http://127.0.0.1/files/1.log"));
     });
     server.route(QStringLiteral("/broken"), QHttpServerRequest::Method::Post,
                  [] { return QHttpServerResponse(QHttpServerResponse::StatusCode::InternalServerError); });
@@ -234,8 +237,8 @@ void TestVorlaneLogging::upload() {
     QVERIFY(port);
 
     m_service->message("collected before upload");
-    auto core = vorlane::Factory::get()->createCore(m_dir->filePath(QStringLiteral("vorlanerc")).toStdString(), "",
-                                                    nullptr);
+    auto core =
+        vorlane::Factory::get()->createCore(m_dir->filePath(QStringLiteral("vorlanerc")).toStdString(), "", nullptr);
     auto listener = std::make_shared<UploadListener>();
     core->addListener(listener);
     // Credentials in the address never reach a log line.
