@@ -18,8 +18,9 @@ QString toQString(const std::string &text) {
 } // namespace
 
 LogCollection &LogCollection::instance() {
-    static LogCollection collection;
-    return collection;
+    // Never destroyed: lines written during the process's exit still find the collection.
+    static auto *collection = new LogCollection();
+    return *collection;
 }
 
 LogCollection::LogCollection() = default;

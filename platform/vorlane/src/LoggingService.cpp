@@ -28,8 +28,9 @@ LoggingService::LoggingService()
 LoggingService::~LoggingService() = default;
 
 std::shared_ptr<LoggingService> LoggingService::get() {
-    static const std::shared_ptr<LoggingService> service = std::make_shared<LoggingService>();
-    return service;
+    // Never destroyed: lines written during the process's exit still find the service.
+    static const auto *service = new std::shared_ptr<LoggingService>(std::make_shared<LoggingService>());
+    return *service;
 }
 
 void LoggingService::addListener(const std::shared_ptr<LoggingServiceListener> &listener) {

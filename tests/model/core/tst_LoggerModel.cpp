@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include "app/logger/QtLogger.hpp"
@@ -19,6 +20,7 @@ private slots:
     void flagsChangeOnlyOnRealChange();
     void qtMessagesReachLibraryLog_data();
     void qtMessagesReachLibraryLog();
+    void linesFromWorkerThreadsAreQueuedToTheModel();
     void fullLogsSwitchLevel();
     void applyConfigMovesAndEnablesCollection();
 
@@ -121,6 +123,24 @@ void TestLoggerModel::qtMessagesReachLibraryLog() {
     // Handed over queued, on the model's thread.
     QVERIFY(!currentLog().contains(text));
     QTRY_VERIFY(currentLog().contains(QStringLiteral("[app] %1 %2\n").arg(word, text)));
+}
+
+void TestLoggerModel::linesFromWorkerThreadsAreQueuedToTheModel() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot queue")));
+    LoggerModel model;
+    model.init();
+    model.enableVerbose(true);
+    QSignalSpy spy(&model, &LoggerModel::vorlaneLogReceived);
+    QScopedPointer<QThread> worker(QThread::create([] {
+        QtLogger::onQtMessage(QtWarningMsg, QMessageLogContext(), QStringLiteral("worker qt line"));
+        vorlane::LoggingService::get()->log("vorlane", vorlane::LogLevel::Warning, "worker library line");
+    }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QVERIFY(spy.isEmpty());
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(2).value<std::string>(), std::string("worker library line"));
+    QTRY_VERIFY(currentLog().contains(QLatin1String("[app] WARNING worker qt line\n")));
 }
 
 void TestLoggerModel::fullLogsSwitchLevel() {
