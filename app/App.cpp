@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include "app/cli/CliModel.hpp"
+#include "app/logger/QtLogger.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
@@ -272,6 +273,11 @@ void App::initCore() {
         qDebug() << "CoreModel already exists, juste start core";
     else
         CoreModel::create(QString(), m_libraryThread);
+    // The logger model exists now and receives these requests on the library thread.
+    if (m_parser->isSet(QStringLiteral("verbose")))
+        QtLogger::enableVerbose(true);
+    if (m_parser->isSet(QStringLiteral("qt-logs-only")))
+        QtLogger::enableQtOnly(true);
     qDebug() << "vorlane thread is" << m_libraryThread->getThreadContext();
     QSharedPointer<SettingsCore> settings = m_settings;
     QMetaObject::invokeMethod(

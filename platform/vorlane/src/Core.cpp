@@ -1,5 +1,9 @@
 #include "vorlane/Core.hpp"
 
+#include <QMetaEnum>
+#include <QNetworkRequest>
+#include <QUrl>
+
 #include "CorePrivate.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Config.hpp"
@@ -7,6 +11,8 @@
 #include "vorlane/Factory.hpp"
 
 #include <iterator>
+#include "LogCollection.hpp"
+#include "vorlane/LoggingService.hpp"
 
 namespace vorlane {
 
@@ -194,5 +200,81 @@ std::shared_ptr<Account> Core::getDefaultAccount() const { return d->defaultAcco
 void Core::setDefaultAccount(const std::shared_ptr<Account> &account) { d->defaultAccount = account; }
 
 std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
+// --- Log collection ---------------------------------------------------------------------
+
+void Core::enableLogCollection(LogCollectionState state) { LogCollection::instance().setState(state); }
+LogCollectionState Core::logCollectionEnabled() { return LogCollection::instance().state(); }
+void Core::setLogCollectionPath(const std::string &path) { LogCollection::instance().setPath(path); }
+std::string Core::getLogCollectionPath() { return LogCollection::instance().path(); }
+void Core::setLogCollectionPrefix(const std::string &prefix) { LogCollection::instance().setPrefix(prefix); }
+std::string Core::getLogCollectionPrefix() { return LogCollection::instance().prefix(); }
+void Core::setLogCollectionMaxFileSize(size_t size) { LogCollection::instance().setMaxFileSize(size); }
+size_t Core::getLogCollectionMaxFileSize() { return LogCollection::instance().maxFileSize(); }
+void Core::resetLogCollection() { LogCollection::instance().reset(); }
+std::string Core::getLogCollectionUploadServerUrl() const { return d->logUploadUrl; }
+
+void Core::uploadLogCollection() {
+    const auto report = [this](LogCollectionUploadState state, const std::string &info) {
+        post([this, state, info] {
+            auto self = shared_from_this();
+            notifyListeners([&](CoreListener &l) { l.onLogCollectionUploadStateChanged(self, state, info); });
+        });
+    };
+    const QUrl target(QString::fromStdString(d->logUploadUrl));
+    if (d->logUploadUrl.empty()) {
+        report(LogCollectionUploadState::NotDelivered, "No upload server configured");
+        return;
+    }
+    if (!target.isValid() || (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https"))) {
+        report(LogCollectionUploadState::NotDelivered, "Invalid upload server address");
+        return;
+    }
+    if (d->upload) {
+        report(LogCollectionUploadState::NotDelivered, "An upload is already in progress");
+        return;
+    }
+    // The address may carry credentials: never log them.
+    LoggingService::get()->log(
+        "vorlane", LogLevel::Message,
+        "Uploading log collection to " + target.toString(QUrl::RemoveUserInfo).toStdString());
+    report(LogCollectionUploadState::InProgress, "");
+
+    if (!d->network)
+        d->network = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain; charset=utf-8"));
+    QNetworkReply *reply = d->network->post(request, LogCollection::instance().readAll());
+    d->upload = reply;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64 sent, qint64 total) {
+        if (total <= 0)
+            return;
+        post([this, sent, total] {
+            auto self = shared_from_this();
+            notifyListeners([&](CoreListener &l) {
+                l.onLogCollectionUploadProgressIndication(self, size_t(sent), size_t(total));
+            });
+        });
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, report] {
+        reply->deleteLater();
+        d->upload = nullptr;
+        if (reply->error() != QNetworkReply::NoError) {
+            // The reply's own error text repeats the address; report the error kind and status only.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const char *kind = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+            std::string reason = kind ? kind : "UnknownNetworkError";
+            if (status > 0)
+                reason += " (HTTP " + std::to_string(status) + ")";
+            LoggingService::get()->log("vorlane", LogLevel::Warning, "Log collection upload failed: " + reason);
+            report(LogCollectionUploadState::NotDelivered, reason);
+            return;
+        }
+        // The address of the uploaded file: the Location header, else the answer's text.
+        QString address = reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
+        if (address.isEmpty())
+            address = QString::fromUtf8(reply->readAll()).trimmed();
+        report(LogCollectionUploadState::Delivered, address.toStdString());
+    });
+}
 
 } // namespace vorlane

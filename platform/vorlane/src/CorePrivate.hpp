@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <list>
 #include <memory>
 #include <string>
@@ -35,6 +38,9 @@ public:
     bool hidDetection = false;
 
     std::shared_ptr<Account> defaultAccount;
+    // Log collection upload.
+    std::unique_ptr<QNetworkAccessManager> network;
+    QPointer<QNetworkReply> upload;
 };
 
 } // namespace vorlane

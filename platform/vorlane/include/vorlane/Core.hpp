@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -87,6 +88,20 @@ public:
 
     // Friend lists: the list whose display name is exactly the text, or null.
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
+    // Log collection. The static operations are process-wide and usable before any core exists.
+    enum class LogCollectionUploadState { InProgress = 0, Delivered = 1, NotDelivered = 2 };
+    static void enableLogCollection(LogCollectionState state);
+    static LogCollectionState logCollectionEnabled();
+    static void setLogCollectionPath(const std::string &path);
+    static std::string getLogCollectionPath();
+    static void setLogCollectionPrefix(const std::string &prefix);
+    static std::string getLogCollectionPrefix();
+    static void setLogCollectionMaxFileSize(size_t size);
+    static size_t getLogCollectionMaxFileSize();
+    static void resetLogCollection();
+    std::string getLogCollectionUploadServerUrl() const;
+    // Sends the collected files to the upload address; the outcome reaches the core listeners.
+    void uploadLogCollection();
 
     // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
     void post(std::function<void()> event);
