@@ -53,6 +53,8 @@ public:
     [[nodiscard]] Q_INVOKABLE static QString encodeEmojiToQmlRichFormat(const QString &body);
     // Rich text: the text HTML-escaped, every occurrence of part (any case) in bold, in the text's own case.
     [[nodiscard]] Q_INVOKABLE static QString boldTextPart(const QString &text, const QString &regex);
+    // The same over rich text: tags stay untouched, only the text between them is bolded.
+    [[nodiscard]] static QString boldTextPartInRichText(const QString &richText, const QString &part);
     [[nodiscard]] Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                                                  const QString &defaultAddress);
     [[nodiscard]] Q_INVOKABLE static QVariantList append(const QVariantList &a, const QVariantList &b);
@@ -82,8 +84,8 @@ public:
     [[nodiscard]] Q_INVOKABLE static QString toDateDayNameString(const QDateTime &date);
     [[nodiscard]] Q_INVOKABLE static QString toDateMonthString(const QDateTime &date);
     [[nodiscard]] Q_INVOKABLE static QString toDateMonthAndYearString(const QDateTime &date);
-    [[nodiscard]] Q_INVOKABLE static QString toDateTimeString(const QDateTime &date,
-                                                              const QString &format = QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    [[nodiscard]] Q_INVOKABLE static QString
+    toDateTimeString(const QDateTime &date, const QString &format = QStringLiteral("yyyy/MM/dd hh:mm:ss"));
     [[nodiscard]] Q_INVOKABLE static QString toTimeString(const QDateTime &date,
                                                           const QString &format = QStringLiteral("hh:mm:ss"));
     [[nodiscard]] Q_INVOKABLE static bool isCurrentDay(const QDateTime &date);

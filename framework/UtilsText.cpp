@@ -1,5 +1,6 @@
 // Names, addresses, initials and small text tests of Utils.
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -25,6 +26,51 @@ QString firstCodePoint(const QString &text) {
 char32_t toCodePoint(const QString &character) {
     const auto codePoints = character.toUcs4();
     return codePoints.isEmpty() ? 0 : codePoints.first();
+}
+
+// Text with every case-insensitive occurrence of part wrapped in bold, all pieces HTML-escaped.
+QString boldPlainText(const QString &text, const QString &part) {
+    QString result;
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive);
+    while (at >= 0) {
+        result += text.mid(from, at - from).toHtmlEscaped();
+        result += QLatin1String("<b>") + text.mid(at, part.size()).toHtmlEscaped() + QLatin1String("</b>");
+        from = at + part.size();
+        at = text.indexOf(part, from, Qt::CaseInsensitive);
+    }
+    return result + text.mid(from).toHtmlEscaped();
+}
+
+// The characters a run of rich text stands for: entities decoded, unknown ones kept as written.
+QString decodeEntities(const QString &run) {
+    static const QRegularExpression entity(QStringLiteral("&(#[xX][0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);"));
+    QString decoded;
+    qsizetype from = 0;
+    for (auto it = entity.globalMatch(run); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        decoded += run.mid(from, match.capturedStart() - from);
+        const QString name = match.captured(1);
+        char32_t code = 0;
+        bool ok = false;
+        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+            code = name.mid(2).toUInt(&ok, 16);
+        else if (name.startsWith(QLatin1Char('#')))
+            code = name.mid(1).toUInt(&ok, 10);
+        else {
+            static const QHash<QString, char32_t> named = {
+                {QStringLiteral("amp"), U'&'},  {QStringLiteral("lt"), U'<'},    {QStringLiteral("gt"), U'>'},
+                {QStringLiteral("quot"), U'"'}, {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), 0xA0}};
+            code = named.value(name.toLower(), 0);
+            ok = code != 0;
+        }
+        if (ok && code > 0 && code <= 0x10FFFF)
+            decoded += QString::fromUcs4(&code, 1);
+        else
+            decoded += match.captured();
+        from = match.capturedEnd();
+    }
+    return decoded + run.mid(from);
 }
 
 } // namespace
@@ -114,19 +160,34 @@ QString Utils::encodeEmojiToQmlRichFormat(const QString &body) {
 }
 
 QString Utils::boldTextPart(const QString &text, const QString &regex) {
-    // The result is rich text: every piece is escaped, matches keep the text's own letter case.
+    // The text is plain: the result is rich text, escaped, with matches in the text's own letter case.
     if (regex.isEmpty())
         return text.toHtmlEscaped();
+    return boldPlainText(text, regex);
+}
+
+QString Utils::boldTextPartInRichText(const QString &richText, const QString &part) {
+    if (part.isEmpty())
+        return richText;
+    // Tags are copied as they are; only the text between them is searched and bolded.
     QString result;
-    qsizetype from = 0;
-    qsizetype at = text.indexOf(regex, 0, Qt::CaseInsensitive);
-    while (at >= 0) {
-        result += text.mid(from, at - from).toHtmlEscaped();
-        result += QLatin1String("<b>") + text.mid(at, regex.size()).toHtmlEscaped() + QLatin1String("</b>");
-        from = at + regex.size();
-        at = text.indexOf(regex, from, Qt::CaseInsensitive);
+    qsizetype position = 0;
+    while (position < richText.size()) {
+        const qsizetype tagStart = richText.indexOf(QLatin1Char('<'), position);
+        const qsizetype runEnd = tagStart < 0 ? richText.size() : tagStart;
+        const QString run = richText.mid(position, runEnd - position);
+        const QString decoded = decodeEntities(run);
+        result += decoded.contains(part, Qt::CaseInsensitive) ? boldPlainText(decoded, part) : run;
+        if (tagStart < 0)
+            break;
+        const qsizetype tagEnd = richText.indexOf(QLatin1Char('>'), tagStart);
+        if (tagEnd < 0) {
+            result += richText.mid(tagStart);
+            break;
+        }
+        result += richText.mid(tagStart, tagEnd + 1 - tagStart);
+        position = tagEnd + 1;
     }
-    result += text.mid(from).toHtmlEscaped();
     return result;
 }
 

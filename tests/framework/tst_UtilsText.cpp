@@ -19,6 +19,8 @@ private slots:
     void textTests();
     void boldTextPart_data();
     void boldTextPart();
+    void boldTextPartInRichText_data();
+    void boldTextPartInRichText();
     void addressToDisplay();
     void securityLetters_data();
     void securityLetters();
@@ -181,6 +183,44 @@ void TestUtilsText::boldTextPart() {
     QFETCH(QString, part);
     QFETCH(QString, expected);
     QCOMPARE(Utils::boldTextPart(text, part), expected);
+}
+
+void TestUtilsText::boldTextPartInRichText_data() {
+    QTest::addColumn<QString>("richText");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tags and their attributes untouched") << "<a href=\"https://anna.org\">anna</a>"
+                                                         << "anna"
+                                                         << "<a href=\"https://anna.org\"><b>anna</b></a>";
+    QTest::newRow("tag name alone is no match") << "<b>x</b>"
+                                                << "b"
+                                                << "<b>x</b>";
+    QTest::newRow("own letter case kept") << "<p>ANNA</p>"
+                                          << "anna"
+                                          << "<p><b>ANNA</b></p>";
+    QTest::newRow("entity matched by its character") << "a &amp; b"
+                                                     << "&"
+                                                     << "a <b>&amp;</b> b";
+    QTest::newRow("part across an entity") << "Tom &amp; Jerry"
+                                           << "m & j"
+                                           << "To<b>m &amp; J</b>erry";
+    QTest::newRow("no entity text matched") << "a &amp; b"
+                                            << "amp"
+                                            << "a &amp; b";
+    QTest::newRow("run without match kept as written") << "<i>&#039;</i> anna"
+                                                       << "anna"
+                                                       << "<i>&#039;</i> <b>anna</b>";
+    QTest::newRow("unclosed tag copied") << "a <b"
+                                         << "b"
+                                         << "a <b";
+    QTest::newRow("empty part") << "<p>x</p>" << QString() << "<p>x</p>";
+}
+
+void TestUtilsText::boldTextPartInRichText() {
+    QFETCH(QString, richText);
+    QFETCH(QString, part);
+    QFETCH(QString, expected);
+    QCOMPARE(Utils::boldTextPartInRichText(richText, part), expected);
 }
 
 void TestUtilsText::addressToDisplay() {
