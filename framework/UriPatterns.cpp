@@ -75,18 +75,25 @@ QString buildLinkPattern() {
 
 } // namespace
 
-const UriPatterns UriPatterns::s_instance;
-
 UriPatterns::UriPatterns()
     : m_link(buildLinkPattern(), kOptions)
-    , m_mention(QStringLiteral("@[A-Za-z0-9.-_]+"), kOptions) {}
+    , m_mention(QStringLiteral("@[A-Za-z0-9.-_]+"), kOptions) {
+    m_link.optimize();
+    m_mention.optimize();
+}
+
+// Built on first use, so that no other static initialiser can see it unbuilt.
+const UriPatterns &UriPatterns::instance() {
+    static const UriPatterns patterns;
+    return patterns;
+}
 
 const QRegularExpression &UriPatterns::linkPattern() {
-    return s_instance.m_link;
+    return instance().m_link;
 }
 
 const QRegularExpression &UriPatterns::mentionPattern() {
-    return s_instance.m_mention;
+    return instance().m_mention;
 }
 
 UriPatterns::Pieces UriPatterns::splitByPattern(const QString &text, const QRegularExpression &pattern) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 // Link (IRI) and mention patterns for message texts, built once and shared read-only by every thread.
+// Copies of a pattern share its compiled form, so splits may run on any thread without a lock.
 class UriPatterns {
 public:
     // Pieces of a text in order: (true, matched text) or (false, text between matches).
@@ -23,9 +24,8 @@ public:
 
 private:
     UriPatterns();
+    [[nodiscard]] static const UriPatterns &instance();
 
     QRegularExpression m_link;
     QRegularExpression m_mention;
-
-    static const UriPatterns s_instance;
 };

@@ -64,7 +64,7 @@ QString decodeEntities(const QString &run) {
             code = named.value(name.toLower(), 0);
             ok = code != 0;
         }
-        if (ok && code > 0 && code <= 0x10FFFF)
+        if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
             decoded += QString::fromUcs4(&code, 1);
         else
             decoded += match.captured();
