@@ -49,6 +49,10 @@ public:
     void setLocale(const QString &locale);
     [[nodiscard]] QString getLocale() const;
 
+    // Scale of the interface, set by the style; the dashed frame's line width follows it.
+    void setScreenRatio(float ratio) { m_screenRatio = ratio; }
+    [[nodiscard]] float getScreenRatio() const { return m_screenRatio; }
+
 signals:
     void mainWindowChanged();
     void currentDateChanged();
@@ -80,4 +84,5 @@ private:
     QTimer m_dateTimer;
     QDate m_currentDate;
     bool m_firstWindow = true;
+    float m_screenRatio = 1.0f;
 };

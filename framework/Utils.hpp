@@ -2,6 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
 #include <QVariant>
 #include <memory>
 #include <string>
@@ -57,6 +62,75 @@ public:
     static bool runCommandLine(const QString &program, const QStringList &arguments);
 
     // --- Text and dates ------------------------------------------------------------------
+    // Names, addresses and small text tests (UtilsText.cpp).
+    [[nodiscard]] Q_INVOKABLE static QString getUsername(const QString &address);
+    [[nodiscard]] Q_INVOKABLE static QString getGivenNameFromFullName(const QString &fullName);
+    [[nodiscard]] Q_INVOKABLE static QString getFamilyNameFromFullName(const QString &fullName);
+    [[nodiscard]] Q_INVOKABLE static QString getInitials(const QString &username, int letterCount = 2);
+    [[nodiscard]] Q_INVOKABLE static bool isUsername(const QString &txt);
+    [[nodiscard]] Q_INVOKABLE static bool isInteger(const QString &text);
+    [[nodiscard]] Q_INVOKABLE static bool isValidURL(const QString &url);
+    [[nodiscard]] Q_INVOKABLE static bool stringMatchFormat(const QString &toMatch, const QRegularExpression &regExp);
+    [[nodiscard]] Q_INVOKABLE static bool isEmptyMessage(const QString &message);
+    [[nodiscard]] static bool isEmojiCodePoint(char32_t codePoint);
+    [[nodiscard]] Q_INVOKABLE static bool isOnlyEmojis(const QString &text);
+    [[nodiscard]] Q_INVOKABLE static QString encodeEmojiToQmlRichFormat(const QString &body);
+    // Rich text: the text HTML-escaped, every occurrence of part (any case) in bold, in the text's own case.
+    [[nodiscard]] Q_INVOKABLE static QString boldTextPart(const QString &text, const QString &regex);
+    // The same over rich text: tags stay untouched, only the text between them is bolded.
+    [[nodiscard]] static QString boldTextPartInRichText(const QString &richText, const QString &part);
+    [[nodiscard]] Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
+                                                                 const QString &defaultAddress);
+    [[nodiscard]] Q_INVOKABLE static QVariantList append(const QVariantList &a, const QVariantList &b);
+    [[nodiscard]] static QVariantMap makeFlagTextMap(const QString &flag, const QString &text);
+    [[nodiscard]] static QVariantMap makeLabelAddressMap(const QString &label, const QString &address);
+    [[nodiscard]] static QVariantMap makeDeviceMap(const QString &name, const QString &address, int level);
+    [[nodiscard]] Q_INVOKABLE static QStringList generateSecurityLettersArray(int arraySize, int correctIndex,
+                                                                              const QString &correctCode);
+    [[nodiscard]] Q_INVOKABLE static int getRandomIndex(int size);
+    [[nodiscard]] static QJsonObject decodeJwtPayload(const QString &token);
+    [[nodiscard]] static QString getApplicationProduct();
+
+    // Dates, times and durations (UtilsDate.cpp).
+    [[nodiscard]] Q_INVOKABLE static QString formatDate(const QDateTime &date, bool includeTime = true,
+                                                        bool includeDateIfToday = true,
+                                                        const QString &format = QString());
+    [[nodiscard]] Q_INVOKABLE static QString formatDateElapsedTime(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString formatElapsedTime(int seconds, bool dotsSeparator = true);
+    // A length, never a date: "mm:ss", "hh:mm:ss" or a number of days.
+    [[nodiscard]] Q_INVOKABLE static QString formatDuration(int durationMs);
+    [[nodiscard]] Q_INVOKABLE static QString formatTime(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString getEphemeralFormatedTime(int selectedTime);
+    [[nodiscard]] Q_INVOKABLE static QString toDateString(const QDateTime &date, const QString &format = QString());
+    [[nodiscard]] Q_INVOKABLE static QString toDateString(const QDate &date, const QString &format = QString());
+    [[nodiscard]] Q_INVOKABLE static QString toDateDayString(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString toDateHourString(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString toDateDayNameString(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString toDateMonthString(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString toDateMonthAndYearString(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static QString
+    toDateTimeString(const QDateTime &date, const QString &format = QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    [[nodiscard]] Q_INVOKABLE static QString toTimeString(const QDateTime &date,
+                                                          const QString &format = QStringLiteral("hh:mm:ss"));
+    [[nodiscard]] Q_INVOKABLE static bool isCurrentDay(const QDateTime &date);
+    [[nodiscard]] Q_INVOKABLE static bool isCurrentDay(const QDate &date);
+    [[nodiscard]] Q_INVOKABLE static bool isCurrentMonth(const QDate &date);
+    [[nodiscard]] Q_INVOKABLE static bool isCurrentYear(const QDate &date);
+    [[nodiscard]] Q_INVOKABLE static bool datesAreEqual(const QDate &a, const QDate &b);
+    [[nodiscard]] Q_INVOKABLE static bool dateIsInMonth(const QDate &a, int month, int year);
+    [[nodiscard]] Q_INVOKABLE static QDateTime createDateTime(const QDate &date, int hour, int min,
+                                                              const QTimeZone &timeZone = QTimeZone::systemTimeZone());
+    [[nodiscard]] Q_INVOKABLE static QDateTime getCurrentDateTimeLocal();
+    [[nodiscard]] Q_INVOKABLE static QDateTime getCurrentDateTimeUtc();
+    [[nodiscard]] Q_INVOKABLE static int getYear(const QDate &date);
+    [[nodiscard]] Q_INVOKABLE static int secsTo(const QString &start, const QString &end);
+    [[nodiscard]] Q_INVOKABLE static QDateTime addSecs(const QDateTime &date, int secs);
+    [[nodiscard]] Q_INVOKABLE static QDateTime addYears(const QDateTime &date, int years);
+    [[nodiscard]] Q_INVOKABLE static int timeOffset(const QTime &start, const QTime &end);
+    [[nodiscard]] Q_INVOKABLE static int timeOffset(const QDateTime &start, const QDateTime &end);
+    [[nodiscard]] Q_INVOKABLE static int daysOffset(const QDateTime &start, const QDateTime &end);
+    // The date at the fixed offset its zone has at that instant.
+    [[nodiscard]] static QDateTime toOwnOffset(const QDateTime &date);
 
     // --- Files, codecs and style ---------------------------------------------------------
 };

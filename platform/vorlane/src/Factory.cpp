@@ -6,8 +6,12 @@
 #include <QSaveFile>
 #include <QtMath>
 
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <mutex>
 
+#include "PlainFiles.hpp"
+#include "vorlane/Content.hpp"
 #include "vorlane/Core.hpp"
 
 namespace vorlane {
@@ -73,7 +77,23 @@ std::string Factory::getSoundResourcesDir() const {
 
 std::shared_ptr<Core> Factory::createCore(const std::string &configPath, const std::string &factoryConfigPath,
                                           void *) {
+    PlainFiles::removeStaleCopies();
     return std::make_shared<Core>(configPath, factoryConfigPath);
+}
+
+std::shared_ptr<Content> Factory::createContentFromFile(const std::string &path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.isFile())
+        return nullptr;
+    auto content = std::make_shared<Content>();
+    const QString mime = QMimeDatabase().mimeTypeForFile(info).name();
+    const qsizetype slash = mime.indexOf(QLatin1Char('/'));
+    content->setType(mime.left(slash).toStdString());
+    content->setSubtype(mime.mid(slash + 1).toStdString());
+    content->setName(info.fileName().toStdString());
+    content->setFilePath(path);
+    content->setSize(size_t(info.size()));
+    return content;
 }
 
 } // namespace vorlane

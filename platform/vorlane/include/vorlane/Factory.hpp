@@ -6,6 +6,7 @@
 namespace vorlane {
 
 class Core;
+class Content;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -31,6 +32,9 @@ public:
     // A new core, not started, over the writable and the read-only configuration files.
     std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
                                      void *systemContext);
+
+    // A file content for an existing local file (null when there is none); also used on the UI thread.
+    std::shared_ptr<Content> createContentFromFile(const std::string &path);
 
 private:
     Factory() = default;
