@@ -1,5 +1,6 @@
 #include "vorlane/Core.hpp"
 
+#include "AccountEngine.hpp"
 #include "CorePrivate.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
@@ -38,6 +39,7 @@ int Core::start() {
     if (d->globalState == GlobalState::On || d->globalState == GlobalState::Startup)
         return -1;
     d->globalState = GlobalState::Startup;
+    accountEngine()->load();
     post([this] {
         auto self = shared_from_this();
         notifyListeners([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Startup, "Starting up"); });
@@ -47,6 +49,7 @@ int Core::start() {
             notifyListeners([&](CoreListener &l) { l.onConfiguringStatus(self, ConfiguringState::Skipped, ""); });
             d->globalState = GlobalState::On;
             notifyListeners([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::On, "Ready"); });
+            accountEngine()->onCoreOn();
         });
     });
     return 0;
@@ -56,6 +59,7 @@ void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
     d->events.clear();
+    accountEngine()->onStop();
     d->hidDetection = false;
     d->globalState = GlobalState::Off;
     post([this] {
@@ -71,6 +75,7 @@ void Core::iterate() {
     const auto previous = d->dispatchingThread;
     d->dispatchingThread = std::this_thread::get_id();
     ++d->dispatchDepth;
+    d->postDueTimers();
     d->events.runPending();
     --d->dispatchDepth;
     d->dispatchingThread = previous;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <list>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -12,6 +15,8 @@
 #include "vorlane/Enums.hpp"
 
 namespace vorlane {
+
+class AccountEngine;
 
 class CorePrivate {
 public:
@@ -32,6 +37,18 @@ public:
     std::list<std::string> chatFilesDirs;
     bool chatFilesDeletion = false;
     bool hidDetection = false;
+
+    // Accounts and delayed events.
+    std::shared_ptr<AccountEngine> accountEngine;
+    std::mutex timersMutex;
+    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers;
+    // Queues the delayed events that are due, so that this iterate() runs them.
+    void postDueTimers() {
+        std::lock_guard lock(timersMutex);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = timers.begin(); it != timers.end() && it->first <= now; it = timers.erase(it))
+            events.post(std::move(it->second));
+    }
 };
 
 } // namespace vorlane

@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "vorlane/AccountTypes.hpp"
 #include "vorlane/Enums.hpp"
 #include "vorlane/Listener.hpp"
 
 namespace vorlane {
 
+class Account;
+class AuthInfo;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -15,6 +18,14 @@ class CoreListener : public Listener {
 public:
     virtual void onGlobalStateChanged(const std::shared_ptr<Core> &, GlobalState, const std::string &) {}
     virtual void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState, const std::string &) {}
+    // Accounts; account callbacks come after the account's own listeners.
+    virtual void onAccountRegistrationStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &,
+                                                   RegistrationState, const std::string &) {}
+    virtual void onDefaultAccountChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
+    virtual void onAccountAdded(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
+    virtual void onAccountRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
+    virtual void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &,
+                                           AuthMethod) {}
 };
 
 } // namespace vorlane

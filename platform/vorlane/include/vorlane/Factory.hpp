@@ -1,11 +1,18 @@
 #pragma once
 
+#include <ctime>
+#include <list>
 #include <memory>
 #include <string>
 
 namespace vorlane {
 
 class Core;
+// Addresses, credentials and dial plans.
+class Address;
+class AuthInfo;
+class BearerToken;
+class DialPlan;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -27,6 +34,19 @@ public:
     // A new core, not started, over the writable and the read-only configuration files.
     std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
                                      void *systemContext);
+
+    // Addresses, credentials and dial plans; createAddress is also safe on other threads.
+    std::shared_ptr<Address> createAddress(const std::string &text) const;
+    std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,
+                                             const std::string &password, const std::string &ha1,
+                                             const std::string &realm, const std::string &domain) const;
+    std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,
+                                             const std::string &password, const std::string &ha1,
+                                             const std::string &realm, const std::string &domain,
+                                             const std::string &algorithm) const;
+    std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
+    // The same plans in the same order on every call.
+    std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 
 private:
     Factory() = default;
