@@ -143,6 +143,8 @@ AccountEngine::AccountEngine(Core &core, ListenerSet<CoreListener> &coreListener
     , m_coreListeners(coreListeners)
     , m_presence(std::make_shared<PresenceModel>()) {}
 
+AccountEngine::~AccountEngine() { SipNetwork::get().withdraw(&m_core); }
+
 std::shared_ptr<Core> AccountEngine::core() const { return m_core.shared_from_this(); }
 
 bool AccountEngine::running() const { return !m_stopped && m_core.getGlobalState() != GlobalState::Off; }
@@ -150,7 +152,6 @@ bool AccountEngine::running() const { return !m_stopped && m_core.getGlobalState
 // ---- storage ----
 
 void AccountEngine::load() {
-    m_stopped = false;
     const auto config = m_core.getConfig();
     m_accounts.clear();
     m_authInfos.clear();
@@ -290,6 +291,8 @@ void AccountEngine::save() {
 }
 
 // ---- lifecycle ----
+
+void AccountEngine::onStart() { m_stopped = false; }
 
 void AccountEngine::onCoreOn() {
     for (const auto &account : m_accounts)

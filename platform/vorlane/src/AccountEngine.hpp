@@ -25,9 +25,14 @@ struct RegisterResponse;
 class AccountEngine : public std::enable_shared_from_this<AccountEngine> {
 public:
     AccountEngine(Core &core, ListenerSet<CoreListener> &coreListeners);
+    ~AccountEngine();
+    AccountEngine(const AccountEngine &) = delete;
+    AccountEngine &operator=(const AccountEngine &) = delete;
 
-    // Lifecycle hooks of the core.
+    // Reads the stored accounts and credentials; once, before anything can change them.
     void load();
+    // Lifecycle hooks of the core.
+    void onStart();
     void onCoreOn();
     void onStop();
 

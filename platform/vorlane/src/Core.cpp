@@ -39,7 +39,7 @@ int Core::start() {
     if (d->globalState == GlobalState::On || d->globalState == GlobalState::Startup)
         return -1;
     d->globalState = GlobalState::Startup;
-    accountEngine()->load();
+    accountEngine()->onStart();
     post([this] {
         auto self = shared_from_this();
         notifyListeners([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Startup, "Starting up"); });

@@ -14,8 +14,10 @@
 namespace vorlane {
 
 std::shared_ptr<AccountEngine> Core::accountEngine() const {
-    if (!d->accountEngine)
+    if (!d->accountEngine) {
         d->accountEngine = std::make_shared<AccountEngine>(const_cast<Core &>(*this), d->listeners);
+        d->accountEngine->load();
+    }
     return d->accountEngine;
 }
 
