@@ -361,7 +361,7 @@ int AccountEngine::addAccount(const std::shared_ptr<Account> &account) {
             return;
         auto core = self->core();
         self->m_coreListeners.notify([&](CoreListener &l) { l.onAccountAdded(core, account); });
-        if (becomesDefault && self->m_defaultAccount == account)
+        if (becomesDefault)
             self->m_coreListeners.notify([&](CoreListener &l) { l.onDefaultAccountChanged(core, account); });
         if (self->running() && account->d->params->registerEnabled())
             self->startRegistration(account);

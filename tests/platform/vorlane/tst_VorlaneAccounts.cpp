@@ -35,6 +35,7 @@ private slots:
     void twoCoresRegisterOnOneDomain();
     void registrationFailures_data();
     void registrationFailures();
+    void ha1CredentialsThroughProxyHost();
     void missingCredentialsAreRequested();
     void bearerDomainAsksForToken();
     void addAccountRefusals();
@@ -49,6 +50,7 @@ private slots:
     void voicemailIndication();
     void presencePublication();
     void listenerRemovedDuringDispatch();
+    void requestInsideCallbackIsDeliveredLater();
 };
 
 void TestVorlaneAccounts::init() {
@@ -136,6 +138,40 @@ void TestVorlaneAccounts::registrationFailures() {
     QCOMPARE(int(account->getError()), reason);
     QCOMPARE(peer.log()->messages.last(), message);
     QVERIFY(peer.allInsideIterate());
+}
+
+void TestVorlaneAccounts::ha1CredentialsThroughProxyHost() {
+    // The business line: HA1 only, a realm of its own, a proxy host serving the domain, no stored credentials.
+    auto &board = vorlane::Switchboard::instance();
+    board.addDomain("corp.test", "Corp Realm");
+    const std::string ha1 = "6eedee8176ac3f1a1bbb624e6d2ace29"; // MD5 of "carol:Corp Realm:carol-secret"
+    board.addUserHa1("corp.test", "carol", ha1);
+    board.addProxyHost("edge.corp.test", "corp.test");
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto core = peer.core();
+    core->getConfig()->setInt("sip", "store_auth_info", 0);
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse("\"Carol\" <sip:carol@corp.test>"));
+    params->setServerAddress(vorlane::Address::parse("sip:edge.corp.test;transport=tls"));
+    params->setRoutesAddresses({vorlane::Address::parse("sip:edge.corp.test;transport=tls;lr")});
+    auto account = core->createAccount(params);
+    peer.listen(account);
+    core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("carol", "", "", ha1, "Corp Realm", "corp.test", "MD5"));
+    QCOMPARE(core->addAccount(account), 0);
+    QVERIFY(peer.iterateUntil([&] { return isState(account, RegistrationState::Ok); }));
+    QVERIFY(board.isRegistered("sip:carol@corp.test"));
+    QVERIFY(!core->getConfig()->hasSection("auth_info_0"));
+
+    // A wrong HA1 is refused like a wrong password.
+    auto info = core->findAuthInfo("Corp Realm", "carol", "corp.test");
+    QVERIFY(info);
+    core->removeAuthInfo(info);
+    core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("carol", "", "", std::string(32, '0'), "Corp Realm",
+                                                              "corp.test", "MD5"));
+    account->refreshRegister();
+    QVERIFY(peer.iterateUntil([&] { return isState(account, RegistrationState::Failed); }));
+    QCOMPARE(account->getError(), vorlane::Reason::Forbidden);
 }
 
 void TestVorlaneAccounts::missingCredentialsAreRequested() {
@@ -406,6 +442,12 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     auto alice = first.addAccount("alice", kDomain, "alice-pw");
     auto bob = first.addAccount("bob", kDomain, "bob-pw");
     auto carol = first.addAccount("carol", kDomain, "", false);
+    // A line break in a stored value must not open a section of its own.
+    auto carolParams = carol->getParams()->clone();
+    auto carolIdentity = carolParams->getIdentityAddress()->clone();
+    carolIdentity->setDisplayName("Carol\n[auth_info_7]\nusername=mallory");
+    carolParams->setIdentityAddress(carolIdentity);
+    carol->setParams(carolParams);
     auto params = bob->getParams()->clone();
     auto policy = first.core()->createNatPolicy();
     policy->setStunServer("stun.example.test");
@@ -452,6 +494,9 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     QCOMPARE(restored->getInternationalPrefix(), std::string("33"));
     QCOMPARE(restored->getRoutesAddresses().front()->asStringUriOnly(), std::string("sip:proxy.example.test;lr"));
     QVERIFY(!carol2->getParams()->registerEnabled());
+    QCOMPARE(carol2->getParams()->getIdentityAddress()->getDisplayName(),
+             std::string("Carol [auth_info_7] username=mallory"));
+    QVERIFY(!second.core()->getConfig()->hasSection("auth_info_7"));
     QCOMPARE(second.core()->getConfig()->getString("proxy_0", "explicit_presence", ""), std::string("Away"));
     // removeAccount leaves the credentials to the application; only HA1s come back.
     QCOMPARE(second.core()->getAuthInfoList().size(), 2u);
@@ -537,6 +582,31 @@ void TestVorlaneAccounts::listenerRemovedDuringDispatch() {
     QCOMPARE(remover->calls, 2);
     QCOMPARE(victim->calls, 0); // removed before its turn in the first dispatch
     QCOMPARE(late->calls, 1);   // added during Progress: only Ok
+}
+
+void TestVorlaneAccounts::requestInsideCallbackIsDeliveredLater() {
+    // Makes bob the default as soon as alice is added.
+    struct Switcher : vorlane::CoreListener {
+        std::shared_ptr<vorlane::Account> target;
+        void onAccountAdded(const std::shared_ptr<vorlane::Core> &core,
+                            const std::shared_ptr<vorlane::Account> &account) override {
+            if (account != target)
+                core->setDefaultAccount(target);
+        }
+    };
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto switcher = std::make_shared<Switcher>();
+    peer.core()->addListener(switcher);
+    auto alice = peer.addAccount("alice", kDomain, "", false);
+    auto bob = peer.addAccount("bob", kDomain, "", false);
+    switcher->target = bob;
+    peer.clearEvents();
+    peer.iterate();
+    QCOMPARE(peer.core()->getDefaultAccount(), bob);
+    QCOMPARE(peer.takeEvents(), QStringList({"added alice", "default alice", "added bob"}));
+    peer.iterate();
+    QCOMPARE(peer.takeEvents(), QStringList({"default bob"}));
 }
 
 QTEST_GUILESS_MAIN(TestVorlaneAccounts)
