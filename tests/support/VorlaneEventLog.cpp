@@ -53,8 +53,9 @@ void VorlaneEventLog::onAuthenticationRequested(const std::shared_ptr<vorlane::C
                                                 const std::shared_ptr<vorlane::AuthInfo> &info,
                                                 vorlane::AuthMethod method) {
     lastAuthRequest = info;
-    add(core, QStringLiteral("auth %1 %2").arg(QString::fromStdString(info->getUsername()),
-                                                 method == vorlane::AuthMethod::Bearer ? "bearer" : "digest"));
+    add(core, QStringLiteral("auth %1 %2")
+                  .arg(QString::fromStdString(info->getUsername()),
+                       method == vorlane::AuthMethod::Bearer ? "bearer" : "digest"));
 }
 
 void VorlaneEventLog::onRegistrationStateChanged(const std::shared_ptr<vorlane::Account> &account,

@@ -20,13 +20,12 @@ public:
     void onAccountRemoved(const std::shared_ptr<vorlane::Core> &core,
                           const std::shared_ptr<vorlane::Account> &account) override;
     void onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &core,
-                                   const std::shared_ptr<vorlane::AuthInfo> &info,
-                                   vorlane::AuthMethod method) override;
-    void onRegistrationStateChanged(const std::shared_ptr<vorlane::Account> &account,
-                                    vorlane::RegistrationState state, const std::string &message) override;
-    void onMessageWaitingIndicationChanged(
-        const std::shared_ptr<vorlane::Account> &account,
-        const std::shared_ptr<const vorlane::MessageWaitingIndication> &mwi) override;
+                                   const std::shared_ptr<vorlane::AuthInfo> &info, vorlane::AuthMethod method) override;
+    void onRegistrationStateChanged(const std::shared_ptr<vorlane::Account> &account, vorlane::RegistrationState state,
+                                    const std::string &message) override;
+    void
+    onMessageWaitingIndicationChanged(const std::shared_ptr<vorlane::Account> &account,
+                                      const std::shared_ptr<const vorlane::MessageWaitingIndication> &mwi) override;
 
     static QString stateName(vorlane::RegistrationState state);
     static QString userOf(const std::shared_ptr<vorlane::Account> &account);

@@ -12,7 +12,8 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 
-VorlanePeer::VorlanePeer(const QString &folder) : m_log(std::make_shared<VorlaneEventLog>()) {
+VorlanePeer::VorlanePeer(const QString &folder)
+    : m_log(std::make_shared<VorlaneEventLog>()) {
     if (folder.isEmpty()) {
         m_dir = std::make_unique<QTemporaryDir>();
         m_folder = m_dir->path();
@@ -28,14 +29,18 @@ VorlanePeer::~VorlanePeer() {
         m_core->stop();
 }
 
-QString VorlanePeer::configPath() const { return m_folder + QStringLiteral("/vorlanerc"); }
+QString VorlanePeer::configPath() const {
+    return m_folder + QStringLiteral("/vorlanerc");
+}
 
 bool VorlanePeer::start() {
     m_core->start();
     return iterateUntil([this] { return m_core->getGlobalState() == vorlane::GlobalState::On; });
 }
 
-void VorlanePeer::iterate() { m_core->iterate(); }
+void VorlanePeer::iterate() {
+    m_core->iterate();
+}
 
 bool VorlanePeer::iterateUntil(const std::function<bool()> &done, int timeoutMs) {
     QElapsedTimer timer;
@@ -64,9 +69,13 @@ std::shared_ptr<vorlane::Account> VorlanePeer::addAccount(const std::string &use
     return account;
 }
 
-void VorlanePeer::listen(const std::shared_ptr<vorlane::Account> &account) { account->addListener(m_log); }
+void VorlanePeer::listen(const std::shared_ptr<vorlane::Account> &account) {
+    account->addListener(m_log);
+}
 
-QStringList VorlanePeer::events() const { return m_log->events; }
+QStringList VorlanePeer::events() const {
+    return m_log->events;
+}
 
 QStringList VorlanePeer::takeEvents() {
     QStringList out;
@@ -74,8 +83,14 @@ QStringList VorlanePeer::takeEvents() {
     return out;
 }
 
-void VorlanePeer::clearEvents() { m_log->events.clear(); }
+void VorlanePeer::clearEvents() {
+    m_log->events.clear();
+}
 
-bool VorlanePeer::allInsideIterate() const { return !m_log->outsideIterate; }
+bool VorlanePeer::allInsideIterate() const {
+    return !m_log->outsideIterate;
+}
 
-std::shared_ptr<vorlane::AuthInfo> VorlanePeer::lastAuthRequest() const { return m_log->lastAuthRequest; }
+std::shared_ptr<vorlane::AuthInfo> VorlanePeer::lastAuthRequest() const {
+    return m_log->lastAuthRequest;
+}

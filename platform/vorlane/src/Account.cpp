@@ -21,7 +21,9 @@ Account::Account(const std::shared_ptr<AccountEngine> &engine, const std::shared
 
 Account::~Account() = default;
 
-std::shared_ptr<const AccountParams> Account::getParams() const { return d->params->clone(); }
+std::shared_ptr<const AccountParams> Account::getParams() const {
+    return d->params->clone();
+}
 
 int Account::setParams(const std::shared_ptr<const AccountParams> &params) {
     auto engine = d->engine.lock();
@@ -30,8 +32,12 @@ int Account::setParams(const std::shared_ptr<const AccountParams> &params) {
     return engine->setParams(*this, params);
 }
 
-RegistrationState Account::getState() const { return d->state; }
-Reason Account::getError() const { return d->error; }
+RegistrationState Account::getState() const {
+    return d->state;
+}
+Reason Account::getError() const {
+    return d->error;
+}
 
 std::shared_ptr<const Address> Account::getContactAddress() const {
     const auto identity = d->params->getIdentityAddress();
@@ -66,20 +72,42 @@ void Account::setPresenceModel(const std::shared_ptr<PresenceModel> &model) {
         engine->setPresenceModel(*this, model);
 }
 
-std::shared_ptr<const PresenceModel> Account::getPresenceModel() const { return d->presence; }
+std::shared_ptr<const PresenceModel> Account::getPresenceModel() const {
+    return d->presence;
+}
 
-bool Account::avpfEnabled() const { return d->params->getAvpfMode() == AVPFMode::Enabled; }
+bool Account::avpfEnabled() const {
+    return d->params->getAvpfMode() == AVPFMode::Enabled;
+}
 
-int Account::getMissedCallsCount() const { return d->missedCalls; }
-void Account::resetMissedCallsCount() { d->missedCalls = 0; }
-int Account::getUnreadChatMessageCount() const { return 0; }
-std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const { return {}; }
-std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &) const { return {}; }
-std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const { return {}; }
+int Account::getMissedCallsCount() const {
+    return d->missedCalls;
+}
+void Account::resetMissedCallsCount() {
+    d->missedCalls = 0;
+}
+int Account::getUnreadChatMessageCount() const {
+    return 0;
+}
+std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const {
+    return {};
+}
+std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &) const {
+    return {};
+}
+std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
+    return {};
+}
 void Account::clearCallLogs() {}
-std::list<std::shared_ptr<ConferenceInfo>> Account::getConferenceInformationList() const { return {}; }
+std::list<std::shared_ptr<ConferenceInfo>> Account::getConferenceInformationList() const {
+    return {};
+}
 
-void Account::addListener(const std::shared_ptr<AccountListener> &listener) { d->listeners.add(listener); }
-void Account::removeListener(const std::shared_ptr<AccountListener> &listener) { d->listeners.remove(listener); }
+void Account::addListener(const std::shared_ptr<AccountListener> &listener) {
+    d->listeners.add(listener);
+}
+void Account::removeListener(const std::shared_ptr<AccountListener> &listener) {
+    d->listeners.remove(listener);
+}
 
 } // namespace vorlane

@@ -32,14 +32,32 @@ constexpr const char *kDefaults = "proxy_default_values";
 constexpr const char *kDefaultNatPolicy = "default_nat_policy_values";
 
 // Keys this engine writes into "proxy_N"; every other key of the section belongs to the application.
-constexpr const char *kAccountKeys[] = {
-    "reg_identity", "reg_proxy", "reg_route", "realm", "reg_expires", "reg_sendregister", "publish", "avpf",
-    "rtp_bundle", "conference_factory_uri", "audio_video_conference_factory_uri", "ccmp_server_url",
-    "quorin_server_url", "mwi_server_uri", "voicemail_uri", "international_prefix",
-    "international_prefix_iso_country_code", "picture_uri", "push_notification_allowed", "im_encryption_mandatory",
-    "nat_policy_ref", "missed_calls"};
+constexpr const char *kAccountKeys[] = {"reg_identity",
+                                        "reg_proxy",
+                                        "reg_route",
+                                        "realm",
+                                        "reg_expires",
+                                        "reg_sendregister",
+                                        "publish",
+                                        "avpf",
+                                        "rtp_bundle",
+                                        "conference_factory_uri",
+                                        "audio_video_conference_factory_uri",
+                                        "ccmp_server_url",
+                                        "quorin_server_url",
+                                        "mwi_server_uri",
+                                        "voicemail_uri",
+                                        "international_prefix",
+                                        "international_prefix_iso_country_code",
+                                        "picture_uri",
+                                        "push_notification_allowed",
+                                        "im_encryption_mandatory",
+                                        "nat_policy_ref",
+                                        "missed_calls"};
 
-std::string section(const char *prefix, int index) { return prefix + std::to_string(index); }
+std::string section(const char *prefix, int index) {
+    return prefix + std::to_string(index);
+}
 
 bool isIndexedSection(const std::string &name, const char *prefix) {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
@@ -50,7 +68,8 @@ bool isIndexedSection(const std::string &name, const char *prefix) {
 
 // Configuration values are single lines: a line break would start a new entry or section.
 std::string oneLine(std::string value) {
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return value;
 }
 
@@ -105,8 +124,8 @@ void readParams(const Config &config, const std::string &sec, AccountParams &par
     params.setCcmpServerUrl(config.getString(sec, "ccmp_server_url", params.getCcmpServerUrl()));
     params.setQuorinServerUrl(config.getString(sec, "quorin_server_url", params.getQuorinServerUrl()));
     params.setInternationalPrefix(config.getString(sec, "international_prefix", params.getInternationalPrefix()));
-    params.setInternationalPrefixIsoCountryCode(config.getString(sec, "international_prefix_iso_country_code",
-                                                                 params.getInternationalPrefixIsoCountryCode()));
+    params.setInternationalPrefixIsoCountryCode(
+        config.getString(sec, "international_prefix_iso_country_code", params.getInternationalPrefixIsoCountryCode()));
     params.setPictureUri(config.getString(sec, "picture_uri", params.getPictureUri()));
     params.setPushNotificationAllowed(
         config.getBool(sec, "push_notification_allowed", params.getPushNotificationAllowed()));
@@ -122,7 +141,9 @@ bool matchesLoosely(const std::string &stored, const std::string &wanted) {
     return wanted.empty() || stored.empty() || stored == wanted;
 }
 
-std::string lower(const std::string &text) { return QString::fromStdString(text).toLower().toStdString(); }
+std::string lower(const std::string &text) {
+    return QString::fromStdString(text).toLower().toStdString();
+}
 
 // Identifies the credentials last sent, without keeping a copy of the secret itself.
 std::string fingerprint(const AuthInfo &info, AuthMethod method) {
@@ -143,11 +164,17 @@ AccountEngine::AccountEngine(Core &core, ListenerSet<CoreListener> &coreListener
     , m_coreListeners(coreListeners)
     , m_presence(std::make_shared<PresenceModel>()) {}
 
-AccountEngine::~AccountEngine() { SipNetwork::get().withdraw(&m_core); }
+AccountEngine::~AccountEngine() {
+    SipNetwork::get().withdraw(&m_core);
+}
 
-std::shared_ptr<Core> AccountEngine::core() const { return m_core.shared_from_this(); }
+std::shared_ptr<Core> AccountEngine::core() const {
+    return m_core.shared_from_this();
+}
 
-bool AccountEngine::running() const { return !m_stopped && m_core.getGlobalState() != GlobalState::Off; }
+bool AccountEngine::running() const {
+    return !m_stopped && m_core.getGlobalState() != GlobalState::Off;
+}
 
 // ---- storage ----
 
@@ -175,10 +202,10 @@ void AccountEngine::load() {
             m_defaultAccount = account;
     for (int index = 0; config->hasSection(section("auth_info_", index)); ++index) {
         const std::string sec = section("auth_info_", index);
-        auto info = std::make_shared<AuthInfo>(
-            config->getString(sec, "username", ""), config->getString(sec, "userid", ""), "",
-            config->getString(sec, "ha1", ""), config->getString(sec, "realm", ""),
-            config->getString(sec, "domain", ""), config->getString(sec, "algorithm", ""));
+        auto info =
+            std::make_shared<AuthInfo>(config->getString(sec, "username", ""), config->getString(sec, "userid", ""), "",
+                                       config->getString(sec, "ha1", ""), config->getString(sec, "realm", ""),
+                                       config->getString(sec, "domain", ""), config->getString(sec, "algorithm", ""));
         info->setClientId(config->getString(sec, "client_id", ""));
         info->setTokenEndpointUri(config->getString(sec, "token_endpoint_uri", ""));
         info->setAuthorizationServer(config->getString(sec, "authorization_server", ""));
@@ -292,7 +319,9 @@ void AccountEngine::save() {
 
 // ---- lifecycle ----
 
-void AccountEngine::onStart() { m_stopped = false; }
+void AccountEngine::onStart() {
+    m_stopped = false;
+}
 
 void AccountEngine::onCoreOn() {
     for (const auto &account : m_accounts)
@@ -502,13 +531,12 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
         if (d.challengeMethod == AuthMethod::Bearer) {
             request.bearerToken = credentials->getAccessToken() ? credentials->getAccessToken()->getToken() : "";
         } else {
-            request.authUsername = credentials->getUserid().empty() ? credentials->getUsername()
-                                                                    : credentials->getUserid();
+            request.authUsername =
+                credentials->getUserid().empty() ? credentials->getUsername() : credentials->getUserid();
             request.algorithm = credentials->getAlgorithm();
-            request.ha1 = !credentials->getHa1().empty()
-                              ? credentials->getHa1()
-                              : digestHa1(request.algorithm, request.authUsername, d.challengeRealm,
-                                          credentials->getPassword());
+            request.ha1 = !credentials->getHa1().empty() ? credentials->getHa1()
+                                                         : digestHa1(request.algorithm, request.authUsername,
+                                                                     d.challengeRealm, credentials->getPassword());
         }
         d.triedCredential = fingerprint(*credentials, d.challengeMethod);
     }
@@ -600,8 +628,8 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         // Nothing (new) to answer with: ask the application and wait.
         ++d.transaction;
         const auto identity = d.params->getIdentityAddress();
-        d.pendingAuth = std::make_shared<AuthInfo>(identity->getUsername(), "", "", "", response.realm,
-                                                   identity->getDomain());
+        d.pendingAuth =
+            std::make_shared<AuthInfo>(identity->getUsername(), "", "", "", response.realm, identity->getDomain());
         d.pendingAuth->setAuthorizationServer(response.authorizationServer);
         auto info = d.pendingAuth;
         auto core = this->core();
@@ -786,7 +814,9 @@ std::shared_ptr<Address> AccountEngine::interpretUrl(const std::string &input, b
     return address;
 }
 
-std::shared_ptr<PresenceModel> AccountEngine::getPresenceModel() const { return m_presence; }
+std::shared_ptr<PresenceModel> AccountEngine::getPresenceModel() const {
+    return m_presence;
+}
 
 void AccountEngine::setPresenceModel(Account &account, const std::shared_ptr<PresenceModel> &model) {
     if (!model)

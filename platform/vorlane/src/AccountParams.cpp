@@ -45,7 +45,9 @@ AccountParams::AccountParams(const AccountParams &other)
         m_routes.push_back(copyOf(route));
 }
 
-std::shared_ptr<AccountParams> AccountParams::clone() const { return std::make_shared<AccountParams>(*this); }
+std::shared_ptr<AccountParams> AccountParams::clone() const {
+    return std::make_shared<AccountParams>(*this);
+}
 
 int AccountParams::setIdentityAddress(const std::shared_ptr<const Address> &identity) {
     if (!identity || identity->getUsername().empty() || identity->getDomain().empty())
@@ -54,7 +56,9 @@ int AccountParams::setIdentityAddress(const std::shared_ptr<const Address> &iden
     return 0;
 }
 
-std::string AccountParams::getDomain() const { return m_identity ? m_identity->getDomain() : std::string(); }
+std::string AccountParams::getDomain() const {
+    return m_identity ? m_identity->getDomain() : std::string();
+}
 
 int AccountParams::setServerAddress(const std::shared_ptr<const Address> &server) {
     if (server && !server->isValid())

@@ -21,7 +21,9 @@ std::string lower(std::string text) {
     return text;
 }
 
-bool iequals(const std::string &a, const std::string &b) { return lower(a) == lower(b); }
+bool iequals(const std::string &a, const std::string &b) {
+    return lower(a) == lower(b);
+}
 
 bool hasSpace(const std::string &text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
@@ -34,9 +36,8 @@ bool isHostName(const std::string &host) {
 }
 
 bool isIpv6Literal(const std::string &inner) {
-    return !inner.empty() && std::all_of(inner.begin(), inner.end(), [](unsigned char c) {
-        return std::isxdigit(c) || c == ':' || c == '.';
-    });
+    return !inner.empty() && std::all_of(inner.begin(), inner.end(),
+                                         [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
 }
 
 // 1–65535, or 0 when the text is not a valid port.
@@ -215,7 +216,9 @@ std::shared_ptr<Address> Address::parse(const std::string &input) {
     return address;
 }
 
-std::shared_ptr<Address> Address::clone() const { return std::make_shared<Address>(*this); }
+std::shared_ptr<Address> Address::clone() const {
+    return std::make_shared<Address>(*this);
+}
 
 std::string Address::asStringUriOnly() const {
     std::string out = getScheme() + ':';

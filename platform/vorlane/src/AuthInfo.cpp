@@ -13,12 +13,13 @@ AuthInfo::AuthInfo(const std::string &username, const std::string &userid, const
     , m_domain(domain)
     , m_algorithm(algorithm) {}
 
-std::shared_ptr<AuthInfo> AuthInfo::clone() const { return std::make_shared<AuthInfo>(*this); }
+std::shared_ptr<AuthInfo> AuthInfo::clone() const {
+    return std::make_shared<AuthInfo>(*this);
+}
 
 bool AuthInfo::isEqualButAlgorithms(const std::shared_ptr<const AuthInfo> &other) const {
-    return other && m_username == other->m_username && m_userid == other->m_userid &&
-           m_password == other->m_password && m_ha1 == other->m_ha1 && m_realm == other->m_realm &&
-           m_domain == other->m_domain;
+    return other && m_username == other->m_username && m_userid == other->m_userid && m_password == other->m_password &&
+           m_ha1 == other->m_ha1 && m_realm == other->m_realm && m_domain == other->m_domain;
 }
 
 } // namespace vorlane

@@ -8,7 +8,9 @@
 
 namespace vorlane {
 
-std::shared_ptr<Address> Factory::createAddress(const std::string &text) const { return Address::parse(text); }
+std::shared_ptr<Address> Factory::createAddress(const std::string &text) const {
+    return Address::parse(text);
+}
 
 std::shared_ptr<AuthInfo> Factory::createAuthInfo(const std::string &username, const std::string &userid,
                                                   const std::string &password, const std::string &ha1,
@@ -27,6 +29,8 @@ std::shared_ptr<BearerToken> Factory::createBearerToken(const std::string &token
     return std::make_shared<BearerToken>(token, expiresAt);
 }
 
-std::list<std::shared_ptr<DialPlan>> Factory::getDialPlans() const { return DialPlan::all(); }
+std::list<std::shared_ptr<DialPlan>> Factory::getDialPlans() const {
+    return DialPlan::all();
+}
 
 } // namespace vorlane

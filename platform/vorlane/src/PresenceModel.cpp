@@ -5,7 +5,9 @@
 
 namespace vorlane {
 
-PresenceModel::PresenceModel() { m_services.push_back(std::make_shared<PresenceService>()); }
+PresenceModel::PresenceModel() {
+    m_services.push_back(std::make_shared<PresenceService>());
+}
 
 std::shared_ptr<PresenceModel> PresenceModel::clone() const {
     auto copy = std::make_shared<PresenceModel>();
@@ -18,7 +20,9 @@ std::shared_ptr<PresenceModel> PresenceModel::clone() const {
     return copy;
 }
 
-PresenceBasicStatus PresenceModel::getBasicStatus() const { return m_status; }
+PresenceBasicStatus PresenceModel::getBasicStatus() const {
+    return m_status;
+}
 
 int PresenceModel::setBasicStatus(PresenceBasicStatus status) {
     m_status = status;

@@ -15,9 +15,13 @@ namespace vorlane {
 
 namespace {
 
-std::string lower(const std::string &text) { return QString::fromStdString(text).toLower().toStdString(); }
+std::string lower(const std::string &text) {
+    return QString::fromStdString(text).toLower().toStdString();
+}
 
-std::string aorOf(const std::string &user, const std::string &domain) { return user + '@' + lower(domain); }
+std::string aorOf(const std::string &user, const std::string &domain) {
+    return user + '@' + lower(domain);
+}
 
 // "sip:user@domain" or "user@domain" to the key of the registrations.
 std::string aorOfUri(const std::string &uri) {
@@ -64,7 +68,7 @@ constexpr int kDefaultTimeoutMs = 5000;
 class SwitchboardNetwork final : public SipNetwork {
 public:
     mutable std::mutex mutex;
-    std::map<std::string, Domain> domains;        // by lower-case name
+    std::map<std::string, Domain> domains;         // by lower-case name
     std::map<std::string, std::string> proxyHosts; // lower-case host -> domain
     std::map<std::string, std::vector<Binding>> bindings;
     std::map<std::string, Voicemail> voicemail;
@@ -194,7 +198,9 @@ SwitchboardNetwork &network() {
 
 } // namespace
 
-SipNetwork &SipNetwork::get() { return network(); }
+SipNetwork &SipNetwork::get() {
+    return network();
+}
 
 Switchboard &Switchboard::instance() {
     static Switchboard controls;
@@ -287,7 +293,9 @@ void Switchboard::setRequestTimeoutMs(int ms) {
     n.timeoutMs = std::max(1, ms);
 }
 
-int Switchboard::getRequestTimeoutMs() const { return network().requestTimeoutMs(); }
+int Switchboard::getRequestTimeoutMs() const {
+    return network().requestTimeoutMs();
+}
 
 void Switchboard::setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld) {
     auto &n = network();
@@ -305,7 +313,9 @@ void Switchboard::setMessageWaiting(const std::string &uri, bool waiting, unsign
             sink.messageWaiting(waiting, nbNew, nbOld);
 }
 
-bool Switchboard::isRegistered(const std::string &uri) const { return !getRegisteredContacts(uri).empty(); }
+bool Switchboard::isRegistered(const std::string &uri) const {
+    return !getRegisteredContacts(uri).empty();
+}
 
 std::list<std::string> Switchboard::getRegisteredContacts(const std::string &uri) const {
     auto &n = network();

@@ -80,8 +80,8 @@ void TestVorlaneAccounts::twoCoresRegisterOnOneDomain() {
     QVERIFY(!alice->getContactAddress()->getUriParam("gr").empty());
 
     a.iterate();
-    QCOMPARE(a.events(), QStringList({"added alice", "default alice", "account alice: Progress",
-                                      "core alice: Progress"}));
+    QCOMPARE(a.events(),
+             QStringList({"added alice", "default alice", "account alice: Progress", "core alice: Progress"}));
     QVERIFY(a.iterateUntil([&] { return isState(alice, RegistrationState::Ok); }));
     QVERIFY(b.iterateUntil([&] { return isState(bob, RegistrationState::Ok); }));
     QCOMPARE(a.events().mid(4), QStringList({"account alice: Ok", "core alice: Ok"}));
@@ -113,7 +113,9 @@ void TestVorlaneAccounts::registrationFailures_data() {
     QTest::newRow("unknown user is refused like a wrong password")
         << "mallory" << kDomain << "any" << true << int(vorlane::Reason::Forbidden) << "Forbidden";
     QTest::newRow("unknown domain times out")
-        << "alice" << "nobody.test" << "alice-pw" << true << int(vorlane::Reason::NoResponse) << "Request timeout";
+        << "alice"
+        << "nobody.test"
+        << "alice-pw" << true << int(vorlane::Reason::NoResponse) << "Request timeout";
     QTest::newRow("unreachable registrar times out")
         << "alice" << kDomain << "alice-pw" << false << int(vorlane::Reason::NoResponse) << "Request timeout";
 }
@@ -132,9 +134,9 @@ void TestVorlaneAccounts::registrationFailures() {
     QVERIFY(account);
     peer.clearEvents();
     QVERIFY(peer.iterateUntil([&] { return isState(account, RegistrationState::Failed); }));
-    QCOMPARE(peer.events(), QStringList({"added " + user, "default " + user, "account " + user + ": Progress",
-                                         "core " + user + ": Progress", "account " + user + ": Failed",
-                                         "core " + user + ": Failed"}));
+    QCOMPARE(peer.events(),
+             QStringList({"added " + user, "default " + user, "account " + user + ": Progress",
+                          "core " + user + ": Progress", "account " + user + ": Failed", "core " + user + ": Failed"}));
     QCOMPARE(int(account->getError()), reason);
     QCOMPARE(peer.log()->messages.last(), message);
     QVERIFY(peer.allInsideIterate());
@@ -195,8 +197,8 @@ void TestVorlaneAccounts::missingCredentialsAreRequested() {
     peer.core()->refreshRegisters();
     QCOMPARE(peer.core()->findAuthInfo("", "alice", kDomain), request);
     QVERIFY(peer.iterateUntil([&] { return isState(account, RegistrationState::Ok); }));
-    QCOMPARE(peer.events(), QStringList({"account alice: Progress", "core alice: Progress", "account alice: Ok",
-                                         "core alice: Ok"}));
+    QCOMPARE(peer.events(),
+             QStringList({"account alice: Progress", "core alice: Progress", "account alice: Ok", "core alice: Ok"}));
     QCOMPARE(account->findAuthInfo(), request);
 }
 
@@ -268,9 +270,9 @@ void TestVorlaneAccounts::removal() {
     QVERIFY(peer.start());
     auto account = peer.addAccount("alice", kDomain, password.toStdString(), registerEnabled);
     QVERIFY(peer.iterateUntil([&] {
-        return !registerEnabled ? peer.events().contains("added alice")
-                                : account->getState() == RegistrationState::Ok ||
-                                      account->getState() == RegistrationState::Failed;
+        return !registerEnabled
+                   ? peer.events().contains("added alice")
+                   : account->getState() == RegistrationState::Ok || account->getState() == RegistrationState::Failed;
     }));
     peer.clearEvents();
 
@@ -339,8 +341,8 @@ void TestVorlaneAccounts::paramsChangesDriveRegistration() {
     params->enableRegister(true);
     account->setParams(params);
     QVERIFY(peer.iterateUntil([&] { return isState(account, RegistrationState::Ok); }));
-    QCOMPARE(peer.takeEvents(), QStringList({"account alice: Progress", "core alice: Progress", "account alice: Ok",
-                                             "core alice: Ok"}));
+    QCOMPARE(peer.takeEvents(),
+             QStringList({"account alice: Progress", "core alice: Progress", "account alice: Ok", "core alice: Ok"}));
 
     // A change that does not touch registration registers nothing; a new expiry does.
     params = account->getParams()->clone();
@@ -362,14 +364,20 @@ void TestVorlaneAccounts::interpretUrl_data() {
     QTest::addColumn<bool>("withDefault");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // empty: null
-    QTest::newRow("bare user name on the default domain") << true << "bob" << "sip:bob@example.test";
-    QTest::newRow("phone number on the default domain") << true << "+33 6 12-34.56" << "sip:+336123456@example.test";
+    QTest::newRow("bare user name on the default domain") << true << "bob"
+                                                          << "sip:bob@example.test";
+    QTest::newRow("phone number on the default domain") << true << "+33 6 12-34.56"
+                                                        << "sip:+336123456@example.test";
     QTest::newRow("full address kept") << true << "sips:carol@other.test;transport=tls"
                                        << "sips:carol@other.test;transport=tls";
-    QTest::newRow("user at host") << true << "dave@other.test" << "sip:dave@other.test";
-    QTest::newRow("empty text") << true << "" << "";
-    QTest::newRow("bad syntax") << true << "bo b" << "";
-    QTest::newRow("bare name without default account") << false << "bob" << "";
+    QTest::newRow("user at host") << true << "dave@other.test"
+                                  << "sip:dave@other.test";
+    QTest::newRow("empty text") << true << ""
+                                << "";
+    QTest::newRow("bad syntax") << true << "bo b"
+                                << "";
+    QTest::newRow("bare name without default account") << false << "bob"
+                                                       << "";
 }
 
 void TestVorlaneAccounts::interpretUrl() {

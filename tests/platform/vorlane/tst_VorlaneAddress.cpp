@@ -26,37 +26,67 @@ private slots:
 
 void TestVorlaneAddress::parse_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("full");    // empty: refused
+    QTest::addColumn<QString>("full"); // empty: refused
     QTest::addColumn<QString>("uriOnly");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("plain uri") << "sip:alice@example.org" << "sip:alice@example.org" << "sip:alice@example.org" << ""
-                               << "alice" << "example.org" << 0;
-    QTest::newRow("missing scheme means sip") << "bob@placeholder.invalid" << "sip:bob@placeholder.invalid"
-                                              << "sip:bob@placeholder.invalid" << "" << "bob" << "placeholder.invalid"
-                                              << 0;
-    QTest::newRow("secure scheme and port") << "SIPS:carol@host.example:5071" << "sips:carol@host.example:5071"
-                                            << "sips:carol@host.example:5071" << "" << "carol" << "host.example"
-                                            << 5071;
-    QTest::newRow("quoted display name")
-        << R"("Alice \"A\" Smith" <sip:alice@example.org;transport=tls>)"
-        << R"("Alice \"A\" Smith" <sip:alice@example.org;transport=tls>)" << "sip:alice@example.org;transport=tls"
-        << R"(Alice "A" Smith)" << "alice" << "example.org" << 0;
-    QTest::newRow("word display name") << "Alice Smith <sip:alice@example.org>"
-                                       << R"("Alice Smith" <sip:alice@example.org>)" << "sip:alice@example.org"
-                                       << "Alice Smith" << "alice" << "example.org" << 0;
-    QTest::newRow("headers kept in full form only")
-        << "<sip:alice@example.org;gr=urn:uuid:1?subject=hi&x=1>" << "sip:alice@example.org;gr=urn:uuid:1?subject=hi&x=1"
-        << "sip:alice@example.org;gr=urn:uuid:1" << "" << "alice" << "example.org" << 0;
-    QTest::newRow("host only") << "sip:example.org" << "sip:example.org" << "sip:example.org" << "" << ""
+    QTest::newRow("plain uri") << "sip:alice@example.org"
+                               << "sip:alice@example.org"
+                               << "sip:alice@example.org"
+                               << ""
+                               << "alice"
                                << "example.org" << 0;
-    QTest::newRow("ipv6 literal") << "sip:dan@[2001:db8::1]:5062" << "sip:dan@[2001:db8::1]:5062"
-                                  << "sip:dan@[2001:db8::1]:5062" << "" << "dan" << "[2001:db8::1]" << 5062;
-    QTest::newRow("surrounding spaces trimmed") << "  sip:eve@example.org  " << "sip:eve@example.org"
-                                                << "sip:eve@example.org" << "" << "eve" << "example.org" << 0;
+    QTest::newRow("missing scheme means sip") << "bob@placeholder.invalid"
+                                              << "sip:bob@placeholder.invalid"
+                                              << "sip:bob@placeholder.invalid"
+                                              << ""
+                                              << "bob"
+                                              << "placeholder.invalid" << 0;
+    QTest::newRow("secure scheme and port") << "SIPS:carol@host.example:5071"
+                                            << "sips:carol@host.example:5071"
+                                            << "sips:carol@host.example:5071"
+                                            << ""
+                                            << "carol"
+                                            << "host.example" << 5071;
+    QTest::newRow("quoted display name") << R"("Alice \"A\" Smith" <sip:alice@example.org;transport=tls>)"
+                                         << R"("Alice \"A\" Smith" <sip:alice@example.org;transport=tls>)"
+                                         << "sip:alice@example.org;transport=tls"
+                                         << R"(Alice "A" Smith)"
+                                         << "alice"
+                                         << "example.org" << 0;
+    QTest::newRow("word display name") << "Alice Smith <sip:alice@example.org>"
+                                       << R"("Alice Smith" <sip:alice@example.org>)"
+                                       << "sip:alice@example.org"
+                                       << "Alice Smith"
+                                       << "alice"
+                                       << "example.org" << 0;
+    QTest::newRow("headers kept in full form only") << "<sip:alice@example.org;gr=urn:uuid:1?subject=hi&x=1>"
+                                                    << "sip:alice@example.org;gr=urn:uuid:1?subject=hi&x=1"
+                                                    << "sip:alice@example.org;gr=urn:uuid:1"
+                                                    << ""
+                                                    << "alice"
+                                                    << "example.org" << 0;
+    QTest::newRow("host only") << "sip:example.org"
+                               << "sip:example.org"
+                               << "sip:example.org"
+                               << ""
+                               << ""
+                               << "example.org" << 0;
+    QTest::newRow("ipv6 literal") << "sip:dan@[2001:db8::1]:5062"
+                                  << "sip:dan@[2001:db8::1]:5062"
+                                  << "sip:dan@[2001:db8::1]:5062"
+                                  << ""
+                                  << "dan"
+                                  << "[2001:db8::1]" << 5062;
+    QTest::newRow("surrounding spaces trimmed") << "  sip:eve@example.org  "
+                                                << "sip:eve@example.org"
+                                                << "sip:eve@example.org"
+                                                << ""
+                                                << "eve"
+                                                << "example.org" << 0;
 
     for (const char *bad : {"", "   ", "sip:", "sip:alice@", "alice@", "@example.org", "sip:al ice@example.org",
                             "sip:alice@example.org:0", "sip:alice@example.org:65536", "sip:alice@example.org:port",
@@ -64,7 +94,11 @@ void TestVorlaneAddress::parse_data() {
                             "Alice\" <sip:alice@example.org>", "sip:alice@exa mple.org", "sip:alice@ex<ample.org>",
                             "sip:alice@[::1", "sip:alice@example.org;=x", "sip:a@b\nc"})
         QTest::newRow(qPrintable(QStringLiteral("refused: '%1'").arg(QString::fromUtf8(bad))))
-            << QString::fromUtf8(bad) << "" << "" << "" << "" << "" << 0;
+            << QString::fromUtf8(bad) << ""
+            << ""
+            << ""
+            << ""
+            << "" << 0;
 }
 
 void TestVorlaneAddress::parse() {
@@ -100,18 +134,30 @@ void TestVorlaneAddress::equality_data() {
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("weak");
     QTest::addColumn<bool>("strict");
-    QTest::newRow("identical") << "sip:a@x.org" << "sip:a@x.org" << true << true;
-    QTest::newRow("host case ignored") << "sip:a@X.Org" << "sip:a@x.org" << true << true;
-    QTest::newRow("user case matters") << "sip:A@x.org" << "sip:a@x.org" << false << false;
-    QTest::newRow("display name ignored") << "\"Al\" <sip:a@x.org>" << "sip:a@x.org" << true << true;
-    QTest::newRow("scheme ignored") << "sips:a@x.org" << "sip:a@x.org" << true << true;
-    QTest::newRow("absent port is the default") << "sip:a@x.org:5060" << "sip:a@x.org" << true << true;
-    QTest::newRow("other port differs") << "sip:a@x.org:5070" << "sip:a@x.org" << false << false;
-    QTest::newRow("parameters only strict") << "sip:a@x.org;gr=1" << "sip:a@x.org" << true << false;
-    QTest::newRow("parameter order ignored") << "sip:a@x.org;a=1;b=2" << "sip:a@x.org;b=2;a=1" << true << true;
-    QTest::newRow("parameter value differs") << "sip:a@x.org;a=1" << "sip:a@x.org;a=2" << true << false;
-    QTest::newRow("headers only strict") << "<sip:a@x.org?h=1>" << "sip:a@x.org" << true << false;
-    QTest::newRow("other host") << "sip:a@y.org" << "sip:a@x.org" << false << false;
+    QTest::newRow("identical") << "sip:a@x.org"
+                               << "sip:a@x.org" << true << true;
+    QTest::newRow("host case ignored") << "sip:a@X.Org"
+                                       << "sip:a@x.org" << true << true;
+    QTest::newRow("user case matters") << "sip:A@x.org"
+                                       << "sip:a@x.org" << false << false;
+    QTest::newRow("display name ignored") << "\"Al\" <sip:a@x.org>"
+                                          << "sip:a@x.org" << true << true;
+    QTest::newRow("scheme ignored") << "sips:a@x.org"
+                                    << "sip:a@x.org" << true << true;
+    QTest::newRow("absent port is the default") << "sip:a@x.org:5060"
+                                                << "sip:a@x.org" << true << true;
+    QTest::newRow("other port differs") << "sip:a@x.org:5070"
+                                        << "sip:a@x.org" << false << false;
+    QTest::newRow("parameters only strict") << "sip:a@x.org;gr=1"
+                                            << "sip:a@x.org" << true << false;
+    QTest::newRow("parameter order ignored") << "sip:a@x.org;a=1;b=2"
+                                             << "sip:a@x.org;b=2;a=1" << true << true;
+    QTest::newRow("parameter value differs") << "sip:a@x.org;a=1"
+                                             << "sip:a@x.org;a=2" << true << false;
+    QTest::newRow("headers only strict") << "<sip:a@x.org?h=1>"
+                                         << "sip:a@x.org" << true << false;
+    QTest::newRow("other host") << "sip:a@y.org"
+                                << "sip:a@x.org" << false << false;
 }
 
 void TestVorlaneAddress::equality() {

@@ -8,7 +8,9 @@ namespace vorlane {
 // An OAuth token with its expiry.
 class BearerToken {
 public:
-    BearerToken(const std::string &token, time_t expiresAt) : m_token(token), m_expiresAt(expiresAt) {}
+    BearerToken(const std::string &token, time_t expiresAt)
+        : m_token(token)
+        , m_expiresAt(expiresAt) {}
     [[nodiscard]] std::string getToken() const { return m_token; }
     [[nodiscard]] time_t getExpirationTime() const { return m_expiresAt; }
 

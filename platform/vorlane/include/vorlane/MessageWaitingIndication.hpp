@@ -11,7 +11,8 @@ namespace vorlane {
 class MessageWaitingIndication {
 public:
     MessageWaitingIndication(bool waiting, std::list<std::shared_ptr<const MessageWaitingIndicationSummary>> summaries)
-        : m_waiting(waiting), m_summaries(std::move(summaries)) {}
+        : m_waiting(waiting)
+        , m_summaries(std::move(summaries)) {}
     [[nodiscard]] bool hasMessageWaiting() const { return m_waiting; }
     [[nodiscard]] std::list<std::shared_ptr<const MessageWaitingIndicationSummary>> getSummaries() const {
         return m_summaries;

@@ -6,7 +6,10 @@ namespace vorlane {
 class MessageWaitingIndicationSummary {
 public:
     MessageWaitingIndicationSummary(unsigned nbNew, unsigned nbNewUrgent, unsigned nbOld, unsigned nbOldUrgent)
-        : m_nbNew(nbNew), m_nbNewUrgent(nbNewUrgent), m_nbOld(nbOld), m_nbOldUrgent(nbOldUrgent) {}
+        : m_nbNew(nbNew)
+        , m_nbNewUrgent(nbNewUrgent)
+        , m_nbOld(nbOld)
+        , m_nbOldUrgent(nbOldUrgent) {}
     [[nodiscard]] unsigned getNbNew() const { return m_nbNew; }
     [[nodiscard]] unsigned getNbNewUrgent() const { return m_nbNewUrgent; }
     [[nodiscard]] unsigned getNbOld() const { return m_nbOld; }

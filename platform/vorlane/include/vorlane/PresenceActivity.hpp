@@ -37,7 +37,9 @@ public:
         Worship = 26
     };
 
-    PresenceActivity(Type type, const std::string &description) : m_type(type), m_description(description) {}
+    PresenceActivity(Type type, const std::string &description)
+        : m_type(type)
+        , m_description(description) {}
     [[nodiscard]] Type getType() const { return m_type; }
     [[nodiscard]] std::string getDescription() const { return m_description; }
     [[nodiscard]] std::string toString() const;

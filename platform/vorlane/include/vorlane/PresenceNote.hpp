@@ -8,7 +8,9 @@ namespace vorlane {
 // A presence note in one language.
 class PresenceNote {
 public:
-    PresenceNote(const std::string &content, const std::string &lang) : m_content(content), m_lang(lang) {}
+    PresenceNote(const std::string &content, const std::string &lang)
+        : m_content(content)
+        , m_lang(lang) {}
     [[nodiscard]] std::string getContent() const { return m_content; }
     void setContent(const std::string &content) { m_content = content; }
     [[nodiscard]] std::string getLang() const { return m_lang; }

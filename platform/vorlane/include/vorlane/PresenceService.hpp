@@ -13,7 +13,8 @@ class PresenceNote;
 // A service of a presence model, carrying its own status and notes.
 class PresenceService {
 public:
-    explicit PresenceService(const std::string &id = std::string()) : m_id(id) {}
+    explicit PresenceService(const std::string &id = std::string())
+        : m_id(id) {}
     [[nodiscard]] std::shared_ptr<PresenceService> clone() const;
 
     [[nodiscard]] std::string getId() const { return m_id; }
