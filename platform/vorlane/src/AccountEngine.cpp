@@ -611,9 +611,13 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
     case 200:
         ++d.transaction;
         d.bound = true;
-        if (d.challengeMethod == AuthMethod::HttpDigest)
-            if (auto info = credentialsFor(*account); info && info->getRealm().empty())
+        // The realm learnt from the challenge makes the stored HA1 right.
+        if (d.challengeMethod == AuthMethod::HttpDigest) {
+            if (auto info = credentialsFor(*account); info && info->getRealm().empty()) {
                 info->setRealm(d.challengeRealm);
+                save();
+            }
+        }
         setState(account, RegistrationState::Ok, Reason::None, "Registration successful");
         return;
     case 401: {

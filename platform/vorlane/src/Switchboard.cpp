@@ -75,6 +75,14 @@ public:
     std::map<std::string, std::shared_ptr<const PresenceModel>> presence;
     int timeoutMs = kDefaultTimeoutMs;
 
+    // The domain of that name, added when missing.
+    Domain &domain(const std::string &name) {
+        auto &entry = domains[lower(name)];
+        if (entry.realm.empty())
+            entry.realm = lower(name);
+        return entry;
+    }
+
     Domain *resolve(const std::string &host, std::string *name) {
         std::string key = lower(host);
         if (auto proxy = proxyHosts.find(key); proxy != proxyHosts.end())
@@ -221,8 +229,7 @@ void Switchboard::reset() {
 void Switchboard::addDomain(const std::string &domain, const std::string &realm) {
     auto &n = network();
     std::lock_guard lock(n.mutex);
-    auto &entry = n.domains[lower(domain)];
-    entry.realm = realm.empty() ? lower(domain) : realm;
+    n.domain(domain).realm = realm.empty() ? lower(domain) : realm;
 }
 
 void Switchboard::removeDomain(const std::string &domain) {
@@ -235,18 +242,14 @@ void Switchboard::addUser(const std::string &domain, const std::string &user, co
                           const std::string &authUsername) {
     auto &n = network();
     std::lock_guard lock(n.mutex);
-    auto it = n.domains.find(lower(domain));
-    if (it != n.domains.end())
-        it->second.users[user] = {authUsername, password, {}};
+    n.domain(domain).users[user] = {authUsername, password, {}};
 }
 
 void Switchboard::addUserHa1(const std::string &domain, const std::string &user, const std::string &ha1Md5,
                              const std::string &authUsername) {
     auto &n = network();
     std::lock_guard lock(n.mutex);
-    auto it = n.domains.find(lower(domain));
-    if (it != n.domains.end())
-        it->second.users[user] = {authUsername, {}, ha1Md5};
+    n.domain(domain).users[user] = {authUsername, {}, ha1Md5};
 }
 
 void Switchboard::removeUser(const std::string &domain, const std::string &user) {

@@ -20,7 +20,7 @@ public:
     // A registrar domain; the realm defaults to the domain name.
     void addDomain(const std::string &domain, const std::string &realm = std::string());
     void removeDomain(const std::string &domain);
-    // A user of a domain; the digest user name defaults to the user.
+    // A user of a domain (added when missing); the digest user name defaults to the user.
     void addUser(const std::string &domain, const std::string &user, const std::string &password,
                  const std::string &authUsername = std::string());
     // A user known by the MD5 HA1 of "authUsername:realm:password" only.
