@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "AccountEngine.hpp"
 #include "CorePrivate.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Config.hpp"
@@ -54,6 +55,7 @@ int Core::start() {
     if (d->globalState == GlobalState::On || d->globalState == GlobalState::Startup)
         return -1;
     d->globalState = GlobalState::Startup;
+    accountEngine()->onStart();
     post([this] {
         auto self = shared_from_this();
         notifyListeners([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Startup, "Starting up"); });
@@ -63,6 +65,7 @@ int Core::start() {
             notifyListeners([&](CoreListener &l) { l.onConfiguringStatus(self, ConfiguringState::Skipped, ""); });
             d->globalState = GlobalState::On;
             notifyListeners([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::On, "Ready"); });
+            accountEngine()->onCoreOn();
         });
     });
     return 0;
@@ -72,6 +75,7 @@ void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
     d->events.clear();
+    accountEngine()->onStop();
     d->hidDetection = false;
     d->globalState = GlobalState::Off;
     post([this] {
@@ -87,6 +91,7 @@ void Core::iterate() {
     const auto previous = d->dispatchingThread;
     d->dispatchingThread = std::this_thread::get_id();
     ++d->dispatchDepth;
+    d->postDueTimers();
     d->events.runPending();
     --d->dispatchDepth;
     d->dispatchingThread = previous;
@@ -185,19 +190,6 @@ std::string Core::getRing() const {
 }
 void Core::setRing(const std::string &path) { d->config->setString(kSoundSection, "local_ring", path); }
 int Core::getCallsNb() const { return 0; }
-bool Core::quorinX3DhAvailable() const { return true; }
-
-std::shared_ptr<AccountParams> Core::createAccountParams() {
-    auto params = std::make_shared<AccountParams>();
-    params->m_conferenceFactoryUri = d->config->getString(kProxyDefaultsSection, "conference_factory_uri", "");
-    params->m_quorinServerUrl = d->config->getString(kProxyDefaultsSection, "quorin_server_url", "");
-    return params;
-}
-std::shared_ptr<Account> Core::createAccount(const std::shared_ptr<AccountParams> &params) {
-    return std::make_shared<Account>(params);
-}
-std::shared_ptr<Account> Core::getDefaultAccount() const { return d->defaultAccount; }
-void Core::setDefaultAccount(const std::shared_ptr<Account> &account) { d->defaultAccount = account; }
 
 std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
 // --- Log collection ---------------------------------------------------------------------

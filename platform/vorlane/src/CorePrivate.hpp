@@ -3,8 +3,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <chrono>
 #include <list>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,6 +19,8 @@
 #include "vorlane/Enums.hpp"
 
 namespace vorlane {
+
+class AccountEngine;
 
 class CorePrivate {
 public:
@@ -37,10 +42,20 @@ public:
     bool chatFilesDeletion = false;
     bool hidDetection = false;
 
-    std::shared_ptr<Account> defaultAccount;
     // Log collection upload.
     std::unique_ptr<QNetworkAccessManager> network;
     QPointer<QNetworkReply> upload;
+    // Accounts and delayed events.
+    std::shared_ptr<AccountEngine> accountEngine;
+    std::mutex timersMutex;
+    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers;
+    // Queues the delayed events that are due, so that this iterate() runs them.
+    void postDueTimers() {
+        std::lock_guard lock(timersMutex);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = timers.begin(); it != timers.end() && it->first <= now; it = timers.erase(it))
+            events.post(std::move(it->second));
+    }
 };
 
 } // namespace vorlane

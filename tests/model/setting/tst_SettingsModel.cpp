@@ -17,6 +17,8 @@
 #include "support/SignalRecorder.hpp"
 #include "support/TestEnvironment.hpp"
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
@@ -539,7 +541,11 @@ void TestSettingsModel::secureChat() {
     if (withAccount) {
         config()->setString("proxy_default_values", "conference_factory_uri", factoryUri.toStdString());
         config()->setString("proxy_default_values", "quorin_server_url", keyServer.toStdString());
-        core()->setDefaultAccount(core()->createAccount(core()->createAccountParams()));
+        auto params = core()->createAccountParams();
+        params->setIdentityAddress(vorlane::Factory::get()->createAddress("sip:alice@example.org"));
+        auto account = core()->createAccount(params);
+        QCOMPARE(core()->addAccount(account), 0);
+        core()->setDefaultAccount(account);
     }
     QCOMPARE(SettingsModel::hasDefaultConferenceFactory(), withAccount && !factoryUri.isEmpty());
     QCOMPARE(m_settings->getSecureChatEnabled(), expected);

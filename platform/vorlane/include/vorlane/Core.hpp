@@ -17,6 +17,15 @@ class Config;
 class FriendList;
 class CoreListener;
 class CorePrivate;
+// Accounts, credentials, addresses and presence.
+class Account;
+class AccountEngine;
+class AccountParams;
+class Address;
+class AuthInfo;
+class NatPolicy;
+class PresenceModel;
+class PresenceNote;
 
 // The library core. Requests return at once; their outcomes are delivered by later iterate() calls.
 class Core : public std::enable_shared_from_this<Core> {
@@ -78,13 +87,6 @@ public:
     std::string getRing() const;
     void setRing(const std::string &path);
     int getCallsNb() const;
-    bool quorinX3DhAvailable() const;
-
-    // Accounts: parameters from "proxy_default_values", the default account.
-    std::shared_ptr<AccountParams> createAccountParams();
-    std::shared_ptr<Account> createAccount(const std::shared_ptr<AccountParams> &params);
-    std::shared_ptr<Account> getDefaultAccount() const;
-    void setDefaultAccount(const std::shared_ptr<Account> &account);
 
     // Friend lists: the list whose display name is exactly the text, or null.
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
@@ -102,6 +104,35 @@ public:
     std::string getLogCollectionUploadServerUrl() const;
     // Sends the collected files to the upload address; the outcome reaches the core listeners.
     void uploadLogCollection();
+    // Accounts and credentials.
+    std::shared_ptr<AccountParams> createAccountParams();
+    std::shared_ptr<Account> createAccount(const std::shared_ptr<AccountParams> &params);
+    // 0, or -1 for a null account, one without identity, or one already added.
+    int addAccount(const std::shared_ptr<Account> &account);
+    void removeAccount(const std::shared_ptr<Account> &account);
+    void removeAccountWithData(const std::shared_ptr<Account> &account);
+    [[nodiscard]] std::list<std::shared_ptr<Account>> getAccountList() const;
+    [[nodiscard]] std::shared_ptr<Account> getDefaultAccount() const;
+    void setDefaultAccount(const std::shared_ptr<Account> &account);
+    void addAuthInfo(const std::shared_ptr<AuthInfo> &info);
+    void removeAuthInfo(const std::shared_ptr<const AuthInfo> &info);
+    [[nodiscard]] std::list<std::shared_ptr<AuthInfo>> getAuthInfoList() const;
+    [[nodiscard]] std::shared_ptr<const AuthInfo> findAuthInfo(const std::string &realm, const std::string &username,
+                                                               const std::string &sipDomain) const;
+    void clearAllAuthInfo();
+    void abortAuthentication(const std::shared_ptr<const AuthInfo> &info);
+    void refreshRegisters();
+    std::shared_ptr<NatPolicy> createNatPolicy();
+    std::shared_ptr<PresenceModel> createPresenceModel();
+    std::shared_ptr<PresenceNote> createPresenceNote(const std::string &content, const std::string &lang);
+    // The model last published by any account.
+    [[nodiscard]] std::shared_ptr<PresenceModel> getPresenceModel() const;
+    [[nodiscard]] bool quorinX3DhAvailable() const;
+    [[nodiscard]] bool quorinX3DhEnabled() const;
+    // A full address, or a user name or phone number on the default account's domain; null otherwise.
+    [[nodiscard]] std::shared_ptr<Address> interpretUrl(const std::string &text, bool applyInternationalPrefix) const;
+    // Engine side: runs the event on the first iterate() at least `ms` milliseconds from now.
+    void postDelayed(int ms, std::function<void()> event);
 
     // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
     void post(std::function<void()> event);
@@ -111,6 +142,7 @@ public:
 private:
     template <class F> void notifyListeners(F &&f);
     void setGlobalState(GlobalState state, const std::string &message);
+    std::shared_ptr<AccountEngine> accountEngine() const;
     std::unique_ptr<CorePrivate> d;
 };
 

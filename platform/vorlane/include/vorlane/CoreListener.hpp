@@ -4,11 +4,14 @@
 #include <string>
 
 #include "vorlane/Core.hpp"
+#include "vorlane/AccountTypes.hpp"
 #include "vorlane/Enums.hpp"
 #include "vorlane/Listener.hpp"
 
 namespace vorlane {
 
+class Account;
+class AuthInfo;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -21,6 +24,14 @@ public:
     virtual void onLogCollectionUploadStateChanged(const std::shared_ptr<Core> &, Core::LogCollectionUploadState,
                                                    const std::string &) {}
     virtual void onLogCollectionUploadProgressIndication(const std::shared_ptr<Core> &, size_t, size_t) {}
+    // Accounts; account callbacks come after the account's own listeners.
+    virtual void onAccountRegistrationStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &,
+                                                   RegistrationState, const std::string &) {}
+    virtual void onDefaultAccountChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
+    virtual void onAccountAdded(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
+    virtual void onAccountRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
+    virtual void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &,
+                                           AuthMethod) {}
 };
 
 } // namespace vorlane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -7,6 +9,11 @@ namespace vorlane {
 
 class Core;
 class Content;
+// Addresses, credentials and dial plans.
+class Address;
+class AuthInfo;
+class BearerToken;
+class DialPlan;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -35,6 +42,18 @@ public:
 
     // A file content for an existing local file (null when there is none); also used on the UI thread.
     std::shared_ptr<Content> createContentFromFile(const std::string &path);
+    // Addresses, credentials and dial plans; createAddress is also safe on other threads.
+    std::shared_ptr<Address> createAddress(const std::string &text) const;
+    std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,
+                                             const std::string &password, const std::string &ha1,
+                                             const std::string &realm, const std::string &domain) const;
+    std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,
+                                             const std::string &password, const std::string &ha1,
+                                             const std::string &realm, const std::string &domain,
+                                             const std::string &algorithm) const;
+    std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
+    // The same plans in the same order on every call.
+    std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 
 private:
     Factory() = default;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+
+namespace vorlane {
+
+class PresenceModel;
+
+// Controls of the process-wide network that connects the cores of this process. For tests and
+// tooling only: the application never calls it. Every change takes effect for the next request.
+class Switchboard {
+public:
+    static Switchboard &instance();
+
+    // Forgets every domain, user, registration and setting.
+    void reset();
+
+    // A registrar domain; the realm defaults to the domain name.
+    void addDomain(const std::string &domain, const std::string &realm = std::string());
+    void removeDomain(const std::string &domain);
+    // A user of a domain (added when missing); the digest user name defaults to the user.
+    void addUser(const std::string &domain, const std::string &user, const std::string &password,
+                 const std::string &authUsername = std::string());
+    // A user known by the MD5 HA1 of "authUsername:realm:password" only.
+    void addUserHa1(const std::string &domain, const std::string &user, const std::string &ha1Md5,
+                    const std::string &authUsername = std::string());
+    void removeUser(const std::string &domain, const std::string &user);
+    // A host name that reaches the registrar of a domain (outbound proxy, SRV target).
+    void addProxyHost(const std::string &host, const std::string &domain);
+    // An unreachable domain answers nothing: its registrations time out.
+    void setReachable(const std::string &domain, bool reachable);
+    // The domain asks for a bearer token issued by that authorization server.
+    void setBearerDomain(const std::string &domain, const std::string &authorizationServer);
+    void addBearerToken(const std::string &domain, const std::string &user, const std::string &token);
+
+    // Wall-clock time after which an unanswered request fails.
+    void setRequestTimeoutMs(int ms);
+    [[nodiscard]] int getRequestTimeoutMs() const;
+
+    // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
+    void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);
+
+    // Inspection.
+    [[nodiscard]] bool isRegistered(const std::string &uri) const;
+    [[nodiscard]] std::list<std::string> getRegisteredContacts(const std::string &uri) const;
+    [[nodiscard]] std::shared_ptr<const PresenceModel> getPublishedPresence(const std::string &uri) const;
+
+private:
+    Switchboard() = default;
+};
+
+} // namespace vorlane
