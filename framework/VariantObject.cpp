@@ -11,11 +11,9 @@ QSharedPointer<SafeObject> makeHalf(const QVariant &value) {
 }
 } // namespace
 
-VariantObject::VariantObject(const QString &name, QObject *parent) : VariantObject(name, QVariant(), parent) {}
+VariantObject::VariantObject(const QString &name) : VariantObject(name, QVariant()) {}
 
-VariantObject::VariantObject(const QString &name, const QVariant &defaultValue, QObject *parent)
-    : QObject(parent)
-    , m_name(name) {
+VariantObject::VariantObject(const QString &name, const QVariant &defaultValue) : m_name(name) {
     m_coreObject = makeHalf(defaultValue);
     m_modelObject = makeHalf(QVariant());
     if (auto coreModel = CoreModel::getInstance())

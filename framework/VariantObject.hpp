@@ -17,8 +17,9 @@ class VariantObject : public QObject, public AbstractObject {
     TOLVAR_ABSTRACT_OBJECT(VariantObject)
     Q_PROPERTY(QVariant value READ getValue NOTIFY valueChanged)
 public:
-    explicit VariantObject(const QString &name, QObject *parent = nullptr);
-    VariantObject(const QString &name, const QVariant &defaultValue, QObject *parent = nullptr);
+    // No parent: returned from an invokable, the QML engine owns it.
+    explicit VariantObject(const QString &name);
+    VariantObject(const QString &name, const QVariant &defaultValue);
     ~VariantObject() override;
 
     [[nodiscard]] QString getName() const { return m_name; }
