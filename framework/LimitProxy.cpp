@@ -128,13 +128,21 @@ void LimitProxy::setSortFilterList(SortFilterProxy *list) {
     }
     connect(list, &SortFilterProxy::filterTextChanged, this, &LimitProxy::filterTextChanged);
     connect(list, &SortFilterProxy::filterTypeChanged, this, &LimitProxy::filterTypeChanged);
-    // Rows beyond the limit change haveMore without changing the count.
-    connect(list, &QAbstractItemModel::rowsInserted, this, &LimitProxy::haveMoreChanged);
-    connect(list, &QAbstractItemModel::rowsRemoved, this, &LimitProxy::haveMoreChanged);
-    connect(list, &QAbstractItemModel::modelReset, this, &LimitProxy::haveMoreChanged);
     if (auto previous = getSortFilterList()) {
         list->setFilterType(previous->getFilterType());
         list->setFilterText(previous->getFilterText());
     }
     QSortFilterProxyModel::setSourceModel(list);
+
+    // Whether a row passes depends on its position, which the nested list's own insertions and
+    // removals (a new filter, for one) shift: filter again after the base has mapped them. Rows
+    // beyond the limit also change haveMore without changing the count.
+    const auto refilter = [this] {
+        if (m_maxDisplayItems >= 0)
+            invalidateFilter();
+        emit haveMoreChanged();
+    };
+    connect(list, &QAbstractItemModel::rowsInserted, this, refilter);
+    connect(list, &QAbstractItemModel::rowsRemoved, this, refilter);
+    connect(list, &QAbstractItemModel::modelReset, this, &LimitProxy::haveMoreChanged);
 }
