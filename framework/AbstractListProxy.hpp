@@ -8,7 +8,8 @@
 // A list of items of type T with one role, 0, named "$modelData".
 template <class T> class AbstractListProxy : public Proxy {
 public:
-    explicit AbstractListProxy(QObject *parent = nullptr) : Proxy(parent) {}
+    explicit AbstractListProxy(QObject *parent = nullptr)
+        : Proxy(parent) {}
     ~AbstractListProxy() override { clearData(); }
 
     // A flat list: items have no children.

@@ -1,6 +1,7 @@
 #include "framework/EnumsToString.hpp"
 
-EnumsToString::EnumsToString(QObject *parent) : QObject(parent) {}
+EnumsToString::EnumsToString(QObject *parent)
+    : QObject(parent) {}
 
 QString EnumsToString::dirToString(VorlaneEnums::CallDir dir) {
     switch (dir) {

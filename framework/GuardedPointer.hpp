@@ -18,8 +18,10 @@ template <class T> const char *guardedTypeName() {
 // is locked. Not thread-safe by itself: the owning link calls lock() and unlock() under its mutex.
 template <class T> class GuardedPointer {
 public:
-    explicit GuardedPointer(const QSharedPointer<T> &object) : m_qtWeak(object) {}
-    explicit GuardedPointer(const std::shared_ptr<T> &object) : m_stdWeak(object) {}
+    explicit GuardedPointer(const QSharedPointer<T> &object)
+        : m_qtWeak(object) {}
+    explicit GuardedPointer(const std::shared_ptr<T> &object)
+        : m_stdWeak(object) {}
 
     // True when the side is (now) held; every successful lock needs one unlock.
     bool lock() {
@@ -47,7 +49,8 @@ public:
 
     void unlock() {
         if (m_count == 0) {
-            qWarning() << "[SafeConnection] too much unlocking on" << QString::fromLatin1(guardedTypeName<T>()) << "pointer";
+            qWarning() << "[SafeConnection] too much unlocking on" << QString::fromLatin1(guardedTypeName<T>())
+                       << "pointer";
             return;
         }
         if (--m_count == 0) {

@@ -4,7 +4,8 @@
 
 #include "framework/SortFilterProxy.hpp"
 
-LimitProxy::LimitProxy(QObject *parent) : QSortFilterProxyModel(parent) {
+LimitProxy::LimitProxy(QObject *parent)
+    : QSortFilterProxyModel(parent) {
     connect(this, &QAbstractItemModel::rowsInserted, this, &LimitProxy::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &LimitProxy::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &LimitProxy::countChanged);
@@ -17,11 +18,17 @@ bool LimitProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
     return m_maxDisplayItems < 0 || sourceRow < m_maxDisplayItems;
 }
 
-void LimitProxy::invalidateFilter() { QSortFilterProxyModel::invalidateFilter(); }
+void LimitProxy::invalidateFilter() {
+    QSortFilterProxyModel::invalidateFilter();
+}
 
-int LimitProxy::sourceRows() const { return sourceModel() ? sourceModel()->rowCount() : 0; }
+int LimitProxy::sourceRows() const {
+    return sourceModel() ? sourceModel()->rowCount() : 0;
+}
 
-SortFilterProxy *LimitProxy::getSortFilterList() const { return qobject_cast<SortFilterProxy *>(sourceModel()); }
+SortFilterProxy *LimitProxy::getSortFilterList() const {
+    return qobject_cast<SortFilterProxy *>(sourceModel());
+}
 
 void LimitProxy::displayMore() {
     // An unlimited list already shows every row: growing it must not turn it into a limited one.
@@ -53,7 +60,9 @@ QVariantList LimitProxy::getAll() const {
     return items;
 }
 
-int LimitProxy::getCount() const { return rowCount(); }
+int LimitProxy::getCount() const {
+    return rowCount();
+}
 
 int LimitProxy::getFilterType() const {
     auto list = getSortFilterList();
@@ -109,7 +118,9 @@ void LimitProxy::setDisplayItemsStep(int step) {
     emit displayItemsStepChanged();
 }
 
-bool LimitProxy::getHaveMore() const { return sourceRows() > rowCount(); }
+bool LimitProxy::getHaveMore() const {
+    return sourceRows() > rowCount();
+}
 
 void LimitProxy::setSortFilterList(SortFilterProxy *list) {
     if (!list)

@@ -2,7 +2,8 @@
 
 #include <QDebug>
 
-ListProxy::ListProxy(QObject *parent) : AbstractListProxy<QSharedPointer<QObject>>(parent) {}
+ListProxy::ListProxy(QObject *parent)
+    : AbstractListProxy<QSharedPointer<QObject>>(parent) {}
 
 ListProxy::~ListProxy() = default;
 
@@ -12,7 +13,9 @@ QVariant ListProxy::data(const QModelIndex &index, int role) const {
     return QVariant::fromValue(m_list.at(index.row()).get());
 }
 
-void ListProxy::resetData() { clearData(); }
+void ListProxy::resetData() {
+    clearData();
+}
 
 bool ListProxy::remove(QObject *itemToRemove) {
     if (!itemToRemove)
@@ -26,12 +29,14 @@ bool ListProxy::remove(QObject *itemToRemove) {
     }
     if (index < m_list.size() && AbstractListProxy<QSharedPointer<QObject>>::remove(index))
         return true;
-    qWarning() << "Item not found. Unable to remove" << className << ":" << itemToRemove
-               << ", Count=" << m_list.size() << ", index=" << index;
+    qWarning() << "Item not found. Unable to remove" << className << ":" << itemToRemove << ", Count=" << m_list.size()
+               << ", index=" << index;
     return false;
 }
 
-bool ListProxy::remove(const QSharedPointer<QObject> &itemToRemove) { return remove(itemToRemove.get()); }
+bool ListProxy::remove(const QSharedPointer<QObject> &itemToRemove) {
+    return remove(itemToRemove.get());
+}
 
 std::pair<QSharedPointer<QObject>, int> ListProxy::findItem(const QObject *object) const {
     for (int row = 0; row < m_list.size(); ++row) {

@@ -64,7 +64,8 @@ public:
     void runOnCoreSide(std::function<void()> function) { post(true, std::move(function)); }
 
     // The handler runs on the emitting (library) thread; the connection ends with the core object.
-    template <class Signal, class Handler> QMetaObject::Connection connectModelSignal(Signal signal, Handler &&handler) {
+    template <class Signal, class Handler>
+    QMetaObject::Connection connectModelSignal(Signal signal, Handler &&handler) {
         return QObject::connect(m_modelObject, signal, m_coreObject, std::forward<Handler>(handler),
                                 Qt::DirectConnection);
     }

@@ -2,11 +2,14 @@
 
 SafeObject::SafeObject() = default;
 
-SafeObject::SafeObject(const QVariant &value) : m_value(value) {}
+SafeObject::SafeObject(const QVariant &value)
+    : m_value(value) {}
 
 SafeObject::~SafeObject() = default;
 
-QVariant SafeObject::getValue() const { return m_value; }
+QVariant SafeObject::getValue() const {
+    return m_value;
+}
 
 void SafeObject::onSetValue(const QVariant &value) {
     if (value == m_value)
@@ -15,4 +18,6 @@ void SafeObject::onSetValue(const QVariant &value) {
     emit valueChanged(m_value);
 }
 
-void SafeObject::setDefaultValue(const QVariant &value) { m_value = value; }
+void SafeObject::setDefaultValue(const QVariant &value) {
+    m_value = value;
+}

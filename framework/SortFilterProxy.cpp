@@ -1,6 +1,7 @@
 #include "framework/SortFilterProxy.hpp"
 
-SortFilterProxy::SortFilterProxy(QAbstractItemModel *list) : QSortFilterProxyModel(list) {
+SortFilterProxy::SortFilterProxy(QAbstractItemModel *list)
+    : QSortFilterProxyModel(list) {
     connect(this, &QAbstractItemModel::rowsInserted, this, &SortFilterProxy::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &SortFilterProxy::countChanged);
     // A reset of the list changes the count as well.
@@ -8,11 +9,13 @@ SortFilterProxy::SortFilterProxy(QAbstractItemModel *list) : QSortFilterProxyMod
     setSourceModel(list);
 }
 
-SortFilterProxy::SortFilterProxy(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list) {
+SortFilterProxy::SortFilterProxy(QAbstractItemModel *list, Qt::SortOrder order)
+    : SortFilterProxy(list) {
     sort(0, order);
 }
 
-SortFilterProxy::SortFilterProxy(QObject *parent) : QSortFilterProxyModel(parent) {}
+SortFilterProxy::SortFilterProxy(QObject *parent)
+    : QSortFilterProxyModel(parent) {}
 
 SortFilterProxy::~SortFilterProxy() {
     // A source that is also the parent is already being destroyed.
@@ -32,9 +35,13 @@ QVariant SortFilterProxy::getAt(int atIndex) const {
     return sourceModel()->data(mapToSource(index(atIndex, 0)), 0);
 }
 
-void SortFilterProxy::setSortOrder(Qt::SortOrder order) { sort(0, order); }
+void SortFilterProxy::setSortOrder(Qt::SortOrder order) {
+    sort(0, order);
+}
 
-bool SortFilterProxy::remove(int atIndex, int count) { return removeRows(atIndex, count); }
+bool SortFilterProxy::remove(int atIndex, int count) {
+    return removeRows(atIndex, count);
+}
 
 void SortFilterProxy::deleteSourceModel() {
     QAbstractItemModel *old = sourceModel();
@@ -44,9 +51,13 @@ void SortFilterProxy::deleteSourceModel() {
     old->deleteLater();
 }
 
-int SortFilterProxy::getCount() const { return rowCount(); }
+int SortFilterProxy::getCount() const {
+    return rowCount();
+}
 
-int SortFilterProxy::getFilterType() const { return m_filterType; }
+int SortFilterProxy::getFilterType() const {
+    return m_filterType;
+}
 
 void SortFilterProxy::setFilterType(int filterType) {
     if (filterType == getFilterType())
@@ -56,7 +67,9 @@ void SortFilterProxy::setFilterType(int filterType) {
     emit filterTypeChanged(filterType);
 }
 
-QString SortFilterProxy::getFilterText() const { return m_filterText; }
+QString SortFilterProxy::getFilterText() const {
+    return m_filterText;
+}
 
 void SortFilterProxy::setFilterText(const QString &filterText) {
     if (filterText == m_filterText)

@@ -1,6 +1,7 @@
 #include "framework/VariantList.hpp"
 
-VariantList::VariantList(QObject *parent) : AbstractListProxy<QVariant>(parent) {}
+VariantList::VariantList(QObject *parent)
+    : AbstractListProxy<QVariant>(parent) {}
 
 VariantList::~VariantList() = default;
 

@@ -11,9 +11,11 @@ QSharedPointer<SafeObject> makeHalf(const QVariant &value) {
 }
 } // namespace
 
-VariantObject::VariantObject(const QString &name) : VariantObject(name, QVariant()) {}
+VariantObject::VariantObject(const QString &name)
+    : VariantObject(name, QVariant()) {}
 
-VariantObject::VariantObject(const QString &name, const QVariant &defaultValue) : m_name(name) {
+VariantObject::VariantObject(const QString &name, const QVariant &defaultValue)
+    : m_name(name) {
     m_coreObject = makeHalf(defaultValue);
     m_modelObject = makeHalf(QVariant());
     if (auto coreModel = CoreModel::getInstance())
@@ -50,7 +52,9 @@ VariantObject::~VariantObject() {
     m_coreObject.reset();
 }
 
-QVariant VariantObject::getValue() const { return m_coreObject ? m_coreObject->getValue() : QVariant(); }
+QVariant VariantObject::getValue() const {
+    return m_coreObject ? m_coreObject->getValue() : QVariant();
+}
 
 void VariantObject::requestValue() {
     if (m_coreObject)

@@ -9,18 +9,23 @@ namespace {
 class Item : public QObject {
     Q_OBJECT
 public:
-    explicit Item(int number) : m_number(number), m_name(QStringLiteral("item%1").arg(number)) {}
+    explicit Item(int number)
+        : m_number(number)
+        , m_name(QStringLiteral("item%1").arg(number)) {}
     int m_number;
     QString m_name;
 };
 
-QSharedPointer<Item> makeItem(int number) { return QSharedPointer<Item>(new Item(number), &QObject::deleteLater); }
+QSharedPointer<Item> makeItem(int number) {
+    return QSharedPointer<Item>(new Item(number), &QObject::deleteLater);
+}
 
 // The XList of the fixture: role 0 answers the item.
 class ItemList : public ListProxy {
     Q_OBJECT
 public:
-    explicit ItemList(QObject *parent = nullptr) : ListProxy(parent) {}
+    explicit ItemList(QObject *parent = nullptr)
+        : ListProxy(parent) {}
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override {
         const QVariant object = ListProxy::data(index, role);
         return object.isValid() ? QVariant::fromValue(qobject_cast<Item *>(object.value<QObject *>())) : object;
@@ -47,7 +52,8 @@ class ItemProxy : public LimitProxy {
 public:
     class SortFilterList : public SortFilterProxy {
     public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order) : SortFilterProxy(list, order) {}
+        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
+            : SortFilterProxy(list, order) {}
 
     protected:
         [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override {

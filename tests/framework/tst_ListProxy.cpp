@@ -8,7 +8,8 @@ namespace {
 class Item : public QObject {
     Q_OBJECT
 public:
-    explicit Item(int number) : m_number(number) {}
+    explicit Item(int number)
+        : m_number(number) {}
     int m_number;
 };
 
@@ -26,7 +27,9 @@ public:
     }
 };
 
-QSharedPointer<Item> makeItem(int number) { return QSharedPointer<Item>(new Item(number), &QObject::deleteLater); }
+QSharedPointer<Item> makeItem(int number) {
+    return QSharedPointer<Item>(new Item(number), &QObject::deleteLater);
+}
 
 QList<QSharedPointer<QObject>> makeItems(int count) {
     QList<QSharedPointer<QObject>> items;

@@ -11,7 +11,8 @@ namespace {
 class CoreSide : public QObject {
     Q_OBJECT
 public:
-    explicit CoreSide(std::atomic<bool> *destroyedFlag) : m_destroyedFlag(destroyedFlag) {}
+    explicit CoreSide(std::atomic<bool> *destroyedFlag)
+        : m_destroyedFlag(destroyedFlag) {}
     ~CoreSide() override { m_destroyedFlag->store(true); }
     int value = 1;
 signals:
@@ -24,7 +25,8 @@ private:
 class ModelSide : public QObject {
     Q_OBJECT
 public:
-    explicit ModelSide(std::atomic<bool> *destroyedFlag) : m_destroyedFlag(destroyedFlag) {}
+    explicit ModelSide(std::atomic<bool> *destroyedFlag)
+        : m_destroyedFlag(destroyedFlag) {}
     ~ModelSide() override { m_destroyedFlag->store(true); }
     int value = 2;
 signals:
@@ -61,7 +63,8 @@ private:
     }
     // Holds the library thread's event loop until release() is called.
     void blockLibraryThread() {
-        QMetaObject::invokeMethod(m_context, [this] { m_gate.acquire(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { m_gate.acquire(); }, Qt::QueuedConnection);
     }
     void release() { m_gate.release(); }
     // Drops the test's own references and waits until both objects are gone.
@@ -225,10 +228,12 @@ void TestSafeConnection::extraUnlockWarnsAndChangesNothing() {
 
 void TestSafeConnection::destroyedWhileLockedReportsLater() {
     QVERIFY(m_link->lockBoth());
-    QTest::ignoreMessage(QtCriticalMsg,
-                         "[SafeConnection] Destroyed 1s ago but a Model is still in memory. Core: CoreSide Model: ModelSide");
-    QTest::ignoreMessage(QtCriticalMsg,
-                         "[SafeConnection] Destroyed 1s ago but a Core is still in memory. Core: CoreSide Model: ModelSide");
+    QTest::ignoreMessage(
+        QtCriticalMsg,
+        "[SafeConnection] Destroyed 1s ago but a Model is still in memory. Core: CoreSide Model: ModelSide");
+    QTest::ignoreMessage(
+        QtCriticalMsg,
+        "[SafeConnection] Destroyed 1s ago but a Core is still in memory. Core: CoreSide Model: ModelSide");
     QPointer<Link> link(m_link.get());
     m_link.reset();
     QTRY_VERIFY(link.isNull());

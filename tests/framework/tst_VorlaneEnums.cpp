@@ -65,7 +65,8 @@ void TestVorlaneEnums::transportFromText_data() {
     QTest::newRow("mixed-case dtls") << "Dtls" << TransportType::Udp << TransportType::Dtls << true;
     QTest::newRow("tcp") << "TCP" << TransportType::Tls << TransportType::Tcp << true;
     QTest::newRow("udp over another value") << "udp" << TransportType::Tls << TransportType::Udp << true;
-    QTest::newRow("unknown word keeps the current value") << "sctp" << TransportType::Tls << TransportType::Tls << false;
+    QTest::newRow("unknown word keeps the current value")
+        << "sctp" << TransportType::Tls << TransportType::Tls << false;
     QTest::newRow("empty text keeps the current value") << "" << TransportType::Tcp << TransportType::Tcp << false;
 }
 
@@ -131,8 +132,8 @@ void TestVorlaneEnums::conferenceLayouts() {
 
 void TestVorlaneEnums::mediaEncryptions() {
     QVERIFY(useLanguage("en"));
-    const QVariantList list = mediaEncryptionsToVariant(
-        {MediaEncryption::Zrtp, static_cast<MediaEncryption>(7), MediaEncryption::None});
+    const QVariantList list =
+        mediaEncryptionsToVariant({MediaEncryption::Zrtp, static_cast<MediaEncryption>(7), MediaEncryption::None});
     QCOMPARE(list.size(), 3);
     QCOMPARE(list.at(0).toMap().value("id").value<MediaEncryption>(), MediaEncryption::Zrtp);
     QCOMPARE(list.at(0).toMap().value("display_name").toString(), QString("Post quantum ZRTP"));
@@ -161,8 +162,12 @@ void TestVorlaneEnums::translatedTexts_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("outgoing");
     QTest::addColumn<QString>("displayed");
-    QTest::newRow("english") << "en" << "Outgoing" << "read";
-    QTest::newRow("german") << "de" << "Ausgehend" << "gelesen";
+    QTest::newRow("english") << "en"
+                             << "Outgoing"
+                             << "read";
+    QTest::newRow("german") << "de"
+                            << "Ausgehend"
+                            << "gelesen";
 }
 
 void TestVorlaneEnums::translatedTexts() {

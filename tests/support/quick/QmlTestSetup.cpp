@@ -14,7 +14,6 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     VorlaneEnums::registerTypes();
     qmlRegisterSingletonType<Constants>("ConstantsCpp", 1, 0, "ConstantsCpp",
                                         [](QQmlEngine *, QJSEngine *) -> QObject * { return new Constants(); });
-    qmlRegisterSingletonType<EnumsToString>(
-        "EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
-        [](QQmlEngine *, QJSEngine *) -> QObject * { return new EnumsToString(); });
+    qmlRegisterSingletonType<EnumsToString>("EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
+                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new EnumsToString(); });
 }
