@@ -293,6 +293,10 @@ void TestLimitProxy::newNestedListKeepsFilter() {
     QCOMPARE(m_proxy->nested()->getFilterType(), 1);
     QCOMPARE(m_proxy->getFilterText(), QString("1"));
     QCOMPARE(shown(*m_proxy), QList<int>{12});
+    // The list was filled before the nested list came: it is still ordered.
+    m_proxy->setFilterType(0);
+    m_proxy->setFilterText("");
+    QCOMPARE(shown(*m_proxy), (QList<int>{4, 12, 13, 21}));
     // Leave the fixture's list in place before `other` goes.
     m_proxy->setSourceModel(m_list);
 }

@@ -22,6 +22,8 @@ TestCase {
         compare(VorlaneEnums.Presence.Away, 5)
         compare(VorlaneEnums.MagicSearchSource.All, -1)
         compare(VorlaneEnums.SecurityLevel.None, 1)
+        // Scoped only: keys are reached through their enum.
+        compare(VorlaneEnums.StreamsRunning, undefined)
     }
 
     function test_enumTexts() {
