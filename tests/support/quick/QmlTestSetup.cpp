@@ -2,15 +2,26 @@
 
 #include <QQmlEngine>
 
+#include "framework/Constants.hpp"
 #include "framework/DashRectangle.hpp"
+#include "framework/EnumsToString.hpp"
 #include "framework/RequestDialog.hpp"
 #include "framework/Utils.hpp"
+#include "framework/VorlaneEnums.hpp"
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+
     // Small tools and text helpers, registered as the application does.
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *qmlEngine, QJSEngine *) { return new Utils(qmlEngine); });
     qmlRegisterType<DashRectangle>("Vorlane", 1, 0, "DashRectangle");
     qmlRegisterUncreatableType<RequestDialog>("Vorlane", 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
+
+    // Framework singletons and enums.
+    VorlaneEnums::registerTypes();
+    qmlRegisterSingletonType<Constants>("ConstantsCpp", 1, 0, "ConstantsCpp",
+                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new Constants(); });
+    qmlRegisterSingletonType<EnumsToString>("EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
+                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new EnumsToString(); });
 }
