@@ -35,4 +35,15 @@ public:
     // --- Text and dates ------------------------------------------------------------------
 
     // --- Files, codecs and style ---------------------------------------------------------
+    // Lower-case hexadecimal SHA-256 of the file's content; empty when it cannot be read.
+    [[nodiscard]] Q_INVOKABLE static QString getFileChecksum(const QString &filePath);
+    // A path in the folder for the file name where nothing exists yet: "name.ext", then "name(1).ext", "name(2).ext"...
+    [[nodiscard]] static QString getFreeFilePath(const QString &folder, const QString &fileName);
+    // A file name from outside made safe for one folder: separators and control characters become "_";
+    // empty when nothing usable is left.
+    [[nodiscard]] static QString sanitizeOutsideFileName(const QString &fileName);
+    // The path of the sanitised file name inside the folder; empty when it would not stay inside it.
+    [[nodiscard]] static QString getContainedFilePath(const QString &folder, const QString &fileName);
+    // True when the path lies strictly inside the folder, symbolic links resolved.
+    [[nodiscard]] static bool isPathInside(const QString &path, const QString &folder);
 };
