@@ -130,6 +130,9 @@ void FileDownloader::handleSslErrors(const QList<QSslError> &errors) {
 }
 
 void FileDownloader::handleError(QNetworkReply::NetworkError code) {
+    // One failure per download, whatever the network layer reports afterwards.
+    if (!m_downloading)
+        return;
     if (code != QNetworkReply::OperationCanceledError)
         qWarning().noquote() << logFormat().arg(QStringLiteral("Download of %1 failed: %2")
                                     .arg(m_url.toString(), m_reply ? m_reply->errorString() : QString()));
