@@ -9,6 +9,8 @@
 #include "framework/AbstractObject.hpp"
 
 class QQuickWindow;
+class QSize;
+class QUrl;
 
 // Helpers for QML (singleton "UtilsCpp") and for the application logic.
 // The implementation is split by area: Utils.cpp (strings and objects), and one file per later area.
@@ -46,4 +48,10 @@ public:
     [[nodiscard]] static QString getContainedFilePath(const QString &folder, const QString &fileName);
     // True when the path lies strictly inside the folder, symbolic links resolved.
     [[nodiscard]] static bool isPathInside(const QString &path, const QString &folder);
+    // Copies a chosen picture into the avatars folder; its "image://avatar/…" address, or empty.
+    Q_INVOKABLE static QString createAvatar(const QUrl &fileUrl);
+    // Writes the vCard into "<username>.vcf" of the vCards folder; its path, or empty.
+    Q_INVOKABLE static QString createVCardFile(const QString &username, const QString &vcardAsString);
+    // A PNG rendering of an SVG interface icon at the size, kept in the user's cache; empty for no SVG.
+    static QString getIconAsPng(const QString &path, const QSize &size);
 };

@@ -1,9 +1,21 @@
 #include "framework/Utils.hpp"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSize>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QUrl>
+#include <QUuid>
+
+#include "model/core/Paths.hpp"
 
 namespace {
 
@@ -83,4 +95,75 @@ bool Utils::isPathInside(const QString &path, const QString &folder) {
     const QString root = resolvedPath(folder);
     const QString target = resolvedPath(path);
     return target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')) && target != root;
+}
+
+QString Utils::createAvatar(const QUrl &fileUrl) {
+    // An address that is already an image address is kept as it is.
+    if (fileUrl.scheme() == QStringLiteral("image"))
+        return fileUrl.toString();
+    const QString path = fileUrl.toLocalFile();
+    if (path.isEmpty())
+        return QString();
+    if (!QFileInfo::exists(path)) {
+        qWarning().noquote() << QStringLiteral("[Utils] Avatar not found at ") + path;
+        return QString();
+    }
+    if (QImageReader::imageFormat(path).isEmpty()) {
+        qWarning().noquote() << QStringLiteral("[Utils] Avatar extension not supported by QImageReader for ") + path;
+        return QString();
+    }
+    const QString name = QStringLiteral("%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                     QFileInfo(path).suffix());
+    const QString folder = Paths::getAvatarsDirPath();
+    const QString target = getContainedFilePath(folder, name);
+    if (target.isEmpty() || !QFile::copy(path, target)) {
+        qWarning().noquote() << QStringLiteral("[Utils] Avatar couldn't be created to ") + folder + name;
+        return QString();
+    }
+    return QStringLiteral("image://%1/%2").arg(QStringLiteral("avatar"), QFileInfo(target).fileName());
+}
+
+QString Utils::createVCardFile(const QString &username, const QString &vcardAsString) {
+    // The user name comes from contact data: the file stays a plain name of the vCards folder.
+    const QString path = getContainedFilePath(Paths::getVCardsDirPath(), username + QStringLiteral(".vcf"));
+    if (path.isEmpty())
+        return QString();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(vcardAsString.toUtf8());
+    return file.commit() ? path : QString();
+}
+
+QString Utils::getIconAsPng(const QString &path, const QSize &size) {
+    const QString internal = QStringLiteral("image://internal/");
+    const QString source = path.startsWith(internal) ? QStringLiteral(":/data/image/") + path.mid(internal.size()) : path;
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid())
+        return QString();
+    // A per-user cache keyed by name and size: no other user can plant the file, and each size gets its own.
+    const QString folder = Paths::getWritableDirPath(QStandardPaths::CacheLocation) + QStringLiteral("/icons/");
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString name = QStringLiteral("%1_%2x%3.png")
+                             .arg(QFileInfo(source).completeBaseName())
+                             .arg(size.width())
+                             .arg(size.height());
+    const QString target = getContainedFilePath(folder, name);
+    if (target.isEmpty())
+        return QString();
+    if (!QFileInfo::exists(target)) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return QString();
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            renderer.render(&painter);
+        }
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            return QString();
+    }
+    return target;
 }

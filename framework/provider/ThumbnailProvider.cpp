@@ -2,19 +2,22 @@
 
 #include "framework/provider/ThumbnailAsyncImageResponse.hpp"
 #include "model/core/Paths.hpp"
-#include "model/setting/SettingsModel.hpp"
 
 ThumbnailProvider::ThumbnailProvider(const QStringList &allowedFolders) : m_allowedFolders(allowedFolders) {
-    if (!m_allowedFolders.isEmpty())
-        return;
-    m_allowedFolders = {Paths::getAppLocalDirPath(), Paths::getDownloadDirPath(), Paths::getCapturesDirPath()};
-    if (const auto settings = SettingsModel::getInstance()) {
-        const QString downloadFolder = settings->getDownloadFolder();
-        if (!downloadFolder.isEmpty())
-            m_allowedFolders.append(downloadFolder);
-    }
+    if (m_allowedFolders.isEmpty())
+        m_allowedFolders = {Paths::getAppLocalDirPath(), Paths::getDownloadDirPath(), Paths::getCapturesDirPath()};
+}
+
+void ThumbnailProvider::setDownloadFolder(const QString &folder) {
+    QMutexLocker locker(&m_mutex);
+    m_downloadFolder = folder;
+}
+
+QStringList ThumbnailProvider::getAllowedFolders() const {
+    QMutexLocker locker(&m_mutex);
+    return m_downloadFolder.isEmpty() ? m_allowedFolders : m_allowedFolders + QStringList{m_downloadFolder};
 }
 
 QQuickImageResponse *ThumbnailProvider::requestImageResponse(const QString &id, const QSize &requestedSize) {
-    return new ThumbnailAsyncImageResponse(id, requestedSize, m_allowedFolders);
+    return new ThumbnailAsyncImageResponse(id, requestedSize, getAllowedFolders());
 }

@@ -63,6 +63,7 @@ private slots:
     void thumbnailBackgroundIsWhite();
     void thumbnailRefusals_data();
     void thumbnailRefusals();
+    void thumbnailFromDownloadFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -291,6 +292,14 @@ void tst_ImageProviders::thumbnailRefusals() {
     const auto [image, error] = respond(provider, path, QSize());
     QVERIFY(image.isNull());
     QVERIFY(!error.isEmpty());
+}
+
+void tst_ImageProviders::thumbnailFromDownloadFolder() {
+    const QString path = m_outside.filePath(QStringLiteral("download.jpg"));
+    QVERIFY(writeFile(path, makeExifJpeg(QSize(40, 30), 1)));
+    ThumbnailProvider provider({m_dir.path()});
+    provider.setDownloadFolder(m_outside.path());
+    QCOMPARE(respond(provider, path, QSize()).first.size(), QSize(285, 213));
 }
 
 QTEST_MAIN(tst_ImageProviders)

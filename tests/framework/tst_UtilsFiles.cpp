@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "framework/Utils.hpp"
+#include "model/core/Paths.hpp"
+#include "support/TestEnvironment.hpp"
 
 class tst_UtilsFiles : public QObject {
     Q_OBJECT
@@ -14,6 +16,13 @@ private slots:
     void containedFilePath_data();
     void containedFilePath();
     void symbolicLinkLeavingTheFolder();
+    void vCardFile_data();
+    void vCardFile();
+    void avatar();
+    void iconAsPng();
+
+private:
+    TestEnvironment m_environment;
 };
 
 void tst_UtilsFiles::checksum() {
@@ -88,5 +97,65 @@ void tst_UtilsFiles::symbolicLinkLeavingTheFolder() {
     QVERIFY(Utils::isPathInside(dir.filePath(QStringLiteral("new/file")), dir.path()));
 }
 
-QTEST_GUILESS_MAIN(tst_UtilsFiles)
+void tst_UtilsFiles::vCardFile_data() {
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain user") << "alice" << "alice.vcf";
+    QTest::newRow("user name climbing out") << "../../alice" << ".._.._alice.vcf";
+    QTest::newRow("user name with a folder") << "sip:bob@example.org/x" << "sip_bob@example.org_x.vcf";
+}
+
+void tst_UtilsFiles::vCardFile() {
+    QFETCH(QString, username);
+    QFETCH(QString, expected);
+    const QString folder = Paths::getVCardsDirPath();
+    const QString first = Utils::createVCardFile(username, QStringLiteral("BEGIN:VCARD\nFN:Long name\nEND:VCARD"));
+    const QString second = Utils::createVCardFile(username, QStringLiteral("BEGIN:VCARD\nEND:VCARD"));
+    QCOMPARE(first, second);
+    QCOMPARE(QFileInfo(first).fileName(), expected);
+    QVERIFY(Utils::isPathInside(first, folder));
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("BEGIN:VCARD\nEND:VCARD"));
+}
+
+void tst_UtilsFiles::avatar() {
+    QTemporaryDir dir;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("me.png"));
+    QVERIFY(picture.save(png));
+    const QString address = Utils::createAvatar(QUrl::fromLocalFile(png));
+    QVERIFY2(address.startsWith(QStringLiteral("image://avatar/")) && address.endsWith(QStringLiteral(".png")),
+             qPrintable(address));
+    QVERIFY(QFile::exists(Paths::getAvatarsDirPath() + address.mid(15)));
+    QCOMPARE(Utils::createAvatar(QUrl(address)), address);
+
+    const QString fake = dir.filePath(QStringLiteral("fake.png"));
+    QFile text(fake);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("[Utils] Avatar extension not supported by QImageReader for " + fake));
+    QCOMPARE(Utils::createAvatar(QUrl::fromLocalFile(fake)), QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[Utils\\] Avatar not found at "));
+    QCOMPARE(Utils::createAvatar(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.png")))), QString());
+}
+
+void tst_UtilsFiles::iconAsPng() {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString small = Utils::getIconAsPng(QStringLiteral("image://internal/phone.svg"), QSize(16, 16));
+    const QString large = Utils::getIconAsPng(QStringLiteral("image://internal/phone.svg"), QSize(64, 64));
+    QVERIFY(!small.isEmpty() && !large.isEmpty());
+    QVERIFY(small != large);
+    QVERIFY(!small.startsWith(QDir::tempPath()));
+    QCOMPARE(QImage(small).size(), QSize(16, 16));
+    QCOMPARE(QImage(large).size(), QSize(64, 64));
+    QCOMPARE(Utils::getIconAsPng(QStringLiteral("image://internal/phone.svg"), QSize(16, 16)), small);
+    QCOMPARE(Utils::getIconAsPng(QStringLiteral("image://internal/no-such-icon.svg"), QSize(16, 16)), QString());
+    QFile::remove(small);
+    QFile::remove(large);
+}
+
+QTEST_MAIN(tst_UtilsFiles)
 #include "tst_UtilsFiles.moc"
