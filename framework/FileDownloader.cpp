@@ -14,7 +14,8 @@ namespace {
 constexpr int DefaultStallInterval = 5000;
 }
 
-FileDownloader::FileDownloader(QObject *parent) : QObject(parent) {
+FileDownloader::FileDownloader(QObject *parent)
+    : QObject(parent) {
     m_stallTimer.setInterval(DefaultStallInterval);
     m_stallTimer.setSingleShot(false);
     connect(&m_stallTimer, &QTimer::timeout, this, &FileDownloader::handleStallCheck);
@@ -45,7 +46,8 @@ void FileDownloader::setUrl(const QUrl &url) {
 
 void FileDownloader::setDownloadFolder(const QString &downloadFolder) {
     if (m_downloading) {
-        qWarning().noquote() << logFormat().arg(QStringLiteral("Unable to set download folder, a file is downloading."));
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("Unable to set download folder, a file is downloading."));
         return;
     }
     if (m_downloadFolder == downloadFolder)
@@ -61,7 +63,9 @@ void FileDownloader::setChecksum(const QString &checksum) {
     emit checksumChanged();
 }
 
-void FileDownloader::setStallInterval(int milliseconds) { m_stallTimer.setInterval(milliseconds); }
+void FileDownloader::setStallInterval(int milliseconds) {
+    m_stallTimer.setInterval(milliseconds);
+}
 
 void FileDownloader::download() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
@@ -134,8 +138,9 @@ void FileDownloader::handleError(QNetworkReply::NetworkError code) {
     if (!m_downloading)
         return;
     if (code != QNetworkReply::OperationCanceledError)
-        qWarning().noquote() << logFormat().arg(QStringLiteral("Download of %1 failed: %2")
-                                    .arg(m_url.toString(), m_reply ? m_reply->errorString() : QString()));
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("Download of %1 failed: %2")
+                .arg(m_url.toString(), m_reply ? m_reply->errorString() : QString()));
     m_destinationFile.remove();
     endDownload();
     emit downloadFailed();
@@ -159,7 +164,8 @@ void FileDownloader::handleFinished() {
     endDownload();
     const QString fileChecksum = Utils::getFileChecksum(path);
     if (!m_checksum.isEmpty() && m_checksum != fileChecksum) {
-        qCritical().noquote() << logFormat().arg(QStringLiteral("File cannot be downloaded : Bad checksum ") + fileChecksum);
+        qCritical().noquote() << logFormat().arg(QStringLiteral("File cannot be downloaded : Bad checksum ") +
+                                                 fileChecksum);
         QFile::remove(path);
         emit downloadFailed();
         return;
@@ -179,7 +185,7 @@ void FileDownloader::handleStallCheck() {
 
 void FileDownloader::writeFailure() {
     qWarning().noquote() << logFormat().arg(QStringLiteral("Could not write into `%1` (%2).")
-                                .arg(m_destinationFile.fileName(), m_destinationFile.errorString()));
+                                                .arg(m_destinationFile.fileName(), m_destinationFile.errorString()));
     if (m_reply)
         m_reply->abort();
 }

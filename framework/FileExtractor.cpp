@@ -9,7 +9,9 @@
 
 #include "framework/Thread.hpp"
 
-FileExtractor::FileExtractor(QObject *parent) : QObject(parent), m_toolProgram(QStringLiteral("bzip2")) {}
+FileExtractor::FileExtractor(QObject *parent)
+    : QObject(parent)
+    , m_toolProgram(QStringLiteral("bzip2")) {}
 
 FileExtractor::~FileExtractor() {
     if (m_process) {
@@ -52,7 +54,9 @@ void FileExtractor::setExtractName(const QString &extractName) {
     emit extractNameChanged(m_extractName);
 }
 
-void FileExtractor::setToolProgram(const QString &program) { m_toolProgram = program; }
+void FileExtractor::setToolProgram(const QString &program) {
+    m_toolProgram = program;
+}
 
 void FileExtractor::extract() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
@@ -86,7 +90,9 @@ void FileExtractor::extract() {
     m_stepTimer->start();
 }
 
-bool FileExtractor::remove() { return QFileInfo::exists(m_outputPath) && QFile::remove(m_outputPath); }
+bool FileExtractor::remove() {
+    return QFileInfo::exists(m_outputPath) && QFile::remove(m_outputPath);
+}
 
 void FileExtractor::runExtractionStep() {
     // The archive is decompressed to standard output, so it stays untouched and the result lands exactly
@@ -97,7 +103,8 @@ void FileExtractor::runExtractionStep() {
     m_process->setStandardInputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::errorOccurred, this, &FileExtractor::handleProcessError);
     connect(m_process, &QProcess::finished, this, &FileExtractor::handleProcessFinished);
-    m_process->start(QStandardPaths::findExecutable(m_toolProgram), {QStringLiteral("-dcq"), QStringLiteral("--"), m_file});
+    m_process->start(QStandardPaths::findExecutable(m_toolProgram),
+                     {QStringLiteral("-dcq"), QStringLiteral("--"), m_file});
 }
 
 void FileExtractor::handleProcessError(QProcess::ProcessError error) {

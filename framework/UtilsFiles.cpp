@@ -112,8 +112,8 @@ QString Utils::createAvatar(const QUrl &fileUrl) {
         qWarning().noquote() << QStringLiteral("[Utils] Avatar extension not supported by QImageReader for ") + path;
         return QString();
     }
-    const QString name = QStringLiteral("%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                     QFileInfo(path).suffix());
+    const QString name =
+        QStringLiteral("%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), QFileInfo(path).suffix());
     const QString folder = Paths::getAvatarsDirPath();
     const QString target = getContainedFilePath(folder, name);
     if (target.isEmpty() || !QFile::copy(path, target)) {
@@ -137,7 +137,8 @@ QString Utils::createVCardFile(const QString &username, const QString &vcardAsSt
 
 QString Utils::getIconAsPng(const QString &path, const QSize &size) {
     const QString internal = QStringLiteral("image://internal/");
-    const QString source = path.startsWith(internal) ? QStringLiteral(":/data/image/") + path.mid(internal.size()) : path;
+    const QString source =
+        path.startsWith(internal) ? QStringLiteral(":/data/image/") + path.mid(internal.size()) : path;
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return QString();
@@ -145,10 +146,8 @@ QString Utils::getIconAsPng(const QString &path, const QSize &size) {
     const QString folder = Paths::getWritableDirPath(QStandardPaths::CacheLocation) + QStringLiteral("/icons/");
     if (!QDir().mkpath(folder))
         return QString();
-    const QString name = QStringLiteral("%1_%2x%3.png")
-                             .arg(QFileInfo(source).completeBaseName())
-                             .arg(size.width())
-                             .arg(size.height());
+    const QString name =
+        QStringLiteral("%1_%2x%3.png").arg(QFileInfo(source).completeBaseName()).arg(size.width()).arg(size.height());
     const QString target = getContainedFilePath(folder, name);
     if (target.isEmpty())
         return QString();

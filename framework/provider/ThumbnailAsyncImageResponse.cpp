@@ -40,8 +40,8 @@ ThumbnailAsyncImageResponse::ThumbnailAsyncImageResponse(const QString &id, cons
     if (!info.isFile()) {
         // Nothing to show; the view still gets its answer.
     } else if (!isAllowed(m_path, allowedFolders)) {
-        qWarning().noquote() << logFormat().arg(QStringLiteral("Refused a file outside the allowed folders: `%1`.")
-                                                    .arg(m_path));
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("Refused a file outside the allowed folders: `%1`.").arg(m_path));
     } else {
         const QImage image = loadImage(m_path);
         if (!image.isNull())

@@ -3,7 +3,8 @@
 #include "framework/provider/ThumbnailAsyncImageResponse.hpp"
 #include "model/core/Paths.hpp"
 
-ThumbnailProvider::ThumbnailProvider(const QStringList &allowedFolders) : m_allowedFolders(allowedFolders) {
+ThumbnailProvider::ThumbnailProvider(const QStringList &allowedFolders)
+    : m_allowedFolders(allowedFolders) {
     if (m_allowedFolders.isEmpty())
         m_allowedFolders = {Paths::getAppLocalDirPath(), Paths::getDownloadDirPath(), Paths::getCapturesDirPath()};
 }

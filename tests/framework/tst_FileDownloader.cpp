@@ -188,7 +188,8 @@ void tst_FileDownloader::redirects() {
     QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
     QSignalSpy failed(&downloader, &FileDownloader::downloadFailed);
     if (!succeeds)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[FileDownloader\\]: Download of .*moved.bin failed: .+"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\\[FileDownloader\\]: Download of .*moved.bin failed: .+"));
     downloader.download();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 5000);
     QTest::qWait(100);
@@ -216,7 +217,8 @@ void tst_FileDownloader::unwritableFolderFails() {
     downloader.setDownloadFolder(m_folder->filePath(QStringLiteral("missing/folder")));
     QSignalSpy failed(&downloader, &FileDownloader::downloadFailed);
     QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[FileDownloader\\]: Could not write into `.*codec\\.zip`"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^\\[FileDownloader\\]: Could not write into `.*codec\\.zip`"));
     downloader.download();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
     QTest::qWait(100);

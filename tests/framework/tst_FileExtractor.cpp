@@ -47,8 +47,10 @@ void tst_FileExtractor::extractsRealArchive_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("existingOutput");
     QTest::newRow("archive's base name") << QString() << "openh264.dll" << false;
-    QTest::newRow("given name") << "codec.dll" << "codec.dll" << false;
-    QTest::newRow("replaces an older result") << "codec.dll" << "codec.dll" << true;
+    QTest::newRow("given name") << "codec.dll"
+                                << "codec.dll" << false;
+    QTest::newRow("replaces an older result") << "codec.dll"
+                                              << "codec.dll" << true;
 }
 
 void tst_FileExtractor::extractsRealArchive() {
@@ -96,9 +98,12 @@ void tst_FileExtractor::failures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("warning");
     QTest::newRow("corrupt archive: tool exit code")
-        << "corrupt" << "Unable to extract file with bzip2: `.*corrupt\\.dll\\.bz2` \\(code: 2\\)\\.";
-    QTest::newRow("unreadable archive") << "missing" << "Unable to extract file with bzip2: `.*` \\(code: -1\\)\\.";
-    QTest::newRow("tool unavailable") << "no tool" << "bzip2 is unavailable, please install it\\.";
+        << "corrupt"
+        << "Unable to extract file with bzip2: `.*corrupt\\.dll\\.bz2` \\(code: 2\\)\\.";
+    QTest::newRow("unreadable archive") << "missing"
+                                        << "Unable to extract file with bzip2: `.*` \\(code: -1\\)\\.";
+    QTest::newRow("tool unavailable") << "no tool"
+                                      << "bzip2 is unavailable, please install it\\.";
 }
 
 void tst_FileExtractor::failures() {

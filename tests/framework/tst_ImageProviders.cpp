@@ -118,12 +118,15 @@ void tst_ImageProviders::iconFallback_data() {
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("debug");
-    QTest::newRow("missing icon") << "internal" << "no-such-icon.svg"
+    QTest::newRow("missing icon") << "internal"
+                                  << "no-such-icon.svg"
                                   << "[ImageProvider] File doesn't exist: `:/data/image/no-such-icon.svg`.";
     QTest::newRow("missing icon with a colour is not tinted")
-        << "internal" << "no-such-icon.svg?color=%23FF0000"
+        << "internal"
+        << "no-such-icon.svg?color=%23FF0000"
         << "[ImageProvider] File doesn't exist: `:/data/image/no-such-icon.svg?color=%23FF0000`.";
-    QTest::newRow("missing emoji") << "emoji" << "emojiSvgs/1f44b.svg"
+    QTest::newRow("missing emoji") << "emoji"
+                                   << "emojiSvgs/1f44b.svg"
                                    << "[EmojiProvider] File doesn't exist: `:/data/emoji/emojiSvgs/1f44b.svg`.";
 }
 
@@ -135,9 +138,8 @@ void tst_ImageProviders::iconFallback() {
     ImageProvider icons;
     EmojiProvider emoji;
     QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
-    const auto [image, error] = respond(provider == QStringLiteral("emoji") ? static_cast<QQuickAsyncImageProvider &>(emoji)
-                                                                           : icons,
-                                        id, size);
+    const auto [image, error] =
+        respond(provider == QStringLiteral("emoji") ? static_cast<QQuickAsyncImageProvider &>(emoji) : icons, id, size);
     QCOMPARE(error, QString());
     QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), warningPicture(size).convertToFormat(QImage::Format_ARGB32));
 }
@@ -179,12 +181,18 @@ void tst_ImageProviders::placeholders_data() {
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QSize>("requested");
-    QTest::newRow("screen index beyond the screens") << "screen" << "5" << QSize(100, 100);
-    QTest::newRow("screen without size") << "screen" << "0" << QSize(0, 0);
-    QTest::newRow("screen index not a number") << "screen" << "first" << QSize(100, 100);
-    QTest::newRow("window handle 0") << "window" << "0" << QSize(100, 100);
-    QTest::newRow("window without size") << "window" << "1234" << QSize(0, 0);
-    QTest::newRow("window icon with negative handle") << "window_icon" << "-3" << QSize(16, 16);
+    QTest::newRow("screen index beyond the screens") << "screen"
+                                                     << "5" << QSize(100, 100);
+    QTest::newRow("screen without size") << "screen"
+                                         << "0" << QSize(0, 0);
+    QTest::newRow("screen index not a number") << "screen"
+                                               << "first" << QSize(100, 100);
+    QTest::newRow("window handle 0") << "window"
+                                     << "0" << QSize(100, 100);
+    QTest::newRow("window without size") << "window"
+                                         << "1234" << QSize(0, 0);
+    QTest::newRow("window icon with negative handle") << "window_icon"
+                                                      << "-3" << QSize(16, 16);
 }
 
 void tst_ImageProviders::placeholders() {

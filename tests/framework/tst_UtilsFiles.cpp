@@ -61,15 +61,23 @@ void tst_UtilsFiles::freeFilePath() {
 void tst_UtilsFiles::containedFilePath_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain name") << "alice.vcf" << "alice.vcf";
-    QTest::newRow("parent folder") << "../alice.vcf" << ".._alice.vcf";
-    QTest::newRow("absolute path") << "/etc/passwd" << "_etc_passwd";
-    QTest::newRow("windows path") << "C:\\x\\y.png" << "C__x_y.png";
+    QTest::newRow("plain name") << "alice.vcf"
+                                << "alice.vcf";
+    QTest::newRow("parent folder") << "../alice.vcf"
+                                   << ".._alice.vcf";
+    QTest::newRow("absolute path") << "/etc/passwd"
+                                   << "_etc_passwd";
+    QTest::newRow("windows path") << "C:\\x\\y.png"
+                                  << "C__x_y.png";
     QTest::newRow("control characters") << QString("a\nb\tc") << "a_b_c";
-    QTest::newRow("dot-dot alone") << ".." << "";
-    QTest::newRow("dot alone") << "." << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("dot-dot alone") << ".."
+                                   << "";
+    QTest::newRow("dot alone") << "."
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << "";
 }
 
 void tst_UtilsFiles::containedFilePath() {
@@ -100,9 +108,12 @@ void tst_UtilsFiles::symbolicLinkLeavingTheFolder() {
 void tst_UtilsFiles::vCardFile_data() {
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain user") << "alice" << "alice.vcf";
-    QTest::newRow("user name climbing out") << "../../alice" << ".._.._alice.vcf";
-    QTest::newRow("user name with a folder") << "sip:bob@example.org/x" << "sip_bob@example.org_x.vcf";
+    QTest::newRow("plain user") << "alice"
+                                << "alice.vcf";
+    QTest::newRow("user name climbing out") << "../../alice"
+                                            << ".._.._alice.vcf";
+    QTest::newRow("user name with a folder") << "sip:bob@example.org/x"
+                                             << "sip_bob@example.org_x.vcf";
 }
 
 void tst_UtilsFiles::vCardFile() {
@@ -136,7 +147,8 @@ void tst_UtilsFiles::avatar() {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
-    QTest::ignoreMessage(QtWarningMsg, qPrintable("[Utils] Avatar extension not supported by QImageReader for " + fake));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable("[Utils] Avatar extension not supported by QImageReader for " + fake));
     QCOMPARE(Utils::createAvatar(QUrl::fromLocalFile(fake)), QString());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[Utils\\] Avatar not found at "));
     QCOMPARE(Utils::createAvatar(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.png")))), QString());

@@ -4,7 +4,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this)) {
+HttpTestServer::HttpTestServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this]() {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { handleReadyRead(socket); });
@@ -16,13 +18,17 @@ HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent), m_server(new 
     });
 }
 
-bool HttpTestServer::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+bool HttpTestServer::listen() {
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
 
 QUrl HttpTestServer::url(const QString &path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path));
 }
 
-void HttpTestServer::setResponse(const QString &path, const Response &response) { m_responses.insert(path, response); }
+void HttpTestServer::setResponse(const QString &path, const Response &response) {
+    m_responses.insert(path, response);
+}
 
 void HttpTestServer::handleReadyRead(QTcpSocket *socket) {
     QByteArray &request = m_pending[socket];

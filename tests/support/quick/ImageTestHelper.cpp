@@ -4,7 +4,8 @@
 
 #include "support/ExifJpeg.hpp"
 
-ImageTestHelper::ImageTestHelper(QObject *parent) : QObject(parent) {}
+ImageTestHelper::ImageTestHelper(QObject *parent)
+    : QObject(parent) {}
 
 QString ImageTestHelper::writeExifJpeg(int width, int height, int orientation) {
     const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(++m_count));
