@@ -74,6 +74,8 @@ void FileDownloader::download() {
         return;
     }
     setDownloading(true);
+    // Progress and the stall check of a new download start from nothing.
+    setProgress(0, 0);
 
     QNetworkReply *reply = m_manager.get(QNetworkRequest(m_url));
     m_reply = reply;
@@ -110,6 +112,8 @@ QString FileDownloader::getDestinationPath(const QString &prefix) const {
 }
 
 void FileDownloader::handleReadyRead() {
+    if (!isCurrentReply())
+        return;
     if (!m_reply)
         return;
     const QByteArray data = m_reply->readAll();
@@ -118,6 +122,12 @@ void FileDownloader::handleReadyRead() {
 }
 
 void FileDownloader::handleDownloadProgress(qint64 readBytes, qint64 totalBytes) {
+    if (!isCurrentReply())
+        return;
+    setProgress(readBytes, totalBytes);
+}
+
+void FileDownloader::setProgress(qint64 readBytes, qint64 totalBytes) {
     if (m_readBytes != readBytes) {
         m_readBytes = readBytes;
         emit readBytesChanged(m_readBytes);
@@ -128,12 +138,19 @@ void FileDownloader::handleDownloadProgress(qint64 readBytes, qint64 totalBytes)
     }
 }
 
+bool FileDownloader::isCurrentReply() const {
+    // A reply of an earlier download may still report after a new download has started from a slot.
+    return m_reply && sender() == m_reply;
+}
+
 void FileDownloader::handleSslErrors(const QList<QSslError> &errors) {
     for (const QSslError &error : errors)
         qWarning().noquote() << logFormat().arg(QStringLiteral("SSL error: %1").arg(error.errorString()));
 }
 
 void FileDownloader::handleError(QNetworkReply::NetworkError code) {
+    if (!isCurrentReply())
+        return;
     // One failure per download, whatever the network layer reports afterwards.
     if (!m_downloading)
         return;
@@ -147,6 +164,8 @@ void FileDownloader::handleError(QNetworkReply::NetworkError code) {
 }
 
 void FileDownloader::handleFinished() {
+    if (!isCurrentReply())
+        return;
     if (!m_reply || m_reply->error() != QNetworkReply::NoError)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

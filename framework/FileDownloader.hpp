@@ -63,6 +63,8 @@ private:
     void handleError(QNetworkReply::NetworkError code);
     void handleFinished();
     void handleStallCheck();
+    void setProgress(qint64 readBytes, qint64 totalBytes);
+    [[nodiscard]] bool isCurrentReply() const;
     void writeFailure();
     void endDownload();
     void setDownloading(bool downloading);

@@ -6,6 +6,8 @@
 class ImageProvider : public QQuickAsyncImageProvider {
 public:
     static constexpr auto ProviderId = "internal";
+    // Reserved for pictures of outside origin; no provider is registered under it.
+    static constexpr auto ExternalProviderId = "external";
 
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 };

@@ -25,6 +25,7 @@ private slots:
     void serverErrorFails();
     void unwritableFolderFails();
     void urlFrozenWhileDownloading();
+    void retryFromTheFailureSlot();
 
 private:
     [[nodiscard]] QStringList files() const { return QDir(m_folder->path()).entryList(QDir::Files, QDir::Name); }
@@ -127,20 +128,28 @@ void tst_FileDownloader::silentServerFailsOnce() {
     silent.silent = true;
     m_server.setResponse(QStringLiteral("/silent.bin"), silent);
     FileDownloader downloader;
-    downloader.setStallInterval(300);
-    downloader.setUrl(m_server.url(QStringLiteral("/silent.bin")));
+    downloader.setStallInterval(800);
     downloader.setDownloadFolder(m_folder->path());
     QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
     QSignalSpy failed(&downloader, &FileDownloader::downloadFailed);
+    // A download before it: the silent one still fails at its first stall check.
+    downloader.setUrl(m_server.url(QStringLiteral("/files/codec.zip")));
+    downloader.download();
+    QVERIFY(finished.wait(5000));
+    QVERIFY(QFile::remove(finished.at(0).at(0).toString()));
+
+    downloader.setUrl(m_server.url(QStringLiteral("/silent.bin")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[FileDownloader\\]: Download of .* failed: timeout\\.$"));
     QElapsedTimer clock;
     clock.start();
     downloader.download();
+    QCOMPARE(downloader.getReadBytes(), qint64(0));
     QVERIFY(failed.wait(5000));
-    QVERIFY(clock.elapsed() >= 250);
-    QTest::qWait(800);
+    QVERIFY(clock.elapsed() >= 700);
+    QVERIFY2(clock.elapsed() < 1500, "fails at the first check, not the second");
+    QTest::qWait(300);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(finished.count(), 0);
+    QCOMPARE(finished.count(), 1);
     QVERIFY(!downloader.getDownloading());
     QCOMPARE(files(), QStringList());
 }
@@ -248,6 +257,28 @@ void tst_FileDownloader::urlFrozenWhileDownloading() {
     QCOMPARE(finished.count(), 1);
     QVERIFY(downloader.remove());
     QCOMPARE(files(), QStringList());
+}
+
+void tst_FileDownloader::retryFromTheFailureSlot() {
+    FileDownloader downloader;
+    downloader.setUrl(m_server.url(QStringLiteral("/missing.zip")));
+    downloader.setDownloadFolder(m_folder->path());
+    QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
+    QSignalSpy failed(&downloader, &FileDownloader::downloadFailed);
+    connect(&downloader, &FileDownloader::downloadFailed, this, [&downloader, this]() {
+        downloader.setUrl(m_server.url(QStringLiteral("/files/codec.zip")));
+        downloader.download();
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("missing.zip failed: "));
+    downloader.download();
+    QVERIFY(finished.wait(5000));
+    QTest::qWait(100);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(finished.count(), 1);
+    QFile file(finished.at(0).at(0).toString());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), m_payload);
+    QCOMPARE(downloader.getReadBytes(), qint64(m_payload.size()));
 }
 
 QTEST_GUILESS_MAIN(tst_FileDownloader)
