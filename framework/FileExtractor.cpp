@@ -95,6 +95,13 @@ bool FileExtractor::remove() {
 }
 
 void FileExtractor::runExtractionStep() {
+    // A result that cannot be written is a write failure, not a missing tool.
+    QFile output(m_outputPath);
+    if (!output.open(QIODevice::WriteOnly)) {
+        writeFailure();
+        return;
+    }
+    output.close();
     // The archive is decompressed to standard output, so it stays untouched and the result lands exactly
     // at the output path whatever the archive's suffix.
     m_process = new QProcess(this);

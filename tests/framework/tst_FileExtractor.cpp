@@ -104,6 +104,8 @@ void tst_FileExtractor::failures_data() {
                                         << "Unable to extract file with bzip2: `.*` \\(code: -1\\)\\.";
     QTest::newRow("tool unavailable") << "no tool"
                                       << "bzip2 is unavailable, please install it\\.";
+    QTest::newRow("extract folder missing") << "no folder"
+                                            << "Could not write into `.*missing/result\\.dll`\\.";
 }
 
 void tst_FileExtractor::failures() {
@@ -119,11 +121,12 @@ void tst_FileExtractor::failures() {
         file.resize(bytes.size() / 2);
     } else if (kind == QStringLiteral("missing")) {
         archive = m_folder->filePath(QStringLiteral("absent.bz2"));
-    } else {
+    } else if (kind == QStringLiteral("no tool")) {
         extractor.setToolProgram(QStringLiteral("tolvar-no-such-bzip2"));
     }
     extractor.setFile(archive);
-    extractor.setExtractFolder(m_folder->path());
+    extractor.setExtractFolder(kind == QStringLiteral("no folder") ? m_folder->filePath(QStringLiteral("missing"))
+                                                                   : m_folder->path());
     extractor.setExtractName(QStringLiteral("result.dll"));
     QSignalSpy finished(&extractor, &FileExtractor::extractFinished);
     QSignalSpy failed(&extractor, &FileExtractor::extractFailed);
