@@ -27,6 +27,13 @@
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "framework/provider/AvatarProvider.hpp"
+#include "framework/provider/EmojiProvider.hpp"
+#include "framework/provider/ImageProvider.hpp"
+#include "framework/provider/ScreenProvider.hpp"
+#include "framework/provider/ThumbnailProvider.hpp"
+#include "framework/provider/WindowIconProvider.hpp"
+#include "framework/provider/WindowProvider.hpp"
 #include <vorlane/Core.hpp>
 
 namespace {
@@ -342,6 +349,17 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     context->setContextProperty(QStringLiteral("copyrightRangeDate"), QStringLiteral("2024-2026"));
     context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
     context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("tolvar"));
+
+    // Image providers, owned by the engine, in their registration order; once per engine.
+    if (!m_engine->imageProvider(QLatin1String(ImageProvider::ProviderId))) {
+        m_engine->addImageProvider(QLatin1String(ImageProvider::ProviderId), new ImageProvider());
+        m_engine->addImageProvider(QLatin1String(EmojiProvider::ProviderId), new EmojiProvider());
+        m_engine->addImageProvider(QLatin1String(AvatarProvider::ProviderId), new AvatarProvider());
+        m_engine->addImageProvider(QLatin1String(ScreenProvider::ProviderId), new ScreenProvider());
+        m_engine->addImageProvider(QLatin1String(WindowProvider::ProviderId), new WindowProvider());
+        m_engine->addImageProvider(QLatin1String(WindowIconProvider::ProviderId), new WindowIconProvider());
+        m_engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId), new ThumbnailProvider());
+    }
 
     if (!m_mainWindow) {
         connect(m_engine, &QQmlApplicationEngine::objectCreated, this, &App::onWindowCreated, Qt::QueuedConnection);

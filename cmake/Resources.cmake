@@ -34,3 +34,6 @@ endif()
 # Translation catalogues, compiled by lrelease into ":/data/languages/<locale>.qm".
 file(GLOB TOLVAR_TS_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/translations/*.ts)
 qt_add_translations(tolvar_lib TS_FILES ${TOLVAR_TS_FILES} RESOURCE_PREFIX /data/languages)
+
+# Interface icons from the pinned icon set.
+include(${CMAKE_CURRENT_LIST_DIR}/Icons.cmake)

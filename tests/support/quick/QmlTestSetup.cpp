@@ -8,9 +8,11 @@
 #include "framework/RequestDialog.hpp"
 #include "framework/Utils.hpp"
 #include "framework/VorlaneEnums.hpp"
+#include "support/quick/ImageTestHelper.hpp"
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ImageTestHelper::registerImageProviders(engine);
 
     // Small tools and text helpers, registered as the application does.
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",

@@ -1,0 +1,39 @@
+#include "support/quick/ImageTestHelper.hpp"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include "framework/provider/AvatarProvider.hpp"
+#include "framework/provider/EmojiProvider.hpp"
+#include "framework/provider/ImageProvider.hpp"
+#include "framework/provider/ScreenProvider.hpp"
+#include "framework/provider/ThumbnailProvider.hpp"
+#include "framework/provider/WindowIconProvider.hpp"
+#include "framework/provider/WindowProvider.hpp"
+#include "support/ExifJpeg.hpp"
+
+ImageTestHelper::ImageTestHelper(QObject *parent)
+    : QObject(parent) {}
+
+QString ImageTestHelper::writeExifJpeg(int width, int height, int orientation) {
+    const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(++m_count));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(makeExifJpeg(QSize(width, height), quint16(orientation)));
+    return path;
+}
+
+void ImageTestHelper::registerImageProviders(QQmlEngine *engine) {
+    auto *images = new ImageTestHelper(engine);
+    const QString folder = images->getFolder();
+    engine->rootContext()->setContextProperty(QStringLiteral("imageTestHelper"), images);
+    engine->addImageProvider(QLatin1String(ImageProvider::ProviderId), new ImageProvider());
+    engine->addImageProvider(QLatin1String(EmojiProvider::ProviderId), new EmojiProvider());
+    engine->addImageProvider(QLatin1String(AvatarProvider::ProviderId), new AvatarProvider(folder + QLatin1Char('/')));
+    engine->addImageProvider(QLatin1String(ScreenProvider::ProviderId), new ScreenProvider());
+    engine->addImageProvider(QLatin1String(WindowProvider::ProviderId), new WindowProvider());
+    engine->addImageProvider(QLatin1String(WindowIconProvider::ProviderId), new WindowIconProvider());
+    engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId), new ThumbnailProvider({folder}));
+}

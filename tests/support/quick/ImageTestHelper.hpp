@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class QQmlEngine;
+
+// Writes the pictures that the image tests load, into a folder of its own.
+class ImageTestHelper : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString folder READ getFolder CONSTANT)
+public:
+    explicit ImageTestHelper(QObject *parent = nullptr);
+
+    // Registers the image providers as the application does, with thumbnails and avatars from a helper's
+    // folder, and the helper as the context property "imageTestHelper".
+    static void registerImageProviders(QQmlEngine *engine);
+
+    [[nodiscard]] QString getFolder() const { return m_dir.path(); }
+    // A JPEG of the size whose EXIF header carries the orientation; its absolute path.
+    Q_INVOKABLE QString writeExifJpeg(int width, int height, int orientation);
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
