@@ -10,6 +10,9 @@
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Enums.hpp"
+#include <vector>
+#include <vesmira/vsm.h>
+#include "vorlane/AudioDevice.hpp"
 
 namespace vorlane {
 
@@ -32,6 +35,17 @@ public:
     std::list<std::string> chatFilesDirs;
     bool chatFilesDeletion = false;
     bool hidDetection = false;
+
+    // Sound and video devices. The list is built on first use and follows the card manager's revision.
+    std::unique_ptr<VsmFactory, void (*)(VsmFactory *)> vsmFactory{vsm_factory_new(), &vsm_factory_destroy};
+    std::vector<std::shared_ptr<AudioDevice>> audioDevices;
+    bool audioDevicesListed = false;
+    unsigned int audioDevicesRevision = 0, audioDevicesAnnounced = 0;
+    std::shared_ptr<AudioDevice> inputDevice, outputDevice;
+    std::list<std::string> videoDevices;
+    bool videoDevicesListed = false;
+    std::string videoDevice;
+    bool ecCalibrationRunning = false;
 };
 
 } // namespace vorlane

@@ -8,6 +8,7 @@
 
 namespace vorlane {
 
+class AudioDevice;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -15,6 +16,10 @@ class CoreListener : public Listener {
 public:
     virtual void onGlobalStateChanged(const std::shared_ptr<Core> &, GlobalState, const std::string &) {}
     virtual void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState, const std::string &) {}
+    // Sound devices and the echo canceller.
+    virtual void onAudioDevicesListUpdated(const std::shared_ptr<Core> &) {}
+    virtual void onAudioDeviceChanged(const std::shared_ptr<Core> &, const std::shared_ptr<AudioDevice> &) {}
+    virtual void onEcCalibrationResult(const std::shared_ptr<Core> &, EcCalibratorStatus, int) {}
 };
 
 } // namespace vorlane
