@@ -27,9 +27,13 @@ constexpr unsigned int kPlaybackSetGain = 16394u * 65536 + 0 * 256 + 4;
 constexpr unsigned int kPlaybackGetGain = 16394u * 65536 + 1 * 256 + 4;
 constexpr unsigned int kFormatChangedEvent = 131072;
 
-QString logFormat() { return QStringLiteral("[CaptureTestGraph]: %1"); }
+QString logFormat() {
+    return QStringLiteral("[CaptureTestGraph]: %1");
+}
 
-void checkThread(const char *function) { checkLibraryThread(logFormat().arg(QLatin1String(function))); }
+void checkThread(const char *function) {
+    checkLibraryThread(logFormat().arg(QLatin1String(function)));
+}
 
 void unlinkIfBoth(VsmFilter *from, VsmFilter *to) {
     if (from && to)
@@ -44,7 +48,8 @@ void destroyIfAny(VsmFilter *filter) {
 } // namespace
 
 CaptureTestGraph::CaptureTestGraph(const std::string &captureCardId, const std::string &playbackCardId)
-    : m_captureCardId(captureCardId), m_playbackCardId(playbackCardId) {
+    : m_captureCardId(captureCardId)
+    , m_playbackCardId(playbackCardId) {
     checkThread(Q_FUNC_INFO);
     if (auto model = CoreModel::getInstance())
         if (auto core = model->getCore())
@@ -62,7 +67,9 @@ CaptureTestGraph::CaptureTestGraph(const std::string &captureCardId, const std::
         init();
 }
 
-CaptureTestGraph::~CaptureTestGraph() { destroyFilters(); }
+CaptureTestGraph::~CaptureTestGraph() {
+    destroyFilters();
+}
 
 void CaptureTestGraph::init() {
     checkThread(Q_FUNC_INFO);

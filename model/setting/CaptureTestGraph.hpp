@@ -36,6 +36,7 @@ public:
     bool m_running = false;
 
 private:
+    friend class TestCaptureTestGraph;
     void configureResampler();
 
     std::string m_captureCardId;

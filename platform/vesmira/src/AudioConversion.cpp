@@ -16,7 +16,9 @@ template <class T> T read(const char *p) {
     std::memcpy(&value, p, sizeof(T));
     return value;
 }
-template <class T> void write(char *p, T value) { std::memcpy(p, &value, sizeof(T)); }
+template <class T> void write(char *p, T value) {
+    std::memcpy(p, &value, sizeof(T));
+}
 } // namespace
 
 QAudioFormat deviceFormat(const QAudioDevice &device, int rate, int channels) {

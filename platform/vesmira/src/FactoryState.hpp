@@ -10,7 +10,8 @@ namespace vesmira {
 // What a factory shares with the filters made from it: they keep it alive after the factory handle is gone.
 class FactoryState : public std::enable_shared_from_this<FactoryState> {
 public:
-    FactoryState() : cards(this) {}
+    FactoryState()
+        : cards(this) {}
 
     VsmSndCardManager cards;
     NotificationQueue notifications;

@@ -3,7 +3,8 @@
 #include "FactoryState.hpp"
 
 VsmFilter::VsmFilter(std::shared_ptr<vesmira::FactoryState> factory, int kind)
-    : m_factory(std::move(factory)), m_kind(kind) {}
+    : m_factory(std::move(factory))
+    , m_kind(kind) {}
 
 VsmFilter::~VsmFilter() {
     if (m_factory)

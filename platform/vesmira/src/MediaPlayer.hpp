@@ -9,7 +9,8 @@ class FactoryState;
 
 // A prober of media files: complete WAV files open, with their duration; everything else fails.
 struct VsmMediaPlayer {
-    explicit VsmMediaPlayer(std::shared_ptr<vesmira::FactoryState> factory) : m_factory(std::move(factory)) {}
+    explicit VsmMediaPlayer(std::shared_ptr<vesmira::FactoryState> factory)
+        : m_factory(std::move(factory)) {}
 
     bool open(const std::string &path);
     void close();

@@ -6,8 +6,13 @@
 
 VsmSndCard::VsmSndCard(vesmira::FactoryState *factory, std::string id, std::string name, std::string driver,
                        unsigned int capabilities, int rate, int channels)
-    : factory(factory), id(std::move(id)), name(std::move(name)), driver(std::move(driver)),
-      capabilities(capabilities), rate(rate), channels(channels) {}
+    : factory(factory)
+    , id(std::move(id))
+    , name(std::move(name))
+    , driver(std::move(driver))
+    , capabilities(capabilities)
+    , rate(rate)
+    , channels(channels) {}
 
 void VsmSndCard::setDevices(const QAudioDevice &input, const QAudioDevice &output) {
     std::lock_guard lock(m_mutex);

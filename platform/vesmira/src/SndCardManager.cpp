@@ -50,7 +50,8 @@ std::vector<Found> enumerateMachine() {
 
 } // namespace
 
-VsmSndCardManager::VsmSndCardManager(vesmira::FactoryState *factory) : m_factory(factory) {}
+VsmSndCardManager::VsmSndCardManager(vesmira::FactoryState *factory)
+    : m_factory(factory) {}
 
 VsmSndCardManager::~VsmSndCardManager() {
     if (!m_watcher)

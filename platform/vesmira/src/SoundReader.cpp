@@ -15,7 +15,8 @@ constexpr double kSineFrequency = 440.;
 } // namespace
 
 SoundReader::SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
-    : VsmFilter(std::move(factory), 0), m_card(std::move(card)) {
+    : VsmFilter(std::move(factory), 0)
+    , m_card(std::move(card)) {
     m_card->registerFilter(this);
 }
 

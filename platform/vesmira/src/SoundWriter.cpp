@@ -10,7 +10,8 @@
 namespace vesmira {
 
 SoundWriter::SoundWriter(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
-    : VsmFilter(std::move(factory), 0), m_card(std::move(card)) {
+    : VsmFilter(std::move(factory), 0)
+    , m_card(std::move(card)) {
     m_card->registerFilter(this);
 }
 

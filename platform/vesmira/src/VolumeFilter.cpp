@@ -11,7 +11,8 @@ constexpr float kSilenceDb = -120.f;
 } // namespace
 
 VolumeFilter::VolumeFilter(std::shared_ptr<FactoryState> factory)
-    : VsmFilter(std::move(factory), VSM_FILTER_VOLUME), m_levelDb(kSilenceDb) {}
+    : VsmFilter(std::move(factory), VSM_FILTER_VOLUME)
+    , m_levelDb(kSilenceDb) {}
 
 int VolumeFilter::callMethod(unsigned int methodId, void *arg) {
     if (!arg)
@@ -33,7 +34,9 @@ int VolumeFilter::callMethod(unsigned int methodId, void *arg) {
     }
 }
 
-void VolumeFilter::stop() { m_levelDb = kSilenceDb; }
+void VolumeFilter::stop() {
+    m_levelDb = kSilenceDb;
+}
 
 void VolumeFilter::process(AudioBlock &block) {
     // An empty block (nothing captured during this tick) keeps the last level.

@@ -18,14 +18,20 @@
 using namespace vesmira;
 
 namespace {
-std::string text(const char *s) { return s ? std::string(s) : std::string(); }
+std::string text(const char *s) {
+    return s ? std::string(s) : std::string();
+}
 } // namespace
 
 extern "C" {
 
-VsmFactory *vsm_factory_new(void) { return new VsmFactory(); }
+VsmFactory *vsm_factory_new(void) {
+    return new VsmFactory();
+}
 
-void vsm_factory_destroy(VsmFactory *factory) { delete factory; }
+void vsm_factory_destroy(VsmFactory *factory) {
+    delete factory;
+}
 
 void vsm_factory_dispatch_notifications(VsmFactory *factory) {
     if (factory)
@@ -40,7 +46,9 @@ VsmSndCard *vsm_snd_card_manager_get_card(VsmSndCardManager *manager, const char
     return manager ? manager->find(text(id)) : nullptr;
 }
 
-int vsm_snd_card_manager_reload(VsmSndCardManager *manager) { return manager && manager->reload() ? 1 : 0; }
+int vsm_snd_card_manager_reload(VsmSndCardManager *manager) {
+    return manager && manager->reload() ? 1 : 0;
+}
 
 int vsm_snd_card_manager_reload_needed(VsmSndCardManager *manager) {
     return manager && manager->reloadNeeded() ? 1 : 0;
@@ -50,7 +58,9 @@ unsigned int vsm_snd_card_manager_get_revision(VsmSndCardManager *manager) {
     return manager ? manager->revision() : 0;
 }
 
-int vsm_snd_card_manager_get_card_count(VsmSndCardManager *manager) { return manager ? manager->count() : 0; }
+int vsm_snd_card_manager_get_card_count(VsmSndCardManager *manager) {
+    return manager ? manager->count() : 0;
+}
 
 VsmSndCard *vsm_snd_card_manager_get_card_at(VsmSndCardManager *manager, int index) {
     return manager ? manager->at(index) : nullptr;
@@ -61,12 +71,24 @@ VsmSndCard *vsm_snd_card_manager_add_test_card(VsmSndCardManager *manager, const
     return manager ? manager->addTestCard(text(id), text(name), capabilities, rate, channels, amplitude) : nullptr;
 }
 
-const char *vsm_snd_card_get_id(VsmSndCard *card) { return card ? card->id.c_str() : ""; }
-const char *vsm_snd_card_get_name(VsmSndCard *card) { return card ? card->name.c_str() : ""; }
-const char *vsm_snd_card_get_driver(VsmSndCard *card) { return card ? card->driver.c_str() : ""; }
-unsigned int vsm_snd_card_get_capabilities(VsmSndCard *card) { return card ? card->capabilities.load() : 0; }
-int vsm_snd_card_get_rate(VsmSndCard *card) { return card ? card->rate.load() : 0; }
-int vsm_snd_card_get_channels(VsmSndCard *card) { return card ? card->channels.load() : 0; }
+const char *vsm_snd_card_get_id(VsmSndCard *card) {
+    return card ? card->id.c_str() : "";
+}
+const char *vsm_snd_card_get_name(VsmSndCard *card) {
+    return card ? card->name.c_str() : "";
+}
+const char *vsm_snd_card_get_driver(VsmSndCard *card) {
+    return card ? card->driver.c_str() : "";
+}
+unsigned int vsm_snd_card_get_capabilities(VsmSndCard *card) {
+    return card ? card->capabilities.load() : 0;
+}
+int vsm_snd_card_get_rate(VsmSndCard *card) {
+    return card ? card->rate.load() : 0;
+}
+int vsm_snd_card_get_channels(VsmSndCard *card) {
+    return card ? card->channels.load() : 0;
+}
 
 int vsm_snd_card_set_format(VsmSndCard *card, int rate, int channels, bool notify) {
     if (!card || rate <= 0 || channels <= 0)
@@ -75,8 +97,12 @@ int vsm_snd_card_set_format(VsmSndCard *card, int rate, int channels, bool notif
     return 0;
 }
 
-unsigned long long vsm_snd_card_get_played_frames(VsmSndCard *card) { return card ? card->playedFrames.load() : 0; }
-float vsm_snd_card_get_played_peak(VsmSndCard *card) { return card ? card->playedPeak.load() : 0.f; }
+unsigned long long vsm_snd_card_get_played_frames(VsmSndCard *card) {
+    return card ? card->playedFrames.load() : 0;
+}
+float vsm_snd_card_get_played_peak(VsmSndCard *card) {
+    return card ? card->playedPeak.load() : 0.f;
+}
 
 VsmFilter *vsm_snd_card_create_reader(VsmSndCard *card) {
     if (!card || !(card->capabilities & VSM_SND_CARD_CAP_CAPTURE))
@@ -183,7 +209,9 @@ void vsm_filter_destroy(VsmFilter *filter) {
     delete filter;
 }
 
-VsmTicker *vsm_ticker_new(void) { return new VsmTicker(); }
+VsmTicker *vsm_ticker_new(void) {
+    return new VsmTicker();
+}
 
 int vsm_ticker_attach(VsmTicker *ticker, VsmFilter *source) {
     return ticker && source ? ticker->attach(source) : -1;
@@ -193,7 +221,9 @@ int vsm_ticker_detach(VsmTicker *ticker, VsmFilter *source) {
     return ticker && source ? ticker->detach(source) : -1;
 }
 
-void vsm_ticker_destroy(VsmTicker *ticker) { delete ticker; }
+void vsm_ticker_destroy(VsmTicker *ticker) {
+    delete ticker;
+}
 
 VsmMediaPlayer *vsm_media_player_new(VsmFactory *factory, VsmSndCard *, const char *, void *) {
     return factory ? new VsmMediaPlayer(factory->state) : nullptr;
@@ -203,15 +233,21 @@ bool vsm_media_player_open(VsmMediaPlayer *player, const char *path) {
     return player && player->open(text(path));
 }
 
-int vsm_media_player_get_duration(VsmMediaPlayer *player) { return player ? player->durationMs() : -1; }
+int vsm_media_player_get_duration(VsmMediaPlayer *player) {
+    return player ? player->durationMs() : -1;
+}
 
-bool vsm_media_player_has_video_track(VsmMediaPlayer *player) { return player && player->hasVideo(); }
+bool vsm_media_player_has_video_track(VsmMediaPlayer *player) {
+    return player && player->hasVideo();
+}
 
 void vsm_media_player_close(VsmMediaPlayer *player) {
     if (player)
         player->close();
 }
 
-void vsm_media_player_free(VsmMediaPlayer *player) { delete player; }
+void vsm_media_player_free(VsmMediaPlayer *player) {
+    delete player;
+}
 
 } // extern "C"

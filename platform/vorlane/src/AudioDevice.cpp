@@ -3,8 +3,11 @@
 namespace vorlane {
 
 AudioDevice::AudioDevice(std::string id, std::string name, std::string driver, unsigned int capabilities, Type type)
-    : m_id(std::move(id)), m_name(std::move(name)), m_driver(std::move(driver)), m_capabilities(capabilities),
-      m_type(type) {}
+    : m_id(std::move(id))
+    , m_name(std::move(name))
+    , m_driver(std::move(driver))
+    , m_capabilities(capabilities)
+    , m_type(type) {}
 
 void AudioDevice::setUseForRinging(bool use) {
     if (m_useForRinging == use)

@@ -1,13 +1,13 @@
 #include "vorlane/Core.hpp"
 
 #include "CorePrivate.hpp"
+#include "vorlane/AudioDevice.hpp"
+#include "vorlane/Config.hpp"
+#include "vorlane/CoreListener.hpp"
 #include <QCameraDevice>
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <algorithm>
-#include "vorlane/AudioDevice.hpp"
-#include "vorlane/Config.hpp"
-#include "vorlane/CoreListener.hpp"
 
 namespace vorlane {
 
@@ -22,7 +22,9 @@ constexpr const char *kVideoSection = "video";
 constexpr const char *kTestPatternCamera = "Test pattern";
 constexpr int kEchoDelayMs = 40;
 
-VsmSndCardManager *cardsOf(CorePrivate &d) { return vsm_factory_get_snd_card_manager(d.vsmFactory.get()); }
+VsmSndCardManager *cardsOf(CorePrivate &d) {
+    return vsm_factory_get_snd_card_manager(d.vsmFactory.get());
+}
 
 // Rebuilds the device list from the media library's cards; devices still present keep their object.
 void refreshAudioDevices(CorePrivate &d) {
@@ -336,16 +338,30 @@ int Core::setVideoDevice(const std::string &name) {
     d->config->setString(kVideoSection, "device", name);
     return 0;
 }
-bool Core::videoEnabled() const { return videoCaptureEnabled() || videoDisplayEnabled(); }
-bool Core::videoCaptureEnabled() const { return d->config->getInt(kVideoSection, "capture", 1) != 0; }
-bool Core::videoDisplayEnabled() const { return d->config->getInt(kVideoSection, "display", 1) != 0; }
-void Core::enableVideoCapture(bool enable) { d->config->setInt(kVideoSection, "capture", enable ? 1 : 0); }
-void Core::enableVideoDisplay(bool enable) { d->config->setInt(kVideoSection, "display", enable ? 1 : 0); }
-bool Core::echoCancellationEnabled() const { return d->config->getInt(kSoundSection, "echocancellation", 1) != 0; }
+bool Core::videoEnabled() const {
+    return videoCaptureEnabled() || videoDisplayEnabled();
+}
+bool Core::videoCaptureEnabled() const {
+    return d->config->getInt(kVideoSection, "capture", 1) != 0;
+}
+bool Core::videoDisplayEnabled() const {
+    return d->config->getInt(kVideoSection, "display", 1) != 0;
+}
+void Core::enableVideoCapture(bool enable) {
+    d->config->setInt(kVideoSection, "capture", enable ? 1 : 0);
+}
+void Core::enableVideoDisplay(bool enable) {
+    d->config->setInt(kVideoSection, "display", enable ? 1 : 0);
+}
+bool Core::echoCancellationEnabled() const {
+    return d->config->getInt(kSoundSection, "echocancellation", 1) != 0;
+}
 void Core::enableEchoCancellation(bool enable) {
     d->config->setInt(kSoundSection, "echocancellation", enable ? 1 : 0);
 }
-bool Core::noiseSuppressionEnabled() const { return d->config->getInt(kSoundSection, "noisesuppression", 0) != 0; }
+bool Core::noiseSuppressionEnabled() const {
+    return d->config->getInt(kSoundSection, "noisesuppression", 0) != 0;
+}
 void Core::enableNoiseSuppression(bool enable) {
     d->config->setInt(kSoundSection, "noisesuppression", enable ? 1 : 0);
 }
@@ -372,7 +388,11 @@ int Core::startEchoCancellerCalibration() {
     });
     return 0;
 }
-void *Core::cPtr() { return this; }
-VsmFactory *Core::getVsmFactory() const { return d->vsmFactory.get(); }
+void *Core::cPtr() {
+    return this;
+}
+VsmFactory *Core::getVsmFactory() const {
+    return d->vsmFactory.get();
+}
 
 } // namespace vorlane

@@ -7,12 +7,12 @@
 
 #include "EventQueue.hpp"
 #include "ListenerSet.hpp"
+#include "vorlane/AudioDevice.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Enums.hpp"
 #include <vector>
 #include <vesmira/vsm.h>
-#include "vorlane/AudioDevice.hpp"
 
 namespace vorlane {
 

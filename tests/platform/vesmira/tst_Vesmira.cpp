@@ -90,11 +90,11 @@ QByteArray wav(quint32 dataBytes, quint32 riffSize, quint32 declaredData, quint1
     out += "WAVEfmt ";
     u32(16);
     u16(tag);
-    u16(1);         // channels
-    u32(8000);      // rate
-    u32(16000);     // byte rate
-    u16(2);         // block align
-    u16(16);        // bits
+    u16(1);     // channels
+    u32(8000);  // rate
+    u32(16000); // byte rate
+    u16(2);     // block align
+    u16(16);    // bits
     out += "data";
     u32(declaredData);
     out.append(QByteArray(int(dataBytes), '\0'));
@@ -157,9 +157,8 @@ void TestVesmira::virtualCardsAreListedAndFoundById() {
     auto *cards = vsm_factory_get_snd_card_manager(factory);
     const int machine = vsm_snd_card_manager_get_card_count(cards);
     const unsigned int revision = vsm_snd_card_manager_get_revision(cards);
-    auto *card = vsm_snd_card_manager_add_test_card(cards, "virtual: héllo", "Virtual mic",
-                                                    VSM_SND_CARD_CAP_CAPTURE | VSM_SND_CARD_CAP_PLAYBACK, 44100, 2,
-                                                    0.5f);
+    auto *card = vsm_snd_card_manager_add_test_card(
+        cards, "virtual: héllo", "Virtual mic", VSM_SND_CARD_CAP_CAPTURE | VSM_SND_CARD_CAP_PLAYBACK, 44100, 2, 0.5f);
     QVERIFY(card);
     QCOMPARE(vsm_snd_card_manager_get_card_count(cards), machine + 1);
     QCOMPARE(vsm_snd_card_manager_get_card_at(cards, machine), card);
@@ -188,8 +187,8 @@ void TestVesmira::invalidTestCardsAreRefused_data() {
     QTest::newRow("no capability") << QByteArray("a") << 0u << 8000 << 1 << 0.5f;
     QTest::newRow("zero rate") << QByteArray("a") << 1u << 0 << 1 << 0.5f;
     QTest::newRow("negative channels") << QByteArray("a") << 1u << 8000 << -1 << 0.5f;
-    QTest::newRow("amplitude not a number") << QByteArray("a") << 1u << 8000 << 1
-                                            << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("amplitude not a number")
+        << QByteArray("a") << 1u << 8000 << 1 << std::numeric_limits<float>::quiet_NaN();
 }
 
 void TestVesmira::invalidTestCardsAreRefused() {

@@ -28,7 +28,9 @@ public:
     // Engine side: a re-enumeration updates the description; the ringer mark is stored through the observer.
     void update(const std::string &name, const std::string &driver, unsigned int capabilities, Type type);
     void initUseForRinging(bool use) { m_useForRinging = use; }
-    void setRingingObserver(std::function<void(const AudioDevice &)> observer) { m_ringingObserver = std::move(observer); }
+    void setRingingObserver(std::function<void(const AudioDevice &)> observer) {
+        m_ringingObserver = std::move(observer);
+    }
 
 private:
     const std::string m_id;
