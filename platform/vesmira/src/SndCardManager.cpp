@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMediaDevices>
-#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -53,23 +52,10 @@ std::vector<Found> enumerateMachine() {
 VsmSndCardManager::VsmSndCardManager(vesmira::FactoryState *factory)
     : m_factory(factory) {}
 
-VsmSndCardManager::~VsmSndCardManager() {
-    if (!m_watcher)
-        return;
-    if (m_watcher->thread() == QThread::currentThread() || !m_watcher->thread()->isRunning())
-        delete m_watcher;
-    else
-        m_watcher->deleteLater();
-}
-
-void VsmSndCardManager::watchDevices() {
-    if (m_watcher || !QCoreApplication::instance())
-        return;
-    m_watcher = new QMediaDevices();
-    // Hot-plug is only noted here; the owner reloads on its own thread.
-    const auto note = [this] { m_reloadNeeded = true; };
-    QObject::connect(m_watcher, &QMediaDevices::audioInputsChanged, note);
-    QObject::connect(m_watcher, &QMediaDevices::audioOutputsChanged, note);
+bool VsmSndCardManager::reloadNeeded() {
+    std::lock_guard lock(m_mutex);
+    // Qt Multimedia does not report every device change: look again once a second.
+    return m_enumerated && std::chrono::steady_clock::now() - m_lastReload >= std::chrono::seconds(1);
 }
 
 void VsmSndCardManager::ensureEnumerated() {
@@ -77,7 +63,6 @@ void VsmSndCardManager::ensureEnumerated() {
     if (m_enumerated)
         return;
     m_enumerated = true;
-    watchDevices();
     reload();
     ++m_revision;
 }
@@ -88,7 +73,7 @@ bool VsmSndCardManager::reload() {
         ensureEnumerated();
         return true;
     }
-    m_reloadNeeded = false;
+    m_lastReload = std::chrono::steady_clock::now();
     const auto found = enumerateMachine();
     std::vector<std::shared_ptr<VsmSndCard>> cards;
     std::vector<std::pair<std::shared_ptr<VsmSndCard>, std::pair<int, int>>> formatChanges;

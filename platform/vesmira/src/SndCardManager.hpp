@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,17 +9,16 @@
 
 #include "SndCard.hpp"
 
-class QMediaDevices;
-
 namespace vesmira {
 class FactoryState;
 }
 
 // The cards of one factory: the machine's sound devices, enumerated on first use, then the virtual test cards.
-// Cards that disappear stay allocated until the manager goes, so handles given out never dangle.
+// Cards that disappear stay allocated until the manager goes, so handles given out never dangle. Hot-plug is found
+// by enumerating again at most once a second, when the owner asks whether a reload is due.
 struct VsmSndCardManager {
     explicit VsmSndCardManager(vesmira::FactoryState *factory);
-    ~VsmSndCardManager();
+    ~VsmSndCardManager() = default;
     VsmSndCardManager(const VsmSndCardManager &) = delete;
     VsmSndCardManager &operator=(const VsmSndCardManager &) = delete;
 
@@ -27,14 +27,13 @@ struct VsmSndCardManager {
     [[nodiscard]] int count();
     [[nodiscard]] VsmSndCard *at(int index);
     [[nodiscard]] unsigned int revision() const { return m_revision; }
-    [[nodiscard]] bool reloadNeeded() const { return m_reloadNeeded; }
+    [[nodiscard]] bool reloadNeeded();
     bool reload();
     VsmSndCard *addTestCard(const std::string &id, const std::string &name, unsigned int capabilities, int rate,
                             int channels, float amplitude);
 
 private:
     void ensureEnumerated();
-    void watchDevices();
 
     vesmira::FactoryState *m_factory;
     std::recursive_mutex m_mutex;
@@ -42,6 +41,5 @@ private:
     std::vector<std::shared_ptr<VsmSndCard>> m_retired;
     bool m_enumerated = false;
     std::atomic<unsigned int> m_revision{0};
-    std::atomic<bool> m_reloadNeeded{false};
-    QMediaDevices *m_watcher = nullptr;
+    std::chrono::steady_clock::time_point m_lastReload;
 };

@@ -89,7 +89,7 @@ void vsm_factory_dispatch_notifications(VsmFactory *factory);
 
 /* Enumerates the machine's sound devices again; 1 when the list or a card's format changed, else 0. */
 int vsm_snd_card_manager_reload(VsmSndCardManager *manager);
-/* 1 when the machine reported a device change since the last reload. */
+/* 1 when a new enumeration is due to notice hot-plug: a second after the previous one, once cards were listed. */
 int vsm_snd_card_manager_reload_needed(VsmSndCardManager *manager);
 /* Grows by one on every change of the card list; stays 0 until the cards are first enumerated. */
 unsigned int vsm_snd_card_manager_get_revision(VsmSndCardManager *manager);
