@@ -76,8 +76,10 @@ void SoundReader::start() {
 void SoundReader::stop() {
     if (!m_source)
         return;
+    // Qt's device destructor runs a nested event loop: let it run from the ticker thread's own loop, never
+    // from inside a tick or a graph change that holds the graph lock.
     m_source->stop();
-    delete m_source;
+    m_source->deleteLater();
     m_source = nullptr;
     m_io = nullptr;
 }

@@ -68,8 +68,10 @@ void SoundWriter::start() {
 void SoundWriter::stop() {
     if (!m_sink)
         return;
+    // Qt's device destructor runs a nested event loop: let it run from the ticker thread's own loop, never
+    // from inside a tick or a graph change that holds the graph lock.
     m_sink->stop();
-    delete m_sink;
+    m_sink->deleteLater();
     m_sink = nullptr;
     m_io = nullptr;
 }

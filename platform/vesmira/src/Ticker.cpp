@@ -103,6 +103,9 @@ void VsmTicker::release(VsmFilter *filter) {
 }
 
 void VsmTicker::tick() {
+    if (m_ticking)
+        return;
+    m_ticking = true;
     std::lock_guard lock(vesmira::graphMutex());
     for (auto *source : m_sources) {
         vesmira::AudioBlock block;
@@ -118,4 +121,5 @@ void VsmTicker::tick() {
                 filter->process(block);
         }
     }
+    m_ticking = false;
 }

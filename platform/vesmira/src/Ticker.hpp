@@ -31,6 +31,7 @@ private:
     QThread m_thread;
     QObject *m_context = nullptr;
     QTimer *m_timer = nullptr;
+    bool m_ticking = false; // ticker thread only: no tick inside a tick
     // Guarded by the graph mutex.
     std::vector<VsmFilter *> m_sources;
     std::set<VsmFilter *> m_started;
