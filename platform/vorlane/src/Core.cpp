@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "AccountEngine.hpp"
+#include "CallEngine.hpp"
 #include "CorePrivate.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Config.hpp"
@@ -75,6 +76,8 @@ void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
     d->events.clear();
+    if (d->callEngine)
+        d->callEngine->clear();
     accountEngine()->onStop();
     d->hidDetection = false;
     d->globalState = GlobalState::Off;
@@ -189,7 +192,6 @@ std::string Core::getRing() const {
     return d->config->getString(kSoundSection, "local_ring", Factory::get()->getSoundResourcesDir() + "/ring.wav");
 }
 void Core::setRing(const std::string &path) { d->config->setString(kSoundSection, "local_ring", path); }
-int Core::getCallsNb() const { return 0; }
 
 std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
 // --- Log collection ---------------------------------------------------------------------
