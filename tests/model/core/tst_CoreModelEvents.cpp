@@ -46,6 +46,8 @@ private slots:
     void init();
     void incomingCallRunsCommandLine_data();
     void incomingCallRunsCommandLine();
+    void autoAnswer_data();
+    void autoAnswer();
     void callStatesDrivePresence();
     void missedCallAndLastCallWithDnd();
     void removedDefaultAccountIsReplaced();
@@ -149,6 +151,38 @@ void TestCoreModelEvents::incomingCallRunsCommandLine() {
     call->terminate();
     QTRY_COMPARE(m_fixture->core()->getCallsNb(), 0);
     QVERIFY(!QFile::exists(dir.filePath("pwned")));
+}
+
+void TestCoreModelEvents::autoAnswer_data() {
+    QTest::addColumn<bool>("notificationsAllowed");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("accepted") << true << true;
+    QTest::newRow("notifications disabled: left to the account's rules") << false << false;
+}
+
+void TestCoreModelEvents::autoAnswer() {
+    QFETCH(bool, notificationsAllowed);
+    QFETCH(bool, answered);
+    auto settings = SettingsModel::getInstance();
+    settings->setAutoAnswerEnabled(true);
+    AccountModel(m_alice).setNotificationsAllowed(notificationsAllowed);
+
+    VorlanePeer bob;
+    QVERIFY(bob.start());
+    PeerIterator iterate(bob.core());
+    QVERIFY(bob.addAccount("bob", kDomain, "secret"));
+    auto call = callAlice(bob);
+    QVERIFY(call);
+    if (answered) {
+        QTRY_COMPARE(call->getState(), vorlane::CallState::StreamsRunning);
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(call->getState(), vorlane::CallState::OutgoingRinging);
+    }
+    call->terminate();
+    QTRY_COMPARE(m_fixture->core()->getCallsNb(), 0);
+    settings->setAutoAnswerEnabled(false);
+    AccountModel(m_alice).setNotificationsAllowed(true);
 }
 
 void TestCoreModelEvents::callStatesDrivePresence() {
