@@ -244,4 +244,31 @@
         <translation>Dateiübertragung abgebrochen</translation>
     </message>
 </context>
+<context>
+    <name>AccountModel</name>
+    <message>
+        <source>set_server_address_failed_error_message</source>
+        <translation>Serveradresse kann nicht gesetzt werden, aus %1 konnte keine Adresse erstellt werden</translation>
+    </message>
+    <message>
+        <source>set_outbound_proxy_uri_failed_error_message</source>
+        <translation>Outbound-Proxy-URI kann aus der Adresse %1 nicht gesetzt werden. Bitte prüfen Sie, dass sie folgendem Format entspricht: sip:host>:&lt;port>;transport=&lt;transport> (:&lt;port> ist optional)</translation>
+    </message>
+    <message>
+        <source>set_conference_factory_address_failed_error_message</source>
+        <translation>Adresse des Konversationsservers kann nicht gesetzt werden, aus %1 konnte keine Adresse erstellt werden</translation>
+    </message>
+    <message>
+        <source>set_audio_conference_factory_address_failed_error_message</source>
+        <translation>Adresse des Besprechungsservers kann nicht gesetzt werden, aus %1 konnte keine Adresse erstellt werden</translation>
+    </message>
+    <message>
+        <source>set_mwi_server_address_failed_error_message</source>
+        <translation>Adresse des Mailbox-Servers kann nicht gesetzt werden, aus %1 konnte keine Adresse erstellt werden</translation>
+    </message>
+    <message>
+        <source>set_voicemail_address_failed_error_message</source>
+        <translation>Mailbox-Adresse kann nicht gesetzt werden, aus %1 konnte keine Adresse erstellt werden</translation>
+    </message>
+</context>
 </TS>

@@ -244,4 +244,31 @@
         <translation>transfert de fichier annulé</translation>
     </message>
 </context>
+<context>
+    <name>AccountModel</name>
+    <message>
+        <source>set_server_address_failed_error_message</source>
+        <translation>Impossible de définir l'adresse du serveur, échec de création d'une adresse à partir de %1</translation>
+    </message>
+    <message>
+        <source>set_outbound_proxy_uri_failed_error_message</source>
+        <translation>Impossible de définir l'URI du proxy sortant à partir de l'adresse %1. Vérifiez qu'elle respecte le format suivant : sip:host>:&lt;port>;transport=&lt;transport> (:&lt;port> est facultatif)</translation>
+    </message>
+    <message>
+        <source>set_conference_factory_address_failed_error_message</source>
+        <translation>Impossible de définir l'adresse du serveur de conversations, échec de création d'une adresse à partir de %1</translation>
+    </message>
+    <message>
+        <source>set_audio_conference_factory_address_failed_error_message</source>
+        <translation>Impossible de définir l'adresse du serveur de réunions, échec de création d'une adresse à partir de %1</translation>
+    </message>
+    <message>
+        <source>set_mwi_server_address_failed_error_message</source>
+        <translation>Impossible de définir l'adresse du serveur de messagerie vocale, échec de création d'une adresse à partir de %1</translation>
+    </message>
+    <message>
+        <source>set_voicemail_address_failed_error_message</source>
+        <translation>Impossible de définir l'adresse de la messagerie vocale, échec de création d'une adresse à partir de %1</translation>
+    </message>
+</context>
 </TS>

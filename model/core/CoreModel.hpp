@@ -10,6 +10,15 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 
+#include "framework/VorlaneEnums.hpp"
+
+namespace vorlane {
+class Account;
+class Call;
+class CallLog;
+class Friend;
+class FriendList;
+} // namespace vorlane
 class LoggerModel;
 class QThread;
 class QTimer;
@@ -44,13 +53,71 @@ signals:
                            const std::string &message);
     void magicSearchResultReceived(QString filter);
 
+    // --- Core events (CoreModelEvents.cpp) ---------------------------------------------
+    void callStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                          vorlane::CallState state, const std::string &message);
+    void callLogUpdated(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::CallLog> &callLog);
+    void callCreated(const std::shared_ptr<vorlane::Call> &call);
+    void firstCallStarted();
+    void lastCallEnded();
+    void friendListCreated(const std::shared_ptr<vorlane::Core> &core,
+                           const std::shared_ptr<vorlane::FriendList> &friendList);
+    void friendListRemoved(const std::shared_ptr<vorlane::Core> &core,
+                           const std::shared_ptr<vorlane::FriendList> &friendList);
+    void friendCreated(const std::shared_ptr<vorlane::Friend> &f);
+    void friendRemoved(const std::shared_ptr<vorlane::Friend> &f);
+    void friendUpdated(const std::shared_ptr<vorlane::Friend> &f);
+    void logCollectionUploadStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                         vorlane::Core::LogCollectionUploadState state, const std::string &info);
+    void logCollectionUploadProgressIndication(const std::shared_ptr<vorlane::Core> &core, size_t offset, size_t total);
+    void accountRegistrationStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                         const std::shared_ptr<vorlane::Account> &account,
+                                         vorlane::RegistrationState state, const std::string &message);
+    void defaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
+                               const std::shared_ptr<vorlane::Account> &account);
+    void accountAdded(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Account> &account);
+    void accountRemoved(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Account> &account);
+    void unreadNotificationsChanged();
+    // Emitted on the UI thread after every call-state change: Busy while a call exists, else Online.
+    // Each account object turns it into its presence request (automatic, not user initiated).
+    void accountsPresenceRequested(VorlaneEnums::Presence presence);
+
 protected:
     void onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,
                               const std::string &message) override;
     void onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
                              const std::string &message) override;
 
+    // --- Core events (CoreModelEvents.cpp) ---------------------------------------------
+    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                            vorlane::CallState state, const std::string &message) override;
+    void onCallLogUpdated(const std::shared_ptr<vorlane::Core> &core,
+                          const std::shared_ptr<vorlane::CallLog> &callLog) override;
+    void onCallCreated(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call) override;
+    void onFirstCallStarted(const std::shared_ptr<vorlane::Core> &core) override;
+    void onLastCallEnded(const std::shared_ptr<vorlane::Core> &core) override;
+    void onFriendListCreated(const std::shared_ptr<vorlane::Core> &core,
+                             const std::shared_ptr<vorlane::FriendList> &friendList) override;
+    void onFriendListRemoved(const std::shared_ptr<vorlane::Core> &core,
+                             const std::shared_ptr<vorlane::FriendList> &friendList) override;
+    void onLogCollectionUploadStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                           vorlane::Core::LogCollectionUploadState state,
+                                           const std::string &info) override;
+    void onLogCollectionUploadProgressIndication(const std::shared_ptr<vorlane::Core> &core, size_t offset,
+                                                 size_t total) override;
+    void onAccountRegistrationStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                           const std::shared_ptr<vorlane::Account> &account,
+                                           vorlane::RegistrationState state, const std::string &message) override;
+    void onDefaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
+                                 const std::shared_ptr<vorlane::Account> &account) override;
+    void onAccountAdded(const std::shared_ptr<vorlane::Core> &core,
+                        const std::shared_ptr<vorlane::Account> &account) override;
+    void onAccountRemoved(const std::shared_ptr<vorlane::Core> &core,
+                          const std::shared_ptr<vorlane::Account> &account) override;
+
 private:
+    void runIncomingCallCommand(const std::shared_ptr<vorlane::Call> &call);
+
     void setFactoryPaths();
     void setPathsAfterStart();
 

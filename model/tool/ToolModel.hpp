@@ -2,10 +2,16 @@
 
 #include <QString>
 #include <memory>
+#include <string>
+
+#include "framework/VorlaneEnums.hpp"
 
 namespace vorlane {
+class Account;
+class Address;
 class Config;
-}
+class PresenceModel;
+} // namespace vorlane
 
 // Static helpers that run on the library thread.
 class ToolModel {
@@ -13,4 +19,17 @@ public:
     [[nodiscard]] static QString computeUserAgent(const std::shared_ptr<vorlane::Config> &config);
     static void updateCodecs();
     static void loadDownloadedCodecs();
+
+    // Accounts and presence.
+    // The first account of the core whose identity weakly equals the address, or null.
+    [[nodiscard]] static std::shared_ptr<vorlane::Account>
+    findAccount(const std::shared_ptr<const vorlane::Address> &address);
+    [[nodiscard]] static std::shared_ptr<vorlane::Account> findAccount(const QString &address);
+    // "proxy_<index in the core's account list>", or "account" for an account not in the list.
+    [[nodiscard]] static std::string getAccountConfigSection(const std::shared_ptr<vorlane::Account> &account);
+    // The library presence published for an application presence; null for Undefined.
+    [[nodiscard]] static std::shared_ptr<vorlane::PresenceModel> createPresenceModel(VorlaneEnums::Presence presence,
+                                                                                     const QString &note);
+    [[nodiscard]] static VorlaneEnums::Presence
+    toAppPresence(const std::shared_ptr<const vorlane::PresenceModel> &model);
 };

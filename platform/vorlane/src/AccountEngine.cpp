@@ -567,6 +567,14 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
                     self->onMessageWaiting(acc, waiting, nbNew, nbOld);
             });
     };
+    sink.incomingCall = [weakCore, identity](const std::shared_ptr<CallSession> &session,
+                                             const std::shared_ptr<const Address> &from) {
+        if (auto c = weakCore.lock())
+            c->post([weakCore, session, from, identity] {
+                if (auto c = weakCore.lock())
+                    c->receiveIncomingCall(session, from, identity);
+            });
+    };
     auto &network = SipNetwork::get();
     m_core.postDelayed(network.requestTimeoutMs(), [weak, weakAccount, transaction] {
         auto self = weak.lock();

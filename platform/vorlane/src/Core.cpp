@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "AccountEngine.hpp"
+#include "CallEngine.hpp"
 #include "CorePrivate.hpp"
 #include "LogCollection.hpp"
 #include "vorlane/AccountParams.hpp"
@@ -194,6 +195,8 @@ void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
     d->events.clear();
+    if (d->callEngine)
+        d->callEngine->clear();
     accountEngine()->onStop();
     d->ecCalibrationRunning = false;
     d->hidDetection = false;
@@ -315,7 +318,6 @@ std::string Core::getRing() const {
     return d->config->getString(kSoundSection, "local_ring", Factory::get()->getSoundResourcesDir() + "/ring.wav");
 }
 void Core::setRing(const std::string &path) { d->config->setString(kSoundSection, "local_ring", path); }
-int Core::getCallsNb() const { return 0; }
 
 std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
 // --- Log collection ---------------------------------------------------------------------

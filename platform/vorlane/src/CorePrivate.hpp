@@ -24,6 +24,8 @@
 namespace vorlane {
 
 class AccountEngine;
+class CallEngine;
+class FriendList;
 
 class CorePrivate {
 public:
@@ -51,6 +53,9 @@ public:
     QPointer<QNetworkReply> upload;
     // Accounts and delayed events.
     std::shared_ptr<AccountEngine> accountEngine;
+    // Calls and friend lists.
+    std::shared_ptr<CallEngine> callEngine;
+    std::list<std::shared_ptr<FriendList>> friendLists;
     std::mutex timersMutex;
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers;
     // Queues the delayed events that are due, so that this iterate() runs them.

@@ -9,6 +9,8 @@
 namespace vorlane {
 
 class PresenceModel;
+class Address;
+struct CallSession;
 
 // A REGISTER as the account side sends it. Credentials are empty on the first attempt and filled
 // after a challenge; a password never travels, only its HA1 or a bearer token.
@@ -32,6 +34,8 @@ struct RegisterResponse {
 // Server-initiated notifications for one registered binding.
 struct BindingSink {
     std::function<void(bool waiting, unsigned nbNew, unsigned nbOld)> messageWaiting;
+    // An INVITE for the bound address: the caller's session and address.
+    std::function<void(const std::shared_ptr<CallSession> &, const std::shared_ptr<const Address> &)> incomingCall;
 };
 
 // The network seen by the engine. The in-process switchboard implements it; a real SIP transport
@@ -49,6 +53,9 @@ public:
     virtual void withdraw(const void *owner) = 0;
     virtual void publish(const std::string &user, const std::string &domain,
                          const std::shared_ptr<const PresenceModel> &model) = 0;
+    // Offers a call to every device bound to "user@domain"; the number of devices reached.
+    virtual int sendInvite(const std::string &user, const std::string &domain,
+                           const std::shared_ptr<CallSession> &session, const std::shared_ptr<const Address> &from) = 0;
     // How long an unanswered request waits before it fails.
     [[nodiscard]] virtual int requestTimeoutMs() const = 0;
 };

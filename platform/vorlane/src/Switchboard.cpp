@@ -193,6 +193,24 @@ public:
         presence[aorOf(user, domain)] = model;
     }
 
+    int sendInvite(const std::string &user, const std::string &domain, const std::shared_ptr<CallSession> &session,
+                   const std::shared_ptr<const Address> &from) override {
+        std::vector<BindingSink> sinks;
+        {
+            std::lock_guard lock(mutex);
+            std::string name = domain;
+            if (auto proxy = proxyHosts.find(lower(domain)); proxy != proxyHosts.end())
+                name = proxy->second;
+            if (auto it = bindings.find(aorOf(user, name)); it != bindings.end())
+                for (const auto &binding : it->second)
+                    if (binding.sink.incomingCall)
+                        sinks.push_back(binding.sink);
+        }
+        for (const auto &sink : sinks)
+            sink.incomingCall(session, from);
+        return static_cast<int>(sinks.size());
+    }
+
     int requestTimeoutMs() const override {
         std::lock_guard lock(mutex);
         return timeoutMs;

@@ -29,6 +29,11 @@ class AuthInfo;
 class NatPolicy;
 class PresenceModel;
 class PresenceNote;
+// Calls.
+class Call;
+class CallEngine;
+class CallParams;
+struct CallSession;
 
 // The library core. Requests return at once; their outcomes are delivered by later iterate() calls.
 class Core : public std::enable_shared_from_this<Core> {
@@ -134,6 +139,18 @@ public:
     [[nodiscard]] bool quorinX3DhEnabled() const;
     // A full address, or a user name or phone number on the default account's domain; null otherwise.
     [[nodiscard]] std::shared_ptr<Address> interpretUrl(const std::string &text, bool applyInternationalPrefix) const;
+    // Calls and friend lists.
+    // A new outgoing call from the default account (parameters may be null), or null.
+    std::shared_ptr<Call> inviteAddressWithParams(const std::shared_ptr<const Address> &address,
+                                                  const std::shared_ptr<const CallParams> &params);
+    [[nodiscard]] std::list<std::shared_ptr<Call>> getCalls() const;
+    std::shared_ptr<FriendList> createFriendList();
+    void addFriendList(const std::shared_ptr<FriendList> &list);
+    void removeFriendList(const std::shared_ptr<FriendList> &list);
+    [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
+    // Engine side: a call that reached one of this core's registered accounts (`to`).
+    void receiveIncomingCall(const std::shared_ptr<CallSession> &session, const std::shared_ptr<const Address> &from,
+                             const std::shared_ptr<const Address> &to);
     // Engine side: runs the event on the first iterate() at least `ms` milliseconds from now.
     void postDelayed(int ms, std::function<void()> event);
 
@@ -180,6 +197,7 @@ private:
     template <class F> void notifyListeners(F &&f);
     void setGlobalState(GlobalState state, const std::string &message);
     std::shared_ptr<AccountEngine> accountEngine() const;
+    std::shared_ptr<CallEngine> callEngine() const;
     std::unique_ptr<CorePrivate> d;
 };
 

@@ -5,6 +5,7 @@
 
 #include "vorlane/Core.hpp"
 #include "vorlane/AccountTypes.hpp"
+#include "vorlane/CallEnums.hpp"
 #include "vorlane/Enums.hpp"
 #include "vorlane/Listener.hpp"
 
@@ -13,6 +14,9 @@ namespace vorlane {
 class Account;
 class AuthInfo;
 class AudioDevice;
+class Call;
+class CallLog;
+class FriendList;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -37,6 +41,15 @@ public:
     virtual void onAudioDevicesListUpdated(const std::shared_ptr<Core> &) {}
     virtual void onAudioDeviceChanged(const std::shared_ptr<Core> &, const std::shared_ptr<AudioDevice> &) {}
     virtual void onEcCalibrationResult(const std::shared_ptr<Core> &, EcCalibratorStatus, int) {}
+    // Calls and friend lists; call callbacks come after the call's own listeners.
+    virtual void onCallCreated(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &) {}
+    virtual void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &, CallState,
+                                    const std::string &) {}
+    virtual void onCallLogUpdated(const std::shared_ptr<Core> &, const std::shared_ptr<CallLog> &) {}
+    virtual void onFirstCallStarted(const std::shared_ptr<Core> &) {}
+    virtual void onLastCallEnded(const std::shared_ptr<Core> &) {}
+    virtual void onFriendListCreated(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
+    virtual void onFriendListRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
 };
 
 } // namespace vorlane

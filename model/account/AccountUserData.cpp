@@ -1,0 +1,1 @@
+#include "model/account/AccountUserData.hpp"

@@ -1,0 +1,187 @@
+#include <QtTest>
+
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallLog.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/FriendList.hpp>
+#include <vorlane/Switchboard.hpp>
+
+using vorlane::CallState;
+
+namespace {
+
+constexpr const char *kDomain = "calls.test";
+
+// Call callbacks of one core, in delivery order, with the number of calls each one saw.
+class CallEvents : public vorlane::CoreListener, public vorlane::CallListener {
+public:
+    QStringList events;
+    std::shared_ptr<vorlane::Call> last;
+
+    void onFirstCallStarted(const std::shared_ptr<vorlane::Core> &) override { events << "first"; }
+    void onLastCallEnded(const std::shared_ptr<vorlane::Core> &) override { events << "last"; }
+    void onCallCreated(const std::shared_ptr<vorlane::Core> &core,
+                       const std::shared_ptr<vorlane::Call> &call) override {
+        last = call;
+        events << QStringLiteral("created %1 calls %2").arg(int(call->getState())).arg(core->getCallsNb());
+    }
+    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &,
+                            CallState state, const std::string &) override {
+        events << QStringLiteral("core %1 calls %2").arg(int(state)).arg(core->getCallsNb());
+    }
+    void onStateChanged(const std::shared_ptr<vorlane::Call> &, CallState state, const std::string &) override {
+        events << QStringLiteral("call %1").arg(int(state));
+    }
+    void onCallLogUpdated(const std::shared_ptr<vorlane::Core> &,
+                          const std::shared_ptr<vorlane::CallLog> &log) override {
+        events << QStringLiteral("log %1").arg(int(log->getStatus()));
+    }
+    void onFriendListCreated(const std::shared_ptr<vorlane::Core> &,
+                             const std::shared_ptr<vorlane::FriendList> &) override {
+        events << "list created";
+    }
+    void onFriendListRemoved(const std::shared_ptr<vorlane::Core> &,
+                             const std::shared_ptr<vorlane::FriendList> &) override {
+        events << "list removed";
+    }
+};
+
+struct Pair {
+    VorlanePeer alice, bob;
+    std::shared_ptr<CallEvents> aliceEvents = std::make_shared<CallEvents>();
+    std::shared_ptr<CallEvents> bobEvents = std::make_shared<CallEvents>();
+
+    bool start() {
+        if (!alice.start() || !bob.start())
+            return false;
+        alice.core()->addListener(aliceEvents);
+        bob.core()->addListener(bobEvents);
+        auto a = alice.addAccount("alice", kDomain, "secret");
+        auto b = bob.addAccount("bob", kDomain, "secret");
+        return a && b && both([&] { return a->getState() == vorlane::RegistrationState::Ok; }) &&
+               both([&] { return b->getState() == vorlane::RegistrationState::Ok; });
+    }
+    bool both(const std::function<bool()> &done, int timeoutMs = 3000) {
+        return QTest::qWaitFor(
+            [&] {
+                alice.iterate();
+                bob.iterate();
+                return done();
+            },
+            timeoutMs);
+    }
+    std::shared_ptr<vorlane::Call> call() {
+        auto call =
+            alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), nullptr);
+        if (call)
+            call->addListener(aliceEvents);
+        return call;
+    }
+};
+
+} // namespace
+
+class TestVorlaneCalls : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void incomingCallAnsweredAndEnded();
+    void cancelledCallIsMissed();
+    void declinedCall();
+    void refusals();
+    void friendListsAreAnnounced();
+};
+
+void TestVorlaneCalls::init() {
+    auto &board = vorlane::Switchboard::instance();
+    board.reset();
+    board.addUser(kDomain, "alice", "secret");
+    board.addUser(kDomain, "bob", "secret");
+}
+
+void TestVorlaneCalls::incomingCallAnsweredAndEnded() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto outgoing = pair.call();
+    QVERIFY(outgoing);
+    QCOMPARE(outgoing->getState(), CallState::OutgoingInit);
+    QCOMPARE(pair.alice.core()->getCallsNb(), 1);
+    QVERIFY(pair.both([&] { return pair.bobEvents->last != nullptr; }));
+    auto incoming = pair.bobEvents->last;
+    incoming->addListener(pair.bobEvents);
+    QCOMPARE(incoming->getDir(), vorlane::CallDir::Incoming);
+    QCOMPARE(incoming->getRemoteAddress()->getUsername(), std::string("alice"));
+    QCOMPARE(incoming->getToAddress()->getUsername(), std::string("bob"));
+    QCOMPARE(pair.bobEvents->events, QStringList({"first", "created 1 calls 1", "core 1 calls 1"}));
+    QVERIFY(pair.both([&] { return outgoing->getState() == CallState::OutgoingRinging; }));
+
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(pair.both([&] {
+        return incoming->getState() == CallState::StreamsRunning && outgoing->getState() == CallState::StreamsRunning;
+    }));
+    pair.bobEvents->events.clear();
+    QCOMPARE(outgoing->terminate(), 0);
+    QVERIFY(pair.both([&] { return incoming->getState() == CallState::Released; }));
+    // The ended call has left the list when End is delivered; the log is final before the last-call event.
+    QCOMPARE(pair.bobEvents->events,
+             QStringList({"call 14", "core 14 calls 0", "log 0", "last", "call 19", "core 19 calls 0"}));
+    QCOMPARE(outgoing->getState(), CallState::Released);
+}
+
+void TestVorlaneCalls::cancelledCallIsMissed() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto outgoing = pair.call();
+    QVERIFY(pair.both([&] { return pair.bobEvents->last != nullptr; }));
+    outgoing->terminate();
+    QVERIFY(pair.both([&] { return pair.bobEvents->last->getState() == CallState::Released; }));
+    QCOMPARE(pair.bobEvents->last->getCallLog()->getStatus(), vorlane::CallStatus::Missed);
+    QCOMPARE(outgoing->getCallLog()->getStatus(), vorlane::CallStatus::Aborted);
+}
+
+void TestVorlaneCalls::declinedCall() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto outgoing = pair.call();
+    QVERIFY(pair.both([&] { return pair.bobEvents->last != nullptr; }));
+    QCOMPARE(pair.bobEvents->last->decline(vorlane::Reason::Declined), 0);
+    QVERIFY(pair.both([&] { return outgoing->getState() == CallState::Released; }));
+    QVERIFY(pair.aliceEvents->events.contains("call 13"));
+    QCOMPARE(outgoing->getReason(), vorlane::Reason::Declined);
+    QCOMPARE(pair.bobEvents->last->getCallLog()->getStatus(), vorlane::CallStatus::Declined);
+}
+
+void TestVorlaneCalls::refusals() {
+    Pair pair;
+    QVERIFY(pair.start());
+    QVERIFY(!pair.alice.core()->inviteAddressWithParams(nullptr, nullptr));
+    // Nobody registered for the callee: the call fails after it was announced.
+    auto call = pair.alice.core()->inviteAddressWithParams(
+        vorlane::Address::parse(std::string("sip:nobody@") + kDomain), nullptr);
+    QVERIFY(call);
+    QVERIFY(pair.both([&] { return call->getState() == CallState::Released; }));
+    QCOMPARE(call->getReason(), vorlane::Reason::TemporarilyUnavailable);
+    QCOMPARE(pair.alice.core()->getCallsNb(), 0);
+}
+
+void TestVorlaneCalls::friendListsAreAnnounced() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto core = pair.alice.core();
+    auto list = core->createFriendList();
+    QVERIFY(list->subscriptionsEnabled());
+    core->addFriendList(list);
+    QCOMPARE(core->getFriendsLists().size(), 1u);
+    core->removeFriendList(list);
+    QVERIFY(core->getFriendsLists().empty());
+    QVERIFY(pair.both([&] { return pair.aliceEvents->events.contains("list removed"); }));
+    QCOMPARE(pair.aliceEvents->events.filter("list"), QStringList({"list created", "list removed"}));
+}
+
+QTEST_GUILESS_MAIN(TestVorlaneCalls)
+#include "tst_VorlaneCalls.moc"
