@@ -26,6 +26,8 @@ class AuthInfo;
 class NatPolicy;
 class PresenceModel;
 class PresenceNote;
+// Account service.
+class AccountManagerServices;
 
 // The library core. Requests return at once; their outcomes are delivered by later iterate() calls.
 class Core : public std::enable_shared_from_this<Core> {
@@ -131,6 +133,8 @@ public:
     [[nodiscard]] bool quorinX3DhEnabled() const;
     // A full address, or a user name or phone number on the default account's domain; null otherwise.
     [[nodiscard]] std::shared_ptr<Address> interpretUrl(const std::string &text, bool applyInternationalPrefix) const;
+    // Client of the provider's account service ("account_creator"/"url").
+    std::shared_ptr<AccountManagerServices> createAccountManagerServices();
     // Engine side: runs the event on the first iterate() at least `ms` milliseconds from now.
     void postDelayed(int ms, std::function<void()> event);
 
