@@ -54,6 +54,9 @@ private slots:
     void init();
     void cleanup();
 
+    void templatesFillNewAccounts_data();
+    void templatesFillNewAccounts();
+    void emptyDomainUsesTheBuiltInService();
     void signInRegistersAndBecomesDefault();
     void wrongPasswordRemovesEverything();
     void refusedBeforeAdding_data();
@@ -115,6 +118,63 @@ void TestAccountManager::removeAllAccounts() {
     QTest::qWait(60);
 }
 
+void TestAccountManager::templatesFillNewAccounts_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("algorithm");
+    QTest::addColumn<int>("expires");
+    QTest::addColumn<bool>("publish");
+    QTest::addColumn<bool>("avpf");
+    QTest::addColumn<bool>("server");
+    QTest::newRow("built-in service") << "use-app-sip-account.rc"
+                                      << "SHA-256" << 600 << true << true << true;
+    QTest::newRow("other provider") << "use-other-sip-account.rc"
+                                    << "MD5" << 3600 << false << false << false;
+}
+
+void TestAccountManager::templatesFillNewAccounts() {
+    QFETCH(QString, file);
+    QFETCH(QString, algorithm);
+    QFETCH(int, expires);
+    QFETCH(bool, publish);
+    QFETCH(bool, avpf);
+    QFETCH(bool, server);
+    AccountManager manager;
+    auto account = manager.createAccount(file);
+    QVERIFY(account);
+    auto config = core()->getConfig();
+    QCOMPARE(QString::fromStdString(config->getString("assistant", "algorithm", "")), algorithm);
+    QCOMPARE(config->getInt("sip", "sip_tcp_port", 0), -2);
+    QCOMPARE(config->getString("video", "displaytype", ""), std::string("VSMQOGL"));
+    const auto params = account->getParams();
+    QCOMPARE(params->getExpires(), expires);
+    QCOMPARE(params->publishEnabled(), publish);
+    QCOMPARE(params->getAvpfMode() == vorlane::AVPFMode::Enabled, avpf);
+    QCOMPARE(params->getServerAddress() != nullptr, server);
+    QVERIFY(core()->getAccountList().empty());
+}
+
+void TestAccountManager::emptyDomainUsesTheBuiltInService() {
+    const std::string service = AccountManager::getServiceDomain().toStdString();
+    auto manager = newManager();
+    QString error;
+    QVERIFY(manager->login("zoe", "pw", "", "", vorlane::TransportType::Tls, error));
+    auto account = core()->getAccountList().front();
+    QCOMPARE(account->getParams()->getIdentityAddress()->asStringUriOnly(), "sip:zoe@" + service);
+    // No account before: the template's server stays, with its TLS transport.
+    QCOMPARE(account->getParams()->getServerAddress()->getDomain(), service);
+    QVERIFY(!account->getParams()->getQuorinServerUrl().empty());
+
+    // With an account in the core the domain becomes the service's, compared as such.
+    auto second = newManager();
+    QVERIFY(!second->login("ZOE", "pw", "", "", vorlane::TransportType::Udp, error));
+    QCOMPARE(error, QStringLiteral("The account is already connected"));
+    QVERIFY(second->login("yann", "pw", "", "", vorlane::TransportType::Udp, error));
+    auto yann = core()->getAccountList().back();
+    QCOMPARE(yann->getParams()->getServerAddress()->getDomain(), service);
+    QCOMPARE(yann->getParams()->getTransport(), vorlane::TransportType::Udp);
+    QVERIFY(yann->getParams()->getQuorinServerUrl().empty());
+}
+
 void TestAccountManager::signInRegistersAndBecomesDefault() {
     auto manager = newManager();
     QSignalSpy states(manager.get(), &AccountManager::registrationStateChanged);
@@ -150,10 +210,16 @@ void TestAccountManager::wrongPasswordRemovesEverything() {
     QString error;
     QVERIFY(manager->login("alice", "wrong", "", kDomain, vorlane::TransportType::Udp, error));
     QVERIFY(!core()->getAuthInfoList().empty());
-    QTRY_VERIFY(!states.isEmpty() &&
-                states.last().at(0).value<vorlane::RegistrationState>() == vorlane::RegistrationState::Failed);
-    QCOMPARE(states.last().at(1).value<vorlane::Reason>(), vorlane::Reason::Forbidden);
-    QCOMPARE(states.last().at(2).toString(), QStringLiteral("Username and password do not match"));
+    const auto failedAt = [&] {
+        for (int i = 0; i < states.size(); ++i)
+            if (states.at(i).at(0).value<vorlane::RegistrationState>() == vorlane::RegistrationState::Failed)
+                return i;
+        return -1;
+    };
+    QTRY_VERIFY(failedAt() >= 0);
+    const auto failed = states.at(failedAt());
+    QCOMPARE(failed.at(1).value<vorlane::Reason>(), vorlane::Reason::Forbidden);
+    QCOMPARE(failed.at(2).toString(), QStringLiteral("Username and password do not match"));
 
     QVERIFY(core()->getAccountList().empty());
     QVERIFY(core()->getAuthInfoList().empty());
