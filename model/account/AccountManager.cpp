@@ -256,6 +256,7 @@ bool AccountManager::login(QString username, const QString &password, const QStr
 
 void AccountManager::onRegistrationStateChanged(const std::shared_ptr<vorlane::Account> &account,
                                                 vorlane::RegistrationState state, const std::string &message) {
+    checkLibraryThread(Q_FUNC_INFO);
     QString text = Utils::fromCoreString(message);
     if (m_accountUnderSignIn && m_accountUnderSignIn == account) {
         auto core = CoreModel::getInstance()->getCore();
@@ -333,6 +334,7 @@ void AccountManager::registerNewAccount(const QString &username, const QString &
 
 void AccountManager::onCreationSuccess(const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request,
                                        const std::string &data) {
+    checkLibraryThread(Q_FUNC_INFO);
     const QString text = Utils::fromCoreString(data);
     switch (request->getType()) {
     case RequestType::AccountCreationRequestToken: {
@@ -407,6 +409,7 @@ void AccountManager::reportFieldErrors(const std::shared_ptr<const vorlane::Dict
 void AccountManager::onCreationError(const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request,
                                      int statusCode, const std::string &errorMessage,
                                      const std::shared_ptr<const vorlane::Dictionary> &parameterErrors) {
+    checkLibraryThread(Q_FUNC_INFO);
     const QString text = Utils::fromCoreString(errorMessage);
     const bool hasParameterErrors = parameterErrors && !parameterErrors->getKeys().empty();
     switch (request->getType()) {

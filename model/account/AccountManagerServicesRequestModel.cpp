@@ -26,17 +26,20 @@ void AccountManagerServicesRequestModel::onRemoveListener() {
 
 void AccountManagerServicesRequestModel::onRequestSuccessful(
     const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request, const std::string &data) {
+    checkLibraryThread(QStringLiteral("AccountManagerServicesRequestModel::onRequestSuccessful"));
     emit requestSuccessfull(request, data);
 }
 
 void AccountManagerServicesRequestModel::onRequestError(
     const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request, int statusCode,
     const std::string &errorMessage, const std::shared_ptr<const vorlane::Dictionary> &parameterErrors) {
+    checkLibraryThread(QStringLiteral("AccountManagerServicesRequestModel::onRequestError"));
     emit requestError(request, statusCode, errorMessage, parameterErrors);
 }
 
 void AccountManagerServicesRequestModel::onDevicesListFetched(
     const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request,
     const std::list<std::shared_ptr<vorlane::AccountDevice>> &devicesList) {
+    checkLibraryThread(QStringLiteral("AccountManagerServicesRequestModel::onDevicesListFetched"));
     emit devicesListFetched(request, devicesList);
 }
