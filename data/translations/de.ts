@@ -271,4 +271,43 @@
         <translation>Mailbox-Adresse kann nicht gesetzt werden, aus %1 konnte keine Adresse erstellt werden</translation>
     </message>
 </context>
+<context>
+    <name>AccountManager</name>
+    <message>
+        <source>assistant_account_login_already_connected_error</source>
+        <translation>Das Konto ist bereits verbunden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_proxy_address_error</source>
+        <translation>Proxy-Adresse kann nicht erstellt werden. Bitte überprüfen Sie den Domainnamen.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_address_configuration_error</source>
+        <translation>Adresse kann nicht konfiguriert werden: `%1`.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_registrar_uri_error</source>
+        <translation>Die Registrar-URI ist ungültig. Bitte stellen Sie sicher, dass sie folgendem Format entspricht: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; ist optional)</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_outbound_proxy_uri_error</source>
+        <translation>Die Outbound-Proxy-URI ist ungültig. Bitte stellen Sie sicher, dass sie folgendem Format entspricht: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; ist optional)</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_params_configuration_error</source>
+        <translation>Kontoeinstellungen können nicht konfiguriert werden.</translation>
+    </message>
+    <message>
+        <source>assistant_account_add_error</source>
+        <translation>Konto kann nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_forbidden_error</source>
+        <translation>Benutzername und Passwort stimmen nicht überein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_error</source>
+        <translation>Fehler bei der Verbindung</translation>
+    </message>
+</context>
 </TS>

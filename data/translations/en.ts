@@ -271,4 +271,43 @@
         <translation>Unable to set voicemail address, failed creating address from %1</translation>
     </message>
 </context>
+<context>
+    <name>AccountManager</name>
+    <message>
+        <source>assistant_account_login_already_connected_error</source>
+        <translation>The account is already connected</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_proxy_address_error</source>
+        <translation>Unable to create proxy address. Please check the domain name.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_address_configuration_error</source>
+        <translation>Unable to configure address: `%1`.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_registrar_uri_error</source>
+        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_outbound_proxy_uri_error</source>
+        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_params_configuration_error</source>
+        <translation>Unable to configure account settings.</translation>
+    </message>
+    <message>
+        <source>assistant_account_add_error</source>
+        <translation>Unable to add account.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_forbidden_error</source>
+        <translation>Username and password do not match</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_error</source>
+        <translation>Error during connection</translation>
+    </message>
+</context>
 </TS>

@@ -527,6 +527,7 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
         request.target = identity->getDomain();
     request.contact = account->getContactAddress()->asStringUriOnly();
     request.expires = params.getExpires();
+    request.userAgent = m_core.getUserAgent();
     if (credentials) {
         if (d.challengeMethod == AuthMethod::Bearer) {
             request.bearerToken = credentials->getAccessToken() ? credentials->getAccessToken()->getToken() : "";

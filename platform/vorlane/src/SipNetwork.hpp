@@ -21,6 +21,7 @@ struct RegisterRequest {
     std::string contact;         // the binding to add
     int expires = 3600;
     std::string authUsername, ha1, algorithm, bearerToken;
+    std::string userAgent; // listed by the account service's device list
 };
 
 struct RegisterResponse {

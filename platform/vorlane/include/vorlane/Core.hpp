@@ -34,6 +34,8 @@ class Call;
 class CallEngine;
 class CallParams;
 struct CallSession;
+// Account service.
+class AccountManagerServices;
 
 // The library core. Requests return at once; their outcomes are delivered by later iterate() calls.
 class Core : public std::enable_shared_from_this<Core> {
@@ -151,6 +153,8 @@ public:
     // Engine side: a call that reached one of this core's registered accounts (`to`).
     void receiveIncomingCall(const std::shared_ptr<CallSession> &session, const std::shared_ptr<const Address> &from,
                              const std::shared_ptr<const Address> &to);
+    // Client of the provider's account service ("account_creator"/"url").
+    std::shared_ptr<AccountManagerServices> createAccountManagerServices();
     // Engine side: runs the event on the first iterate() at least `ms` milliseconds from now.
     void postDelayed(int ms, std::function<void()> event);
 

@@ -47,6 +47,19 @@ public:
     [[nodiscard]] std::list<std::string> getRegisteredContacts(const std::string &uri) const;
     [[nodiscard]] std::shared_ptr<const PresenceModel> getPublishedPresence(const std::string &uri) const;
 
+    // Account service.
+    // The account service reached at `host` (host of "account_creator"/"url") creates accounts in `domain`.
+    void addAccountService(const std::string &host, const std::string &domain);
+    // Lets a request token be converted, as if the user had opened its validation page.
+    void validateAccountCreationRequestToken(const std::string &requestToken);
+    // Every request token becomes valid after that many refused conversions; 0 never.
+    void setAccountCreationAutoValidation(int polls);
+    void setSmsValidationEnabled(bool enabled);
+    [[nodiscard]] std::string getLastAccountCreationRequestToken() const;
+    [[nodiscard]] std::string getLastLinkingCode() const;
+    // Requests of that type the account service has answered so far.
+    [[nodiscard]] int getAccountServiceRequestCount(int type) const;
+
 private:
     Switchboard() = default;
 };
