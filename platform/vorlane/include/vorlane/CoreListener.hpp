@@ -32,6 +32,9 @@ public:
     virtual void onAccountRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
     virtual void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &,
                                            AuthMethod) {}
+    // Version check.
+    virtual void onVersionUpdateCheckResultReceived(const std::shared_ptr<Core> &, VersionUpdateCheckResult,
+                                                    const std::string &, const std::string &) {}
 };
 
 } // namespace vorlane

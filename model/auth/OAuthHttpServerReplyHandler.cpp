@@ -1,0 +1,3 @@
+#include "model/auth/OAuthHttpServerReplyHandler.hpp"
+
+QString OAuthHttpServerReplyHandler::callback() const { return QOAuthHttpServerReplyHandler::callback(); }
