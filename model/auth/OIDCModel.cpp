@@ -45,9 +45,15 @@ bool sameOrigin(const QUrl &a, const QUrl &b) {
 }
 } // namespace
 
-void OIDCModel::setBrowserOpener(BrowserOpener opener) { g_browserOpener = std::move(opener); }
-void OIDCModel::setTimeoutInterval(int ms) { g_timeoutInterval = ms; }
-int OIDCModel::getTimeoutInterval() { return g_timeoutInterval; }
+void OIDCModel::setBrowserOpener(BrowserOpener opener) {
+    g_browserOpener = std::move(opener);
+}
+void OIDCModel::setTimeoutInterval(int ms) {
+    g_timeoutInterval = ms;
+}
+int OIDCModel::getTimeoutInterval() {
+    return g_timeoutInterval;
+}
 
 OIDCModel::OIDCModel(const std::shared_ptr<vorlane::AuthInfo> &authInfo, QObject *)
     : QObject(nullptr) {
@@ -74,10 +80,10 @@ OIDCModel::OIDCModel(const std::shared_ptr<vorlane::AuthInfo> &authInfo, QObject
     m_oidc.setNetworkAccessManager(new QNetworkAccessManager(&m_oidc));
 
     const QUrlQuery serverQuery(serverUrl);
-    QString clientId = config ? Utils::fromCoreString(config->getString(
-                                    kAppSection, "oidc_client_id",
-                                    Utils::toCoreString(QCoreApplication::applicationName())))
-                              : QCoreApplication::applicationName();
+    QString clientId =
+        config ? Utils::fromCoreString(config->getString(kAppSection, "oidc_client_id",
+                                                         Utils::toCoreString(QCoreApplication::applicationName())))
+               : QCoreApplication::applicationName();
     if (serverQuery.hasQueryItem(QStringLiteral("client_id")))
         clientId = serverQuery.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded);
     m_oidc.setClientIdentifier(clientId);
@@ -164,10 +170,18 @@ OIDCModel::OIDCModel(const std::shared_ptr<vorlane::AuthInfo> &authInfo, QObject
 
 OIDCModel::~OIDCModel() = default;
 
-bool OIDCModel::isListening() const { return m_replyHandler && m_replyHandler->isListening(); }
-QString OIDCModel::getConstructionError() const { return m_constructionError; }
-int OIDCModel::getRemainingTime() const { return m_timer.remainingTime(); }
-bool OIDCModel::isTimerActive() const { return m_timer.isActive(); }
+bool OIDCModel::isListening() const {
+    return m_replyHandler && m_replyHandler->isListening();
+}
+QString OIDCModel::getConstructionError() const {
+    return m_constructionError;
+}
+int OIDCModel::getRemainingTime() const {
+    return m_timer.remainingTime();
+}
+bool OIDCModel::isTimerActive() const {
+    return m_timer.isActive();
+}
 
 void OIDCModel::readOpenIdConfiguration() {
     auto *reply = qobject_cast<QNetworkReply *>(sender());
@@ -184,7 +198,8 @@ void OIDCModel::readOpenIdConfiguration() {
     }
     const QVariantMap map = document.toVariant().toMap();
     if (!map.contains(QStringLiteral("authorization_endpoint"))) {
-        qWarning().noquote() << logFormat().arg(QStringLiteral("No authorization endpoint found in OpenID configuration"));
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("No authorization endpoint found in OpenID configuration"));
         emit requestFailed(tr("oidc_authentication_no_auth_found_in_config_error"));
         emit finished();
         return;
@@ -270,6 +285,11 @@ void OIDCModel::onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *a
     }
     authenticator->setUser(m_oidc.clientIdentifier());
     authenticator->setPassword(m_oidc.clientIdentifierSharedKey());
+    // Qt's flow answers the token endpoint's challenge after us with an empty password: keep our answer only.
+    auto *network = m_oidc.networkAccessManager();
+    disconnect(network, &QNetworkAccessManager::authenticationRequired, nullptr, nullptr);
+    connect(network, &QNetworkAccessManager::authenticationRequired, this, &OIDCModel::onAuthenticationRequired,
+            Qt::DirectConnection);
 }
 
 void OIDCModel::abortAuthentication() {

@@ -70,7 +70,8 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &
             // relay that failure, let the library stop waiting, and drop the model that nothing else deletes.
             if (!oidc->isListening()) {
                 m_openIdConnections.remove(key);
-                qWarning().noquote() << logFormat().arg(QStringLiteral("Request failed ") + oidc->getConstructionError());
+                qWarning().noquote() << logFormat().arg(QStringLiteral("Request failed ") +
+                                                        oidc->getConstructionError());
                 emit oidcRequestFailed(oidc->getConstructionError());
                 if (m_core)
                     m_core->abortAuthentication(authInfo);
@@ -176,11 +177,13 @@ void CoreModel::checkForUpdate(const std::string &applicationVersion, bool reque
     }
 }
 
-bool CoreModel::isCheckForUpdateRequestedByUser() const { return m_checkVersionRequestedByUser; }
+bool CoreModel::isCheckForUpdateRequestedByUser() const {
+    return m_checkVersionRequestedByUser;
+}
 
 void CoreModel::onVersionUpdateCheckResultReceived(const std::shared_ptr<vorlane::Core> &core,
-                                                   vorlane::VersionUpdateCheckResult result,
-                                                   const std::string &version, const std::string &url) {
+                                                   vorlane::VersionUpdateCheckResult result, const std::string &version,
+                                                   const std::string &url) {
     emit versionUpdateCheckResultReceived(core, result, version, url, m_checkVersionRequestedByUser);
 }
 

@@ -16,11 +16,13 @@ OidcTestProvider::OidcTestProvider(QObject *parent)
     , m_accessToken(makeJwt(QStringLiteral("alice")))
     , m_refreshToken("refresh-token-1") {
     const QString issuer = QString::fromLatin1(kIssuerPath);
-    m_server.route(issuer + QStringLiteral("/.well-known/openid-configuration"), [this] {
-        ++m_discoveryRequests;
-        return QHttpServerResponse(QByteArrayLiteral("application/json"),
-                                   m_discoveryBody.isNull() ? defaultDiscoveryBody() : m_discoveryBody);
-    });
+    m_server.route(issuer + QStringLiteral("/.well-known/openid-configuration"),
+                   [this](const QHttpServerRequest &request) {
+                       ++m_discoveryRequests;
+                       m_discoveryQuery = request.query();
+                       return QHttpServerResponse(QByteArrayLiteral("application/json"),
+                                                  m_discoveryBody.isNull() ? defaultDiscoveryBody() : m_discoveryBody);
+                   });
     m_server.route(issuer + QStringLiteral("/auth"), [this](const QHttpServerRequest &request) {
         m_authorizationQuery = request.query();
         QUrl redirect(m_authorizationQuery.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
@@ -70,16 +72,18 @@ QUrl OidcTestProvider::endpointUrl(const QString &name) const {
 }
 
 QByteArray OidcTestProvider::defaultDiscoveryBody() const {
-    const QJsonObject document{{QStringLiteral("issuer"), issuerUrl().toString()},
-                               {QStringLiteral("authorization_endpoint"), endpointUrl(QStringLiteral("auth")).toString()},
-                               {QStringLiteral("token_endpoint"), endpointUrl(QStringLiteral("token")).toString()}};
+    const QJsonObject document{
+        {QStringLiteral("issuer"), issuerUrl().toString()},
+        {QStringLiteral("authorization_endpoint"), endpointUrl(QStringLiteral("auth")).toString()},
+        {QStringLiteral("token_endpoint"), endpointUrl(QStringLiteral("token")).toString()}};
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 
 QByteArray OidcTestProvider::makeJwt(const QString &preferredUsername) {
     const auto encode = [](const QJsonObject &object) {
-        return QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding |
-                                                                             QByteArray::OmitTrailingEquals);
+        return QJsonDocument(object)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
     return encode({{QStringLiteral("alg"), QStringLiteral("none")}}) + '.' +
            encode({{QStringLiteral("preferred_username"), preferredUsername}}) + '.';

@@ -32,6 +32,7 @@ public:
 
     // What the provider saw.
     [[nodiscard]] int discoveryRequests() const { return m_discoveryRequests; }
+    [[nodiscard]] QUrlQuery lastDiscoveryQuery() const { return m_discoveryQuery; }
     [[nodiscard]] QUrlQuery lastAuthorizationQuery() const { return m_authorizationQuery; }
     [[nodiscard]] QUrlQuery lastTokenForm() const { return m_tokenForm; }
     [[nodiscard]] QByteArray lastTokenAuthorization() const { return m_tokenAuthorization; }
@@ -43,6 +44,6 @@ private:
     QByteArray m_accessToken, m_refreshToken, m_idToken;
     bool m_requireClientCredentials = false;
     int m_discoveryRequests = 0;
-    QUrlQuery m_authorizationQuery, m_tokenForm;
+    QUrlQuery m_discoveryQuery, m_authorizationQuery, m_tokenForm;
     QByteArray m_tokenAuthorization;
 };

@@ -34,7 +34,9 @@ constexpr const char *kPlatform = "macos";
 constexpr const char *kPlatform = "linux";
 #endif
 
-void log(LogLevel level, const std::string &text) { LoggingService::get()->log("vorlane", level, text); }
+void log(LogLevel level, const std::string &text) {
+    LoggingService::get()->log("vorlane", level, text);
+}
 
 // A file:// address of a readable file, or an http(s) address with a host.
 bool isUsableAddress(const QUrl &url) {
@@ -119,12 +121,15 @@ int Core::setProvisioningUri(const std::string &uri) {
     return 0;
 }
 
-std::string Core::getProvisioningUri() const { return d->config->getString(kMiscSection, kProvisioningKey, ""); }
+std::string Core::getProvisioningUri() const {
+    return d->config->getString(kMiscSection, kProvisioningKey, "");
+}
 
 void Core::runProvisioning() {
     d->globalState = GlobalState::Configuring;
     auto self = shared_from_this();
-    d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Configuring, "Configuring"); });
+    d->listeners.notify(
+        [&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Configuring, "Configuring"); });
 
     const QUrl url(QString::fromStdString(getProvisioningUri()));
     if (url.isLocalFile()) {

@@ -87,8 +87,7 @@ void TestCoreModelAuth::migration_data() {
     QTest::addColumn<int>("direction");
     QTest::addColumn<int>("version");
 
-    QTest::newRow("no version: missing video policy filled in")
-        << QByteArray("[ui]\nlang=en\n") << 1 << 0 << 2 << 7;
+    QTest::newRow("no version: missing video policy filled in") << QByteArray("[ui]\nlang=en\n") << 1 << 0 << 2 << 7;
     QTest::newRow("no version: present values kept, direction forced")
         << QByteArray("[video]\nautomatically_accept=0\nautomatically_initiate=1\nautomatically_accept_direction=5\n")
         << 0 << 1 << 2 << 7;
@@ -126,7 +125,8 @@ void TestCoreModelAuth::resolveProvisioningAddress_data() {
     QTest::newRow("https address unchanged") << "https://provisioning.example.test/tolvar.xml?id=1"
                                              << "https://provisioning.example.test/tolvar.xml?id=1";
     QTest::newRow("file address unchanged") << "file://" + local << "file://" + local;
-    QTest::newRow("bare name found in the configuration folder") << "remote.xml" << "file://" + local;
+    QTest::newRow("bare name found in the configuration folder") << "remote.xml"
+                                                                 << "file://" + local;
     QTest::newRow("bare name found nowhere") << "nowhere.xml" << QString();
     QTest::newRow("empty text") << QString() << QString();
     QTest::newRow("plain http refused") << "http://provisioning.example.test/tolvar.xml" << QString();
@@ -225,7 +225,8 @@ void TestCoreModelAuth::acceptedProvisioningRestartsWithNewConfiguration() {
              std::string(fileName.endsWith(".xml") ? "xml" : "ini"));
     const auto accounts = core->getAccountList();
     QCOMPARE(accounts.size(), size_t(1));
-    QCOMPARE(accounts.front()->getParams()->getIdentityAddress()->asStringUriOnly(), std::string("sip:carol@prov.test"));
+    QCOMPARE(accounts.front()->getParams()->getIdentityAddress()->asStringUriOnly(),
+             std::string("sip:carol@prov.test"));
     QVERIFY(core->getProvisioningUri().empty());
 
     // Applied once: the next start does not configure again.
