@@ -43,6 +43,7 @@ private slots:
     void refusedProvisioningAddresses();
     void acceptedProvisioningRestartsWithNewConfiguration_data();
     void acceptedProvisioningRestartsWithNewConfiguration();
+    void failedProvisioningStillReachesOn();
     void versionCheck_data();
     void versionCheck();
 
@@ -236,6 +237,20 @@ void TestCoreModelAuth::acceptedProvisioningRestartsWithNewConfiguration() {
         QVERIFY(args.at(1).value<vorlane::GlobalState>() != vorlane::GlobalState::Configuring);
     QCOMPARE(m_model->getCore()->getConfig()->getString("ui", "provisioned", ""),
              std::string(fileName.endsWith(".xml") ? "xml" : "ini"));
+}
+
+void TestCoreModelAuth::failedProvisioningStillReachesOn() {
+    QVERIFY(restartWith(QByteArray("[ui]\nrc_version=7\n")));
+    // Nothing listens on port 1: the fetch fails.
+    QCOMPARE(m_model->getCore()->setProvisioningUri("https://127.0.0.1:1/tolvar.xml"), 0);
+    QSignalSpy configuring(m_model.get(), &CoreModel::configuringStatus);
+    QVERIFY(restartWith(QByteArray()));
+    QCOMPARE(configuring.count(), 1);
+    QCOMPARE(configuring.at(0).at(1).value<vorlane::ConfiguringState>(), vorlane::ConfiguringState::Failed);
+    QVERIFY(!configuring.at(0).at(2).value<std::string>().empty());
+    // Kept for the next start: only a successful application clears it.
+    QCOMPARE(m_model->getCore()->getProvisioningUri(), std::string("https://127.0.0.1:1/tolvar.xml"));
+    m_model->getCore()->getConfig()->cleanEntry("misc", "config-uri");
 }
 
 void TestCoreModelAuth::versionCheck_data() {
