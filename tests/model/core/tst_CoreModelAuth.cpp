@@ -8,6 +8,7 @@
 #include "model/setting/SettingsModel.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TlsTestServer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -44,6 +45,8 @@ private slots:
     void acceptedProvisioningRestartsWithNewConfiguration_data();
     void acceptedProvisioningRestartsWithNewConfiguration();
     void failedProvisioningStillReachesOn();
+    void httpsProvisioning_data();
+    void httpsProvisioning();
     void versionCheck_data();
     void versionCheck();
 
@@ -250,6 +253,35 @@ void TestCoreModelAuth::failedProvisioningStillReachesOn() {
     QVERIFY(!configuring.at(0).at(2).value<std::string>().empty());
     // Kept for the next start: only a successful application clears it.
     QCOMPARE(m_model->getCore()->getProvisioningUri(), std::string("https://127.0.0.1:1/tolvar.xml"));
+    m_model->getCore()->getConfig()->cleanEntry("misc", "config-uri");
+}
+
+void TestCoreModelAuth::httpsProvisioning_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("server certified by the configured root CA") << true;
+    QTest::newRow("server of an unknown CA") << false;
+}
+
+void TestCoreModelAuth::httpsProvisioning() {
+    QFETCH(bool, trusted);
+    TlsTestServer server;
+    if (!server.listen())
+        QSKIP("openssl or TLS support is missing");
+    server.setBody(QStringLiteral("/tolvar.xml"),
+                   "<config><section name=\"ui\"><entry name=\"provisioned\" overwrite=\"true\">https</entry>"
+                   "</section></config>");
+    QVERIFY(restartWith(QByteArray("[ui]\nrc_version=7\n")));
+    if (trusted)
+        m_model->getCore()->setRootCa(server.caFilePath().toStdString());
+
+    QVERIFY(m_model->setFetchConfig(server.url(QStringLiteral("/tolvar.xml")).toString()));
+    QSignalSpy configuring(m_model.get(), &CoreModel::configuringStatus);
+    QVERIFY(restartWith(QByteArray()));
+    QCOMPARE(configuring.count(), 1);
+    QCOMPARE(configuring.at(0).at(1).value<vorlane::ConfiguringState>(),
+             trusted ? vorlane::ConfiguringState::Successful : vorlane::ConfiguringState::Failed);
+    QCOMPARE(m_model->getCore()->getConfig()->getString("ui", "provisioned", ""), std::string(trusted ? "https" : ""));
+    QCOMPARE(server.requestCount(), trusted ? 1 : 0);
     m_model->getCore()->getConfig()->cleanEntry("misc", "config-uri");
 }
 
