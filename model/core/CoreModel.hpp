@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QMap>
-#include <QPointer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 

@@ -15,8 +15,10 @@ namespace {
 constexpr int kRcVersion = 7;
 
 // Provisioning is accepted from an https server or a local file only: plain http could be altered on the way.
+// A one-letter scheme is the drive of a Windows path.
 bool isAllowedProvisioningScheme(const QUrl &url) {
-    return url.isLocalFile() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    return url.isLocalFile() || url.scheme().size() == 1 ||
+           url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 } // namespace
 

@@ -131,6 +131,7 @@ void TestCoreModelAuth::resolveProvisioningAddress_data() {
     QTest::newRow("file address unchanged") << "file://" + local << "file://" + local;
     QTest::newRow("bare name found in the configuration folder") << "remote.xml"
                                                                  << "file://" + local;
+    QTest::newRow("windows path unchanged") << "C:\\Users\\me\\tolvar.xml" << "C:\\Users\\me\\tolvar.xml";
     QTest::newRow("bare name found nowhere") << "nowhere.xml" << QString();
     QTest::newRow("empty text") << QString() << QString();
     QTest::newRow("plain http refused") << "http://provisioning.example.test/tolvar.xml" << QString();
