@@ -310,4 +310,94 @@
         <translation>Fehler bei der Verbindung</translation>
     </message>
 </context>
+<context>
+    <name>CoreModel</name>
+    <message>
+        <source>fetching_config_empty_path_failure_error_message</source>
+        <translation>Der Pfad der abzurufenden Konfiguration konnte nicht ermittelt werden</translation>
+    </message>
+    <message>
+        <source>fetching_config_insecure_address_error_message</source>
+        <translation>Eine entfernte Konfiguration wird nur von einer https-Adresse oder einer lokalen Datei angenommen</translation>
+    </message>
+</context>
+<context>
+    <name>OIDCModel</name>
+    <message>
+        <source>OAuthHttpServerReplyHandler is not listening</source>
+        <translation>OAuthHttpServerReplyHandler lauscht nicht</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_empty_reply_error</source>
+        <translation>Die OIDC-Antwort ist leer!</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_auth_found_in_config_error</source>
+        <translation>Kein Autorisierungsendpunkt in der OpenID-Konfiguration gefunden</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_token_found_in_config_error</source>
+        <translation>Kein Token-Endpunkt in der OpenID-Konfiguration gefunden</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_network_error</source>
+        <translation>Netzwerkfehler</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_server_error</source>
+        <translation>Serverfehler</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_not_found_error</source>
+        <translation>OAuth-Token nicht gefunden</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_secret_not_found_error</source>
+        <translation>OAuth-Token-Geheimnis nicht gefunden</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_callback_not_verified_error</source>
+        <translation>OAuth-Rückruf nicht bestätigt</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_not_authenticated_message</source>
+        <translation>Nicht angemeldet</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_timeout_message</source>
+        <translation>Zeitüberschreitung: nicht angemeldet</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_temporary_credentials_message</source>
+        <translation>Temporäre Zugangsdaten werden angefordert</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_authorization_message</source>
+        <translation>Autorisierung wird angefordert</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_token_message</source>
+        <translation>Zugriffstoken wird angefordert</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_token_message</source>
+        <translation>Zugriffstoken wird erneuert</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_auth_message</source>
+        <translation>Autorisierung im Browser wird angefordert</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_temporary_credentials_message</source>
+        <translation>Temporäre Zugangsdaten erhalten</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_granted_message</source>
+        <translation>Anmeldung erfolgreich</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_message</source>
+        <translation>Token wird erneuert</translation>
+    </message>
+</context>
 </TS>

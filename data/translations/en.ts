@@ -310,4 +310,94 @@
         <translation>Error during connection</translation>
     </message>
 </context>
+<context>
+    <name>CoreModel</name>
+    <message>
+        <source>fetching_config_empty_path_failure_error_message</source>
+        <translation>Could not get file path for fetching config, return</translation>
+    </message>
+    <message>
+        <source>fetching_config_insecure_address_error_message</source>
+        <translation>Remote configuration is accepted from an https address or a local file only</translation>
+    </message>
+</context>
+<context>
+    <name>OIDCModel</name>
+    <message>
+        <source>OAuthHttpServerReplyHandler is not listening</source>
+        <translation>OAuthHttpServerReplyHandler is not listening</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_empty_reply_error</source>
+        <translation>OIDC reply is empty !</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_auth_found_in_config_error</source>
+        <translation>No authorization endpoint found in OpenID configuration</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_token_found_in_config_error</source>
+        <translation>No token endpoint found in OpenID configuration</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_network_error</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_server_error</source>
+        <translation>Server error</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_not_found_error</source>
+        <translation>OAuth token not found</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_secret_not_found_error</source>
+        <translation>OAuth token secret not found</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_callback_not_verified_error</source>
+        <translation>OAuth callback not verified</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_not_authenticated_message</source>
+        <translation>Not authenticated</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_timeout_message</source>
+        <translation>Timeout: Not authenticated</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_temporary_credentials_message</source>
+        <translation>Requesting temporary credentials</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_authorization_message</source>
+        <translation>Requesting authorization</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_token_message</source>
+        <translation>Requesting access token</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_token_message</source>
+        <translation>Refreshing access token</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_auth_message</source>
+        <translation>Requesting authorization from browser</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_temporary_credentials_message</source>
+        <translation>Temporary credentials received</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_granted_message</source>
+        <translation>Authentication granted</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_message</source>
+        <translation>Refreshing token</translation>
+    </message>
+</context>
 </TS>

@@ -310,4 +310,94 @@
         <translation>Erreur lors de la connexion</translation>
     </message>
 </context>
+<context>
+    <name>CoreModel</name>
+    <message>
+        <source>fetching_config_empty_path_failure_error_message</source>
+        <translation>Impossible d'obtenir le chemin de la configuration à récupérer</translation>
+    </message>
+    <message>
+        <source>fetching_config_insecure_address_error_message</source>
+        <translation>Une configuration distante n'est acceptée que depuis une adresse https ou un fichier local</translation>
+    </message>
+</context>
+<context>
+    <name>OIDCModel</name>
+    <message>
+        <source>OAuthHttpServerReplyHandler is not listening</source>
+        <translation>OAuthHttpServerReplyHandler n'écoute pas</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_empty_reply_error</source>
+        <translation>La réponse OIDC est vide !</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_auth_found_in_config_error</source>
+        <translation>Aucun point d'autorisation trouvé dans la configuration OpenID</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_token_found_in_config_error</source>
+        <translation>Aucun point de jeton trouvé dans la configuration OpenID</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_network_error</source>
+        <translation>Erreur réseau</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_server_error</source>
+        <translation>Erreur du serveur</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_not_found_error</source>
+        <translation>Jeton OAuth introuvable</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_secret_not_found_error</source>
+        <translation>Secret du jeton OAuth introuvable</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_callback_not_verified_error</source>
+        <translation>Rappel OAuth non vérifié</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_not_authenticated_message</source>
+        <translation>Non authentifié</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_timeout_message</source>
+        <translation>Délai dépassé : non authentifié</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_temporary_credentials_message</source>
+        <translation>Demande d'identifiants temporaires</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_authorization_message</source>
+        <translation>Demande d'autorisation</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_token_message</source>
+        <translation>Demande du jeton d'accès</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_token_message</source>
+        <translation>Renouvellement du jeton d'accès</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_auth_message</source>
+        <translation>Demande d'autorisation dans le navigateur</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_temporary_credentials_message</source>
+        <translation>Identifiants temporaires reçus</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_granted_message</source>
+        <translation>Authentification accordée</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_message</source>
+        <translation>Renouvellement du jeton</translation>
+    </message>
+</context>
 </TS>

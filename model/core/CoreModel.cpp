@@ -33,7 +33,7 @@ CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(
     moveToThread(parent);
 }
 
-CoreModel::~CoreModel() = default;
+CoreModel::~CoreModel() { clearOidcModels(); }
 
 std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread *parent) {
     if (g_instance)
@@ -71,6 +71,7 @@ void CoreModel::start() {
     m_core->setUserAgent(Utils::toCoreString(ToolModel::computeUserAgent(m_core->getConfig())), kLibraryVersion);
     m_core->setLogCollectionUploadServerUrl("");
     m_core->start();
+    migrate();
     setPathsAfterStart();
     m_core->enableFriendListSubscription(true);
 

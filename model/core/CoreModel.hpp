@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,7 @@ class Friend;
 class FriendList;
 } // namespace vorlane
 class LoggerModel;
+class OIDCModel;
 class QThread;
 class QTimer;
 
@@ -81,6 +83,44 @@ signals:
     // Emitted on the UI thread after every call-state change: Busy while a call exists, else Online.
     // Each account object turns it into its presence request (automatic, not user initiated).
     void accountsPresenceRequested(VorlaneEnums::Presence presence);
+    // Authentication requests, remote provisioning, version check and configuration migration.
+public:
+    void refreshOidcRemainingTime();
+    void useFetchConfig(QString filePath, bool askForConfirmation);
+    bool setFetchConfig(QString filePath);
+    void checkForUpdate(const std::string &applicationVersion, bool requestedByUser);
+    void migrate();
+    // Sign-ins still in progress, by "user@realm server".
+    [[nodiscard]] QList<OIDCModel *> getOidcModels() const;
+    [[nodiscard]] bool isCheckForUpdateRequestedByUser() const;
+signals:
+    void authenticationRequested(const std::shared_ptr<vorlane::Core> &core,
+                                 const std::shared_ptr<vorlane::AuthInfo> &authInfo, vorlane::AuthMethod method);
+    void timeoutTimerStarted();
+    void timeoutTimerStopped();
+    void oidcRequestFailed(QString error);
+    void oidcRemainingTimeBeforeTimeoutChanged(int remainingTime);
+    void forceOidcTimeout();
+    void requestFetchConfig(QString path, bool askForConfirmation);
+    void fetchConfigFailed(QString message);
+    void requestRestart();
+    void bearerAccountAdded();
+    void versionUpdateCheckResultReceived(const std::shared_ptr<vorlane::Core> &core,
+                                          vorlane::VersionUpdateCheckResult result, const std::string &version,
+                                          const std::string &url, bool checkRequestedByUser);
+
+protected:
+    void onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &core,
+                                   const std::shared_ptr<vorlane::AuthInfo> &authInfo,
+                                   vorlane::AuthMethod method) override;
+    void onVersionUpdateCheckResultReceived(const std::shared_ptr<vorlane::Core> &core,
+                                            vorlane::VersionUpdateCheckResult result, const std::string &version,
+                                            const std::string &url) override;
+
+private:
+    void clearOidcModels();
+    QMap<QString, QPointer<OIDCModel>> m_openIdConnections;
+    bool m_checkVersionRequestedByUser = false;
 
 protected:
     void onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,

@@ -179,6 +179,10 @@ int Core::start() {
     post([this] {
         auto self = shared_from_this();
         notifyListeners([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Startup, "Starting up"); });
+        if (!getProvisioningUri().empty()) {
+            post([this] { runProvisioning(); });
+            return;
+        }
         // The configuration step comes one iteration after Startup.
         post([this] {
             auto self = shared_from_this();

@@ -51,6 +51,13 @@ public:
     // Log collection upload.
     std::unique_ptr<QNetworkAccessManager> network;
     QPointer<QNetworkReply> upload;
+    // Remote provisioning and version check.
+    QPointer<QNetworkReply> provisioning, versionCheck;
+    QNetworkAccessManager *networkManager() {
+        if (!network)
+            network = std::make_unique<QNetworkAccessManager>();
+        return network.get();
+    }
     // Accounts and delayed events.
     std::shared_ptr<AccountEngine> accountEngine;
     // Calls and friend lists.

@@ -197,11 +197,22 @@ public:
     // True while iterate() is dispatching on the calling thread.
     bool isDispatching() const;
 
+    // Remote provisioning: a file:// path of a readable file or an http(s) address, fetched and merged
+    // into the configuration at the next start, then cleared. 0 when usable, -1 otherwise.
+    int setProvisioningUri(const std::string &uri);
+    [[nodiscard]] std::string getProvisioningUri() const;
+    // Fetches "<misc/version_check_url_root>/<platform>.txt" ("<version> <url>"); the result reaches
+    // onVersionUpdateCheckResultReceived.
+    void checkForUpdate(const std::string &currentVersion);
+
 private:
     template <class F> void notifyListeners(F &&f);
     void setGlobalState(GlobalState state, const std::string &message);
     std::shared_ptr<AccountEngine> accountEngine() const;
     std::shared_ptr<CallEngine> callEngine() const;
+    // Start sequence with a provisioning address: Configuring, fetch, merge, then On.
+    void runProvisioning();
+    void finishProvisioning(bool fetched, const std::string &content, const std::string &reason);
     std::unique_ptr<CorePrivate> d;
 };
 

@@ -50,6 +50,9 @@ public:
     virtual void onLastCallEnded(const std::shared_ptr<Core> &) {}
     virtual void onFriendListCreated(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
     virtual void onFriendListRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
+    // Version check.
+    virtual void onVersionUpdateCheckResultReceived(const std::shared_ptr<Core> &, VersionUpdateCheckResult,
+                                                    const std::string &, const std::string &) {}
 };
 
 } // namespace vorlane

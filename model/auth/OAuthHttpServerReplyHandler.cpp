@@ -1,0 +1,5 @@
+#include "model/auth/OAuthHttpServerReplyHandler.hpp"
+
+QString OAuthHttpServerReplyHandler::callback() const {
+    return QOAuthHttpServerReplyHandler::callback();
+}
