@@ -10,6 +10,3 @@ QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &) {
         .remove(u'"');
 }
 
-void ToolModel::updateCodecs() {}
-
-void ToolModel::loadDownloadedCodecs() {}
