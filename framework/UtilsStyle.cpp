@@ -32,7 +32,8 @@ QObject *styleInstance(QPointer<QObject> &instance, const QString &url) {
     QQmlEngine *engine = styleEngine();
     if (!engine)
         return nullptr;
-    // A singleton file cannot be instantiated as it stands: the same source is compiled without its pragma.
+    // A singleton file cannot be instantiated as it stands: the same source is compiled without its pragma,
+    // under a name of its own beside it, so the module's singleton declaration does not apply to it.
     QFile file(QQmlFile::urlToLocalFileOrQrc(QUrl(url)));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << Utils::staticLogFormat().arg(QStringLiteral("Cannot read %1")).arg(url);
@@ -42,7 +43,7 @@ QObject *styleInstance(QPointer<QObject> &instance, const QString &url) {
                                                     QRegularExpression::MultilineOption);
     const QByteArray source = QString::fromUtf8(file.readAll()).replace(singletonPragma, QString()).toUtf8();
     QQmlComponent component(engine);
-    component.setData(source, QUrl(url));
+    component.setData(source, QUrl(QString(url).replace(QStringLiteral(".qml"), QStringLiteral("Instance.qml"))));
     instance = component.create();
     if (!instance)
         qWarning().noquote()
