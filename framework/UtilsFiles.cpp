@@ -271,12 +271,13 @@ bool Utils::canHaveThumbnail(const QString &path) {
 }
 
 QImage Utils::getImage(const QString &pUri) {
-    QImageReader reader(pUri);
+    const QString path = pUri.startsWith(QStringLiteral("qrc:/")) ? pUri.mid(3) : pUri;
+    QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) {
         // A misleading suffix: guess the format from the content.
-        QImageReader byContent(pUri);
+        QImageReader byContent(path);
         byContent.setDecideFormatFromContent(true);
         byContent.setAutoTransform(true);
         image = byContent.read();

@@ -50,6 +50,7 @@ private slots:
     void fileTypes();
     void image_data();
     void image();
+    void resourceImage();
     void codecTable();
     void codecUpdate_data();
     void codecUpdate();
@@ -295,6 +296,11 @@ void tst_UtilsFilesMore::image() {
     writeFile(path, content);
     const QImage image = Utils::getImage(path);
     QCOMPARE(image.isNull() ? QSize() : image.size(), expected);
+}
+
+void tst_UtilsFilesMore::resourceImage() {
+    QVERIFY(!Utils::getImage(QStringLiteral(":/data/image/zarnith-app-icon.svg")).isNull());
+    QVERIFY(!Utils::getImage(QStringLiteral("qrc:/data/image/zarnith-app-icon.svg")).isNull());
 }
 
 void tst_UtilsFilesMore::codecTable() {
