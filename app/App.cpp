@@ -307,6 +307,8 @@ void App::initCore() {
                 SettingsModel::create();
             }
             coreModel->setDownloadPath();
+            qDebug().noquote() << logFormat().arg(QStringLiteral("Checking downloaded codecs updates"));
+            Utils::checkDownloadedCodecsUpdates();
             auto core = coreModel->getCore();
             core->setVideoCodecPriorityPolicy(vorlane::CodecPriorityPolicy::Auto);
             core->setChatMessageFilesDirectories(

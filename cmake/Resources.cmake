@@ -2,6 +2,9 @@
 
 # QML views: module "Vorlane", files under qrc:/qt/qml/Vorlane/view/...
 file(GLOB_RECURSE TOLVAR_QML_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} view/*.qml view/*.js)
+# Style singletons of the module.
+set_source_files_properties(view/Style/DefaultStyle.qml view/Style/AppIcons.qml
+    PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_add_qml_module(tolvar_lib
     URI Vorlane
     VERSION 1.0

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/AbstractObject.hpp"
+#include "framework/VorlaneEnums.hpp"
 
 #include "core/call/CallGui.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
@@ -19,6 +20,10 @@
 class QQuickWindow;
 class QSize;
 class QUrl;
+class QColor;
+class QImage;
+class DownloadablePayloadTypeCore;
+template <class T> class QSharedPointer;
 
 // Helpers for QML (singleton "UtilsCpp") and for the application logic.
 // The implementation is split by area: Utils.cpp (strings and objects), and one file per later area.
@@ -152,4 +157,44 @@ public:
     Q_INVOKABLE static QString createVCardFile(const QString &username, const QString &vcardAsString);
     // A PNG rendering of an SVG interface icon at the size, kept in the user's cache; empty for no SVG.
     static QString getIconAsPng(const QString &path, const QSize &size);
+
+    // The text without the characters that cannot stand in a saved-file name (separators, wildcards, "+", "|",
+    // "_", "-" and control characters).
+    [[nodiscard]] static QString sanitizeFileName(const QString &text);
+    // "yyyy-MM-dd_hh-mm-ss_<from>_<to>" with both names sanitised.
+    [[nodiscard]] static QString generateSavedFilename(const QString &from, const QString &to);
+    // The path, or "<base> (n).<suffix>" for the first n in 1..99 where nothing exists; empty when all are taken.
+    [[nodiscard]] static QString getSafeFilePath(const QString &path, bool *ok = nullptr);
+    // Opens a mail link with percent-encoded fields; the attachment is not carried.
+    Q_INVOKABLE static void shareByEmail(const QString &subject, const QString &body = QString(),
+                                         const QString &attachment = QString(), const QString &receiver = QString());
+    [[nodiscard]] Q_INVOKABLE static QString getFilename(const QUrl &url);
+    [[nodiscard]] Q_INVOKABLE static bool fileExists(const QString &path);
+    // A still picture (an animated one is not).
+    [[nodiscard]] Q_INVOKABLE static bool isImage(const QString &path);
+    [[nodiscard]] Q_INVOKABLE static bool isAnimatedImage(const QString &path);
+    [[nodiscard]] Q_INVOKABLE static bool isVideo(const QString &path);
+    [[nodiscard]] Q_INVOKABLE static bool isPdf(const QString &path);
+    [[nodiscard]] Q_INVOKABLE static bool isText(const QString &path);
+    [[nodiscard]] Q_INVOKABLE static bool canHaveThumbnail(const QString &path);
+    // The picture upright by its orientation tag; null when it cannot be read.
+    [[nodiscard]] Q_INVOKABLE static QImage getImage(const QString &pUri);
+    [[nodiscard]] Q_INVOKABLE static QString getCaptureDirpaths();
+
+    // Codecs offered for download (UtilsCodecs.cpp). Library thread.
+    [[nodiscard]] static QList<QSharedPointer<DownloadablePayloadTypeCore>> getDownloadableCodecs();
+    // Install names of the downloadable codecs: the only codec libraries that are put in place or loaded.
+    [[nodiscard]] static QStringList getDownloadableCodecNames();
+    // Starts an update download for each installed codec whose recorded address differs. Library thread.
+    static void checkDownloadedCodecsUpdates();
+    static void checkDownloadedCodecsUpdates(const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs);
+
+    // Style lookups by property name in instances of the style files (UtilsStyle.cpp). UI thread.
+    [[nodiscard]] static QColor getDefaultStyleColor(const QString &name);
+    [[nodiscard]] static QUrl getAppIcon(const QString &name);
+    [[nodiscard]] Q_INVOKABLE static QColor getPresenceColor(VorlaneEnums::Presence presence);
+    [[nodiscard]] Q_INVOKABLE static QColor getPresenceBackgroundColor(VorlaneEnums::Presence presence);
+    [[nodiscard]] Q_INVOKABLE static QUrl getPresenceIcon(VorlaneEnums::Presence presence);
+    [[nodiscard]] Q_INVOKABLE static QString getPresenceStatus(VorlaneEnums::Presence presence);
+    [[nodiscard]] static QUrl getRegistrationStateIcon(VorlaneEnums::RegistrationState state);
 };

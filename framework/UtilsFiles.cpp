@@ -1,13 +1,18 @@
 #include "framework/Utils.hpp"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSize>
 #include <QStandardPaths>
@@ -165,4 +170,121 @@ QString Utils::getIconAsPng(const QString &path, const QSize &size) {
             return QString();
     }
     return target;
+}
+
+namespace {
+
+// MIME type from the name alone when nothing exists at the path, from name and content otherwise.
+QString mimeTypeName(const QString &path) {
+    const QMimeDatabase database;
+    const QFileInfo info(path);
+    return info.exists() ? database.mimeTypeForFile(info).name()
+                         : database.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+}
+
+QByteArray encodeMailField(const QString &text, const QByteArray &keep = QByteArray()) {
+    return QUrl::toPercentEncoding(text, keep);
+}
+
+} // namespace
+
+QString Utils::sanitizeFileName(const QString &text) {
+    // The characters that cannot stand in a saved-file name, and those the path-containment helper refuses.
+    static const QRegularExpression unsafeRuns(QStringLiteral(R"([<>:"/\\?*+|_\-\x{0}-\x{1f}\x{7f}]+)"));
+    return QString(text).remove(unsafeRuns);
+}
+
+QString Utils::generateSavedFilename(const QString &from, const QString &to) {
+    return QStringLiteral("%1_%2_%3")
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")), sanitizeFileName(from),
+             sanitizeFileName(to));
+}
+
+QString Utils::getSafeFilePath(const QString &path, bool *ok) {
+    if (ok)
+        *ok = true;
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString base = QStringLiteral("%1/%2").arg(info.absolutePath(), info.baseName());
+    const QString suffix = info.completeSuffix();
+    for (int n = 1; n <= 99; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    if (ok)
+        *ok = false;
+    return QString();
+}
+
+void Utils::shareByEmail(const QString &subject, const QString &body, const QString &, const QString &receiver) {
+    // Each field is percent-encoded, so "&", "?", "#" or line breaks in it cannot start another field.
+    const QByteArray link = QByteArrayLiteral("mailto:?to=") + encodeMailField(receiver, "@,") +
+                            QByteArrayLiteral("&subject=") + encodeMailField(subject) + QByteArrayLiteral("&body=") +
+                            encodeMailField(body);
+    QDesktopServices::openUrl(QUrl::fromEncoded(link, QUrl::StrictMode));
+}
+
+QString Utils::getFilename(const QUrl &url) {
+    return url.fileName(QUrl::FullyDecoded);
+}
+
+bool Utils::fileExists(const QString &path) {
+    return QFileInfo::exists(path);
+}
+
+bool Utils::isImage(const QString &path) {
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo::exists(path))
+        return mimeTypeName(path).contains(QStringLiteral("image/"));
+    if (!mimeTypeName(path).contains(QStringLiteral("image/")))
+        return false;
+    QImageReader reader(path);
+    return reader.canRead() && reader.imageCount() == 1;
+}
+
+bool Utils::isAnimatedImage(const QString &path) {
+    if (path.isEmpty() || !QFileInfo::exists(path) || !mimeTypeName(path).contains(QStringLiteral("image/")))
+        return false;
+    QImageReader reader(path);
+    return reader.canRead() && reader.supportsAnimation() && reader.imageCount() > 1;
+}
+
+bool Utils::isVideo(const QString &path) {
+    return !path.isEmpty() && mimeTypeName(path).contains(QStringLiteral("video/"));
+}
+
+bool Utils::isPdf(const QString &path) {
+    return !path.isEmpty() && mimeTypeName(path).contains(QStringLiteral("application/pdf"));
+}
+
+bool Utils::isText(const QString &path) {
+    return !path.isEmpty() && mimeTypeName(path).contains(QStringLiteral("text"));
+}
+
+bool Utils::canHaveThumbnail(const QString &path) {
+    if (path.isEmpty())
+        return false;
+    return isImage(path) || isAnimatedImage(path) || mimeTypeName(path).contains(QStringLiteral("video/"));
+}
+
+QImage Utils::getImage(const QString &pUri) {
+    const QString path = pUri.startsWith(QStringLiteral("qrc:/")) ? pUri.mid(3) : pUri;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // A misleading suffix: guess the format from the content.
+        QImageReader byContent(path);
+        byContent.setDecideFormatFromContent(true);
+        byContent.setAutoTransform(true);
+        image = byContent.read();
+    }
+    return image;
+}
+
+QString Utils::getCaptureDirpaths() {
+    return Paths::getCapturesDirPath();
 }

@@ -160,6 +160,26 @@
         <source>call_zrtp_token_verification_possible_characters</source>
         <translation>ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789</translation>
     </message>
+    <message>
+        <source>contact_presence_status_available</source>
+        <translation>Verfügbar</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_busy</source>
+        <translation>Beschäftigt</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_do_not_disturb</source>
+        <translation>Nicht stören</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_away</source>
+        <translation>Inaktiv/Abwesend</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

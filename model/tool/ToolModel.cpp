@@ -20,10 +20,6 @@ QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &) {
         .remove(u'"');
 }
 
-void ToolModel::updateCodecs() {}
-
-void ToolModel::loadDownloadedCodecs() {}
-
 // --- Accounts and presence ---------------------------------------------------------------
 
 namespace {

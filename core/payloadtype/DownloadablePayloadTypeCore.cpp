@@ -1,0 +1,161 @@
+#include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QLibrary>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include "framework/FileDownloader.hpp"
+#include "framework/FileExtractor.hpp"
+#include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
+#include "model/core/Paths.hpp"
+
+QSharedPointer<DownloadablePayloadTypeCore>
+DownloadablePayloadTypeCore::create(int family, const QString &mimeType, const QString &encoderDescription,
+                                    const QString &downloadUrl, const QString &installName, const QString &checksum) {
+    QSharedPointer<DownloadablePayloadTypeCore> codec(
+        new DownloadablePayloadTypeCore(family, mimeType, encoderDescription, downloadUrl, installName, checksum),
+        &QObject::deleteLater);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        codec->moveToThread(app->thread());
+    return codec;
+}
+
+DownloadablePayloadTypeCore::DownloadablePayloadTypeCore(int family, const QString &mimeType,
+                                                         const QString &encoderDescription, const QString &downloadUrl,
+                                                         const QString &installName, const QString &checksum)
+    : m_family(family)
+    , m_mimeType(mimeType)
+    , m_encoderDescription(encoderDescription)
+    , m_downloadUrl(downloadUrl)
+    , m_installName(installName)
+    , m_checksum(checksum) {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+DownloadablePayloadTypeCore::~DownloadablePayloadTypeCore() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+}
+
+QString DownloadablePayloadTypeCore::getVersionFilePath() const {
+    return Utils::getContainedFilePath(Paths::getCodecsDirPath(), m_mimeType + QStringLiteral(".txt"));
+}
+
+bool DownloadablePayloadTypeCore::isAllowedSource() const {
+    // Code that will be loaded comes over https only; a loopback server is the one plain exception.
+    const QUrl url(m_downloadUrl);
+    if (url.scheme() == QStringLiteral("https"))
+        return true;
+    return url.scheme() == QStringLiteral("http") &&
+           (url.host() == QStringLiteral("localhost") || QHostAddress(url.host()).isLoopback());
+}
+
+void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Downloading `%1` codec…").arg(m_mimeType));
+    const QString codecsFolder = Paths::getCodecsDirPath();
+    const QString versionFilePath = getVersionFilePath();
+    const QString extractName = m_installName + (isUpdate ? QStringLiteral(".in") : QString());
+    // A codec is only taken from a trusted source, with a digest to check and a plain name in its folder.
+    if (!isAllowedSource() || m_checksum.isEmpty() || versionFilePath.isEmpty() ||
+        !Utils::getDownloadableCodecNames().contains(m_installName) ||
+        Utils::getContainedFilePath(codecsFolder, extractName).isEmpty()) {
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("Codec `%1` refused: it needs an https address, a digest and a known name.")
+                .arg(m_mimeType));
+        emit downloadError();
+        return;
+    }
+    Paths::ensureDirectoryPathExists(codecsFolder);
+
+    auto *downloader = new FileDownloader(this);
+    downloader->setUrl(QUrl(m_downloadUrl));
+    downloader->setDownloadFolder(codecsFolder);
+    auto *extractor = new FileExtractor(downloader);
+    extractor->setExtractFolder(codecsFolder);
+    extractor->setExtractName(extractName);
+
+    connect(downloader, &FileDownloader::downloadFinished, this, [this, downloader, extractor](QString filePath) {
+        extractor->setFile(filePath);
+        const QString digest = Utils::getFileChecksum(filePath);
+        if (digest == m_checksum) {
+            extractor->extract();
+            return;
+        }
+        qWarning().noquote() << logFormat().arg(QStringLiteral("File cannot be downloaded : Bad checksum : ") + digest);
+        downloader->remove();
+        downloader->deleteLater();
+        emit downloadError();
+    });
+    connect(downloader, &FileDownloader::downloadFailed, this, [this, downloader]() {
+        downloader->deleteLater();
+        emit downloadError();
+    });
+    connect(extractor, &FileExtractor::extractFinished, this, [this, downloader, extractor, versionFilePath]() {
+        QFile versionFile(versionFilePath);
+        if (!versionFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            qWarning().noquote() << logFormat().arg(
+                QStringLiteral("Unable to write codec version in: `%1`.").arg(versionFilePath));
+            emit extractError();
+        } else if (versionFile.write(m_downloadUrl.toUtf8()) == -1) {
+            extractor->remove();
+            versionFile.close();
+            versionFile.remove();
+            emit extractError();
+        } else {
+            versionFile.close();
+            const QString path = QDir(extractor->getExtractFolder()).filePath(extractor->getExtractName());
+            emit extractSuccess(path);
+            loadLibrary(path);
+        }
+        downloader->remove();
+        downloader->deleteLater();
+    });
+    connect(extractor, &FileExtractor::extractFailed, this, [this, downloader]() {
+        downloader->remove();
+        downloader->deleteLater();
+        emit extractError();
+    });
+    downloader->download();
+}
+
+void DownloadablePayloadTypeCore::loadLibrary(const QString &filePath) {
+    // An update waits under its ".in" name for the next start and is not loaded now.
+    const QString name = QFileInfo(filePath).fileName();
+    bool success = false;
+    if (QLibrary::isLibrary(name) && Utils::getDownloadableCodecNames().contains(name)) {
+        QLibrary library(filePath);
+        success = library.load();
+        if (!success)
+            qWarning().noquote() << logFormat().arg(
+                QStringLiteral("Failed to load `%1` symbols. %2").arg(name, library.errorString()));
+    }
+    emit loaded(success);
+}
+
+bool DownloadablePayloadTypeCore::shouldDownloadUpdate() const {
+    const QString versionFilePath = getVersionFilePath();
+    const QString libraryPath = Utils::getContainedFilePath(Paths::getCodecsDirPath(), m_installName);
+    if (!QFileInfo::exists(versionFilePath) && (libraryPath.isEmpty() || !QFileInfo::exists(libraryPath))) {
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Codec `%1` is not installed.").arg(versionFilePath));
+        return false;
+    }
+    QFile versionFile(versionFilePath);
+    if (versionFile.open(QIODevice::ReadOnly)) {
+        const QString version = QString::fromUtf8(versionFile.readAll());
+        if (version.compare(m_downloadUrl, Qt::CaseInsensitive) == 0) {
+            qInfo().noquote() << logFormat().arg(
+                QStringLiteral("Codec `%1` is installed and up to date.").arg(versionFilePath));
+            return false;
+        }
+        return true;
+    }
+    qWarning().noquote() << logFormat().arg(
+        QStringLiteral("Codec `%1` : unable to read codec version, attempting download.").arg(versionFilePath));
+    return true;
+}
