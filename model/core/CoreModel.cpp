@@ -152,3 +152,14 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, 
     m_lastConfiguringMessage = Utils::fromCoreString(message);
     emit configuringStatus(core, status, message);
 }
+
+void CoreModel::onLogCollectionUploadStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                                  vorlane::Core::LogCollectionUploadState state,
+                                                  const std::string &info) {
+    emit logCollectionUploadStateChanged(core, state, info);
+}
+
+void CoreModel::onDefaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
+                                        const std::shared_ptr<vorlane::Account> &account) {
+    emit defaultAccountChanged(core, account);
+}

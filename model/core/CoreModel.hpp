@@ -43,12 +43,22 @@ signals:
     void configuringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
                            const std::string &message);
     void magicSearchResultReceived(QString filter);
+    // Log upload and default account, followed by the settings object.
+    void logCollectionUploadStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                         vorlane::Core::LogCollectionUploadState state, const std::string &info);
+    void defaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
+                               const std::shared_ptr<vorlane::Account> &account);
 
 protected:
     void onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,
                               const std::string &message) override;
     void onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
                              const std::string &message) override;
+    void onLogCollectionUploadStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                           vorlane::Core::LogCollectionUploadState state,
+                                           const std::string &info) override;
+    void onDefaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
+                                 const std::shared_ptr<vorlane::Account> &account) override;
 
 private:
     void setFactoryPaths();

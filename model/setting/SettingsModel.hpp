@@ -173,7 +173,22 @@ public:
     [[nodiscard]] bool getIsInCall() const;
     [[nodiscard]] QString getRingtone() const;
 
+    // --- Log settings and actions (SettingsModelLogs.cpp) --------------------------------
+    [[nodiscard]] bool getLogsEnabled() const;
+    void setLogsEnabled(bool status);
+    [[nodiscard]] bool getFullLogsEnabled() const;
+    [[nodiscard]] static bool getFullLogsEnabled(const std::shared_ptr<vorlane::Config> &config);
+    void setFullLogsEnabled(bool status);
+    [[nodiscard]] QString getLogsFolder() const;
+    [[nodiscard]] static QString getLogsFolder(const std::shared_ptr<vorlane::Config> &config);
+    [[nodiscard]] QString getLogsEmail() const;
+    void cleanLogs() const;
+    void sendLogs() const;
+
 signals:
+    void logsEnabledChanged(bool status);
+    void fullLogsEnabledChanged(bool status);
+
     void assistantDisableQrCodeChanged(bool value);
     void assistantGoDirectlyToThirdPartySipAccountLoginChanged(bool value);
     void assistantHideCreateAccountChanged(bool value);
