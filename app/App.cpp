@@ -6,6 +6,7 @@
 #include <QFileSelector>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QMenu>
 #include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -18,16 +19,16 @@
 #include <QThread>
 
 #include "app/cli/CliModel.hpp"
+#include "app/event/EventCountNotifier.hpp"
+#include "app/event/LockEventFilter.hpp"
 #include "app/logger/QtLogger.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
+#include "framework/SafeConnection.hpp"
 #include "framework/Thread.hpp"
 #include "framework/Utils.hpp"
-#include "model/core/CoreModel.hpp"
-#include "model/setting/SettingsModel.hpp"
-#include "model/tool/ToolModel.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
 #include "framework/provider/ImageProvider.hpp"
@@ -35,6 +36,9 @@
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/provider/WindowIconProvider.hpp"
 #include "framework/provider/WindowProvider.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include "model/tool/ToolModel.hpp"
 #include <vorlane/Core.hpp>
 
 namespace {
@@ -100,6 +104,7 @@ App::App(int &argc, char *argv[])
             emit currentDateChanged();
         }
     });
+    m_eventCountNotifier = new EventCountNotifier(this);
     m_dateTimer.start();
     connect(this, &App::restartCoreRequested, this, &App::onRestartCoreRequested);
 
@@ -367,6 +372,8 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
     context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("tolvar"));
 
+    initCppInterfaces();
+
     // Image providers, owned by the engine, in their registration order; once per engine.
     if (!m_engine->imageProvider(QLatin1String(ImageProvider::ProviderId))) {
         m_engine->addImageProvider(QLatin1String(ImageProvider::ProviderId), new ImageProvider());
@@ -377,6 +384,9 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
         m_engine->addImageProvider(QLatin1String(WindowIconProvider::ProviderId), new WindowIconProvider());
         m_engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId), new ThumbnailProvider());
     }
+
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    setQuitOnLastWindowClosed(getExitOnClose());
 
     if (!m_mainWindow) {
         connect(m_engine, &QQmlApplicationEngine::objectCreated, this, &App::onWindowCreated, Qt::QueuedConnection);
@@ -394,11 +404,17 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     auto *window = qobject_cast<QQuickWindow *>(object);
+    if (m_mainWindow)
+        disconnect(m_mainWindow, &QQuickWindow::activeChanged, this, nullptr);
     if (window != m_mainWindow) {
         m_mainWindow = window;
+        connect(window, &QQuickWindow::activeChanged, this, &App::handleAppActivity);
+        handleAppActivity();
         emit mainWindowChanged();
     }
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        setSysTrayIcon();
+    else
         qWarning() << "System tray not found on this system.";
     const bool show = !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized"));
     m_firstWindow = false;
@@ -409,36 +425,64 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
     } else {
         qInfo().noquote() << logFormat().arg(QStringLiteral("Stay minimized"));
     }
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Checking remote provisioning"));
+    if (m_isRestarting)
+        configurationCheck();
+}
+
+void App::configurationCheck() {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel)
+        return;
+    switch (coreModel->getConfiguringState()) {
+    case vorlane::ConfiguringState::Failed: {
+        checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+        QString reason = coreModel->getConfiguringMessage();
+        if (reason.isEmpty())
+            reason = tr("configuration_error_detail");
+        qWarning().noquote() << logFormat().arg(QStringLiteral("Configuration failed (reason: %1)").arg(reason));
+        Utils::showInformationPopup(tr("info_popup_error_title"),
+                                    tr("info_popup_configuration_failed_message").arg(reason), false);
+        break;
+    }
+    case vorlane::ConfiguringState::Successful:
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Configuration succeed"));
+        m_openMainPageOnAccount = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void App::prepareConnections(const QSharedPointer<App> &self) {
-    Q_UNUSED(self)
+    m_coreModelConnection = SafeConnection<App, CoreModel>::create(self, CoreModel::getInstance());
+    connectCoreModel();
+    m_cliModelConnection = SafeConnection<App, CliModel>::create(self, CliModel::getInstance());
     auto cli = CliModel::getInstance();
     connect(
         this, &SingleApplication::receivedMessage, cli.get(),
         [this](quint32 instanceId, const QByteArray &message) { onReceivedMessage(instanceId, message); },
         Qt::DirectConnection);
-    connect(cli.get(), &CliModel::showMainWindow, this, [this] { showMainWindow(); });
+    auto cliLink = m_cliModelConnection;
+    cliLink->connectModelSignal(&CliModel::showMainWindow,
+                                [cliLink] { cliLink->runOnCoreSide([] { App::getInstance()->showMainWindow(); }); });
 }
 
 void App::onReceivedMessage(quint32, const QByteArray &message) {
-    auto cli = CliModel::getInstance();
+    if (!m_cliModelConnection)
+        return;
     if (message.isEmpty()) {
         qInfo().noquote() << logFormat().arg(QStringLiteral("Check with CliModel for commands"));
-        QMetaObject::invokeMethod(cli.get(), [cli] { cli->runNextProcess(); });
+        m_cliModelConnection->runOnModelSide([] { CliModel::getInstance()->runNextProcess(); });
         return;
     }
     const QString command = QString::fromUtf8(message);
     qInfo().noquote() << logFormat().arg(QStringLiteral("Received command from other application: `%1`.").arg(command));
-    QMetaObject::invokeMethod(cli.get(), [cli, command] { cli->executeCommand(command); });
+    m_cliModelConnection->runOnModelSide([command] { CliModel::getInstance()->executeCommand(command); });
 }
 
 void App::showMainWindow() {
-    if (!m_mainWindow)
-        return;
-    m_mainWindow->show();
-    m_mainWindow->raise();
-    m_mainWindow->requestActivate();
+    Utils::smartShowWindow(m_mainWindow);
 }
 
 bool App::forwardCommands(bool forward) {
@@ -487,6 +531,8 @@ void App::onRestartCoreRequested() {
 
 void App::shutdownApplication() {
     m_dateTimer.stop();
+    if (m_lockEventFilter)
+        removeNativeEventFilter(m_lockEventFilter);
     if (m_engine) {
         m_engine->clearComponentCache();
         delete m_engine;

@@ -15,11 +15,31 @@ class QQuickWindow;
 class Thread;
 class DefaultTranslatorCore;
 class SettingsCore;
+class CoreModel;
+class CliModel;
+class EventCountNotifier;
+class LockEventFilter;
+class QSystemTrayIcon;
+template <class A, class B> class SafeConnection;
 
 // The application object: single instance, command line, library thread, core start, windows.
 class App : public SingleApplication, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(App)
+    Q_PROPERTY(bool coreStarted READ getCoreStarted WRITE setCoreStarted NOTIFY coreStartedChanged)
+    Q_PROPERTY(int coreGlobalState READ getCoreGlobalState WRITE setCoreGlobalState NOTIFY coreGlobalStateChanged)
+    Q_PROPERTY(QObject *accounts READ getAccounts NOTIFY accountsChanged)
+    Q_PROPERTY(QObject *currentAccount READ getCurrentAccount NOTIFY currentAccountChanged)
+    Q_PROPERTY(QObject *calls READ getCalls NOTIFY callsChanged)
+    Q_PROPERTY(QObject *chats READ getChats NOTIFY chatsChanged)
+    Q_PROPERTY(QString shortApplicationVersion READ getShortApplicationVersion CONSTANT)
+    Q_PROPERTY(QString qtVersion READ getQtVersion CONSTANT)
+    Q_PROPERTY(QString gitBranchName READ getGitBranchName CONSTANT)
+    Q_PROPERTY(QString sdkVersion READ getSdkVersion CONSTANT)
+    Q_PROPERTY(QObject *currentChat READ getCurrentChat WRITE setCurrentChat NOTIFY currentChatChanged)
+    Q_PROPERTY(QString localeAsString READ getLocaleAsString CONSTANT)
+    Q_PROPERTY(int remainingTimeBeforeOidcTimeout MEMBER m_remainingTimeBeforeOidcTimeout NOTIFY
+                   remainingTimeBeforeOidcTimeoutChanged)
 public:
     App(int &argc, char *argv[]);
     ~App() override;
@@ -50,14 +70,61 @@ public:
     [[nodiscard]] QString getLocale() const;
 
     // Scale of the interface, set by the style; the dashed frame's line width follows it.
-    void setScreenRatio(float ratio) { m_screenRatio = ratio; }
+    Q_INVOKABLE void setScreenRatio(float ratio) { m_screenRatio = ratio; }
     [[nodiscard]] float getScreenRatio() const { return m_screenRatio; }
+
+    // QML interface.
+    [[nodiscard]] bool getCoreStarted() const { return m_coreStarted; }
+    void setCoreStarted(bool started);
+    [[nodiscard]] int getCoreGlobalState() const { return m_coreGlobalState; }
+    void setCoreGlobalState(int state);
+    // The application-wide lists come with their subsystems; until then they are null.
+    Q_INVOKABLE QObject *getAccounts() const { return nullptr; }
+    Q_INVOKABLE QObject *getCalls() const { return nullptr; }
+    [[nodiscard]] QObject *getChats() const { return nullptr; }
+    [[nodiscard]] QObject *getCurrentAccount() const { return nullptr; }
+    [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
+    void setCurrentChat(QObject *chat);
+    [[nodiscard]] static QString getShortApplicationVersion();
+    [[nodiscard]] static QString getQtVersion();
+    [[nodiscard]] static QString getGitBranchName();
+    [[nodiscard]] static QString getSdkVersion();
+    [[nodiscard]] QString getLocaleAsString() const;
+    [[nodiscard]] bool getSessionLocked() const { return m_sessionLocked; }
+    [[nodiscard]] EventCountNotifier *getEventCountNotifier() const { return m_eventCountNotifier; }
+    [[nodiscard]] QSystemTrayIcon *getSystemTrayIcon() const { return m_trayIcon; }
+    Q_INVOKABLE void handleAppActivity();
+    Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
+
+    // Applies a global state of the core: from a change (logged, cache cleared on Configuring) or the first read.
+    void applyCoreGlobalState(int state, bool initial);
+    // Stops the core on the library thread, empties the lists, then starts it again (restartCoreRequested).
+    void restartCore();
+    // Registers the program's singletons and types for QML.
+    void initCppInterfaces();
+    // Builds or refreshes the tray icon and its menu.
+    void setSysTrayIcon();
+    [[nodiscard]] bool getExitOnClose() const;
 
 signals:
     void mainWindowChanged();
+    void coreStartedChanged(bool coreStarted);
+    void coreGlobalStateChanged(int coreGlobalState);
+    void isRestartingChanged(bool restarting);
+    void accountsChanged();
+    void defaultAccountChanged();
+    void callsChanged();
     void currentDateChanged();
-    void restartCoreRequested();
+    void currentChatChanged();
+    void conferenceInfosChanged();
+    void chatsChanged();
+    void callHistoryChanged();
     void localeChanged();
+    void lForceOidcTimeout();
+    void remainingTimeBeforeOidcTimeoutChanged();
+    void currentAccountChanged();
+    void restartCoreRequested();
+    void sessionLockedChanged();
 
 private:
     void prepareApplication();
@@ -69,6 +136,9 @@ private:
     void onReceivedMessage(quint32 instanceId, const QByteArray &message);
     void showMainWindow();
     void onRestartCoreRequested();
+    void connectCoreModel();
+    void markAllAsRead();
+    void configurationCheck();
     bool loadTranslator(DefaultTranslatorCore *translator, const QLocale &locale);
 
     QQmlApplicationEngine *m_engine = nullptr;
@@ -85,4 +155,18 @@ private:
     QDate m_currentDate;
     bool m_firstWindow = true;
     float m_screenRatio = 1.0f;
+
+    QSharedPointer<SafeConnection<App, CoreModel>> m_coreModelConnection;
+    QSharedPointer<SafeConnection<App, CliModel>> m_cliModelConnection;
+    EventCountNotifier *m_eventCountNotifier = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    LockEventFilter *m_lockEventFilter = nullptr;
+    QPointer<QObject> m_currentChat;
+    bool m_coreStarted = false;
+    int m_coreGlobalState = 0;
+    bool m_isRestarting = false;
+    bool m_openMainPageOnAccount = false;
+    bool m_sessionLocked = false;
+    int m_remainingTimeBeforeOidcTimeout = 0;
+    QTimer m_oidcRefreshTimer;
 };

@@ -146,6 +146,11 @@ bool Core::chatMessageFilesDeletionEnabled() const { return d->chatFilesDeletion
 void Core::startHidDevicesDetection() { d->hidDetection = true; }
 void Core::stopHidDevicesDetection() { d->hidDetection = false; }
 
+int Core::getMissedCallsCount() const { return d->missedCalls; }
+void Core::resetMissedCallsCount() { d->missedCalls = 0; }
+// Chat rooms come with the chat engine; until then nothing is unread.
+int Core::getUnreadChatMessageCountFromActiveLocals() const { return 0; }
+
 // Media and network settings live in the configuration only, so a "key/readonly" entry locks them
 // and a fresh core over the same file finds them.
 bool Core::ipv6Enabled() const { return d->config->getInt(kSipSection, "use_ipv6", 1) != 0; }

@@ -41,6 +41,7 @@ public:
     std::list<std::string> chatFilesDirs;
     bool chatFilesDeletion = false;
     bool hidDetection = false;
+    int missedCalls = 0;
 
     // Log collection upload.
     std::unique_ptr<QNetworkAccessManager> network;

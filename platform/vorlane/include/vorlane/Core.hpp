@@ -134,6 +134,11 @@ public:
     // Engine side: runs the event on the first iterate() at least `ms` milliseconds from now.
     void postDelayed(int ms, std::function<void()> event);
 
+    // Unseen events: missed calls and unread messages of the local accounts.
+    [[nodiscard]] int getMissedCallsCount() const;
+    void resetMissedCallsCount();
+    [[nodiscard]] int getUnreadChatMessageCountFromActiveLocals() const;
+
     // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
     void post(std::function<void()> event);
     // True while iterate() is dispatching on the calling thread.

@@ -12,15 +12,27 @@ ApplicationWindow {
     title: applicationName
     color: "#F4F6FC"
 
+    signal callCreated()
+
     // Called by the application logic to raise an in-app notice.
     function showInformationPopup(title, description, isSuccess) {
         noticeTitle.text = title
         noticeText.text = description
-        notice.isSuccess = isSuccess
+        notice.isSuccess = isSuccess === undefined ? true : isSuccess
         notice.open()
+        noticeTimer.restart()
+    }
+
+    // Asks the user a question; the dialog object receives the answer (1 yes, 0 no).
+    function showConfirmationPopup(requestDialog) {
+        confirmation.request = requestDialog
+        confirmation.open()
     }
 
     function openMainPage(connectionSucceed) {
+    }
+
+    function reauthenticateAccount(username, domain, callback) {
     }
 
     ColumnLayout {
@@ -44,6 +56,7 @@ ApplicationWindow {
 
     Popup {
         id: notice
+        objectName: "informationPopup"
         property bool isSuccess: true
         x: (parent.width - width) / 2
         y: 24
@@ -54,8 +67,21 @@ ApplicationWindow {
             border.color: notice.isSuccess ? "#2E9E5B" : "#D8344A"
         }
         contentItem: ColumnLayout {
-            Label { id: noticeTitle; font.bold: true; color: "#142B50" }
-            Label { id: noticeText; color: "#142B50" }
+            Label { id: noticeTitle; objectName: "informationTitle"; font.bold: true; color: "#142B50" }
+            Label { id: noticeText; objectName: "informationText"; color: "#142B50" }
         }
+        Timer { id: noticeTimer; interval: 5000; onTriggered: notice.close() }
+    }
+
+    Dialog {
+        id: confirmation
+        property var request
+        anchors.centerIn: parent
+        modal: true
+        title: request ? request.message : ""
+        standardButtons: Dialog.Yes | Dialog.No
+        contentItem: Label { text: confirmation.request ? confirmation.request.details : ""; color: "#142B50" }
+        onAccepted: if (request) request.result(1)
+        onRejected: if (request) request.result(0)
     }
 }

@@ -1,0 +1,81 @@
+#include "app/event/EventCountNotifier.hpp"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QSystemTrayIcon>
+
+#include "app/App.hpp"
+#include "framework/Thread.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+
+namespace {
+constexpr int kIconSize = 256;
+// Badge colours of the default style ("main1_100" and "main1_500_main").
+const QColor kBadgeBackground(QStringLiteral("#FFEACB"));
+const QColor kBadgeText(QStringLiteral("#FE5E00"));
+} // namespace
+
+EventCountNotifier::EventCountNotifier(QObject *parent)
+    : AbstractEventCountNotifier(parent) {
+    QSvgRenderer renderer(QStringLiteral(":/data/image/zarnith-app-icon.svg"));
+    if (!renderer.isValid())
+        qFatal("Invalid SVG Image.");
+    m_icon = QPixmap(kIconSize, kIconSize);
+    m_icon.fill(Qt::transparent);
+    QPainter painter(&m_icon);
+    renderer.render(&painter);
+    painter.end();
+    m_blinkTimer.setInterval(1000);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &EventCountNotifier::update);
+}
+
+QString EventCountNotifier::badgeText(int count) {
+    return QString::number(qMin(count, 99));
+}
+
+bool EventCountNotifier::blinkEnabled() {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel || !coreModel->isStarted())
+        return true;
+    auto settings = SettingsModel::getInstance();
+    return !settings || settings->getSystrayNotificationBlink();
+}
+
+void EventCountNotifier::notifyEventCount(int count) {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    App *app = App::getInstance();
+    QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr;
+    if (!tray)
+        return;
+    if (count == 0) {
+        m_blinkTimer.stop();
+        tray->setIcon(QIcon(m_icon));
+        return;
+    }
+    m_badgeIcon = m_icon.copy();
+    QPainter painter(&m_badgeIcon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBadgeBackground);
+    painter.drawEllipse(QPointF(m_badgeIcon.width() / 2, m_badgeIcon.height() / 2), 100.0, 100.0);
+    QFont font = painter.font();
+    font.setPixelSize(144);
+    painter.setFont(font);
+    painter.setPen(kBadgeText);
+    painter.drawText(m_badgeIcon.rect(), Qt::AlignCenter, badgeText(count));
+    painter.end();
+    m_blinkTimer.stop();
+    if (blinkEnabled())
+        m_blinkTimer.start();
+    m_showBadge = true;
+    update();
+}
+
+void EventCountNotifier::update() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    App *app = App::getInstance();
+    if (QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr)
+        tray->setIcon(QIcon(m_showBadge ? m_badgeIcon : m_icon));
+    m_showBadge = !m_showBadge;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+
+#include "app/event/AbstractEventCountNotifier.hpp"
+
+// Shows the unseen-event count as a badge on the tray icon, blinking when configured.
+class EventCountNotifier : public AbstractEventCountNotifier {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(EventCountNotifier)
+public:
+    explicit EventCountNotifier(QObject *parent = nullptr);
+
+    void notifyEventCount(int count) override;
+    void update();
+
+    // The text drawn on the badge: the count, capped at 99.
+    [[nodiscard]] static QString badgeText(int count);
+    [[nodiscard]] const QPixmap &getBadgeIcon() const { return m_badgeIcon; }
+    [[nodiscard]] bool isBlinking() const { return m_blinkTimer.isActive(); }
+
+private:
+    [[nodiscard]] static bool blinkEnabled();
+
+    QPixmap m_icon;
+    QPixmap m_badgeIcon;
+    QTimer m_blinkTimer;
+    bool m_showBadge = false;
+};

@@ -1,0 +1,159 @@
+#include <QAction>
+#include <QMenu>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/App.hpp"
+#include "app/event/EventCountNotifier.hpp"
+#include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
+#include "model/core/CoreModel.hpp"
+#include "support/TestEnvironment.hpp"
+
+// The application object in process: QML interface, windows, tray, restart.
+class TestAppObject : public QObject {
+    Q_OBJECT
+public:
+    explicit TestAppObject(App *app)
+        : m_app(app)
+        , m_self(app, [](App *) {}) {}
+
+private slots:
+    void initTestCase();
+    void coreStartsAndWindowShows();
+    void popupFromLibraryThreadReachesMainWindow();
+    void trayMenuEntries();
+    void badgeText_data();
+    void badgeText();
+    void badgeOnTray();
+    void restartKeepsEngineWindowAndOneTimer();
+
+private:
+    [[nodiscard]] int runningTimers();
+    App *m_app;
+    QSharedPointer<App> m_self; // The links watch the application through it, as main's pointer.
+};
+
+void TestAppObject::initTestCase() {
+    m_app->initCore();
+    m_app->prepareConnections(m_self);
+}
+
+void TestAppObject::coreStartsAndWindowShows() {
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->getCoreStarted(), 5000);
+    QCOMPARE(m_app->getCoreGlobalState(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->getMainWindow(), 5000);
+    QVERIFY(m_app->getMainWindow()->isVisible());
+    QCOMPARE(m_app->property("shortApplicationVersion").toString(), QStringLiteral("1.5.8"));
+    QCOMPARE(m_app->property("qtVersion").toString(), QLatin1String(qVersion()));
+}
+
+void TestAppObject::popupFromLibraryThreadReachesMainWindow() {
+    QObject *context = m_app->getLibraryThread()->getThreadContext();
+    QThread *uiThread = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        context,
+        [uiThread] {
+            QVERIFY(QThread::currentThread() != uiThread);
+            Utils::showInformationPopup(QStringLiteral("Done"), QStringLiteral("From the library thread"), true);
+        },
+        Qt::BlockingQueuedConnection);
+    auto *title = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationTitle"));
+    QVERIFY(title);
+    QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Done"));
+}
+
+void TestAppObject::trayMenuEntries() {
+    m_app->setSysTrayIcon();
+    QSystemTrayIcon *tray = m_app->getSystemTrayIcon();
+    QVERIFY(tray && tray->contextMenu());
+    QStringList texts;
+    for (QAction *action : tray->contextMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(texts, (QStringList{"Hide", "|", "Mark all as read", "Quit"}));
+    // The show/hide entry follows the window's visibility.
+    m_app->getMainWindow()->hide();
+    QCOMPARE(tray->contextMenu()->actions().first()->text(), QStringLiteral("Show"));
+    m_app->getMainWindow()->show();
+    QCOMPARE(tray->contextMenu()->actions().first()->text(), QStringLiteral("Hide"));
+    // A rebuild replaces the entries instead of adding to them.
+    m_app->setSysTrayIcon();
+    QCOMPARE(tray->contextMenu()->actions().size(), 4);
+}
+
+void TestAppObject::badgeText_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 1 << "1";
+    QTest::newRow("ninety-nine") << 99 << "99";
+    QTest::newRow("hundred caps") << 100 << "99";
+    QTest::newRow("far above caps") << 250 << "99";
+}
+
+void TestAppObject::badgeText() {
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(EventCountNotifier::badgeText(count), text);
+}
+
+void TestAppObject::badgeOnTray() {
+    EventCountNotifier *notifier = m_app->getEventCountNotifier();
+    QVERIFY(m_app->getSystemTrayIcon());
+    notifier->notifyEventCount(3);
+    QVERIFY(!notifier->getBadgeIcon().isNull());
+    QVERIFY(notifier->isBlinking());
+    notifier->notifyEventCount(0);
+    QVERIFY(!notifier->isBlinking());
+}
+
+int TestAppObject::runningTimers() {
+    int running = 0;
+    QMetaObject::invokeMethod(
+        CoreModel::getInstance().get(),
+        [&running] {
+            for (QTimer *timer : CoreModel::getInstance()->findChildren<QTimer *>())
+                running += timer->isActive() && timer->interval() == 20 ? 1 : 0;
+        },
+        Qt::BlockingQueuedConnection);
+    return running;
+}
+
+void TestAppObject::restartKeepsEngineWindowAndOneTimer() {
+    QQmlApplicationEngine *engine = m_app->getEngine();
+    QQuickWindow *window = m_app->getMainWindow();
+    QSignalSpy restarting(m_app, &App::isRestartingChanged);
+    QSignalSpy started(m_app, &App::coreStartedChanged);
+    m_app->restartCore();
+    QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2, 5000); // false, then true again
+    QCOMPARE(started.first().first().toBool(), false);
+    QTRY_VERIFY(m_app->getCoreStarted());
+    QCOMPARE(restarting.first().first().toBool(), true);
+    QTRY_COMPARE(restarting.size(), 2); // ended by the next configuring status
+    QCOMPARE(m_app->getEngine(), engine);
+    QCOMPARE(m_app->getMainWindow(), window);
+    QCOMPARE(runningTimers(), 1);
+}
+
+int main(int argc, char *argv[]) {
+    TestEnvironment env;
+    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
+    QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
+    int appArgc = 1;
+    char *appArgv[] = {argv[0], nullptr};
+    auto *app = new App(appArgc, appArgv);
+    int result = 0;
+    {
+        TestAppObject test(app);
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->shutdownApplication();
+    delete app;
+    return result;
+}
+
+#include "tst_AppObject.moc"
