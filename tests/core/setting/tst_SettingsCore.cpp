@@ -76,6 +76,7 @@ private slots:
     void downloadFolderAddsSeparator();
     void writeThroughFollowsTheModel();
     void modelChangesReachTheObject();
+    void twoHandlersLeaveTheModelsValue();
     void directRequestsDoNotMarkUnsaved();
     void saveWritesTheConfigurationFile();
     void saveKeepsTheCrashReporterValue();
@@ -239,6 +240,32 @@ void TestSettingsCore::modelChangesReachTheObject() {
     QCOMPARE(m_settings->getDownloadFolder(), QStringLiteral("/srv/shared/"));
     QCOMPARE(m_settings->getCallForwardToAddress(), QStringLiteral("sip:pending@example.org"));
     QVERIFY(!m_settings->getIsSaved());
+}
+
+void TestSettingsCore::twoHandlersLeaveTheModelsValue() {
+    const bool hideFps = m_settings->getHideFps();
+    const bool autoStart = m_settings->getAutoStart();
+    QSignalSpy fps(m_settings.get(), &SettingsCore::hideFpsChanged);
+    QSignalSpy start(m_settings.get(), &SettingsCore::autoStartChanged);
+    QSignalSpy saved(m_settings.get(), &SettingsCore::isSavedChanged);
+    onLibrary([&] {
+        auto model = SettingsModel::getInstance();
+        model->setHideFps(!hideFps);
+        model->setAutoStart(!autoStart);
+    });
+    flush();
+    QCOMPARE(m_settings->getHideFps(), !hideFps);
+    QCOMPARE(m_settings->getAutoStart(), !autoStart);
+    // Tracked first (notify, unsaved), then the value is put in place again with its signal.
+    QCOMPARE(fps.count(), 2);
+    QCOMPARE(start.count(), 2);
+    QCOMPARE(saved.count(), 1);
+
+    // The same value again: the tracked handler is silent, the second one still announces it.
+    fps.clear();
+    onLibrary([&] { emit SettingsModel::getInstance()->hideFpsChanged(!hideFps); });
+    flush();
+    QCOMPARE(fps.count(), 1);
 }
 
 void TestSettingsCore::directRequestsDoNotMarkUnsaved() {
