@@ -244,4 +244,11 @@
         <translation>Dateiübertragung abgebrochen</translation>
     </message>
 </context>
+<context>
+    <name>SettingsCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
 </TS>

@@ -244,4 +244,11 @@
         <translation>file transfer canceled</translation>
     </message>
 </context>
+<context>
+    <name>SettingsCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+</context>
 </TS>

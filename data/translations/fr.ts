@@ -244,4 +244,11 @@
         <translation>transfert de fichier annulé</translation>
     </message>
 </context>
+<context>
+    <name>SettingsCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
 </TS>

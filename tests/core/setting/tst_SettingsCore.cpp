@@ -24,7 +24,7 @@
 #include <vorlane/Factory.hpp>
 
 namespace {
-const QString kErrorTitle = QStringLiteral("info_popup_error_title");
+const QString kErrorTitle = QStringLiteral("Error");
 
 // A window with the function the settings object calls for its notices.
 const QByteArray kPopupWindow = R"(
