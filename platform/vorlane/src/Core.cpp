@@ -4,15 +4,21 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <iterator>
+
 #include "AccountEngine.hpp"
 #include "CorePrivate.hpp"
+#include "LogCollection.hpp"
 #include "vorlane/AccountParams.hpp"
+#include "vorlane/AudioDevice.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Factory.hpp"
-
-#include <iterator>
-#include "LogCollection.hpp"
 #include "vorlane/LoggingService.hpp"
 
 namespace vorlane {
@@ -27,6 +33,119 @@ constexpr const char *kProxyDefaultsSection = "proxy_default_values";
 
 // Media encryption as stored in the configuration.
 constexpr const char *kEncryptionNames[] = {"none", "srtp", "zrtp", "dtls"};
+
+// --- Sound and video devices ------------------------------------------------------------------------------------
+constexpr const char *kVideoSection = "video";
+constexpr const char *kTestPatternCamera = "Test pattern";
+constexpr int kEchoDelayMs = 40;
+
+VsmSndCardManager *cardsOf(CorePrivate &d) {
+    return vsm_factory_get_snd_card_manager(d.vsmFactory.get());
+}
+
+// Rebuilds the device list from the media library's cards; devices still present keep their object.
+void refreshAudioDevices(CorePrivate &d) {
+    auto *cards = cardsOf(d);
+    const int count = vsm_snd_card_manager_get_card_count(cards);
+    const unsigned int revision = vsm_snd_card_manager_get_revision(cards);
+    const bool ringerStored = d.config->hasEntry(kSoundSection, "ringer_dev_id");
+    const std::string ringer = d.config->getString(kSoundSection, "ringer_dev_id", "");
+    const std::weak_ptr<Config> config = d.config;
+    std::vector<std::shared_ptr<AudioDevice>> devices;
+    for (int i = 0; i < count; ++i) {
+        auto *card = vsm_snd_card_manager_get_card_at(cards, i);
+        const std::string id = vsm_snd_card_get_id(card), driver = vsm_snd_card_get_driver(card);
+        const unsigned int caps = vsm_snd_card_get_capabilities(card);
+        const auto type = driver == "Virtual" ? AudioDevice::Type::Virtual
+                          : caps == 3u        ? AudioDevice::Type::Headset
+                          : caps == 1u        ? AudioDevice::Type::Microphone
+                                              : AudioDevice::Type::Speaker;
+        auto it = std::find_if(d.audioDevices.begin(), d.audioDevices.end(),
+                               [&](const auto &device) { return device->getId() == id; });
+        std::shared_ptr<AudioDevice> device;
+        if (it != d.audioDevices.end()) {
+            device = *it;
+            device->update(vsm_snd_card_get_name(card), driver, caps, type);
+        } else {
+            device = std::make_shared<AudioDevice>(id, vsm_snd_card_get_name(card), driver, caps, type);
+            device->initUseForRinging(ringerStored && id == ringer);
+            device->setRingingObserver([config](const AudioDevice &changed) {
+                auto c = config.lock();
+                if (!c)
+                    return;
+                if (changed.getUseForRinging())
+                    c->setString(kSoundSection, "ringer_dev_id", changed.getId());
+                else if (c->getString(kSoundSection, "ringer_dev_id", "") == changed.getId() ||
+                         !c->hasEntry(kSoundSection, "ringer_dev_id"))
+                    c->setString(kSoundSection, "ringer_dev_id", "");
+            });
+        }
+        devices.push_back(device);
+    }
+    // Until a ringer is chosen, the first playback device rings.
+    if (!ringerStored)
+        for (const auto &device : devices)
+            if (device->hasCapability(AudioDevice::Capabilities::Play)) {
+                device->initUseForRinging(true);
+                break;
+            }
+    d.audioDevices = std::move(devices);
+    d.audioDevicesRevision = revision;
+    if (!d.audioDevicesListed) {
+        d.audioDevicesListed = true;
+        d.audioDevicesAnnounced = revision;
+    }
+}
+
+void ensureAudioDevices(CorePrivate &d) {
+    if (!d.audioDevicesListed || vsm_snd_card_manager_get_revision(cardsOf(d)) != d.audioDevicesRevision)
+        refreshAudioDevices(d);
+}
+
+std::shared_ptr<AudioDevice> listedDevice(CorePrivate &d, const std::string &id, AudioDevice::Capabilities cap) {
+    for (const auto &device : d.audioDevices)
+        if (device->hasCapability(cap) && (id.empty() || device->getId() == id))
+            return device;
+    return nullptr;
+}
+
+bool isListed(CorePrivate &d, const std::shared_ptr<AudioDevice> &device, AudioDevice::Capabilities cap) {
+    return device && device->hasCapability(cap) &&
+           std::find(d.audioDevices.begin(), d.audioDevices.end(), device) != d.audioDevices.end();
+}
+
+// The stored default when it is still present, else the first device with the capability.
+std::shared_ptr<AudioDevice> defaultDevice(CorePrivate &d, const char *key, AudioDevice::Capabilities cap) {
+    ensureAudioDevices(d);
+    const std::string id = d.config->getString(kSoundSection, key, "");
+    auto device = id.empty() ? nullptr : listedDevice(d, id, cap);
+    return device ? device : listedDevice(d, "", cap);
+}
+
+std::shared_ptr<AudioDevice> deviceInUse(CorePrivate &d, const std::shared_ptr<AudioDevice> &chosen, const char *key,
+                                         AudioDevice::Capabilities cap) {
+    ensureAudioDevices(d);
+    return isListed(d, chosen, cap) ? chosen : defaultDevice(d, key, cap);
+}
+
+// Inside iterate(): queued media notifications, then hot-plug and card list changes.
+void watchMedia(Core &core, CorePrivate &d) {
+    vsm_factory_dispatch_notifications(d.vsmFactory.get());
+    if (d.globalState == GlobalState::Off || !d.audioDevicesListed)
+        return;
+    auto *cards = cardsOf(d);
+    if (vsm_snd_card_manager_reload_needed(cards))
+        vsm_snd_card_manager_reload(cards);
+    const unsigned int revision = vsm_snd_card_manager_get_revision(cards);
+    if (revision == d.audioDevicesAnnounced)
+        return;
+    d.audioDevicesAnnounced = revision;
+    refreshAudioDevices(d);
+    core.post([&core, &d] {
+        auto self = core.shared_from_this();
+        d.listeners.notify([&](CoreListener &l) { l.onAudioDevicesListUpdated(self); });
+    });
+}
 } // namespace
 
 Core::Core(const std::string &configPath, const std::string &factoryConfigPath) : d(std::make_unique<CorePrivate>()) {
@@ -76,6 +195,7 @@ void Core::stop() {
         return;
     d->events.clear();
     accountEngine()->onStop();
+    d->ecCalibrationRunning = false;
     d->hidDetection = false;
     d->globalState = GlobalState::Off;
     post([this] {
@@ -93,6 +213,7 @@ void Core::iterate() {
     ++d->dispatchDepth;
     d->postDueTimers();
     d->events.runPending();
+    watchMedia(*this, *d);
     --d->dispatchDepth;
     d->dispatchingThread = previous;
 }
@@ -272,6 +393,155 @@ void Core::uploadLogCollection() {
             address = QString::fromUtf8(reply->readAll()).trimmed();
         report(LogCollectionUploadState::Delivered, address.toStdString());
     });
+}
+
+// --- Sound and video devices, echo canceller --------------------------------------------------------------------
+std::list<std::shared_ptr<AudioDevice>> Core::getExtendedAudioDevices() {
+    ensureAudioDevices(*d);
+    return {d->audioDevices.begin(), d->audioDevices.end()};
+}
+std::shared_ptr<AudioDevice> Core::getInputAudioDevice() {
+    return deviceInUse(*d, d->inputDevice, "capture_dev_id", AudioDevice::Capabilities::Record);
+}
+std::shared_ptr<AudioDevice> Core::getOutputAudioDevice() {
+    return deviceInUse(*d, d->outputDevice, "playback_dev_id", AudioDevice::Capabilities::Play);
+}
+std::shared_ptr<AudioDevice> Core::getDefaultInputAudioDevice() {
+    return defaultDevice(*d, "capture_dev_id", AudioDevice::Capabilities::Record);
+}
+std::shared_ptr<AudioDevice> Core::getDefaultOutputAudioDevice() {
+    return defaultDevice(*d, "playback_dev_id", AudioDevice::Capabilities::Play);
+}
+void Core::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    const auto previous = getInputAudioDevice();
+    if (!isListed(*d, device, AudioDevice::Capabilities::Record))
+        return;
+    d->inputDevice = device;
+    if (device != previous)
+        post([this, device] {
+            auto self = shared_from_this();
+            notifyListeners([&](CoreListener &l) { l.onAudioDeviceChanged(self, device); });
+        });
+}
+void Core::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    const auto previous = getOutputAudioDevice();
+    if (!isListed(*d, device, AudioDevice::Capabilities::Play))
+        return;
+    d->outputDevice = device;
+    if (device != previous)
+        post([this, device] {
+            auto self = shared_from_this();
+            notifyListeners([&](CoreListener &l) { l.onAudioDeviceChanged(self, device); });
+        });
+}
+void Core::setDefaultInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    ensureAudioDevices(*d);
+    if (isListed(*d, device, AudioDevice::Capabilities::Record))
+        d->config->setString(kSoundSection, "capture_dev_id", device->getId());
+}
+void Core::setDefaultOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    ensureAudioDevices(*d);
+    if (isListed(*d, device, AudioDevice::Capabilities::Play))
+        d->config->setString(kSoundSection, "playback_dev_id", device->getId());
+}
+void Core::reloadSoundDevices() {
+    // A change is announced by the next iterate().
+    vsm_snd_card_manager_reload(cardsOf(*d));
+    ensureAudioDevices(*d);
+}
+void Core::reloadVideoDevices() {
+    std::list<std::string> names;
+    if (QCoreApplication::instance())
+        for (const auto &camera : QMediaDevices::videoInputs()) {
+            const std::string name = camera.description().toStdString();
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    names.push_back(kTestPatternCamera);
+    d->videoDevices = std::move(names);
+    d->videoDevicesListed = true;
+    if (std::find(d->videoDevices.begin(), d->videoDevices.end(), d->videoDevice) == d->videoDevices.end())
+        d->videoDevice.clear();
+}
+std::list<std::string> Core::getVideoDevicesList() {
+    if (!d->videoDevicesListed)
+        reloadVideoDevices();
+    return d->videoDevices;
+}
+std::string Core::getVideoDevice() {
+    if (!d->videoDevicesListed)
+        reloadVideoDevices();
+    if (d->videoDevice.empty()) {
+        const std::string stored = d->config->getString(kVideoSection, "device", "");
+        const bool known = std::find(d->videoDevices.begin(), d->videoDevices.end(), stored) != d->videoDevices.end();
+        d->videoDevice = known ? stored : d->videoDevices.front();
+    }
+    return d->videoDevice;
+}
+int Core::setVideoDevice(const std::string &name) {
+    if (!d->videoDevicesListed)
+        reloadVideoDevices();
+    if (name.empty() || std::find(d->videoDevices.begin(), d->videoDevices.end(), name) == d->videoDevices.end())
+        return -1;
+    d->videoDevice = name;
+    d->config->setString(kVideoSection, "device", name);
+    return 0;
+}
+bool Core::videoEnabled() const {
+    return videoCaptureEnabled() || videoDisplayEnabled();
+}
+bool Core::videoCaptureEnabled() const {
+    return d->config->getInt(kVideoSection, "capture", 1) != 0;
+}
+bool Core::videoDisplayEnabled() const {
+    return d->config->getInt(kVideoSection, "display", 1) != 0;
+}
+void Core::enableVideoCapture(bool enable) {
+    d->config->setInt(kVideoSection, "capture", enable ? 1 : 0);
+}
+void Core::enableVideoDisplay(bool enable) {
+    d->config->setInt(kVideoSection, "display", enable ? 1 : 0);
+}
+bool Core::echoCancellationEnabled() const {
+    return d->config->getInt(kSoundSection, "echocancellation", 1) != 0;
+}
+void Core::enableEchoCancellation(bool enable) {
+    d->config->setInt(kSoundSection, "echocancellation", enable ? 1 : 0);
+}
+bool Core::noiseSuppressionEnabled() const {
+    return d->config->getInt(kSoundSection, "noisesuppression", 0) != 0;
+}
+void Core::enableNoiseSuppression(bool enable) {
+    d->config->setInt(kSoundSection, "noisesuppression", enable ? 1 : 0);
+}
+int Core::startEchoCancellerCalibration() {
+    if (d->ecCalibrationRunning)
+        return -1;
+    // Deterministic: no pair of devices fails; virtual cards have no echo path; real ones a fixed delay.
+    const auto input = getInputAudioDevice();
+    const auto output = getOutputAudioDevice();
+    auto status = EcCalibratorStatus::Done;
+    int delayMs = kEchoDelayMs;
+    if (!input || !output) {
+        status = EcCalibratorStatus::Failed;
+        delayMs = 0;
+    } else if (input->getType() == AudioDevice::Type::Virtual || output->getType() == AudioDevice::Type::Virtual) {
+        status = EcCalibratorStatus::DoneNoEcho;
+        delayMs = 0;
+    }
+    d->ecCalibrationRunning = true;
+    post([this, status, delayMs] {
+        d->ecCalibrationRunning = false;
+        auto self = shared_from_this();
+        notifyListeners([&](CoreListener &l) { l.onEcCalibrationResult(self, status, delayMs); });
+    });
+    return 0;
+}
+void *Core::cPtr() {
+    return this;
+}
+VsmFactory *Core::getVsmFactory() const {
+    return d->vsmFactory.get();
 }
 
 } // namespace vorlane

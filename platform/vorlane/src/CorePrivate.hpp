@@ -14,9 +14,12 @@
 #include "EventQueue.hpp"
 #include "ListenerSet.hpp"
 #include "vorlane/Account.hpp"
+#include "vorlane/AudioDevice.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Enums.hpp"
+#include <vector>
+#include <vesmira/vsm.h>
 
 namespace vorlane {
 
@@ -57,6 +60,17 @@ public:
         for (auto it = timers.begin(); it != timers.end() && it->first <= now; it = timers.erase(it))
             events.post(std::move(it->second));
     }
+
+    // Sound and video devices. The list is built on first use and follows the card manager's revision.
+    std::unique_ptr<VsmFactory, void (*)(VsmFactory *)> vsmFactory{vsm_factory_new(), &vsm_factory_destroy};
+    std::vector<std::shared_ptr<AudioDevice>> audioDevices;
+    bool audioDevicesListed = false;
+    unsigned int audioDevicesRevision = 0, audioDevicesAnnounced = 0;
+    std::shared_ptr<AudioDevice> inputDevice, outputDevice;
+    std::list<std::string> videoDevices;
+    bool videoDevicesListed = false;
+    std::string videoDevice;
+    bool ecCalibrationRunning = false;
 };
 
 } // namespace vorlane

@@ -9,10 +9,13 @@
 #include "vorlane/Conference.hpp"
 #include "vorlane/Enums.hpp"
 
+struct VsmFactory;
+
 namespace vorlane {
 
 class Account;
 class AccountParams;
+class AudioDevice;
 class Config;
 class FriendList;
 class CoreListener;
@@ -138,6 +141,35 @@ public:
     [[nodiscard]] int getMissedCallsCount() const;
     void resetMissedCallsCount();
     [[nodiscard]] int getUnreadChatMessageCountFromActiveLocals() const;
+    // --- Sound and video devices, echo canceller --------------------------------------------------------------
+    std::list<std::shared_ptr<AudioDevice>> getExtendedAudioDevices();
+    std::shared_ptr<AudioDevice> getInputAudioDevice();
+    std::shared_ptr<AudioDevice> getOutputAudioDevice();
+    std::shared_ptr<AudioDevice> getDefaultInputAudioDevice();
+    std::shared_ptr<AudioDevice> getDefaultOutputAudioDevice();
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setDefaultInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setDefaultOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void reloadSoundDevices();
+    void reloadVideoDevices();
+    std::list<std::string> getVideoDevicesList();
+    std::string getVideoDevice();
+    int setVideoDevice(const std::string &name);
+    bool videoEnabled() const;
+    bool videoCaptureEnabled() const;
+    bool videoDisplayEnabled() const;
+    void enableVideoCapture(bool enable);
+    void enableVideoDisplay(bool enable);
+    bool echoCancellationEnabled() const;
+    void enableEchoCancellation(bool enable);
+    bool noiseSuppressionEnabled() const;
+    void enableNoiseSuppression(bool enable);
+    // 0 when started, -1 while a calibration runs; the result comes later through onEcCalibrationResult.
+    int startEchoCancellerCalibration();
+    // Handle for vorlane_core_get_vsm_factory(); the core owns one media factory.
+    void *cPtr();
+    VsmFactory *getVsmFactory() const;
 
     // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
     void post(std::function<void()> event);

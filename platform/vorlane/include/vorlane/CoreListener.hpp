@@ -12,6 +12,7 @@ namespace vorlane {
 
 class Account;
 class AuthInfo;
+class AudioDevice;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -32,6 +33,10 @@ public:
     virtual void onAccountRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &) {}
     virtual void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &,
                                            AuthMethod) {}
+    // Sound devices and the echo canceller.
+    virtual void onAudioDevicesListUpdated(const std::shared_ptr<Core> &) {}
+    virtual void onAudioDeviceChanged(const std::shared_ptr<Core> &, const std::shared_ptr<AudioDevice> &) {}
+    virtual void onEcCalibrationResult(const std::shared_ptr<Core> &, EcCalibratorStatus, int) {}
 };
 
 } // namespace vorlane

@@ -1,0 +1,135 @@
+#include "SoundReader.hpp"
+
+#include <QAudioSource>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "AudioConversion.hpp"
+#include "SndCard.hpp"
+
+namespace vesmira {
+
+namespace {
+constexpr double kSineFrequency = 440.;
+} // namespace
+
+SoundReader::SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
+    : VsmFilter(std::move(factory), 0)
+    , m_card(std::move(card)) {
+    m_card->registerFilter(this);
+}
+
+SoundReader::~SoundReader() {
+    stop();
+    m_card->unregisterFilter(this);
+}
+
+int SoundReader::callMethod(unsigned int methodId, void *arg) {
+    if (!arg)
+        return -1;
+    switch (methodId) {
+    case VSM_FILTER_GET_SAMPLE_RATE:
+        *static_cast<int *>(arg) = m_card->rate;
+        return 0;
+    case VSM_FILTER_GET_NCHANNELS:
+        *static_cast<int *>(arg) = m_card->channels;
+        return 0;
+    case VSM_AUDIO_CAPTURE_SET_VOLUME_GAIN: {
+        const float gain = *static_cast<float *>(arg);
+        if (!std::isfinite(gain))
+            return -1;
+        m_gain = std::clamp(gain, 0.f, 1.f);
+        return 0;
+    }
+    case VSM_AUDIO_CAPTURE_GET_VOLUME_GAIN:
+        *static_cast<float *>(arg) = m_gain;
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void SoundReader::formats(int &inRate, int &inChannels, int &outRate, int &outChannels) const {
+    inRate = outRate = m_card->rate;
+    inChannels = outChannels = m_card->channels;
+}
+
+void SoundReader::start() {
+    m_clock = std::chrono::steady_clock::now();
+    m_produced = 0;
+    m_sineRate = m_card->rate;
+    if (m_card->isVirtual || m_source)
+        return;
+    const QAudioDevice device = m_card->inputDevice();
+    if (device.isNull())
+        return;
+    m_format = deviceFormat(device, m_card->rate, m_card->channels);
+    m_source = new QAudioSource(device, m_format);
+    m_io = m_source->start();
+    if (!m_io) {
+        delete m_source;
+        m_source = nullptr;
+    }
+}
+
+void SoundReader::stop() {
+    if (!m_source)
+        return;
+    // Qt's device destructor runs a nested event loop: let it run from the ticker thread's own loop, never
+    // from inside a tick or a graph change that holds the graph lock.
+    m_source->stop();
+    m_source->deleteLater();
+    m_source = nullptr;
+    m_io = nullptr;
+}
+
+void SoundReader::produce(AudioBlock &block) {
+    block = AudioBlock{};
+    if (m_card->isVirtual) {
+        produceSine(block);
+    } else if (m_io) {
+        block.rate = m_format.sampleRate();
+        block.channels = m_format.channelCount();
+        appendSamples(block, m_format, m_io->readAll());
+    } else {
+        // Without a working input the chain still runs, on silence.
+        block.rate = m_card->rate;
+        block.channels = m_card->channels;
+    }
+    const float gain = m_gain;
+    if (gain != 1.f)
+        for (auto &s : block.samples)
+            s *= gain;
+}
+
+void SoundReader::produceSine(AudioBlock &block) {
+    const int rate = m_card->rate;
+    const int channels = m_card->channels;
+    if (rate != m_sineRate) {
+        m_clock = std::chrono::steady_clock::now();
+        m_produced = 0;
+        m_sineRate = rate;
+    }
+    block.rate = rate;
+    block.channels = channels;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_clock).count();
+    const auto due = std::uint64_t(elapsed * rate);
+    std::uint64_t frames = due > m_produced ? due - m_produced : 0;
+    // A late tick produces at most 200 ms, so a stalled ticker does not burst.
+    if (frames > std::uint64_t(rate / 5)) {
+        frames = std::uint64_t(rate / 5);
+        m_produced = due - frames;
+    }
+    m_produced += frames;
+    block.samples.resize(std::size_t(frames) * std::size_t(channels));
+    const double step = 2. * std::numbers::pi * kSineFrequency / rate;
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        const float value = float(m_card->amplitude * std::sin(m_phase));
+        m_phase = std::fmod(m_phase + step, 2. * std::numbers::pi);
+        for (int c = 0; c < channels; ++c)
+            block.samples[std::size_t(f) * std::size_t(channels) + std::size_t(c)] = value;
+    }
+}
+
+} // namespace vesmira

@@ -1,0 +1,253 @@
+// The C interface over the filters, cards, tickers and prober of this library.
+#include "vesmira/vsm.h"
+
+#include <cmath>
+
+#include "FactoryState.hpp"
+#include "Filter.hpp"
+#include "GraphLock.hpp"
+#include "MediaPlayer.hpp"
+#include "ResamplerFilter.hpp"
+#include "SndCard.hpp"
+#include "SndCardManager.hpp"
+#include "SoundReader.hpp"
+#include "SoundWriter.hpp"
+#include "Ticker.hpp"
+#include "VolumeFilter.hpp"
+
+using namespace vesmira;
+
+namespace {
+std::string text(const char *s) {
+    return s ? std::string(s) : std::string();
+}
+} // namespace
+
+extern "C" {
+
+VsmFactory *vsm_factory_new(void) {
+    return new VsmFactory();
+}
+
+void vsm_factory_destroy(VsmFactory *factory) {
+    delete factory;
+}
+
+void vsm_factory_dispatch_notifications(VsmFactory *factory) {
+    if (factory)
+        factory->state->notifications.dispatch();
+}
+
+VsmSndCardManager *vsm_factory_get_snd_card_manager(VsmFactory *factory) {
+    return factory ? &factory->state->cards : nullptr;
+}
+
+VsmSndCard *vsm_snd_card_manager_get_card(VsmSndCardManager *manager, const char *id) {
+    return manager ? manager->find(text(id)) : nullptr;
+}
+
+int vsm_snd_card_manager_reload(VsmSndCardManager *manager) {
+    return manager && manager->reload() ? 1 : 0;
+}
+
+int vsm_snd_card_manager_reload_needed(VsmSndCardManager *manager) {
+    return manager && manager->reloadNeeded() ? 1 : 0;
+}
+
+unsigned int vsm_snd_card_manager_get_revision(VsmSndCardManager *manager) {
+    return manager ? manager->revision() : 0;
+}
+
+int vsm_snd_card_manager_get_card_count(VsmSndCardManager *manager) {
+    return manager ? manager->count() : 0;
+}
+
+VsmSndCard *vsm_snd_card_manager_get_card_at(VsmSndCardManager *manager, int index) {
+    return manager ? manager->at(index) : nullptr;
+}
+
+VsmSndCard *vsm_snd_card_manager_add_test_card(VsmSndCardManager *manager, const char *id, const char *name,
+                                               unsigned int capabilities, int rate, int channels, float amplitude) {
+    return manager ? manager->addTestCard(text(id), text(name), capabilities, rate, channels, amplitude) : nullptr;
+}
+
+const char *vsm_snd_card_get_id(VsmSndCard *card) {
+    return card ? card->id.c_str() : "";
+}
+const char *vsm_snd_card_get_name(VsmSndCard *card) {
+    return card ? card->name.c_str() : "";
+}
+const char *vsm_snd_card_get_driver(VsmSndCard *card) {
+    return card ? card->driver.c_str() : "";
+}
+unsigned int vsm_snd_card_get_capabilities(VsmSndCard *card) {
+    return card ? card->capabilities.load() : 0;
+}
+int vsm_snd_card_get_rate(VsmSndCard *card) {
+    return card ? card->rate.load() : 0;
+}
+int vsm_snd_card_get_channels(VsmSndCard *card) {
+    return card ? card->channels.load() : 0;
+}
+
+int vsm_snd_card_set_format(VsmSndCard *card, int rate, int channels, bool notify) {
+    if (!card || rate <= 0 || channels <= 0)
+        return -1;
+    card->setFormat(rate, channels, notify);
+    return 0;
+}
+
+unsigned long long vsm_snd_card_get_played_frames(VsmSndCard *card) {
+    return card ? card->playedFrames.load() : 0;
+}
+float vsm_snd_card_get_played_peak(VsmSndCard *card) {
+    return card ? card->playedPeak.load() : 0.f;
+}
+
+VsmFilter *vsm_snd_card_create_reader(VsmSndCard *card) {
+    if (!card || !(card->capabilities & VSM_SND_CARD_CAP_CAPTURE))
+        return nullptr;
+    auto factory = card->factory->shared_from_this();
+    auto shared = factory->cards.shared(card);
+    return shared ? new SoundReader(factory, shared) : nullptr;
+}
+
+VsmFilter *vsm_snd_card_create_writer(VsmSndCard *card) {
+    if (!card || !(card->capabilities & VSM_SND_CARD_CAP_PLAYBACK))
+        return nullptr;
+    auto factory = card->factory->shared_from_this();
+    auto shared = factory->cards.shared(card);
+    return shared ? new SoundWriter(factory, shared) : nullptr;
+}
+
+VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind) {
+    if (!factory)
+        return nullptr;
+    switch (kind) {
+    case VSM_FILTER_RESAMPLE:
+        return new ResamplerFilter(factory->state);
+    case VSM_FILTER_VOLUME:
+        return new VolumeFilter(factory->state);
+    default:
+        return nullptr;
+    }
+}
+
+void vsm_filter_add_notify_callback(VsmFilter *filter, VsmFilterNotifyFunc func, void *userData, bool synchronous) {
+    if (filter)
+        filter->addNotifyCallback(func, userData, synchronous);
+}
+
+int vsm_filter_call_method(VsmFilter *filter, unsigned int methodId, void *arg) {
+    return filter ? filter->callMethod(methodId, arg) : -1;
+}
+
+int vsm_filter_get_formats(VsmFilter *filter, int *inRate, int *inChannels, int *outRate, int *outChannels) {
+    if (!filter)
+        return -1;
+    int a = 0, b = 0, c = 0, d = 0;
+    filter->formats(a, b, c, d);
+    if (inRate)
+        *inRate = a;
+    if (inChannels)
+        *inChannels = b;
+    if (outRate)
+        *outRate = c;
+    if (outChannels)
+        *outChannels = d;
+    return 0;
+}
+
+int vsm_filter_link(VsmFilter *from, int outPin, VsmFilter *to, int inPin) {
+    if (!from || !to || from == to || outPin != 0 || inPin != 0 || !from->hasOutput() || !to->hasInput())
+        return -1;
+    std::lock_guard lock(graphMutex());
+    if (from->next || to->previous)
+        return -1;
+    // No loops: the chain after `to` must not come back to `from`.
+    for (auto *f = to; f; f = f->next)
+        if (f == from)
+            return -1;
+    from->next = to;
+    to->previous = from;
+    return 0;
+}
+
+int vsm_filter_unlink(VsmFilter *from, int outPin, VsmFilter *to, int inPin) {
+    if (!from || !to || outPin != 0 || inPin != 0)
+        return -1;
+    std::lock_guard lock(graphMutex());
+    if (from->next != to)
+        return -1;
+    from->next = nullptr;
+    to->previous = nullptr;
+    return 0;
+}
+
+void vsm_filter_destroy(VsmFilter *filter) {
+    if (!filter)
+        return;
+    // Callers unlink and detach first; a filter still in a graph is taken out of it rather than left dangling.
+    VsmTicker *ticker = nullptr;
+    {
+        std::lock_guard lock(graphMutex());
+        ticker = filter->attachedTo;
+    }
+    if (ticker)
+        ticker->detach(filter);
+    {
+        std::lock_guard lock(graphMutex());
+        if (filter->next)
+            filter->next->previous = nullptr;
+        if (filter->previous)
+            filter->previous->next = nullptr;
+        filter->next = filter->previous = nullptr;
+        ticker = filter->startedOn;
+    }
+    if (ticker)
+        ticker->release(filter);
+    delete filter;
+}
+
+VsmTicker *vsm_ticker_new(void) {
+    return new VsmTicker();
+}
+
+int vsm_ticker_attach(VsmTicker *ticker, VsmFilter *source) {
+    return ticker && source ? ticker->attach(source) : -1;
+}
+
+int vsm_ticker_detach(VsmTicker *ticker, VsmFilter *source) {
+    return ticker && source ? ticker->detach(source) : -1;
+}
+
+void vsm_ticker_destroy(VsmTicker *ticker) {
+    delete ticker;
+}
+
+VsmMediaPlayer *vsm_media_player_new(VsmFactory *factory, VsmSndCard *, const char *, void *) {
+    return factory ? new VsmMediaPlayer(factory->state) : nullptr;
+}
+
+bool vsm_media_player_open(VsmMediaPlayer *player, const char *path) {
+    return player && player->open(text(path));
+}
+
+int vsm_media_player_get_duration(VsmMediaPlayer *player) {
+    return player ? player->durationMs() : -1;
+}
+
+bool vsm_media_player_has_video_track(VsmMediaPlayer *player) {
+    return player && player->hasVideo();
+}
+
+void vsm_media_player_close(VsmMediaPlayer *player) {
+    if (player)
+        player->close();
+}
+
+void vsm_media_player_free(VsmMediaPlayer *player) {
+    delete player;
+}
+
+} // extern "C"
