@@ -194,6 +194,20 @@ void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
     m_logsFolder = model->getLogsFolder();
     m_logsEmail = model->getLogsEmail();
 
+    m_videoEnabled = model->getVideoEnabled();
+    m_echoCancellationEnabled = model->getEchoCancellationEnabled();
+    m_noiseSuppressionEnabled = model->getNoiseSuppressionEnabled();
+    m_captureDevices = model->getCaptureDevices();
+    m_playbackDevices = model->getPlaybackDevices();
+    m_ringerDevices = model->getRingerDevices();
+    m_captureDevice = model->getCaptureDevice();
+    m_playbackDevice = model->getPlaybackDevice();
+    m_ringerDevice = model->getRingerDevice();
+    m_captureGain = model->getCaptureGain();
+    m_playbackGain = model->getPlaybackGain();
+    m_videoDevices = model->getVideoDevices();
+    m_videoDevice = model->getVideoDevice();
+
     m_checkForUpdateAvailable = model->isCheckForUpdateAvailable();
     m_autoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
 }

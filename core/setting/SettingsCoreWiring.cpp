@@ -62,6 +62,15 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     TOLVAR_FOLLOW_SETTER(createEndToEndEncryptedMeetingsAndGroupCallsChanged, bool,
                          setCreateEndToEndEncryptedMeetingsAndGroupCalls)
     TOLVAR_FOLLOW_SETTER(fullLogsEnabledChanged, bool, setFullLogsEnabled)
+    TOLVAR_FOLLOW_SETTER(videoEnabledChanged, bool, setVideoEnabled)
+    TOLVAR_FOLLOW_SETTER(echoCancellationEnabledChanged, bool, setEchoCancellationEnabled)
+    TOLVAR_FOLLOW_SETTER(noiseSuppressionEnabledChanged, bool, setNoiseSuppressionEnabled)
+    TOLVAR_FOLLOW_SETTER(captureDeviceChanged, QVariantMap, setCaptureDevice)
+    TOLVAR_FOLLOW_SETTER(playbackDeviceChanged, QVariantMap, setPlaybackDevice)
+    TOLVAR_FOLLOW_SETTER(ringerDeviceChanged, QVariantMap, setRingerDevice)
+    TOLVAR_FOLLOW_SETTER(ringtoneChanged, QString, setRingtone)
+    TOLVAR_FOLLOW_SETTER(videoDeviceChanged, QString, setVideoDevice)
+    TOLVAR_FOLLOW_SETTER(videoDevicesChanged, QStringList, setVideoDevices)
 #undef TOLVAR_FOLLOW_SETTER
 
     // Values the model overwrites, changed or not.
@@ -78,6 +87,37 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     TOLVAR_FOLLOW_OVERWRITE(callToneIndicationsEnabledChanged, bool, m_callToneIndicationsEnabled,
                             callToneIndicationsEnabledChanged)
 #undef TOLVAR_FOLLOW_OVERWRITE
+    // Device lists and the test state travel with their value.
+#define TOLVAR_FOLLOW_WITH_VALUE(ModelSignal, Type, member, Notify, overwrite)                                         \
+    link->connectModelSignal(&SettingsModel::ModelSignal, [this, onCore](Type value) {                                 \
+        onCore([this, value] {                                                                                         \
+            if (overwrite) {                                                                                           \
+                member = value;                                                                                        \
+                emit Notify(value);                                                                                    \
+            } else if (assign(member, value)) {                                                                        \
+                emit Notify(value);                                                                                    \
+            }                                                                                                          \
+        });                                                                                                            \
+    });
+    TOLVAR_FOLLOW_WITH_VALUE(captureGraphRunningChanged, bool, m_captureGraphRunning, captureGraphRunningChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(captureDevicesChanged, QVariantList, m_captureDevices, captureDevicesChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(playbackDevicesChanged, QVariantList, m_playbackDevices, playbackDevicesChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(ringerDevicesChanged, QVariantList, m_ringerDevices, ringerDevicesChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(playbackGainChanged, float, m_playbackGain, playbackGainChanged, false)
+    TOLVAR_FOLLOW_WITH_VALUE(captureGainChanged, float, m_captureGain, captureGainChanged, false)
+#undef TOLVAR_FOLLOW_WITH_VALUE
+    link->connectModelSignal(&SettingsModel::micVolumeChanged, [this, onCore](float volume) {
+        onCore([this, volume] { emit micVolumeChanged(volume); });
+    });
+    // A refused microphone: back to the device in use, with the model's text.
+    link->connectModelSignal(&SettingsModel::setCaptureDeviceFailed, [this, onCore, modelObject](QString error) {
+        const QVariantMap device = modelObject->getCaptureDevice();
+        onCore([this, device, error] {
+            m_updatingWithoutSaving = true;
+            setCaptureDevice(device, true);
+            showError(error);
+        });
+    });
 
     // Two handlers each: the first applies the rule, the second leaves the model's value in place.
     link->connectModelSignal(&SettingsModel::hideFpsChanged,
@@ -203,6 +243,17 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
             modelObject->setDefaultConferenceLayout(static_cast<vorlane::Conference::Layout>(static_cast<int>(value)));
         });
     });
+#define TOLVAR_DIRECT_REQUEST(Signal, Type, ModelSetter)                                                               \
+    link->connectCoreSignal(&SettingsCore::Signal, [this, link, modelObject](Type value) {                             \
+        m_updatingWithoutSaving = true;                                                                                \
+        link->runOnModelSide([modelObject, value] { modelObject->ModelSetter(value); });                               \
+    });
+    TOLVAR_DIRECT_REQUEST(lSetCaptureDevice, QVariantMap, setCaptureDevice)
+    TOLVAR_DIRECT_REQUEST(lSetPlaybackDevice, QVariantMap, setPlaybackDevice)
+    TOLVAR_DIRECT_REQUEST(lSetPlaybackGain, float, setPlaybackGain)
+    TOLVAR_DIRECT_REQUEST(lSetCaptureGain, float, setCaptureGain)
+    TOLVAR_DIRECT_REQUEST(lSetVideoDevice, QString, setVideoDevice)
+#undef TOLVAR_DIRECT_REQUEST
     link->connectCoreSignal(&SettingsCore::lEnableDnd, [link, modelObject](bool value) {
         link->runOnModelSide([modelObject, value] { modelObject->enableDnd(value); });
     });
@@ -236,19 +287,35 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
 // --- Actions ---------------------------------------------------------------------------------------
 
 void SettingsCore::accessCallSettings() {
-    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->accessCallSettings();
+        });
 }
 
 void SettingsCore::closeCallSettings() {
-    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->closeCallSettings();
+        });
 }
 
 void SettingsCore::startEchoCancellerCalibration() {
-    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->startEchoCancellerCalibration();
+        });
 }
 
 void SettingsCore::updateMicVolume() {
-    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                (void)model->getMicVolume();
+        });
 }
 
 void SettingsCore::cleanLogs() {
@@ -316,12 +383,19 @@ void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
     if (!model)
         return;
     model->setVfsEnabled(m_vfsEnabled);
+    model->setVideoEnabled(m_videoEnabled);
+    model->setEchoCancellationEnabled(m_echoCancellationEnabled);
+    model->setNoiseSuppressionEnabled(m_noiseSuppressionEnabled);
     model->setAutomaticallyRecordCallsEnabled(m_automaticallyRecordCallsEnabled);
     model->setAutoAnswerEnabled(m_autoAnswerEnabled);
     model->setKeepCallViewInBackground(m_keepCallViewInBackground);
     model->setCallToneIndicationsEnabled(m_callToneIndicationsEnabled);
     model->setAutoDownloadReceivedFiles(m_autoDownloadReceivedFiles);
     model->setDisplayNotificationContent(m_displayNotificationContent);
+    model->setRingerDevice(m_ringerDevice);
+    model->setCaptureDevice(m_captureDevice);
+    model->setPlaybackDevice(m_playbackDevice);
+    model->setRingtone(m_ringtonePath);
     const auto layout = VorlaneEnums::conferenceLayoutForLibrary(
         static_cast<VorlaneEnums::ConferenceLayout>(m_conferenceLayout.value(QStringLiteral("id")).toInt()));
     model->setDefaultConferenceLayout(static_cast<vorlane::Conference::Layout>(static_cast<int>(layout)));
@@ -329,6 +403,9 @@ void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
         static_cast<vorlane::MediaEncryption>(m_mediaEncryption.value(QStringLiteral("id")).toInt()));
     model->setMediaEncryptionMandatory(m_mediaEncryptionMandatory);
     model->setCreateEndToEndEncryptedMeetingsAndGroupCalls(m_createEndToEndEncryptedMeetingsAndGroupCalls);
+    model->setCaptureGain(m_captureGain);
+    model->setPlaybackGain(m_playbackGain);
+    model->setVideoDevice(m_videoDevice);
     model->setLogsEnabled(m_logsEnabled);
     model->setFullLogsEnabled(m_fullLogsEnabled);
     // Each switch keeps its own value: the crash reporter is not the log collection.

@@ -251,4 +251,18 @@
         <translation>Fehler</translation>
     </message>
 </context>
+<context>
+    <name>SettingsModel</name>
+    <message>
+        <source>set_capture_device_error</source>
+        <translation>Aufnahmegerät kann nicht gesetzt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ToolModel</name>
+    <message>
+        <source>unknown_audio_device_name</source>
+        <translation>Unbekannter Gerätename</translation>
+    </message>
+</context>
 </TS>

@@ -163,3 +163,12 @@ void CoreModel::onDefaultAccountChanged(const std::shared_ptr<vorlane::Core> &co
                                         const std::shared_ptr<vorlane::Account> &account) {
     emit defaultAccountChanged(core, account);
 }
+
+void CoreModel::onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) {
+    emit audioDevicesListUpdated(core);
+}
+
+void CoreModel::onAudioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
+                                     const std::shared_ptr<vorlane::AudioDevice> &device) {
+    emit audioDeviceChanged(core, device);
+}

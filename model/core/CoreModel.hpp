@@ -48,6 +48,9 @@ signals:
                                          vorlane::Core::LogCollectionUploadState state, const std::string &info);
     void defaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
                                const std::shared_ptr<vorlane::Account> &account);
+    void audioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core);
+    void audioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
+                            const std::shared_ptr<vorlane::AudioDevice> &device);
 
 protected:
     void onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,
@@ -59,6 +62,9 @@ protected:
                                            const std::string &info) override;
     void onDefaultAccountChanged(const std::shared_ptr<vorlane::Core> &core,
                                  const std::shared_ptr<vorlane::Account> &account) override;
+    void onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) override;
+    void onAudioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
+                              const std::shared_ptr<vorlane::AudioDevice> &device) override;
 
 private:
     void setFactoryPaths();

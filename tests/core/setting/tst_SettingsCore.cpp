@@ -22,6 +22,7 @@
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
+#include <vorlane/MediaLibrary.h>
 
 namespace {
 const QString kErrorTitle = QStringLiteral("Error");
@@ -87,6 +88,7 @@ private slots:
     void defaultAccountDecidesAccountDevices();
     void logUploadEndsWithItsState();
     void applicationStoreValues();
+    void captureDeviceRequestAndRefusal();
 
     void importRingtone_data();
     void importRingtone();
@@ -136,6 +138,13 @@ void TestSettingsCore::initTestCase() {
     m_coreModel = CoreModel::create(QString(), App::getInstance()->getLibraryThread());
     onLibrary([this] {
         m_coreModel->start();
+        // Sound cards of the media library's own, so a microphone and a speaker exist everywhere.
+        auto core = m_coreModel->getCore();
+        auto *cards = vsm_factory_get_snd_card_manager(vorlane_core_get_vsm_factory(core->cPtr()));
+        vsm_snd_card_manager_add_test_card(cards, "settings-mic-a", "settings-mic-a", 1, 16000, 1, 0.f);
+        vsm_snd_card_manager_add_test_card(cards, "settings-mic-b", "settings-mic-b", 1, 16000, 1, 0.f);
+        vsm_snd_card_manager_add_test_card(cards, "settings-speaker", "settings-speaker", 2, 16000, 1, 0.f);
+        core->reloadSoundDevices();
         SettingsModel::create();
         m_settings = SettingsCore::create();
         m_configPath = QString::fromStdString(m_coreModel->getCore()->getConfig()->getPath());
@@ -433,6 +442,45 @@ void TestSettingsCore::applicationStoreValues() {
     QCOMPARE(QSettings().value(QStringLiteral("firstLaunch")).toInt(), 0);
     m_settings->setFirstLaunch(true);
     m_settings->setLastActiveTabIndex(1);
+}
+
+void TestSettingsCore::captureDeviceRequestAndRefusal() {
+    m_settings->accessCallSettings();
+    const auto micB = [this] {
+        for (const QVariant &device : m_settings->getCaptureDevices())
+            if (device.toMap().value(QStringLiteral("id")) == QStringLiteral("settings-mic-b"))
+                return device.toMap();
+        return QVariantMap();
+    };
+    QTRY_VERIFY(!micB().isEmpty());
+    flush();
+    m_settings->setIsSaved(true);
+
+    // Applied at once by the model; the object follows its answer and stays saved.
+    emit m_settings->lSetCaptureDevice(micB());
+    flush();
+    QCOMPARE(m_settings->getCaptureDevice().value(QStringLiteral("id")).toString(), QStringLiteral("settings-mic-b"));
+    QVERIFY(m_settings->getIsSaved());
+
+    // A device that no longer exists: the device in use comes back, announced, with the model's text.
+    QSignalSpy changed(m_settings.get(), &SettingsCore::captureDeviceChanged);
+    emit m_settings->lSetCaptureDevice({{QStringLiteral("id"), QStringLiteral("unplugged-mic")}});
+    flush();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_settings->getCaptureDevice().value(QStringLiteral("id")).toString(), QStringLiteral("settings-mic-b"));
+    QVERIFY(m_settings->getIsSaved());
+    QCOMPARE(popups().size(), 1);
+    const QVariantList popup = popups().first().toList();
+    QCOMPARE(popup.value(0).toString(), kErrorTitle);
+    QVERIFY2(popup.value(1).toString().contains(QStringLiteral("unplugged-mic")),
+             qPrintable(popup.value(1).toString()));
+    QCOMPARE(popup.value(2).toBool(), false);
+
+    // The next changed device is the user's edit again.
+    m_settings->setCaptureDevice({{QStringLiteral("id"), QStringLiteral("settings-mic-a")}});
+    QVERIFY(!m_settings->getIsSaved());
+    m_settings->closeCallSettings();
+    flush();
 }
 
 void TestSettingsCore::importRingtone_data() {
