@@ -22,6 +22,7 @@
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/LockEventFilter.hpp"
 #include "app/logger/QtLogger.hpp"
+#include "core/setting/SettingsCore.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
@@ -264,7 +265,7 @@ void App::closeCallsWindow() {
 }
 
 bool App::keepCallsWindowInBackground() const {
-    return false;
+    return m_settings && m_settings->getKeepCallViewInBackground();
 }
 
 void App::setLocale(const QString &locale) {
@@ -306,6 +307,11 @@ void App::initCore() {
                 qDebug().noquote() << logFormat().arg(QStringLiteral("Creating SettingsModel"));
                 SettingsModel::create();
             }
+            // Created once: a restart of the core keeps the same settings object.
+            if (!settings) {
+                qDebug().noquote() << logFormat().arg(QStringLiteral("Creating SettingsCore"));
+                settings = SettingsCore::create();
+            }
             coreModel->setDownloadPath();
             qDebug().noquote() << logFormat().arg(QStringLiteral("Checking downloaded codecs updates"));
             Utils::checkDownloadedCodecsUpdates();
@@ -336,7 +342,18 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     qWarning() << "[Main] The application doesn't support the CrashReporter.";
     if (!m_engine)
         m_engine = new QQmlApplicationEngine(this);
-    m_settings = settings;
+    if (settings && m_settings != settings) {
+        m_settings = settings;
+        // The settings singleton belongs to the program; the engine never deletes it.
+        SettingsCore *settingsObject = settings.get();
+        QQmlEngine::setObjectOwnership(settingsObject, QQmlEngine::CppOwnership);
+        qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
+                                               [settingsObject](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                   return settingsObject;
+                                               });
+        connect(settingsObject, &SettingsCore::autoStartChanged, this,
+                [this] { setAutoStartEnabled(m_settings && m_settings->getAutoStart()); });
+    }
     QMetaObject::invokeMethod(CoreModel::getInstance().get(), [] {
         qDebug().noquote() << QStringLiteral("[App]: Starting HID devices detection");
         if (auto core = CoreModel::getInstance()->getCore())

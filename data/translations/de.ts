@@ -420,4 +420,25 @@
         <translation>Token wird erneuert</translation>
     </message>
 </context>
+<context>
+    <name>SettingsCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsModel</name>
+    <message>
+        <source>set_capture_device_error</source>
+        <translation>Aufnahmegerät kann nicht gesetzt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ToolModel</name>
+    <message>
+        <source>unknown_audio_device_name</source>
+        <translation>Unbekannter Gerätename</translation>
+    </message>
+</context>
 </TS>

@@ -420,4 +420,25 @@
         <translation>Renouvellement du jeton</translation>
     </message>
 </context>
+<context>
+    <name>SettingsCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsModel</name>
+    <message>
+        <source>set_capture_device_error</source>
+        <translation>Impossible de définir le périphérique de capture. L&apos;ID ne correspond à aucun périphérique existant : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ToolModel</name>
+    <message>
+        <source>unknown_audio_device_name</source>
+        <translation>Nom de périphérique inconnu</translation>
+    </message>
+</context>
 </TS>

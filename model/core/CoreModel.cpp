@@ -153,3 +153,12 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, 
     m_lastConfiguringMessage = Utils::fromCoreString(message);
     emit configuringStatus(core, status, message);
 }
+
+void CoreModel::onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) {
+    emit audioDevicesListUpdated(core);
+}
+
+void CoreModel::onAudioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
+                                     const std::shared_ptr<vorlane::AudioDevice> &device) {
+    emit audioDeviceChanged(core, device);
+}

@@ -54,6 +54,10 @@ signals:
     void configuringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
                            const std::string &message);
     void magicSearchResultReceived(QString filter);
+    // Sound devices, followed by the settings object.
+    void audioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core);
+    void audioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
+                            const std::shared_ptr<vorlane::AudioDevice> &device);
 
     // --- Core events (CoreModelEvents.cpp) ---------------------------------------------
     void callStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
@@ -127,6 +131,9 @@ protected:
                               const std::string &message) override;
     void onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
                              const std::string &message) override;
+    void onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) override;
+    void onAudioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
+                              const std::shared_ptr<vorlane::AudioDevice> &device) override;
 
     // --- Core events (CoreModelEvents.cpp) ---------------------------------------------
     void onCallStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,

@@ -10,6 +10,7 @@
 #include "model/core/Paths.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
+#include <vorlane/AudioDevice.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 
@@ -58,6 +59,19 @@ SettingsModel::SettingsModel(QObject *parent)
                     m_config = current->getConfig();
                 notifyConfigReady();
             });
+    }
+    if (coreModel) {
+        connect(coreModel.get(), &CoreModel::audioDevicesListUpdated, this, [this] {
+            qInfo().noquote() << logFormat().arg(QStringLiteral("audio device list updated"));
+            updateCallSettings();
+        });
+        connect(coreModel.get(), &CoreModel::audioDeviceChanged, this,
+                [this](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::AudioDevice> &device) {
+                    qInfo().noquote() << logFormat().arg(QStringLiteral("audio device changed"));
+                    if (device)
+                        qInfo().noquote() << logFormat().arg(
+                            QStringLiteral("device : %1").arg(Utils::fromCoreString(device->getDeviceName())));
+                });
     }
     emit disableMeetingsFeatureChanged();
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@ class Core;
 class FriendList;
 } // namespace vorlane
 class QFont;
+class CaptureTestGraph;
 
 // Typed access to the library's configuration and to the settings the core keeps, on the library
 // thread. One instance per process (create/getInstance).
@@ -173,7 +176,75 @@ public:
     [[nodiscard]] bool getIsInCall() const;
     [[nodiscard]] QString getRingtone() const;
 
+    // --- Log settings and actions (SettingsModelLogs.cpp) --------------------------------
+    [[nodiscard]] bool getLogsEnabled() const;
+    void setLogsEnabled(bool status);
+    [[nodiscard]] bool getFullLogsEnabled() const;
+    [[nodiscard]] static bool getFullLogsEnabled(const std::shared_ptr<vorlane::Config> &config);
+    void setFullLogsEnabled(bool status);
+    [[nodiscard]] QString getLogsFolder() const;
+    [[nodiscard]] static QString getLogsFolder(const std::shared_ptr<vorlane::Config> &config);
+    [[nodiscard]] QString getLogsEmail() const;
+    void cleanLogs() const;
+    void sendLogs() const;
+
+    // --- Audio and video devices, the microphone test (SettingsModelDevices.cpp) ----------
+    [[nodiscard]] QVariantList getCaptureDevices() const;
+    [[nodiscard]] QVariantList getPlaybackDevices() const;
+    [[nodiscard]] QVariantList getRingerDevices() const;
+    [[nodiscard]] QVariantMap getCaptureDevice() const;
+    [[nodiscard]] QVariantMap getPlaybackDevice() const;
+    [[nodiscard]] QVariantMap getRingerDevice() const;
+    void setCaptureDevice(const QVariantMap &device);
+    void setPlaybackDevice(const QVariantMap &device);
+    void setRingerDevice(QVariantMap device);
+    [[nodiscard]] float getCaptureGain() const;
+    [[nodiscard]] float getPlaybackGain() const;
+    void setCaptureGain(float gain);
+    void setPlaybackGain(float gain);
+    float getMicVolume();
+    [[nodiscard]] bool getCaptureGraphRunning() const;
+    void accessCallSettings();
+    void closeCallSettings();
+    void updateCallSettings();
+    void startCaptureGraph();
+    void stopCaptureGraph();
+    void createCaptureGraph();
+    void deleteCaptureGraph();
+    void resetCaptureGraph();
+    [[nodiscard]] bool getEchoCancellationEnabled() const;
+    void setEchoCancellationEnabled(bool enabled);
+    [[nodiscard]] bool getNoiseSuppressionEnabled() const;
+    void setNoiseSuppressionEnabled(bool enabled);
+    void setRingtone(const QString &path);
+    [[nodiscard]] QStringList getVideoDevices() const;
+    [[nodiscard]] QString getVideoDevice() const;
+    void setVideoDevice(const QString &device);
+    [[nodiscard]] bool getVideoEnabled() const;
+    void setVideoEnabled(const bool enabled);
+    void startEchoCancellerCalibration();
+
 signals:
+    void logsEnabledChanged(bool status);
+    void fullLogsEnabledChanged(bool status);
+    void captureDevicesChanged(QVariantList devices);
+    void playbackDevicesChanged(QVariantList devices);
+    void ringerDevicesChanged(QVariantList devices);
+    void videoDevicesChanged(QStringList devices);
+    void captureDeviceChanged(QVariantMap device);
+    void playbackDeviceChanged(QVariantMap device);
+    void ringerDeviceChanged(QVariantMap device);
+    void videoDeviceChanged(QString device);
+    void playbackGainChanged(float gain);
+    void captureGainChanged(float gain);
+    void captureGraphRunningChanged(bool running);
+    void micVolumeChanged(float volume);
+    void ringtoneChanged(QString ringtonePath);
+    void echoCancellationEnabledChanged(bool enabled);
+    void noiseSuppressionEnabledChanged(bool enabled);
+    void videoEnabledChanged(bool enabled);
+    void setCaptureDeviceFailed(QString error);
+
     void assistantDisableQrCodeChanged(bool value);
     void assistantGoDirectlyToThirdPartySipAccountLoginChanged(bool value);
     void assistantHideCreateAccountChanged(bool value);
@@ -246,4 +317,8 @@ private:
     bool writeString(const char *section, const char *key, const QString &value);
 
     std::shared_ptr<vorlane::Config> m_config;
+    // Microphone test (SettingsModelDevices.cpp).
+    void emitDeviceSettings();
+    std::shared_ptr<CaptureTestGraph> m_captureGraph;
+    int m_captureGraphListenerCount = 0;
 };

@@ -5,12 +5,14 @@
 #include <QLocale>
 #include <QSysInfo>
 
+#include "framework/Thread.hpp"
 #include "framework/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/PresenceActivity.hpp>
+#include <vorlane/Core.hpp>
 #include <vorlane/PresenceModel.hpp>
 
 QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &) {
@@ -111,4 +113,28 @@ VorlaneEnums::Presence ToolModel::toAppPresence(const std::shared_ptr<const vorl
                                 .arg(QStringLiteral("unhandled core activity type : ") +
                                      QString::number(static_cast<int>(activity->getType())));
     return VorlaneEnums::Presence::Undefined;
+}
+
+// --- Audio devices -----------------------------------------------------------------------------
+
+QVariantMap ToolModel::audioDeviceToVariant(const std::shared_ptr<vorlane::AudioDevice> &device) {
+    QVariantMap map;
+    map[QStringLiteral("id")] = device ? Utils::fromCoreString(device->getId()) : QString();
+    map[QStringLiteral("display_name")] = device ? Utils::fromCoreString(device->getDeviceName())
+                                                 : QCoreApplication::translate("ToolModel", "unknown_audio_device_name");
+    return map;
+}
+
+std::shared_ptr<vorlane::AudioDevice> ToolModel::findAudioDevice(const QString &id,
+                                                                 vorlane::AudioDevice::Capabilities capability) {
+    checkLibraryThread(QStringLiteral("[ToolModel]: findAudioDevice"));
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core)
+        return nullptr;
+    const std::string wanted = Utils::toCoreString(id);
+    for (const auto &device : core->getExtendedAudioDevices())
+        if (device && device->hasCapability(capability) && device->getId() == wanted)
+            return device;
+    return nullptr;
 }

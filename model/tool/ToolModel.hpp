@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 #include <string>
 
 #include "framework/VorlaneEnums.hpp"
+
+#include <vorlane/AudioDevice.hpp>
 
 namespace vorlane {
 class Account;
@@ -32,4 +35,9 @@ public:
                                                                                      const QString &note);
     [[nodiscard]] static VorlaneEnums::Presence
     toAppPresence(const std::shared_ptr<const vorlane::PresenceModel> &model);
+    // {"id", "display_name"} of an audio device; the empty id and "unknown_audio_device_name" without one.
+    [[nodiscard]] static QVariantMap audioDeviceToVariant(const std::shared_ptr<vorlane::AudioDevice> &device);
+    // The core's first audio device with the capability whose id equals `id`, byte for byte; null when none.
+    [[nodiscard]] static std::shared_ptr<vorlane::AudioDevice>
+    findAudioDevice(const QString &id, vorlane::AudioDevice::Capabilities capability);
 };

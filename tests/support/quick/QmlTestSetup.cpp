@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "core/setting/SettingsCore.hpp"
 #include "framework/Constants.hpp"
 #include "framework/DashRectangle.hpp"
 #include "framework/EnumsToString.hpp"
@@ -9,6 +10,7 @@
 #include "framework/Utils.hpp"
 #include "framework/VorlaneEnums.hpp"
 #include "support/quick/ImageTestHelper.hpp"
+#include "support/quick/SettingsTestBackend.hpp"
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -26,4 +28,18 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
                                         [](QQmlEngine *, QJSEngine *) -> QObject * { return new Constants(); });
     qmlRegisterSingletonType<EnumsToString>("EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
                                             [](QQmlEngine *, QJSEngine *) -> QObject * { return new EnumsToString(); });
+
+    // The settings singleton as the application registers it, made on first use (see SettingsTestBackend).
+    qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                               SettingsCore *settings = SettingsTestBackend::instance()->settings();
+                                               QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
+                                               return settings;
+                                           });
+    qmlRegisterSingletonType<SettingsTestBackend>("SettingsTest", 1, 0, "SettingsTest",
+                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                      SettingsTestBackend *backend = SettingsTestBackend::instance();
+                                                      QQmlEngine::setObjectOwnership(backend, QQmlEngine::CppOwnership);
+                                                      return backend;
+                                                  });
 }

@@ -1,0 +1,457 @@
+// Values of the settings object, their setters and the application's own stored values.
+#include "core/setting/SettingsCore.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/App.hpp"
+#include "framework/SafeConnection.hpp"
+#include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
+#include "framework/VorlaneEnums.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/core/Paths.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Core.hpp>
+
+namespace {
+const QString kFirstLaunch = QStringLiteral("firstLaunch");
+const QString kDisplayDeviceCheckConfirmation = QStringLiteral("displayDeviceCheckConfirmation");
+const QString kLastActiveTabIndex = QStringLiteral("lastActiveTabIndex");
+
+bool sameId(const QVariantMap &a, const QVariantMap &b) {
+    return a.value(QStringLiteral("id")) == b.value(QStringLiteral("id"));
+}
+} // namespace
+
+QSharedPointer<SettingsCore> SettingsCore::create() {
+    QSharedPointer<SettingsCore> settings(new SettingsCore(nullptr), &QObject::deleteLater);
+    settings->setSelf(settings);
+    QObject *uiSide = App::getInstance() ? static_cast<QObject *>(App::getInstance()) : QCoreApplication::instance();
+    if (uiSide)
+        settings->moveToThread(uiSide->thread());
+    return settings;
+}
+
+SettingsCore::SettingsCore(QObject *parent)
+    : QObject(parent) {
+    checkLibraryThread(nameOfClass());
+    m_conferenceLayouts = VorlaneEnums::conferenceLayoutsToVariant(
+        {VorlaneEnums::ConferenceLayout::Grid, VorlaneEnums::ConferenceLayout::ActiveSpeaker});
+    m_mediaEncryptions = VorlaneEnums::mediaEncryptionsToVariant(
+        {VorlaneEnums::MediaEncryption::None, VorlaneEnums::MediaEncryption::Srtp, VorlaneEnums::MediaEncryption::Zrtp,
+         VorlaneEnums::MediaEncryption::Dtls});
+    auto model = SettingsModel::getInstance();
+    if (!model)
+        return;
+    fillFromModel(model);
+    m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
+        static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
+    m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
+        static_cast<VorlaneEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
+    m_ringtonePath = model->getRingtone();
+    const QFileInfo ringtone(m_ringtonePath);
+    m_ringtoneName = ringtone.fileName();
+    m_ringtoneFolder = ringtone.absolutePath();
+    m_disableMeetingsFeature = model->getDisableMeetingsFeature();
+    m_dnd = model->dndEnabled();
+    m_defaultDomain = model->getDefaultDomain();
+    m_emojiFont = model->getEmojiFont();
+    m_textMessageFont = model->getTextMessageFont();
+    m_themeMainColor = model->getThemeMainColor();
+    m_themeAboutPictureUrl = model->getThemeAboutPictureUrl();
+    m_commandLine = model->getCommandLine();
+    m_disableCommandLine = model->getDisableCommandLine();
+    m_shortcutCount = model->getShortcutCount();
+    m_shortcuts = model->getShortcuts();
+    m_cardDAVMinCharForResearch = 0;
+    applyAccountRules(model, nullptr);
+}
+
+SettingsCore::SettingsCore(const SettingsCore &other)
+    : QObject(nullptr)
+    , AbstractObject() {
+    m_disableChatFeature = other.m_disableChatFeature;
+    m_disableBroadcastFeature = other.m_disableBroadcastFeature;
+    m_disableCallForward = other.m_disableCallForward;
+    m_hideSettings = other.m_hideSettings;
+    m_hideAccountSettings = other.m_hideAccountSettings;
+    m_disableCallRecordings = other.m_disableCallRecordings;
+    m_assistantHideCreateAccount = other.m_assistantHideCreateAccount;
+    m_assistantDisableQrCode = other.m_assistantDisableQrCode;
+    m_assistantHideThirdPartyAccount = other.m_assistantHideThirdPartyAccount;
+    m_hideSipAddresses = other.m_hideSipAddresses;
+    m_darkModeAllowed = other.m_darkModeAllowed;
+    m_maxAccount = other.m_maxAccount;
+    m_assistantGoDirectlyToThirdPartySipAccountLogin = other.m_assistantGoDirectlyToThirdPartySipAccountLogin;
+    m_assistantThirdPartySipAccountDomain = other.m_assistantThirdPartySipAccountDomain;
+    m_assistantThirdPartySipAccountTransport = other.m_assistantThirdPartySipAccountTransport;
+    m_exitOnClose = other.m_exitOnClose;
+    m_syncLdapContacts = other.m_syncLdapContacts;
+    m_configLocale = other.m_configLocale;
+    m_shortcutCount = other.m_shortcutCount;
+    m_shortcuts = other.m_shortcuts;
+    m_disableCommandLine = other.m_disableCommandLine;
+    m_commandLine = other.m_commandLine;
+
+    m_vfsEnabled = other.m_vfsEnabled;
+    m_mediaEncryptions = other.m_mediaEncryptions;
+    m_mediaEncryption = other.m_mediaEncryption;
+    m_mediaEncryptionMandatory = other.m_mediaEncryptionMandatory;
+    m_createEndToEndEncryptedMeetingsAndGroupCalls = other.m_createEndToEndEncryptedMeetingsAndGroupCalls;
+    m_disableMeetingsFeature = other.m_disableMeetingsFeature;
+    m_videoEnabled = other.m_videoEnabled;
+    m_echoCancellationEnabled = other.m_echoCancellationEnabled;
+    m_noiseSuppressionEnabled = other.m_noiseSuppressionEnabled;
+    m_autoDownloadReceivedFiles = other.m_autoDownloadReceivedFiles;
+    m_downloadFolder = other.m_downloadFolder;
+    m_displayNotificationContent = other.m_displayNotificationContent;
+    m_automaticallyRecordCallsEnabled = other.m_automaticallyRecordCallsEnabled;
+    m_callToneIndicationsEnabled = other.m_callToneIndicationsEnabled;
+    m_autoAnswerEnabled = other.m_autoAnswerEnabled;
+    m_autoAnswerActive = other.m_autoAnswerActive;
+    m_keepCallViewInBackground = other.m_keepCallViewInBackground;
+    m_showPastMeetings = other.m_showPastMeetings;
+
+    m_captureDevices = other.m_captureDevices;
+    m_playbackDevices = other.m_playbackDevices;
+    m_ringerDevices = other.m_ringerDevices;
+    m_captureDevice = other.m_captureDevice;
+    m_playbackDevice = other.m_playbackDevice;
+    m_ringerDevice = other.m_ringerDevice;
+    m_ringtonePath = other.m_ringtonePath;
+    m_ringtoneName = other.m_ringtoneName;
+    m_ringtoneFolder = other.m_ringtoneFolder;
+    m_conferenceLayouts = other.m_conferenceLayouts;
+    m_conferenceLayout = other.m_conferenceLayout;
+    m_videoDevices = other.m_videoDevices;
+    m_videoDevice = other.m_videoDevice;
+
+    m_captureGain = other.m_captureGain;
+    m_playbackGain = other.m_playbackGain;
+    m_echoCancellationCalibration = other.m_echoCancellationCalibration;
+    m_ipv6Enabled = other.m_ipv6Enabled;
+    m_callForwardToAddress = other.m_callForwardToAddress;
+    m_autoStart = other.m_autoStart;
+    m_hideFps = other.m_hideFps;
+    m_logsEnabled = other.m_logsEnabled;
+    m_fullLogsEnabled = other.m_fullLogsEnabled;
+    m_crashReporterEnabled = other.m_crashReporterEnabled;
+    m_logsFolder = other.m_logsFolder;
+    m_logsEmail = other.m_logsEmail;
+    m_dnd = other.m_dnd;
+
+    m_defaultDomain = other.m_defaultDomain;
+    m_showAccountDevices = other.m_showAccountDevices;
+}
+
+SettingsCore::~SettingsCore() = default;
+
+// Every value that has a SettingsModel getter of its own (construction and undo).
+void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
+    m_disableChatFeature = model->getDisableChatFeature();
+    m_disableBroadcastFeature = model->getDisableBroadcastFeature();
+    m_disableCallForward = model->getDisableCallForward();
+    m_hideSettings = model->getHideSettings();
+    m_hideAccountSettings = model->getHideAccountSettings();
+    m_disableCallRecordings = model->getDisableCallRecordings();
+    m_assistantHideCreateAccount = model->getAssistantHideCreateAccount();
+    m_assistantDisableQrCode = model->getAssistantDisableQrCode();
+    m_assistantHideThirdPartyAccount = model->getAssistantHideThirdPartyAccount();
+    m_hideSipAddresses = model->getHideSipAddresses();
+    m_darkModeAllowed = model->getDarkModeAllowed();
+    m_maxAccount = model->getMaxAccount();
+    m_assistantGoDirectlyToThirdPartySipAccountLogin = model->getAssistantGoDirectlyToThirdPartySipAccountLogin();
+    m_assistantThirdPartySipAccountDomain = model->getAssistantThirdPartySipAccountDomain();
+    m_assistantThirdPartySipAccountTransport = model->getAssistantThirdPartySipAccountTransport();
+    m_exitOnClose = model->getExitOnClose();
+    m_syncLdapContacts = model->getSyncLdapContacts();
+    m_configLocale = model->getConfigLocale();
+
+    m_vfsEnabled = model->getVfsEnabled();
+    m_mediaEncryptionMandatory = model->getMediaEncryptionMandatory();
+    m_createEndToEndEncryptedMeetingsAndGroupCalls = model->getCreateEndToEndEncryptedMeetingsAndGroupCalls();
+    m_autoDownloadReceivedFiles = model->getAutoDownloadReceivedFiles();
+    m_downloadFolder = model->getDownloadFolder();
+    m_displayNotificationContent = model->getDisplayNotificationContent();
+    m_automaticallyRecordCallsEnabled = model->getAutomaticallyRecordCallsEnabled();
+    m_callToneIndicationsEnabled = model->getCallToneIndicationsEnabled();
+    m_autoAnswerEnabled = model->getAutoAnswerEnabled();
+    m_autoAnswerActive = m_autoAnswerEnabled;
+    m_keepCallViewInBackground = model->getKeepCallViewInBackground();
+    m_showPastMeetings = model->getShowPastMeetings();
+
+    m_ipv6Enabled = model->getIpv6Enabled();
+    m_callForwardToAddress = model->getCallForwardToAddress();
+    m_autoStart = model->getAutoStart();
+    m_hideFps = model->getHideFps();
+    m_logsEnabled = model->getLogsEnabled();
+    m_fullLogsEnabled = model->getFullLogsEnabled();
+    m_crashReporterEnabled = model->getCrashReporterEnabled();
+    m_logsFolder = model->getLogsFolder();
+    m_logsEmail = model->getLogsEmail();
+
+    m_videoEnabled = model->getVideoEnabled();
+    m_echoCancellationEnabled = model->getEchoCancellationEnabled();
+    m_noiseSuppressionEnabled = model->getNoiseSuppressionEnabled();
+    m_captureDevices = model->getCaptureDevices();
+    m_playbackDevices = model->getPlaybackDevices();
+    m_ringerDevices = model->getRingerDevices();
+    m_captureDevice = model->getCaptureDevice();
+    m_playbackDevice = model->getPlaybackDevice();
+    m_ringerDevice = model->getRingerDevice();
+    m_captureGain = model->getCaptureGain();
+    m_playbackGain = model->getPlaybackGain();
+    m_videoDevices = model->getVideoDevices();
+    m_videoDevice = model->getVideoDevice();
+
+    m_checkForUpdateAvailable = model->isCheckForUpdateAvailable();
+    m_autoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
+}
+
+// Meetings and account-devices rules against the core's default account.
+void SettingsCore::applyAccountRules(const std::shared_ptr<SettingsModel> &model, bool *hasDefaultAccount) {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    if (hasDefaultAccount)
+        *hasDefaultAccount = account != nullptr;
+    m_disableMeetingsFeature = model->getDisableMeetingsFeature();
+    if (!account)
+        return;
+    auto params = account->getParams();
+    if (!params || !params->getAudioVideoConferenceFactoryAddress())
+        m_disableMeetingsFeature = true;
+    m_showAccountDevices = params && Utils::fromCoreString(params->getDomain()) == m_defaultDomain;
+}
+
+// --- Update rules ------------------------------------------------------------------------------
+
+void SettingsCore::markUnsaved() {
+    if (!m_isSaved)
+        return;
+    m_isSaved = false;
+    emit isSavedChanged(false);
+}
+
+void SettingsCore::markUnsavedUnlessUpdating() {
+    if (m_updatingWithoutSaving.exchange(false))
+        return;
+    markUnsaved();
+}
+
+// --- Setters -----------------------------------------------------------------------------------
+
+#define TOLVAR_TRACKED_SETTER(Setter, member, signal)                                                                  \
+    void SettingsCore::Setter(bool value) {                                                                            \
+        if (!assign(member, value))                                                                                    \
+            return;                                                                                                    \
+        emit signal();                                                                                                 \
+        markUnsaved();                                                                                                 \
+    }
+
+TOLVAR_TRACKED_SETTER(setVfsEnabled, m_vfsEnabled, vfsEnabledChanged)
+TOLVAR_TRACKED_SETTER(setVideoEnabled, m_videoEnabled, videoEnabledChanged)
+TOLVAR_TRACKED_SETTER(setEchoCancellationEnabled, m_echoCancellationEnabled, echoCancellationEnabledChanged)
+TOLVAR_TRACKED_SETTER(setNoiseSuppressionEnabled, m_noiseSuppressionEnabled, noiseSuppressionEnabledChanged)
+TOLVAR_TRACKED_SETTER(setShowPastMeetings, m_showPastMeetings, showPastMeetingsChanged)
+TOLVAR_TRACKED_SETTER(setAutoDownloadReceivedFiles, m_autoDownloadReceivedFiles, autoDownloadReceivedFilesChanged)
+TOLVAR_TRACKED_SETTER(setDisplayNotificationContent, m_displayNotificationContent, displayNotificationContentChanged)
+TOLVAR_TRACKED_SETTER(setAutomaticallyRecordCallsEnabled, m_automaticallyRecordCallsEnabled,
+                      automaticallyRecordCallsEnabledChanged)
+TOLVAR_TRACKED_SETTER(setCallToneIndicationsEnabled, m_callToneIndicationsEnabled, callToneIndicationsEnabledChanged)
+TOLVAR_TRACKED_SETTER(setAutoAnswerEnabled, m_autoAnswerEnabled, autoAnswerEnabledChanged)
+TOLVAR_TRACKED_SETTER(setKeepCallViewInBackground, m_keepCallViewInBackground, keepCallViewInBackgroundChanged)
+TOLVAR_TRACKED_SETTER(setIpv6Enabled, m_ipv6Enabled, ipv6EnabledChanged)
+TOLVAR_TRACKED_SETTER(setHideFps, m_hideFps, hideFpsChanged)
+TOLVAR_TRACKED_SETTER(setLogsEnabled, m_logsEnabled, logsEnabledChanged)
+TOLVAR_TRACKED_SETTER(setFullLogsEnabled, m_fullLogsEnabled, fullLogsEnabledChanged)
+TOLVAR_TRACKED_SETTER(setCrashReporterEnabled, m_crashReporterEnabled, crashReporterEnabledChanged)
+#undef TOLVAR_TRACKED_SETTER
+
+void SettingsCore::setDisableMeetingsFeature(bool disable) {
+    if (assign(m_disableMeetingsFeature, disable))
+        emit disableMeetingsFeatureChanged();
+}
+
+QString SettingsCore::getDownloadFolder() const {
+    QString folder = m_downloadFolder.isEmpty() ? Paths::getDownloadDirPath() : m_downloadFolder;
+    folder = QDir::cleanPath(folder);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
+
+void SettingsCore::setDownloadFolder(QString folder) {
+    if (folder == m_downloadFolder)
+        return;
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    m_downloadFolder = folder;
+    emit downloadFolderChanged();
+    markUnsaved();
+}
+
+void SettingsCore::setPlaybackGain(float gain) {
+    if (!assign(m_playbackGain, gain))
+        return;
+    emit playbackGainChanged(gain);
+    markUnsavedUnlessUpdating();
+}
+
+void SettingsCore::setCaptureGain(float gain) {
+    if (!assign(m_captureGain, gain))
+        return;
+    emit captureGainChanged(gain);
+    markUnsavedUnlessUpdating();
+}
+
+void SettingsCore::setCaptureDevice(QVariantMap device, bool force) {
+    if (sameId(m_captureDevice, device)) {
+        if (!force)
+            return;
+        m_captureDevice = device;
+        emit captureDeviceChanged(device);
+        m_updatingWithoutSaving = false;
+        return;
+    }
+    m_captureDevice = device;
+    emit captureDeviceChanged(device);
+    markUnsavedUnlessUpdating();
+}
+
+void SettingsCore::setPlaybackDevice(QVariantMap device) {
+    if (sameId(m_playbackDevice, device))
+        return;
+    m_playbackDevice = device;
+    emit playbackDeviceChanged(device);
+    markUnsavedUnlessUpdating();
+}
+
+void SettingsCore::setRingerDevice(QVariantMap device) {
+    if (sameId(m_ringerDevice, device))
+        return;
+    m_ringerDevice = device;
+    emit ringerDeviceChanged(device);
+    markUnsaved();
+}
+
+void SettingsCore::setCallForwardToAddress(QString address) {
+    if (!assign(m_callForwardToAddress, address))
+        return;
+    emit callForwardToAddressChanged();
+    markUnsaved();
+}
+
+void SettingsCore::setAutoStart(bool autoStart) {
+    // The application applies auto start on autoStartChanged(), which save emits.
+    if (assign(m_autoStart, autoStart))
+        markUnsaved();
+}
+
+void SettingsCore::setConferenceLayout(QVariantMap layout) {
+    if (sameId(m_conferenceLayout, layout))
+        return;
+    m_conferenceLayout = layout;
+    emit conferenceLayoutChanged();
+    markUnsavedUnlessUpdating();
+}
+
+void SettingsCore::setMediaEncryption(QVariantMap encryption) {
+    if (!assign(m_mediaEncryption, encryption))
+        return;
+    emit mediaEncryptionChanged();
+    markUnsaved();
+}
+
+void SettingsCore::setMediaEncryptionMandatory(bool mandatory) {
+    if (!assign(m_mediaEncryptionMandatory, mandatory))
+        return;
+    emit mediaEncryptionMandatoryChanged(mandatory);
+    markUnsaved();
+}
+
+void SettingsCore::setCreateEndToEndEncryptedMeetingsAndGroupCalls(bool endToEnd) {
+    if (!assign(m_createEndToEndEncryptedMeetingsAndGroupCalls, endToEnd))
+        return;
+    emit createEndToEndEncryptedMeetingsAndGroupCallsChanged(endToEnd);
+    markUnsaved();
+}
+
+void SettingsCore::setVideoDevices(QStringList devices) {
+    if (assign(m_videoDevices, devices))
+        emit videoDevicesChanged();
+}
+
+void SettingsCore::setVideoDevice(QString device) {
+    if (!assign(m_videoDevice, device))
+        return;
+    emit videoDeviceChanged();
+    markUnsavedUnlessUpdating();
+}
+
+void SettingsCore::setRingtone(QString path) {
+    if (path == m_ringtonePath)
+        return;
+    m_ringtonePath = path;
+    const QFileInfo info(path);
+    m_ringtoneName = info.fileName();
+    m_ringtoneFolder = info.absolutePath();
+    emit ringtoneChanged();
+    markUnsaved();
+}
+
+QVariantList SettingsCore::getRingtonePresets() const {
+    return loadRingtonePresets(getRingtonePackageDataPath(), m_ringtonePath);
+}
+
+void SettingsCore::setIsSaved(bool saved) {
+    if (assign(m_isSaved, saved))
+        emit isSavedChanged(saved);
+}
+
+void SettingsCore::setShowAccountDevices(bool show) {
+    if (assign(m_showAccountDevices, show))
+        emit showAccountDevicesChanged(show);
+}
+
+// --- Values of the application's own store -----------------------------------------------------
+
+bool SettingsCore::getFirstLaunch() const {
+    return m_appSettings.value(kFirstLaunch, 1).toInt() != 0;
+}
+
+void SettingsCore::setFirstLaunch(bool first) {
+    if (getFirstLaunch() == first)
+        return;
+    m_appSettings.setValue(kFirstLaunch, first ? 1 : 0);
+    m_appSettings.sync();
+    emit firstLaunchChanged(first);
+}
+
+bool SettingsCore::getDisplayDeviceCheckConfirmation() const {
+    return m_appSettings.value(kDisplayDeviceCheckConfirmation, 1).toInt() != 0;
+}
+
+void SettingsCore::setDisplayDeviceCheckConfirmation(bool display) {
+    if (getDisplayDeviceCheckConfirmation() == display)
+        return;
+    m_appSettings.setValue(kDisplayDeviceCheckConfirmation, display ? 1 : 0);
+    m_appSettings.sync();
+    emit showVerifyDeviceConfirmationChanged(display);
+}
+
+int SettingsCore::getLastActiveTabIndex() const {
+    return m_appSettings.value(kLastActiveTabIndex, 1).toInt();
+}
+
+void SettingsCore::setLastActiveTabIndex(int index) {
+    if (getLastActiveTabIndex() == index)
+        return;
+    m_appSettings.setValue(kLastActiveTabIndex, index);
+    m_appSettings.sync();
+    emit lastActiveTabIndexChanged();
+}

@@ -1,0 +1,522 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QSettings>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "framework/AbstractObject.hpp"
+
+class SettingsModel;
+template <class A, class B> class SafeConnection;
+
+// The settings as QML sees them (singleton SettingsCpp), on the UI thread. It keeps a copy of the
+// values of SettingsModel (library thread): most edits stay here until save(); write-through values
+// and the l-requests go to the model at once and come back through its change signals.
+// The implementation is split by area: SettingsCore.cpp (values and setters), SettingsCoreWiring.cpp
+// (link to the model, save, undo, reload), SettingsCoreRingtones.cpp (ringtone import and presets).
+class SettingsCore : public QObject, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(SettingsCore)
+
+    Q_PROPERTY(bool vfsEnabled READ getVfsEnabled WRITE setVfsEnabled NOTIFY vfsEnabledChanged)
+    Q_PROPERTY(bool disableMeetingsFeature READ getDisableMeetingsFeature WRITE setDisableMeetingsFeature NOTIFY
+                   disableMeetingsFeatureChanged)
+    Q_PROPERTY(bool videoEnabled READ getVideoEnabled WRITE setVideoEnabled NOTIFY videoEnabledChanged)
+    Q_PROPERTY(bool echoCancellationEnabled READ getEchoCancellationEnabled WRITE setEchoCancellationEnabled NOTIFY
+                   echoCancellationEnabledChanged)
+    Q_PROPERTY(bool noiseSuppressionEnabled READ getNoiseSuppressionEnabled WRITE setNoiseSuppressionEnabled NOTIFY
+                   noiseSuppressionEnabledChanged)
+    Q_PROPERTY(bool showPastMeetings READ getShowPastMeetings WRITE setShowPastMeetings NOTIFY showPastMeetingsChanged)
+    Q_PROPERTY(bool autoDownloadReceivedFiles READ getAutoDownloadReceivedFiles WRITE setAutoDownloadReceivedFiles
+                   NOTIFY autoDownloadReceivedFilesChanged)
+    Q_PROPERTY(QString downloadFolder READ getDownloadFolder WRITE setDownloadFolder NOTIFY downloadFolderChanged)
+    Q_PROPERTY(bool displayNotificationContent READ getDisplayNotificationContent WRITE setDisplayNotificationContent
+                   NOTIFY displayNotificationContentChanged)
+    Q_PROPERTY(
+        int echoCancellationCalibration READ getEchoCancellationCalibration NOTIFY echoCancellationCalibrationChanged)
+    Q_PROPERTY(bool automaticallyRecordCallsEnabled READ getAutomaticallyRecordCallsEnabled WRITE
+                   setAutomaticallyRecordCallsEnabled NOTIFY automaticallyRecordCallsEnabledChanged)
+    Q_PROPERTY(bool callToneIndicationsEnabled READ getCallToneIndicationsEnabled WRITE setCallToneIndicationsEnabled
+                   NOTIFY callToneIndicationsEnabledChanged)
+    Q_PROPERTY(
+        bool autoAnswerEnabled READ getAutoAnswerEnabled WRITE setAutoAnswerEnabled NOTIFY autoAnswerEnabledChanged)
+    Q_PROPERTY(bool autoAnswerActive READ getAutoAnswerActive NOTIFY autoAnswerActiveChanged)
+    Q_PROPERTY(bool keepCallViewInBackground READ getKeepCallViewInBackground WRITE setKeepCallViewInBackground NOTIFY
+                   keepCallViewInBackgroundChanged)
+    Q_PROPERTY(bool captureGraphRunning READ getCaptureGraphRunning NOTIFY captureGraphRunningChanged)
+    Q_PROPERTY(QVariantList captureDevices READ getCaptureDevices NOTIFY captureDevicesChanged)
+    Q_PROPERTY(QVariantList playbackDevices READ getPlaybackDevices NOTIFY playbackDevicesChanged)
+    Q_PROPERTY(QVariantList ringerDevices READ getRingerDevices NOTIFY ringerDevicesChanged)
+    Q_PROPERTY(QVariantList conferenceLayouts READ getConferenceLayouts NOTIFY conferenceLayoutsChanged)
+    Q_PROPERTY(QVariantList mediaEncryptions READ getMediaEncryptions NOTIFY mediaEncryptionsChanged)
+    Q_PROPERTY(float playbackGain READ getPlaybackGain WRITE setPlaybackGain NOTIFY playbackGainChanged)
+    Q_PROPERTY(float captureGain READ getCaptureGain WRITE setCaptureGain NOTIFY captureGainChanged)
+    Q_PROPERTY(QVariantMap captureDevice READ getCaptureDevice WRITE setCaptureDevice NOTIFY captureDeviceChanged)
+    Q_PROPERTY(QVariantMap playbackDevice READ getPlaybackDevice WRITE setPlaybackDevice NOTIFY playbackDeviceChanged)
+    Q_PROPERTY(QVariantMap ringerDevice READ getRingerDevice WRITE setRingerDevice NOTIFY ringerDeviceChanged)
+    Q_PROPERTY(QString callForwardToAddress READ getCallForwardToAddress WRITE setCallForwardToAddress NOTIFY
+                   callForwardToAddressChanged)
+    Q_PROPERTY(bool ipv6Enabled READ getIpv6Enabled WRITE setIpv6Enabled NOTIFY ipv6EnabledChanged)
+    Q_PROPERTY(bool hideFps READ getHideFps WRITE setHideFps NOTIFY hideFpsChanged)
+    Q_PROPERTY(bool autoStart READ getAutoStart WRITE setAutoStart NOTIFY autoStartChanged)
+    Q_PROPERTY(
+        QVariantMap conferenceLayout READ getConferenceLayout WRITE setConferenceLayout NOTIFY conferenceLayoutChanged)
+    Q_PROPERTY(
+        QVariantMap mediaEncryption READ getMediaEncryption WRITE setMediaEncryption NOTIFY mediaEncryptionChanged)
+    Q_PROPERTY(bool mediaEncryptionMandatory READ getMediaEncryptionMandatory WRITE setMediaEncryptionMandatory NOTIFY
+                   mediaEncryptionMandatoryChanged)
+    Q_PROPERTY(
+        bool createEndToEndEncryptedMeetingsAndGroupCalls READ getCreateEndToEndEncryptedMeetingsAndGroupCalls WRITE
+            setCreateEndToEndEncryptedMeetingsAndGroupCalls NOTIFY createEndToEndEncryptedMeetingsAndGroupCallsChanged)
+    Q_PROPERTY(QStringList videoDevices READ getVideoDevices NOTIFY videoDevicesChanged)
+    Q_PROPERTY(QString videoDevice READ getVideoDevice WRITE setVideoDevice NOTIFY videoDeviceChanged)
+    Q_PROPERTY(int videoDeviceIndex READ getVideoDeviceIndex NOTIFY videoDeviceChanged)
+    Q_PROPERTY(float micVolume MEMBER m_micVolume NOTIFY micVolumeChanged)
+    Q_PROPERTY(bool logsEnabled READ getLogsEnabled WRITE setLogsEnabled NOTIFY logsEnabledChanged)
+    Q_PROPERTY(bool fullLogsEnabled READ getFullLogsEnabled WRITE setFullLogsEnabled NOTIFY fullLogsEnabledChanged)
+    Q_PROPERTY(bool crashReporterEnabled READ getCrashReporterEnabled WRITE setCrashReporterEnabled NOTIFY
+                   crashReporterEnabledChanged)
+    Q_PROPERTY(QString logsEmail READ getLogsEmail)
+    Q_PROPERTY(QString logsFolder READ getLogsFolder)
+    Q_PROPERTY(QString ringtoneName READ getRingtoneName NOTIFY ringtoneChanged)
+    Q_PROPERTY(QString ringtonePath READ getRingtonePath WRITE setRingtone NOTIFY ringtoneChanged)
+    Q_PROPERTY(QUrl ringtoneFolder READ getRingtoneFolder NOTIFY ringtoneChanged)
+    Q_PROPERTY(QVariantList ringtonePresets READ getRingtonePresets NOTIFY ringtoneChanged)
+    Q_PROPERTY(bool dnd READ dndEnabled WRITE lEnableDnd NOTIFY dndChanged)
+    Q_PROPERTY(bool isSaved READ getIsSaved WRITE setIsSaved NOTIFY isSavedChanged)
+    Q_PROPERTY(
+        bool showAccountDevices READ getShowAccountDevices WRITE setShowAccountDevices NOTIFY showAccountDevicesChanged)
+    // Write-through values: writing emits the request; the value follows the model's answer.
+    Q_PROPERTY(
+        bool disableChatFeature READ getDisableChatFeature WRITE setDisableChatFeature NOTIFY disableChatFeatureChanged)
+    Q_PROPERTY(bool disableBroadcastFeature READ getDisableBroadcastFeature WRITE setDisableBroadcastFeature NOTIFY
+                   disableBroadcastFeatureChanged)
+    Q_PROPERTY(
+        bool disableCallForward READ getDisableCallForward WRITE setDisableCallForward NOTIFY disableCallForwardChanged)
+    Q_PROPERTY(bool hideSettings READ getHideSettings WRITE setHideSettings NOTIFY hideSettingsChanged)
+    Q_PROPERTY(bool hideAccountSettings READ getHideAccountSettings WRITE setHideAccountSettings NOTIFY
+                   hideAccountSettingsChanged)
+    Q_PROPERTY(bool disableCallRecordings READ getDisableCallRecordings WRITE setDisableCallRecordings NOTIFY
+                   disableCallRecordingsChanged)
+    Q_PROPERTY(bool assistantHideCreateAccount READ getAssistantHideCreateAccount WRITE setAssistantHideCreateAccount
+                   NOTIFY assistantHideCreateAccountChanged)
+    Q_PROPERTY(bool assistantDisableQrCode READ getAssistantDisableQrCode WRITE setAssistantDisableQrCode NOTIFY
+                   assistantDisableQrCodeChanged)
+    Q_PROPERTY(bool assistantHideThirdPartyAccount READ getAssistantHideThirdPartyAccount WRITE
+                   setAssistantHideThirdPartyAccount NOTIFY assistantHideThirdPartyAccountChanged)
+    Q_PROPERTY(bool hideSipAddresses READ getHideSipAddresses WRITE setHideSipAddresses NOTIFY hideSipAddressesChanged)
+    Q_PROPERTY(bool darkModeAllowed READ getDarkModeAllowed WRITE setDarkModeAllowed NOTIFY darkModeAllowedChanged)
+    Q_PROPERTY(int maxAccount READ getMaxAccount WRITE setMaxAccount NOTIFY maxAccountChanged)
+    Q_PROPERTY(
+        bool assistantGoDirectlyToThirdPartySipAccountLogin READ getAssistantGoDirectlyToThirdPartySipAccountLogin WRITE
+            setAssistantGoDirectlyToThirdPartySipAccountLogin NOTIFY
+                assistantGoDirectlyToThirdPartySipAccountLoginChanged)
+    Q_PROPERTY(QString assistantThirdPartySipAccountDomain READ getAssistantThirdPartySipAccountDomain WRITE
+                   setAssistantThirdPartySipAccountDomain NOTIFY assistantThirdPartySipAccountDomainChanged)
+    Q_PROPERTY(QString assistantThirdPartySipAccountTransport READ getAssistantThirdPartySipAccountTransport WRITE
+                   setAssistantThirdPartySipAccountTransport NOTIFY assistantThirdPartySipAccountTransportChanged)
+    Q_PROPERTY(bool exitOnClose READ getExitOnClose WRITE setExitOnClose NOTIFY exitOnCloseChanged)
+    Q_PROPERTY(bool syncLdapContacts READ getSyncLdapContacts WRITE setSyncLdapContacts NOTIFY syncLdapContactsChanged)
+    Q_PROPERTY(QString configLocale READ getConfigLocale WRITE setConfigLocale NOTIFY configLocaleChanged)
+    Q_PROPERTY(int shortcutCount MEMBER m_shortcutCount NOTIFY shortcutCountChanged)
+    Q_PROPERTY(QVariantList shortcuts MEMBER m_shortcuts NOTIFY shortcutsChanged)
+    Q_PROPERTY(
+        bool disableCommandLine READ getDisableCommandLine WRITE setDisableCommandLine NOTIFY disableCommandLineChanged)
+    Q_PROPERTY(QString commandLine READ getCommandLine WRITE setCommandLine NOTIFY commandLineChanged)
+    Q_PROPERTY(QFont emojiFont READ getEmojiFont CONSTANT)
+    Q_PROPERTY(QFont textMessageFont READ getTextMessageFont CONSTANT)
+    Q_PROPERTY(QString themeMainColor READ getThemeMainColor WRITE setThemeMainColor NOTIFY themeMainColorChanged)
+    Q_PROPERTY(QString themeAboutPictureUrl READ getThemeAboutPictureUrl WRITE setThemeAboutPictureUrl NOTIFY
+                   themeAboutPictureUrlChanged)
+
+public:
+    // Library thread: builds, wires and hands the object to the UI thread.
+    [[nodiscard]] static QSharedPointer<SettingsCore> create();
+    explicit SettingsCore(QObject *parent = nullptr);
+    // The snapshot of save and undo: the edited values, no link, its own QSettings store.
+    SettingsCore(const SettingsCore &other);
+    ~SettingsCore() override;
+
+    void setSelf(QSharedPointer<SettingsCore> me);
+
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE QString importRingtone(const QUrl &source);
+    Q_INVOKABLE void accessCallSettings();
+    Q_INVOKABLE void closeCallSettings();
+    Q_INVOKABLE void startEchoCancellerCalibration();
+    Q_INVOKABLE void updateMicVolume();
+    Q_INVOKABLE void cleanLogs();
+    Q_INVOKABLE void sendLogs();
+    [[nodiscard]] Q_INVOKABLE bool getFirstLaunch() const;
+    Q_INVOKABLE void setFirstLaunch(bool first);
+    [[nodiscard]] Q_INVOKABLE bool getDisplayDeviceCheckConfirmation() const;
+    Q_INVOKABLE void setDisplayDeviceCheckConfirmation(bool display);
+    [[nodiscard]] Q_INVOKABLE int getLastActiveTabIndex() const;
+    Q_INVOKABLE void setLastActiveTabIndex(int index);
+
+    // Save and undo steps (library thread for the model side, UI thread for reset).
+    void writeIntoModel(std::shared_ptr<SettingsModel> model) const;
+    void writeFromModel(const std::shared_ptr<SettingsModel> &model);
+    void reset(const SettingsCore &other);
+    // Library thread: reads the model again and applies it on the UI thread.
+    void reloadSettings();
+
+    // Ringtone import and presets, usable without an object.
+    // (path of the copy, error text): exactly one of the two is empty.
+    [[nodiscard]] static std::pair<QString, QString> importRingtoneFile(const QUrl &source, const QString &storeFolder);
+    [[nodiscard]] static QVariantList loadRingtonePresets(const QString &packageDataFolder, const QString &currentPath);
+    [[nodiscard]] static QString getRingtoneStorePath();
+    [[nodiscard]] static QString getRingtonePackageDataPath();
+
+    // --- Readers ---------------------------------------------------------------------------
+    [[nodiscard]] bool getVfsEnabled() const { return m_vfsEnabled; }
+    [[nodiscard]] bool getDisableMeetingsFeature() const { return m_disableMeetingsFeature; }
+    [[nodiscard]] bool getVideoEnabled() const { return m_videoEnabled; }
+    [[nodiscard]] bool getEchoCancellationEnabled() const { return m_echoCancellationEnabled; }
+    [[nodiscard]] bool getNoiseSuppressionEnabled() const { return m_noiseSuppressionEnabled; }
+    [[nodiscard]] bool getShowPastMeetings() const { return m_showPastMeetings; }
+    [[nodiscard]] bool getAutoDownloadReceivedFiles() const { return m_autoDownloadReceivedFiles; }
+    [[nodiscard]] QString getDownloadFolder() const;
+    [[nodiscard]] bool getDisplayNotificationContent() const { return m_displayNotificationContent; }
+    [[nodiscard]] int getEchoCancellationCalibration() const { return m_echoCancellationCalibration; }
+    [[nodiscard]] bool getAutomaticallyRecordCallsEnabled() const { return m_automaticallyRecordCallsEnabled; }
+    [[nodiscard]] bool getCallToneIndicationsEnabled() const { return m_callToneIndicationsEnabled; }
+    [[nodiscard]] bool getAutoAnswerEnabled() const { return m_autoAnswerEnabled; }
+    [[nodiscard]] bool getAutoAnswerActive() const { return m_autoAnswerActive; }
+    [[nodiscard]] bool getKeepCallViewInBackground() const { return m_keepCallViewInBackground; }
+    [[nodiscard]] bool getCaptureGraphRunning() const { return m_captureGraphRunning; }
+    [[nodiscard]] QVariantList getCaptureDevices() const { return m_captureDevices; }
+    [[nodiscard]] QVariantList getPlaybackDevices() const { return m_playbackDevices; }
+    [[nodiscard]] QVariantList getRingerDevices() const { return m_ringerDevices; }
+    [[nodiscard]] QVariantList getConferenceLayouts() const { return m_conferenceLayouts; }
+    [[nodiscard]] QVariantList getMediaEncryptions() const { return m_mediaEncryptions; }
+    [[nodiscard]] float getPlaybackGain() const { return m_playbackGain; }
+    [[nodiscard]] float getCaptureGain() const { return m_captureGain; }
+    [[nodiscard]] QVariantMap getCaptureDevice() const { return m_captureDevice; }
+    [[nodiscard]] QVariantMap getPlaybackDevice() const { return m_playbackDevice; }
+    [[nodiscard]] QVariantMap getRingerDevice() const { return m_ringerDevice; }
+    [[nodiscard]] QString getCallForwardToAddress() const { return m_callForwardToAddress; }
+    [[nodiscard]] bool getIpv6Enabled() const { return m_ipv6Enabled; }
+    [[nodiscard]] bool getHideFps() const { return m_hideFps; }
+    [[nodiscard]] bool getAutoStart() const { return m_autoStart; }
+    [[nodiscard]] QVariantMap getConferenceLayout() const { return m_conferenceLayout; }
+    [[nodiscard]] QVariantMap getMediaEncryption() const { return m_mediaEncryption; }
+    [[nodiscard]] bool getMediaEncryptionMandatory() const { return m_mediaEncryptionMandatory; }
+    [[nodiscard]] bool getCreateEndToEndEncryptedMeetingsAndGroupCalls() const {
+        return m_createEndToEndEncryptedMeetingsAndGroupCalls;
+    }
+    [[nodiscard]] QStringList getVideoDevices() const { return m_videoDevices; }
+    [[nodiscard]] QString getVideoDevice() const { return m_videoDevice; }
+    [[nodiscard]] int getVideoDeviceIndex() const { return m_videoDevices.indexOf(m_videoDevice); }
+    [[nodiscard]] bool getLogsEnabled() const { return m_logsEnabled; }
+    [[nodiscard]] bool getFullLogsEnabled() const { return m_fullLogsEnabled; }
+    [[nodiscard]] bool getCrashReporterEnabled() const { return m_crashReporterEnabled; }
+    [[nodiscard]] QString getLogsEmail() const { return m_logsEmail; }
+    [[nodiscard]] QString getLogsFolder() const { return m_logsFolder; }
+    [[nodiscard]] QString getRingtoneName() const { return m_ringtoneName; }
+    [[nodiscard]] QString getRingtonePath() const { return m_ringtonePath; }
+    [[nodiscard]] QUrl getRingtoneFolder() const { return QUrl::fromLocalFile(m_ringtoneFolder); }
+    [[nodiscard]] QVariantList getRingtonePresets() const;
+    [[nodiscard]] bool dndEnabled() const { return m_dnd; }
+    [[nodiscard]] bool getIsSaved() const { return m_isSaved; }
+    [[nodiscard]] bool getShowAccountDevices() const { return m_showAccountDevices; }
+    [[nodiscard]] bool getDisableChatFeature() const { return m_disableChatFeature; }
+    [[nodiscard]] bool getDisableBroadcastFeature() const { return m_disableBroadcastFeature; }
+    [[nodiscard]] bool getDisableCallForward() const { return m_disableCallForward; }
+    [[nodiscard]] bool getHideSettings() const { return m_hideSettings; }
+    [[nodiscard]] bool getHideAccountSettings() const { return m_hideAccountSettings; }
+    [[nodiscard]] bool getDisableCallRecordings() const { return m_disableCallRecordings; }
+    [[nodiscard]] bool getAssistantHideCreateAccount() const { return m_assistantHideCreateAccount; }
+    [[nodiscard]] bool getAssistantDisableQrCode() const { return m_assistantDisableQrCode; }
+    [[nodiscard]] bool getAssistantHideThirdPartyAccount() const { return m_assistantHideThirdPartyAccount; }
+    [[nodiscard]] bool getHideSipAddresses() const { return m_hideSipAddresses; }
+    [[nodiscard]] bool getDarkModeAllowed() const { return m_darkModeAllowed; }
+    [[nodiscard]] int getMaxAccount() const { return m_maxAccount; }
+    [[nodiscard]] bool getAssistantGoDirectlyToThirdPartySipAccountLogin() const {
+        return m_assistantGoDirectlyToThirdPartySipAccountLogin;
+    }
+    [[nodiscard]] QString getAssistantThirdPartySipAccountDomain() const {
+        return m_assistantThirdPartySipAccountDomain;
+    }
+    [[nodiscard]] QString getAssistantThirdPartySipAccountTransport() const {
+        return m_assistantThirdPartySipAccountTransport;
+    }
+    [[nodiscard]] bool getExitOnClose() const { return m_exitOnClose; }
+    [[nodiscard]] bool getSyncLdapContacts() const { return m_syncLdapContacts; }
+    [[nodiscard]] QString getConfigLocale() const { return m_configLocale; }
+    [[nodiscard]] bool getDisableCommandLine() const { return m_disableCommandLine; }
+    [[nodiscard]] QString getCommandLine() const { return m_commandLine; }
+    [[nodiscard]] QFont getEmojiFont() const { return m_emojiFont; }
+    [[nodiscard]] QFont getTextMessageFont() const { return m_textMessageFont; }
+    [[nodiscard]] QString getThemeMainColor() const { return m_themeMainColor; }
+    [[nodiscard]] QString getThemeAboutPictureUrl() const { return m_themeAboutPictureUrl; }
+    [[nodiscard]] int getCardDAVMinCharForResearch() const { return m_cardDAVMinCharForResearch; }
+    [[nodiscard]] bool isCheckForUpdateAvailable() const { return m_checkForUpdateAvailable; }
+    [[nodiscard]] bool getAutoCheckForUpdateOnStart() const { return m_autoCheckForUpdateOnStart; }
+    [[nodiscard]] QString getDefaultDomain() const { return m_defaultDomain; }
+
+    // --- Setters (UI thread) -----------------------------------------------------------------
+    void setVfsEnabled(bool enabled);
+    void setDisableMeetingsFeature(bool disable);
+    void setVideoEnabled(bool enabled);
+    void setEchoCancellationEnabled(bool enabled);
+    void setNoiseSuppressionEnabled(bool enabled);
+    void setShowPastMeetings(bool show);
+    void setAutoDownloadReceivedFiles(bool enabled);
+    void setDownloadFolder(QString folder);
+    void setDisplayNotificationContent(bool display);
+    void setAutomaticallyRecordCallsEnabled(bool enabled);
+    void setCallToneIndicationsEnabled(bool enabled);
+    void setAutoAnswerEnabled(bool enabled);
+    void setKeepCallViewInBackground(bool keep);
+    void setPlaybackGain(float gain);
+    void setCaptureGain(float gain);
+    void setCaptureDevice(QVariantMap device, bool force = false);
+    void setPlaybackDevice(QVariantMap device);
+    void setRingerDevice(QVariantMap device);
+    void setCallForwardToAddress(QString address);
+    void setIpv6Enabled(bool enabled);
+    void setHideFps(bool hide);
+    void setAutoStart(bool autoStart);
+    void setConferenceLayout(QVariantMap layout);
+    void setMediaEncryption(QVariantMap encryption);
+    void setMediaEncryptionMandatory(bool mandatory);
+    void setCreateEndToEndEncryptedMeetingsAndGroupCalls(bool endToEnd);
+    void setVideoDevices(QStringList devices);
+    void setVideoDevice(QString device);
+    void setLogsEnabled(bool enabled);
+    void setFullLogsEnabled(bool enabled);
+    void setCrashReporterEnabled(bool enabled);
+    void setRingtone(QString path);
+    void setIsSaved(bool saved);
+    void setShowAccountDevices(bool show);
+
+signals:
+    void vfsEnabledChanged();
+    void disableMeetingsFeatureChanged();
+    void videoEnabledChanged();
+    void echoCancellationEnabledChanged();
+    void noiseSuppressionEnabledChanged();
+    void showPastMeetingsChanged();
+    void autoDownloadReceivedFilesChanged();
+    void downloadFolderChanged();
+    void displayNotificationContentChanged();
+    void echoCancellationCalibrationChanged();
+    void automaticallyRecordCallsEnabledChanged();
+    void callToneIndicationsEnabledChanged();
+    void autoAnswerEnabledChanged();
+    void autoAnswerActiveChanged();
+    void keepCallViewInBackgroundChanged();
+    void captureGraphRunningChanged(bool running);
+    void captureDevicesChanged(QVariantList devices);
+    void playbackDevicesChanged(QVariantList devices);
+    void ringerDevicesChanged(QVariantList devices);
+    void conferenceLayoutsChanged(QVariantList layouts);
+    void mediaEncryptionsChanged(QVariantList encryptions);
+    void playbackGainChanged(float gain);
+    void captureGainChanged(float gain);
+    void captureDeviceChanged(QVariantMap device);
+    void playbackDeviceChanged(QVariantMap device);
+    void ringerDeviceChanged(QVariantMap device);
+    void callForwardToAddressChanged();
+    void ipv6EnabledChanged();
+    void hideFpsChanged();
+    void autoStartChanged();
+    void conferenceLayoutChanged();
+    void mediaEncryptionChanged();
+    void mediaEncryptionMandatoryChanged(bool mandatory);
+    void createEndToEndEncryptedMeetingsAndGroupCallsChanged(bool endtoend);
+    void videoDevicesChanged();
+    void videoDeviceChanged();
+    void micVolumeChanged(float volume);
+    void logsEnabledChanged();
+    void fullLogsEnabledChanged();
+    void crashReporterEnabledChanged();
+    void ringtoneChanged();
+    void dndChanged();
+    void isSavedChanged(bool saved);
+    void showAccountDevicesChanged(bool show);
+    void disableChatFeatureChanged();
+    void disableBroadcastFeatureChanged();
+    void disableCallForwardChanged();
+    void hideSettingsChanged();
+    void hideAccountSettingsChanged();
+    void disableCallRecordingsChanged();
+    void assistantHideCreateAccountChanged();
+    void assistantDisableQrCodeChanged();
+    void assistantHideThirdPartyAccountChanged();
+    void hideSipAddressesChanged();
+    void darkModeAllowedChanged();
+    void maxAccountChanged();
+    void assistantGoDirectlyToThirdPartySipAccountLoginChanged();
+    void assistantThirdPartySipAccountDomainChanged();
+    void assistantThirdPartySipAccountTransportChanged();
+    void exitOnCloseChanged();
+    void syncLdapContactsChanged();
+    void configLocaleChanged();
+    void shortcutCountChanged();
+    void shortcutsChanged();
+    void disableCommandLineChanged();
+    void commandLineChanged();
+    void themeMainColorChanged();
+    void themeAboutPictureUrlChanged();
+
+    // Requests of the write-through values, applied by the model at once.
+    void setDisableChatFeature(bool data);
+    void setDisableBroadcastFeature(bool data);
+    void setDisableCallForward(bool data);
+    void setHideSettings(bool data);
+    void setHideAccountSettings(bool data);
+    void setDisableCallRecordings(bool data);
+    void setAssistantHideCreateAccount(bool data);
+    void setAssistantDisableQrCode(bool data);
+    void setAssistantHideThirdPartyAccount(bool data);
+    void setHideSipAddresses(bool data);
+    void setDarkModeAllowed(bool data);
+    void setMaxAccount(int data);
+    void setAssistantGoDirectlyToThirdPartySipAccountLogin(bool data);
+    void setAssistantThirdPartySipAccountDomain(QString data);
+    void setAssistantThirdPartySipAccountTransport(QString data);
+    void setExitOnClose(bool data);
+    void setSyncLdapContacts(bool data);
+    void setConfigLocale(QString data);
+    void setDisableCommandLine(bool data);
+    void setCommandLine(QString data);
+    void setThemeMainColor(QString data);
+    void setThemeAboutPictureUrl(QString data);
+
+    // Direct requests: the model applies them at once, bypassing save.
+    void lSetPlaybackGain(float gain);
+    void lSetCaptureGain(float gain);
+    void lSetCaptureDevice(QVariantMap device);
+    void lSetPlaybackDevice(QVariantMap device);
+    void lSetConferenceLayout(QVariantMap layout);
+    void lSetVideoDevice(QString id);
+    void lEnableDnd(bool value);
+
+    void logsUploadTerminated(bool status, QString url);
+    void logsFolderChanged(QString folder);
+    void cardDAVMinCharForResearchChanged(int min);
+    void firstLaunchChanged(bool firstLaunch);
+    void showVerifyDeviceConfirmationChanged(bool showVerifyDeviceConfirmation);
+    void lastActiveTabIndexChanged();
+    // Emitted by the contacts objects on the application's settings object.
+    void ldapConfigChanged();
+    void cardDAVAddressBookSynchronized();
+
+private:
+    using SettingsLink = SafeConnection<SettingsCore, SettingsModel>;
+
+    template <class T> static bool assign(T &member, const T &value) {
+        if (member == value)
+            return false;
+        member = value;
+        return true;
+    }
+    void markUnsaved();
+    // Flag-aware rule: a change applied on request is absorbed once instead of marking unsaved.
+    void markUnsavedUnlessUpdating();
+    void emitWriteThroughRequests(const SettingsCore &other, bool all);
+    void applyValues(const SettingsCore &other, bool reload);
+    void applySaveResult(bool saved);
+    void showError(const QString &description) const;
+    void fillFromModel(const std::shared_ptr<SettingsModel> &model);
+    void applyAccountRules(const std::shared_ptr<SettingsModel> &model, bool *hasDefaultAccount);
+
+    bool m_disableChatFeature = false;
+    bool m_disableBroadcastFeature = false;
+    bool m_disableCallForward = false;
+    bool m_hideSettings = false;
+    bool m_hideAccountSettings = false;
+    bool m_disableCallRecordings = false;
+    bool m_assistantHideCreateAccount = false;
+    bool m_assistantDisableQrCode = false;
+    bool m_assistantHideThirdPartyAccount = false;
+    bool m_hideSipAddresses = false;
+    bool m_darkModeAllowed = false;
+    int m_maxAccount = 0;
+    bool m_assistantGoDirectlyToThirdPartySipAccountLogin = false;
+    QString m_assistantThirdPartySipAccountDomain;
+    QString m_assistantThirdPartySipAccountTransport;
+    bool m_exitOnClose = false;
+    bool m_syncLdapContacts = false;
+    QString m_configLocale;
+    int m_shortcutCount = 0;
+    QVariantList m_shortcuts;
+    bool m_disableCommandLine = false;
+    QString m_commandLine;
+    QFont m_emojiFont;
+    QFont m_textMessageFont;
+    QString m_themeMainColor;
+    QString m_themeAboutPictureUrl;
+
+    float m_micVolume = 0.f;
+    bool m_vfsEnabled = false;
+    QVariantList m_mediaEncryptions;
+    QVariantMap m_mediaEncryption;
+    bool m_mediaEncryptionMandatory = false;
+    bool m_createEndToEndEncryptedMeetingsAndGroupCalls = false;
+    bool m_disableMeetingsFeature = false;
+    bool m_videoEnabled = false;
+    bool m_echoCancellationEnabled = false;
+    bool m_noiseSuppressionEnabled = false;
+    bool m_autoDownloadReceivedFiles = false;
+    QString m_downloadFolder;
+    bool m_displayNotificationContent = false;
+    bool m_automaticallyRecordCallsEnabled = false;
+    bool m_callToneIndicationsEnabled = false;
+    bool m_autoAnswerEnabled = false;
+    bool m_autoAnswerActive = false;
+    bool m_keepCallViewInBackground = false;
+    bool m_showPastMeetings = false;
+
+    QVariantList m_captureDevices;
+    QVariantList m_playbackDevices;
+    QVariantList m_ringerDevices;
+    QVariantMap m_captureDevice;
+    QVariantMap m_playbackDevice;
+    QVariantMap m_ringerDevice;
+    QString m_ringtonePath;
+    QString m_ringtoneName;
+    QString m_ringtoneFolder;
+    QVariantList m_conferenceLayouts;
+    QVariantMap m_conferenceLayout;
+    QStringList m_videoDevices;
+    QString m_videoDevice;
+
+    bool m_captureGraphRunning = false;
+    float m_captureGain = 0.f;
+    float m_playbackGain = 0.f;
+    int m_echoCancellationCalibration = 0;
+    bool m_ipv6Enabled = false;
+    QString m_callForwardToAddress;
+    bool m_autoStart = false;
+    bool m_hideFps = false;
+    bool m_logsEnabled = false;
+    bool m_fullLogsEnabled = false;
+    bool m_crashReporterEnabled = false;
+    QString m_logsFolder;
+    QString m_logsEmail;
+    bool m_dnd = false;
+
+    bool m_isSaved = true;
+    // Set by the direct requests on the UI thread, read and cleared there too.
+    std::atomic<bool> m_updatingWithoutSaving{false};
+    QSettings m_appSettings;
+    QSharedPointer<SettingsLink> m_settingsConnection;
+    QString m_defaultDomain;
+    bool m_showAccountDevices = false;
+    int m_cardDAVMinCharForResearch = 0;
+    bool m_checkForUpdateAvailable = false;
+    bool m_autoCheckForUpdateOnStart = false;
+};

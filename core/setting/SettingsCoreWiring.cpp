@@ -1,0 +1,598 @@
+// The link between the settings object (UI thread) and the settings model (library thread):
+// change signals, requests, actions, save, undo and reload.
+#include "core/setting/SettingsCore.hpp"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+#include "app/App.hpp"
+#include "framework/SafeConnection.hpp"
+#include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
+#include "framework/VorlaneEnums.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Config.hpp>
+#include <vorlane/Core.hpp>
+
+namespace {
+QThread *uiThread() {
+    QObject *app = App::getInstance() ? static_cast<QObject *>(App::getInstance()) : QCoreApplication::instance();
+    return app ? app->thread() : nullptr;
+}
+
+// Meetings need a default account with an audio/video conference factory.
+bool computeDisableMeetings(const SettingsModel *model) {
+    if (model->getDisableMeetingsFeature())
+        return true;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    auto params = account ? account->getParams() : nullptr;
+    return !params || !params->getAudioVideoConferenceFactoryAddress();
+}
+} // namespace
+
+void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
+    checkLibraryThread(nameOfClass());
+    auto model = SettingsModel::getInstance();
+    if (!model)
+        return;
+    m_settingsConnection = SettingsLink::create(me, model);
+    const QSharedPointer<SettingsLink> link = m_settingsConnection;
+    SettingsModel *modelObject = model.get();
+
+    // Posts a change of the model to the object.
+    const auto onCore = [link](std::function<void()> update) { link->runOnCoreSide(std::move(update)); };
+
+    // --- Model changes (library thread to UI thread) ---------------------------------------------
+#define TOLVAR_FOLLOW_SETTER(ModelSignal, Type, Setter)                                                                \
+    link->connectModelSignal(&SettingsModel::ModelSignal,                                                              \
+                             [this, onCore](Type value) { onCore([this, value] { Setter(value); }); });
+    TOLVAR_FOLLOW_SETTER(vfsEnabledChanged, bool, setVfsEnabled)
+    TOLVAR_FOLLOW_SETTER(ipv6EnabledChanged, bool, setIpv6Enabled)
+    TOLVAR_FOLLOW_SETTER(callForwardToAddressChanged, QString, setCallForwardToAddress)
+    TOLVAR_FOLLOW_SETTER(autoDownloadReceivedFilesChanged, bool, setAutoDownloadReceivedFiles)
+    TOLVAR_FOLLOW_SETTER(displayNotificationContentChanged, bool, setDisplayNotificationContent)
+    TOLVAR_FOLLOW_SETTER(automaticallyRecordCallsEnabledChanged, bool, setAutomaticallyRecordCallsEnabled)
+    TOLVAR_FOLLOW_SETTER(keepCallViewInBackgroundChanged, bool, setKeepCallViewInBackground)
+    TOLVAR_FOLLOW_SETTER(createEndToEndEncryptedMeetingsAndGroupCallsChanged, bool,
+                         setCreateEndToEndEncryptedMeetingsAndGroupCalls)
+    TOLVAR_FOLLOW_SETTER(fullLogsEnabledChanged, bool, setFullLogsEnabled)
+    TOLVAR_FOLLOW_SETTER(videoEnabledChanged, bool, setVideoEnabled)
+    TOLVAR_FOLLOW_SETTER(echoCancellationEnabledChanged, bool, setEchoCancellationEnabled)
+    TOLVAR_FOLLOW_SETTER(noiseSuppressionEnabledChanged, bool, setNoiseSuppressionEnabled)
+    TOLVAR_FOLLOW_SETTER(captureDeviceChanged, QVariantMap, setCaptureDevice)
+    TOLVAR_FOLLOW_SETTER(playbackDeviceChanged, QVariantMap, setPlaybackDevice)
+    TOLVAR_FOLLOW_SETTER(ringerDeviceChanged, QVariantMap, setRingerDevice)
+    TOLVAR_FOLLOW_SETTER(ringtoneChanged, QString, setRingtone)
+    TOLVAR_FOLLOW_SETTER(videoDeviceChanged, QString, setVideoDevice)
+    TOLVAR_FOLLOW_SETTER(videoDevicesChanged, QStringList, setVideoDevices)
+#undef TOLVAR_FOLLOW_SETTER
+
+    // Values the model overwrites, changed or not.
+#define TOLVAR_FOLLOW_OVERWRITE(ModelSignal, Type, member, Notify)                                                     \
+    link->connectModelSignal(&SettingsModel::ModelSignal, [this, onCore](Type value) {                                 \
+        onCore([this, value] {                                                                                         \
+            member = value;                                                                                            \
+            emit Notify();                                                                                             \
+        });                                                                                                            \
+    });
+    TOLVAR_FOLLOW_OVERWRITE(showPastMeetingsChanged, bool, m_showPastMeetings, showPastMeetingsChanged)
+    TOLVAR_FOLLOW_OVERWRITE(shortcutCountChanged, int, m_shortcutCount, shortcutCountChanged)
+    TOLVAR_FOLLOW_OVERWRITE(shortcutsChanged, QVariantList, m_shortcuts, shortcutsChanged)
+    TOLVAR_FOLLOW_OVERWRITE(callToneIndicationsEnabledChanged, bool, m_callToneIndicationsEnabled,
+                            callToneIndicationsEnabledChanged)
+#undef TOLVAR_FOLLOW_OVERWRITE
+    // Device lists and the test state travel with their value.
+#define TOLVAR_FOLLOW_WITH_VALUE(ModelSignal, Type, member, Notify, overwrite)                                         \
+    link->connectModelSignal(&SettingsModel::ModelSignal, [this, onCore](Type value) {                                 \
+        onCore([this, value] {                                                                                         \
+            if (overwrite) {                                                                                           \
+                member = value;                                                                                        \
+                emit Notify(value);                                                                                    \
+            } else if (assign(member, value)) {                                                                        \
+                emit Notify(value);                                                                                    \
+            }                                                                                                          \
+        });                                                                                                            \
+    });
+    TOLVAR_FOLLOW_WITH_VALUE(captureGraphRunningChanged, bool, m_captureGraphRunning, captureGraphRunningChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(captureDevicesChanged, QVariantList, m_captureDevices, captureDevicesChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(playbackDevicesChanged, QVariantList, m_playbackDevices, playbackDevicesChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(ringerDevicesChanged, QVariantList, m_ringerDevices, ringerDevicesChanged, true)
+    TOLVAR_FOLLOW_WITH_VALUE(playbackGainChanged, float, m_playbackGain, playbackGainChanged, false)
+    TOLVAR_FOLLOW_WITH_VALUE(captureGainChanged, float, m_captureGain, captureGainChanged, false)
+#undef TOLVAR_FOLLOW_WITH_VALUE
+    link->connectModelSignal(&SettingsModel::micVolumeChanged, [this, onCore](float volume) {
+        onCore([this, volume] { emit micVolumeChanged(volume); });
+    });
+    // A refused microphone: back to the device in use, with the model's text.
+    link->connectModelSignal(&SettingsModel::setCaptureDeviceFailed, [this, onCore, modelObject](QString error) {
+        const QVariantMap device = modelObject->getCaptureDevice();
+        onCore([this, device, error] {
+            m_updatingWithoutSaving = true;
+            setCaptureDevice(device, true);
+            showError(error);
+        });
+    });
+
+    // Two handlers each: the first applies the rule, the second leaves the model's value in place.
+    link->connectModelSignal(&SettingsModel::hideFpsChanged,
+                             [this, onCore](bool value) { onCore([this, value] { setHideFps(value); }); });
+    link->connectModelSignal(&SettingsModel::hideFpsChanged, [this, onCore](bool value) {
+        onCore([this, value] {
+            m_hideFps = value;
+            emit hideFpsChanged();
+        });
+    });
+    link->connectModelSignal(&SettingsModel::autoStartChanged, [this, onCore](bool value) {
+        onCore([this, value] {
+            if (!assign(m_autoStart, value))
+                return;
+            markUnsaved();
+            emit autoStartChanged();
+        });
+    });
+    link->connectModelSignal(&SettingsModel::autoStartChanged, [this, onCore](bool value) {
+        onCore([this, value] {
+            m_autoStart = value;
+            emit autoStartChanged();
+        });
+    });
+    link->connectModelSignal(&SettingsModel::downloadFolderChanged,
+                             [this, onCore](QString folder) { onCore([this, folder] { setDownloadFolder(folder); }); });
+    link->connectModelSignal(&SettingsModel::downloadFolderChanged, [this, onCore](QString folder) {
+        onCore([this, folder] {
+            m_downloadFolder = folder;
+            emit downloadFolderChanged();
+        });
+    });
+
+    link->connectModelSignal(&SettingsModel::autoAnswerEnabledChanged, [this, onCore](bool value) {
+        onCore([this, value] {
+            setAutoAnswerEnabled(value);
+            if (assign(m_autoAnswerActive, value))
+                emit autoAnswerActiveChanged();
+        });
+    });
+    link->connectModelSignal(&SettingsModel::logsEnabledChanged, [this, onCore](bool status) {
+        onCore([this, status] {
+            setCrashReporterEnabled(status);
+            setLogsEnabled(status);
+        });
+    });
+    link->connectModelSignal(&SettingsModel::dndChanged, [this, onCore](bool value) {
+        onCore([this, value] {
+            if (assign(m_dnd, value))
+                emit dndChanged();
+        });
+    });
+    link->connectModelSignal(&SettingsModel::cardDAVMinCharResearchChanged, [this, onCore](int min) {
+        onCore([this, min] {
+            if (assign(m_cardDAVMinCharForResearch, min))
+                emit cardDAVMinCharForResearchChanged(min);
+        });
+    });
+    link->connectModelSignal(&SettingsModel::disableMeetingsFeatureChanged, [this, onCore, modelObject] {
+        const bool disable = computeDisableMeetings(modelObject);
+        onCore([this, disable] { setDisableMeetingsFeature(disable); });
+    });
+    link->connectModelSignal(&SettingsModel::conferenceLayoutChanged, [this, onCore, modelObject] {
+        const int layout = static_cast<int>(modelObject->getDefaultConferenceLayout());
+        onCore([this, layout] {
+            setConferenceLayout(
+                VorlaneEnums::conferenceLayoutToVariant(static_cast<VorlaneEnums::ConferenceLayout>(layout)));
+        });
+    });
+    link->connectModelSignal(&SettingsModel::mediaEncryptionChanged, [this, onCore, modelObject] {
+        const QVariantMap encryption = VorlaneEnums::mediaEncryptionToVariant(
+            static_cast<VorlaneEnums::MediaEncryption>(static_cast<int>(modelObject->getDefaultMediaEncryption())));
+        onCore([this, encryption] { setMediaEncryption(encryption); });
+    });
+    link->connectModelSignal(&SettingsModel::mediaEncryptionMandatoryChanged, [this, onCore, modelObject] {
+        const bool mandatory = modelObject->getMediaEncryptionMandatory();
+        onCore([this, mandatory] { setMediaEncryptionMandatory(mandatory); });
+    });
+
+    // --- Write-through values: request to the model, answer back as copy --------------------------
+#define TOLVAR_WRITE_THROUGH(name, Name, Type)                                                                         \
+    link->connectModelSignal(&SettingsModel::name##Changed, [this, onCore](Type value) {                               \
+        onCore([this, value] {                                                                                         \
+            if (assign(m_##name, value))                                                                               \
+                emit name##Changed();                                                                                  \
+        });                                                                                                            \
+    });                                                                                                                \
+    link->connectCoreSignal(&SettingsCore::set##Name, [link, modelObject](Type value) {                                \
+        link->runOnModelSide([modelObject, value] { modelObject->set##Name(value); });                                 \
+    });
+    TOLVAR_WRITE_THROUGH(disableChatFeature, DisableChatFeature, bool)
+    TOLVAR_WRITE_THROUGH(disableBroadcastFeature, DisableBroadcastFeature, bool)
+    TOLVAR_WRITE_THROUGH(disableCallForward, DisableCallForward, bool)
+    TOLVAR_WRITE_THROUGH(hideSettings, HideSettings, bool)
+    TOLVAR_WRITE_THROUGH(hideAccountSettings, HideAccountSettings, bool)
+    TOLVAR_WRITE_THROUGH(disableCallRecordings, DisableCallRecordings, bool)
+    TOLVAR_WRITE_THROUGH(assistantHideCreateAccount, AssistantHideCreateAccount, bool)
+    TOLVAR_WRITE_THROUGH(assistantDisableQrCode, AssistantDisableQrCode, bool)
+    TOLVAR_WRITE_THROUGH(assistantHideThirdPartyAccount, AssistantHideThirdPartyAccount, bool)
+    TOLVAR_WRITE_THROUGH(hideSipAddresses, HideSipAddresses, bool)
+    TOLVAR_WRITE_THROUGH(darkModeAllowed, DarkModeAllowed, bool)
+    TOLVAR_WRITE_THROUGH(maxAccount, MaxAccount, int)
+    TOLVAR_WRITE_THROUGH(assistantGoDirectlyToThirdPartySipAccountLogin, AssistantGoDirectlyToThirdPartySipAccountLogin,
+                         bool)
+    TOLVAR_WRITE_THROUGH(assistantThirdPartySipAccountDomain, AssistantThirdPartySipAccountDomain, QString)
+    TOLVAR_WRITE_THROUGH(assistantThirdPartySipAccountTransport, AssistantThirdPartySipAccountTransport, QString)
+    TOLVAR_WRITE_THROUGH(exitOnClose, ExitOnClose, bool)
+    TOLVAR_WRITE_THROUGH(syncLdapContacts, SyncLdapContacts, bool)
+    TOLVAR_WRITE_THROUGH(configLocale, ConfigLocale, QString)
+    TOLVAR_WRITE_THROUGH(commandLine, CommandLine, QString)
+    TOLVAR_WRITE_THROUGH(disableCommandLine, DisableCommandLine, bool)
+    TOLVAR_WRITE_THROUGH(themeAboutPictureUrl, ThemeAboutPictureUrl, QString)
+    TOLVAR_WRITE_THROUGH(themeMainColor, ThemeMainColor, QString)
+#undef TOLVAR_WRITE_THROUGH
+
+    // --- Direct requests ----------------------------------------------------------------------
+    // The flag is set on the emitting (UI) thread before the post, so it is ahead of the model's answer.
+    link->connectCoreSignal(&SettingsCore::lSetConferenceLayout, [this, link, modelObject](QVariantMap layout) {
+        const auto value = VorlaneEnums::conferenceLayoutForLibrary(
+            static_cast<VorlaneEnums::ConferenceLayout>(layout.value(QStringLiteral("id")).toInt()));
+        m_updatingWithoutSaving = true;
+        link->runOnModelSide([modelObject, value] {
+            modelObject->setDefaultConferenceLayout(static_cast<vorlane::Conference::Layout>(static_cast<int>(value)));
+        });
+    });
+#define TOLVAR_DIRECT_REQUEST(Signal, Type, ModelSetter)                                                               \
+    link->connectCoreSignal(&SettingsCore::Signal, [this, link, modelObject](Type value) {                             \
+        m_updatingWithoutSaving = true;                                                                                \
+        link->runOnModelSide([modelObject, value] { modelObject->ModelSetter(value); });                               \
+    });
+    TOLVAR_DIRECT_REQUEST(lSetCaptureDevice, QVariantMap, setCaptureDevice)
+    TOLVAR_DIRECT_REQUEST(lSetPlaybackDevice, QVariantMap, setPlaybackDevice)
+    TOLVAR_DIRECT_REQUEST(lSetPlaybackGain, float, setPlaybackGain)
+    TOLVAR_DIRECT_REQUEST(lSetCaptureGain, float, setCaptureGain)
+    TOLVAR_DIRECT_REQUEST(lSetVideoDevice, QString, setVideoDevice)
+#undef TOLVAR_DIRECT_REQUEST
+    link->connectCoreSignal(&SettingsCore::lEnableDnd, [link, modelObject](bool value) {
+        link->runOnModelSide([modelObject, value] { modelObject->enableDnd(value); });
+    });
+
+    // --- Core model: log upload and default account ----------------------------------------------
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel)
+        return;
+    auto coreLink = SafeConnection<SettingsCore, CoreModel>::create(me, coreModel);
+    coreLink->connectModelSignal(&CoreModel::logCollectionUploadStateChanged,
+                                 [this, onCore](const std::shared_ptr<vorlane::Core> &,
+                                                vorlane::Core::LogCollectionUploadState state,
+                                                const std::string &info) {
+                                     const QString text = Utils::fromCoreString(info);
+                                     onCore([this, state, text] {
+                                         if (state == vorlane::Core::LogCollectionUploadState::Delivered)
+                                             emit logsUploadTerminated(true, text);
+                                         else if (state == vorlane::Core::LogCollectionUploadState::NotDelivered)
+                                             emit logsUploadTerminated(false, text);
+                                     });
+                                 });
+    coreLink->connectModelSignal(
+        &CoreModel::defaultAccountChanged,
+        [this, onCore](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &account) {
+            auto params = account ? account->getParams() : nullptr;
+            const QString domain = params ? Utils::fromCoreString(params->getDomain()) : QString();
+            onCore([this, domain] { setShowAccountDevices(domain == m_defaultDomain); });
+        });
+}
+
+// --- Actions ---------------------------------------------------------------------------------------
+
+void SettingsCore::accessCallSettings() {
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->accessCallSettings();
+        });
+}
+
+void SettingsCore::closeCallSettings() {
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->closeCallSettings();
+        });
+}
+
+void SettingsCore::startEchoCancellerCalibration() {
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->startEchoCancellerCalibration();
+        });
+}
+
+void SettingsCore::updateMicVolume() {
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                (void)model->getMicVolume();
+        });
+}
+
+void SettingsCore::cleanLogs() {
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->cleanLogs();
+        });
+}
+
+void SettingsCore::sendLogs() {
+    if (m_settingsConnection)
+        m_settingsConnection->runOnModelSide([] {
+            if (auto model = SettingsModel::getInstance())
+                model->sendLogs();
+        });
+}
+
+void SettingsCore::showError(const QString &description) const {
+    Utils::showInformationPopup(tr("info_popup_error_title"), description, false, Utils::getLastActiveWindow());
+}
+
+// --- Save --------------------------------------------------------------------------------------------
+
+void SettingsCore::save() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (!m_ringtonePath.isEmpty()) {
+        const QFileInfo ringtone(m_ringtonePath);
+        if (!ringtone.isFile() || !ringtone.isReadable()) {
+            markUnsaved();
+            showError(tr("The selected ringtone is unavailable. Choose another audio file before saving."));
+            return;
+        }
+    }
+    // The snapshot is what is saved: later edits belong to the next save.
+    QSharedPointer<SettingsCore> snapshot(new SettingsCore(*this), &QObject::deleteLater);
+    emit autoStartChanged();
+    if (!SettingsModel::getInstance() || !m_settingsConnection)
+        return;
+    const QSharedPointer<SettingsLink> link = m_settingsConnection;
+    link->runOnModelSide([this, link, snapshot]() mutable {
+        checkLibraryThread(logFormat().arg(QStringLiteral("save")));
+        if (auto model = SettingsModel::getInstance())
+            snapshot->writeIntoModel(model);
+        snapshot.reset();
+        int result = -1;
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        if (core && core->getConfig())
+            result = core->getConfig()->sync();
+        const bool saved = result == 0;
+        link->runOnCoreSide([this, saved] { applySaveResult(saved); });
+    });
+}
+
+void SettingsCore::applySaveResult(bool saved) {
+    if (assign(m_isSaved, saved))
+        emit isSavedChanged(saved);
+    if (!saved)
+        showError(tr("Could not save settings. Check the storage location and try again."));
+}
+
+void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (!model)
+        return;
+    model->setVfsEnabled(m_vfsEnabled);
+    model->setVideoEnabled(m_videoEnabled);
+    model->setEchoCancellationEnabled(m_echoCancellationEnabled);
+    model->setNoiseSuppressionEnabled(m_noiseSuppressionEnabled);
+    model->setAutomaticallyRecordCallsEnabled(m_automaticallyRecordCallsEnabled);
+    model->setAutoAnswerEnabled(m_autoAnswerEnabled);
+    model->setKeepCallViewInBackground(m_keepCallViewInBackground);
+    model->setCallToneIndicationsEnabled(m_callToneIndicationsEnabled);
+    model->setAutoDownloadReceivedFiles(m_autoDownloadReceivedFiles);
+    model->setDisplayNotificationContent(m_displayNotificationContent);
+    model->setRingerDevice(m_ringerDevice);
+    model->setCaptureDevice(m_captureDevice);
+    model->setPlaybackDevice(m_playbackDevice);
+    model->setRingtone(m_ringtonePath);
+    const auto layout = VorlaneEnums::conferenceLayoutForLibrary(
+        static_cast<VorlaneEnums::ConferenceLayout>(m_conferenceLayout.value(QStringLiteral("id")).toInt()));
+    model->setDefaultConferenceLayout(static_cast<vorlane::Conference::Layout>(static_cast<int>(layout)));
+    model->setDefaultMediaEncryption(
+        static_cast<vorlane::MediaEncryption>(m_mediaEncryption.value(QStringLiteral("id")).toInt()));
+    model->setMediaEncryptionMandatory(m_mediaEncryptionMandatory);
+    model->setCreateEndToEndEncryptedMeetingsAndGroupCalls(m_createEndToEndEncryptedMeetingsAndGroupCalls);
+    model->setCaptureGain(m_captureGain);
+    model->setPlaybackGain(m_playbackGain);
+    model->setVideoDevice(m_videoDevice);
+    model->setLogsEnabled(m_logsEnabled);
+    model->setFullLogsEnabled(m_fullLogsEnabled);
+    // Each switch keeps its own value: the crash reporter is not the log collection.
+    model->setCrashReporterEnabled(m_crashReporterEnabled);
+    model->setDisableChatFeature(m_disableChatFeature);
+    model->setShowPastMeetings(m_showPastMeetings);
+    model->setDisableBroadcastFeature(m_disableBroadcastFeature);
+    model->setDisableCallForward(m_disableCallForward);
+    model->setHideSettings(m_hideSettings);
+    model->setHideAccountSettings(m_hideAccountSettings);
+    model->setHideFps(m_hideFps);
+    model->setDisableCallRecordings(m_disableCallRecordings);
+    model->setAssistantHideCreateAccount(m_assistantHideCreateAccount);
+    model->setAssistantDisableQrCode(m_assistantDisableQrCode);
+    model->setAssistantHideThirdPartyAccount(m_assistantHideThirdPartyAccount);
+    model->setHideSipAddresses(m_hideSipAddresses);
+    model->setDarkModeAllowed(m_darkModeAllowed);
+    model->setMaxAccount(m_maxAccount);
+    model->setAssistantGoDirectlyToThirdPartySipAccountLogin(m_assistantGoDirectlyToThirdPartySipAccountLogin);
+    model->setAssistantThirdPartySipAccountDomain(m_assistantThirdPartySipAccountDomain);
+    model->setAssistantThirdPartySipAccountTransport(m_assistantThirdPartySipAccountTransport);
+    model->setExitOnClose(m_exitOnClose);
+    model->setSyncLdapContacts(m_syncLdapContacts);
+    model->setIpv6Enabled(m_ipv6Enabled);
+    model->setAutoStart(m_autoStart);
+    model->setConfigLocale(m_configLocale);
+    model->setDownloadFolder(m_downloadFolder);
+    model->setCallForwardToAddress(m_callForwardToAddress);
+}
+
+// --- Undo and reload ---------------------------------------------------------------------------------
+
+void SettingsCore::undo() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (!SettingsModel::getInstance() || !m_settingsConnection)
+        return;
+    // The copy is taken here, on the object's thread; the library thread only fills it from the model.
+    QSharedPointer<SettingsCore> copy(new SettingsCore(*this), &QObject::deleteLater);
+    const QSharedPointer<SettingsLink> link = m_settingsConnection;
+    link->runOnModelSide([this, link, copy] {
+        if (auto model = SettingsModel::getInstance())
+            copy->writeFromModel(model);
+        link->runOnCoreSide([this, copy] { reset(*copy); });
+    });
+}
+
+void SettingsCore::writeFromModel(const std::shared_ptr<SettingsModel> &model) {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (!model)
+        return;
+    fillFromModel(model);
+    m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
+        static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
+    m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
+        static_cast<VorlaneEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
+    m_ringtonePath = model->getRingtone();
+    const QFileInfo ringtone(m_ringtonePath);
+    m_ringtoneName = ringtone.fileName();
+    m_ringtoneFolder = ringtone.absolutePath();
+    m_cardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
+}
+
+void SettingsCore::emitWriteThroughRequests(const SettingsCore &other, bool all) {
+    emit setDisableChatFeature(other.m_disableChatFeature);
+    emit setDisableBroadcastFeature(other.m_disableBroadcastFeature);
+    emit setDisableCallForward(other.m_disableCallForward);
+    emit setHideSettings(other.m_hideSettings);
+    emit setHideAccountSettings(other.m_hideAccountSettings);
+    emit setDisableCallRecordings(other.m_disableCallRecordings);
+    emit setAssistantHideCreateAccount(other.m_assistantHideCreateAccount);
+    emit setAssistantDisableQrCode(other.m_assistantDisableQrCode);
+    emit setAssistantHideThirdPartyAccount(other.m_assistantHideThirdPartyAccount);
+    emit setHideSipAddresses(other.m_hideSipAddresses);
+    emit setDarkModeAllowed(other.m_darkModeAllowed);
+    emit setMaxAccount(other.m_maxAccount);
+    emit setAssistantGoDirectlyToThirdPartySipAccountLogin(other.m_assistantGoDirectlyToThirdPartySipAccountLogin);
+    emit setAssistantThirdPartySipAccountDomain(other.m_assistantThirdPartySipAccountDomain);
+    emit setAssistantThirdPartySipAccountTransport(other.m_assistantThirdPartySipAccountTransport);
+    emit setExitOnClose(other.m_exitOnClose);
+    emit setSyncLdapContacts(other.m_syncLdapContacts);
+    emit setConfigLocale(other.m_configLocale);
+    if (!all)
+        return;
+    emit setCommandLine(other.m_commandLine);
+    emit setDisableCommandLine(other.m_disableCommandLine);
+    emit setThemeMainColor(other.m_themeMainColor);
+    emit setThemeAboutPictureUrl(other.m_themeAboutPictureUrl);
+}
+
+void SettingsCore::reset(const SettingsCore &other) {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    applyValues(other, false);
+}
+
+// Shared by undo (reset) and reload; reload leaves the fixed lists and the CardDAV length alone and
+// also asks for the theme and command-line values.
+void SettingsCore::applyValues(const SettingsCore &other, bool reload) {
+    setVfsEnabled(other.m_vfsEnabled);
+    setVideoEnabled(other.m_videoEnabled);
+    setEchoCancellationEnabled(other.m_echoCancellationEnabled);
+    setNoiseSuppressionEnabled(other.m_noiseSuppressionEnabled);
+    setAutomaticallyRecordCallsEnabled(other.m_automaticallyRecordCallsEnabled);
+    setAutoAnswerEnabled(other.m_autoAnswerEnabled);
+    if (assign(m_autoAnswerActive, other.m_autoAnswerActive))
+        emit autoAnswerActiveChanged();
+    setKeepCallViewInBackground(other.m_keepCallViewInBackground);
+    setRingtone(other.m_ringtonePath);
+    setAutoDownloadReceivedFiles(other.m_autoDownloadReceivedFiles);
+    setDisplayNotificationContent(other.m_displayNotificationContent);
+
+    m_captureDevices = other.m_captureDevices;
+    emit captureDevicesChanged(m_captureDevices);
+    m_playbackDevices = other.m_playbackDevices;
+    emit playbackDevicesChanged(m_playbackDevices);
+    m_ringerDevices = other.m_ringerDevices;
+    emit ringerDevicesChanged(m_ringerDevices);
+    setCaptureDevice(other.m_captureDevice);
+    setPlaybackDevice(other.m_playbackDevice);
+    setRingerDevice(other.m_ringerDevice);
+
+    if (!reload) {
+        m_conferenceLayouts = other.m_conferenceLayouts;
+        emit conferenceLayoutsChanged(m_conferenceLayouts);
+    }
+    setConferenceLayout(other.m_conferenceLayout);
+    if (!reload) {
+        m_mediaEncryptions = other.m_mediaEncryptions;
+        emit mediaEncryptionsChanged(m_mediaEncryptions);
+    }
+    setMediaEncryption(other.m_mediaEncryption);
+    setMediaEncryptionMandatory(other.m_mediaEncryptionMandatory);
+    setCreateEndToEndEncryptedMeetingsAndGroupCalls(other.m_createEndToEndEncryptedMeetingsAndGroupCalls);
+
+    setCaptureGain(other.m_captureGain);
+    setPlaybackGain(other.m_playbackGain);
+    setVideoDevice(other.m_videoDevice);
+    setVideoDevices(other.m_videoDevices);
+
+    setLogsEnabled(other.m_logsEnabled);
+    setFullLogsEnabled(other.m_fullLogsEnabled);
+    setCrashReporterEnabled(other.m_crashReporterEnabled);
+    if (assign(m_logsFolder, other.m_logsFolder)) {
+        emit logsFolderChanged(m_logsFolder);
+        markUnsaved();
+    }
+    if (assign(m_dnd, other.m_dnd))
+        emit dndChanged();
+    setDisableMeetingsFeature(other.m_disableMeetingsFeature);
+    setShowPastMeetings(other.m_showPastMeetings);
+    setHideFps(other.m_hideFps);
+
+    emitWriteThroughRequests(other, reload);
+
+    if (!reload && assign(m_cardDAVMinCharForResearch, other.m_cardDAVMinCharForResearch))
+        emit cardDAVMinCharForResearchChanged(m_cardDAVMinCharForResearch);
+    setIpv6Enabled(other.m_ipv6Enabled);
+    setAutoStart(other.m_autoStart);
+    setDownloadFolder(other.m_downloadFolder);
+    setCallToneIndicationsEnabled(other.m_callToneIndicationsEnabled);
+    setCallForwardToAddress(other.m_callForwardToAddress);
+}
+
+void SettingsCore::reloadSettings() {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    auto model = SettingsModel::getInstance();
+    if (!model || !m_settingsConnection)
+        return;
+    // Read here, on the library thread; applied on the object's thread.
+    const bool modelMeetingsFlag = model->getDisableMeetingsFeature();
+    QSharedPointer<SettingsCore> fresh(new SettingsCore(nullptr), &QObject::deleteLater);
+    bool hasDefaultAccount = false;
+    fresh->applyAccountRules(model, &hasDefaultAccount);
+    // The meetings flag is applied as stored first, then with the account's rule.
+    const bool ruleMeetingsFlag = fresh->m_disableMeetingsFeature;
+    fresh->m_disableMeetingsFeature = modelMeetingsFlag;
+    if (QThread *thread = uiThread())
+        fresh->moveToThread(thread);
+    m_settingsConnection->runOnCoreSide([this, fresh, ruleMeetingsFlag, hasDefaultAccount] {
+        applyValues(*fresh, true);
+        setDisableMeetingsFeature(ruleMeetingsFlag);
+        if (hasDefaultAccount)
+            setShowAccountDevices(fresh->m_showAccountDevices);
+        m_logsEmail = fresh->m_logsEmail;
+        m_defaultDomain = fresh->m_defaultDomain;
+        m_emojiFont = fresh->m_emojiFont;
+        m_textMessageFont = fresh->m_textMessageFont;
+        m_checkForUpdateAvailable = fresh->m_checkForUpdateAvailable;
+        m_autoCheckForUpdateOnStart = fresh->m_autoCheckForUpdateOnStart;
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <functional>
+
+class QThread;
+class SettingsCore;
+class TestEnvironment;
+
+// The settings singleton of the Qt Quick tests, built as the application builds it: a core model
+// and the settings model on a library thread of its own, the settings object created there and
+// handed to the UI thread. Made on first use, in a private data folder; stopped at exit.
+class SettingsTestBackend : public QObject {
+    Q_OBJECT
+public:
+    [[nodiscard]] static SettingsTestBackend *instance();
+    [[nodiscard]] SettingsCore *settings() const;
+
+    // The value stored in the configuration file, as the file holds it (empty when absent).
+    Q_INVOKABLE QString storedValue(const QString &section, const QString &key) const;
+    // Stops the library core and starts a new one over the same files, as a restart does.
+    Q_INVOKABLE void restartCore();
+
+private:
+    SettingsTestBackend();
+    void runOnLibrary(const std::function<void()> &function) const;
+    static void shutdown();
+
+    TestEnvironment *m_environment = nullptr;
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr;
+    QSharedPointer<SettingsCore> m_settings;
+};
