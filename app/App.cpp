@@ -269,10 +269,7 @@ bool App::keepCallsWindowInBackground() const {
 }
 
 void App::setLocale(const QString &locale) {
-    const QLocale value(locale);
-    if (value == m_locale)
-        return;
-    m_locale = value;
+    m_locale = QLocale(locale.isEmpty() ? QLocale::system().name() : locale);
     emit localeChanged();
 }
 
@@ -347,12 +344,25 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
         // The settings singleton belongs to the program; the engine never deletes it.
         SettingsCore *settingsObject = settings.get();
         QQmlEngine::setObjectOwnership(settingsObject, QQmlEngine::CppOwnership);
-        qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
-                                               [settingsObject](QQmlEngine *, QJSEngine *) -> QObject * {
-                                                   return settingsObject;
-                                               });
+        qmlRegisterSingletonType<SettingsCore>(
+            "SettingsCpp", 1, 0, "SettingsCpp",
+            [settingsObject](QQmlEngine *, QJSEngine *) -> QObject * { return settingsObject; });
         connect(settingsObject, &SettingsCore::autoStartChanged, this,
                 [this] { setAutoStartEnabled(m_settings && m_settings->getAutoStart()); });
+        connect(settingsObject, &SettingsCore::exitOnCloseChanged, this, [this] {
+            setSysTrayIcon();
+            setQuitOnLastWindowClosed(getExitOnClose());
+            setAutoStartEnabled(m_settings && m_settings->getAutoStart());
+        });
+        connect(settingsObject, &SettingsCore::configLocaleChanged, this, [this] {
+            checkMainThread(logFormat().arg(QStringLiteral("configLocaleChanged")));
+            if (m_settings)
+                setLocale(m_settings->getConfigLocale());
+        });
+    }
+    if (m_settings) {
+        setLocale(m_settings->getConfigLocale());
+        setAutoStartEnabled(m_settings->getAutoStart());
     }
     QMetaObject::invokeMethod(CoreModel::getInstance().get(), [] {
         qDebug().noquote() << QStringLiteral("[App]: Starting HID devices detection");

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QTimer>
+#include <memory>
 
 #include "framework/AbstractObject.hpp"
 #include "singleapplication/SingleApplication.hpp"
@@ -20,6 +21,11 @@ class CliModel;
 class EventCountNotifier;
 class LockEventFilter;
 class QSystemTrayIcon;
+namespace vorlane {
+class AuthInfo;
+class Core;
+enum class AuthMethod;
+} // namespace vorlane
 template <class A, class B> class SafeConnection;
 
 // The application object: single instance, command line, library thread, core start, windows.
@@ -100,6 +106,11 @@ public:
     void applyCoreGlobalState(int state, bool initial);
     // Stops the core on the library thread, empties the lists, then starts it again (restartCoreRequested).
     void restartCore();
+    void onFetchConfigRequested(const QString &path, bool askForConfirmation);
+    // Library thread: asks the user for the password of a matching account (digest requests).
+    void onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &core,
+                                   const std::shared_ptr<vorlane::AuthInfo> &authInfo, vorlane::AuthMethod method);
+    void onVersionUpdateCheckResult(int result, const QString &version, const QString &url, bool requestedByUser);
     // Registers the program's singletons and types for QML.
     void initCppInterfaces();
     // Builds or refreshes the tray icon and its menu.

@@ -6,7 +6,10 @@
 #include <QQmlEngine>
 
 #include "app/cli/CliModel.hpp"
+#include "app/event/EventCountNotifier.hpp"
 #include "app/event/FPSCounter.hpp"
+#include "core/setting/SettingsCore.hpp"
+#include "framework/CallbackHelper.hpp"
 #include "framework/Constants.hpp"
 #include "framework/DashRectangle.hpp"
 #include "framework/EnumsToString.hpp"
@@ -18,6 +21,12 @@
 #include "framework/VariantObject.hpp"
 #include "framework/VorlaneEnums.hpp"
 #include "model/core/CoreModel.hpp"
+#include <QQuickWindow>
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
 
 #ifndef TOLVAR_GIT_BRANCH
@@ -77,7 +86,11 @@ void App::checkForUpdate(bool requestedByUser) {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     if (!CoreModel::getInstance() || !m_coreModelConnection)
         return;
-    Q_UNUSED(requestedByUser)
+    const std::string version = applicationVersion().toStdString();
+    m_coreModelConnection->runOnModelSide([version, requestedByUser] {
+        checkLibraryThread(QStringLiteral("[App]: checkForUpdate"));
+        CoreModel::getInstance()->checkForUpdate(version, requestedByUser);
+    });
 }
 
 void App::applyCoreGlobalState(int state, bool initial) {
@@ -144,12 +157,208 @@ void App::connectCoreModel() {
             }
         });
     });
+    link->connectModelSignal(&CoreModel::requestRestart,
+                             [link] { link->runOnCoreSide([] { App::getInstance()->restartCore(); }); });
+    link->connectModelSignal(&CoreModel::requestFetchConfig, [link](QString path, bool askForConfirmation) {
+        link->runOnCoreSide(
+            [path, askForConfirmation] { App::getInstance()->onFetchConfigRequested(path, askForConfirmation); });
+    });
+    link->connectModelSignal(&CoreModel::authenticationRequested,
+                             [this](const std::shared_ptr<vorlane::Core> &core,
+                                    const std::shared_ptr<vorlane::AuthInfo> &authInfo,
+                                    vorlane::AuthMethod method) { onAuthenticationRequested(core, authInfo, method); });
+    link->connectModelSignal(&CoreModel::fetchConfigFailed, [link](QString message) {
+        link->runOnCoreSide([message] {
+            App *app = App::getInstance();
+            auto show = [message] { Utils::showInformationPopup(tr("info_popup_error_title"), message, false); };
+            if (app->getMainWindow())
+                show();
+            else
+                connect(app, &App::mainWindowChanged, app, show, Qt::SingleShotConnection);
+        });
+    });
+    link->connectModelSignal(&CoreModel::accountAdded, [this, link](const std::shared_ptr<vorlane::Core> &,
+                                                                    const std::shared_ptr<vorlane::Account> &account) {
+        checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+        if (CoreModel::getInstance()->getConfiguringState() != vorlane::ConfiguringState::Successful)
+            return;
+        const bool registered = account && account->getState() == vorlane::RegistrationState::Ok;
+        if (m_settings)
+            m_settings->reloadSettings();
+        link->runOnCoreSide([this, registered] {
+            checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+            if (m_openMainPageOnAccount && m_mainWindow)
+                QMetaObject::invokeMethod(m_mainWindow, "openMainPage", Qt::DirectConnection,
+                                          Q_ARG(QVariant, registered));
+            m_openMainPageOnAccount = false;
+        });
+    });
+    const auto recount = [this, link] {
+        const int count = m_eventCountNotifier ? m_eventCountNotifier->getCurrentEventCount() : 0;
+        link->runOnCoreSide([this, count] {
+            if (m_eventCountNotifier)
+                m_eventCountNotifier->notifyEventCount(count);
+        });
+        return count;
+    };
+    link->connectModelSignal(&CoreModel::unreadNotificationsChanged, [recount] { recount(); });
+    link->connectModelSignal(
+        &CoreModel::defaultAccountChanged,
+        [recount, link](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &) {
+            recount();
+            link->runOnCoreSide([] { emit App::getInstance()->defaultAccountChanged(); });
+        });
+    link->connectModelSignal(&CoreModel::versionUpdateCheckResultReceived,
+                             [this, link](const std::shared_ptr<vorlane::Core> &,
+                                          vorlane::VersionUpdateCheckResult result, const std::string &version,
+                                          const std::string &url, bool requestedByUser) {
+                                 checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+                                 const QString v = Utils::fromCoreString(version), u = Utils::fromCoreString(url);
+                                 link->runOnCoreSide([result, v, u, requestedByUser] {
+                                     App::getInstance()->onVersionUpdateCheckResult(int(result), v, u, requestedByUser);
+                                 });
+                             });
+    link->connectModelSignal(&CoreModel::oidcRemainingTimeBeforeTimeoutChanged, [this, link](int remaining) {
+        link->runOnCoreSide([this, remaining] {
+            m_remainingTimeBeforeOidcTimeout = remaining;
+            emit remainingTimeBeforeOidcTimeoutChanged();
+        });
+    });
+    link->connectCoreSignal(&App::lForceOidcTimeout, [link] {
+        qDebug() << "App: force oidc timeout";
+        link->runOnModelSide([] { emit CoreModel::getInstance()->forceOidcTimeout(); });
+    });
+    link->connectModelSignal(&CoreModel::timeoutTimerStarted, [this, link] {
+        qDebug() << "App: oidc timer started";
+        link->runOnCoreSide([this] { m_oidcRefreshTimer.start(); });
+    });
+    link->connectModelSignal(&CoreModel::timeoutTimerStopped, [this, link] {
+        qDebug() << "App: oidc timer stopped";
+        link->runOnCoreSide([this] { m_oidcRefreshTimer.stop(); });
+    });
+    m_oidcRefreshTimer.setInterval(1000);
+    connect(&m_oidcRefreshTimer, &QTimer::timeout, this,
+            [link] { link->runOnModelSide([] { CoreModel::getInstance()->refreshOidcRemainingTime(); }); });
+
     // The state the core already has when the links are made.
     link->runOnModelSide([link] {
         auto core = CoreModel::getInstance()->getCore();
         const int state = core ? int(core->getGlobalState()) : kGlobalStateOff;
         link->runOnCoreSide([state] { App::getInstance()->applyCoreGlobalState(state, true); });
     });
+}
+
+void App::onFetchConfigRequested(const QString &path, bool askForConfirmation) {
+    if (!m_mainWindow) {
+        connect(
+            this, &App::mainWindowChanged, this,
+            [this, path, askForConfirmation] { onFetchConfigRequested(path, askForConfirmation); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    auto link = m_coreModelConnection;
+    if (!askForConfirmation) {
+        link->runOnModelSide([path] { CoreModel::getInstance()->setFetchConfig(path); });
+        return;
+    }
+    // The address is shown to the user, who accepts or refuses it.
+    auto *dialog = new RequestDialog(tr("remote_provisioning_dialog"), path);
+    connect(dialog, &RequestDialog::result, this, [link, dialog](int result) {
+        if (result == 1)
+            link->runOnModelSide([path = dialog->getDetails()] { CoreModel::getInstance()->setFetchConfig(path); });
+        else if (result == 0)
+            link->runOnModelSide([] { CliModel::getInstance()->clearQueue(); });
+        dialog->deleteLater();
+    });
+    QMetaObject::invokeMethod(m_mainWindow, "showConfirmationPopup",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(dialog)));
+}
+
+void App::onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &core,
+                                    const std::shared_ptr<vorlane::AuthInfo> &authInfo, vorlane::AuthMethod method) {
+    if (!authInfo || !core)
+        return;
+    bool matched = false;
+    for (const auto &account : core->getAccountList()) {
+        if (auto own = account->findAuthInfo()) {
+            if (own->isEqualButAlgorithms(authInfo)) {
+                matched = true;
+                break;
+            }
+            continue;
+        }
+        const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (identity && identity->getUsername() == authInfo->getUsername() &&
+            identity->getDomain() == authInfo->getDomain()) {
+            matched = true;
+            break;
+        }
+    }
+    if (!matched || !m_coreModelConnection)
+        return;
+    auto link = m_coreModelConnection;
+    link->runOnCoreSide([this, link, core, authInfo, method] {
+        if (!m_mainWindow) {
+            connect(
+                this, &App::mainWindowChanged, this,
+                [link, core, authInfo, method] {
+                    link->runOnModelSide([core, authInfo, method] {
+                        App::getInstance()->onAuthenticationRequested(core, authInfo, method);
+                    });
+                },
+                Qt::SingleShotConnection);
+            return;
+        }
+        if (method != vorlane::AuthMethod::HttpDigest)
+            return;
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Received HttpDigest"));
+        auto *callback = new CallbackHelper();
+        connect(
+            callback, &CallbackHelper::cb, callback,
+            [link, core, authInfo](QVariant value) {
+                const QString password = value.toString();
+                link->runOnModelSide([core, authInfo, password] {
+                    checkLibraryThread(QStringLiteral("[App] reauthenticate"));
+                    if (password.isEmpty()) {
+                        qDebug().noquote() << QStringLiteral("[App]: ERROR : empty password");
+                        return;
+                    }
+                    qDebug().noquote() << QStringLiteral("[App]: Reset password for %1")
+                                              .arg(Utils::fromCoreString(authInfo->getUsername()));
+                    authInfo->setPassword(Utils::toCoreString(password));
+                    core->addAuthInfo(authInfo);
+                    core->refreshRegisters();
+                });
+            },
+            Qt::DirectConnection);
+        QMetaObject::invokeMethod(m_mainWindow, "reauthenticateAccount", Qt::DirectConnection,
+                                  Q_ARG(QVariant, Utils::fromCoreString(authInfo->getUsername())),
+                                  Q_ARG(QVariant, Utils::fromCoreString(authInfo->getDomain())),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(callback)));
+    });
+}
+
+void App::onVersionUpdateCheckResult(int result, const QString &version, const QString &url, bool requestedByUser) {
+    switch (result) {
+    case 0:
+        if (requestedByUser)
+            Utils::showInformationPopup(tr("info_popup_version_up_to_date_title"),
+                                        tr("info_popup_version_up_to_date_message"), true);
+        break;
+    case 1: {
+        const QString link = QStringLiteral("<a href='%1'><font color='DefaultStyle.main2_600'>%2</a>")
+                                 .arg(url.toHtmlEscaped(), tr("info_popup_new_version_download_label"));
+        Utils::showInformationPopup(tr("info_popup_new_version_available_title"),
+                                    tr("info_popup_new_version_available_message").arg(version.toHtmlEscaped(), link),
+                                    true);
+        break;
+    }
+    case 2:
+        Utils::showInformationPopup(tr("info_popup_error_title"), tr("info_popup_error_checking_update"), false);
+        break;
+    default:
+        break;
+    }
 }
 
 void App::initCppInterfaces() {

@@ -7,14 +7,14 @@
 #include <QSystemTrayIcon>
 
 #include "app/event/LockEventFilter.hpp"
+#include "core/setting/SettingsCore.hpp"
 
 namespace {
 const QString kTrayIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
 }
 
 bool App::getExitOnClose() const {
-    // Default of the setting until the settings object is there.
-    return false;
+    return m_settings && m_settings->getExitOnClose();
 }
 
 void App::setSysTrayIcon() {

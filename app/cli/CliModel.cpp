@@ -40,4 +40,9 @@ void CliModel::executeCommand(const QString &command) {
 
 void CliModel::runNextProcess() { checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO))); }
 
+void CliModel::clearQueue() {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    m_pending.clear();
+}
+
 QStringList CliModel::getReceivedCommands() const { return m_received; }

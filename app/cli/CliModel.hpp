@@ -18,6 +18,8 @@ public:
 
     void executeCommand(const QString &command);
     void runNextProcess();
+    // Drops the commands that wait for the core.
+    void clearQueue();
 
     // Commands handled so far, oldest first (kept for diagnostics).
     [[nodiscard]] QStringList getReceivedCommands() const;

@@ -6,14 +6,12 @@
 
 #include "app/App.hpp"
 #include "framework/Thread.hpp"
+#include "framework/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 
 namespace {
 constexpr int kIconSize = 256;
-// Badge colours of the default style ("main1_100" and "main1_500_main").
-const QColor kBadgeBackground(QStringLiteral("#FFEACB"));
-const QColor kBadgeText(QStringLiteral("#FE5E00"));
 } // namespace
 
 EventCountNotifier::EventCountNotifier(QObject *parent)
@@ -57,12 +55,12 @@ void EventCountNotifier::notifyEventCount(int count) {
     QPainter painter(&m_badgeIcon);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeBackground);
+    painter.setBrush(Utils::getDefaultStyleColor(QStringLiteral("main1_100")));
     painter.drawEllipse(QPointF(m_badgeIcon.width() / 2, m_badgeIcon.height() / 2), 100.0, 100.0);
     QFont font = painter.font();
     font.setPixelSize(144);
     painter.setFont(font);
-    painter.setPen(kBadgeText);
+    painter.setPen(Utils::getDefaultStyleColor(QStringLiteral("main1_500_main")));
     painter.drawText(m_badgeIcon.rect(), Qt::AlignCenter, badgeText(count));
     painter.end();
     m_blinkTimer.stop();

@@ -392,9 +392,16 @@ void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
     model->setCallToneIndicationsEnabled(m_callToneIndicationsEnabled);
     model->setAutoDownloadReceivedFiles(m_autoDownloadReceivedFiles);
     model->setDisplayNotificationContent(m_displayNotificationContent);
-    model->setRingerDevice(m_ringerDevice);
-    model->setCaptureDevice(m_captureDevice);
-    model->setPlaybackDevice(m_playbackDevice);
+    // Without a sound card there is no device to select: saving leaves the selection alone.
+    const auto hasId = [](const QVariantMap &device) {
+        return !device.value(QStringLiteral("id")).toString().isEmpty();
+    };
+    if (hasId(m_ringerDevice))
+        model->setRingerDevice(m_ringerDevice);
+    if (hasId(m_captureDevice))
+        model->setCaptureDevice(m_captureDevice);
+    if (hasId(m_playbackDevice))
+        model->setPlaybackDevice(m_playbackDevice);
     model->setRingtone(m_ringtonePath);
     const auto layout = VorlaneEnums::conferenceLayoutForLibrary(
         static_cast<VorlaneEnums::ConferenceLayout>(m_conferenceLayout.value(QStringLiteral("id")).toInt()));

@@ -71,6 +71,34 @@
         <source>configuration_error_detail</source>
         <translation>nicht erreichbar</translation>
     </message>
+    <message>
+        <source>remote_provisioning_dialog</source>
+        <translation>Möchten Sie die Konfiguration von dieser Adresse herunterladen und anwenden?</translation>
+    </message>
+    <message>
+        <source>info_popup_version_up_to_date_title</source>
+        <translation>Aktuell</translation>
+    </message>
+    <message>
+        <source>info_popup_version_up_to_date_message</source>
+        <translation>Ihre Version ist aktuell</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_available_title</source>
+        <translation>Update verfügbar</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_available_message</source>
+        <translation>Eine neue Version (%1) ist verfügbar: %2</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_download_label</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>info_popup_error_checking_update</source>
+        <translation>Bei der Suche nach Updates ist ein Fehler aufgetreten</translation>
+    </message>
 </context>
 <context>
     <name>Utils</name>

@@ -71,6 +71,34 @@
         <source>configuration_error_detail</source>
         <translation>not reachable</translation>
     </message>
+    <message>
+        <source>remote_provisioning_dialog</source>
+        <translation>Do you want to download and apply the configuration from this address?</translation>
+    </message>
+    <message>
+        <source>info_popup_version_up_to_date_title</source>
+        <translation>Up to date</translation>
+    </message>
+    <message>
+        <source>info_popup_version_up_to_date_message</source>
+        <translation>Your version is up to date</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_available_title</source>
+        <translation>Update available</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_available_message</source>
+        <translation>A new version (%1) is available: %2</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_download_label</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>info_popup_error_checking_update</source>
+        <translation>An error occurred while checking for updates</translation>
+    </message>
 </context>
 <context>
     <name>Utils</name>

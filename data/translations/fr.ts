@@ -71,6 +71,34 @@
         <source>configuration_error_detail</source>
         <translation>injoignable</translation>
     </message>
+    <message>
+        <source>remote_provisioning_dialog</source>
+        <translation>Voulez-vous télécharger et appliquer la configuration depuis cette adresse ?</translation>
+    </message>
+    <message>
+        <source>info_popup_version_up_to_date_title</source>
+        <translation>À jour</translation>
+    </message>
+    <message>
+        <source>info_popup_version_up_to_date_message</source>
+        <translation>Votre version est à jour</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_available_title</source>
+        <translation>Mise à jour disponible</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_available_message</source>
+        <translation>Une nouvelle version (%1) est disponible : %2</translation>
+    </message>
+    <message>
+        <source>info_popup_new_version_download_label</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>info_popup_error_checking_update</source>
+        <translation>Une erreur est survenue lors de la recherche de mises à jour</translation>
+    </message>
 </context>
 <context>
     <name>Utils</name>

@@ -32,6 +32,9 @@ private slots:
     void badgeText();
     void badgeOnTray();
     void restartKeepsEngineWindowAndOneTimer();
+    void restartRequestedByTheCoreModel();
+    void updateCheckResults_data();
+    void updateCheckResults();
 
 private:
     [[nodiscard]] int runningTimers();
@@ -137,6 +140,38 @@ void TestAppObject::restartKeepsEngineWindowAndOneTimer() {
     QCOMPARE(m_app->getEngine(), engine);
     QCOMPARE(m_app->getMainWindow(), window);
     QCOMPARE(runningTimers(), 1);
+}
+
+void TestAppObject::restartRequestedByTheCoreModel() {
+    QSignalSpy restartRequested(m_app, &App::restartCoreRequested);
+    QMetaObject::invokeMethod(CoreModel::getInstance().get(), [] { emit CoreModel::getInstance()->requestRestart(); });
+    QTRY_COMPARE_WITH_TIMEOUT(restartRequested.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->getCoreStarted(), 5000);
+    QCOMPARE(runningTimers(), 1);
+}
+
+void TestAppObject::updateCheckResults_data() {
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("requestedByUser");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("up to date, asked") << 0 << true << "Up to date";
+    QTest::newRow("new version") << 1 << false << "Update available";
+    QTest::newRow("error") << 2 << false << "Error";
+}
+
+void TestAppObject::updateCheckResults() {
+    QFETCH(int, result);
+    QFETCH(bool, requestedByUser);
+    QFETCH(QString, title);
+    auto *label = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationTitle"));
+    label->setProperty("text", QString());
+    m_app->onVersionUpdateCheckResult(result, QStringLiteral("9.9.9"), QStringLiteral("https://example.org/get"),
+                                      requestedByUser);
+    QCOMPARE(label->property("text").toString(), title);
+    // Up to date without the user asking stays silent.
+    label->setProperty("text", QString());
+    m_app->onVersionUpdateCheckResult(0, QString(), QString(), false);
+    QCOMPARE(label->property("text").toString(), QString());
 }
 
 int main(int argc, char *argv[]) {

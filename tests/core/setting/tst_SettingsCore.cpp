@@ -180,7 +180,11 @@ void TestSettingsCore::init() {
         config->sync();
     });
     m_settings->undo();
-    flush();
+    // Answers of the model may trail the undo by several hops; settle before marking saved.
+    for (int i = 0; i < 4; ++i) {
+        flush();
+        QTest::qWait(10);
+    }
     m_settings->setIsSaved(true);
     m_window->setProperty("popups", QVariantList());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlane/AccountTypes.hpp"
+
 // Enumerations of contacts, directories and presence; the numeric values are part of the interface.
 // The classes that own them name them as members (Friend::Capability, MagicSearch::Source, …)
 // through aliases.
@@ -32,7 +34,7 @@ enum class MagicSearchSource {
 
 enum class MagicSearchAggregation { None = 0, Friend = 1 };
 
-enum class PresenceBasicStatus { Open = 0, Closed = 1 };
+// PresenceBasicStatus is in vorlane/AccountTypes.hpp.
 
 // Activity types the application writes and reads; other values are free.
 enum class PresenceActivityType { Away = 1, Busy = 3, DoNotDisturb = 12, Offline = 14 };
