@@ -9,23 +9,9 @@
 
 #include <vorlane/LoggingService.hpp>
 
-namespace {
+#include "framework/VorlaneEnums.hpp"
 
-vorlane::LogLevel logLevelForLibrary(QtMsgType type) {
-    switch (type) {
-    case QtDebugMsg:
-        return vorlane::LogLevel::Debug;
-    case QtWarningMsg:
-        return vorlane::LogLevel::Warning;
-    case QtCriticalMsg:
-        return vorlane::LogLevel::Error;
-    case QtFatalMsg:
-        return vorlane::LogLevel::Fatal;
-    case QtInfoMsg:
-        return vorlane::LogLevel::Message;
-    }
-    return vorlane::LogLevel::Trace;
-}
+namespace {
 
 struct LevelOutput {
     const char *word;
@@ -86,7 +72,7 @@ void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QSt
     QtLogger *logger = getInstance();
     QString output;
     if (t_handling) {
-        printLog(&output, QStringLiteral("app"), logLevelForLibrary(type), message.toUtf8());
+        printLog(&output, QStringLiteral("app"), VorlaneEnums::logLevelForLibrary(type), message.toUtf8());
         return;
     }
     t_handling = true;
@@ -95,7 +81,7 @@ void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QSt
     // since the queued hand-over to the logger model would never run.
     const bool fatal = type == QtFatalMsg;
     if (logger->m_verbose || !listened || fatal)
-        printLog(&output, QStringLiteral("app"), logLevelForLibrary(type), message.toUtf8());
+        printLog(&output, QStringLiteral("app"), VorlaneEnums::logLevelForLibrary(type), message.toUtf8());
     if (fatal && listened) {
         if (auto service = vorlane::LoggingService::get())
             service->fatal(message.toStdString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlane/AccountEnums.hpp"
+
 #include <memory>
 #include <string>
 
@@ -13,21 +15,7 @@ class Core;
 // reaches the listeners later, exactly once per submission.
 class AccountManagerServicesRequest : public std::enable_shared_from_this<AccountManagerServicesRequest> {
 public:
-    enum class Type {
-        SendAccountCreationTokenByPush = 0,
-        AccountCreationRequestToken = 1,
-        AccountCreationTokenFromAccountCreationRequestToken = 2,
-        CreateAccountUsingToken = 3,
-        SendPhoneNumberLinkingCodeBySms = 4,
-        LinkPhoneNumberUsingCode = 5,
-        SendEmailLinkingCodeByEmail = 6,
-        LinkEmailUsingCode = 7,
-        GetDevicesList = 8,
-        DeleteDevice = 9,
-        GetCreationTokenAsAdmin = 100,
-        GetAccountInfoAsAdmin = 101,
-        DeleteAccountAsAdmin = 102
-    };
+    using Type = AccountManagerServicesRequestType;
 
     explicit AccountManagerServicesRequest(std::unique_ptr<AccountManagerServicesRequestPrivate> d);
     ~AccountManagerServicesRequest();
