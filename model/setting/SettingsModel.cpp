@@ -72,6 +72,12 @@ SettingsModel::SettingsModel(QObject *parent)
                         qInfo().noquote() << logFormat().arg(
                             QStringLiteral("device : %1").arg(Utils::fromCoreString(device->getDeviceName())));
                 });
+        // The microphone test gives way to calls and comes back after the last one.
+        connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this] { deleteCaptureGraph(); });
+        connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this] {
+            if (m_captureGraphListenerCount > 0 && !m_captureGraph)
+                createCaptureGraph();
+        });
     }
     emit disableMeetingsFeatureChanged();
 }

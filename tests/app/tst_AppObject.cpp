@@ -10,6 +10,7 @@
 
 #include "app/App.hpp"
 #include "app/event/EventCountNotifier.hpp"
+#include "core/setting/SettingsCore.hpp"
 #include "framework/Thread.hpp"
 #include "framework/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -87,6 +88,14 @@ void TestAppObject::trayMenuEntries() {
     // A rebuild replaces the entries instead of adding to them.
     m_app->setSysTrayIcon();
     QCOMPARE(tray->contextMenu()->actions().size(), 4);
+    // Quitting on close (the setting comes back from the model and rebuilds the menu): no show/hide entry.
+    emit m_app->getSettings()->setExitOnClose(true);
+    QTRY_COMPARE(tray->contextMenu()->actions().size(), 2);
+    QCOMPARE(tray->contextMenu()->actions().first()->text(), QStringLiteral("Mark all as read"));
+    QVERIFY(m_app->quitOnLastWindowClosed());
+    emit m_app->getSettings()->setExitOnClose(false);
+    QTRY_COMPARE(tray->contextMenu()->actions().size(), 4);
+    QVERIFY(!m_app->quitOnLastWindowClosed());
 }
 
 void TestAppObject::badgeText_data() {

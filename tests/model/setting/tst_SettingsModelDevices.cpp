@@ -24,6 +24,7 @@ private slots:
     void storedGainIsClamped();
     void gainDuringTheTest();
     void testReferences();
+    void testGivesWayToCalls();
     void refusedCaptureDevice();
     void ringerDeviceMarks();
     void ringtoneNeedsAFile();
@@ -121,6 +122,20 @@ void TestSettingsModelDevices::testReferences() {
     m_settings->startCaptureGraph();
     QVERIFY(m_settings->getCaptureGraphRunning());
     m_settings->deleteCaptureGraph();
+}
+
+void TestSettingsModelDevices::testGivesWayToCalls() {
+    m_settings->accessCallSettings();
+    QVERIFY(m_settings->getCaptureGraphRunning());
+    emit m_coreModel->firstCallStarted();
+    QVERIFY(!m_settings->getCaptureGraphRunning());
+    emit m_coreModel->lastCallEnded();
+    QVERIFY(m_settings->getCaptureGraphRunning());
+    m_settings->closeCallSettings();
+    QVERIFY(!m_settings->getCaptureGraphRunning());
+    // Without a user of the test, the end of the last call builds nothing.
+    emit m_coreModel->lastCallEnded();
+    QVERIFY(!m_settings->getCaptureGraphRunning());
 }
 
 void TestSettingsModelDevices::refusedCaptureDevice() {
