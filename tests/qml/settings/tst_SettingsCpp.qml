@@ -14,6 +14,8 @@ TestCase {
     }
 
     function init() {
+        // Answers of the model to the previous case may still be on their way.
+        wait(50)
         SettingsCpp.isSaved = true
         savedSpy.clear()
     }
@@ -43,7 +45,7 @@ TestCase {
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "vfsEnabled", vfs)
         compare(SettingsCpp.callForwardToAddress, forward)
-        compare(SettingsCpp.mediaEncryption.id, encryption)
+        tryVerify(() => SettingsCpp.mediaEncryption.id === encryption)
         // Undo keeps the object unsaved until the next save.
         compare(SettingsCpp.isSaved, false)
     }
