@@ -15,44 +15,11 @@ constexpr double kSineFrequency = 440.;
 } // namespace
 
 SoundReader::SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
-    : VsmFilter(std::move(factory), 0)
-    , m_card(std::move(card)) {
-    m_card->registerFilter(this);
-}
+    : CardFilter(std::move(factory), std::move(card), VSM_AUDIO_CAPTURE_SET_VOLUME_GAIN,
+                 VSM_AUDIO_CAPTURE_GET_VOLUME_GAIN) {}
 
 SoundReader::~SoundReader() {
     stop();
-    m_card->unregisterFilter(this);
-}
-
-int SoundReader::callMethod(unsigned int methodId, void *arg) {
-    if (!arg)
-        return -1;
-    switch (methodId) {
-    case VSM_FILTER_GET_SAMPLE_RATE:
-        *static_cast<int *>(arg) = m_card->rate;
-        return 0;
-    case VSM_FILTER_GET_NCHANNELS:
-        *static_cast<int *>(arg) = m_card->channels;
-        return 0;
-    case VSM_AUDIO_CAPTURE_SET_VOLUME_GAIN: {
-        const float gain = *static_cast<float *>(arg);
-        if (!std::isfinite(gain))
-            return -1;
-        m_gain = std::clamp(gain, 0.f, 1.f);
-        return 0;
-    }
-    case VSM_AUDIO_CAPTURE_GET_VOLUME_GAIN:
-        *static_cast<float *>(arg) = m_gain;
-        return 0;
-    default:
-        return -1;
-    }
-}
-
-void SoundReader::formats(int &inRate, int &inChannels, int &outRate, int &outChannels) const {
-    inRate = outRate = m_card->rate;
-    inChannels = outChannels = m_card->channels;
 }
 
 void SoundReader::start() {

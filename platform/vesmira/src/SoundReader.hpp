@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Filter.hpp"
+#include "CardFilter.hpp"
 
 class QAudioSource;
 class QIODevice;
@@ -15,14 +15,12 @@ namespace vesmira {
 
 // Capture side of a card: the real input through QAudioSource (made and used on the ticker thread), or the
 // virtual card's sine. Applies the capture gain.
-class SoundReader : public VsmFilter {
+class SoundReader : public CardFilter {
 public:
     SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card);
     ~SoundReader() override;
 
     [[nodiscard]] bool hasInput() const override { return false; }
-    int callMethod(unsigned int methodId, void *arg) override;
-    void formats(int &inRate, int &inChannels, int &outRate, int &outChannels) const override;
     void start() override;
     void stop() override;
     void produce(AudioBlock &block) override;
@@ -30,8 +28,6 @@ public:
 private:
     void produceSine(AudioBlock &block);
 
-    const std::shared_ptr<VsmSndCard> m_card;
-    std::atomic<float> m_gain{1.f};
     // Ticker thread only.
     QAudioSource *m_source = nullptr;
     QIODevice *m_io = nullptr;

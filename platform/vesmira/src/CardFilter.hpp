@@ -1,0 +1,30 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "Filter.hpp"
+
+namespace vesmira {
+
+// A filter bound to one sound card: registered with the card while it lives, reporting the card's format
+// and keeping a gain in [0, 1] behind the card direction's set/get method ids.
+class CardFilter : public VsmFilter {
+public:
+    CardFilter(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card, unsigned int setGainMethod,
+               unsigned int getGainMethod);
+    ~CardFilter() override;
+
+    int callMethod(unsigned int methodId, void *arg) override;
+    void formats(int &inRate, int &inChannels, int &outRate, int &outChannels) const override;
+
+protected:
+    const std::shared_ptr<VsmSndCard> m_card;
+    std::atomic<float> m_gain{1.f};
+
+private:
+    const unsigned int m_setGainMethod;
+    const unsigned int m_getGainMethod;
+};
+
+} // namespace vesmira
