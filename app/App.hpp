@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 #include "singleapplication/SingleApplication.hpp"
 
 class QCommandLineParser;

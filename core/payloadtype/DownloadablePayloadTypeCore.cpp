@@ -9,11 +9,11 @@
 #include <QQmlEngine>
 #include <QUrl>
 
-#include "framework/FileDownloader.hpp"
-#include "framework/FileExtractor.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/FileDownloader.hpp"
+#include "framework/file/FileExtractor.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 
 QSharedPointer<DownloadablePayloadTypeCore>
 DownloadablePayloadTypeCore::create(int family, const QString &mimeType, const QString &encoderDescription,

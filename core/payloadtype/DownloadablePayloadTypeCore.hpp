@@ -4,7 +4,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 // A codec library offered by an outside vendor: downloaded on request over https, checked against its
 // SHA-256 digest, unpacked into the codecs folder and recorded in a version file. Lives on the UI thread.

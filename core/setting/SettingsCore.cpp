@@ -6,12 +6,12 @@
 #include <QFileInfo>
 
 #include "app/App.hpp"
-#include "framework/SafeConnection.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>

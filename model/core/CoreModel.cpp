@@ -4,10 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/LoggerModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Config.hpp>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
 
 #include <vorlane/AudioDevice.hpp>
 

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/App.hpp"
 #include "app/event/EventCountNotifier.hpp"
 #include "core/setting/SettingsCore.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
 

@@ -3,13 +3,13 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
-#include "support/CoreModelFixture.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>

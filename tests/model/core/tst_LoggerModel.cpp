@@ -3,9 +3,9 @@
 #include <QThread>
 #include <QtTest>
 
-#include "app/logger/QtLogger.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/log/QtLogger.hpp"
 #include "model/core/LoggerModel.hpp"
-#include "model/core/Paths.hpp"
 #include "support/TestEnvironment.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
