@@ -21,6 +21,8 @@
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/LockEventFilter.hpp"
+#include "app/window/WindowController.hpp"
+#include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
@@ -87,6 +89,8 @@ App::App(int &argc, char *argv[])
     setWindowIcon(QIcon(kAppIcon));
     loadFonts();
 
+    m_windowController = std::make_unique<WindowController>(this);
+    UiContext::set(m_windowController.get());
     m_libraryThread = new Thread(this);
     prepareApplication();
 
@@ -117,6 +121,7 @@ App::App(int &argc, char *argv[])
 }
 
 App::~App() {
+    m_windowController.reset();
     m_dateTimer.stop();
     m_settings.reset();
     delete m_parser;
@@ -270,6 +275,8 @@ bool App::keepCallsWindowInBackground() const {
 
 void App::setLocale(const QString &locale) {
     m_locale = QLocale(locale.isEmpty() ? QLocale::system().name() : locale);
+    // Helpers below the application (day and month names) use the default locale.
+    QLocale::setDefault(m_locale);
     emit localeChanged();
 }
 
@@ -311,7 +318,7 @@ void App::initCore() {
             }
             coreModel->setDownloadPath();
             qDebug().noquote() << logFormat().arg(QStringLiteral("Checking downloaded codecs updates"));
-            Utils::checkDownloadedCodecsUpdates();
+            DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates();
             auto core = coreModel->getCore();
             core->setVideoCodecPriorityPolicy(vorlane::CodecPriorityPolicy::Auto);
             core->setChatMessageFilesDirectories(

@@ -8,6 +8,8 @@
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/FPSCounter.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DashRectangle.hpp"
@@ -379,7 +381,9 @@ void App::initCppInterfaces() {
     qmlRegisterType<DashRectangle>("Vorlane", 1, 0, "DashRectangle");
     qmlRegisterAnonymousType<VariantObject>("Vorlane", 1);
     qmlRegisterType<VariantList>("Vorlane", 1, 0, "VariantList");
+    // Also what lets QML calls of Utils, which only declares these handles, resolve their pointer types.
     qmlRegisterAnonymousType<CallGui>("Vorlane", 1);
+    qmlRegisterAnonymousType<ConferenceInfoGui>("Vorlane", 1);
     qmlRegisterType<FPSCounter>("Vorlane", 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>("Vorlane", 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     VorlaneEnums::registerTypes();

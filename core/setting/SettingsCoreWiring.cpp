@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "app/App.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
@@ -20,7 +19,7 @@
 
 namespace {
 QThread *uiThread() {
-    QObject *app = App::getInstance() ? static_cast<QObject *>(App::getInstance()) : QCoreApplication::instance();
+    QCoreApplication *app = QCoreApplication::instance();
     return app ? app->thread() : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "app/App.hpp"
+#include "framework/qml/UiContext.hpp"
 
 DashRectangle::DashRectangle(QQuickItem *parent)
     : QQuickPaintedItem(parent) {
@@ -27,8 +27,8 @@ void DashRectangle::setColor(const QColor &color) {
 }
 
 void DashRectangle::paint(QPainter *painter) {
-    const App *app = App::getInstance();
-    const qreal penWidth = (app ? app->getScreenRatio() : 1.0) * 4.0;
+    const UiContext *context = UiContext::get();
+    const qreal penWidth = (context ? context->getScreenRatio() : 1.0) * 4.0;
     QPen pen(Qt::DashLine);
     pen.setColor(m_color);
     pen.setWidthF(penWidth);

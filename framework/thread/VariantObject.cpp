@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <QJSEngine>
 
-#include "model/core/CoreModel.hpp"
+#include "framework/thread/Thread.hpp"
 
 namespace {
 QSharedPointer<SafeObject> makeHalf(const QVariant &value) {
@@ -18,8 +18,8 @@ VariantObject::VariantObject(const QString &name, const QVariant &defaultValue)
     : m_name(name) {
     m_coreObject = makeHalf(defaultValue);
     m_modelObject = makeHalf(QVariant());
-    if (auto coreModel = CoreModel::getInstance())
-        m_modelObject->moveToThread(coreModel->thread());
+    if (QThread *libraryThread = Thread::getLibraryThread())
+        m_modelObject->moveToThread(libraryThread);
     else
         qWarning().noquote() << logFormat().arg(QStringLiteral("No library thread yet for ") + name);
     QJSEngine::setObjectOwnership(m_coreObject.get(), QJSEngine::CppOwnership);

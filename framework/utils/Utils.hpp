@@ -14,16 +14,15 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 
-#include "core/call/CallGui.hpp"
-#include "core/conference/ConferenceInfoGui.hpp"
-
 class QQuickWindow;
 class QSize;
 class QUrl;
 class QColor;
 class QImage;
-class DownloadablePayloadTypeCore;
-template <class T> class QSharedPointer;
+// QML handles of the layers above: passed through to the application's window context, never used here.
+// Their pointer types are resolved by name when QML calls, once the application has registered them.
+class CallGui;
+class ConferenceInfoGui;
 
 // Helpers for QML (singleton "UtilsCpp") and for the application logic.
 // The implementation is split by area: Utils.cpp (strings and objects), and one file per later area.
@@ -139,7 +138,7 @@ public:
     // The date at the fixed offset its zone has at that instant.
     [[nodiscard]] static QDateTime toOwnOffset(const QDateTime &date);
 
-    // --- Files, codecs and style ---------------------------------------------------------
+    // --- Files and style -----------------------------------------------------------------
     // Lower-case hexadecimal SHA-256 of the file's content; empty when it cannot be read.
     [[nodiscard]] Q_INVOKABLE static QString getFileChecksum(const QString &filePath);
     // A path in the folder for the file name where nothing exists yet: "name.ext", then "name(1).ext", "name(2).ext"...
@@ -180,14 +179,6 @@ public:
     // The picture upright by its orientation tag; null when it cannot be read.
     [[nodiscard]] Q_INVOKABLE static QImage getImage(const QString &pUri);
     [[nodiscard]] Q_INVOKABLE static QString getCaptureDirpaths();
-
-    // Codecs offered for download (UtilsCodecs.cpp). Library thread.
-    [[nodiscard]] static QList<QSharedPointer<DownloadablePayloadTypeCore>> getDownloadableCodecs();
-    // Install names of the downloadable codecs: the only codec libraries that are put in place or loaded.
-    [[nodiscard]] static QStringList getDownloadableCodecNames();
-    // Starts an update download for each installed codec whose recorded address differs. Library thread.
-    static void checkDownloadedCodecsUpdates();
-    static void checkDownloadedCodecsUpdates(const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs);
 
     // Style lookups by property name in instances of the style files (UtilsStyle.cpp). UI thread.
     [[nodiscard]] static QColor getDefaultStyleColor(const QString &name);

@@ -3,19 +3,11 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "app/App.hpp"
 #include "framework/utils/Utils.hpp"
 
 namespace {
 
 constexpr int kSecondsPerDay = 86400;
-
-// The application's locale for day texts; the default locale when no application object exists.
-QLocale applicationLocale() {
-    if (App *app = App::getInstance())
-        return QLocale(app->getLocale());
-    return QLocale();
-}
 
 // A plural text whose "%1" is filled with the count.
 QString pluralText(const char *id, int count) {
@@ -47,7 +39,7 @@ QString Utils::formatDate(const QDateTime &date, bool includeTime, bool includeD
             const int currentYear = QDateTime::currentDateTime().toTimeZone(date.timeZone()).date().year();
             pattern = own.date().year() == currentYear ? QStringLiteral("dd MMMM") : QStringLiteral("dd MMMM yyyy");
         }
-        dayPart = applicationLocale().toString(own.date(), pattern);
+        dayPart = QLocale().toString(own.date(), pattern);
     }
     if (!includeTime)
         return dayPart;

@@ -10,15 +10,15 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "app/App.hpp"
+#include "framework/qml/UiContext.hpp"
 #include "framework/thread/Thread.hpp"
 
 namespace {
 
 // The application's engine; without an application object (tools, tests) an engine of our own, kept.
 QQmlEngine *styleEngine() {
-    if (App *app = App::getInstance(); app && app->getEngine())
-        return app->getEngine();
+    if (UiContext *context = UiContext::get(); context && context->getEngine())
+        return context->getEngine();
     static QPointer<QQmlEngine> ownEngine;
     if (!ownEngine && QCoreApplication::instance())
         ownEngine = new QQmlEngine(QCoreApplication::instance());

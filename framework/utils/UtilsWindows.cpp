@@ -8,31 +8,31 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-#include "app/App.hpp"
+#include "framework/qml/UiContext.hpp"
 
 QQuickWindow *Utils::getMainWindow() {
-    App *app = App::getInstance();
-    return app ? app->getMainWindow() : nullptr;
+    UiContext *context = UiContext::get();
+    return context ? context->getMainWindow() : nullptr;
 }
 
 QQuickWindow *Utils::getLastActiveWindow() {
-    App *app = App::getInstance();
-    return app ? app->getLastActiveWindow() : nullptr;
+    UiContext *context = UiContext::get();
+    return context ? context->getLastActiveWindow() : nullptr;
 }
 
 void Utils::setLastActiveWindow(QQuickWindow *data) {
-    if (App *app = App::getInstance())
-        app->setLastActiveWindow(data);
+    if (UiContext *context = UiContext::get())
+        context->setLastActiveWindow(data);
 }
 
 QQuickWindow *Utils::getOrCreateCallsWindow(CallGui *callGui) {
-    App *app = App::getInstance();
-    return app ? app->getOrCreateCallsWindow(callGui ? QVariant::fromValue(callGui) : QVariant()) : nullptr;
+    UiContext *context = UiContext::get();
+    return context ? context->getOrCreateCallsWindow(callGui) : nullptr;
 }
 
 void Utils::closeCallsWindow() {
-    if (App *app = App::getInstance())
-        app->closeCallsWindow();
+    if (UiContext *context = UiContext::get())
+        context->closeCallsWindow();
 }
 
 void Utils::openCallsWindow(CallGui *call) {
@@ -44,25 +44,17 @@ void Utils::openCallsWindow(CallGui *call) {
 void Utils::showCallsWindow(QQuickWindow *window) {
     if (!window)
         return;
-    App *app = App::getInstance();
-    if (app && app->keepCallsWindowInBackground()) {
-        qInfo() << "[Utils] : keep calls window in background" << window;
-        if (!window->isVisible())
-            window->showMinimized();
-        return;
-    }
-    smartShowWindow(window);
+    if (UiContext *context = UiContext::get())
+        context->showCallsWindow(window);
+    else
+        smartShowWindow(window);
 }
 
 void Utils::setupConference(ConferenceInfoGui *confGui) {
     if (!confGui)
         return;
-    App *app = App::getInstance();
-    QQuickWindow *window = app ? app->getOrCreateCallsWindow(QVariant()) : nullptr;
-    if (!window)
-        return;
-    window->setProperty("conferenceInfo", QVariant::fromValue(confGui));
-    window->show();
+    if (UiContext *context = UiContext::get())
+        context->setupConference(confGui);
 }
 
 void Utils::smartShowWindow(QQuickWindow *window) {
@@ -123,8 +115,8 @@ void Utils::openNativeDialog(const QString &currentFolder) {
 }
 
 void Utils::useFetchConfig(const QString &configUrl) {
-    if (App *app = App::getInstance())
-        emit app->receivedMessage(0, (QStringLiteral("fetch-config=") + configUrl).toLocal8Bit());
+    if (UiContext *context = UiContext::get())
+        context->useFetchConfig(configUrl);
 }
 
 bool Utils::runCommandLine(const QString &program, const QStringList &arguments) {

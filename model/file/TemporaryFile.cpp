@@ -6,7 +6,6 @@
 #include <vorlane/Content.hpp>
 #include <vorlane/Factory.hpp>
 
-#include "app/App.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 
@@ -19,8 +18,7 @@ TemporaryFile::~TemporaryFile() {
 
 void TemporaryFile::createFile(const QString &filePath, bool exportPlainFile) {
     const std::string path = Utils::toCoreString(filePath);
-    App *app = App::getInstance();
-    QObject *libraryContext = app && app->getLibraryThread() ? app->getLibraryThread()->getThreadContext() : nullptr;
+    QObject *libraryContext = Thread::getLibraryContext();
     if (!libraryContext) {
         createFileFromContent(vorlane::Factory::get()->createContentFromFile(path), exportPlainFile);
         return;

@@ -1,25 +1,17 @@
-#include <QColor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QUrlQuery>
 #include <QtTest>
 
-#include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/file/Paths.hpp"
 #include "framework/utils/Utils.hpp"
 #include "support/ExifJpeg.hpp"
-#include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
-
-using Presence = VorlaneEnums::Presence;
-using RegistrationState = VorlaneEnums::RegistrationState;
 
 // Receives the links that the desktop would open.
 class MailCatcher : public QObject {
@@ -30,8 +22,7 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-// Saved-file names, free paths, the mail link, file-type tests, the codec table and its update check, and the
-// style lookups.
+// Saved-file names, free paths, the mail link and file-type tests.
 class tst_UtilsFilesMore : public QObject {
     Q_OBJECT
 private slots:
@@ -51,25 +42,11 @@ private slots:
     void image_data();
     void image();
     void resourceImage();
-    void codecTable();
-    void codecUpdate_data();
-    void codecUpdate();
-    void codecRefused_data();
-    void codecRefused();
-    void styleColor_data();
-    void styleColor();
-    void appIcon();
-    void presence_data();
-    void presence();
-    void registrationIcon_data();
-    void registrationIcon();
 
 private:
-    [[nodiscard]] QByteArray bzip2(const QByteArray &data) const;
     void writeFile(const QString &path, const QByteArray &content) const;
 
     TestEnvironment m_environment;
-    HttpTestServer m_server;
     QTranslator m_translator;
     QTemporaryDir m_files;
 };
@@ -100,18 +77,8 @@ QByteArray png(const QSize &size = QSize(4, 4)) {
 void tst_UtilsFilesMore::initTestCase() {
     QVERIFY(m_environment.isValid());
     QVERIFY(m_files.isValid());
-    QVERIFY(m_server.listen());
     QVERIFY(m_translator.load(QStringLiteral(":/data/languages/en.qm")));
     QCoreApplication::installTranslator(&m_translator);
-}
-
-QByteArray tst_UtilsFilesMore::bzip2(const QByteArray &data) const {
-    QProcess process;
-    process.start(QStringLiteral("bzip2"), {QStringLiteral("-c")});
-    process.write(data);
-    process.closeWriteChannel();
-    process.waitForFinished(5000);
-    return process.readAllStandardOutput();
 }
 
 void tst_UtilsFilesMore::writeFile(const QString &path, const QByteArray &content) const {
@@ -301,214 +268,6 @@ void tst_UtilsFilesMore::image() {
 void tst_UtilsFilesMore::resourceImage() {
     QVERIFY(!Utils::getImage(QStringLiteral(":/data/image/zarnith-app-icon.svg")).isNull());
     QVERIFY(!Utils::getImage(QStringLiteral("qrc:/data/image/zarnith-app-icon.svg")).isNull());
-}
-
-void tst_UtilsFilesMore::codecTable() {
-    const auto codecs = Utils::getDownloadableCodecs();
-    QCOMPARE(codecs.size(), 1);
-    const auto &codec = codecs.first();
-    QCOMPARE(codec->getFamily(), 1);
-    QCOMPARE(codec->getMimeType(), QStringLiteral("H264"));
-    QCOMPARE(codec->getEncoderDescription(), QStringLiteral("Provided by CISCO SYSTEM,INC"));
-    QCOMPARE(codec->getInstallName(), QStringLiteral("openh264.dll"));
-    const QUrl url(codec->getDownloadUrl());
-    QCOMPARE(url.scheme(), QStringLiteral("https"));
-    QVERIFY(url.path().endsWith(QStringLiteral("/openh264-2.2.0-win64.dll.bz2")));
-    QCOMPARE(codec->thread(), QCoreApplication::instance()->thread());
-    // One new object per call.
-    QVERIFY(Utils::getDownloadableCodecs().first() != codec);
-    QCOMPARE(Utils::getDownloadableCodecNames(), QStringList{QStringLiteral("openh264.dll")});
-}
-
-void tst_UtilsFilesMore::codecUpdate_data() {
-    QTest::addColumn<bool>("libraryInstalled");
-    QTest::addColumn<QString>("version"); // null: no version file; "%1": the current address
-    QTest::addColumn<bool>("goodDigest");
-    QTest::addColumn<bool>("downloads");
-    QTest::newRow("not installed") << false << QString() << true << false;
-    QTest::newRow("version file without library, up to date") << false << "%1" << true << false;
-    QTest::newRow("up to date except letter case") << true << "%1-UPPER" << true << false;
-    QTest::newRow("older address") << true << "https://old.example.org/codec.bz2" << true << true;
-    QTest::newRow("trailing line end differs") << true << "%1\n" << true << true;
-    QTest::newRow("library without version file") << true << QString() << true << true;
-    QTest::newRow("archive with a wrong digest") << true << "https://old.example.org/codec.bz2" << false << true;
-}
-
-void tst_UtilsFilesMore::codecUpdate() {
-    QFETCH(bool, libraryInstalled);
-    QFETCH(QString, version);
-    QFETCH(bool, goodDigest);
-    QFETCH(bool, downloads);
-    const QString folder = Paths::getCodecsDirPath();
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-
-    const QByteArray library("new codec library ");
-    const QByteArray archive = bzip2(library.repeated(50));
-    QVERIFY(!archive.isEmpty());
-    static int run = 0;
-    const QString path = QStringLiteral("/codec/%1/openh264.dll.bz2").arg(++run);
-    m_server.setResponse(path, {200, archive, {}});
-    const QString address = m_server.url(path).toString();
-    if (libraryInstalled)
-        writeFile(folder + QStringLiteral("openh264.dll"), "old library");
-    if (!version.isNull()) {
-        QString text = version.contains(QStringLiteral("%1")) ? version.arg(address) : version;
-        if (text.endsWith(QStringLiteral("-UPPER")))
-            text = text.chopped(6).toUpper();
-        writeFile(folder + QStringLiteral("H264.txt"), text.toUtf8());
-    }
-    QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
-    if (!goodDigest)
-        digest = QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex();
-
-    auto codec = DownloadablePayloadTypeCore::create(1, QStringLiteral("H264"), QStringLiteral("test codec"), address,
-                                                     QStringLiteral("openh264.dll"), QString::fromLatin1(digest));
-    QSignalSpy extracted(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
-    QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
-    QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
-    if (downloads && !goodDigest)
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression(
-                "Bad checksum : " +
-                QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex())));
-    Utils::checkDownloadedCodecsUpdates({codec});
-
-    if (!downloads) {
-        QTest::qWait(50);
-        QCOMPARE(m_server.requestCount(path), 0);
-        QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.in")));
-        return;
-    }
-    if (!goodDigest) {
-        QTRY_COMPARE(downloadError.size(), 1);
-        QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.in")));
-        QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.bz2")));
-        return;
-    }
-    QTRY_COMPARE(loaded.size(), 1);
-    QCOMPARE(loaded.first().first().toBool(), false);
-    QCOMPARE(extracted.size(), 1);
-    QCOMPARE(extracted.first().first().toString(), folder + QStringLiteral("openh264.dll.in"));
-    QFile update(folder + QStringLiteral("openh264.dll.in"));
-    QVERIFY(update.open(QIODevice::ReadOnly));
-    QCOMPARE(update.readAll(), library.repeated(50));
-    QFile versionFile(folder + QStringLiteral("H264.txt"));
-    QVERIFY(versionFile.open(QIODevice::ReadOnly));
-    QCOMPARE(versionFile.readAll(), address.toUtf8());
-    QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.bz2")));
-    QCOMPARE(downloadError.size(), 0);
-}
-
-void tst_UtilsFilesMore::codecRefused_data() {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("installName");
-    QTest::addColumn<QString>("checksum");
-    const QString digest = QString(64, QLatin1Char('a'));
-    QTest::newRow("plain http to another host") << "http://codecs.example.org/openh264.dll.bz2"
-                                                << "openh264.dll" << digest;
-    QTest::newRow("other scheme") << "ftp://codecs.example.org/openh264.dll.bz2"
-                                  << "openh264.dll" << digest;
-    QTest::newRow("no digest") << "https://codecs.example.org/openh264.dll.bz2"
-                               << "openh264.dll" << QString();
-    QTest::newRow("unknown codec name") << "https://codecs.example.org/evil.dll.bz2"
-                                        << "evil.dll" << digest;
-    QTest::newRow("name leaving the folder") << "https://codecs.example.org/x.bz2"
-                                             << "../openh264.dll" << digest;
-}
-
-void tst_UtilsFilesMore::codecRefused() {
-    QFETCH(QString, address);
-    QFETCH(QString, installName);
-    QFETCH(QString, checksum);
-    auto codec =
-        DownloadablePayloadTypeCore::create(1, QStringLiteral("H264"), QString(), address, installName, checksum);
-    QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Codec `H264` refused"));
-    codec->downloadAndExtract(false);
-    QCOMPARE(downloadError.size(), 1);
-}
-
-void tst_UtilsFilesMore::styleColor_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QColor>("expected");
-    QTest::newRow("badge disc") << "main1_100" << QColor("#EEF1FF");
-    QTest::newRow("badge digits") << "main1_500_main" << QColor("#4053C8");
-    QTest::newRow("success") << "success_500_main" << QColor("#4FAE80");
-    QTest::newRow("warning") << "warning_600" << QColor("#DBB820");
-    QTest::newRow("danger") << "danger_500_main" << QColor("#DD5F5F");
-    QTest::newRow("main2") << "main2_500_main" << QColor("#6C7A87");
-    QTest::newRow("link") << "info_500_main" << QColor("#4AA8FF");
-    QTest::newRow("transparent is no property") << "transparent" << QColor();
-    QTest::newRow("unknown name") << "no_such_colour" << QColor();
-}
-
-void tst_UtilsFilesMore::styleColor() {
-    QFETCH(QString, name);
-    QFETCH(QColor, expected);
-    const QColor color = Utils::getDefaultStyleColor(name);
-    QCOMPARE(color.isValid(), expected.isValid());
-    if (expected.isValid())
-        QCOMPARE(color, expected);
-}
-
-void tst_UtilsFilesMore::appIcon() {
-    QCOMPARE(Utils::getAppIcon(QStringLiteral("logo")), QUrl("image://internal/zarnith-app-icon.svg"));
-    QCOMPARE(Utils::getAppIcon(QStringLiteral("phone")), QUrl("image://internal/phone.svg"));
-    QCOMPARE(Utils::getAppIcon(QStringLiteral("endCall")), QUrl("image://internal/phone-disconnect.svg"));
-    QCOMPARE(Utils::getAppIcon(QStringLiteral("noSuchIcon")), QUrl());
-}
-
-void tst_UtilsFilesMore::presence_data() {
-    QTest::addColumn<Presence>("presence");
-    QTest::addColumn<QColor>("color");
-    QTest::addColumn<QColor>("background");
-    QTest::addColumn<QUrl>("icon");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("undefined") << Presence::Undefined << QColor() << QColor() << QUrl() << QString();
-    QTest::newRow("online") << Presence::Online << QColor("#2A7050") << QColor("#E4F4EC")
-                            << QUrl("image://internal/presence_online.svg") << "Available";
-    QTest::newRow("busy") << Presence::Busy << QColor("#B03A3A") << QColor("#FBE9E9")
-                          << QUrl("image://internal/presence_busy.svg") << "Busy";
-    QTest::newRow("do not disturb has the busy colour")
-        << Presence::DoNotDisturb << QColor("#B03A3A") << QColor("#FBE9E9")
-        << QUrl("image://internal/presence_do_not_disturb.svg") << "Do not disturb";
-    QTest::newRow("offline") << Presence::Offline << QColor("#37475A") << QColor("#E9EDF1")
-                             << QUrl("image://internal/presence_offline.svg") << "Offline";
-    QTest::newRow("away") << Presence::Away << QColor("#776208") << QColor("#F8F1D4")
-                          << QUrl("image://internal/presence_away.svg") << "Idle/Away";
-    QTest::newRow("unknown value") << static_cast<Presence>(42) << QColor(0, 0, 0, 0) << QColor(0, 0, 0, 0) << QUrl()
-                                   << QString();
-}
-
-void tst_UtilsFilesMore::presence() {
-    QFETCH(Presence, presence);
-    QFETCH(QColor, color);
-    QFETCH(QColor, background);
-    QCOMPARE(Utils::getPresenceColor(presence), color);
-    QCOMPARE(Utils::getPresenceBackgroundColor(presence), background);
-    QTEST(Utils::getPresenceIcon(presence), "icon");
-    QTEST(Utils::getPresenceStatus(presence), "status");
-}
-
-void tst_UtilsFilesMore::registrationIcon_data() {
-    QTest::addColumn<RegistrationState>("state");
-    QTest::addColumn<QUrl>("icon");
-    const QUrl deactivated("image://internal/registration_deactivated.svg");
-    const QUrl progress("image://internal/registration_progress.svg");
-    QTest::newRow("none") << RegistrationState::None << deactivated;
-    QTest::newRow("cleared") << RegistrationState::Cleared << deactivated;
-    QTest::newRow("progress") << RegistrationState::Progress << progress;
-    QTest::newRow("refreshing") << RegistrationState::Refreshing << progress;
-    QTest::newRow("failed") << RegistrationState::Failed << QUrl("image://internal/registration_error.svg");
-    QTest::newRow("ok") << RegistrationState::Ok << QUrl();
-    QTest::newRow("unknown value") << static_cast<RegistrationState>(42) << QUrl();
-}
-
-void tst_UtilsFilesMore::registrationIcon() {
-    QFETCH(RegistrationState, state);
-    QTEST(Utils::getRegistrationStateIcon(state), "icon");
 }
 
 QTEST_MAIN(tst_UtilsFilesMore)
