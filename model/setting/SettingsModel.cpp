@@ -16,8 +16,6 @@
 
 namespace {
 std::shared_ptr<SettingsModel> g_settings;
-constexpr const char *kUiSection = "ui";
-constexpr const char *kSoundSection = "sound";
 
 void checkStaticThread(const char *function) {
     checkLibraryThread(SettingsModel::staticLogFormat().arg(QLatin1String(function)));

@@ -300,6 +300,10 @@ signals:
     void mediaEncryptionMandatoryChanged();
 
 private:
+    // Sections of the configuration file that several parts of the class read and write.
+    static constexpr const char *kUiSection = "ui";
+    static constexpr const char *kSoundSection = "sound";
+
     void checkThread(const char *function) const;
     [[nodiscard]] static std::shared_ptr<vorlane::Core> currentCore();
     // True when "key/readonly" exists: the library then refuses writes to the key.

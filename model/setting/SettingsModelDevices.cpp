@@ -15,7 +15,6 @@
 #include <vorlane/Core.hpp>
 
 namespace {
-constexpr const char *kSoundSection = "sound";
 constexpr const char *kPlaybackVolume = "tolvar_playback_volume";
 constexpr const char *kCaptureVolume = "tolvar_capture_volume";
 

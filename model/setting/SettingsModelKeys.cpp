@@ -14,7 +14,6 @@
 #include <vorlane/Factory.hpp>
 
 namespace {
-constexpr const char *kUiSection = "ui";
 constexpr const char *kAppSection = "app";
 constexpr const char *kMiscSection = "misc";
 constexpr const char *kCardDavSection = "carddav_0";

@@ -12,7 +12,6 @@
 #include <vorlane/Core.hpp>
 
 namespace {
-constexpr const char *kUiSection = "ui";
 const QString kDefaultLogsEmail = QStringLiteral("support@tolvar.org");
 } // namespace
 
