@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "LogCollection.hpp"
+#include "core/LogCollection.hpp"
 
 namespace vorlane {
 

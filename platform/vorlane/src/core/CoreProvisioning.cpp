@@ -11,8 +11,8 @@
 
 #include <set>
 
-#include "AccountEngine.hpp"
-#include "CorePrivate.hpp"
+#include "account/AccountEngine.hpp"
+#include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"

@@ -1,6 +1,6 @@
-#include "CallEngine.hpp"
+#include "call/CallEngine.hpp"
 
-#include "SipNetwork.hpp"
+#include "network/SipNetwork.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CallLog.hpp"

@@ -10,7 +10,7 @@
 #include <QMimeDatabase>
 #include <mutex>
 
-#include "PlainFiles.hpp"
+#include "chat/PlainFiles.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/Core.hpp"
 

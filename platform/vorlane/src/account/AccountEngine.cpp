@@ -1,8 +1,9 @@
-#include "AccountEngine.hpp"
+#include "account/AccountEngine.hpp"
 
-#include "AccountPrivate.hpp"
-#include "Digest.hpp"
-#include "SipNetwork.hpp"
+#include "account/AccountPrivate.hpp"
+#include "core/Text.hpp"
+#include "network/Digest.hpp"
+#include "network/SipNetwork.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
@@ -139,10 +140,6 @@ std::string addressText(const std::shared_ptr<const Address> &address) {
 
 bool matchesLoosely(const std::string &stored, const std::string &wanted) {
     return wanted.empty() || stored.empty() || stored == wanted;
-}
-
-std::string lower(const std::string &text) {
-    return QString::fromStdString(text).toLower().toStdString();
 }
 
 // Identifies the credentials last sent, without keeping a copy of the secret itself.

@@ -1,4 +1,4 @@
-#include "PlainFiles.hpp"
+#include "chat/PlainFiles.hpp"
 
 #include <QDir>
 #include <QFile>

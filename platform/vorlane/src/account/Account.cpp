@@ -1,7 +1,7 @@
 #include "vorlane/Account.hpp"
 
-#include "AccountEngine.hpp"
-#include "AccountPrivate.hpp"
+#include "account/AccountEngine.hpp"
+#include "account/AccountPrivate.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/AuthInfo.hpp"

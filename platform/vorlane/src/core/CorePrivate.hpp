@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "EventQueue.hpp"
-#include "ListenerSet.hpp"
+#include "core/EventQueue.hpp"
+#include "core/ListenerSet.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AudioDevice.hpp"
 #include "vorlane/Config.hpp"

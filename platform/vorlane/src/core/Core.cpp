@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "AccountEngine.hpp"
-#include "CallEngine.hpp"
-#include "CorePrivate.hpp"
-#include "LogCollection.hpp"
+#include "account/AccountEngine.hpp"
+#include "call/CallEngine.hpp"
+#include "core/CorePrivate.hpp"
+#include "core/LogCollection.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/AudioDevice.hpp"
 #include "vorlane/Config.hpp"

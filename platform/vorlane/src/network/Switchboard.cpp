@@ -1,8 +1,9 @@
 #include "vorlane/Switchboard.hpp"
 
-#include "AccountServiceNetwork.hpp"
-#include "Digest.hpp"
-#include "SipNetwork.hpp"
+#include "core/Text.hpp"
+#include "network/AccountServiceNetwork.hpp"
+#include "network/Digest.hpp"
+#include "network/SipNetwork.hpp"
 #include "vorlane/PresenceModel.hpp"
 
 #include <QRandomGenerator>
@@ -19,10 +20,6 @@
 namespace vorlane {
 
 namespace {
-
-std::string lower(const std::string &text) {
-    return QString::fromStdString(text).toLower().toStdString();
-}
 
 std::string aorOf(const std::string &user, const std::string &domain) {
     return user + '@' + lower(domain);

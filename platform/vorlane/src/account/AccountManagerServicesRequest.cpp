@@ -1,6 +1,6 @@
 #include "vorlane/AccountManagerServicesRequest.hpp"
 
-#include "AccountManagerServicesRequestPrivate.hpp"
+#include "account/AccountManagerServicesRequestPrivate.hpp"
 #include "vorlane/AccountDevice.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/Core.hpp"

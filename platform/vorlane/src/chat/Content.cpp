@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "PlainFiles.hpp"
+#include "chat/PlainFiles.hpp"
 
 namespace vorlane {
 

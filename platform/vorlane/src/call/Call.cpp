@@ -1,6 +1,6 @@
 #include "vorlane/Call.hpp"
 
-#include "CallEngine.hpp"
+#include "call/CallEngine.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/Core.hpp"
 

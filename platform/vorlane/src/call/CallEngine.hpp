@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ListenerSet.hpp"
+#include "core/ListenerSet.hpp"
 #include "vorlane/CallEnums.hpp"
 #include "vorlane/Listener.hpp"
 

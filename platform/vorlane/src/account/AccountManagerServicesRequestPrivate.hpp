@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "AccountServiceNetwork.hpp"
-#include "ListenerSet.hpp"
+#include "network/AccountServiceNetwork.hpp"
+#include "core/ListenerSet.hpp"
 #include "vorlane/AccountManagerServicesRequest.hpp"
 #include "vorlane/AccountManagerServicesRequestListener.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ListenerSet.hpp"
+#include "core/ListenerSet.hpp"
 #include "vorlane/AccountTypes.hpp"
 #include "vorlane/Reason.hpp"
 

@@ -1,6 +1,6 @@
 #include "vorlane/AccountManagerServices.hpp"
 
-#include "AccountManagerServicesRequestPrivate.hpp"
+#include "account/AccountManagerServicesRequestPrivate.hpp"
 #include "vorlane/AccountDevice.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Core.hpp"

@@ -1,8 +1,8 @@
 // The call and friend-list operations of Core.
 #include "vorlane/Core.hpp"
 
-#include "CallEngine.hpp"
-#include "CorePrivate.hpp"
+#include "call/CallEngine.hpp"
+#include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"

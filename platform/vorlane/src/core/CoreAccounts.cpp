@@ -1,8 +1,8 @@
 // The account, credential, address and presence operations of Core.
 #include "vorlane/Core.hpp"
 
-#include "AccountEngine.hpp"
-#include "CorePrivate.hpp"
+#include "account/AccountEngine.hpp"
+#include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"

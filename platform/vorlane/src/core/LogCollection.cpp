@@ -1,4 +1,4 @@
-#include "LogCollection.hpp"
+#include "core/LogCollection.hpp"
 
 #include <QDateTime>
 #include <QDir>

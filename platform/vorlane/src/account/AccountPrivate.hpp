@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ListenerSet.hpp"
+#include "core/ListenerSet.hpp"
 #include "vorlane/AccountListener.hpp"
 #include "vorlane/AccountTypes.hpp"
 #include "vorlane/Reason.hpp"

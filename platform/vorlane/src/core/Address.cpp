@@ -1,5 +1,7 @@
 #include "vorlane/Address.hpp"
 
+#include "core/Text.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -14,15 +16,6 @@ std::string trim(const std::string &text) {
         return {};
     const auto end = text.find_last_not_of(" \t\r\n");
     return text.substr(begin, end - begin + 1);
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool iequals(const std::string &a, const std::string &b) {
-    return lower(a) == lower(b);
 }
 
 bool hasSpace(const std::string &text) {
