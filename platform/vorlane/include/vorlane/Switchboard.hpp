@@ -7,12 +7,16 @@
 namespace vorlane {
 
 class PresenceModel;
+class SipNetwork;
 
 // Controls of the process-wide network that connects the cores of this process. For tests and
 // tooling only: the application never calls it. Every change takes effect for the next request.
 class Switchboard {
 public:
     static Switchboard &instance();
+
+    // The network every core uses unless it was created with another one (a test may wrap it).
+    [[nodiscard]] std::shared_ptr<SipNetwork> network() const;
 
     // Forgets every domain, user, registration and setting.
     void reset();
@@ -35,9 +39,12 @@ public:
     void setBearerDomain(const std::string &domain, const std::string &authorizationServer);
     void addBearerToken(const std::string &domain, const std::string &user, const std::string &token);
 
-    // Wall-clock time after which an unanswered request fails.
+    // Time, on the sending core's clock, after which an unanswered request fails.
     void setRequestTimeoutMs(int ms);
     [[nodiscard]] int getRequestTimeoutMs() const;
+
+    // Calls to that user ("sip:user@domain") are refused with 486 Busy Here.
+    void setBusy(const std::string &uri, bool busy);
 
     // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
     void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);

@@ -96,9 +96,13 @@ std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string 
     return {};
 }
 std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
-    return {};
+    auto engine = d->engine.lock();
+    return engine && !d->removed ? engine->callLogs(*this) : std::list<std::shared_ptr<CallLog>>();
 }
-void Account::clearCallLogs() {}
+void Account::clearCallLogs() {
+    if (auto engine = d->engine.lock(); engine && !d->removed)
+        engine->clearCallLogs(*this);
+}
 std::list<std::shared_ptr<ConferenceInfo>> Account::getConferenceInformationList() const {
     return {};
 }

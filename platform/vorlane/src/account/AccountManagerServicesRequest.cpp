@@ -1,6 +1,7 @@
 #include "vorlane/AccountManagerServicesRequest.hpp"
 
 #include "account/AccountManagerServicesRequestPrivate.hpp"
+#include "core/CorePrivate.hpp"
 #include "vorlane/AccountDevice.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/Core.hpp"
@@ -46,7 +47,7 @@ void AccountManagerServicesRequest::submit() {
         auto core = weakCore.lock();
         if (!core)
             return;
-        core->post([self, response] {
+        CorePrivate::of(*core).post([self, response] {
             std::shared_ptr<const AccountManagerServicesRequest> request = self;
             if (response.ok() && self->d->type == Type::GetDevicesList) {
                 std::list<std::shared_ptr<AccountDevice>> devices;

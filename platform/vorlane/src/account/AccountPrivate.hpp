@@ -31,15 +31,17 @@ public:
 
     // The current registration transaction; a reply or time-out of an older one is dropped.
     std::uint64_t transaction = 0;
-    std::string challengeRealm;
+    std::string challengeRealm, challengeNonce;
     AuthMethod challengeMethod = AuthMethod::HttpDigest;
     std::string authorizationServer;
     std::string triedCredential;
     std::shared_ptr<AuthInfo> pendingAuth; // credentials asked of the application
 
-    // The binding held on the network.
+    // The binding held on the network: the REGISTER dialog, the registrar and the contact.
     bool bound = false;
-    std::string boundUser, boundDomain, boundContact;
+    std::string registerCallId, registerTag;
+    unsigned registerCseq = 0;
+    std::string boundTarget, boundIdentity, boundContact;
 
     int missedCalls = 0;
     std::shared_ptr<PresenceModel> presence;

@@ -1,6 +1,7 @@
 #include "vorlane/Call.hpp"
 
 #include "call/CallEngine.hpp"
+#include "call/CallPrivate.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/Core.hpp"
 
@@ -49,6 +50,14 @@ int Call::decline(Reason reason) {
 int Call::terminate() {
     auto engine = d->engine.lock();
     return engine ? engine->terminate(*this) : -1;
+}
+int Call::pause() {
+    auto engine = d->engine.lock();
+    return engine ? engine->pause(*this) : -1;
+}
+int Call::resume() {
+    auto engine = d->engine.lock();
+    return engine ? engine->resume(*this) : -1;
 }
 
 void Call::addListener(const std::shared_ptr<CallListener> &listener) {

@@ -13,73 +13,65 @@
 
 namespace vorlane {
 
-std::shared_ptr<AccountEngine> Core::accountEngine() const {
-    if (!d->accountEngine) {
-        d->accountEngine = std::make_shared<AccountEngine>(const_cast<Core &>(*this), d->listeners);
-        d->accountEngine->load();
-    }
-    return d->accountEngine;
-}
-
 std::shared_ptr<AccountParams> Core::createAccountParams() {
-    return accountEngine()->createAccountParams();
+    return d->accountEngine()->createAccountParams();
 }
 
 std::shared_ptr<Account> Core::createAccount(const std::shared_ptr<AccountParams> &params) {
-    return accountEngine()->createAccount(params);
+    return d->accountEngine()->createAccount(params);
 }
 
 int Core::addAccount(const std::shared_ptr<Account> &account) {
-    return accountEngine()->addAccount(account);
+    return d->accountEngine()->addAccount(account);
 }
 
 void Core::removeAccount(const std::shared_ptr<Account> &account) {
-    accountEngine()->removeAccount(account, false);
+    d->accountEngine()->removeAccount(account, false);
 }
 
 void Core::removeAccountWithData(const std::shared_ptr<Account> &account) {
-    accountEngine()->removeAccount(account, true);
+    d->accountEngine()->removeAccount(account, true);
 }
 
 std::list<std::shared_ptr<Account>> Core::getAccountList() const {
-    return accountEngine()->getAccountList();
+    return d->accountEngine()->getAccountList();
 }
 
 std::shared_ptr<Account> Core::getDefaultAccount() const {
-    return accountEngine()->getDefaultAccount();
+    return d->accountEngine()->getDefaultAccount();
 }
 
 void Core::setDefaultAccount(const std::shared_ptr<Account> &account) {
-    accountEngine()->setDefaultAccount(account);
+    d->accountEngine()->setDefaultAccount(account);
 }
 
 void Core::addAuthInfo(const std::shared_ptr<AuthInfo> &info) {
-    accountEngine()->addAuthInfo(info);
+    d->accountEngine()->addAuthInfo(info);
 }
 
 void Core::removeAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
-    accountEngine()->removeAuthInfo(info);
+    d->accountEngine()->removeAuthInfo(info);
 }
 
 std::list<std::shared_ptr<AuthInfo>> Core::getAuthInfoList() const {
-    return accountEngine()->getAuthInfoList();
+    return d->accountEngine()->getAuthInfoList();
 }
 
 std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, const std::string &username,
                                                    const std::string &sipDomain) const {
-    return accountEngine()->findAuthInfo(realm, username, sipDomain);
+    return d->accountEngine()->findAuthInfo(realm, username, sipDomain);
 }
 
 void Core::clearAllAuthInfo() {
-    accountEngine()->clearAuthInfos();
+    d->accountEngine()->clearAuthInfos();
 }
 
 void Core::abortAuthentication(const std::shared_ptr<const AuthInfo> &info) {
-    accountEngine()->abortAuthentication(info);
+    d->accountEngine()->abortAuthentication(info);
 }
 
 void Core::refreshRegisters() {
-    accountEngine()->refreshRegisters();
+    d->accountEngine()->refreshRegisters();
 }
 
 std::shared_ptr<NatPolicy> Core::createNatPolicy() {
@@ -95,7 +87,7 @@ std::shared_ptr<PresenceNote> Core::createPresenceNote(const std::string &conten
 }
 
 std::shared_ptr<PresenceModel> Core::getPresenceModel() const {
-    return accountEngine()->getPresenceModel();
+    return d->accountEngine()->getPresenceModel();
 }
 
 bool Core::quorinX3DhAvailable() const {
@@ -106,12 +98,7 @@ bool Core::quorinX3DhEnabled() const {
 }
 
 std::shared_ptr<Address> Core::interpretUrl(const std::string &text, bool applyInternationalPrefix) const {
-    return accountEngine()->interpretUrl(text, applyInternationalPrefix);
-}
-
-void Core::postDelayed(int ms, std::function<void()> event) {
-    std::lock_guard lock(d->timersMutex);
-    d->timers.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(event));
+    return d->accountEngine()->interpretUrl(text, applyInternationalPrefix);
 }
 
 } // namespace vorlane

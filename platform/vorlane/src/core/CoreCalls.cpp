@@ -4,7 +4,6 @@
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
-#include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CoreListener.hpp"
@@ -14,32 +13,20 @@
 
 namespace vorlane {
 
-std::shared_ptr<CallEngine> Core::callEngine() const {
-    if (!d->callEngine)
-        d->callEngine = std::make_shared<CallEngine>(const_cast<Core &>(*this), d->listeners);
-    return d->callEngine;
-}
-
 std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const Address> &address,
                                                     const std::shared_ptr<const CallParams> &) {
     auto account = getDefaultAccount();
     if (!address || !address->isValid() || getGlobalState() != GlobalState::On || !account)
         return nullptr;
-    return callEngine()->invite(account->getParams()->getIdentityAddress(), address->clone());
+    return d->callEngine()->invite(account, address->clone());
 }
 
 std::list<std::shared_ptr<Call>> Core::getCalls() const {
-    return callEngine()->calls();
+    return d->callEngine()->calls();
 }
 
 int Core::getCallsNb() const {
-    return static_cast<int>(callEngine()->calls().size());
-}
-
-void Core::receiveIncomingCall(const std::shared_ptr<CallSession> &session, const std::shared_ptr<const Address> &from,
-                               const std::shared_ptr<const Address> &to) {
-    if (getGlobalState() == GlobalState::On)
-        callEngine()->receive(session, from, to);
+    return static_cast<int>(d->callEngine()->calls().size());
 }
 
 std::shared_ptr<FriendList> Core::createFriendList() {
@@ -50,7 +37,7 @@ void Core::addFriendList(const std::shared_ptr<FriendList> &list) {
     if (!list || std::find(d->friendLists.begin(), d->friendLists.end(), list) != d->friendLists.end())
         return;
     d->friendLists.push_back(list);
-    post([this, list] {
+    d->post([this, list] {
         auto self = shared_from_this();
         d->listeners.notify([&](CoreListener &l) { l.onFriendListCreated(self, list); });
     });
@@ -60,7 +47,7 @@ void Core::removeFriendList(const std::shared_ptr<FriendList> &list) {
     if (std::find(d->friendLists.begin(), d->friendLists.end(), list) == d->friendLists.end())
         return;
     d->friendLists.remove(list);
-    post([this, list] {
+    d->post([this, list] {
         auto self = shared_from_this();
         d->listeners.notify([&](CoreListener &l) { l.onFriendListRemoved(self, list); });
     });

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <chrono>
+
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -13,28 +12,67 @@
 
 #include "core/EventQueue.hpp"
 #include "core/ListenerSet.hpp"
-#include "vorlane/Account.hpp"
-#include "vorlane/AudioDevice.hpp"
+#include "vorlane/Clock.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Enums.hpp"
-#include <vector>
-#include <vesmira/vsm.h>
 
 namespace vorlane {
 
 class AccountEngine;
 class CallEngine;
+class Core;
+class DeviceEngine;
 class FriendList;
+class LogUploadEngine;
+class ProvisioningEngine;
+class SipAgent;
+class SipNetwork;
+struct CoreEnvironment;
 
+// The state of one core and the way to its engines: the engines reach the core, its queue, its clock and
+// its network only through here, never through the public Core.
 class CorePrivate {
 public:
-    std::shared_ptr<Config> config;
+    CorePrivate(Core &core, const std::string &configPath, const std::string &factoryConfigPath,
+                const CoreEnvironment &environment);
+    ~CorePrivate();
+    CorePrivate(const CorePrivate &) = delete;
+    CorePrivate &operator=(const CorePrivate &) = delete;
+
+    static CorePrivate &of(const Core &core);
+
+    [[nodiscard]] std::shared_ptr<Core> core() const;
+    // Queues an event for the next iterate(). Usable from any thread.
+    void post(std::function<void()> event);
+    // Runs the event on the first iterate() at least `ms` milliseconds from now on the core's clock.
+    void postDelayed(int ms, std::function<void()> event);
+    // True while iterate() is dispatching on the calling thread.
+    [[nodiscard]] bool isDispatching() const;
+    // Inside iterate(): queues the delayed events that are due, then runs what is queued.
+    void runEvents();
+    // The new state at once; its callback from the next iterate().
+    void setGlobalState(GlobalState state, const std::string &message);
+    // The folder of the core's databases: "storage"/"folder" of the configuration, else the factory's
+    // data folder, else the folder of the configuration file; empty for a core without files.
+    [[nodiscard]] std::string storageFolder() const;
+
+    // The engines, made on first use.
+    std::shared_ptr<SipAgent> sipAgent();
+    std::shared_ptr<AccountEngine> accountEngine();
+    std::shared_ptr<CallEngine> callEngine();
+    DeviceEngine &devices();
+    ProvisioningEngine &provisioning();
+    LogUploadEngine &logUpload();
+    QNetworkAccessManager *networkManager();
+
+    Core &q;
+    const std::shared_ptr<Config> config;
+    const std::shared_ptr<SipNetwork> network;
+    const std::shared_ptr<Clock> clock;
     ListenerSet<CoreListener> listeners;
     EventQueue events;
     GlobalState globalState = GlobalState::Off;
-    std::thread::id dispatchingThread;
-    int dispatchDepth = 0;
 
     bool previewWindow = false;
     bool videoPreview = false;
@@ -47,42 +85,20 @@ public:
     bool chatFilesDeletion = false;
     bool hidDetection = false;
     int missedCalls = 0;
-
-    // Log collection upload.
-    std::unique_ptr<QNetworkAccessManager> network;
-    QPointer<QNetworkReply> upload;
-    // Remote provisioning and version check.
-    QPointer<QNetworkReply> provisioning, versionCheck;
-    QNetworkAccessManager *networkManager() {
-        if (!network)
-            network = std::make_unique<QNetworkAccessManager>();
-        return network.get();
-    }
-    // Accounts and delayed events.
-    std::shared_ptr<AccountEngine> accountEngine;
-    // Calls and friend lists.
-    std::shared_ptr<CallEngine> callEngine;
     std::list<std::shared_ptr<FriendList>> friendLists;
-    std::mutex timersMutex;
-    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers;
-    // Queues the delayed events that are due, so that this iterate() runs them.
-    void postDueTimers() {
-        std::lock_guard lock(timersMutex);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto it = timers.begin(); it != timers.end() && it->first <= now; it = timers.erase(it))
-            events.post(std::move(it->second));
-    }
 
-    // Sound and video devices. The list is built on first use and follows the card manager's revision.
-    std::unique_ptr<VsmFactory, void (*)(VsmFactory *)> vsmFactory{vsm_factory_new(), &vsm_factory_destroy};
-    std::vector<std::shared_ptr<AudioDevice>> audioDevices;
-    bool audioDevicesListed = false;
-    unsigned int audioDevicesRevision = 0, audioDevicesAnnounced = 0;
-    std::shared_ptr<AudioDevice> inputDevice, outputDevice;
-    std::list<std::string> videoDevices;
-    bool videoDevicesListed = false;
-    std::string videoDevice;
-    bool ecCalibrationRunning = false;
+private:
+    std::thread::id m_dispatchingThread;
+    int m_dispatchDepth = 0;
+    std::mutex m_timersMutex;
+    std::multimap<Clock::TimePoint, std::function<void()>> m_timers;
+    std::unique_ptr<QNetworkAccessManager> m_networkManager;
+    std::shared_ptr<SipAgent> m_sipAgent;
+    std::shared_ptr<AccountEngine> m_accountEngine;
+    std::shared_ptr<CallEngine> m_callEngine;
+    std::unique_ptr<DeviceEngine> m_devices;
+    std::unique_ptr<ProvisioningEngine> m_provisioning;
+    std::unique_ptr<LogUploadEngine> m_logUpload;
 };
 
 } // namespace vorlane

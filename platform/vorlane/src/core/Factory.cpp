@@ -13,6 +13,7 @@
 #include "chat/PlainFiles.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/Core.hpp"
+#include "vorlane/CoreEnvironment.hpp"
 
 namespace vorlane {
 
@@ -21,16 +22,36 @@ std::shared_ptr<Factory> Factory::get() {
     return instance;
 }
 
-void Factory::setMspluginsDir(const std::string &path) { m_mspluginsDir = path; }
-void Factory::setTopResourcesDir(const std::string &path) { m_topResourcesDir = path; }
-void Factory::setDataDir(const std::string &path) { m_dataDir = path; }
-void Factory::setDownloadDir(const std::string &path) { m_downloadDir = path; }
-void Factory::setConfigDir(const std::string &path) { m_configDir = path; }
-std::string Factory::getMspluginsDir() const { return m_mspluginsDir; }
-std::string Factory::getTopResourcesDir() const { return m_topResourcesDir; }
-std::string Factory::getDataDir() const { return m_dataDir; }
-std::string Factory::getDownloadDir() const { return m_downloadDir; }
-std::string Factory::getConfigDir() const { return m_configDir; }
+void Factory::setMspluginsDir(const std::string &path) {
+    m_mspluginsDir = path;
+}
+void Factory::setTopResourcesDir(const std::string &path) {
+    m_topResourcesDir = path;
+}
+void Factory::setDataDir(const std::string &path) {
+    m_dataDir = path;
+}
+void Factory::setDownloadDir(const std::string &path) {
+    m_downloadDir = path;
+}
+void Factory::setConfigDir(const std::string &path) {
+    m_configDir = path;
+}
+std::string Factory::getMspluginsDir() const {
+    return m_mspluginsDir;
+}
+std::string Factory::getTopResourcesDir() const {
+    return m_topResourcesDir;
+}
+std::string Factory::getDataDir() const {
+    return m_dataDir;
+}
+std::string Factory::getDownloadDir() const {
+    return m_downloadDir;
+}
+std::string Factory::getConfigDir() const {
+    return m_configDir;
+}
 
 namespace {
 
@@ -61,8 +82,8 @@ bool writeTone(const QString &path, double frequency, int milliseconds) {
 } // namespace
 
 std::string Factory::getSoundResourcesDir() const {
-    const QString base = m_dataDir.empty() ? QDir::tempPath() + QStringLiteral("/vorlane")
-                                           : QString::fromStdString(m_dataDir);
+    const QString base =
+        m_dataDir.empty() ? QDir::tempPath() + QStringLiteral("/vorlane") : QString::fromStdString(m_dataDir);
     const QString dir = QDir(base).filePath(QStringLiteral("sounds"));
     static std::mutex mutex;
     std::lock_guard lock(mutex);
@@ -76,9 +97,14 @@ std::string Factory::getSoundResourcesDir() const {
 }
 
 std::shared_ptr<Core> Factory::createCore(const std::string &configPath, const std::string &factoryConfigPath,
-                                          void *) {
+                                          void *systemContext) {
+    return createCore(configPath, factoryConfigPath, systemContext, CoreEnvironment{});
+}
+
+std::shared_ptr<Core> Factory::createCore(const std::string &configPath, const std::string &factoryConfigPath, void *,
+                                          const CoreEnvironment &environment) {
     PlainFiles::removeStaleCopies();
-    return std::make_shared<Core>(configPath, factoryConfigPath);
+    return std::make_shared<Core>(configPath, factoryConfigPath, environment);
 }
 
 std::shared_ptr<Content> Factory::createContentFromFile(const std::string &path) {

@@ -1,5 +1,4 @@
-// Remote provisioning and the version check of Core.
-#include "vorlane/Core.hpp"
+#include "core/ProvisioningEngine.hpp"
 
 #include <QFile>
 #include <QNetworkRequest>
@@ -12,6 +11,7 @@
 #include <set>
 
 #include "account/AccountEngine.hpp"
+#include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
@@ -24,7 +24,6 @@ namespace vorlane {
 namespace {
 
 constexpr int kMaxDocumentSize = 1 << 20;
-constexpr const char *kMiscSection = "misc";
 constexpr const char *kProvisioningKey = "config-uri";
 #if defined(Q_OS_WIN)
 constexpr const char *kPlatform = "windows";
@@ -34,7 +33,7 @@ constexpr const char *kPlatform = "macos";
 constexpr const char *kPlatform = "linux";
 #endif
 
-void log(LogLevel level, const std::string &text) {
+void logProvisioning(LogLevel level, const std::string &text) {
     LoggingService::get()->log("vorlane", level, text);
 }
 
@@ -112,92 +111,96 @@ std::set<std::string> identities(const std::list<std::shared_ptr<Account>> &acco
 
 } // namespace
 
+ProvisioningEngine::ProvisioningEngine(CorePrivate &core)
+    : m_core(core) {}
+
 // Kept in the configuration, so that the new core of a restart finds it.
-int Core::setProvisioningUri(const std::string &uri) {
+int ProvisioningEngine::setUri(const std::string &uri) {
     if (!isUsableAddress(QUrl(QString::fromStdString(uri))))
         return -1;
-    d->config->setString(kMiscSection, kProvisioningKey, uri);
-    d->config->sync();
+    m_core.config->setString(section::kMisc, kProvisioningKey, uri);
+    m_core.config->sync();
     return 0;
 }
 
-std::string Core::getProvisioningUri() const {
-    return d->config->getString(kMiscSection, kProvisioningKey, "");
+std::string ProvisioningEngine::uri() const {
+    return m_core.config->getString(section::kMisc, kProvisioningKey, "");
 }
 
-void Core::runProvisioning() {
-    d->globalState = GlobalState::Configuring;
-    auto self = shared_from_this();
-    d->listeners.notify(
+void ProvisioningEngine::run() {
+    m_core.globalState = GlobalState::Configuring;
+    auto self = m_core.core();
+    m_core.listeners.notify(
         [&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Configuring, "Configuring"); });
 
-    const QUrl url(QString::fromStdString(getProvisioningUri()));
+    const QUrl url(QString::fromStdString(uri()));
     if (url.isLocalFile()) {
         QFile file(url.toLocalFile());
         const bool read = file.open(QIODevice::ReadOnly) && file.size() <= kMaxDocumentSize;
         const QByteArray content = read ? file.readAll() : QByteArray();
-        post([this, read, content] {
-            finishProvisioning(read, content.toStdString(), read ? std::string() : "Cannot read the file");
+        m_core.post([this, read, content] {
+            finish(read, content.toStdString(), read ? std::string() : "Cannot read the file");
         });
         return;
     }
-    QNetworkReply *reply = d->networkManager()->get(makeRequest(url, d->rootCa));
-    d->provisioning = reply;
+    QNetworkReply *reply = m_core.networkManager()->get(makeRequest(url, m_core.rootCa));
+    m_fetch = reply;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         reply->deleteLater();
         const bool ok = reply->error() == QNetworkReply::NoError;
         const QByteArray content = ok ? reply->read(kMaxDocumentSize) : QByteArray();
         const std::string reason = ok ? std::string() : describeFailure(reply);
-        post([this, ok, content, reason] { finishProvisioning(ok, content.toStdString(), reason); });
+        m_core.post([this, ok, content, reason] { finish(ok, content.toStdString(), reason); });
     });
 }
 
-void Core::finishProvisioning(bool fetched, const std::string &content, const std::string &reason) {
-    if (d->globalState != GlobalState::Configuring)
+void ProvisioningEngine::finish(bool fetched, const std::string &content, const std::string &reason) {
+    if (m_core.globalState != GlobalState::Configuring)
         return; // stopped meanwhile
     std::string failure = reason;
     const QByteArray document = QByteArray::fromStdString(content);
     if (fetched) {
-        const auto before = identities(getAccountList());
-        failure = mergeDocument(*d->config, document);
+        const auto accounts = m_core.accountEngine();
+        const auto before = identities(accounts->getAccountList());
+        failure = mergeDocument(*m_core.config, document);
         // Accounts the document defines replace the stored ones.
         if (failure.empty() && document.contains("proxy_"))
-            accountEngine()->load();
+            accounts->load();
         if (failure.empty()) {
             // Applied once: a later restart does not fetch again.
-            d->config->cleanEntry(kMiscSection, kProvisioningKey);
-            d->config->sync();
+            m_core.config->cleanEntry(section::kMisc, kProvisioningKey);
+            m_core.config->sync();
             std::list<std::shared_ptr<Account>> added;
-            for (const auto &account : getAccountList())
+            for (const auto &account : accounts->getAccountList())
                 if (auto identity = account->getParams()->getIdentityAddress();
                     identity && !before.count(identity->asStringUriOnly()))
                     added.push_back(account);
-            post([this, added] {
-                auto self = shared_from_this();
+            m_core.post([this, added] {
+                auto self = m_core.core();
                 for (const auto &account : added)
-                    d->listeners.notify([&](CoreListener &l) { l.onAccountAdded(self, account); });
+                    m_core.listeners.notify([&](CoreListener &l) { l.onAccountAdded(self, account); });
             });
         }
     }
     if (!failure.empty())
-        log(LogLevel::Warning, "Remote provisioning failed: " + failure);
-    auto self = shared_from_this();
+        logProvisioning(LogLevel::Warning, "Remote provisioning failed: " + failure);
+    auto self = m_core.core();
     const auto status = failure.empty() ? ConfiguringState::Successful : ConfiguringState::Failed;
-    d->listeners.notify([&](CoreListener &l) { l.onConfiguringStatus(self, status, failure); });
-    d->globalState = GlobalState::On;
-    d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::On, "Ready"); });
-    accountEngine()->onCoreOn();
+    m_core.listeners.notify([&](CoreListener &l) { l.onConfiguringStatus(self, status, failure); });
+    m_core.globalState = GlobalState::On;
+    m_core.listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::On, "Ready"); });
+    m_core.accountEngine()->onCoreOn();
 }
 
-void Core::checkForUpdate(const std::string &currentVersion) {
+void ProvisioningEngine::checkForUpdate(const std::string &currentVersion) {
     const auto report = [this](VersionUpdateCheckResult result, const std::string &version, const std::string &url) {
-        post([this, result, version, url] {
-            auto self = shared_from_this();
-            d->listeners.notify(
+        m_core.post([this, result, version, url] {
+            auto self = m_core.core();
+            m_core.listeners.notify(
                 [&](CoreListener &l) { l.onVersionUpdateCheckResultReceived(self, result, version, url); });
         });
     };
-    QString root = QString::fromStdString(d->config->getString("misc", "version_check_url_root", ""));
+    QString root = QString::fromStdString(m_core.config->getString(section::kMisc, "version_check_url_root", ""));
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
     const QUrl url(root + QLatin1Char('/') + QLatin1String(kPlatform) + QStringLiteral(".txt"));
@@ -206,15 +209,15 @@ void Core::checkForUpdate(const std::string &currentVersion) {
         report(VersionUpdateCheckResult::Error, "", "");
         return;
     }
-    if (d->versionCheck)
-        d->versionCheck->abort();
-    QNetworkReply *reply = d->networkManager()->get(makeRequest(url, d->rootCa));
-    d->versionCheck = reply;
+    if (m_versionCheck)
+        m_versionCheck->abort();
+    QNetworkReply *reply = m_core.networkManager()->get(makeRequest(url, m_core.rootCa));
+    m_versionCheck = reply;
     const QVersionNumber current = QVersionNumber::fromString(QString::fromStdString(currentVersion));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, report, current] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            log(LogLevel::Warning, "Version check failed: " + describeFailure(reply));
+            logProvisioning(LogLevel::Warning, "Version check failed: " + describeFailure(reply));
             report(VersionUpdateCheckResult::Error, "", "");
             return;
         }
