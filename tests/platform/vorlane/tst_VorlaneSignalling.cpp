@@ -7,10 +7,13 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/BearerToken.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
 #include <vorlane/Clock.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
 #include <vorlane/PresenceModel.hpp>
 #include <vorlane/PresenceNote.hpp>
 #include <vorlane/SipMessage.hpp>
@@ -49,6 +52,21 @@ public:
         m_peers.push_back(std::move(peer));
         m_events.push_back(events);
         return account && iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; });
+    }
+
+    // Alice and bob, with nothing recorded yet.
+    bool addAliceAndBob() {
+        const bool added = add("alice", "alice") && add("bob", "bob");
+        traffic->clear();
+        return added;
+    }
+
+    // A call from alice to bob, ringing on both sides.
+    std::shared_ptr<vorlane::Call> ringBob() {
+        auto outgoing = call("alice", uri("bob"));
+        if (!outgoing || !iterateUntil([&] { return outgoing->getState() == CallState::OutgoingRinging; }))
+            return nullptr;
+        return outgoing;
     }
 
     VorlanePeer &peer(const QString &name) { return *m_peers[size_t(m_names.indexOf(name))]; }
@@ -144,6 +162,7 @@ private slots:
     void unansweredRequestsTimeOutOnTheCoreClock_data();
     void unansweredRequestsTimeOutOnTheCoreClock();
     void registrationUsesDigestChallenge();
+    void bearerTokenTravelsWhole();
     void presenceTravelsAsPidf();
     void messagesAndSubscriptionsAreRouted();
 };
@@ -157,14 +176,11 @@ void TestVorlaneSignalling::init() {
 
 void TestVorlaneSignalling::callRingAnswerHoldResumeHangUp() {
     Cores cores;
-    QVERIFY(cores.add("alice", "alice"));
-    QVERIFY(cores.add("bob", "bob"));
-    cores.takeTraffic();
+    QVERIFY(cores.addAliceAndBob());
 
     // Ring.
-    auto outgoing = cores.call("alice", uri("bob"));
+    auto outgoing = cores.ringBob();
     QVERIFY(outgoing);
-    QVERIFY(cores.iterateUntil([&] { return outgoing->getState() == CallState::OutgoingRinging; }));
     auto incoming = cores.lastCall("bob");
     QVERIFY(incoming);
     incoming->addListener(cores.events("bob"));
@@ -219,10 +235,9 @@ void TestVorlaneSignalling::callRingAnswerHoldResumeHangUp() {
 
 void TestVorlaneSignalling::holdOnBothSides() {
     Cores cores;
-    QVERIFY(cores.add("alice", "alice"));
-    QVERIFY(cores.add("bob", "bob"));
-    auto outgoing = cores.call("alice", uri("bob"));
-    QVERIFY(cores.iterateUntil([&] { return cores.lastCall("bob") != nullptr; }));
+    QVERIFY(cores.addAliceAndBob());
+    auto outgoing = cores.ringBob();
+    QVERIFY(outgoing);
     auto incoming = cores.lastCall("bob");
     QCOMPARE(incoming->accept(), 0);
     const auto states = [&](CallState a, CallState b) {
@@ -277,17 +292,14 @@ void TestVorlaneSignalling::refusals() {
     QFETCH(int, callerLog);
     QFETCH(int, calleeLog);
     Cores cores;
-    QVERIFY(cores.add("alice", "alice"));
-    QVERIFY(cores.add("bob", "bob"));
-    cores.takeTraffic();
+    QVERIFY(cores.addAliceAndBob());
     if (refusal < 0)
         vorlane::Switchboard::instance().setBusy(uri("bob"), true);
 
-    auto outgoing = cores.call("alice", uri("bob"));
-    if (refusal >= 0) {
-        QVERIFY(cores.iterateUntil([&] { return outgoing->getState() == CallState::OutgoingRinging; }));
+    auto outgoing = refusal < 0 ? cores.call("alice", uri("bob")) : cores.ringBob();
+    QVERIFY(outgoing);
+    if (refusal >= 0)
         QCOMPARE(cores.lastCall("bob")->decline(vorlane::Reason(refusal)), 0);
-    }
     QVERIFY(cores.iterateUntil([&] { return outgoing->getState() == CallState::Released; }));
     QCOMPARE(cores.takeTraffic(), traffic);
     QCOMPARE(int(outgoing->getReason()), reason);
@@ -305,11 +317,9 @@ void TestVorlaneSignalling::refusals() {
 
 void TestVorlaneSignalling::cancelBeforeAnswer() {
     Cores cores;
-    QVERIFY(cores.add("alice", "alice"));
-    QVERIFY(cores.add("bob", "bob"));
-    cores.takeTraffic();
-    auto outgoing = cores.call("alice", uri("bob"));
-    QVERIFY(cores.iterateUntil([&] { return outgoing->getState() == CallState::OutgoingRinging; }));
+    QVERIFY(cores.addAliceAndBob());
+    auto outgoing = cores.ringBob();
+    QVERIFY(outgoing);
     auto incoming = cores.lastCall("bob");
     QCOMPARE(outgoing->terminate(), 0);
     QVERIFY(cores.iterateUntil([&] {
@@ -449,6 +459,23 @@ void TestVorlaneSignalling::registrationUsesDigestChallenge() {
     QCOMPARE(vorlane::Switchboard::instance().getRegisteredContacts(uri("alice")).size(), 1u);
 }
 
+void TestVorlaneSignalling::bearerTokenTravelsWhole() {
+    // Base64 padding and dots belong to the token.
+    const std::string token = "eyJhbGciOi.eyJzdWIiOiJhbGljZSJ9.c2lnbmF0dXJl==";
+    auto &board = vorlane::Switchboard::instance();
+    board.setBearerDomain(kDomain, "https://sso.signal.test/auth");
+    board.addBearerToken(kDomain, "alice", token);
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto account = peer.addAccount("alice", kDomain, "");
+    QVERIFY(peer.iterateUntil([&] { return peer.lastAuthRequest() != nullptr; }));
+    auto request = peer.lastAuthRequest();
+    QCOMPARE(request->getAuthorizationServer(), std::string("https://sso.signal.test/auth"));
+    request->setAccessToken(vorlane::Factory::get()->createBearerToken(token, 0));
+    peer.core()->addAuthInfo(request);
+    QVERIFY(peer.iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }));
+}
+
 void TestVorlaneSignalling::presenceTravelsAsPidf() {
     Cores cores;
     QVERIFY(cores.add("alice", "alice"));
@@ -483,9 +510,7 @@ void TestVorlaneSignalling::presenceTravelsAsPidf() {
 
 void TestVorlaneSignalling::messagesAndSubscriptionsAreRouted() {
     Cores cores;
-    QVERIFY(cores.add("alice", "alice"));
-    QVERIFY(cores.add("bob", "bob"));
-    cores.takeTraffic();
+    QVERIFY(cores.addAliceAndBob());
     auto tester = std::make_shared<Tester>();
     auto network = vorlane::Switchboard::instance().network();
     network->attach(Tester::kId, tester);

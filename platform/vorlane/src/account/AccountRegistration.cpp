@@ -82,6 +82,20 @@ MessageSummary readSummary(const std::string &body) {
     return summary;
 }
 
+// A REGISTER in the account's registration dialog.
+SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, const std::string &identity,
+                           const std::string &contact, int expires) {
+    auto request = SipMessage::request("REGISTER", registrar);
+    request.from = identity;
+    request.fromTag = d.registerTag;
+    request.to = identity;
+    request.callId = d.registerCallId;
+    request.cseq = ++d.registerCseq;
+    request.contact = contact;
+    request.setHeader("Expires", std::to_string(expires));
+    return request;
+}
+
 } // namespace
 
 void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account) {
@@ -113,14 +127,7 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
         d.registerCallId = SipAgent::newCallId();
         d.registerTag = SipAgent::newTag();
     }
-    auto request = SipMessage::request("REGISTER", "sip:" + registrarOf(params));
-    request.from = identity;
-    request.fromTag = d.registerTag;
-    request.to = identity;
-    request.callId = d.registerCallId;
-    request.cseq = ++d.registerCseq;
-    request.contact = contact;
-    request.setHeader("Expires", std::to_string(params.getExpires()));
+    auto request = registerRequest(d, "sip:" + registrarOf(params), identity, contact, params.getExpires());
     if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
         request.setHeader("User-Agent", agent);
     if (credentials) {
@@ -267,15 +274,7 @@ void AccountEngine::retryWithCredentials(const std::shared_ptr<Account> &account
 void AccountEngine::unbind(Account &account) {
     auto &d = *account.d;
     if (!d.boundContact.empty()) {
-        auto request = SipMessage::request("REGISTER", d.boundTarget);
-        request.from = d.boundIdentity;
-        request.fromTag = d.registerTag;
-        request.to = d.boundIdentity;
-        request.callId = d.registerCallId;
-        request.cseq = ++d.registerCseq;
-        request.contact = d.boundContact;
-        request.setHeader("Expires", "0");
-        m_core.sipAgent()->sendRequest(request, {});
+        m_core.sipAgent()->sendRequest(registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0), {});
     }
     d.bound = false;
     d.boundContact.clear();

@@ -12,6 +12,7 @@
 namespace vorlane {
 
 class Address;
+class Call;
 class CallEngine;
 class CallListener;
 class CallLog;
@@ -51,5 +52,24 @@ public:
     CallState stateBeforeUpdate = CallState::Idle;
     unsigned descriptionVersion = 0;
 };
+
+inline bool hasEnded(CallState state) {
+    return state == CallState::End || state == CallState::Error || state == CallState::Released;
+}
+
+inline bool isEarly(CallState state) {
+    return state == CallState::OutgoingInit || state == CallState::OutgoingProgress ||
+           state == CallState::OutgoingRinging || state == CallState::IncomingReceived;
+}
+
+// A handler that runs `step` with the engine and the call for as long as both exist.
+template <class Step> auto whileAlive(std::weak_ptr<CallEngine> engine, std::weak_ptr<Call> call, Step step) {
+    return [engine, call, step](auto &&...args) {
+        auto self = engine.lock();
+        auto c = call.lock();
+        if (self && c)
+            step(*self, c, args...);
+    };
+}
 
 } // namespace vorlane

@@ -42,10 +42,12 @@ Credentials parse(const std::string &value) {
     pos = value.find_first_not_of(' ', schemeEnd);
     if (pos == std::string::npos)
         return out;
-    if (iequals(out.scheme, "Bearer") && value.find('=', pos) == std::string::npos) {
-        out.token = value.substr(pos);
-        while (!out.token.empty() && out.token.back() == ' ')
-            out.token.pop_back();
+    // "Bearer <token68>": one word (it may end in '=' padding), unlike a list of parameters.
+    std::string rest = value.substr(pos);
+    while (!rest.empty() && rest.back() == ' ')
+        rest.pop_back();
+    if (iequals(out.scheme, "Bearer") && rest.find_first_of(" ,\"") == std::string::npos) {
+        out.token = rest;
         return out;
     }
     while (pos < value.size()) {

@@ -4,6 +4,7 @@
 
 #include "core/Text.hpp"
 #include "network/SwitchboardNetwork.hpp"
+#include "vorlane/AccountEnums.hpp"
 #include "vorlane/Switchboard.hpp"
 
 #include <QRandomGenerator>
@@ -19,18 +20,7 @@ using namespace switchboard;
 
 namespace {
 
-using Type = int;
-enum : Type {
-    kRequestToken = 1,
-    kCreationToken = 2,
-    kCreateAccount = 3,
-    kSmsCode = 4,
-    kLinkPhone = 5,
-    kEmailCode = 6,
-    kLinkEmail = 7,
-    kDevices = 8,
-    kDeleteDevice = 9
-};
+using RequestType = AccountManagerServicesRequestType;
 
 struct PendingRequestToken {
     bool validated = false;
@@ -122,13 +112,13 @@ AccountServiceResponse answer(SwitchboardNetwork &n, AccountServiceState &s, con
     const std::string aor = r.account.empty() ? std::string() : aorOfUri(r.account);
     std::string userName;
     switch (r.type) {
-    case kRequestToken: {
+    case int(RequestType::AccountCreationRequestToken): {
         const std::string token = randomHex(16);
         s.requestTokens[token] = {};
         s.lastRequestToken = token;
         return success("https://" + host->first + "/validate/" + token);
     }
-    case kCreationToken: {
+    case int(RequestType::AccountCreationTokenFromAccountCreationRequestToken): {
         auto it = s.requestTokens.find(r.requestToken);
         if (it == s.requestTokens.end())
             return failure(404, "Unknown request token", {{"request_token", "unknown"}});
@@ -143,7 +133,7 @@ AccountServiceResponse answer(SwitchboardNetwork &n, AccountServiceState &s, con
         }
         return success(pending.creationToken);
     }
-    case kCreateAccount: {
+    case int(RequestType::CreateAccountUsingToken): {
         if (!s.creationTokens.count(r.token))
             return failure(403, "Invalid account creation token");
         auto &domain = n.domain(host->second);
@@ -162,7 +152,7 @@ AccountServiceResponse answer(SwitchboardNetwork &n, AccountServiceState &s, con
         domain.users[r.username] = {{}, r.password, {}};
         return success("sip:" + r.username + "@" + host->second);
     }
-    case kSmsCode:
+    case int(RequestType::SendPhoneNumberLinkingCodeBySms):
         if (!findUser(n, aor, &userName))
             return failure(404, "Account not found");
         if (!s.smsEnabled)
@@ -170,17 +160,17 @@ AccountServiceResponse answer(SwitchboardNetwork &n, AccountServiceState &s, con
         if (!matches("^\\+?[0-9]{6,15}$", r.phone))
             return failure(400, "Invalid phone number", {{"phone", "invalid"}});
         return sendCode(s, "phone|" + aor);
-    case kEmailCode:
+    case int(RequestType::SendEmailLinkingCodeByEmail):
         if (!findUser(n, aor, &userName))
             return failure(404, "Account not found");
         if (!matches("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$", r.email))
             return failure(400, "Invalid e-mail address", {{"email", "invalid"}});
         return sendCode(s, "email|" + aor);
-    case kLinkPhone:
+    case int(RequestType::LinkPhoneNumberUsingCode):
         return link(s, "phone|" + aor, r.code);
-    case kLinkEmail:
+    case int(RequestType::LinkEmailUsingCode):
         return link(s, "email|" + aor, r.code);
-    case kDevices: {
+    case int(RequestType::GetDevicesList): {
         if (!findUser(n, aor, &userName))
             return failure(404, "Account not found");
         AccountServiceResponse response;
@@ -189,7 +179,7 @@ AccountServiceResponse answer(SwitchboardNetwork &n, AccountServiceState &s, con
                 response.devices.push_back({deviceName(binding.contact), binding.userAgent, binding.registeredAt});
         return response;
     }
-    case kDeleteDevice: {
+    case int(RequestType::DeleteDevice): {
         auto it = n.bindings.find(aor);
         const auto removed = it == n.bindings.end() ? 0 : std::erase_if(it->second, [&](const Binding &b) {
             return deviceName(b.contact) == r.device;

@@ -18,13 +18,11 @@ std::string upstreamKey(const SipVia &via) {
 
 } // namespace
 
-namespace switchboard {
-
-std::string aorOf(const std::string &user, const std::string &domain) {
+std::string switchboard::aorOf(const std::string &user, const std::string &domain) {
     return user + '@' + lower(domain);
 }
 
-std::string aorOfUri(const std::string &uri) {
+std::string switchboard::aorOfUri(const std::string &uri) {
     std::string text = uri;
     if (const auto open = text.find('<'); open != std::string::npos)
         text = text.substr(open + 1, text.find('>', open) - open - 1);
@@ -38,15 +36,13 @@ std::string aorOfUri(const std::string &uri) {
     return text.substr(0, at) + '@' + lower(host.substr(0, host.find_first_of(";:?>")));
 }
 
-std::string randomHex(int bytes) {
+std::string switchboard::randomHex(int bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (int i = 0; i < bytes * 2; ++i)
         out += digits[QRandomGenerator::global()->bounded(16)];
     return out;
 }
-
-} // namespace switchboard
 
 using namespace switchboard;
 
