@@ -157,6 +157,8 @@ private slots:
     void refusals_data();
     void refusals();
     void cancelBeforeAnswer();
+    void stoppedCoreTellsThePeer_data();
+    void stoppedCoreTellsThePeer();
     void forkedCall_data();
     void forkedCall();
     void unansweredRequestsTimeOutOnTheCoreClock_data();
@@ -336,6 +338,51 @@ void TestVorlaneSignalling::cancelBeforeAnswer() {
     QCOMPARE(cores.events("bob")->events.filter("core 14"), QStringList({"core 14 calls 0"}));
     QCOMPARE(outgoing->getCallLog()->getStatus(), vorlane::CallStatus::Aborted);
     QCOMPARE(incoming->getCallLog()->getStatus(), vorlane::CallStatus::Missed);
+}
+
+void TestVorlaneSignalling::stoppedCoreTellsThePeer_data() {
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("stopping");
+    QTest::addColumn<QStringList>("traffic");
+    QTest::addColumn<int>("peerLog");
+    QTest::newRow("established call, caller stops")
+        << true << "alice" << QStringList({"alice > BYE", "bob < BYE", "bob > 200 BYE"})
+        << int(vorlane::CallStatus::Success);
+    QTest::newRow("ringing call, callee stops")
+        << false << "bob" << QStringList({"bob > 487 INVITE", "alice < 487 INVITE", "alice > ACK"})
+        << int(vorlane::CallStatus::Aborted);
+    QTest::newRow("ringing call, caller stops")
+        << false << "alice"
+        << QStringList({"alice > CANCEL", "alice < 200 CANCEL", "bob < CANCEL", "bob > 200 CANCEL", "bob > 487 INVITE"})
+        << int(vorlane::CallStatus::Missed);
+}
+
+void TestVorlaneSignalling::stoppedCoreTellsThePeer() {
+    QFETCH(bool, answered);
+    QFETCH(QString, stopping);
+    QFETCH(QStringList, traffic);
+    QFETCH(int, peerLog);
+    Cores cores;
+    QVERIFY(cores.addAliceAndBob());
+    auto outgoing = cores.ringBob();
+    QVERIFY(outgoing);
+    auto incoming = cores.lastCall("bob");
+    if (answered) {
+        QCOMPARE(incoming->accept(), 0);
+        QVERIFY(cores.iterateUntil([&] { return outgoing->getState() == CallState::StreamsRunning; }));
+    }
+    cores.takeTraffic();
+    const bool callerStops = stopping == "alice";
+    const auto stopped = callerStops ? outgoing : incoming;
+    const auto peer = callerStops ? incoming : outgoing;
+    cores.peer(stopping).core()->stop();
+    // The stopped side's call ends without callbacks; the peer's as if hung up.
+    QCOMPARE(stopped->getState(), CallState::Released);
+    QVERIFY(cores.iterateUntil([&] { return peer->getState() == CallState::Released; }));
+    QCOMPARE(cores.takeTraffic(), traffic);
+    QCOMPARE(peer->getReason(), vorlane::Reason::None);
+    QCOMPARE(int(peer->getCallLog()->getStatus()), peerLog);
+    QVERIFY(!vorlane::Switchboard::instance().isRegistered(uri(stopping.toStdString())));
 }
 
 void TestVorlaneSignalling::forkedCall_data() {

@@ -33,7 +33,7 @@ public:
     void removeUser(const std::string &domain, const std::string &user);
     // A host name that reaches the registrar of a domain (outbound proxy, SRV target).
     void addProxyHost(const std::string &host, const std::string &domain);
-    // An unreachable domain answers nothing: its registrations time out.
+    // An unreachable domain, like one nobody serves, answers nothing: its requests time out.
     void setReachable(const std::string &domain, bool reachable);
     // The domain asks for a bearer token issued by that authorization server.
     void setBearerDomain(const std::string &domain, const std::string &authorizationServer);
