@@ -1,12 +1,13 @@
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTranslator>
-#include <QtTest>
 
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -436,5 +437,5 @@ void TestAccountManager::linkWithCode() {
     QCOMPARE(refused.size(), 2);
 }
 
-QTEST_MAIN(TestAccountManager)
+TOLVAR_TEST_MAIN(TestAccountManager)
 #include "tst_AccountManager.moc"

@@ -1,10 +1,12 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -110,5 +112,5 @@ void TestVorlaneCore::factoryHandsOutOneInstance() {
     QCOMPARE(vorlane::Factory::get(), vorlane::Factory::get());
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneCore)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCore)
 #include "tst_VorlaneCore.moc"

@@ -4,9 +4,12 @@
 
 #include "app/App.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 int main(int argc, char *argv[]) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
