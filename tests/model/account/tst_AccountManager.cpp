@@ -39,9 +39,18 @@ ConfigMap configEntries() {
 }
 
 QStringList g_log;
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
+QtMessageHandler g_previous = nullptr;
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     g_log << message;
+    g_previous(type, context, message);
 }
+
+// Records the log while it lives; every message goes on to the handler before it.
+class LogRecorder {
+public:
+    LogRecorder() { g_previous = qInstallMessageHandler(recordMessage); }
+    ~LogRecorder() { qInstallMessageHandler(g_previous); }
+};
 
 } // namespace
 
@@ -205,6 +214,7 @@ void TestAccountManager::signInRegistersAndBecomesDefault() {
 }
 
 void TestAccountManager::wrongPasswordRemovesEverything() {
+    const LogRecorder recorder;
     const ConfigMap before = configEntries();
     auto manager = newManager();
     QSignalSpy states(manager.get(), &AccountManager::registrationStateChanged);
@@ -287,7 +297,7 @@ void TestAccountManager::secondSignInOnTheSameManager() {
 }
 
 void TestAccountManager::creationPollsUntilValidated() {
-    qInstallMessageHandler(recordMessage);
+    const LogRecorder recorder;
     vorlane::Switchboard::instance().setAccountCreationAutoValidation(3);
     auto manager = newManager();
     QSignalSpy converted(manager.get(), &AccountManager::tokenConversionSucceed);
@@ -297,7 +307,6 @@ void TestAccountManager::creationPollsUntilValidated() {
     clock.start();
     manager->registerNewAccount("erin", "erin-secret", AccountManager::Email, "erin@example.com", QString());
     QVERIFY(created.wait(3000));
-    qInstallMessageHandler(nullptr);
     // Three conversion attempts, one per interval.
     QCOMPARE(vorlane::Switchboard::instance().getAccountServiceRequestCount(2), 3);
     QVERIFY(clock.elapsed() >= 3 * 50);
