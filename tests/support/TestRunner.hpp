@@ -32,7 +32,7 @@ public:
 // Registers the class as QTEST_GUILESS_MAIN would run it: with a QCoreApplication.
 #define TOLVAR_TEST_GUILESS_MAIN(TestObject) TOLVAR_TEST_REGISTER(TestObject, TestRunner::Application::Core)
 
-#define TOLVAR_TEST_REGISTER(TestObject, application)                                                                 \
-    static const bool tolvarTestRegistered = TestRunner::add(                                                          \
-        {#TestObject, __FILE__, application, &QTest::Internal::callInitMain<TestObject>,                              \
-         []() -> QObject * { return new TestObject; }});
+#define TOLVAR_TEST_REGISTER(TestObject, application)                                                                  \
+    static const bool tolvarTestRegistered =                                                                           \
+        TestRunner::add({#TestObject, __FILE__, application, &QTest::Internal::callInitMain<TestObject>,               \
+                         []() -> QObject * { return new TestObject; }});

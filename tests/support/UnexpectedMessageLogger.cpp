@@ -3,7 +3,8 @@
 #include <QTest>
 #include <QtTest/private/qtestlog_p.h>
 
-UnexpectedMessageLogger::UnexpectedMessageLogger() : QAbstractTestLogger(nullptr) {}
+UnexpectedMessageLogger::UnexpectedMessageLogger()
+    : QAbstractTestLogger(nullptr) {}
 
 void UnexpectedMessageLogger::install() {
     QTestLog::addLogger(new UnexpectedMessageLogger());
