@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/file/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -181,4 +182,3 @@ void tst_DownloadablePayloadTypeCore::codecRefused() {
 
 TOLVAR_TEST_MAIN(tst_DownloadablePayloadTypeCore)
 #include "tst_DownloadablePayloadTypeCore.moc"
-#include "support/TestRunner.hpp"

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "support/TestRunner.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/thread/CallbackHelper.hpp"
@@ -85,4 +86,3 @@ void TestSmallTools::requestDialogAndCallback() {
 
 TOLVAR_TEST_MAIN(TestSmallTools)
 #include "tst_SmallTools.moc"
-#include "support/TestRunner.hpp"

@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/UiContext.hpp"
 #include "framework/utils/Utils.hpp"
@@ -152,4 +153,3 @@ void TestUiContext::dashedFrameFollowsScreenRatio() {
 
 TOLVAR_TEST_MAIN(TestUiContext)
 #include "tst_UiContext.moc"
-#include "support/TestRunner.hpp"

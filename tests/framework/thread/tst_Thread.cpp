@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/thread/Thread.hpp"
 
 // The registry of the library thread and the thread checks that read it.
@@ -58,4 +59,3 @@ void TestThread::checkReportsOnlyAnotherThread() {
 
 TOLVAR_TEST_GUILESS_MAIN(TestThread)
 #include "tst_Thread.moc"
-#include "support/TestRunner.hpp"

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QUrlQuery>
+#include <QBuffer>
 #include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/file/Paths.hpp"
 #include "framework/utils/Utils.hpp"
 #include "support/ExifJpeg.hpp"
@@ -272,4 +274,3 @@ void tst_UtilsFilesMore::resourceImage() {
 
 TOLVAR_TEST_MAIN(tst_UtilsFilesMore)
 #include "tst_UtilsFilesMore.moc"
-#include "support/TestRunner.hpp"

@@ -2,6 +2,7 @@
 #include <QTranslator>
 #include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/utils/Utils.hpp"
 
 using Presence = VorlaneEnums::Presence;
@@ -112,4 +113,3 @@ void tst_UtilsStyle::registrationIcon() {
 
 TOLVAR_TEST_MAIN(tst_UtilsStyle)
 #include "tst_UtilsStyle.moc"
-#include "support/TestRunner.hpp"

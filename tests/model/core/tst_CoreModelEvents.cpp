@@ -6,7 +6,7 @@
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
-#include "support/CoreModelFixture.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"

@@ -8,9 +8,9 @@
 #include <vorlane/Content.hpp>
 #include <vorlane/Factory.hpp>
 
+#include "support/TestRunner.hpp"
 #include "model/file/TemporaryFile.hpp"
 #include "support/TestEnvironment.hpp"
-#include "support/TestRunner.hpp"
 
 class TestTemporaryFile : public QObject {
     Q_OBJECT
