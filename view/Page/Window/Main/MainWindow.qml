@@ -9,7 +9,7 @@ ApplicationWindow {
     height: 800
     minimumWidth: 800
     minimumHeight: 560
-    title: applicationName
+    title: Qt.application.displayName
     color: "#F4F6FC"
 
     signal callCreated()
@@ -47,7 +47,7 @@ ApplicationWindow {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: applicationName
+            text: Qt.application.displayName
             font.pixelSize: 32
             font.bold: true
             color: "#142B50"
