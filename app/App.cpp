@@ -27,6 +27,7 @@
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
+#include "framework/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
@@ -78,7 +79,7 @@ App::App(int &argc, char *argv[])
     setApplicationName(QStringLiteral("tolvar"));
     setApplicationDisplayName(QStringLiteral("Zarnith"));
     setOrganizationDomain(QStringLiteral("tolvar"));
-    setApplicationVersion(QStringLiteral("1.5.8"));
+    setApplicationVersion(BuildInfo::version());
 
     const QString dataDir = qEnvironmentVariable("TOLVAR_DATA_DIR");
     if (isIsolatedTest() && !dataDir.isEmpty()) {
@@ -351,9 +352,6 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
         // The settings singleton belongs to the program; the engine never deletes it.
         SettingsCore *settingsObject = settings.get();
         QQmlEngine::setObjectOwnership(settingsObject, QQmlEngine::CppOwnership);
-        qmlRegisterSingletonType<SettingsCore>(
-            "SettingsCpp", 1, 0, "SettingsCpp",
-            [settingsObject](QQmlEngine *, QJSEngine *) -> QObject * { return settingsObject; });
         connect(settingsObject, &SettingsCore::autoStartChanged, this,
                 [this] { setAutoStartEnabled(m_settings && m_settings->getAutoStart()); });
         connect(settingsObject, &SettingsCore::exitOnCloseChanged, this, [this] {

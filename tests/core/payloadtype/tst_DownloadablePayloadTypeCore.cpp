@@ -4,8 +4,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/file/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -179,5 +180,5 @@ void tst_DownloadablePayloadTypeCore::codecRefused() {
     QCOMPARE(downloadError.size(), 1);
 }
 
-QTEST_MAIN(tst_DownloadablePayloadTypeCore)
+TOLVAR_TEST_MAIN(tst_DownloadablePayloadTypeCore)
 #include "tst_DownloadablePayloadTypeCore.moc"

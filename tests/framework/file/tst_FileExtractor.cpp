@@ -3,8 +3,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/file/FileExtractor.hpp"
 
 class tst_FileExtractor : public QObject {
@@ -159,5 +160,5 @@ void tst_FileExtractor::settersFrozenWhileExtracting() {
     QCOMPARE(finished.count(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_FileExtractor)
+TOLVAR_TEST_GUILESS_MAIN(tst_FileExtractor)
 #include "tst_FileExtractor.moc"

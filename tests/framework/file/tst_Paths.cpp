@@ -1,8 +1,9 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/file/Paths.hpp"
 
 class TestPaths : public QObject {
@@ -88,5 +89,5 @@ void TestPaths::sameFileTest() {
     QVERIFY(!Paths::filePathExists(m_dir.filePath("nodir/x"), false));
 }
 
-QTEST_GUILESS_MAIN(TestPaths)
+TOLVAR_TEST_GUILESS_MAIN(TestPaths)
 #include "tst_Paths.moc"

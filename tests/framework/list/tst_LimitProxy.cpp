@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "framework/list/ListProxy.hpp"
 #include "framework/list/SortFilterProxy.hpp"
@@ -333,5 +335,5 @@ void TestLimitProxy::sortFilterProxyBasics() {
     QTRY_VERIFY(owned.isNull());
 }
 
-QTEST_GUILESS_MAIN(TestLimitProxy)
+TOLVAR_TEST_GUILESS_MAIN(TestLimitProxy)
 #include "tst_LimitProxy.moc"

@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/list/ListProxy.hpp"
 #include "framework/thread/VariantList.hpp"
 
@@ -221,5 +223,5 @@ void TestListProxy::variantListModel() {
     QCOMPARE(list.getCount(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestListProxy)
+TOLVAR_TEST_GUILESS_MAIN(TestListProxy)
 #include "tst_ListProxy.moc"

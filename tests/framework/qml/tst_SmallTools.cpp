@@ -1,9 +1,11 @@
 #include <QImage>
 #include <QJSEngine>
 #include <QPainter>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 
+#include "support/TestRunner.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/thread/CallbackHelper.hpp"
@@ -82,5 +84,5 @@ void TestSmallTools::requestDialogAndCallback() {
     QCOMPARE(cbSpy.at(0).at(0).value<QVariant>().toString(), QStringLiteral("secret"));
 }
 
-QTEST_MAIN(TestSmallTools)
+TOLVAR_TEST_MAIN(TestSmallTools)
 #include "tst_SmallTools.moc"

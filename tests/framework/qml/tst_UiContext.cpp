@@ -2,8 +2,9 @@
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/UiContext.hpp"
 #include "framework/utils/Utils.hpp"
@@ -150,5 +151,5 @@ void TestUiContext::dashedFrameFollowsScreenRatio() {
     QTEST(leftStrokeWidth(item), "width");
 }
 
-QTEST_MAIN(TestUiContext)
+TOLVAR_TEST_MAIN(TestUiContext)
 #include "tst_UiContext.moc"

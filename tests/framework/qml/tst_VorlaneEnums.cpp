@@ -1,6 +1,7 @@
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/text/EnumsToString.hpp"
@@ -217,5 +218,5 @@ void TestVorlaneEnums::reactionsAreRebuiltEqual() {
     QCOMPARE(constants.property("DefaultFont").toString(), QString("Noto Sans"));
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneEnums)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneEnums)
 #include "tst_VorlaneEnums.moc"

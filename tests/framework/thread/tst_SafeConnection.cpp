@@ -1,9 +1,10 @@
 #include <QSemaphore>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <atomic>
 #include <memory>
 
+#include "support/TestRunner.hpp"
 #include "framework/thread/SafeConnection.hpp"
 
 namespace {
@@ -278,5 +279,5 @@ void TestSafeConnection::tearDownRemovesConnectionsBothWays() {
     QCOMPARE(m_link->getModelLockCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestSafeConnection)
+TOLVAR_TEST_GUILESS_MAIN(TestSafeConnection)
 #include "tst_SafeConnection.moc"

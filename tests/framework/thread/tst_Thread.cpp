@@ -1,5 +1,6 @@
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/thread/Thread.hpp"
 
 // The registry of the library thread and the thread checks that read it.
@@ -56,5 +57,5 @@ void TestThread::checkReportsOnlyAnotherThread() {
     Thread::releaseLibraryThread(QThread::currentThread());
 }
 
-QTEST_GUILESS_MAIN(TestThread)
+TOLVAR_TEST_GUILESS_MAIN(TestThread)
 #include "tst_Thread.moc"

@@ -1,8 +1,9 @@
 #include <QLocale>
+#include <QTest>
 #include <QTimeZone>
 #include <QTranslator>
-#include <QtTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/utils/Utils.hpp"
 
 class TestUtilsDate : public QObject {
@@ -190,5 +191,5 @@ void TestUtilsDate::timeArithmetic() {
     QCOMPARE(Utils::getYear(QDate(1999, 1, 1)), 1999);
 }
 
-QTEST_GUILESS_MAIN(TestUtilsDate)
+TOLVAR_TEST_GUILESS_MAIN(TestUtilsDate)
 #include "tst_UtilsDate.moc"

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QUrlQuery>
-#include <QtTest>
+#include <QBuffer>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/file/Paths.hpp"
 #include "framework/utils/Utils.hpp"
 #include "support/ExifJpeg.hpp"
@@ -270,5 +272,5 @@ void tst_UtilsFilesMore::resourceImage() {
     QVERIFY(!Utils::getImage(QStringLiteral("qrc:/data/image/zarnith-app-icon.svg")).isNull());
 }
 
-QTEST_MAIN(tst_UtilsFilesMore)
+TOLVAR_TEST_MAIN(tst_UtilsFilesMore)
 #include "tst_UtilsFilesMore.moc"

@@ -1,7 +1,8 @@
 #include <QColor>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/utils/Utils.hpp"
 
 using Presence = VorlaneEnums::Presence;
@@ -110,5 +111,5 @@ void tst_UtilsStyle::registrationIcon() {
     QTEST(Utils::getRegistrationStateIcon(state), "icon");
 }
 
-QTEST_MAIN(tst_UtilsStyle)
+TOLVAR_TEST_MAIN(tst_UtilsStyle)
 #include "tst_UtilsStyle.moc"

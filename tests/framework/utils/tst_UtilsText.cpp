@@ -1,8 +1,9 @@
 #include <QJsonObject>
 #include <QLocale>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/utils/Utils.hpp"
 
 class TestUtilsText : public QObject {
@@ -288,5 +289,5 @@ void TestUtilsText::productTokens() {
     QVERIFY(Utils::getApplicationProduct().startsWith(QLatin1String("Zarnith-Desktop/")));
 }
 
-QTEST_GUILESS_MAIN(TestUtilsText)
+TOLVAR_TEST_GUILESS_MAIN(TestUtilsText)
 #include "tst_UtilsText.moc"

@@ -1,9 +1,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
+#include "support/TestRunner.hpp"
 #include "framework/utils/Utils.hpp"
 
 // Window and popup helpers, against a real QML window.
@@ -92,5 +93,5 @@ void TestUtilsWindows::cursorStack() {
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-QTEST_MAIN(TestUtilsWindows)
+TOLVAR_TEST_MAIN(TestUtilsWindows)
 #include "tst_UtilsWindows.moc"

@@ -1,13 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 #include "framework/file/Paths.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/model/CoreModelFixture.hpp"
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
@@ -412,5 +414,5 @@ void TestAccountModel::presenceRefused() {
     QCOMPARE(changes, 0);
 }
 
-QTEST_GUILESS_MAIN(TestAccountModel)
+TOLVAR_TEST_GUILESS_MAIN(TestAccountModel)
 #include "tst_AccountModel.moc"

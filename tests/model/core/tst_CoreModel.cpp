@@ -1,11 +1,13 @@
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
 
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 
@@ -24,7 +26,7 @@ public:
         ++callbacks;
         if (QThread::currentThread() != expected)
             ++wrongThread;
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             ++outsideIterate;
     }
     void onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,
@@ -97,5 +99,5 @@ void TestCoreModel::lifecycleOnLibraryThread() {
     QVERIFY(!CoreModel::getInstance());
 }
 
-QTEST_GUILESS_MAIN(TestCoreModel)
+TOLVAR_TEST_GUILESS_MAIN(TestCoreModel)
 #include "tst_CoreModel.moc"

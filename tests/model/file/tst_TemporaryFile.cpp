@@ -1,8 +1,14 @@
 #include <QFile>
-#include <QtTest>
+#include <QImage>
+#include <QJSEngine>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
 #include <vorlane/Content.hpp>
 #include <vorlane/Factory.hpp>
 
+#include "support/TestRunner.hpp"
 #include "model/file/TemporaryFile.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -163,5 +169,5 @@ void TestTemporaryFile::missingFileChangesNothing() {
     QCOMPARE(pathSpy.count(), 0);
 }
 
-QTEST_MAIN(TestTemporaryFile)
+TOLVAR_TEST_MAIN(TestTemporaryFile)
 #include "tst_TemporaryFile.moc"

@@ -1,5 +1,6 @@
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/AccountManagerServices.hpp>
@@ -7,6 +8,7 @@
 #include <vorlane/AccountManagerServicesRequestListener.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Dictionary.hpp>
 #include <vorlane/Switchboard.hpp>
 
@@ -25,7 +27,7 @@ public:
 
     void note(const QString &event) {
         events << event;
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             outsideIterate = true;
     }
     void onRequestSuccessful(const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request,
@@ -122,5 +124,5 @@ void TestVorlaneAccountService::unknownServiceAndSmsRefusal() {
     QVERIFY(!outcomes->lastErrors);
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneAccountService)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneAccountService)
 #include "tst_VorlaneAccountService.moc"

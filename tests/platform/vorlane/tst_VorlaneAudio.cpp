@@ -2,14 +2,17 @@
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <vorlane/AudioDevice.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/MediaLibrary.h>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -23,7 +26,7 @@ public:
     QList<QPair<int, int>> calibrations;
 
     void note(const std::shared_ptr<vorlane::Core> &core) {
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             ++outsideIterate;
     }
     void onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) override {
@@ -346,7 +349,7 @@ void TestVorlaneAudio::mediaNotificationsAreDeliveredInsideIterate() {
             auto *s = static_cast<Seen *>(user);
             QCOMPARE(id, 131072u);
             ++s->count;
-            if (!s->core->isDispatching())
+            if (!vorlane::isDispatching(*s->core))
                 ++s->outsideIterate;
         },
         &seen, false);
@@ -369,5 +372,5 @@ void TestVorlaneAudio::mediaFactoryOfACore() {
     QVERIFY(vorlane_core_get_vsm_factory(other->cPtr()) != factory);
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneAudio)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneAudio)
 #include "tst_VorlaneAudio.moc"

@@ -1,6 +1,7 @@
 #include "support/quick/SettingsTestBackend.hpp"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QThread>
 
@@ -21,6 +22,12 @@ SettingsTestBackend *SettingsTestBackend::instance() {
         qAddPostRoutine(&SettingsTestBackend::shutdown);
     }
     return g_backend;
+}
+
+SettingsTestBackend *SettingsTestBackend::create(QQmlEngine *, QJSEngine *) {
+    SettingsTestBackend *backend = instance();
+    QQmlEngine::setObjectOwnership(backend, QQmlEngine::CppOwnership);
+    return backend;
 }
 
 SettingsTestBackend::SettingsTestBackend() {
@@ -66,6 +73,19 @@ void SettingsTestBackend::restartCore() {
         coreModel->getCore()->stop();
         coreModel->start();
     });
+}
+
+void SettingsTestBackend::settle() {
+    // Two rounds: the answers to undo and reload send their write-through values to the library
+    // thread once more.
+    roundTrip([this] { roundTrip([this] { emit settled(); }); });
+}
+
+void SettingsTestBackend::roundTrip(const std::function<void()> &then) {
+    // Both legs queue behind what is already on its way: requests on the library thread, answers on
+    // the UI thread.
+    QMetaObject::invokeMethod(
+        m_context, [this, then] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); }, Qt::QueuedConnection);
 }
 
 void SettingsTestBackend::shutdown() {
