@@ -27,7 +27,7 @@
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
-#include "framework/BuildInfo.hpp"
+#include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"

@@ -1,4 +1,4 @@
-# Version and branch of the build in one generated source (framework/BuildInfo.hpp declares it), so that
+# Version and branch of the build in one generated source (framework/base/BuildInfo.hpp declares it), so that
 # a new branch recompiles one file instead of everything. The version comes from project(VERSION).
 
 execute_process(COMMAND git rev-parse --abbrev-ref HEAD WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -16,5 +16,5 @@ endif()
 # Escaped for a C++ string literal.
 string(REPLACE "\\" "\\\\" TOLVAR_GIT_BRANCH_LITERAL "${TOLVAR_GIT_BRANCH}")
 string(REPLACE "\"" "\\\"" TOLVAR_GIT_BRANCH_LITERAL "${TOLVAR_GIT_BRANCH_LITERAL}")
-set(TOLVAR_BUILD_INFO_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/framework/BuildInfo.cpp)
+set(TOLVAR_BUILD_INFO_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/framework/base/BuildInfo.cpp)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildInfo.cpp.in ${TOLVAR_BUILD_INFO_SOURCE} @ONLY)

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/BuildInfo.hpp"
+#include "framework/base/BuildInfo.hpp"
 #include "framework/utils/Utils.hpp"
 
 namespace {
