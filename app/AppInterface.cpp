@@ -21,6 +21,7 @@
 #include "framework/VariantObject.hpp"
 #include "framework/VorlaneEnums.hpp"
 #include "model/core/CoreModel.hpp"
+#include "service/TolvarService.hpp"
 #include <QQuickWindow>
 
 #include <vorlane/Account.hpp>
@@ -383,4 +384,5 @@ void App::initCppInterfaces() {
     qmlRegisterType<FPSCounter>("Vorlane", 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>("Vorlane", 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     VorlaneEnums::registerTypes();
+    TolvarService::registerQmlTypes(TolvarServiceConfig::fromEnvironment());
 }

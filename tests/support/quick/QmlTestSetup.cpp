@@ -9,6 +9,7 @@
 #include "framework/RequestDialog.hpp"
 #include "framework/Utils.hpp"
 #include "framework/VorlaneEnums.hpp"
+#include "service/TolvarService.hpp"
 #include "support/quick/ImageTestHelper.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 
@@ -24,6 +25,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
 
     // Framework singletons and enums.
     VorlaneEnums::registerTypes();
+    TolvarService::registerQmlTypes(TolvarServiceConfig());
     qmlRegisterSingletonType<Constants>("ConstantsCpp", 1, 0, "ConstantsCpp",
                                         [](QQmlEngine *, QJSEngine *) -> QObject * { return new Constants(); });
     qmlRegisterSingletonType<EnumsToString>("EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
