@@ -5,10 +5,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "support/AppProcess.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
+#include "support/business/BusinessFakePaths.hpp"
 
 class TestBusinessFakeProcess : public QObject {
     Q_OBJECT
@@ -57,5 +59,5 @@ void TestBusinessFakeProcess::applicationUsesTheDevelopmentFile() {
     QVERIFY(!QFile::exists(file));
 }
 
-QTEST_GUILESS_MAIN(TestBusinessFakeProcess)
+TOLVAR_TEST_GUILESS_MAIN(TestBusinessFakeProcess)
 #include "tst_BusinessFakeProcess.moc"

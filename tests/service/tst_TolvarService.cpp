@@ -5,11 +5,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithSupervisor.hpp"
 #include "support/CoreModelFixture.hpp"
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
@@ -222,5 +223,5 @@ void TestTolvarService::callActivityReachesSupervisor() {
     QCOMPARE(supervisorChanged.count(), 2);
 }
 
-QTEST_MAIN(TestTolvarService)
+TOLVAR_TEST_MAIN(TestTolvarService)
 #include "tst_TolvarService.moc"

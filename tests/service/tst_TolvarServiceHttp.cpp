@@ -5,10 +5,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "service/TolvarService.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include "support/business/BusinessFake.hpp"
 
 namespace {
@@ -316,5 +317,5 @@ void TestTolvarServiceHttp::finalPresenceSurvivesAbort() {
     QCOMPARE(away->status, 200);
 }
 
-QTEST_MAIN(TestTolvarServiceHttp)
+TOLVAR_TEST_MAIN(TestTolvarServiceHttp)
 #include "tst_TolvarServiceHttp.moc"

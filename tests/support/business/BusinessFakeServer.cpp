@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/TestBuildPaths.hpp"
+
 namespace {
 QString routeKey(const QString &host, const QString &path) {
     return host.toLower() + path;
