@@ -21,15 +21,14 @@
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/LockEventFilter.hpp"
-#include "app/logger/QtLogger.hpp"
+#include "app/window/WindowController.hpp"
+#include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
 #include "framework/BuildInfo.hpp"
-#include "framework/SafeConnection.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/log/QtLogger.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
 #include "framework/provider/ImageProvider.hpp"
@@ -37,6 +36,9 @@
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/provider/WindowIconProvider.hpp"
 #include "framework/provider/WindowProvider.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -88,6 +90,8 @@ App::App(int &argc, char *argv[])
     setWindowIcon(QIcon(kAppIcon));
     loadFonts();
 
+    m_windowController = std::make_unique<WindowController>(this);
+    UiContext::set(m_windowController.get());
     m_libraryThread = new Thread(this);
     prepareApplication();
 
@@ -118,6 +122,7 @@ App::App(int &argc, char *argv[])
 }
 
 App::~App() {
+    m_windowController.reset();
     m_dateTimer.stop();
     m_settings.reset();
     delete m_parser;
@@ -271,6 +276,8 @@ bool App::keepCallsWindowInBackground() const {
 
 void App::setLocale(const QString &locale) {
     m_locale = QLocale(locale.isEmpty() ? QLocale::system().name() : locale);
+    // Helpers below the application (day and month names) use the default locale.
+    QLocale::setDefault(m_locale);
     emit localeChanged();
 }
 
@@ -312,7 +319,7 @@ void App::initCore() {
             }
             coreModel->setDownloadPath();
             qDebug().noquote() << logFormat().arg(QStringLiteral("Checking downloaded codecs updates"));
-            Utils::checkDownloadedCodecsUpdates();
+            DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates();
             auto core = coreModel->getCore();
             core->setVideoCodecPriorityPolicy(vorlane::CodecPriorityPolicy::Auto);
             core->setChatMessageFilesDirectories(

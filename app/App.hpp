@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 #include "singleapplication/SingleApplication.hpp"
 
 class QCommandLineParser;
@@ -21,6 +21,7 @@ class CliModel;
 class EventCountNotifier;
 class LockEventFilter;
 class QSystemTrayIcon;
+class WindowController;
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -172,6 +173,8 @@ private:
     EventCountNotifier *m_eventCountNotifier = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     LockEventFilter *m_lockEventFilter = nullptr;
+    // Registered as the interface context of the helpers below the application while this object lives.
+    std::unique_ptr<WindowController> m_windowController;
     QPointer<QObject> m_currentChat;
     bool m_coreStarted = false;
     int m_coreGlobalState = 0;

@@ -8,19 +8,21 @@
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/FPSCounter.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "framework/BuildInfo.hpp"
-#include "framework/CallbackHelper.hpp"
-#include "framework/Constants.hpp"
-#include "framework/DashRectangle.hpp"
-#include "framework/EnumsToString.hpp"
-#include "framework/RequestDialog.hpp"
-#include "framework/SafeConnection.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "framework/VariantList.hpp"
-#include "framework/VariantObject.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/Constants.hpp"
+#include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/RequestDialog.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/text/EnumsToString.hpp"
+#include "framework/thread/CallbackHelper.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/thread/VariantList.hpp"
+#include "framework/thread/VariantObject.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarService.hpp"
 #include <QQuickWindow>
@@ -377,7 +379,9 @@ void App::initCppInterfaces() {
     qmlRegisterType<DashRectangle>("Vorlane", 1, 0, "DashRectangle");
     qmlRegisterAnonymousType<VariantObject>("Vorlane", 1);
     qmlRegisterType<VariantList>("Vorlane", 1, 0, "VariantList");
+    // Also what lets QML calls of Utils, which only declares these handles, resolve their pointer types.
     qmlRegisterAnonymousType<CallGui>("Vorlane", 1);
+    qmlRegisterAnonymousType<ConferenceInfoGui>("Vorlane", 1);
     qmlRegisterType<FPSCounter>("Vorlane", 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>("Vorlane", 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     VorlaneEnums::registerTypes();

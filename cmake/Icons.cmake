@@ -1,7 +1,7 @@
 # Interface icons: SVG files of a pinned npm icon set, named by data/icons/catalogue.txt and served from
 # ":/data/image/". npm installs the set into the build folder once per change of the lock file.
 
-set(TOLVAR_ICONS_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/data/icons)
+set(TOLVAR_ICONS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/icons)
 set(TOLVAR_ICONS_NPM_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons/npm)
 set(TOLVAR_ICONS_IMAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons/image)
 set(TOLVAR_ICONS_SET_DIR ${TOLVAR_ICONS_NPM_DIR}/node_modules/@phosphor-icons/core/assets)
@@ -57,11 +57,11 @@ if(EXISTS ${TOLVAR_ICONS_STAMP})
     endforeach()
 endif()
 if(TOLVAR_ICON_FILES)
-    qt_add_resources(tolvar_lib "tolvar_icons" PREFIX "/data/image" BASE ${TOLVAR_ICONS_IMAGE_DIR}
+    qt_add_resources(tolvar_data_resources "tolvar_icons" PREFIX "/data/image" BASE ${TOLVAR_ICONS_IMAGE_DIR}
         FILES ${TOLVAR_ICON_FILES})
     # The set's licence travels with its icons.
     set(TOLVAR_ICONS_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/icons/licenses/phosphor-icons.txt)
     configure_file(${TOLVAR_ICONS_SET_DIR}/../LICENSE ${TOLVAR_ICONS_LICENSE} COPYONLY)
-    qt_add_resources(tolvar_lib "tolvar_icons_license" PREFIX "/data/licenses"
+    qt_add_resources(tolvar_data_resources "tolvar_icons_license" PREFIX "/data/licenses"
         BASE ${CMAKE_CURRENT_BINARY_DIR}/icons/licenses FILES ${TOLVAR_ICONS_LICENSE})
 endif()

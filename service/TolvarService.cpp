@@ -12,8 +12,8 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include "service/TolvarAssistant.hpp"
 #include "service/TolvarLiveChatService.hpp"
 #include "service/TolvarServiceFunctions.hpp"

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <functional>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 

@@ -3,8 +3,8 @@
 #include <QDebug>
 #include <QMutex>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 // Command model: runs command texts and URIs on the library thread.
 class CliModel : public QObject, public AbstractObject {

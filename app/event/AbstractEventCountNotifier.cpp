@@ -1,6 +1,6 @@
 #include "app/event/AbstractEventCountNotifier.hpp"
 
-#include "framework/Thread.hpp"
+#include "framework/thread/Thread.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 // Counts the user's unseen events (missed calls and unread messages) on the library thread.
 class AbstractEventCountNotifier : public QObject, public AbstractObject {

@@ -9,11 +9,12 @@
 #include <QQmlEngine>
 #include <QUrl>
 
-#include "framework/FileDownloader.hpp"
-#include "framework/FileExtractor.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/FileDownloader.hpp"
+#include "framework/file/FileExtractor.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
+#include "model/tool/ToolModel.hpp"
 
 QSharedPointer<DownloadablePayloadTypeCore>
 DownloadablePayloadTypeCore::create(int family, const QString &mimeType, const QString &encoderDescription,
@@ -24,6 +25,42 @@ DownloadablePayloadTypeCore::create(int family, const QString &mimeType, const Q
     if (QCoreApplication *app = QCoreApplication::instance())
         codec->moveToThread(app->thread());
     return codec;
+}
+
+QList<QSharedPointer<DownloadablePayloadTypeCore>> DownloadablePayloadTypeCore::getDownloadableCodecs() {
+    QList<QSharedPointer<DownloadablePayloadTypeCore>> codecs;
+    for (const ToolModel::DownloadableCodec &codec : ToolModel::getDownloadableCodecTable())
+        codecs.append(create(codec.family, codec.mimeType, codec.encoderDescription, codec.downloadUrl,
+                             codec.installName, codec.checksum));
+    return codecs;
+}
+
+void DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates() {
+    checkDownloadedCodecsUpdates(getDownloadableCodecs());
+}
+
+void DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates(
+    const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs) {
+    QObject *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    for (const auto &codec : codecs) {
+        if (!codec->shouldDownloadUpdate())
+            continue;
+        QMetaObject::invokeMethod(app, [codec]() {
+            // The run holds its codec until it ends, with any of its three endings.
+            auto connections = QSharedPointer<QList<QMetaObject::Connection>>::create();
+            auto release = [codec, connections]() {
+                for (const auto &connection : *connections)
+                    QObject::disconnect(connection);
+            };
+            DownloadablePayloadTypeCore *object = codec.get();
+            connections->append(QObject::connect(object, &DownloadablePayloadTypeCore::downloadError, object, release));
+            connections->append(QObject::connect(object, &DownloadablePayloadTypeCore::extractError, object, release));
+            connections->append(QObject::connect(object, &DownloadablePayloadTypeCore::loaded, object, release));
+            codec->downloadAndExtract(true);
+        });
+    }
 }
 
 DownloadablePayloadTypeCore::DownloadablePayloadTypeCore(int family, const QString &mimeType,
@@ -63,7 +100,7 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
     const QString extractName = m_installName + (isUpdate ? QStringLiteral(".in") : QString());
     // A codec is only taken from a trusted source, with a digest to check and a plain name in its folder.
     if (!isAllowedSource() || m_checksum.isEmpty() || versionFilePath.isEmpty() ||
-        !Utils::getDownloadableCodecNames().contains(m_installName) ||
+        !ToolModel::getDownloadableCodecNames().contains(m_installName) ||
         Utils::getContainedFilePath(codecsFolder, extractName).isEmpty()) {
         qWarning().noquote() << logFormat().arg(
             QStringLiteral("Codec `%1` refused: it needs an https address, a digest and a known name.")
@@ -128,7 +165,7 @@ void DownloadablePayloadTypeCore::loadLibrary(const QString &filePath) {
     // An update waits under its ".in" name for the next start and is not loaded now.
     const QString name = QFileInfo(filePath).fileName();
     bool success = false;
-    if (QLibrary::isLibrary(name) && Utils::getDownloadableCodecNames().contains(name)) {
+    if (QLibrary::isLibrary(name) && ToolModel::getDownloadableCodecNames().contains(name)) {
         QLibrary library(filePath);
         success = library.load();
         if (!success)

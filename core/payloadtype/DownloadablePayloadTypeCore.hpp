@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 // A codec library offered by an outside vendor: downloaded on request over https, checked against its
 // SHA-256 digest, unpacked into the codecs folder and recorded in a version file. Lives on the UI thread.
@@ -21,6 +22,12 @@ public:
     create(int family, const QString &mimeType, const QString &encoderDescription, const QString &downloadUrl,
            const QString &installName, const QString &checksum);
     ~DownloadablePayloadTypeCore() override;
+
+    // One new object per codec of the download table, on the UI thread.
+    [[nodiscard]] static QList<QSharedPointer<DownloadablePayloadTypeCore>> getDownloadableCodecs();
+    // Starts an update download for each installed codec whose recorded address differs. Library thread.
+    static void checkDownloadedCodecsUpdates();
+    static void checkDownloadedCodecsUpdates(const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs);
 
     [[nodiscard]] int getFamily() const { return m_family; }
     [[nodiscard]] QString getMimeType() const { return m_mimeType; }

@@ -5,13 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/App.hpp"
-#include "framework/SafeConnection.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -30,9 +29,8 @@ bool sameId(const QVariantMap &a, const QVariantMap &b) {
 QSharedPointer<SettingsCore> SettingsCore::create() {
     QSharedPointer<SettingsCore> settings(new SettingsCore(nullptr), &QObject::deleteLater);
     settings->setSelf(settings);
-    QObject *uiSide = App::getInstance() ? static_cast<QObject *>(App::getInstance()) : QCoreApplication::instance();
-    if (uiSide)
-        settings->moveToThread(uiSide->thread());
+    if (QCoreApplication *app = QCoreApplication::instance())
+        settings->moveToThread(app->thread());
     return settings;
 }
 

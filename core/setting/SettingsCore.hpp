@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 class SettingsModel;
 template <class A, class B> class SafeConnection;

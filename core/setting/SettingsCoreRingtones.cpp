@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 
 namespace {
 constexpr qint64 kMaxRingtoneSize = 20971520; // 20 MiB

@@ -6,11 +6,10 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "app/App.hpp"
-#include "framework/SafeConnection.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include <vorlane/Account.hpp>
@@ -20,7 +19,7 @@
 
 namespace {
 QThread *uiThread() {
-    QObject *app = App::getInstance() ? static_cast<QObject *>(App::getInstance()) : QCoreApplication::instance();
+    QCoreApplication *app = QCoreApplication::instance();
     return app ? app->thread() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "framework/provider/AvatarProvider.hpp"
 
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/utils/Utils.hpp"
 
 AvatarProvider::AvatarProvider(const QString &avatarsFolder)
     : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading)

@@ -7,8 +7,8 @@
 #include <QSvgRenderer>
 #include <QTransform>
 
-#include "framework/ExifReader.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/ExifReader.hpp"
+#include "framework/utils/Utils.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QQuickImageResponse>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 // A 285 by 345 thumbnail of a local picture on a white background, turned upright by its EXIF orientation.
 class ThumbnailAsyncImageResponse : public QQuickImageResponse, public AbstractObject {

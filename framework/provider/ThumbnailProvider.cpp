@@ -1,7 +1,7 @@
 #include "framework/provider/ThumbnailProvider.hpp"
 
+#include "framework/file/Paths.hpp"
 #include "framework/provider/ThumbnailAsyncImageResponse.hpp"
-#include "model/core/Paths.hpp"
 
 ThumbnailProvider::ThumbnailProvider(const QStringList &allowedFolders)
     : m_allowedFolders(allowedFolders) {

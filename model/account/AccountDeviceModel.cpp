@@ -1,6 +1,6 @@
 #include "model/account/AccountDeviceModel.hpp"
 
-#include "framework/Thread.hpp"
+#include "framework/thread/Thread.hpp"
 
 AccountDeviceModel::AccountDeviceModel(const std::shared_ptr<vorlane::AccountDevice> &device)
     : m_device(device) {

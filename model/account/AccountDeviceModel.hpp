@@ -3,7 +3,7 @@
 #include <QObject>
 #include <memory>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 namespace vorlane {
 class AccountDevice;

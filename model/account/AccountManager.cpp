@@ -8,9 +8,9 @@
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
-#include "framework/AccessibilityHelper.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/qml/AccessibilityHelper.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/account/AccountManagerServicesModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 #include <vorlane/AccountTypes.hpp>
 #include <vorlane/Reason.hpp>
 

@@ -1,7 +1,7 @@
 #include "model/account/AccountManagerServicesModel.hpp"
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/account/AccountManagerServicesRequestModel.hpp"
 #include <vorlane/AccountManagerServices.hpp>
 

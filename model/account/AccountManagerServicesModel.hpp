@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 namespace vorlane {
 class AccountDevice;

@@ -1,6 +1,6 @@
 #include "model/account/AccountManagerServicesRequestModel.hpp"
 
-#include "framework/Thread.hpp"
+#include "framework/thread/Thread.hpp"
 
 AccountManagerServicesRequestModel::AccountManagerServicesRequestModel(
     const std::shared_ptr<vorlane::AccountManagerServicesRequest> &request) {

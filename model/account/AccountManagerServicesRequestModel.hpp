@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/AbstractObject.hpp"
-#include "framework/Listener.hpp"
+#include "framework/base/AbstractObject.hpp"
+#include "framework/base/Listener.hpp"
 #include <vorlane/AccountManagerServicesRequest.hpp>
 #include <vorlane/AccountManagerServicesRequestListener.hpp>
 

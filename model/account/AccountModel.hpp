@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/AbstractObject.hpp"
-#include "framework/Listener.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/base/AbstractObject.hpp"
+#include "framework/base/Listener.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountListener.hpp>
 

@@ -4,10 +4,10 @@
 #include <QDebug>
 #include <QFile>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Core.hpp>

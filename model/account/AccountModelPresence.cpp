@@ -3,8 +3,8 @@
 
 #include <QDebug>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"

@@ -11,8 +11,8 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/auth/OAuthHttpServerReplyHandler.hpp"
 #include "model/core/CoreModel.hpp"
 #include <vorlane/AuthInfo.hpp>

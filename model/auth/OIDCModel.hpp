@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 
 class OAuthHttpServerReplyHandler;
 class QAuthenticator;

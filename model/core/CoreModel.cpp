@@ -4,10 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/LoggerModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Config.hpp>
@@ -19,7 +19,10 @@ constexpr const char *kLibraryVersion = "5.5.17-pre.2+29c17f19ae";
 } // namespace
 
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(configPath) {
-    connect(parent, &QThread::finished, this, [this] {
+    // The library objects live on this thread from now on; it stops being the library thread when it ends.
+    Thread::setLibraryThread(parent);
+    connect(parent, &QThread::finished, this, [this, parent] {
+        Thread::releaseLibraryThread(parent);
         if (m_core && m_core->getGlobalState() == vorlane::GlobalState::On)
             m_core->stop();
         if (m_iterateTimer)
@@ -33,7 +36,10 @@ CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(
     moveToThread(parent);
 }
 
-CoreModel::~CoreModel() { clearOidcModels(); }
+CoreModel::~CoreModel() {
+    clearOidcModels();
+    Thread::releaseLibraryThread(thread());
+}
 
 std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread *parent) {
     if (g_instance)

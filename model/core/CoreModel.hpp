@@ -6,12 +6,12 @@
 #include <QString>
 #include <memory>
 
-#include "framework/AbstractObject.hpp"
-#include "framework/Listener.hpp"
+#include "framework/base/AbstractObject.hpp"
+#include "framework/base/Listener.hpp"
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
 
 namespace vorlane {
 class Account;

@@ -3,10 +3,10 @@
 
 #include <QUrl>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/auth/OIDCModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Config.hpp>

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QTimer>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"

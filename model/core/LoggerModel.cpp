@@ -2,11 +2,11 @@
 
 #include <QLoggingCategory>
 
-#include "app/logger/QtLogger.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/log/QtLogger.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/LoggerListener.hpp"
-#include "model/core/Paths.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/LoggingService.hpp>

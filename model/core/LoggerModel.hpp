@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 #include <vorlane/Enums.hpp>
 
 class LoggerListener;

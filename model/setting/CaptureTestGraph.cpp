@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <QString>
 
-#include "framework/Thread.hpp"
+#include "framework/thread/Thread.hpp"
 #include "model/core/CoreModel.hpp"
 #include <vorlane/MediaLibrary.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/AbstractObject.hpp"
+#include "framework/base/AbstractObject.hpp"
 #include <vorlane/Conference.hpp>
 #include <vorlane/Enums.hpp>
 

@@ -5,8 +5,8 @@
 #include <QVariantMap>
 #include <cmath>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/CaptureTestGraph.hpp"
 #include "model/tool/ToolModel.hpp"

@@ -6,9 +6,9 @@
 #include <QGuiApplication>
 #include <QVariantMap>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>

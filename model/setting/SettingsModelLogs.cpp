@@ -3,11 +3,11 @@
 
 #include <QUrl>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/core/LoggerModel.hpp"
-#include "model/core/Paths.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 

@@ -5,14 +5,14 @@
 #include <QLocale>
 #include <QSysInfo>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
-#include <vorlane/PresenceActivity.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/PresenceActivity.hpp>
 #include <vorlane/PresenceModel.hpp>
 
 QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <string>
 
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
 
 #include <vorlane/AudioDevice.hpp>
 
@@ -22,6 +24,20 @@ public:
     [[nodiscard]] static QString computeUserAgent(const std::shared_ptr<vorlane::Config> &config);
     static void updateCodecs();
     static void loadDownloadedCodecs();
+
+    // A codec offered for download by an outside vendor.
+    struct DownloadableCodec {
+        int family = 0; // 0 audio, 1 video, 2 text
+        QString mimeType;
+        QString encoderDescription;
+        QString downloadUrl;
+        QString installName;
+        // SHA-256 of the archive at the address, lower-case hexadecimal. Without it nothing is downloaded.
+        QString checksum;
+    };
+    [[nodiscard]] static QList<DownloadableCodec> getDownloadableCodecTable();
+    // Install names of the downloadable codecs: the only codec libraries that are put in place or loaded.
+    [[nodiscard]] static QStringList getDownloadableCodecNames();
 
     // Accounts and presence.
     // The first account of the core whose identity weakly equals the address, or null.

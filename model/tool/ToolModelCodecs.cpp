@@ -6,9 +6,8 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
-#include "model/core/Paths.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/thread/Thread.hpp"
 
 namespace {
 
@@ -18,12 +17,42 @@ const QString &pluginSuffix() {
     return suffix;
 }
 
+struct CodecEntry {
+    int family;
+    const char *mimeType;
+    const char *encoderDescription;
+    const char *downloadUrl;
+    const char *installName;
+    const char *checksum;
+};
+
+constexpr CodecEntry downloadableCodecs[] = {
+    {1, "H264", "Provided by CISCO SYSTEM,INC", "https://ciscobinary.openh264.org/openh264-2.2.0-win64.dll.bz2",
+     "openh264.dll", ""},
+};
+
 } // namespace
+
+QList<ToolModel::DownloadableCodec> ToolModel::getDownloadableCodecTable() {
+    QList<DownloadableCodec> codecs;
+    for (const CodecEntry &entry : downloadableCodecs)
+        codecs.append({entry.family, QString::fromLatin1(entry.mimeType), QString::fromLatin1(entry.encoderDescription),
+                       QString::fromLatin1(entry.downloadUrl), QString::fromLatin1(entry.installName),
+                       QString::fromLatin1(entry.checksum)});
+    return codecs;
+}
+
+QStringList ToolModel::getDownloadableCodecNames() {
+    QStringList names;
+    for (const CodecEntry &entry : downloadableCodecs)
+        names.append(QString::fromLatin1(entry.installName));
+    return names;
+}
 
 void ToolModel::updateCodecs() {
     checkLibraryThread(QStringLiteral("[ToolModel]: %1").arg(QLatin1String(Q_FUNC_INFO)));
     // Only a known codec's pending update, written after its digest was checked, replaces a plug-in.
-    const QStringList known = Utils::getDownloadableCodecNames();
+    const QStringList known = getDownloadableCodecNames();
     const QFileInfoList entries = QDir(Paths::getCodecsDirPath()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString target = entry.completeBaseName();
@@ -39,7 +68,7 @@ void ToolModel::loadDownloadedCodecs() {
     checkLibraryThread(QStringLiteral("[ToolModel]: %1").arg(QLatin1String(Q_FUNC_INFO)));
     const QString folder = Paths::getCodecsDirPath();
     qInfo().noquote() << QStringLiteral("[ToolModel] Loading downloaded codecs in folder %1…").arg(folder);
-    const QStringList known = Utils::getDownloadableCodecNames();
+    const QStringList known = getDownloadableCodecNames();
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();

@@ -10,9 +10,12 @@
 
 #include "app/App.hpp"
 #include "app/event/EventCountNotifier.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
-#include "framework/Thread.hpp"
-#include "framework/Utils.hpp"
+#include "framework/qml/UiContext.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
@@ -38,6 +41,10 @@ private slots:
     void restartRequestedByTheCoreModel();
     void updateCheckResults_data();
     void updateCheckResults();
+    void helpersReachTheApplication();
+    void handleTypesResolveForQml_data();
+    void handleTypesResolveForQml();
+    void localeIsTheDefaultLocale();
 
 private:
     [[nodiscard]] int runningTimers();
@@ -183,6 +190,56 @@ void TestAppObject::updateCheckResults() {
     label->setProperty("text", QString());
     m_app->onVersionUpdateCheckResult(0, QString(), QString(), false);
     QCOMPARE(label->property("text").toString(), QString());
+}
+
+void TestAppObject::helpersReachTheApplication() {
+    QCOMPARE(Thread::getLibraryThread(), m_app->getLibraryThread());
+    QCOMPARE(Thread::getLibraryContext(), m_app->getLibraryThread()->getThreadContext());
+    QVERIFY(UiContext::get());
+    QCOMPARE(UiContext::get()->getEngine(), m_app->getEngine());
+    QCOMPARE(Utils::getMainWindow(), m_app->getMainWindow());
+    Utils::setLastActiveWindow(m_app->getMainWindow());
+    QCOMPARE(m_app->getLastActiveWindow(), m_app->getMainWindow());
+    Utils::setLastActiveWindow(nullptr);
+    QCOMPARE(m_app->getLastActiveWindow(), nullptr);
+
+    CallGui call;
+    QQuickWindow *window = Utils::getOrCreateCallsWindow(&call);
+    QVERIFY(window);
+    QCOMPARE(window, m_app->getOrCreateCallsWindow(QVariant()));
+    QCOMPARE(window->property("call").value<CallGui *>(), &call);
+    ConferenceInfoGui meeting;
+    Utils::setupConference(&meeting);
+    QCOMPARE(window->property("conferenceInfo").value<ConferenceInfoGui *>(), &meeting);
+    window->setProperty("call", QVariant());
+    window->close();
+}
+
+void TestAppObject::handleTypesResolveForQml_data() {
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QMetaType>("type");
+    QTest::newRow("calls window") << QByteArray("getOrCreateCallsWindow(CallGui*)") << QMetaType::fromType<CallGui *>();
+    QTest::newRow("open calls window") << QByteArray("openCallsWindow(CallGui*)") << QMetaType::fromType<CallGui *>();
+    QTest::newRow("meeting") << QByteArray("setupConference(ConferenceInfoGui*)")
+                             << QMetaType::fromType<ConferenceInfoGui *>();
+}
+
+void TestAppObject::handleTypesResolveForQml() {
+    // Utils only declares the handles: QML finds their types through the application's registration.
+    QFETCH(QByteArray, signature);
+    QFETCH(QMetaType, type);
+    const int index = Utils::staticMetaObject.indexOfMethod(signature.constData());
+    QVERIFY(index >= 0);
+    QCOMPARE(Utils::staticMetaObject.method(index).parameterMetaType(0), type);
+}
+
+void TestAppObject::localeIsTheDefaultLocale() {
+    const QString previous = m_app->getLocale();
+    m_app->setLocale(QStringLiteral("fr_FR"));
+    QCOMPARE(QLocale().name(), QStringLiteral("fr_FR"));
+    QCOMPARE(Utils::toDateMonthString(QDateTime(QDate(2024, 1, 15), QTime(12, 0))), QStringLiteral("janvier"));
+    m_app->setLocale(previous);
+    QCOMPARE(QLocale().name(), previous);
 }
 
 int main(int argc, char *argv[]) {

@@ -9,9 +9,9 @@
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithSupervisor.hpp"
-#include "support/CoreModelFixture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <cstdio>
 
-#include "framework/Thread.hpp"
+#include "framework/thread/Thread.hpp"
 #include "support/TestRunner.hpp"
 
 // The test harness itself: every test process has a private home, and a test fails on a critical

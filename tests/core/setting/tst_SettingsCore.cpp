@@ -12,8 +12,8 @@
 
 #include "app/App.hpp"
 #include "core/setting/SettingsCore.hpp"
-#include "framework/Thread.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/thread/Thread.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QThread>
 
-#include "framework/Utils.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/account/AccountManagerServicesModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"

@@ -3,14 +3,15 @@
 #include <QTest>
 #include <QTranslator>
 
-#include "framework/Utils.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
-#include "support/CoreModelFixture.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>

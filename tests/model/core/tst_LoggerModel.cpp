@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/logger/QtLogger.hpp"
+#include "framework/file/Paths.hpp"
+#include "framework/log/QtLogger.hpp"
 #include "model/core/LoggerModel.hpp"
-#include "model/core/Paths.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include <vorlane/Config.hpp>

@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
-#include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/SignalRecorder.hpp"
 #include "support/TestEnvironment.hpp"

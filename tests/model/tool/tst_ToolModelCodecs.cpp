@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "model/core/Paths.hpp"
+#include "framework/file/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"

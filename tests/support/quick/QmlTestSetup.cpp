@@ -3,12 +3,12 @@
 #include <QQmlEngine>
 
 #include "core/setting/SettingsCore.hpp"
-#include "framework/Constants.hpp"
-#include "framework/DashRectangle.hpp"
-#include "framework/EnumsToString.hpp"
-#include "framework/RequestDialog.hpp"
-#include "framework/Utils.hpp"
-#include "framework/VorlaneEnums.hpp"
+#include "framework/qml/Constants.hpp"
+#include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/RequestDialog.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/text/EnumsToString.hpp"
+#include "framework/utils/Utils.hpp"
 #include "service/TolvarService.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"

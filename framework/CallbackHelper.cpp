@@ -1,8 +1,0 @@
-#include "framework/CallbackHelper.hpp"
-
-#include <QJSEngine>
-
-CallbackHelper::CallbackHelper(QObject *parent)
-    : QObject(parent) {
-    QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
-}

@@ -1,5 +1,0 @@
-#include "framework/Listener.hpp"
-
-ListenerPrivate::ListenerPrivate() {
-    connect(this, &ListenerPrivate::removeListener, this, &ListenerPrivate::onRemoveListener, Qt::QueuedConnection);
-}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+#include "framework/base/AbstractObject.hpp"
+
+// Base of the filtering and ordering proxies; subclasses decide in filterAcceptsRow and lessThan.
+class SortFilterProxy : public QSortFilterProxyModel, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(SortFilterProxy)
+    Q_PROPERTY(int count READ getCount NOTIFY countChanged)
+    Q_PROPERTY(int filterType READ getFilterType WRITE setFilterType NOTIFY filterTypeChanged)
+    Q_PROPERTY(QString filterText READ getFilterText WRITE setFilterText NOTIFY filterTextChanged)
+public:
+    // The list is the source and the QObject parent.
+    explicit SortFilterProxy(QAbstractItemModel *list);
+    SortFilterProxy(QAbstractItemModel *list, Qt::SortOrder order);
+    // Without source, for proxies that QML creates.
+    explicit SortFilterProxy(QObject *parent = nullptr);
+    ~SortFilterProxy() override;
+
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+
+    Q_INVOKABLE [[nodiscard]] QVariant getAt(int index) const;
+    Q_INVOKABLE void setSortOrder(Qt::SortOrder order);
+    Q_INVOKABLE bool remove(int index, int count = 1);
+
+    // Deletes the source later and leaves the proxy without source.
+    virtual void deleteSourceModel();
+    // When set, the source is deleted (later) with the proxy.
+    void setDeleteSourceModel(bool deleteSource) { m_deleteSourceModel = deleteSource; }
+
+    [[nodiscard]] virtual int getCount() const;
+    [[nodiscard]] virtual int getFilterType() const;
+    virtual void setFilterType(int filterType);
+    [[nodiscard]] QString getFilterText() const;
+    void setFilterText(const QString &filterText);
+
+signals:
+    void countChanged();
+    void filterTypeChanged(int filterType);
+    void filterTextChanged();
+
+protected:
+    int m_filterType = 0;
+    QString m_filterText;
+    bool m_deleteSourceModel = false;
+};

@@ -1,0 +1,119 @@
+#include "framework/log/QtLogger.hpp"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <cstdio>
+#include <exception>
+
+#include <vorlane/LoggingService.hpp>
+
+#include "framework/qml/VorlaneEnums.hpp"
+
+namespace {
+
+struct LevelOutput {
+    const char *word;
+    FILE *stream;
+};
+
+LevelOutput levelOutput(vorlane::LogLevel level) {
+    switch (level) {
+    case vorlane::LogLevel::Debug:
+        return {"DEBUG", stdout};
+    case vorlane::LogLevel::Trace:
+        return {"TRACE", stdout};
+    case vorlane::LogLevel::Message:
+        return {"MESSAGE", stdout};
+    case vorlane::LogLevel::Warning:
+        return {"WARNING", stderr};
+    case vorlane::LogLevel::Error:
+        return {"ERROR", stderr};
+    case vorlane::LogLevel::Fatal:
+        return {"FATAL", stderr};
+    }
+    return {"", stdout};
+}
+
+// Set while a thread is inside the handler: a message raised by the handler itself is only printed.
+thread_local bool t_handling = false;
+
+// Constructed during static initialisation, so the handler is in place before main() runs.
+[[maybe_unused]] QtLogger *const g_logger = QtLogger::getInstance();
+
+} // namespace
+
+QtLogger::QtLogger(QObject *parent)
+    : QObject(parent) {
+    qInstallMessageHandler(&QtLogger::onQtMessage);
+}
+
+QtLogger::~QtLogger() {
+    qInstallMessageHandler(nullptr);
+}
+
+QtLogger *QtLogger::getInstance() {
+    static QtLogger instance;
+    return &instance;
+}
+
+void QtLogger::enableVerbose(bool verbose) {
+    QtLogger *logger = getInstance();
+    logger->m_verbose = verbose;
+    emit logger->requestVerboseEnabled(verbose);
+}
+
+void QtLogger::enableQtOnly(bool qtOnly) {
+    emit getInstance()->requestQtOnlyEnabled(qtOnly);
+}
+
+void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    QtLogger *logger = getInstance();
+    QString output;
+    if (t_handling) {
+        printLog(&output, QStringLiteral("app"), VorlaneEnums::logLevelForLibrary(type), message.toUtf8());
+        return;
+    }
+    t_handling = true;
+    const bool listened = logger->isSignalConnected(QMetaMethod::fromSignal(&QtLogger::qtLogReceived));
+    // Qt ends the process when the handler returns: a fatal message is always shown and written now,
+    // since the queued hand-over to the logger model would never run.
+    const bool fatal = type == QtFatalMsg;
+    if (logger->m_verbose || !listened || fatal)
+        printLog(&output, QStringLiteral("app"), VorlaneEnums::logLevelForLibrary(type), message.toUtf8());
+    if (fatal && listened) {
+        if (auto service = vorlane::LoggingService::get())
+            service->fatal(message.toStdString());
+    }
+    emit logger->qtLogReceived(type, message);
+    t_handling = false;
+}
+
+void QtLogger::onVorlaneLogReceived(const std::string &domain, vorlane::LogLevel level, const std::string &message) {
+    QString output;
+    printLog(&output, QString::fromStdString(domain), level, QByteArray::fromStdString(message));
+    if (level != vorlane::LogLevel::Fatal)
+        return;
+    const auto stop = [output] {
+        // A message box needs the widget application; without one the process still ends.
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QMessageBox::critical(nullptr, QStringLiteral("tolvar will crash"), output, QMessageBox::Ok);
+        std::terminate();
+    };
+    if (!QCoreApplication::instance())
+        stop();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), stop, Qt::AutoConnection);
+}
+
+void QtLogger::printLog(QString *output, const QString &domain, vorlane::LogLevel level, const QByteArray &message) {
+    *output = QString::fromUtf8(message);
+    const LevelOutput target = levelOutput(level);
+    // One multi-argument substitution, so that a domain or text holding "%n" is never substituted again.
+    const QString line =
+        QStringLiteral("%1 %2 %3[%4]%1 %5 %6\n")
+            .arg(QString(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")), QString(),
+                 domain, QLatin1String(target.word), *output);
+    std::fprintf(target.stream, "%s", line.toLocal8Bit().constData());
+    std::fflush(target.stream);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QEnableSharedFromThis>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QSharedPointer>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "framework/thread/GuardedPointer.hpp"
+
+namespace SafeConnectionReport {
+// Logs, 1 s later and only if `context` still exists then, that a side outlived its destroyed link.
+void reportLockedLater(QObject *context, bool modelSide, const char *coreType, const char *modelType);
+} // namespace SafeConnectionReport
+
+// Guarded link between a core object (UI thread) and its model (library thread). Either side posts
+// functions to the other side's thread only while both live, and both stay alive until it has run.
+template <class A, class B> class SafeConnection : public QObject, public QEnableSharedFromThis<SafeConnection<A, B>> {
+public:
+    using Self = SafeConnection<A, B>;
+
+    [[nodiscard]] static QSharedPointer<Self> create(const QSharedPointer<A> &core, const QSharedPointer<B> &model) {
+        return QSharedPointer<Self>(new Self(core, model), &QObject::deleteLater);
+    }
+    [[nodiscard]] static QSharedPointer<Self> create(const QSharedPointer<A> &core, const std::shared_ptr<B> &model) {
+        return QSharedPointer<Self>(new Self(core, model), &QObject::deleteLater);
+    }
+
+    ~SafeConnection() override {
+        QMutexLocker locker(&m_mutex);
+        if (m_model.getLockCount() > 0)
+            SafeConnectionReport::reportLockedLater(m_modelObject, true, guardedTypeName<A>(), guardedTypeName<B>());
+        if (m_core.getLockCount() > 0)
+            SafeConnectionReport::reportLockedLater(m_coreObject, false, guardedTypeName<A>(), guardedTypeName<B>());
+    }
+
+    // Locks both sides or neither.
+    bool lockBoth() {
+        QMutexLocker locker(&m_mutex);
+        const bool coreLocked = m_core.lock();
+        const bool modelLocked = m_model.lock();
+        if (coreLocked && modelLocked)
+            return true;
+        if (coreLocked)
+            m_core.unlock();
+        if (modelLocked)
+            m_model.unlock();
+        return false;
+    }
+
+    void unlockBoth() {
+        QMutexLocker locker(&m_mutex);
+        m_core.unlock();
+        m_model.unlock();
+    }
+
+    // Runs `function` on the model's thread; dropped when either side is gone.
+    void runOnModelSide(std::function<void()> function) { post(false, std::move(function)); }
+    // Runs `function` on the core's thread; dropped when either side is gone.
+    void runOnCoreSide(std::function<void()> function) { post(true, std::move(function)); }
+
+    // The handler runs on the emitting (library) thread; the connection ends with the core object.
+    template <class Signal, class Handler>
+    QMetaObject::Connection connectModelSignal(Signal signal, Handler &&handler) {
+        return QObject::connect(m_modelObject, signal, m_coreObject, std::forward<Handler>(handler),
+                                Qt::DirectConnection);
+    }
+    // The handler runs on the emitting (UI) thread; the connection ends with the model object.
+    template <class Signal, class Handler> QMetaObject::Connection connectCoreSignal(Signal signal, Handler &&handler) {
+        return QObject::connect(m_coreObject, signal, m_modelObject, std::forward<Handler>(handler),
+                                Qt::DirectConnection);
+    }
+
+    // Removes every connection between the two objects, in both directions, while both still live.
+    bool tearDown() {
+        if (!lockBoth())
+            return false;
+        QObject::disconnect(m_modelObject, nullptr, m_coreObject, nullptr);
+        QObject::disconnect(m_coreObject, nullptr, m_modelObject, nullptr);
+        unlockBoth();
+        return true;
+    }
+
+    [[nodiscard]] int getCoreLockCount() {
+        QMutexLocker locker(&m_mutex);
+        return m_core.getLockCount();
+    }
+    [[nodiscard]] int getModelLockCount() {
+        QMutexLocker locker(&m_mutex);
+        return m_model.getLockCount();
+    }
+
+private:
+    template <class ModelPointer>
+    SafeConnection(const QSharedPointer<A> &core, const ModelPointer &model)
+        : m_core(core)
+        , m_model(model)
+        , m_coreObject(core.get())
+        , m_modelObject(model.get()) {}
+
+    void post(bool toCore, std::function<void()> function) {
+        if (!lockBoth())
+            return;
+        QSharedPointer<Self> self = this->sharedFromThis();
+        QObject *target = nullptr;
+        {
+            QMutexLocker locker(&m_mutex);
+            target = toCore ? static_cast<QObject *>(m_core.get()) : static_cast<QObject *>(m_model.get());
+        }
+        // The wrapper keeps the link; the locks keep both objects until the function has run.
+        QMetaObject::invokeMethod(
+            target,
+            [link = this, self = std::move(self), function = std::move(function)]() {
+                if (function)
+                    function();
+                link->unlockBoth();
+            },
+            Qt::AutoConnection);
+    }
+
+    GuardedPointer<A> m_core;
+    GuardedPointer<B> m_model;
+    QMutex m_mutex;
+    A *m_coreObject = nullptr;
+    B *m_modelObject = nullptr;
+};

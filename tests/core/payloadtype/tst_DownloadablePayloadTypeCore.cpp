@@ -1,0 +1,184 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/TestRunner.hpp"
+#include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
+#include "framework/file/Paths.hpp"
+#include "model/tool/ToolModel.hpp"
+#include "support/HttpTestServer.hpp"
+#include "support/TestEnvironment.hpp"
+
+// The codec table and its update check against a local server.
+class tst_DownloadablePayloadTypeCore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void codecTable();
+    void codecUpdate_data();
+    void codecUpdate();
+    void codecRefused_data();
+    void codecRefused();
+
+private:
+    [[nodiscard]] QByteArray bzip2(const QByteArray &data) const;
+    void writeFile(const QString &path, const QByteArray &content) const;
+
+    TestEnvironment m_environment;
+    HttpTestServer m_server;
+};
+
+void tst_DownloadablePayloadTypeCore::initTestCase() {
+    QVERIFY(m_environment.isValid());
+    QVERIFY(m_server.listen());
+}
+
+QByteArray tst_DownloadablePayloadTypeCore::bzip2(const QByteArray &data) const {
+    QProcess process;
+    process.start(QStringLiteral("bzip2"), {QStringLiteral("-c")});
+    process.write(data);
+    process.closeWriteChannel();
+    process.waitForFinished(5000);
+    return process.readAllStandardOutput();
+}
+
+void tst_DownloadablePayloadTypeCore::writeFile(const QString &path, const QByteArray &content) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+void tst_DownloadablePayloadTypeCore::codecTable() {
+    const auto codecs = DownloadablePayloadTypeCore::getDownloadableCodecs();
+    QCOMPARE(codecs.size(), 1);
+    const auto &codec = codecs.first();
+    QCOMPARE(codec->getFamily(), 1);
+    QCOMPARE(codec->getMimeType(), QStringLiteral("H264"));
+    QCOMPARE(codec->getEncoderDescription(), QStringLiteral("Provided by CISCO SYSTEM,INC"));
+    QCOMPARE(codec->getInstallName(), QStringLiteral("openh264.dll"));
+    const QUrl url(codec->getDownloadUrl());
+    QCOMPARE(url.scheme(), QStringLiteral("https"));
+    QVERIFY(url.path().endsWith(QStringLiteral("/openh264-2.2.0-win64.dll.bz2")));
+    QCOMPARE(codec->thread(), QCoreApplication::instance()->thread());
+    // One new object per call.
+    QVERIFY(DownloadablePayloadTypeCore::getDownloadableCodecs().first() != codec);
+    QCOMPARE(ToolModel::getDownloadableCodecNames(), QStringList{QStringLiteral("openh264.dll")});
+}
+
+void tst_DownloadablePayloadTypeCore::codecUpdate_data() {
+    QTest::addColumn<bool>("libraryInstalled");
+    QTest::addColumn<QString>("version"); // null: no version file; "%1": the current address
+    QTest::addColumn<bool>("goodDigest");
+    QTest::addColumn<bool>("downloads");
+    QTest::newRow("not installed") << false << QString() << true << false;
+    QTest::newRow("version file without library, up to date") << false << "%1" << true << false;
+    QTest::newRow("up to date except letter case") << true << "%1-UPPER" << true << false;
+    QTest::newRow("older address") << true << "https://old.example.org/codec.bz2" << true << true;
+    QTest::newRow("trailing line end differs") << true << "%1\n" << true << true;
+    QTest::newRow("library without version file") << true << QString() << true << true;
+    QTest::newRow("archive with a wrong digest") << true << "https://old.example.org/codec.bz2" << false << true;
+}
+
+void tst_DownloadablePayloadTypeCore::codecUpdate() {
+    QFETCH(bool, libraryInstalled);
+    QFETCH(QString, version);
+    QFETCH(bool, goodDigest);
+    QFETCH(bool, downloads);
+    const QString folder = Paths::getCodecsDirPath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+
+    const QByteArray library("new codec library ");
+    const QByteArray archive = bzip2(library.repeated(50));
+    QVERIFY(!archive.isEmpty());
+    static int run = 0;
+    const QString path = QStringLiteral("/codec/%1/openh264.dll.bz2").arg(++run);
+    m_server.setResponse(path, {200, archive, {}});
+    const QString address = m_server.url(path).toString();
+    if (libraryInstalled)
+        writeFile(folder + QStringLiteral("openh264.dll"), "old library");
+    if (!version.isNull()) {
+        QString text = version.contains(QStringLiteral("%1")) ? version.arg(address) : version;
+        if (text.endsWith(QStringLiteral("-UPPER")))
+            text = text.chopped(6).toUpper();
+        writeFile(folder + QStringLiteral("H264.txt"), text.toUtf8());
+    }
+    QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+    if (!goodDigest)
+        digest = QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex();
+
+    auto codec = DownloadablePayloadTypeCore::create(1, QStringLiteral("H264"), QStringLiteral("test codec"), address,
+                                                     QStringLiteral("openh264.dll"), QString::fromLatin1(digest));
+    QSignalSpy extracted(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
+    QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+    QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
+    if (downloads && !goodDigest)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                "Bad checksum : " +
+                QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex())));
+    DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates({codec});
+
+    if (!downloads) {
+        QTest::qWait(50);
+        QCOMPARE(m_server.requestCount(path), 0);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.in")));
+        return;
+    }
+    if (!goodDigest) {
+        QTRY_COMPARE(downloadError.size(), 1);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.in")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.bz2")));
+        return;
+    }
+    QTRY_COMPARE(loaded.size(), 1);
+    QCOMPARE(loaded.first().first().toBool(), false);
+    QCOMPARE(extracted.size(), 1);
+    QCOMPARE(extracted.first().first().toString(), folder + QStringLiteral("openh264.dll.in"));
+    QFile update(folder + QStringLiteral("openh264.dll.in"));
+    QVERIFY(update.open(QIODevice::ReadOnly));
+    QCOMPARE(update.readAll(), library.repeated(50));
+    QFile versionFile(folder + QStringLiteral("H264.txt"));
+    QVERIFY(versionFile.open(QIODevice::ReadOnly));
+    QCOMPARE(versionFile.readAll(), address.toUtf8());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("openh264.dll.bz2")));
+    QCOMPARE(downloadError.size(), 0);
+}
+
+void tst_DownloadablePayloadTypeCore::codecRefused_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("installName");
+    QTest::addColumn<QString>("checksum");
+    const QString digest = QString(64, QLatin1Char('a'));
+    QTest::newRow("plain http to another host") << "http://codecs.example.org/openh264.dll.bz2"
+                                                << "openh264.dll" << digest;
+    QTest::newRow("other scheme") << "ftp://codecs.example.org/openh264.dll.bz2"
+                                  << "openh264.dll" << digest;
+    QTest::newRow("no digest") << "https://codecs.example.org/openh264.dll.bz2"
+                               << "openh264.dll" << QString();
+    QTest::newRow("unknown codec name") << "https://codecs.example.org/evil.dll.bz2"
+                                        << "evil.dll" << digest;
+    QTest::newRow("name leaving the folder") << "https://codecs.example.org/x.bz2"
+                                             << "../openh264.dll" << digest;
+}
+
+void tst_DownloadablePayloadTypeCore::codecRefused() {
+    QFETCH(QString, address);
+    QFETCH(QString, installName);
+    QFETCH(QString, checksum);
+    auto codec =
+        DownloadablePayloadTypeCore::create(1, QStringLiteral("H264"), QString(), address, installName, checksum);
+    QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Codec `H264` refused"));
+    codec->downloadAndExtract(false);
+    QCOMPARE(downloadError.size(), 1);
+}
+
+TOLVAR_TEST_MAIN(tst_DownloadablePayloadTypeCore)
+#include "tst_DownloadablePayloadTypeCore.moc"

@@ -1,0 +1,97 @@
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include "support/TestRunner.hpp"
+#include "framework/utils/Utils.hpp"
+
+// Window and popup helpers, against a real QML window.
+class TestUtilsWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void popupFromAnotherThreadReachesTheWindow();
+    void popupWithoutWindowDoesNothing();
+    void smartShowRestoresMinimizedToNormal();
+    void clipboard_data();
+    void clipboard();
+    void cursorStack();
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestUtilsWindows::initTestCase() {
+    m_engine.loadData(R"(
+        import QtQuick
+        Window {
+            property var calls: []
+            property var threads: []
+            function showInformationPopup(title, description, isSuccess) {
+                calls = calls.concat([[title, description, isSuccess]])
+            }
+        })");
+    QCOMPARE(m_engine.rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    QVERIFY(m_window);
+}
+
+void TestUtilsWindows::popupFromAnotherThreadReachesTheWindow() {
+    QThread *worker = QThread::create([this] { Utils::showInformationPopup("Title", "Text", false, m_window); });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QTRY_COMPARE(m_window->property("calls").toList().size(), 1);
+    const QVariantList call = m_window->property("calls").toList().first().toList();
+    QCOMPARE(call, (QVariantList{"Title", "Text", false}));
+}
+
+void TestUtilsWindows::popupWithoutWindowDoesNothing() {
+    // No application object, hence no main window: nothing shown, nothing fails.
+    Utils::showInformationPopup("Title", "Text");
+    QVERIFY(!Utils::getMainWindow());
+}
+
+void TestUtilsWindows::smartShowRestoresMinimizedToNormal() {
+    m_window->showMinimized();
+    Utils::smartShowWindow(m_window);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->visibility() != QWindow::Minimized);
+    QVERIFY(m_window->visibility() != QWindow::Maximized);
+    Utils::smartShowWindow(nullptr);
+}
+
+void TestUtilsWindows::clipboard_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("text") << "sip:alice@example.org" << true;
+    QTest::newRow("empty text") << "" << false;
+}
+
+void TestUtilsWindows::clipboard() {
+    QFETCH(QString, text);
+    QFETCH(bool, copied);
+    QCOMPARE(Utils::copyToClipboard(text), copied);
+    if (copied)
+        QCOMPARE(Utils::getClipboardText(), text);
+}
+
+void TestUtilsWindows::cursorStack() {
+    Utils::setGlobalCursor(Qt::PointingHandCursor);
+    Utils::setGlobalCursor(Qt::PointingHandCursor);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    Utils::restoreGlobalCursor();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    Utils::setGlobalCursor(Qt::PointingHandCursor);
+    Utils::setGlobalCursor(Qt::IBeamCursor);
+    Utils::restoreGlobalCursor();
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    Utils::restoreGlobalCursor();
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+TOLVAR_TEST_MAIN(TestUtilsWindows)
+#include "tst_UtilsWindows.moc"

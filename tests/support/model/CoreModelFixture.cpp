@@ -1,0 +1,62 @@
+#include "support/model/CoreModelFixture.hpp"
+
+#include <QTest>
+#include <QThread>
+
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
+
+CoreModelFixture::CoreModelFixture() {
+    m_model = CoreModel::create(QString(), QThread::currentThread());
+    m_model->start();
+    m_ready = QTest::qWaitFor([this] { return core()->getGlobalState() == vorlane::GlobalState::On; }, 5000);
+    m_settings = SettingsModel::create();
+}
+
+CoreModelFixture::~CoreModelFixture() {
+    if (auto c = core(); c && c->getGlobalState() != vorlane::GlobalState::Off)
+        c->stop();
+}
+
+std::shared_ptr<vorlane::Core> CoreModelFixture::core() const {
+    return m_model ? m_model->getCore() : nullptr;
+}
+
+std::shared_ptr<vorlane::Account> CoreModelFixture::addAccount(const std::string &user, const std::string &domain,
+                                                               const std::string &password, bool registerEnabled,
+                                                               bool publish, const std::string &displayName) {
+    auto c = core();
+    auto params = c->createAccountParams();
+    auto identity = vorlane::Address::parse("sip:" + user + "@" + domain);
+    identity->setDisplayName(displayName);
+    params->setIdentityAddress(identity);
+    params->setServerAddress(vorlane::Address::parse("sip:" + domain));
+    params->enableRegister(registerEnabled);
+    params->enablePublish(publish);
+    auto account = c->createAccount(params);
+    if (!password.empty())
+        c->addAuthInfo(vorlane::Factory::get()->createAuthInfo(user, "", password, "", "", domain));
+    if (c->addAccount(account) != 0)
+        return nullptr;
+    return account;
+}
+
+void CoreModelFixture::clearAccounts() {
+    auto c = core();
+    for (const auto &account : c->getAccountList())
+        c->removeAccount(account);
+    c->clearAllAuthInfo();
+    QTest::qWait(60);
+}
+
+PeerIterator::PeerIterator(std::shared_ptr<vorlane::Core> core)
+    : m_core(std::move(core)) {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_core->iterate(); });
+    m_timer.start();
+}
