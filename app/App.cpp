@@ -352,9 +352,6 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
         // The settings singleton belongs to the program; the engine never deletes it.
         SettingsCore *settingsObject = settings.get();
         QQmlEngine::setObjectOwnership(settingsObject, QQmlEngine::CppOwnership);
-        qmlRegisterSingletonType<SettingsCore>(
-            "SettingsCpp", 1, 0, "SettingsCpp",
-            [settingsObject](QQmlEngine *, QJSEngine *) -> QObject * { return settingsObject; });
         connect(settingsObject, &SettingsCore::autoStartChanged, this,
                 [this] { setAutoStartEnabled(m_settings && m_settings->getAutoStart()); });
         connect(settingsObject, &SettingsCore::exitOnCloseChanged, this, [this] {

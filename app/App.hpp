@@ -5,13 +5,16 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
 #include "singleapplication/SingleApplication.hpp"
 
 class QCommandLineParser;
+class QJSEngine;
 class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 class Thread;
 class DefaultTranslatorCore;
@@ -32,6 +35,8 @@ template <class A, class B> class SafeConnection;
 // The application object: single instance, command line, library thread, core start, windows.
 class App : public SingleApplication, public AbstractObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AppCpp)
+    QML_SINGLETON
     TOLVAR_ABSTRACT_OBJECT(App)
     Q_PROPERTY(bool coreStarted READ getCoreStarted WRITE setCoreStarted NOTIFY coreStartedChanged)
     Q_PROPERTY(int coreGlobalState READ getCoreGlobalState WRITE setCoreGlobalState NOTIFY coreGlobalStateChanged)
@@ -52,6 +57,8 @@ public:
     ~App() override;
 
     [[nodiscard]] static App *getInstance();
+    // The QML singleton AppCpp: the application object, owned by the program.
+    static App *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
     [[nodiscard]] Thread *getLibraryThread() const;
     [[nodiscard]] QQmlApplicationEngine *getEngine() const;
     [[nodiscard]] QQuickWindow *getMainWindow() const;

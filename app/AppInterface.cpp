@@ -7,21 +7,17 @@
 
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
-#include "app/event/FPSCounter.hpp"
-#include "core/call/CallGui.hpp"
-#include "core/conference/ConferenceInfoGui.hpp"
+#include "app/qml/QmlModules.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "core/setting/module/SettingsCppType.hpp"
 #include "framework/BuildInfo.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
-#include "framework/text/EnumsToString.hpp"
 #include "framework/thread/CallbackHelper.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
-#include "framework/thread/VariantList.hpp"
-#include "framework/thread/VariantObject.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarService.hpp"
@@ -362,28 +358,15 @@ void App::onVersionUpdateCheckResult(int result, const QString &version, const Q
 }
 
 void App::initCppInterfaces() {
-    qmlRegisterSingletonType<App>("Vorlane", 1, 0, "AppCpp", [](QQmlEngine *engine, QJSEngine *) -> QObject * {
-        App *app = App::getInstance();
-        engine->setObjectOwnership(app, QQmlEngine::CppOwnership);
-        return app;
-    });
-    qmlRegisterSingletonType<Constants>(
-        "ConstantsCpp", 1, 0, "ConstantsCpp",
-        [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
-    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
-                                    [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
-    qmlRegisterSingletonType<EnumsToString>(
-        "EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
-        [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new EnumsToString(engine); });
+    // The QML types are declared in their modules; here only the instances they serve.
+    QmlModules::link();
+    VorlaneEnums::registerMetaTypes();
+    SettingsCppType::setProvider([] { return App::getInstance()->getSettings().get(); });
+    TolvarService::setQmlConfig(TolvarServiceConfig::fromEnvironment());
+}
 
-    qmlRegisterType<DashRectangle>("Vorlane", 1, 0, "DashRectangle");
-    qmlRegisterAnonymousType<VariantObject>("Vorlane", 1);
-    qmlRegisterType<VariantList>("Vorlane", 1, 0, "VariantList");
-    // Also what lets QML calls of Utils, which only declares these handles, resolve their pointer types.
-    qmlRegisterAnonymousType<CallGui>("Vorlane", 1);
-    qmlRegisterAnonymousType<ConferenceInfoGui>("Vorlane", 1);
-    qmlRegisterType<FPSCounter>("Vorlane", 1, 0, "FPSCounter");
-    qmlRegisterUncreatableType<RequestDialog>("Vorlane", 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
-    VorlaneEnums::registerTypes();
-    TolvarService::registerQmlTypes(TolvarServiceConfig::fromEnvironment());
+App *App::create(QQmlEngine *, QJSEngine *) {
+    App *app = App::getInstance();
+    QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
+    return app;
 }

@@ -17,6 +17,10 @@ qt_add_qml_module(tolvar_app
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
     NO_PLUGIN
-    NO_GENERATE_QMLTYPES
     OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Vorlane
+    # The base types of its items (QQuickPaintedItem) are QtQuick's.
+    DEPENDENCIES QtQuick
     QML_FILES ${TOLVAR_QML_FILES})
+# The generated registration includes the headers of the declared types by file name.
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tolvar_app_qmltyperegistrations.cpp PROPERTIES
+    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/app/event;${PROJECT_SOURCE_DIR}/app/qml")

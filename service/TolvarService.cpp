@@ -92,9 +92,8 @@ TolvarService::~TolvarService() {
     m_socket.abort();
 }
 
-void TolvarService::registerQmlTypes(const TolvarServiceConfig &config) {
+void TolvarService::setQmlConfig(const TolvarServiceConfig &config) {
     registeredConfig() = config;
-    qmlRegisterSingletonType<TolvarService>("Vorlane", 1, 0, "Tolvar", &TolvarService::create);
 }
 
 TolvarService *TolvarService::create(QQmlEngine *engine, QJSEngine *) {

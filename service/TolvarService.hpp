@@ -86,8 +86,8 @@ public:
     TolvarService(const TolvarServiceConfig &config, QObject *parent);
     ~TolvarService() override;
 
-    // Registers the singleton `Tolvar` of module "Vorlane"; the first QML use creates it with `config`.
-    static void registerQmlTypes(const TolvarServiceConfig &config);
+    // The configuration of the QML singleton `Tolvar`, which its first use creates with the engine as parent.
+    static void setQmlConfig(const TolvarServiceConfig &config);
     static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
     [[nodiscard]] const TolvarServiceConfig &config() const { return m_config; }

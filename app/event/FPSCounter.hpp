@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 // Measures the frames per second of the window that shows it, while visible.
 class FPSCounter : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int fps READ fps NOTIFY fpsChanged)
 public:
     explicit FPSCounter(QQuickItem *parent = nullptr);

@@ -2,9 +2,8 @@
 
 #include <QDebug>
 #include <QMetaEnum>
-#include <QQmlEngine>
 
-void VorlaneEnums::registerTypes() {
+void VorlaneEnums::registerMetaTypes() {
     qRegisterMetaType<CallState>();
     qRegisterMetaType<CallStatus>();
     qRegisterMetaType<SecurityLevel>();
@@ -25,8 +24,6 @@ void VorlaneEnums::registerTypes() {
     qRegisterMetaType<TransportType>();
     qRegisterMetaType<VideoSourceScreenSharingType>();
     qRegisterMetaType<Presence>();
-    qmlRegisterUncreatableMetaObject(VorlaneEnums::staticMetaObject, "Vorlane", 1, 0, "VorlaneEnums",
-                                     QStringLiteral("Only enums"));
 }
 
 QString VorlaneEnums::presenceToString(Presence presence) {

@@ -241,8 +241,8 @@ Q_ENUM_NS(PlaybackState)
 enum class VersionCheckType { Release = 0, Nightly = 1, Custom = 2 };
 Q_ENUM_NS(VersionCheckType)
 
-// Registers the enums with the meta-type system and the holder for QML ("Vorlane" 1.0).
-void registerTypes();
+// Registers the enums with the meta-type system (module "Vorlane" declares the holder for QML).
+void registerMetaTypes();
 
 // Key name of the value ("DoNotDisturb"); empty for a value that is no key.
 [[nodiscard]] QString presenceToString(Presence presence);

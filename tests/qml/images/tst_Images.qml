@@ -65,7 +65,8 @@ TestCase {
     }
 
     function test_thumbnailTurnedUpright() {
-        const path = imageTestHelper.writeExifJpeg(400, 300, 6)
+        // The helper is a context property of the test set-up.
+        const path = imageTestHelper.writeExifJpeg(400, 300, 6) // qmllint disable unqualified
         verify(path.length > 0)
         const thumbnail = loadImage("image://thumbnail/" + path, Qt.size(-1, -1))
         compare(thumbnail.status, Image.Ready)
@@ -74,7 +75,7 @@ TestCase {
     }
 
     function test_thumbnailOutsideItsFoldersIsRefused() {
-        const thumbnail = loadImage("image://thumbnail/" + Qt.resolvedUrl("tst_Images.qml").toString().replace("file://", ""),
+        const thumbnail = loadImage("image://thumbnail/" + String(Qt.resolvedUrl("tst_Images.qml")).replace("file://", ""),
                                     Qt.size(-1, -1))
         compare(thumbnail.status, Image.Error)
     }

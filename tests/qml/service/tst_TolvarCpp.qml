@@ -36,6 +36,10 @@ TestCase {
         "loadTemplate", "saveTemplate", "deleteTemplate", "smsStatus"
     ]
 
+    // The owned services are published as plain objects: read through untyped properties.
+    readonly property var supervisor: Tolvar.supervisor
+    readonly property var batch: Tolvar.conversationBatch
+
     SignalSpy { id: changedSpy; target: Tolvar; signalName: "changed" }
     SignalSpy { id: templatesSpy; target: Tolvar; signalName: "templatesChanged" }
 
@@ -61,9 +65,9 @@ TestCase {
         verify(Tolvar.liveChat !== null)
         verify(Tolvar.supervisor !== null)
         verify(Tolvar.assistant !== null)
-        compare(Tolvar.supervisor.callActive, false)
-        compare(Tolvar.conversationBatch.state.busy, false)
-        compare(Tolvar.conversationBatch.state.total, 0)
+        compare(supervisor.callActive, false)
+        compare(batch.state.busy, false)
+        compare(batch.state.total, 0)
     }
 
     function test_initialValues() {

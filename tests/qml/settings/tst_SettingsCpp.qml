@@ -7,6 +7,10 @@ import SettingsTest 1.0
 TestCase {
     name: "SettingsCpp"
 
+    // Read as JS values: Qt 6.4's qmllint takes map keys and array methods for members of QVariantMap and QStringList.
+    readonly property var mediaEncryption: SettingsCpp.mediaEncryption
+    readonly property var videoDevices: SettingsCpp.videoDevices
+
     SignalSpy {
         id: savedSpy
         target: SettingsCpp
@@ -47,14 +51,14 @@ TestCase {
     function test_undoRestoresEdits() {
         const vfs = SettingsCpp.vfsEnabled
         const forward = SettingsCpp.callForwardToAddress
-        const encryption = SettingsCpp.mediaEncryption.id
+        const encryption = mediaEncryption.id
         SettingsCpp.vfsEnabled = !vfs
         SettingsCpp.callForwardToAddress = "sip:someone-else@example.org"
         SettingsCpp.mediaEncryption = SettingsCpp.mediaEncryptions[encryption === 2 ? 1 : 2]
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "vfsEnabled", vfs)
         compare(SettingsCpp.callForwardToAddress, forward)
-        tryVerify(() => SettingsCpp.mediaEncryption.id === encryption)
+        tryVerify(() => mediaEncryption.id === encryption)
         // Undo keeps the object unsaved until the next save.
         compare(SettingsCpp.isSaved, false)
     }
@@ -73,6 +77,6 @@ TestCase {
     function test_fixedLists() {
         compare(SettingsCpp.conferenceLayouts.length, 2)
         compare(SettingsCpp.mediaEncryptions.length, 4)
-        compare(SettingsCpp.videoDeviceIndex, SettingsCpp.videoDevices.indexOf(SettingsCpp.videoDevice))
+        compare(SettingsCpp.videoDeviceIndex, videoDevices.indexOf(SettingsCpp.videoDevice))
     }
 }

@@ -52,6 +52,21 @@ Item {
             verify(failed)
         }
 
+        // The creatable types the module declares.
+        function test_moduleTypes_data() {
+            return [
+                { tag: "DashRectangle", source: "DashRectangle {}" },
+                { tag: "VariantList", source: "VariantList {}" },
+                { tag: "FPSCounter", source: "FPSCounter {}" }
+            ]
+        }
+
+        function test_moduleTypes(data) {
+            const object = Qt.createQmlObject("import Vorlane 1.0; " + data.source, root)
+            verify(object)
+            object.destroy()
+        }
+
         function test_texts_data() {
             return [
                 { tag: "elapsed time with dots", value: UtilsCpp.formatElapsedTime(65), expected: "01:05" },

@@ -2,17 +2,15 @@
 
 #include <QQmlEngine>
 
+#include "app/qml/QmlModules.hpp"
 #include "core/setting/SettingsCore.hpp"
-#include "framework/qml/Constants.hpp"
-#include "framework/qml/DashRectangle.hpp"
-#include "framework/qml/RequestDialog.hpp"
+#include "core/setting/module/SettingsCppType.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
-#include "framework/text/EnumsToString.hpp"
-#include "framework/utils/Utils.hpp"
-#include "service/TolvarService.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
+
+void qml_register_types_SettingsTest();
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     // Once per run: Qt Quick Test has read its command line by now and keeps its loggers to the end.
@@ -20,34 +18,13 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
         UnexpectedMessageLogger::install();
         m_loggerInstalled = true;
     }
+    // The application's modules as it loads them, and the test module "SettingsTest".
+    QmlModules::link();
+    [[maybe_unused]] volatile auto settingsTest = &qml_register_types_SettingsTest;
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    VorlaneEnums::registerMetaTypes();
     ImageTestHelper::registerImageProviders(engine);
 
-    // Small tools and text helpers, registered as the application does.
-    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
-                                    [](QQmlEngine *qmlEngine, QJSEngine *) { return new Utils(qmlEngine); });
-    qmlRegisterType<DashRectangle>("Vorlane", 1, 0, "DashRectangle");
-    qmlRegisterUncreatableType<RequestDialog>("Vorlane", 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
-
-    // Framework singletons and enums.
-    VorlaneEnums::registerTypes();
-    TolvarService::registerQmlTypes(TolvarServiceConfig());
-    qmlRegisterSingletonType<Constants>("ConstantsCpp", 1, 0, "ConstantsCpp",
-                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new Constants(); });
-    qmlRegisterSingletonType<EnumsToString>("EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
-                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new EnumsToString(); });
-
-    // The settings singleton as the application registers it, made on first use (see SettingsTestBackend).
-    qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
-                                           [](QQmlEngine *, QJSEngine *) -> QObject * {
-                                               SettingsCore *settings = SettingsTestBackend::instance()->settings();
-                                               QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
-                                               return settings;
-                                           });
-    qmlRegisterSingletonType<SettingsTestBackend>("SettingsTest", 1, 0, "SettingsTest",
-                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {
-                                                      SettingsTestBackend *backend = SettingsTestBackend::instance();
-                                                      QQmlEngine::setObjectOwnership(backend, QQmlEngine::CppOwnership);
-                                                      return backend;
-                                                  });
+    // The settings singleton is the test backend's settings object, made on first use.
+    SettingsCppType::setProvider([] { return SettingsTestBackend::instance()->settings(); });
 }

@@ -1,6 +1,7 @@
 #include "support/quick/SettingsTestBackend.hpp"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QThread>
 
@@ -21,6 +22,12 @@ SettingsTestBackend *SettingsTestBackend::instance() {
         qAddPostRoutine(&SettingsTestBackend::shutdown);
     }
     return g_backend;
+}
+
+SettingsTestBackend *SettingsTestBackend::create(QQmlEngine *, QJSEngine *) {
+    SettingsTestBackend *backend = instance();
+    QQmlEngine::setObjectOwnership(backend, QQmlEngine::CppOwnership);
+    return backend;
 }
 
 SettingsTestBackend::SettingsTestBackend() {

@@ -3,19 +3,26 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
+class QJSEngine;
+class QQmlEngine;
 class QThread;
 class SettingsCore;
 class TestEnvironment;
 
 // The settings singleton of the Qt Quick tests, built as the application builds it: a core model
 // and the settings model on a library thread of its own, the settings object created there and
-// handed to the UI thread. Made on first use, in a private data folder; stopped at exit.
+// handed to the UI thread. Made on first use, in a private data folder; stopped at exit. The QML singleton
+// SettingsTest (module "SettingsTest").
 class SettingsTestBackend : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsTest)
+    QML_SINGLETON
 public:
     [[nodiscard]] static SettingsTestBackend *instance();
+    static SettingsTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
     [[nodiscard]] SettingsCore *settings() const;
 
     // The value stored in the configuration file, as the file holds it (empty when absent).

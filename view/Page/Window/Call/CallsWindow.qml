@@ -9,7 +9,7 @@ ApplicationWindow {
 
     width: 1000
     height: 700
-    title: applicationName
+    title: Application.displayName
     color: "#142B50"
 
     function showInformationPopup(title, description, isSuccess) {

@@ -9,15 +9,15 @@ ApplicationWindow {
     height: 800
     minimumWidth: 800
     minimumHeight: 560
-    title: applicationName
+    title: Application.displayName
     color: "#F4F6FC"
 
     signal callCreated()
 
     // Called by the application logic to raise an in-app notice.
     function showInformationPopup(title, description, isSuccess) {
-        noticeTitle.text = title
-        noticeText.text = description
+        notice.title = title
+        notice.text = description
         notice.isSuccess = isSuccess === undefined ? true : isSuccess
         notice.open()
         noticeTimer.restart()
@@ -47,7 +47,7 @@ ApplicationWindow {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: applicationName
+            text: Application.displayName
             font.pixelSize: 32
             font.bold: true
             color: "#142B50"
@@ -58,6 +58,8 @@ ApplicationWindow {
         id: notice
         objectName: "informationPopup"
         property bool isSuccess: true
+        property string title
+        property string text
         x: (parent.width - width) / 2
         y: 24
         padding: 16
@@ -67,8 +69,8 @@ ApplicationWindow {
             border.color: notice.isSuccess ? "#2E9E5B" : "#D8344A"
         }
         contentItem: ColumnLayout {
-            Label { id: noticeTitle; objectName: "informationTitle"; font.bold: true; color: "#142B50" }
-            Label { id: noticeText; objectName: "informationText"; color: "#142B50" }
+            Label { objectName: "informationTitle"; text: notice.title; font.bold: true; color: "#142B50" }
+            Label { objectName: "informationText"; text: notice.text; color: "#142B50" }
         }
         Timer { id: noticeTimer; interval: 5000; onTriggered: notice.close() }
     }

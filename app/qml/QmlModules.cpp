@@ -1,0 +1,16 @@
+#include "app/qml/QmlModules.hpp"
+
+void qml_register_types_Vorlane();
+void qml_register_types_UtilsCpp();
+void qml_register_types_ConstantsCpp();
+void qml_register_types_EnumsToStringCpp();
+void qml_register_types_SettingsCpp();
+
+void QmlModules::link() {
+    // A reference to each module's registration keeps its object file, whose static initialiser registers it.
+    [[maybe_unused]] volatile auto vorlane = &qml_register_types_Vorlane;
+    [[maybe_unused]] volatile auto utils = &qml_register_types_UtilsCpp;
+    [[maybe_unused]] volatile auto constants = &qml_register_types_ConstantsCpp;
+    [[maybe_unused]] volatile auto enumsToString = &qml_register_types_EnumsToStringCpp;
+    [[maybe_unused]] volatile auto settings = &qml_register_types_SettingsCpp;
+}

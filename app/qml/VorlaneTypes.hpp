@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtQml/qqml.h>
+
+#include "core/call/CallGui.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
+#include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/RequestDialog.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/thread/VariantList.hpp"
+#include "framework/thread/VariantObject.hpp"
+
+// The types of the lower layers in module "Vorlane" (the application's own declare themselves).
+
+struct DashRectangleType {
+    Q_GADGET
+    QML_FOREIGN(DashRectangle)
+    QML_NAMED_ELEMENT(DashRectangle)
+};
+
+struct VariantListType {
+    Q_GADGET
+    QML_FOREIGN(VariantList)
+    QML_NAMED_ELEMENT(VariantList)
+};
+
+struct RequestDialogType {
+    Q_GADGET
+    QML_FOREIGN(RequestDialog)
+    QML_NAMED_ELEMENT(RequestDialog)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+// Known by type only: values that QML receives and passes back (also what lets QML calls of Utils, which only
+// declares these handles, resolve their pointer types).
+struct VariantObjectType {
+    Q_GADGET
+    QML_FOREIGN(VariantObject)
+    QML_ANONYMOUS
+};
+
+struct CallGuiType {
+    Q_GADGET
+    QML_FOREIGN(CallGui)
+    QML_ANONYMOUS
+};
+
+struct ConferenceInfoGuiType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoGui)
+    QML_ANONYMOUS
+};
+
+namespace VorlaneEnumsType {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(VorlaneEnums)
+QML_NAMED_ELEMENT(VorlaneEnums)
+} // namespace VorlaneEnumsType
