@@ -9,10 +9,10 @@
 #include "app/event/EventCountNotifier.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "core/setting/module/SettingsCppType.hpp"
 #include "framework/BuildInfo.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DashRectangle.hpp"
-#include "core/setting/module/SettingsCppType.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/CallbackHelper.hpp"
@@ -20,6 +20,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "service/TolvarService.hpp"
 #include <QQuickWindow>
 
 #include <vorlane/Account.hpp>
@@ -361,6 +362,7 @@ void App::initCppInterfaces() {
     QmlModules::link();
     VorlaneEnums::registerMetaTypes();
     SettingsCppType::setProvider([] { return App::getInstance()->getSettings().get(); });
+    TolvarService::setQmlConfig(TolvarServiceConfig::fromEnvironment());
 }
 
 App *App::create(QQmlEngine *, QJSEngine *) {
