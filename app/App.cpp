@@ -20,6 +20,7 @@
 
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
+#include "app/event/FirstFrameProbe.hpp"
 #include "app/event/LockEventFilter.hpp"
 #include "app/window/WindowController.hpp"
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
@@ -207,8 +208,9 @@ void App::prepareApplication() {
     if (!m_libraryThread->isRunning()) {
         qInfo().noquote() << logFormat().arg(QStringLiteral("Starting Thread"));
         m_libraryThread->start(QThread::InheritPriority);
-        while (!m_libraryThread->getThreadContext())
-            QThread::msleep(100);
+        // 100 ms at a time, but no longer than the thread takes to be ready.
+        while (!m_libraryThread->waitForContext(100)) {
+        }
     }
     qInfo().noquote() << logFormat().arg(QStringLiteral("Display server : %1").arg(platformName()));
 }
@@ -437,6 +439,7 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
     m_firstWindow = false;
     if (show) {
         qDebug().noquote() << logFormat().arg(QStringLiteral("Openning window"));
+        FirstFrameProbe::attach(window);
         window->show();
         window->requestActivate();
     } else {

@@ -20,6 +20,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "service/TolvarService.hpp"
 #include <QQuickWindow>
 
 #include <vorlane/Account.hpp>
@@ -361,6 +362,7 @@ void App::initCppInterfaces() {
     QmlModules::link();
     VorlaneEnums::registerMetaTypes();
     SettingsCppType::setProvider([] { return App::getInstance()->getSettings().get(); });
+    TolvarService::setQmlConfig(TolvarServiceConfig::fromEnvironment());
 }
 
 App *App::create(QQmlEngine *, QJSEngine *) {

@@ -29,6 +29,13 @@ QObject *Thread::getThreadContext() const {
     return m_context.load(std::memory_order_acquire);
 }
 
+bool Thread::waitForContext(int ms) const {
+    QMutexLocker locker(&m_contextMutex);
+    if (!getThreadContext())
+        m_contextReady.wait(&m_contextMutex, QDeadlineTimer(ms));
+    return getThreadContext() != nullptr;
+}
+
 QThread *Thread::getLibraryThread() {
     return g_libraryThread.load(std::memory_order_acquire);
 }
@@ -48,9 +55,13 @@ QObject *Thread::getLibraryContext() {
 
 void Thread::run() {
     qInfo() << "Thread is running";
-    m_context.store(new QObject(), std::memory_order_release);
-    g_runningThread.store(this, std::memory_order_release);
-    setLibraryThread(this);
+    {
+        QMutexLocker locker(&m_contextMutex);
+        m_context.store(new QObject(), std::memory_order_release);
+        g_runningThread.store(this, std::memory_order_release);
+        setLibraryThread(this);
+        m_contextReady.wakeAll();
+    }
     setlocale(LC_CTYPE, ".UTF8");
     while (exec() > 0) {
     }

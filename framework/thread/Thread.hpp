@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 #include <atomic>
 
 // The thread that runs the VoIP library and every library-thread model.
@@ -11,6 +13,8 @@ public:
 
     // Receiver of functions posted to the library thread; null until run() has created it.
     [[nodiscard]] QObject *getThreadContext() const;
+    // Waits at most `ms` milliseconds for the context; true as soon as it exists.
+    bool waitForContext(int ms) const;
 
     // The process's library thread: a Thread registers itself when it starts running and lets go when it ends;
     // the owner of the library objects registers the thread it puts them on. Null when there is none.
@@ -26,6 +30,8 @@ protected:
 
 private:
     std::atomic<QObject *> m_context{nullptr};
+    mutable QMutex m_contextMutex;
+    mutable QWaitCondition m_contextReady;
 };
 
 // Thread checks: a report, not a guard; the caller's work proceeds on any thread.

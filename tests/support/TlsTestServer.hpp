@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-class QSslSocket;
+#include "support/TestCertificates.hpp"
 
 // An HTTPS server on 127.0.0.1 whose certificate comes from a CA generated for the test with openssl.
 // Answers 200 with the body set for a path, 404 otherwise, and closes the connection.
@@ -25,10 +25,8 @@ public:
     [[nodiscard]] int requestCount() const { return m_requests; }
 
 private:
-    bool generateCertificates();
-    void serve(QSslSocket *socket);
-
     QTemporaryDir m_dir;
+    TestCertificates m_certificates;
     QSslServer m_server;
     QHash<QString, QByteArray> m_bodies;
     int m_requests = 0;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtQml/qqml.h>
+
+#include "service/TolvarService.hpp"
+
+// Module "Vorlane": the business service singleton `Tolvar`, made on first use with the engine as parent.
+struct TolvarType {
+    Q_GADGET
+    QML_FOREIGN(TolvarService)
+    QML_NAMED_ELEMENT(Tolvar)
+    QML_SINGLETON
+public:
+    static TolvarService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+        return TolvarService::create(qmlEngine, jsEngine);
+    }
+};

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from launch to the first frame of the main window, against a plain Qt Quick
+# window of the same size, both under one Xvfb server. Prints the medians and their ratio.
+# Usage: scripts/bench-startup.sh [runs]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TOLVAR_BUILD_DIR:-$root/build}
+runs=${1:-15}
+"$root/scripts/build.sh" >/dev/null
+cmake --build "$build" --target tolvar bench_bare_quick_window >/dev/null
+
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+export DISPLAY=$display TOLVAR_FIRST_FRAME_EXIT=1 ZARNITH_ISOLATED_TEST=1 TOLVAR_DATA_DIR=$work/data
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# Milliseconds from launch to the printed first frame.
+measure() {
+  local start end
+  start=$(date +%s%3N)
+  end=$("$@" 2>/dev/null | sed -n 's/^first-frame //p' | head -n1)
+  [ -n "$end" ] || { echo "no first frame from $1" >&2; exit 1; }
+  echo $((end - start))
+}
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+
+measure "$build/tolvar" >/dev/null # first start: creates the data folder
+measure "$build/tests/bench_bare_quick_window" >/dev/null
+app_times=() bare_times=()
+for _ in $(seq "$runs"); do
+  app_times+=("$(measure "$build/tolvar")")
+  bare_times+=("$(measure "$build/tests/bench_bare_quick_window")")
+done
+app=$(printf '%s\n' "${app_times[@]}" | median)
+bare=$(printf '%s\n' "${bare_times[@]}" | median)
+echo "runs: $runs"
+echo "application first frame (median ms): $app   [${app_times[*]}]"
+echo "bare Qt Quick window (median ms):    $bare   [${bare_times[*]}]"
+awk -v a="$app" -v b="$bare" 'BEGIN { printf "ratio: %.2f\n", a / b }'

@@ -1,0 +1,350 @@
+#include "service/TolvarService.hpp"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QNetworkReply>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QUuid>
+#include <cmath>
+#include <limits>
+
+#include "framework/file/Paths.hpp"
+#include "model/core/CoreModel.hpp"
+#include "service/TolvarAssistant.hpp"
+#include "service/TolvarLiveChatService.hpp"
+#include "service/TolvarServiceFunctions.hpp"
+#include "service/TolvarSocialService.hpp"
+#include "service/ZarnithSupervisor.hpp"
+#include <vorlane/Core.hpp>
+
+namespace {
+constexpr auto kDeviceIdKey = "tolvar/deviceId";
+constexpr int kMaxCount = std::numeric_limits<int>::max();
+
+// The configuration the QML singleton is made with.
+TolvarServiceConfig &registeredConfig() {
+    static TolvarServiceConfig config;
+    return config;
+}
+
+// The count of one conversation row: "unreadCount" when present, else "unread".
+qint64 rowUnread(const QVariantMap &row) {
+    const QVariant value = row.contains(QStringLiteral("unreadCount")) ? row.value(QStringLiteral("unreadCount"))
+                                                                       : row.value(QStringLiteral("unread"));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number != std::floor(number) || number < 0 || number > kMaxCount)
+        return 0;
+    return qint64(number);
+}
+} // namespace
+
+TolvarService::TolvarService(QObject *parent)
+    : TolvarService(registeredConfig(), parent) {}
+
+TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_batch(this)
+    , m_socket(QString(), QWebSocketProtocol::Version13)
+    , m_reconnectDelay(config.timing.reconnectDelay) {
+    if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
+        m_network.setProxy(m_config.proxy);
+
+    m_social = new TolvarSocialService(this);
+    m_liveChat = new TolvarLiveChatService(this);
+    m_supervisor = new ZarnithSupervisor(this);
+    m_supervisor->portalHosts = m_config.portalHosts;
+    m_supervisor->mediaFolder = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("assistant-media"));
+    // Until a sign-in exists these answer as signed out.
+    m_supervisor->voiceTicket = [](const QJsonObject &, auto done) { done(403, QJsonObject(), QString()); };
+    m_assistant = new TolvarAssistant(this);
+    m_assistant->setPassFunctions([](auto done) { done(0, QString(), QString(), 0, QString()); }, [] {});
+    m_assistant->listenerHeartbeat = [](const QString &, bool) {};
+    connect(this, &TolvarService::changed, m_assistant,
+            [this] { m_assistant->setOnline(m_signedIn && isConnected()); });
+
+    connect(this, &TolvarService::authenticated, this, [this] {
+        refreshLineNumber();
+        m_lineNumberTimer.start();
+    });
+    setUpDeviceId();
+    setUpTimers();
+    watchApplication();
+
+    connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
+    connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
+}
+
+TolvarService::~TolvarService() {
+    blockSignals(true);
+    m_socket.disconnect(this);
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    m_socket.abort();
+}
+
+void TolvarService::setQmlConfig(const TolvarServiceConfig &config) {
+    registeredConfig() = config;
+}
+
+TolvarService *TolvarService::create(QQmlEngine *engine, QJSEngine *) {
+    return new TolvarService(registeredConfig(), engine);
+}
+
+void TolvarService::setUpDeviceId() {
+    QSettings settings;
+    m_deviceId = settings.value(QLatin1String(kDeviceIdKey)).toString();
+    if (m_deviceId.isEmpty()) {
+        m_deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        settings.setValue(QLatin1String(kDeviceIdKey), m_deviceId);
+    }
+}
+
+void TolvarService::setUpTimers() {
+    const TolvarServiceConfig::Timing &timing = m_config.timing;
+    const auto configure = [this](QTimer &timer, int interval, bool singleShot, void (TolvarService::*handler)()) {
+        timer.setInterval(interval);
+        timer.setSingleShot(singleShot);
+        connect(&timer, &QTimer::timeout, this, handler);
+    };
+    configure(m_provisioningRetryTimer, timing.provisioningRetry, true, &TolvarService::restoreProvisioning);
+    configure(m_reconnectTimer, m_reconnectDelay, true, &TolvarService::bootstrap);
+    configure(m_reloadTimer, timing.reload, true, &TolvarService::onReloadTimeout);
+    // Runs only while the socket is connected (started and stopped by the socket handlers).
+    configure(m_directoryTimer, timing.directory, false, &TolvarService::onDirectoryTimeout);
+    configure(m_presenceTimer, timing.presence, false, &TolvarService::refreshPresence);
+    configure(m_lineNumberTimer, timing.lineNumber, false, &TolvarService::onLineNumberTimeout);
+    // Runs only while someone types (started by the typing store).
+    configure(m_typingTimer, timing.typing, false, &TolvarService::expireTyping);
+    configure(m_countdownTimer, timing.countdownTick, false, &TolvarService::onCountdownTick);
+}
+
+void TolvarService::watchApplication() {
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                return;
+            refreshLineNumber();
+            if (isConnected()) {
+                m_socket.ping();
+                directory(true);
+            }
+        });
+
+    // The application object tells when the VoIP core has started through its `coreStarted` property.
+    QObject *application = QCoreApplication::instance();
+    const QMetaObject *meta = application ? application->metaObject() : nullptr;
+    const int index = meta ? meta->indexOfProperty("coreStarted") : -1;
+    if (index < 0)
+        return;
+    const QMetaProperty property = meta->property(index);
+    if (property.read(application).toBool()) {
+        QTimer::singleShot(0, this, &TolvarService::onCoreStarted);
+        return;
+    }
+    if (!property.hasNotifySignal())
+        return;
+    const int slot = metaObject()->indexOfMethod("onApplicationCoreStartedChanged()");
+    m_coreStartedConnection =
+        connect(application, property.notifySignal(), this, metaObject()->method(slot), Qt::QueuedConnection);
+}
+
+void TolvarService::onApplicationCoreStartedChanged() {
+    disconnect(m_coreStartedConnection);
+    if (QCoreApplication::instance()->property("coreStarted").toBool())
+        onCoreStarted();
+}
+
+void TolvarService::onCoreStarted() {
+    const std::shared_ptr<CoreModel> coreModel = CoreModel::getInstance();
+    if (coreModel)
+        connect(coreModel.get(), &CoreModel::callStateChanged, this, &TolvarService::relayCallActivity,
+                Qt::QueuedConnection);
+    restoreSession();
+}
+
+void TolvarService::relayCallActivity() {
+    const std::shared_ptr<CoreModel> coreModel = CoreModel::getInstance();
+    if (!coreModel)
+        return;
+    QPointer<TolvarService> self(this);
+    QMetaObject::invokeMethod(coreModel.get(), [self] {
+        const std::shared_ptr<CoreModel> model = CoreModel::getInstance();
+        const std::shared_ptr<vorlane::Core> core = model ? model->getCore() : nullptr;
+        const bool active = core && core->getCallsNb() > 0;
+        // Back on the UI thread, where the guard is read.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, active] {
+                if (self && self->m_supervisor)
+                    self->m_supervisor->setCallActive(active);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TolvarService::onSocketConnected() {
+    m_directoryTimer.start();
+    emit changed();
+}
+
+void TolvarService::onSocketDisconnected() {
+    m_directoryTimer.stop();
+    m_presenceTimer.stop();
+    emit changed();
+}
+
+void TolvarService::onDirectoryTimeout() {
+    if (isConnected())
+        directory(true);
+}
+
+void TolvarService::onReloadTimeout() {
+    if (!isConnected())
+        return;
+    directory(false);
+    loadMessages();
+}
+
+void TolvarService::onLineNumberTimeout() {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        refreshLineNumber();
+}
+
+void TolvarService::onCountdownTick() {
+    if (getLoginCodeResendSeconds() == 0)
+        m_countdownTimer.stop();
+    emit loginCodeCountdownChanged();
+}
+
+void TolvarService::fail(const QString &text) {
+    m_error = text;
+    m_busy = false;
+    emit changed();
+}
+
+// --- Computed properties --------------------------------------------------------------------------
+
+bool TolvarService::isConnected() const {
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+int TolvarService::secondsUntil(qint64 deadlineMs, qint64 nowMs) {
+    const qint64 seconds = (deadlineMs - nowMs + 999) / 1000;
+    return seconds > 0 ? int(std::min<qint64>(seconds, kMaxCount)) : 0;
+}
+
+int TolvarService::getLoginCodeResendSeconds() const {
+    return secondsUntil(m_loginCodeDeadline, QDateTime::currentMSecsSinceEpoch());
+}
+
+int TolvarService::unreadTotal(const QVariantList &rows, const QString &key) {
+    QSet<QString> counted;
+    qint64 total = 0;
+    for (const QVariant &entry : rows) {
+        const QVariantMap row = entry.toMap();
+        const QString id = row.value(key).toString();
+        if (id.isEmpty() || counted.contains(id))
+            continue;
+        counted.insert(id);
+        total = std::min<qint64>(total + rowUnread(row), kMaxCount);
+    }
+    return int(total);
+}
+
+int TolvarService::getTeamUnread() const {
+    return unreadTotal(getRooms(), QStringLiteral("id"));
+}
+
+int TolvarService::getSmsUnread() const {
+    return unreadTotal(getSmsParties(), QStringLiteral("phone"));
+}
+
+QObject *TolvarService::getSocial() const {
+    return m_social;
+}
+QObject *TolvarService::getLiveChat() const {
+    return m_liveChat;
+}
+QObject *TolvarService::getSupervisor() const {
+    return m_supervisor;
+}
+QObject *TolvarService::getAssistant() const {
+    return m_assistant;
+}
+
+// --- Operations of this object ----------------------------------------------------------------------
+
+void TolvarService::clearLoginCode() {
+    if (m_busy || m_signedIn)
+        return;
+    m_loginCodeEmail.clear();
+    m_error.clear();
+    emit changed();
+}
+
+void TolvarService::clearGroupError() {
+    if (m_creatingGroup)
+        return;
+    m_groupError.clear();
+    emit changed();
+}
+
+void TolvarService::clearAttachmentStatus() {
+    if (m_attachmentBusy)
+        return;
+    m_attachmentStatus.clear();
+    emit changed();
+}
+
+void TolvarService::refresh() {
+    m_error.clear();
+    if (isConnected()) {
+        m_socket.ping();
+        directory(false);
+        refreshPresence();
+        loadMessages();
+    } else {
+        bootstrap();
+    }
+    emit changed();
+}
+
+bool TolvarService::copyText(const QString &text) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text, QClipboard::Clipboard);
+    return clipboard->text(QClipboard::Clipboard) == text;
+}
+
+QString TolvarService::receiptStatus(int status, bool sms) {
+    switch (status) {
+    case 99:
+        return QStringLiteral("Failed");
+    case 3:
+        return sms ? QString() : QStringLiteral("Read");
+    case 2:
+        return QStringLiteral("Delivered");
+    case 0:
+    case 1:
+        return QStringLiteral("Sent");
+    default:
+        return QString();
+    }
+}
+
+QString TolvarService::smsStatus(int status) {
+    if (status == 99)
+        return QStringLiteral("Failed");
+    return status >= 2 ? QStringLiteral("Delivered") : QStringLiteral("Sent");
+}

@@ -1,0 +1,302 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWebSocket>
+#include <atomic>
+#include <functional>
+
+#include "framework/base/AbstractObject.hpp"
+#include "service/TolvarServiceConfig.hpp"
+#include "service/ZarnithConversationBatch.hpp"
+
+class QQmlEngine;
+class QJSEngine;
+class TolvarAssistant;
+class TolvarLiveChatService;
+class TolvarSocialService;
+class ZarnithSupervisor;
+
+// The client of the maker's business services and owner of their sub-services: the QML singleton
+// `Tolvar`. Everything runs on the UI thread; every HTTPS call goes through httpJson.
+class TolvarService : public QObject, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(TolvarService)
+    Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
+    Q_PROPERTY(bool busy MEMBER m_busy NOTIFY changed)
+    Q_PROPERTY(bool signedIn MEMBER m_signedIn NOTIFY changed)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
+    Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
+    Q_PROPERTY(QString sessionNotice MEMBER m_sessionNotice NOTIFY changed)
+    Q_PROPERTY(QString loginCodeEmail MEMBER m_loginCodeEmail NOTIFY changed)
+    Q_PROPERTY(int loginCodeResendSeconds READ getLoginCodeResendSeconds NOTIFY loginCodeCountdownChanged)
+    Q_PROPERTY(QString displayName MEMBER m_displayName NOTIFY changed)
+    Q_PROPERTY(QString activeNumber MEMBER m_activeNumber NOTIFY changed)
+    Q_PROPERTY(QString lineIdentity MEMBER m_lineIdentity NOTIFY changed)
+    Q_PROPERTY(QString callStatus MEMBER m_callStatus NOTIFY changed)
+    Q_PROPERTY(QString currentUserId MEMBER m_currentUserId NOTIFY changed)
+    Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
+    Q_PROPERTY(QVariantList users READ getUsers NOTIFY changed)
+    Q_PROPERTY(bool creatingGroup MEMBER m_creatingGroup NOTIFY changed)
+    Q_PROPERTY(QString groupError MEMBER m_groupError NOTIFY changed)
+    Q_PROPERTY(int teamUnread READ getTeamUnread NOTIFY changed)
+    Q_PROPERTY(int smsUnread READ getSmsUnread NOTIFY changed)
+    Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY changed)
+    Q_PROPERTY(QVariantList smsParties READ getSmsParties NOTIFY changed)
+    Q_PROPERTY(QVariantList senders MEMBER m_senders NOTIFY changed)
+    Q_PROPERTY(QVariantList messages READ getMessages NOTIFY changed)
+    Q_PROPERTY(QString activeTarget MEMBER m_activeTarget NOTIFY changed)
+    Q_PROPERTY(QString activeTitle MEMBER m_activeTitle NOTIFY changed)
+    Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
+    Q_PROPERTY(bool sending MEMBER m_sending NOTIFY changed)
+    Q_PROPERTY(double uploadProgress MEMBER m_uploadProgress NOTIFY changed)
+    Q_PROPERTY(bool attachmentBusy MEMBER m_attachmentBusy NOTIFY changed)
+    Q_PROPERTY(QString attachmentStatus MEMBER m_attachmentStatus NOTIFY changed)
+    Q_PROPERTY(QString uploadStatus MEMBER m_uploadStatus NOTIFY changed)
+    Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
+    Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
+    Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
+    Q_PROPERTY(bool notificationsMuted MEMBER m_notificationsMuted NOTIFY changed)
+    Q_PROPERTY(bool notificationSettingAvailable MEMBER m_notificationSettingAvailable NOTIFY changed)
+    Q_PROPERTY(QVariantMap groupDetails MEMBER m_groupDetails NOTIFY changed)
+    Q_PROPERTY(QVariantList messageTemplates MEMBER m_messageTemplates NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesLoading MEMBER m_templatesLoading NOTIFY templatesChanged)
+    Q_PROPERTY(bool templateBusy MEMBER m_templateBusy NOTIFY templatesChanged)
+    Q_PROPERTY(bool templateHasMore MEMBER m_templateHasMore NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanCreate MEMBER m_templatesCanCreate NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanUpdate MEMBER m_templatesCanUpdate NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanDelete MEMBER m_templatesCanDelete NOTIFY templatesChanged)
+    Q_PROPERTY(QString templateError MEMBER m_templateError NOTIFY templatesChanged)
+    Q_PROPERTY(QObject *social READ getSocial CONSTANT)
+    Q_PROPERTY(QObject *liveChat READ getLiveChat CONSTANT)
+    Q_PROPERTY(QObject *supervisor READ getSupervisor CONSTANT)
+    Q_PROPERTY(QObject *assistant READ getAssistant CONSTANT)
+
+public:
+    // Completion of one HTTPS request: the HTTP status (0 without an answer) and the raw reply bytes.
+    using HttpCompletion = std::function<void(int status, const QByteArray &body)>;
+
+    explicit TolvarService(QObject *parent = nullptr);
+    TolvarService(const TolvarServiceConfig &config, QObject *parent);
+    ~TolvarService() override;
+
+    // The configuration of the QML singleton `Tolvar`, which its first use creates with the engine as parent.
+    static void setQmlConfig(const TolvarServiceConfig &config);
+    static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
+
+    [[nodiscard]] const TolvarServiceConfig &config() const { return m_config; }
+    [[nodiscard]] QString deviceId() const { return m_deviceId; }
+
+    // --- HTTPS layer (TolvarServiceHttp.cpp) ---
+    // Whether a URL may be contacted: the maker's domain or below it, the scheme given, no user
+    // information, port 443 or none.
+    [[nodiscard]] bool isTolvarHost(const QUrl &url, const QString &scheme) const;
+    // One JSON request to a maker's host. A refused URL completes with (0, empty) before returning.
+    // `method` is empty, "PUT", "PATCH" or "DELETE"; `timeoutMs` is an inactivity limit.
+    void httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer, HttpCompletion done,
+                  const QByteArray &method, int timeoutMs);
+    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return &m_network; }
+    // Drops the completions of every request sent so far.
+    void advanceRequestGeneration() { ++m_requestGeneration; }
+    // Aborts every running reply except the final presence of live chat.
+    void abortRunningRequests();
+
+    // Sets `error`, clears `busy` and announces the change.
+    void fail(const QString &text);
+    // Wires the VoIP core's signals and restores the saved session; runs once the core has started.
+    void onCoreStarted();
+
+    // Pure rules behind the computed properties.
+    [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
+    [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs);
+
+    // --- QML interface ---
+    [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] int getLoginCodeResendSeconds() const;
+    [[nodiscard]] QVariantList getUsers() const { return m_users; }
+    [[nodiscard]] int getTeamUnread() const;
+    [[nodiscard]] int getSmsUnread() const;
+    [[nodiscard]] QVariantList getRooms() const { return m_rooms; }
+    [[nodiscard]] QVariantList getSmsParties() const { return m_smsParties; }
+    [[nodiscard]] QVariantList getMessages() const { return m_messages; }
+    [[nodiscard]] QString getTypingText() const { return QString(); }
+    [[nodiscard]] QObject *getSocial() const;
+    [[nodiscard]] QObject *getLiveChat() const;
+    [[nodiscard]] QObject *getSupervisor() const;
+    [[nodiscard]] QObject *getAssistant() const;
+
+    Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action, bool sms);
+    Q_INVOKABLE void signIn(const QString &username, const QString &password, bool remember);
+    Q_INVOKABLE void requestLoginCode(const QString &email);
+    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember);
+    Q_INVOKABLE void clearLoginCode();
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void retryPendingTeamMessage();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void openRoom(const QString &id, const QString &title);
+    Q_INVOKABLE void openPerson(const QString &id, const QString &name);
+    Q_INVOKABLE void createGroup(const QVariantList &ids);
+    Q_INVOKABLE void clearGroupError();
+    Q_INVOKABLE void openSms(const QString &phone);
+    Q_INVOKABLE QString smsNumberForAddress(const QString &address) const;
+    Q_INVOKABLE void startSmsFromCall(const QString &address);
+    Q_INVOKABLE void sendMessage(const QString &text, const QString &sender = QString(),
+                                 const QVariantList &attachments = QVariantList(),
+                                 const QVariantList &forwardedFiles = QVariantList());
+    Q_INVOKABLE QString messageDate(const QString &value) const;
+    Q_INVOKABLE QString messageDay(const QString &value) const;
+    Q_INVOKABLE QVariantList emojiSearch(const QString &query, const QString &category, int tone = 0) const;
+    Q_INVOKABLE QString emojiImage(const QString &emoji) const;
+    Q_INVOKABLE QString emojiText(const QString &text, int size = 22) const;
+    Q_INVOKABLE QVariantList reactionBadges(const QVariantMap &message) const;
+    Q_INVOKABLE bool canReact(const QVariantMap &message) const;
+    Q_INVOKABLE bool reactionPending(const QString &id) const;
+    Q_INVOKABLE void refreshReaction(const QString &id);
+    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji);
+    Q_INVOKABLE void retryReaction(const QString &id);
+    Q_INVOKABLE void hideMessages(const QVariantList &ids);
+    Q_INVOKABLE void deleteConversation();
+    Q_INVOKABLE bool conversationDeletePending() const;
+    Q_INVOKABLE QUrl voiceRecordingFile();
+    Q_INVOKABLE void discardVoiceRecording(const QUrl &file);
+    Q_INVOKABLE QString providerReceipt(const QString &status) const;
+    Q_INVOKABLE static QString receiptStatus(int status, bool sms);
+    Q_INVOKABLE void markDisplayed(const QVariantList &ids);
+    Q_INVOKABLE bool copyText(const QString &text);
+    Q_INVOKABLE void notifyTyping();
+    Q_INVOKABLE void setNotificationsMuted(bool muted);
+    Q_INVOKABLE void loadGroupDetails();
+    Q_INVOKABLE void renameGroup(const QString &name);
+    Q_INVOKABLE void updateGroupMembers(const QVariantList &ids);
+    Q_INVOKABLE void setConversationVisible(bool visible);
+    Q_INVOKABLE QVariantList attachmentLinks(const QVariant &files) const;
+    Q_INVOKABLE QVariantMap attachmentInfo(const QUrl &file) const;
+    Q_INVOKABLE QString attachmentName(const QUrl &file) const;
+    Q_INVOKABLE void openAttachment(const QUrl &file);
+    Q_INVOKABLE void requestAttachmentSave(const QUrl &file);
+    Q_INVOKABLE void clearAttachmentStatus();
+    Q_INVOKABLE void saveAttachment(const QUrl &file, const QUrl &destination);
+    Q_INVOKABLE QString roomTitle(const QVariantMap &room) const;
+    Q_INVOKABLE QString personName(const QVariant &id) const;
+    Q_INVOKABLE void refreshTemplates(const QString &search = QString());
+    Q_INVOKABLE void refreshLineNumber();
+    Q_INVOKABLE void moreTemplates();
+    Q_INVOKABLE void loadTemplate(const QString &id);
+    Q_INVOKABLE void saveTemplate(const QString &id, const QString &revision, const QString &title,
+                                  const QString &content);
+    Q_INVOKABLE void deleteTemplate(const QString &id, const QString &revision);
+    Q_INVOKABLE static QString smsStatus(int status);
+
+signals:
+    void changed();
+    void attachmentSaveReady(QUrl source, QUrl suggestion);
+    void authenticated();
+    void loginCodeRequested();
+    void loginCodeCountdownChanged();
+    void messageSent(QString target, bool sms, QString text);
+    void groupCreated();
+    void openMessagingRequested(bool sms);
+    void openLiveChatRequested();
+    void messagesHidden();
+    void groupUpdated();
+    void conversationDeleted();
+    void templatesChanged();
+    void templateLoaded(QVariantMap value);
+    void templateSaved(QVariantMap value);
+    void templateDeleted(QString id);
+
+private slots:
+    void onApplicationCoreStartedChanged();
+
+private:
+    void setUpDeviceId();
+    void setUpTimers();
+    void watchApplication();
+    void relayCallActivity();
+    void onSocketConnected();
+    void onSocketDisconnected();
+    void onCountdownTick();
+    void onDirectoryTimeout();
+    void onReloadTimeout();
+    void onLineNumberTimeout();
+
+    // Placeholders of the operations that the other parts of the service fill in.
+    void bootstrap() {}
+    void directory(bool) {}
+    void loadMessages() {}
+    void refreshPresence() {}
+    void restoreSession() {}
+    void restoreProvisioning() {}
+    void expireTyping() {}
+
+    TolvarServiceConfig m_config;
+    ZarnithConversationBatch m_batch;
+    bool m_attachmentBusy = false;
+    QString m_attachmentStatus;
+    QNetworkAccessManager m_network;
+    QPointer<TolvarSocialService> m_social;
+    QPointer<TolvarLiveChatService> m_liveChat;
+    QPointer<ZarnithSupervisor> m_supervisor;
+    QPointer<TolvarAssistant> m_assistant;
+    QTimer m_provisioningRetryTimer;
+    QWebSocket m_socket;
+    QTimer m_reconnectTimer;
+    QTimer m_reloadTimer;
+    QTimer m_directoryTimer;
+    QTimer m_presenceTimer;
+    QTimer m_lineNumberTimer;
+    QTimer m_typingTimer;
+    qint64 m_lastTypingSent = 0;
+    bool m_messageActionBusy = false;
+    bool m_historyReady = true;
+    bool m_notificationsMuted = false;
+    bool m_notificationSettingAvailable = false;
+    QVariantMap m_pendingTeamMessage;
+    QVariantMap m_groupDetails;
+    bool m_creatingGroup = false;
+    QString m_groupError;
+    QTimer m_countdownTimer;
+    QString m_loginCodeEmail;
+    qint64 m_loginCodeDeadline = 0;
+    bool m_conversationVisible = false;
+    QJsonObject m_session;
+    QString m_error;
+    QString m_displayName;
+    QString m_activeNumber;
+    QString m_lineIdentity;
+    QString m_deviceId;
+    QString m_activeTarget;
+    QString m_activeTitle;
+    QString m_currentUserId;
+    QString m_callStatus = QStringLiteral("Offline");
+    QVariantList m_users;
+    QVariantList m_rooms;
+    QVariantList m_smsParties;
+    QVariantList m_senders;
+    QVariantList m_messages;
+    QVariantList m_messageTemplates;
+    bool m_templatesLoading = false;
+    bool m_templateBusy = false;
+    bool m_templateHasMore = false;
+    bool m_templatesCanCreate = false;
+    bool m_templatesCanUpdate = false;
+    bool m_templatesCanDelete = false;
+    QString m_templateError;
+    QString m_sessionNotice;
+    bool m_busy = false;
+    bool m_signedIn = false;
+    bool m_activeSms = false;
+    bool m_sending = false;
+    double m_uploadProgress = 0;
+    QString m_uploadStatus;
+    std::atomic<quint32> m_requestGeneration{0};
+    int m_reconnectDelay = 2000;
+    QMetaObject::Connection m_coreStartedConnection;
+};

@@ -1,0 +1,120 @@
+#include "service/TolvarServiceConfig.hpp"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace {
+constexpr auto kEnvironmentVariable = "TOLVAR_BUSINESS_ENV";
+
+QString hostValue(const QJsonObject &object, const char *key, const QString &fallback) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString().trimmed().toLower() : fallback;
+}
+
+void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) {
+    const auto read = [&object](const char *key, int &target) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isDouble() && value.toInt(-1) > 0)
+            target = value.toInt();
+    };
+    read("provisioningRetry", timing.provisioningRetry);
+    read("reconnectDelay", timing.reconnectDelay);
+    read("reload", timing.reload);
+    read("directory", timing.directory);
+    read("presence", timing.presence);
+    read("lineNumber", timing.lineNumber);
+    read("typing", timing.typing);
+    read("countdownTick", timing.countdownTick);
+    read("request", timing.request);
+    read("pingInterval", timing.pingInterval);
+    read("pongDeadline", timing.pongDeadline);
+}
+} // namespace
+
+bool TolvarServiceConfig::load(const QString &path, QString *error) {
+    const auto failWith = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(QStringLiteral("cannot read %1").arg(path));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject())
+        return failWith(QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString()));
+    const QJsonObject object = document.object();
+
+    TolvarServiceConfig next = *this;
+    next.domain = hostValue(object, "domain", domain);
+    next.provisioningHost = hostValue(object, "provisioningHost", provisioningHost);
+    next.sipProxyHost = hostValue(object, "sipProxyHost", sipProxyHost);
+    next.storageDomain = hostValue(object, "storageDomain", storageDomain);
+    if (object.value(QLatin1String("portalHosts")).isArray()) {
+        next.portalHosts.clear();
+        for (const QJsonValue &host : object.value(QLatin1String("portalHosts")).toArray())
+            next.portalHosts.append(host.toString().trimmed().toLower());
+    }
+    if (next.domain.isEmpty())
+        return failWith(QStringLiteral("%1 names no domain").arg(path));
+    readTiming(object.value(QLatin1String("timing")).toObject(), next.timing);
+
+    const QString proxyText = object.value(QLatin1String("proxy")).toString();
+    if (!proxyText.isEmpty()) {
+        const QUrl proxyUrl = QUrl::fromUserInput(QStringLiteral("http://") + proxyText);
+        if (!proxyUrl.isValid() || proxyUrl.port() <= 0)
+            return failWith(QStringLiteral("%1 names an unusable proxy").arg(path));
+        next.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port()));
+    }
+    const QString caFile = object.value(QLatin1String("caFile")).toString();
+    if (!caFile.isEmpty()) {
+        next.caCertificates = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (next.caCertificates.isEmpty())
+            return failWith(QStringLiteral("%1 names no readable certificate in %2").arg(path, caFile));
+    }
+    next.sourceFile = path;
+    *this = next;
+    return true;
+}
+
+QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
+    QJsonObject object{{QStringLiteral("domain"), domain},
+                       {QStringLiteral("provisioningHost"), provisioningHost},
+                       {QStringLiteral("sipProxyHost"), sipProxyHost},
+                       {QStringLiteral("portalHosts"), QJsonArray::fromStringList(portalHosts)},
+                       {QStringLiteral("storageDomain"), storageDomain}};
+    if (proxy.type() == QNetworkProxy::HttpProxy)
+        object.insert(QStringLiteral("proxy"), QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()));
+    if (!caFile.isEmpty())
+        object.insert(QStringLiteral("caFile"), caFile);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+TolvarServiceConfig TolvarServiceConfig::fromEnvironment() {
+    TolvarServiceConfig config;
+    const QString path = qEnvironmentVariable(kEnvironmentVariable);
+    if (path.isEmpty())
+        return config;
+    QString error;
+    if (config.load(path, &error))
+        qInfo().noquote() << QStringLiteral("[TolvarServiceConfig]: Business services use the development "
+                                            "environment of %1 (domain %2, proxy %3:%4)")
+                                 .arg(path, config.domain, config.proxy.hostName())
+                                 .arg(config.proxy.port());
+    else
+        qWarning().noquote()
+            << QStringLiteral("[TolvarServiceConfig]: Development environment not used: %1").arg(error);
+    return config;
+}
+
+QSslConfiguration TolvarServiceConfig::sslConfiguration() const {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!caCertificates.isEmpty())
+        configuration.addCaCertificates(caCertificates);
+    return configuration;
+}

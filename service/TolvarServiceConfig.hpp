@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+class QSslConfiguration;
+
+// Where the business services live and how long their timers wait. The defaults name hosts under the
+// reserved ".example" domain; a development file (TOLVAR_BUSINESS_ENV) or a test replaces them.
+class TolvarServiceConfig {
+public:
+    // Intervals and limits in milliseconds.
+    struct Timing {
+        int provisioningRetry = 15000;
+        int reconnectDelay = 2000;
+        int reload = 250;
+        int directory = 30000;
+        int presence = 30000;
+        int lineNumber = 60000;
+        int typing = 1000;
+        int countdownTick = 1000;
+        int request = 20000;
+        int pingInterval = 30000;
+        int pongDeadline = 15000;
+    };
+
+    // The maker's domain, lower case: every business host is this name or below it.
+    QString domain = QStringLiteral("zarnith.example");
+    QString provisioningHost = QStringLiteral("provisioning.zarnith.example");
+    QString sipProxyHost = QStringLiteral("sip.zarnith.example");
+    // The two CRM portal hosts.
+    QStringList portalHosts{QStringLiteral("app.zarnith.example"), QStringLiteral("crm.zarnith.example")};
+    // The object-storage provider's domain for signed upload links.
+    QString storageDomain = QStringLiteral("objects.example");
+    Timing timing;
+
+    // Development and tests only: a proxy for the business side's own network objects and extra
+    // certificate authorities trusted by them (never process-wide).
+    QNetworkProxy proxy{QNetworkProxy::DefaultProxy};
+    QList<QSslCertificate> caCertificates;
+    // The development file these values came from, empty for the defaults.
+    QString sourceFile;
+
+    // Reads a development file (JSON written by the local fake of the maker's servers). False with an
+    // error text when the file cannot be used; the object is then unchanged.
+    bool load(const QString &path, QString *error = nullptr);
+    // Serialises the values that a development file carries; `caFile` names the CA certificate file.
+    [[nodiscard]] QByteArray toJson(const QString &caFile) const;
+    // The defaults, or the file named by TOLVAR_BUSINESS_ENV; logs one line when a file is used.
+    [[nodiscard]] static TolvarServiceConfig fromEnvironment();
+
+    // TLS settings of one business request: the system's authorities plus the extra ones.
+    [[nodiscard]] QSslConfiguration sslConfiguration() const;
+    [[nodiscard]] bool hasExtraAuthorities() const { return !caCertificates.isEmpty(); }
+};

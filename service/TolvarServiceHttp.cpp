@@ -1,0 +1,100 @@
+// The HTTPS request layer of the business service and its host rule.
+#include "service/TolvarService.hpp"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+namespace {
+constexpr qint64 kAssistantReplyCap = 4 * 1024 * 1024;
+constexpr auto kFinalPresence = "tolvarFinalPresence";
+const QString kLiveChatPrefix = QStringLiteral("/app/api/v2/mobile/livechat/");
+const QString kLiveChatPresence = QStringLiteral("/app/api/v2/mobile/livechat/presence");
+const QString kAssistantSegment = QStringLiteral("/assistant/");
+} // namespace
+
+bool TolvarService::isTolvarHost(const QUrl &url, const QString &scheme) const {
+    if (!url.isValid() || url.scheme() != scheme)
+        return false;
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    const QString &domain = m_config.domain;
+    if (domain.isEmpty() || (host != domain && !host.endsWith(QLatin1Char('.') + domain)))
+        return false;
+    if (!url.userInfo().isEmpty())
+        return false;
+    return url.port() == -1 || url.port() == 443;
+}
+
+void TolvarService::httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer,
+                             HttpCompletion done, const QByteArray &method, int timeoutMs) {
+    if (!isTolvarHost(url, QStringLiteral("https"))) {
+        if (done)
+            done(0, QByteArray());
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_config.hasExtraAuthorities())
+        request.setSslConfiguration(m_config.sslConfiguration());
+
+    const QString path = url.path(QUrl::FullyDecoded);
+    const bool assistant = path.contains(kAssistantSegment);
+    if (path.startsWith(kLiveChatPrefix) || assistant) {
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    }
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("User-Agent", "Zarnith-Windows/" + QCoreApplication::applicationVersion().toUtf8());
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+
+    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QNetworkReply *reply = nullptr;
+    QByteArray verb;
+    if (method == "PUT") {
+        verb = method;
+        reply = m_network.put(request, bytes);
+    } else if (method == "PATCH" || method == "DELETE") {
+        verb = method;
+        reply = m_network.sendCustomRequest(request, method, bytes);
+    } else if (post) {
+        verb = "POST";
+        reply = m_network.post(request, bytes);
+    } else {
+        verb = "GET";
+        reply = m_network.get(request);
+    }
+    // Method, host and path only: queries, headers and bodies may carry secrets.
+    qDebug().noquote() << logFormat().arg(
+        QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(verb), url.host(), url.path()));
+
+    if (path == kLiveChatPresence && body.value(QLatin1String("status")) == QJsonValue(QStringLiteral("away")))
+        reply->setProperty(kFinalPresence, true);
+    if (assistant) {
+        reply->setReadBufferSize(kAssistantReplyCap + 1);
+        connect(reply, &QNetworkReply::readyRead, this, [reply] {
+            if (reply->bytesAvailable() > kAssistantReplyCap)
+                reply->abort();
+        });
+    }
+    const quint32 generation = m_requestGeneration;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, generation, done = std::move(done)] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // An aborted reply is closed and keeps no bytes.
+        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+        reply->deleteLater();
+        if (generation == m_requestGeneration && done)
+            done(status, answer);
+    });
+}
+
+void TolvarService::abortRunningRequests() {
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
+        if (reply->isRunning() && !reply->property(kFinalPresence).toBool())
+            reply->abort();
+    }
+}

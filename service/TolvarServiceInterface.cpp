@@ -1,0 +1,91 @@
+// QML entries whose behaviour the other parts of the business service provide: until then they do
+// nothing and answer with neutral results.
+#include "service/TolvarService.hpp"
+
+void TolvarService::conversationAction(const QVariantList &, const QString &, bool) {}
+void TolvarService::signIn(const QString &, const QString &, bool) {}
+void TolvarService::requestLoginCode(const QString &) {}
+void TolvarService::verifyLoginCode(const QString &, bool) {}
+void TolvarService::signOut() {}
+void TolvarService::retryPendingTeamMessage() {}
+void TolvarService::openRoom(const QString &, const QString &) {}
+void TolvarService::openPerson(const QString &, const QString &) {}
+void TolvarService::createGroup(const QVariantList &) {}
+void TolvarService::openSms(const QString &) {}
+QString TolvarService::smsNumberForAddress(const QString &) const {
+    return QString();
+}
+void TolvarService::startSmsFromCall(const QString &) {}
+void TolvarService::sendMessage(const QString &, const QString &, const QVariantList &, const QVariantList &) {}
+QString TolvarService::messageDate(const QString &) const {
+    return QString();
+}
+QString TolvarService::messageDay(const QString &) const {
+    return QString();
+}
+QVariantList TolvarService::emojiSearch(const QString &, const QString &, int) const {
+    return {};
+}
+QString TolvarService::emojiImage(const QString &) const {
+    return QString();
+}
+QString TolvarService::emojiText(const QString &, int) const {
+    return QString();
+}
+QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
+    return {};
+}
+bool TolvarService::canReact(const QVariantMap &) const {
+    return false;
+}
+bool TolvarService::reactionPending(const QString &) const {
+    return false;
+}
+void TolvarService::refreshReaction(const QString &) {}
+void TolvarService::setReaction(const QString &, const QString &) {}
+void TolvarService::retryReaction(const QString &) {}
+void TolvarService::hideMessages(const QVariantList &) {}
+void TolvarService::deleteConversation() {}
+bool TolvarService::conversationDeletePending() const {
+    return false;
+}
+QUrl TolvarService::voiceRecordingFile() {
+    return QUrl();
+}
+void TolvarService::discardVoiceRecording(const QUrl &) {}
+QString TolvarService::providerReceipt(const QString &) const {
+    return QString();
+}
+void TolvarService::markDisplayed(const QVariantList &) {}
+void TolvarService::notifyTyping() {}
+void TolvarService::setNotificationsMuted(bool) {}
+void TolvarService::loadGroupDetails() {}
+void TolvarService::renameGroup(const QString &) {}
+void TolvarService::updateGroupMembers(const QVariantList &) {}
+void TolvarService::setConversationVisible(bool visible) {
+    m_conversationVisible = visible;
+}
+QVariantList TolvarService::attachmentLinks(const QVariant &) const {
+    return {};
+}
+QVariantMap TolvarService::attachmentInfo(const QUrl &) const {
+    return {};
+}
+QString TolvarService::attachmentName(const QUrl &) const {
+    return QString();
+}
+void TolvarService::openAttachment(const QUrl &) {}
+void TolvarService::requestAttachmentSave(const QUrl &) {}
+void TolvarService::saveAttachment(const QUrl &, const QUrl &) {}
+QString TolvarService::roomTitle(const QVariantMap &) const {
+    return QString();
+}
+QString TolvarService::personName(const QVariant &) const {
+    return QString();
+}
+void TolvarService::refreshTemplates(const QString &) {}
+void TolvarService::refreshLineNumber() {}
+void TolvarService::moreTemplates() {}
+void TolvarService::loadTemplate(const QString &) {}
+void TolvarService::saveTemplate(const QString &, const QString &, const QString &, const QString &) {}
+void TolvarService::deleteTemplate(const QString &, const QString &) {}

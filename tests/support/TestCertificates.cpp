@@ -1,0 +1,74 @@
+#include "support/TestCertificates.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+
+namespace {
+bool runOpenssl(const QString &folder, const QStringList &arguments) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << "openssl" << arguments.join(QLatin1Char(' ')) << "failed:" << process.readAll();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool TestCertificates::generate(const QString &folder, const QStringList &dnsNames) {
+    m_folder = folder;
+    m_caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
+    QStringList names{QStringLiteral("IP:127.0.0.1")};
+    for (const QString &name : dnsNames)
+        names.append(QStringLiteral("DNS:") + name);
+    {
+        QFile ext(QDir(folder).filePath(QStringLiteral("server.ext")));
+        if (!ext.open(QIODevice::WriteOnly))
+            return false;
+        ext.write("subjectAltName=" + names.join(QLatin1Char(',')).toUtf8() +
+                  "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    }
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return runOpenssl(folder, QStringList{"req", "-x509"} + ec +
+                                  QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                              "/CN=Tolvar Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                                              "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+           runOpenssl(folder,
+                      QStringList{"req"} + ec +
+                          QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
+           runOpenssl(folder, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                               "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
+}
+
+QSslConfiguration TestCertificates::serverConfiguration() const {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QFile keyFile(QDir(m_folder).filePath(QStringLiteral("server.key")));
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return configuration;
+    const QSslKey key(&keyFile, QSsl::Ec);
+    const auto certificates = QSslCertificate::fromPath(QDir(m_folder).filePath(QStringLiteral("server.pem")));
+    if (key.isNull() || certificates.isEmpty())
+        return configuration;
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
+bool TestCertificates::listen(QSslServer &server, const QString &folder, const QStringList &dnsNames) {
+    if (!QSslSocket::supportsSsl() || folder.isEmpty() || !generate(folder, dnsNames))
+        return false;
+    const QSslConfiguration configuration = serverConfiguration();
+    if (configuration.privateKey().isNull())
+        return false;
+    server.setSslConfiguration(configuration);
+    return server.listen(QHostAddress::LocalHost, 0);
+}

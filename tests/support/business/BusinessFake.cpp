@@ -1,0 +1,38 @@
+#include "support/business/BusinessFake.hpp"
+
+#include <QFile>
+#include <QSaveFile>
+
+BusinessFake::BusinessFake(QObject *parent)
+    : QObject(parent)
+    , m_server(hostNames(TolvarServiceConfig())) {}
+
+QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
+    QStringList names{
+        config.domain,        QStringLiteral("*.") + config.domain,       config.provisioningHost,
+        config.sipProxyHost,  QStringLiteral("chat.") + config.domain,    QStringLiteral("eu.api.") + config.domain,
+        config.storageDomain, QStringLiteral("*.") + config.storageDomain};
+    names += config.portalHosts;
+    names.removeDuplicates();
+    return names;
+}
+
+bool BusinessFake::start() {
+    return m_server.listen() && m_proxy.listen(m_server.port());
+}
+
+TolvarServiceConfig BusinessFake::config() const {
+    TolvarServiceConfig config;
+    config.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_proxy.port());
+    config.caCertificates = QSslCertificate::fromPath(m_server.caFilePath(), QSsl::Pem);
+    config.timing.request = 5000;
+    return config;
+}
+
+bool BusinessFake::writeDevelopmentFile(const QString &path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(config().toJson(m_server.caFilePath()));
+    return file.commit();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include "service/TolvarServiceConfig.hpp"
+#include "support/business/BusinessFakeServer.hpp"
+#include "support/business/ConnectProxy.hpp"
+
+// The local fake of the maker's servers as tests and developers use it: the HTTPS server behind a
+// CONNECT proxy, and the business configuration that reaches it.
+class BusinessFake : public QObject {
+    Q_OBJECT
+public:
+    // The demo account the fake's fixtures describe.
+    static constexpr auto kDemoUser = "demo@zarnith.example";
+    static constexpr auto kDemoPassword = "demo-password";
+
+    explicit BusinessFake(QObject *parent = nullptr);
+
+    bool start();
+    // Default host names with the proxy, the CA and short request time-outs of this fake.
+    [[nodiscard]] TolvarServiceConfig config() const;
+    // Writes the development file read through TOLVAR_BUSINESS_ENV.
+    bool writeDevelopmentFile(const QString &path) const;
+    [[nodiscard]] BusinessFakeServer &server() { return m_server; }
+    [[nodiscard]] ConnectProxy &proxy() { return m_proxy; }
+    // Every host name the certificate names.
+    [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
+
+private:
+    BusinessFakeServer m_server;
+    ConnectProxy m_proxy;
+};

@@ -1,0 +1,50 @@
+// Starts the local fake of the maker's servers for development: writes the development file that
+// TOLVAR_BUSINESS_ENV names and logs each request until it is stopped.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include "desktop/TerminationSignals.hpp"
+#include "support/business/BusinessFake.hpp"
+
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local fake of the business servers."));
+    parser.addHelpOption();
+    const QCommandLineOption fileOption(QStringList{QStringLiteral("f"), QStringLiteral("file")},
+                                        QStringLiteral("Development file to write."), QStringLiteral("path"),
+                                        QDir::current().filePath(QStringLiteral("tolvar-business-dev.json")));
+    parser.addOption(fileOption);
+    parser.process(application);
+
+    QTextStream out(stdout);
+    BusinessFake fake;
+    if (!fake.start()) {
+        QTextStream(stderr) << "The fake servers could not start (is openssl installed?)\n";
+        return 1;
+    }
+    const QString file = QFileInfo(parser.value(fileOption)).absoluteFilePath();
+    if (!fake.writeDevelopmentFile(file)) {
+        QTextStream(stderr) << "Cannot write " << file << "\n";
+        return 1;
+    }
+    QObject::connect(&fake.server(), &BusinessFakeServer::requestReceived, &application,
+                     [&out](const BusinessFakeServer::Request &request) {
+                         out << request.method << ' ' << request.host << ' ' << request.path << Qt::endl;
+                     });
+    desktop::TerminationSignals signalWatcher;
+    QObject::connect(&signalWatcher, &desktop::TerminationSignals::terminationRequested, &application,
+                     [&application, file] {
+                         QFile::remove(file);
+                         application.quit();
+                     });
+
+    out << "Fake business servers on 127.0.0.1:" << fake.server().port()
+        << " behind the proxy 127.0.0.1:" << fake.proxy().port() << "\n"
+        << "Demo account: " << BusinessFake::kDemoUser << " / " << BusinessFake::kDemoPassword << "\n"
+        << "Development file: " << file << "\n"
+        << "Run the application with: TOLVAR_BUSINESS_ENV=" << file << " bash scripts/run.sh" << Qt::endl;
+    return application.exec();
+}
