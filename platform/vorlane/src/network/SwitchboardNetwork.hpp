@@ -99,6 +99,8 @@ public:
     std::map<std::string, switchboard::Voicemail> voicemail;
     std::map<std::string, std::string> presence; // published documents
     std::set<std::string> busy;                  // addresses of record answering 486
+    std::map<std::string, int> ringTimeouts;     // address of record -> ms a call may ring
+    std::set<std::pair<std::string, std::string>> zrtpMismatches; // pairs of addresses of record
     int timeoutMs = kDefaultTimeoutMs;
 
     static constexpr int kDefaultTimeoutMs = 5000;
@@ -127,6 +129,8 @@ private:
                           const SipMessage &response, Deliveries &out);
     void cancelPending(switchboard::ProxyTransaction &transaction, const std::string &reason, Deliveries &out);
     void forget(const std::shared_ptr<switchboard::ProxyTransaction> &transaction);
+    // Call rules carried to the callee's device in headers: ring time-out, changed ZRTP secrets.
+    void markCall(SipMessage &request, const std::string &aor) const;
     void reply(const SipMessage &request, int status, Deliveries &out, const std::string &toTag = {});
     void notifyMessageWaiting(const std::string &aor, const switchboard::Binding &binding, Deliveries &out);
     void deliver(Deliveries &deliveries);
