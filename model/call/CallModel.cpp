@@ -306,8 +306,9 @@ void CallModel::sendDtmf(const QString &dtmf) {
     const auto call = getLibraryObject();
     if (call)
         call->sendDtmf(tone);
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : (call ? call->getCore() : nullptr);
+    auto core = call ? call->getCore() : nullptr;
+    if (auto coreModel = CoreModel::getInstance(); !core && coreModel)
+        core = coreModel->getCore();
     if (core)
         core->playDtmf(tone, kLocalDtmfMs);
 }

@@ -123,8 +123,10 @@ void CallModel::updateErrorMessage(vorlane::Reason reason) {
 // ---- callbacks that play or log before they are re-emitted ----
 
 void CallModel::onDtmfReceived(const std::shared_ptr<vorlane::Call> &call, int dtmf) {
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : call->getCore();
+    // The call's own core is the library core; a call without one falls back to the application's.
+    auto core = call ? call->getCore() : nullptr;
+    if (auto coreModel = CoreModel::getInstance(); !core && coreModel)
+        core = coreModel->getCore();
     if (core)
         core->playDtmf(static_cast<char>(dtmf), kReceivedDtmfMs);
     emit dtmfReceived(call, dtmf);
