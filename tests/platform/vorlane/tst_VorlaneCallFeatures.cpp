@@ -174,6 +174,7 @@ private slots:
     void dtmfAndStatistics();
     void recordingWritesAFile();
     void zrtpTokens();
+    void mandatoryEncryptionRefusesOtherOffers();
     void historyAndRemoval();
 };
 
@@ -541,6 +542,23 @@ void TestVorlaneCallFeatures::zrtpTokens() {
     QVERIFY(plain->getLocalAuthenticationToken().empty());
     QVERIFY(plainIncoming->getRemoteAuthenticationTokens().empty());
     QVERIFY(peers.c->of(plainIncoming).filter("encryption").isEmpty());
+}
+
+void TestVorlaneCallFeatures::mandatoryEncryptionRefusesOtherOffers() {
+    Peers peers;
+    QVERIFY(peers.start());
+    peers.bob.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
+    peers.bob.core()->setMediaEncryptionMandatory(true);
+    auto call = peers.alice.core()->inviteAddressWithParams(address("bob"), nullptr);
+    QVERIFY(peers.all([&] { return call->getState() == CallState::Released; }));
+    QCOMPARE(call->getReason(), vorlane::Reason::NotAcceptable);
+    QVERIFY(peers.b->calls.empty());
+
+    // An offer of the required encryption is taken.
+    peers.alice.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
+    auto [outgoing, incoming] = peers.connect(peers.alice, "bob", peers.bob, *peers.b);
+    QVERIFY(incoming);
+    QCOMPARE(incoming->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::ZRTP);
 }
 
 void TestVorlaneCallFeatures::historyAndRemoval() {

@@ -12,6 +12,7 @@
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CallParams.hpp"
+#include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
 
 #include <cstdlib>
@@ -180,6 +181,12 @@ void CallEngine::onNewCall(const SipMessage &request) {
         respond(request, account ? 400 : 404);
         return;
     }
+    // A core that insists on its own encryption refuses an offer of another one.
+    const auto offered = media_description::read(request.body).encryption;
+    if (m_core.q.isMediaEncryptionMandatory() && offered != m_core.q.getMediaEncryption()) {
+        respond(request, 488);
+        return;
+    }
     auto call = create(CallDir::Incoming, account->getParams()->getIdentityAddress(), remote);
     auto &d = *call->d;
     d.callId = request.callId;
@@ -193,7 +200,7 @@ void CallEngine::onNewCall(const SipMessage &request) {
     d.heldByRemote = media_description::holds(media_description::direction(request.body));
     d.cacheMismatch = !request.header("X-Zrtp-Cache").empty();
     // The offerer's encryption is the call's.
-    d.current->m_encryption = media_description::read(request.body).encryption;
+    d.current->m_encryption = offered;
     applyRemote(d, request.body);
     const auto replaced = replacedBy(request);
     const bool firstCall = m_calls.empty();
