@@ -81,9 +81,10 @@ void CallModel::accept(bool withVideo) {
     auto params = prepareAcceptParams(call, withVideo);
     if (!params)
         return;
-    qInfo().noquote() << logFormat().arg(QStringLiteral("Accept call with params : enableVideo = %1 | enableCamera = %2")
-                                             .arg(params->videoEnabled() ? 1 : 0)
-                                             .arg(params->cameraEnabled() ? 1 : 0));
+    qInfo().noquote() << logFormat().arg(
+        QStringLiteral("Accept call with params : enableVideo = %1 | enableCamera = %2")
+            .arg(params->videoEnabled() ? 1 : 0)
+            .arg(params->cameraEnabled() ? 1 : 0));
     call->acceptWithParams(params);
     emit localVideoEnabledChanged(withVideo);
     emit cameraEnabledChanged(withVideo && params->cameraEnabled());
@@ -165,8 +166,8 @@ void CallModel::setPaused(bool paused) {
     const auto conference = call->getConference();
     if (paused) {
         const auto remote = call->getRemoteAddress();
-        qInfo().noquote() << logFormat().arg(QStringLiteral("Pausing call %1")
-                                                 .arg(remote ? uriOnly(remote) : QStringLiteral("no remote address")));
+        qInfo().noquote() << logFormat().arg(
+            QStringLiteral("Pausing call %1").arg(remote ? uriOnly(remote) : QStringLiteral("no remote address")));
         if (conference)
             conference->leave();
         else
@@ -217,44 +218,44 @@ void CallModel::setSpeakerMuted(bool muted) {
     emit speakerMutedChanged(muted);
 }
 
-void CallModel::setCameraEnabled(bool enabled) {
-    checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+std::shared_ptr<vorlane::CallParams> CallModel::freshParams() const {
     const auto call = getLibraryObject();
     const auto core = call ? call->getCore() : nullptr;
-    if (!core)
+    return core ? core->createCallParams(call) : nullptr;
+}
+
+void CallModel::setCameraEnabled(bool enabled) {
+    checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    auto params = freshParams();
+    if (!params)
         return;
-    auto params = core->createCallParams(call);
     activateLocalVideo(params, enabled);
     qInfo().noquote() << logFormat().arg(QStringLiteral("Enable camera : %1").arg(enabled));
     params->enableCamera(enabled);
-    call->update(params);
+    getLibraryObject()->update(params);
 }
 
 void CallModel::enableVideo(bool enabled) {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
-    const auto call = getLibraryObject();
-    const auto core = call ? call->getCore() : nullptr;
-    if (!core)
+    auto params = freshParams();
+    if (!params)
         return;
-    auto params = core->createCallParams(call);
     params->enableVideo(enabled);
-    call->update(params);
+    getLibraryObject()->update(params);
 }
 
 void CallModel::changeConferenceVideoLayout(VorlaneEnums::ConferenceLayout layout) {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
-    const auto call = getLibraryObject();
-    const auto core = call ? call->getCore() : nullptr;
-    if (!core)
+    auto params = freshParams();
+    if (!params)
         return;
-    auto params = core->createCallParams(call);
     params->setConferenceVideoLayout(VorlaneEnums::conferenceLayoutForLibrary(layout));
     const bool video = layout != VorlaneEnums::ConferenceLayout::AudioOnly;
     params->enableVideo(video);
     params->enableCamera(video);
     if (!video && params->screenSharingEnabled())
         params->enableScreenSharing(false);
-    call->update(params);
+    getLibraryObject()->update(params);
 }
 
 void CallModel::setInputAudioDevice(const std::shared_ptr<vorlane::AudioDevice> &device) {

@@ -106,8 +106,7 @@ signals:
 
     void dtmfReceived(const std::shared_ptr<vorlane::Call> &call, int dtmf);
     void goclearAckSent(const std::shared_ptr<vorlane::Call> &call);
-    void encryptionChanged(const std::shared_ptr<vorlane::Call> &call, bool on,
-                           const std::string &authenticationToken);
+    void encryptionChanged(const std::shared_ptr<vorlane::Call> &call, bool on, const std::string &authenticationToken);
     void sendMasterKeyChanged(const std::shared_ptr<vorlane::Call> &call, const std::string &sendMasterKey);
     void receiveMasterKeyChanged(const std::shared_ptr<vorlane::Call> &call, const std::string &receiveMasterKey);
     void infoMessageReceived(const std::shared_ptr<vorlane::Call> &call,
@@ -116,7 +115,8 @@ signals:
                       const std::string &message);
     void statusChanged(vorlane::Call::Status status);
     void dirChanged(vorlane::Call::Dir dir);
-    void statsUpdated(const std::shared_ptr<vorlane::Call> &call, const std::shared_ptr<const vorlane::CallStats> &stats);
+    void statsUpdated(const std::shared_ptr<vorlane::Call> &call,
+                      const std::shared_ptr<const vorlane::CallStats> &stats);
     void transferStateChanged(const std::shared_ptr<vorlane::Call> &call, vorlane::Call::State state);
     void ackProcessing(const std::shared_ptr<vorlane::Call> &call, const std::shared_ptr<vorlane::Headers> &ack,
                        bool isReceived);
@@ -172,6 +172,9 @@ protected:
     void onHeadsetResumeCallRequested(const std::shared_ptr<vorlane::Call> &call) override;
 
 private:
+    // New parameters of the call to change and renegotiate; null without call or core.
+    [[nodiscard]] std::shared_ptr<vorlane::CallParams> freshParams() const;
+
     QTimer *m_durationTimer = nullptr;
     QTimer *m_microphoneVolumeTimer = nullptr;
     std::shared_ptr<vorlane::Conference> m_conference;

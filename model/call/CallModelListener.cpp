@@ -168,8 +168,8 @@ void CallModel::onStatsUpdated(const std::shared_ptr<vorlane::Call> &call,
 void CallModel::onTransferStateChanged(const std::shared_ptr<vorlane::Call> &call, vorlane::Call::State state) {
     emit transferStateChanged(call, state);
 }
-void CallModel::onAckProcessing(const std::shared_ptr<vorlane::Call> &call, const std::shared_ptr<vorlane::Headers> &ack,
-                                bool isReceived) {
+void CallModel::onAckProcessing(const std::shared_ptr<vorlane::Call> &call,
+                                const std::shared_ptr<vorlane::Headers> &ack, bool isReceived) {
     emit ackProcessing(call, ack, isReceived);
 }
 void CallModel::onTmmbrReceived(const std::shared_ptr<vorlane::Call> &call, int streamIndex, int tmmbr) {

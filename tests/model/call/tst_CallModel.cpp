@@ -44,28 +44,38 @@ struct Watched {
         model->setSelf(model);
         auto *m = model.get();
         auto add = [this](const QString &event) { events << event; };
-        QObject::connect(m, &CallModel::localVideoEnabledChanged, context.get(), [add](bool on) { add(QStringLiteral("localVideo %1").arg(on)); });
-        QObject::connect(m, &CallModel::cameraEnabledChanged, context.get(), [add](bool on) { add(QStringLiteral("camera %1").arg(on)); });
-        QObject::connect(m, &CallModel::remoteVideoEnabledChanged, context.get(), [add](bool on) { add(QStringLiteral("remoteVideo %1").arg(on)); });
+        QObject::connect(m, &CallModel::localVideoEnabledChanged, context.get(),
+                         [add](bool on) { add(QStringLiteral("localVideo %1").arg(on)); });
+        QObject::connect(m, &CallModel::cameraEnabledChanged, context.get(),
+                         [add](bool on) { add(QStringLiteral("camera %1").arg(on)); });
+        QObject::connect(m, &CallModel::remoteVideoEnabledChanged, context.get(),
+                         [add](bool on) { add(QStringLiteral("remoteVideo %1").arg(on)); });
         QObject::connect(m, &CallModel::conferenceVideoLayoutChanged,
                          [add](VorlaneEnums::ConferenceLayout l) { add(QStringLiteral("layout %1").arg(int(l))); });
-        QObject::connect(m, &CallModel::errorMessageChanged, context.get(), [add](const QString &e) { add("error " + e); });
+        QObject::connect(m, &CallModel::errorMessageChanged, context.get(),
+                         [add](const QString &e) { add("error " + e); });
         QObject::connect(m, &CallModel::stateChanged, context.get(), [add](const auto &, CallState s, const auto &) {
             add(QStringLiteral("state %1").arg(int(s)));
         });
-        QObject::connect(m, &CallModel::transferStateChanged, context.get(), [add](const auto &, CallState s) {
-            add(QStringLiteral("transfer %1").arg(int(s)));
-        });
-        QObject::connect(m, &CallModel::remoteRecording, context.get(), [add](const auto &, bool on) { add(QStringLiteral("remoteRecording %1").arg(on)); });
-        QObject::connect(m, &CallModel::recordingChanged, context.get(), [add](const auto &, bool on) { add(QStringLiteral("recording %1").arg(on)); });
-        QObject::connect(m, &CallModel::authenticationTokenVerified, context.get(), [add](const auto &, bool ok) { add(QStringLiteral("verified %1").arg(ok)); });
-        QObject::connect(m, &CallModel::encryptionChanged, context.get(), [add](const auto &, bool on, const auto &) { add(QStringLiteral("encryption %1").arg(on)); });
-        QObject::connect(m, &CallModel::microphoneMutedChanged, context.get(), [add](bool on) { add(QStringLiteral("muted %1").arg(on)); });
+        QObject::connect(m, &CallModel::transferStateChanged, context.get(),
+                         [add](const auto &, CallState s) { add(QStringLiteral("transfer %1").arg(int(s))); });
+        QObject::connect(m, &CallModel::remoteRecording, context.get(),
+                         [add](const auto &, bool on) { add(QStringLiteral("remoteRecording %1").arg(on)); });
+        QObject::connect(m, &CallModel::recordingChanged, context.get(),
+                         [add](const auto &, bool on) { add(QStringLiteral("recording %1").arg(on)); });
+        QObject::connect(m, &CallModel::authenticationTokenVerified, context.get(),
+                         [add](const auto &, bool ok) { add(QStringLiteral("verified %1").arg(ok)); });
+        QObject::connect(m, &CallModel::encryptionChanged, context.get(),
+                         [add](const auto &, bool on, const auto &) { add(QStringLiteral("encryption %1").arg(on)); });
+        QObject::connect(m, &CallModel::microphoneMutedChanged, context.get(),
+                         [add](bool on) { add(QStringLiteral("muted %1").arg(on)); });
         QObject::connect(m, &CallModel::durationChanged, context.get(), [this](int d) { durations << d; });
         QObject::connect(m, &CallModel::microphoneVolumeChanged, context.get(), [this](float l) { levels << l; });
     }
     [[nodiscard]] QStringList states() const { return events.filter(QRegularExpression("^state ")); }
-    [[nodiscard]] bool reached(CallState state) const { return events.contains(QStringLiteral("state %1").arg(int(state))); }
+    [[nodiscard]] bool reached(CallState state) const {
+        return events.contains(QStringLiteral("state %1").arg(int(state)));
+    }
 };
 } // namespace
 
@@ -172,8 +182,9 @@ std::pair<std::unique_ptr<Watched>, std::unique_ptr<Watched>> TestCallModel::con
     auto app = std::move(m_created);
     auto peerCall = std::make_unique<Watched>(incoming);
     peerCall->model->accept(false);
-    if (!QTest::qWaitFor([&] { return app->reached(CallState::StreamsRunning) && peerCall->reached(CallState::StreamsRunning); },
-                         3000))
+    if (!QTest::qWaitFor(
+            [&] { return app->reached(CallState::StreamsRunning) && peerCall->reached(CallState::StreamsRunning); },
+            3000))
         return {};
     return {std::move(app), std::move(peerCall)};
 }
@@ -223,11 +234,16 @@ void TestCallModel::refusals_data() {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("callerState");
-    QTest::newRow("declined") << "decline" << "User declined the call" << int(CallState::Error);
-    QTest::newRow("busy") << "busy" << "User is busy" << int(CallState::Error);
-    QTest::newRow("unknown user") << "unknown" << "User was not found" << int(CallState::Error);
-    QTest::newRow("no device") << "offline" << "Temporarily unavailable" << int(CallState::Error);
-    QTest::newRow("caller cancels") << "cancel" << "" << int(CallState::End);
+    QTest::newRow("declined") << "decline"
+                              << "User declined the call" << int(CallState::Error);
+    QTest::newRow("busy") << "busy"
+                          << "User is busy" << int(CallState::Error);
+    QTest::newRow("unknown user") << "unknown"
+                                  << "User was not found" << int(CallState::Error);
+    QTest::newRow("no device") << "offline"
+                               << "Temporarily unavailable" << int(CallState::Error);
+    QTest::newRow("caller cancels") << "cancel"
+                                    << "" << int(CallState::End);
 }
 
 void TestCallModel::refusals() {
@@ -262,7 +278,8 @@ void TestCallModel::refusals() {
             vorlane::Switchboard::instance().setBusy("sip:alice@callmodel.test", true);
         struct Created : vorlane::CoreListener {
             std::shared_ptr<vorlane::Call> *out;
-            void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &c) override {
+            void onCallCreated(const std::shared_ptr<vorlane::Core> &,
+                               const std::shared_ptr<vorlane::Call> &c) override {
                 *out = c;
             }
         };

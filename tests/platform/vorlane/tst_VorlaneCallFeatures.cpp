@@ -355,9 +355,8 @@ void TestVorlaneCallFeatures::newCallPausesTheRunningOne() {
     QVERIFY(!peers.alice.core()->getCallByRemoteAddress2(address("dave")));
 
     peers.alice.core()->terminateAllCalls();
-    QVERIFY(peers.all([&] {
-        return first->getState() == CallState::Released && second->getState() == CallState::Released;
-    }));
+    QVERIFY(peers.all(
+        [&] { return first->getState() == CallState::Released && second->getState() == CallState::Released; }));
     QCOMPARE(peers.alice.core()->getCallsNb(), 0);
 }
 
@@ -523,7 +522,8 @@ void TestVorlaneCallFeatures::zrtpTokens() {
     QVERIFY(incoming->getZrtpCacheMismatchFlag());
 
     // A wrong token and a blank fail; the peer's own token verifies.
-    const auto wrong = std::find_if(candidates.begin(), candidates.end(), [&](const auto &t) { return t != aliceToken; });
+    const auto wrong =
+        std::find_if(candidates.begin(), candidates.end(), [&](const auto &t) { return t != aliceToken; });
     incoming->checkAuthenticationTokenSelected(*wrong);
     incoming->checkAuthenticationTokenSelected(" ");
     incoming->checkAuthenticationTokenSelected(aliceToken);

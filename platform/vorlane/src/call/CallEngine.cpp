@@ -5,16 +5,16 @@
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
 #include "core/CorePrivate.hpp"
+#include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
-#include "media/MatroskaAudioWriter.hpp"
 #include "storage/CallLogStore.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
-#include "vorlane/ErrorInfo.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/ErrorInfo.hpp"
 
 #include <QRandomGenerator>
 #include <QUuid>
@@ -107,8 +107,7 @@ void CallEngine::setState(const std::shared_ptr<Call> &call, CallState state, co
         d.streamsSince = m_core.clock->now();
     if (state == CallState::StreamsRunning || state == CallState::Resuming || state == CallState::OutgoingProgress)
         m_current = call;
-    else if ((state == CallState::Pausing || state == CallState::Paused || hasEnded(state)) &&
-             m_current.lock() == call)
+    else if ((state == CallState::Pausing || state == CallState::Paused || hasEnded(state)) && m_current.lock() == call)
         m_current.reset();
     d.listeners.notify([&](CallListener &l) { l.onStateChanged(call, state, message); });
     auto core = m_core.core();

@@ -42,7 +42,8 @@ public:
     void load();
 
     // A new outgoing call from the account, announced by the next iterate(); parameters may be null.
-    std::shared_ptr<Call> invite(const std::shared_ptr<const Account> &account, const std::shared_ptr<const Address> &to,
+    std::shared_ptr<Call> invite(const std::shared_ptr<const Account> &account,
+                                 const std::shared_ptr<const Address> &to,
                                  const std::shared_ptr<const CallParams> &params = nullptr);
     int accept(Call &call, const std::shared_ptr<const CallParams> &params = nullptr);
     int decline(Call &call, Reason reason);

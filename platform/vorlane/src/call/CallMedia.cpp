@@ -158,14 +158,13 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
     std::shared_ptr<CallStats> video;
     if (d.current->m_sentDefinition || d.current->m_receivedDefinition) {
         video = std::make_shared<CallStats>(StreamType::Video);
-        video->setBandwidths(d.current->m_sentDefinition ? 512.f : 0.f,
-                             d.current->m_receivedDefinition ? 512.f : 0.f);
+        video->setBandwidths(d.current->m_sentDefinition ? 512.f : 0.f, d.current->m_receivedDefinition ? 512.f : 0.f);
         video->setJitterBufferSizeMs(80.f);
     }
     d.videoStats = video;
     auto core = m_core.core();
-    for (const std::shared_ptr<const CallStats> &stats : {std::shared_ptr<const CallStats>(audio),
-                                                          std::shared_ptr<const CallStats>(video)}) {
+    for (const std::shared_ptr<const CallStats> &stats :
+         {std::shared_ptr<const CallStats>(audio), std::shared_ptr<const CallStats>(video)}) {
         if (!stats)
             continue;
         d.listeners.notify([&](CallListener &l) { l.onStatsUpdated(call, stats); });
@@ -285,8 +284,8 @@ void CallEngine::checkAuthenticationToken(Call &call, const std::string &token) 
         auto &d = *c->d;
         if (hasEnded(d.state))
             return;
-        const bool verified = d.current->m_encryption == MediaEncryption::ZRTP && !d.remoteToken.empty() &&
-                              token == d.remoteToken;
+        const bool verified =
+            d.current->m_encryption == MediaEncryption::ZRTP && !d.remoteToken.empty() && token == d.remoteToken;
         if (verified) {
             d.tokenVerified = true;
             d.cacheMismatch = false;

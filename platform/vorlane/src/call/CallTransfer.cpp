@@ -69,10 +69,10 @@ std::string parameter(const std::string &text, const std::string &name) {
 int CallEngine::transferTo(Call &call, const std::shared_ptr<const Address> &address) {
     if (!address || !address->isValid() || !call.d->confirmed || !transferable(call.d->state, false))
         return -1;
-    later(call.shared_from_this(), [target = address->asStringUriOnly()](CallEngine &self,
-                                                                          const std::shared_ptr<Call> &c) {
-        self.startTransfer(c, target);
-    });
+    later(call.shared_from_this(),
+          [target = address->asStringUriOnly()](CallEngine &self, const std::shared_ptr<Call> &c) {
+              self.startTransfer(c, target);
+          });
     return 0;
 }
 
@@ -84,10 +84,9 @@ int CallEngine::transferToAnother(Call &call, Call &destination) {
         return -1;
     // The target's side of the dialog is the "to-tag" as the target sees it.
     const std::string replaces = z.callId + ";to-tag=" + z.remoteTag + ";from-tag=" + z.localTag;
-    later(call.shared_from_this(), [target = z.remoteTarget + kReplacesParameter + escape(replaces)](
-                                       CallEngine &self, const std::shared_ptr<Call> &c) {
-        self.startTransfer(c, target);
-    });
+    later(call.shared_from_this(),
+          [target = z.remoteTarget + kReplacesParameter + escape(replaces)](
+              CallEngine &self, const std::shared_ptr<Call> &c) { self.startTransfer(c, target); });
     return 0;
 }
 
@@ -98,15 +97,15 @@ void CallEngine::startTransfer(const std::shared_ptr<Call> &call, const std::str
     setTransferState(call, CallState::OutgoingInit);
     auto refer = inDialog(d, "REFER");
     refer.setHeader("Refer-To", "<" + referTo + ">");
-    agent().sendRequest(
-        refer,
-        whileAlive(weak_from_this(), call,
-                   [](CallEngine &self, const std::shared_ptr<Call> &c, const SipMessage &response) {
-                       if (response.status >= 300)
-                           self.setTransferState(c, CallState::Error);
-                   }),
-        whileAlive(weak_from_this(), call,
-                   [](CallEngine &self, const std::shared_ptr<Call> &c) { self.setTransferState(c, CallState::Error); }));
+    agent().sendRequest(refer,
+                        whileAlive(weak_from_this(), call,
+                                   [](CallEngine &self, const std::shared_ptr<Call> &c, const SipMessage &response) {
+                                       if (response.status >= 300)
+                                           self.setTransferState(c, CallState::Error);
+                                   }),
+                        whileAlive(weak_from_this(), call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
+                            self.setTransferState(c, CallState::Error);
+                        }));
 }
 
 void CallEngine::setTransferState(const std::shared_ptr<Call> &call, CallState state) {

@@ -57,9 +57,10 @@ QByteArray header() {
     putId(out, 0x18538067);
     out.append(QByteArray::fromHex("01FFFFFFFFFFFFFF"));
     out += element(0x1549A966, uinteger(0x2AD7B1, 1000000) + text(0x4D80, "vorlane") + text(0x5741, "vorlane"));
-    const QByteArray audio = floating(0xB5, MatroskaAudioWriter::kSampleRate) + uinteger(0x9F, 1) + uinteger(0x6264, 16);
-    const QByteArray track = uinteger(0xD7, 1) + uinteger(0x73C5, 1) + uinteger(0x83, 2) +
-                             text(0x86, "A_PCM/INT/LIT") + element(0xE1, audio);
+    const QByteArray audio =
+        floating(0xB5, MatroskaAudioWriter::kSampleRate) + uinteger(0x9F, 1) + uinteger(0x6264, 16);
+    const QByteArray track = uinteger(0xD7, 1) + uinteger(0x73C5, 1) + uinteger(0x83, 2) + text(0x86, "A_PCM/INT/LIT") +
+                             element(0xE1, audio);
     out += element(0x1654AE6B, element(0xAE, track));
     return out;
 }
@@ -83,9 +84,9 @@ void MatroskaAudioWriter::append(int ms) {
         return;
     const int samples = kSampleRate * ms / 1000;
     QByteArray block;
-    block.append(char(0x81));      // track 1
-    block.append(char(0), 2);      // at the cluster's time
-    block.append(char(0x80));      // key frame
+    block.append(char(0x81)); // track 1
+    block.append(char(0), 2); // at the cluster's time
+    block.append(char(0x80)); // key frame
     block.reserve(block.size() + samples * 2);
     constexpr double kStep = 2 * std::numbers::pi * 440.0 / kSampleRate;
     for (int i = 0; i < samples; ++i) {

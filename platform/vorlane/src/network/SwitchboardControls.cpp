@@ -117,7 +117,8 @@ void Switchboard::setRingTimeoutMs(const std::string &uri, int ms) {
 void Switchboard::setZrtpCacheMismatch(const std::string &uri, const std::string &otherUri, bool mismatch) {
     auto &n = board();
     std::lock_guard lock(n.mutex);
-    for (const auto &pair : {std::pair{aorOfUri(uri), aorOfUri(otherUri)}, std::pair{aorOfUri(otherUri), aorOfUri(uri)}})
+    for (const auto &pair :
+         {std::pair{aorOfUri(uri), aorOfUri(otherUri)}, std::pair{aorOfUri(otherUri), aorOfUri(uri)}})
         if (mismatch)
             n.zrtpMismatches.insert(pair);
         else

@@ -99,8 +99,10 @@ public:
     std::map<std::string, switchboard::Voicemail> voicemail;
     std::map<std::string, std::string> presence; // published documents
     std::set<std::string> busy;                  // addresses of record answering 486
-    std::map<std::string, int> ringTimeouts;     // address of record -> ms a call may ring
-    std::set<std::pair<std::string, std::string>> zrtpMismatches; // pairs of addresses of record
+    // Address of record -> ms a call to it may ring.
+    std::map<std::string, int> ringTimeouts;
+    // Pairs of addresses of record whose ZRTP secrets no longer match.
+    std::set<std::pair<std::string, std::string>> zrtpMismatches;
     int timeoutMs = kDefaultTimeoutMs;
 
     static constexpr int kDefaultTimeoutMs = 5000;
