@@ -28,6 +28,12 @@ QString tomlQuoted(QString value) {
 QString codexSetting(const QString &connection, const char *suffix, const QString &value) {
     return QStringLiteral("mcp_servers.") + connection + QLatin1String(suffix) + tomlQuoted(value);
 }
+// What a Claude Code worker may do: the tools of one connection only, none of its own, no questions.
+QStringList claudeToolRules(const QString &allowedPrefix) {
+    return {QStringLiteral("--allowedTools"),    allowedPrefix,
+            QStringLiteral("--disallowedTools"), kForbiddenTools,
+            QStringLiteral("--permission-mode"), QStringLiteral("dontAsk")};
+}
 } // namespace
 
 QString TolvarAssistant::modelArgument() const {
@@ -44,29 +50,28 @@ QStringList TolvarAssistant::withModel(QStringList arguments) const {
 }
 
 QStringList TolvarAssistant::claudeArguments(const QString &listenerId) const {
-    return withModel({QStringLiteral("-p"), claudeInstructions(m_connectionName) + listenerSentence(listenerId),
-                      QStringLiteral("--allowedTools"), mcpToolPrefix(m_connectionName),
-                      QStringLiteral("--disallowedTools"), kForbiddenTools, QStringLiteral("--permission-mode"),
-                      QStringLiteral("dontAsk"), QStringLiteral("--output-format"), QStringLiteral("json"),
-                      QStringLiteral("--no-session-persistence")});
+    return withModel(
+        QStringList{QStringLiteral("-p"), claudeInstructions(m_connectionName) + listenerSentence(listenerId)} +
+        claudeToolRules(mcpToolPrefix(m_connectionName)) +
+        QStringList{QStringLiteral("--output-format"), QStringLiteral("json"),
+                    QStringLiteral("--no-session-persistence")});
 }
 
 QStringList TolvarAssistant::claudePassArguments(const QString &url, const QString &listenerId) const {
-    return withModel({QStringLiteral("-p"), claudeInstructions(kPassConnection) + listenerSentence(listenerId),
-                      QStringLiteral("--strict-mcp-config"), QStringLiteral("--mcp-config"), mcpConfigJson(url),
-                      QStringLiteral("--allowedTools"), mcpToolPrefix(kPassConnection),
-                      QStringLiteral("--disallowedTools"), kForbiddenTools, QStringLiteral("--permission-mode"),
-                      QStringLiteral("dontAsk"), QStringLiteral("--output-format"), QStringLiteral("json"),
-                      QStringLiteral("--no-session-persistence")});
+    return withModel(
+        QStringList{QStringLiteral("-p"), claudeInstructions(kPassConnection) + listenerSentence(listenerId),
+                    QStringLiteral("--strict-mcp-config"), QStringLiteral("--mcp-config"), mcpConfigJson(url)} +
+        claudeToolRules(mcpToolPrefix(kPassConnection)) +
+        QStringList{QStringLiteral("--output-format"), QStringLiteral("json"),
+                    QStringLiteral("--no-session-persistence")});
 }
 
 QStringList TolvarAssistant::claudeStreamArguments(const QString &url) const {
-    return withModel({QStringLiteral("-p"), QStringLiteral("--input-format"), QStringLiteral("stream-json"),
-                      QStringLiteral("--output-format"), QStringLiteral("stream-json"), QStringLiteral("--verbose"),
-                      QStringLiteral("--strict-mcp-config"), QStringLiteral("--mcp-config"), mcpConfigJson(url),
-                      QStringLiteral("--allowedTools"), mcpToolPrefix(kPassConnection),
-                      QStringLiteral("--disallowedTools"), kForbiddenTools, QStringLiteral("--permission-mode"),
-                      QStringLiteral("dontAsk"), QStringLiteral("--no-session-persistence")});
+    return withModel(
+        QStringList{QStringLiteral("-p"), QStringLiteral("--input-format"), QStringLiteral("stream-json"),
+                    QStringLiteral("--output-format"), QStringLiteral("stream-json"), QStringLiteral("--verbose"),
+                    QStringLiteral("--strict-mcp-config"), QStringLiteral("--mcp-config"), mcpConfigJson(url)} +
+        claudeToolRules(mcpToolPrefix(kPassConnection)) + QStringList{QStringLiteral("--no-session-persistence")});
 }
 
 QStringList TolvarAssistant::codexArguments(const QString &listenerId) const {
