@@ -54,6 +54,7 @@ TolvarAssistant::TolvarAssistant(const TolvarServiceConfig &config, QObject *par
     if (!kChoices.contains(m_choice))
         m_choice = kAuto;
 
+    m_recheckTimer.setObjectName(QStringLiteral("recheckTimer"));
     m_recheckTimer.setInterval(config.timing.assistantRecheck);
     connect(&m_recheckTimer, &QTimer::timeout, this, [this] {
         if (m_enabled && runCount() == 0)
@@ -66,6 +67,7 @@ TolvarAssistant::TolvarAssistant(const TolvarServiceConfig &config, QObject *par
         m_model = kOpus;
     applyKeepAwake();
 
+    m_quickRecheckTimer.setObjectName(QStringLiteral("quickRecheckTimer"));
     m_quickRecheckTimer.setInterval(config.timing.assistantQuickRecheck);
     connect(&m_quickRecheckTimer, &QTimer::timeout, this, [this] {
         if (--m_recheckCountdown <= 0)
@@ -75,6 +77,7 @@ TolvarAssistant::TolvarAssistant(const TolvarServiceConfig &config, QObject *par
     });
 
     // Listener heartbeats belong to the worker runs; the tick does nothing while disabled.
+    m_heartbeatTimer.setObjectName(QStringLiteral("heartbeatTimer"));
     m_heartbeatTimer.setInterval(config.timing.assistantHeartbeat);
     m_heartbeatTimer.start();
 

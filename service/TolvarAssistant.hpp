@@ -191,9 +191,9 @@ private:
     int m_recheckCountdown = 0;
     QList<QPointer<QProcess>> m_runs;
     QPointer<QProcess> m_readyRun;
-    QTimer m_recheckTimer;
-    QTimer m_quickRecheckTimer;
-    QTimer m_heartbeatTimer;
+    QTimer m_recheckTimer{this};
+    QTimer m_quickRecheckTimer{this};
+    QTimer m_heartbeatTimer{this};
     qint64 m_passRetryTime = 0;
     bool m_keepAwake = true;
     QString m_model = QStringLiteral("opus");

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "service/TolvarAssistant.hpp"
 #include "service/TolvarServiceConfig.hpp"
@@ -53,6 +54,8 @@ private slots:
     void statusLine();
     void answeringStatusCountsRuns();
     void switchingOffEndsRunsAndPass();
+    void destructionEndsRunsAndReportsListeners();
+    void periodicCheckWaitsForRuns();
 
     void toolChoice_data();
     void toolChoice();
@@ -296,6 +299,46 @@ void TestTolvarAssistant::switchingOffEndsRunsAndPass() {
     QCOMPARE(desktop::SleepInhibitor::heldCount(), 0);
 }
 
+void TestTolvarAssistant::destructionEndsRunsAndReportsListeners() {
+    QSettings().setValue(QStringLiteral("tolvar/assistant/enabled"), true);
+    auto runner = std::make_unique<TolvarAssistant>(config(), nullptr);
+    const QPointer<QProcess> worker = startWorker(*runner, QStringLiteral("claude"));
+    QVERIFY(worker);
+    QStringList ended;
+    runner->listenerHeartbeat = [&ended](const QString &id, bool active) {
+        if (!active)
+            ended.append(id);
+    };
+    QCOMPARE(desktop::SleepInhibitor::heldCount(), 1);
+    runner.reset();
+    QCOMPARE(ended, QStringList{QStringLiteral("listener-0")});
+    QVERIFY(!worker);
+    QCOMPARE(desktop::SleepInhibitor::heldCount(), 0);
+}
+
+void TestTolvarAssistant::periodicCheckWaitsForRuns() {
+    QSettings().setValue(QStringLiteral("tolvar/assistant/enabled"), true);
+    TolvarServiceConfig shortTimers = config();
+    shortTimers.timing.assistantRecheck = 100;
+    TolvarAssistant runner(shortTimers, nullptr);
+    QTRY_VERIFY(runner.isChecked());
+
+    QVERIFY(startWorker(runner, QStringLiteral("codex")));
+    QTRY_VERIFY(!runner.isChecking());
+    auto *recheck = runner.findChild<QTimer *>(QStringLiteral("recheckTimer"));
+    QVERIFY(recheck);
+    QSignalSpy ticks(recheck, &QTimer::timeout);
+    QSignalSpy changed(&runner, &TolvarAssistant::changed);
+    // Periods pass while a worker answers: no check starts.
+    QTRY_VERIFY(ticks.count() >= 3);
+    QVERIFY(!runner.isChecking());
+    QCOMPARE(changed.count(), 0);
+
+    runner.stopAll();
+    // Both the start and the end of the next check announce themselves.
+    QTRY_VERIFY(changed.count() >= 2);
+}
+
 void TestTolvarAssistant::toolChoice_data() {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("claudeSignIn");
@@ -356,9 +399,17 @@ void TestTolvarAssistant::choosingOtherToolEndsItsRun() {
     QVERIFY(checkWith(runner, {kSignedInClaude, kClaudeConnected}, {kSignedInCodex, kCodexConnected}));
     QCOMPARE(runner.getKind(), QStringLiteral("claude"));
     QVERIFY(startWorker(runner, QStringLiteral("claude")));
+    auto *ready = new QProcess(&runner);
+    ready->setProperty("program", runner.programPath());
+    runner.setReadyRun(ready);
+    runner.setChoice(QStringLiteral("claude"));
+    QCOMPARE(runner.readyRun(), ready);
+    QCOMPARE(runner.runCount(), 1);
+
     QSignalSpy changed(&runner, &TolvarAssistant::changed);
     runner.setChoice(QStringLiteral("codex"));
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(runner.readyRun(), nullptr);
     QCOMPARE(runner.runCount(), 0);
     QCOMPARE(runner.getKind(), QStringLiteral("codex"));
     QCOMPARE(runner.getDetail(), QStringLiteral("ChatGPT (Codex) answers from your next message. The Claude run that "
