@@ -154,7 +154,9 @@ QStringList TolvarAssistant::candidatePaths(const QString &kind) const {
     if (kind == kClaude) {
         add(QStandardPaths::findExecutable(kClaude));
         add(home + QStringLiteral("/.local/bin/claude.exe"));
-        add(newest(localAppData + QStringLiteral("/Microsoft/WinGet/Links"), QStringLiteral("claude.exe"), 0));
+        // Without LOCALAPPDATA this would name a folder at the drive's root, which other users may write.
+        if (!localAppData.isEmpty())
+            add(newest(localAppData + QStringLiteral("/Microsoft/WinGet/Links"), QStringLiteral("claude.exe"), 0));
         if (!appData.isEmpty()) {
             add(newest(appData + QStringLiteral("/npm/node_modules/@anthropic-ai/claude-code"),
                        QStringLiteral("claude.exe"), 4));

@@ -60,6 +60,8 @@ private slots:
     void toolChoice_data();
     void toolChoice();
     void choosingOtherToolEndsItsRun();
+    void detailFollowsThePass_data();
+    void detailFollowsThePass();
     void checkingDuringFirstCheck();
     void readyNeedsEnabled();
     void probesRunInRunFolderWithoutSecrets();
@@ -414,6 +416,65 @@ void TestTolvarAssistant::choosingOtherToolEndsItsRun() {
     QCOMPARE(runner.getKind(), QStringLiteral("codex"));
     QCOMPARE(runner.getDetail(), QStringLiteral("ChatGPT (Codex) answers from your next message. The Claude run that "
                                                 "was open has been ended."));
+}
+
+void TestTolvarAssistant::detailFollowsThePass_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errorCode");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("passState");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("ready");
+    const QString answered =
+        QStringLiteral("Messages in your assistant chat are answered on this computer while this app is open.");
+    QTest::newRow("pass held") << 200 << ""
+                               << "" << int(TolvarAssistant::PassState::Held) << answered << ""
+                               << "Claude CLI: connected" << true;
+    QTest::newRow("no answer while online")
+        << 0 << ""
+        << "" << int(TolvarAssistant::PassState::None) << "Checking your workspace account…"
+        << ""
+        << "Claude CLI: workspace is not connected" << false;
+    QTest::newRow("passes not offered, no own connection")
+        << 404 << ""
+        << "" << int(TolvarAssistant::PassState::Unavailable)
+        << "Claude CLI is signed in. Open Details below to connect it to your workspace."
+        << ""
+        << "Claude CLI: workspace is not connected" << false;
+    QTest::newRow("passes not offered, own connection")
+        << 405 << "" << kClaudeConnected << int(TolvarAssistant::PassState::Unavailable) << answered << ""
+        << "Claude CLI: connected" << true;
+    QTest::newRow("refused to a team member")
+        << 403 << "owner_only" << kClaudeConnected << int(TolvarAssistant::PassState::Refused) << ""
+        << "Your own assistant can be used by the account owner only. This sign-in is a team member."
+        << "Claude CLI: connected" << false;
+    QTest::newRow("revoked") << 409 << "connection_revoked"
+                             << "" << int(TolvarAssistant::PassState::Refused) << ""
+                             << "Assistant was disconnected. Turn automatic answers off and on to reconnect."
+                             << "Claude CLI: workspace is not connected" << false;
+}
+
+void TestTolvarAssistant::detailFollowsThePass() {
+    QFETCH(int, status);
+    QFETCH(QString, errorCode);
+    QFETCH(QString, list);
+    QSettings().setValue(QStringLiteral("tolvar/assistant/enabled"), true);
+    TolvarAssistant runner(config(), nullptr);
+    const QString token = QStringLiteral("k7crm_") + QString(43, QLatin1Char('b'));
+    runner.setPassFunctions(
+        [=](auto done) { done(status, QStringLiteral("https://mcp.zarnith.example/mcp"), token, 3600, errorCode); },
+        [] {});
+    QVERIFY(checkWith(runner, {kSignedInClaude, list}, {}));
+    if (list.isEmpty())
+        QCOMPARE(runner.getDetail(), QStringLiteral("Waiting for this app to connect to your workspace."));
+    runner.setOnline(true);
+    QTEST(int(runner.passState()), "passState");
+    QTEST(runner.getDetail(), "detail");
+    QTEST(runner.getNotice(), "notice");
+    QTEST(runner.status(), "line");
+    QTEST(runner.isReady(), "ready");
 }
 
 void TestTolvarAssistant::checkingDuringFirstCheck() {

@@ -40,6 +40,7 @@ private slots:
 
     void newestPicksLatestWithinDepth();
     void codexPathFromEnvironment();
+    void claudeFromAppDataFolders();
     void pathByHandWinsWhileItExists();
 
 private:
@@ -213,6 +214,25 @@ void TestTolvarAssistantCheck::codexPathFromEnvironment() {
     QCOMPARE(accepted, QStringList{exe});
     QCOMPARE(backslashes, QStringList{exe});
     QCOMPARE(runner.candidatePaths(QStringLiteral("gemini")), QStringList());
+}
+
+void TestTolvarAssistantCheck::claudeFromAppDataFolders() {
+    const QString local = m_files.filePath(QStringLiteral("local"));
+    const QString roaming = m_files.filePath(QStringLiteral("roaming"));
+    const QString winget = local + QStringLiteral("/Microsoft/WinGet/Links/claude.exe");
+    const QString npm = roaming + QStringLiteral("/npm/node_modules/@anthropic-ai/claude-code/bin/claude.exe");
+    const QString desktop = roaming + QStringLiteral("/Claude/claude-code/2.1.0/claude.exe");
+    QVERIFY(touch(winget) && touch(npm) && touch(desktop));
+    const TolvarAssistant runner(TolvarServiceConfig(), nullptr);
+    qputenv("LOCALAPPDATA", QString(local).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8());
+    qputenv("APPDATA", roaming.toUtf8());
+    const QStringList both = runner.candidatePaths(QStringLiteral("claude"));
+    qunsetenv("LOCALAPPDATA");
+    const QStringList roamingOnly = runner.candidatePaths(QStringLiteral("claude"));
+    qunsetenv("APPDATA");
+    QCOMPARE(both, (QStringList{winget, npm, desktop}));
+    QCOMPARE(roamingOnly, (QStringList{npm, desktop}));
+    QCOMPARE(runner.candidatePaths(QStringLiteral("claude")), QStringList());
 }
 
 void TestTolvarAssistantCheck::pathByHandWinsWhileItExists() {
