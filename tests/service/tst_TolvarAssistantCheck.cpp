@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,8 @@ private slots:
     void codexPathFromEnvironment();
     void claudeFromAppDataFolders();
     void pathByHandWinsWhileItExists();
+    void hangingListProbeIsKilled();
+    void newerCheckReplacesOlder();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -257,6 +260,43 @@ void TestTolvarAssistantCheck::pathByHandWinsWhileItExists() {
     QCOMPARE(runner.found().value(0).path, home.path());
     QVERIFY(!runner.found().value(0).byHand);
     QCOMPARE(QSettings().value(key).toString(), chosen.path());
+}
+
+void TestTolvarAssistantCheck::hangingListProbeIsKilled() {
+    FakeAiTool claude = FakeAiTool::installTool(
+        QStringLiteral("claude"), QStringLiteral(R"({"loggedIn": true, "authMethod": "claude.ai"})"), QString());
+    claude.answer({QStringLiteral("mcp"), QStringLiteral("list")},
+                  QStringLiteral("tolvar: https://mcp.zarnith.example/mcp (HTTP) - Connected\n"), 0, 120000);
+    TolvarServiceConfig config;
+    config.timing.assistantListProbe = 300;
+    TolvarAssistant runner(config, nullptr);
+    runner.check();
+    QTRY_VERIFY_WITH_TIMEOUT(runner.isChecked(), 60000);
+    const TolvarAssistant::Found found = runner.found().value(0);
+    QCOMPARE(found.path, claude.path());
+    QVERIFY(found.signedIn);
+    QCOMPARE(found.listedName, QString());
+    QCOMPARE(found.connectionName, QString());
+    QCOMPARE(runner.getKind(), QStringLiteral("claude"));
+}
+
+void TestTolvarAssistantCheck::newerCheckReplacesOlder() {
+    FakeAiTool claude = FakeAiTool::installTool(
+        QStringLiteral("claude"), QStringLiteral(R"({"loggedIn": true, "authMethod": "claude.ai"})"), QString());
+    claude.answer({QStringLiteral("--version")}, QStringLiteral("2.1.0"), 0, 500);
+    TolvarAssistant runner(TolvarServiceConfig(), nullptr);
+    QSignalSpy changed(&runner, &TolvarAssistant::changed);
+    runner.check();
+    QTRY_COMPARE(claude.calls().size(), 1);
+    runner.check();
+    QTRY_VERIFY_WITH_TIMEOUT(runner.isChecked(), 60000);
+    // Two starts, one end: the first check never settled.
+    QCOMPARE(changed.count(), 3);
+    QStringList arguments;
+    for (const QJsonObject &call : claude.calls())
+        arguments.append(call.value(QStringLiteral("arguments")).toVariant().toStringList().join(QLatin1Char(' ')));
+    QCOMPARE(arguments, (QStringList{QStringLiteral("--version"), QStringLiteral("--version"),
+                                     QStringLiteral("auth status"), QStringLiteral("mcp list")}));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestTolvarAssistantCheck)
