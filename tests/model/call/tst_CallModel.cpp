@@ -94,6 +94,8 @@ private slots:
     void dtmf();
     void recording();
     void zrtpToken();
+    void errorTexts_data();
+    void errorTexts();
     void microphoneLevel_data();
     void microphoneLevel();
 
@@ -472,6 +474,34 @@ void TestCallModel::zrtpToken() {
     QTRY_VERIFY(callee->events.contains("verified 1"));
     QVERIFY(callee->model->getAuthenticationTokenVerified());
     alice->core.core()->setMediaEncryption(vorlane::MediaEncryption::None);
+}
+
+void TestCallModel::errorTexts_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("text");
+    const QMap<int, QString> texts{{1, "No response"},
+                                   {2, "403 : Forbidden resource"},
+                                   {3, "User declined the call"},
+                                   {4, "User was not found"},
+                                   {5, "Request timeout"},
+                                   {6, "User is busy"},
+                                   {9, "Unavailable service or network error"},
+                                   {10, "User cannot be disturbed"},
+                                   {12, "User can't accept your call"},
+                                   {16, "Temporarily unavailable"},
+                                   {21, "Server timeout"}};
+    for (int reason = 0; reason <= 25; ++reason)
+        QTest::addRow("reason %d", reason) << reason << texts.value(reason);
+}
+
+void TestCallModel::errorTexts() {
+    QFETCH(int, reason);
+    QFETCH(QString, text);
+    auto model = Utils::makeQObject_ptr<CallModel>(nullptr);
+    QSignalSpy error(model.get(), &CallModel::errorMessageChanged);
+    model->updateErrorMessage(vorlane::Reason(reason));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toString(), text);
 }
 
 void TestCallModel::microphoneLevel_data() {
