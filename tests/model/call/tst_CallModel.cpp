@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +95,7 @@ private slots:
     void dtmf();
     void recording();
     void zrtpToken();
+    void endOfTheModel();
     void errorTexts_data();
     void errorTexts();
     void microphoneLevel_data();
@@ -474,6 +476,23 @@ void TestCallModel::zrtpToken() {
     QTRY_VERIFY(callee->events.contains("verified 1"));
     QVERIFY(callee->model->getAuthenticationTokenVerified());
     alice->core.core()->setMediaEncryption(vorlane::MediaEncryption::None);
+}
+
+void TestCallModel::endOfTheModel() {
+    auto alice = peer("alice");
+    QVERIFY(alice);
+    auto [app, other] = connected(*alice, "alice");
+    QVERIFY(app);
+    const auto call = app->model->getLibraryObject();
+    QPointer<CallModel> model(app->model.get());
+    // The owner asks for the listener to go, then releases the model: it is deleted once the call no
+    // longer holds it, and the call's later reports reach nobody.
+    emit app->model->removeListener();
+    QTRY_VERIFY(!app->model->getListener());
+    app.reset();
+    QTRY_VERIFY(model.isNull());
+    other->model->terminate();
+    QTRY_COMPARE(call->getState(), CallState::Released);
 }
 
 void TestCallModel::errorTexts_data() {
