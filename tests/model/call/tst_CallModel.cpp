@@ -10,6 +10,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/call/CallModel.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/videoSource/VideoSourceDescriptorModel.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -21,6 +22,7 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Switchboard.hpp>
+#include <vorlane/VideoSourceDescriptor.hpp>
 
 using vorlane::CallState;
 
@@ -95,6 +97,7 @@ private slots:
     void dtmf();
     void recording();
     void zrtpToken();
+    void devicesAndScreenSharingSource();
     void endOfTheModel();
     void errorTexts_data();
     void errorTexts();
@@ -476,6 +479,37 @@ void TestCallModel::zrtpToken() {
     QTRY_VERIFY(callee->events.contains("verified 1"));
     QVERIFY(callee->model->getAuthenticationTokenVerified());
     alice->core.core()->setMediaEncryption(vorlane::MediaEncryption::None);
+}
+
+void TestCallModel::devicesAndScreenSharingSource() {
+    auto alice = peer("alice");
+    QVERIFY(alice);
+    auto [app, other] = connected(*alice, "alice");
+    QVERIFY(app);
+    const auto call = app->model->getLibraryObject();
+    QSignalSpy input(app->model.get(), &CallModel::inputAudioDeviceChanged);
+    QSignalSpy output(app->model.get(), &CallModel::outputAudioDeviceChanged);
+    QSignalSpy changed(app->model.get(), &CallModel::audioDeviceChanged);
+    app->model->setInputAudioDevice(nullptr);
+    app->model->setOutputAudioDevice(nullptr);
+    QCOMPARE(input.count(), 1);
+    QCOMPARE(input.at(0).at(0).value<std::string>(), std::string());
+    QCOMPARE(output.count(), 1);
+    QTRY_COMPARE(changed.count(), 2);
+
+    // A shared window becomes the call's video source.
+    auto descriptor = std::make_shared<vorlane::VideoSourceDescriptor>();
+    descriptor->setScreenSharingWindow(reinterpret_cast<void *>(quintptr(0x42)));
+    auto source = std::make_shared<VideoSourceDescriptorModel>(descriptor);
+    QSignalSpy videoDescriptor(app->model.get(), &CallModel::videoDescriptorChanged);
+    app->model->setVideoSourceDescriptorModel(source);
+    QCOMPARE(videoDescriptor.count(), 1);
+    QCOMPARE(call->getVideoSource()->getScreenSharingType(), vorlane::VideoSourceScreenSharingType::Window);
+    QCOMPARE(call->getVideoSource()->getScreenSharingWindow(), reinterpret_cast<void *>(quintptr(0x42)));
+    QCOMPARE(call->getVideoSource()->getScreenSharingDisplay(), -1);
+    app->model->setVideoSourceDescriptorModel(nullptr);
+    QCOMPARE(videoDescriptor.count(), 2);
+    QVERIFY(!call->getVideoSource());
 }
 
 void TestCallModel::endOfTheModel() {
