@@ -3,7 +3,8 @@
 # QML views: module "Vorlane", files under qrc:/qt/qml/Vorlane/view/...
 file(GLOB_RECURSE TOLVAR_QML_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} view/*.qml view/*.js)
 # Style singletons of the module.
-set_source_files_properties(view/Style/DefaultStyle.qml view/Style/AppIcons.qml
+set_source_files_properties(view/Style/DefaultStyle.qml view/Style/AppIcons.qml view/Style/Themes.qml
+    view/Style/Typography.qml
     PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_add_qml_module(tolvar_lib
     URI Vorlane
@@ -40,3 +41,6 @@ qt_add_translations(tolvar_lib TS_FILES ${TOLVAR_TS_FILES} RESOURCE_PREFIX /data
 
 # Interface icons from the pinned icon set.
 include(${CMAKE_CURRENT_LIST_DIR}/Icons.cmake)
+
+# Rendered pictures and the font faces of the typography presets.
+include(${CMAKE_CURRENT_LIST_DIR}/StyleResources.cmake)

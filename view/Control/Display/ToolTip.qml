@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Controls.Basic as Control
+import Vorlane
+import "../Tool/Helper/utils.js" as Utils
+
+// The styled hover hint; users bind `visible` and set `text`.
+Control.ToolTip {
+    id: mainItem
+
+    delay: 800
+    clip: true
+    background: Rectangle {
+        id: tooltipBackground
+        opacity: 0.7
+        color: DefaultStyle.main2_200
+        radius: Utils.getSizeWithScreenRatio(15)
+    }
+    contentItem: Quick.Text {
+        text: mainItem.text
+        color: DefaultStyle.main2_600
+        width: tooltipBackground.width
+        wrapMode: Quick.Text.Wrap
+        elide: Quick.Text.ElideRight
+        font.family: DefaultStyle.defaultFont
+        font.pixelSize: Utils.getSizeWithScreenRatio(10)
+        font.weight: Typography.p1.weight
+    }
+}
