@@ -101,10 +101,18 @@ Item {
                 }
             }
         }
-        Text {
-            text: "Emoji and flags: 😀 🎉 👍 🇩🇪 🇫🇷"
-            font.family: DefaultStyle.emojiFont
-            font.pixelSize: Utils.getSizeWithScreenRatio(18)
+        Row {
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "emojiFont, flagFont"
+                font: Typography.p1
+            }
+            Text {
+                text: "😀 🎉 👍 🇩🇪 🇫🇷 🇯🇵"
+                font.family: DefaultStyle.emojiFont
+                font.pixelSize: Utils.getSizeWithScreenRatio(22)
+            }
         }
 
         Text {

@@ -10,8 +10,9 @@ Quick.Text {
     // Vertical scale of the drawn glyphs, from the top edge down; the geometry stays unscaled.
     property real scaleLettersFactor: 1.0
 
-    // Rounded up so that a text laid out in its own width never wraps or elides.
-    width: Math.ceil(metrics.advanceWidth)
+    // The measured advance, rounded up and never below the layout's own one-line width: the layout may
+    // measure a little wider than the metrics, and a text in its own width must not wrap or elide.
+    width: Math.ceil(Math.max(metrics.advanceWidth, implicitWidth))
     font.family: DefaultStyle.defaultFont
     font.pixelSize: Utils.getSizeWithScreenRatio(10)
     font.weight: Typography.p1.weight
