@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <utility>
+
 #include "support/quick/GalleryLoader.hpp"
 
 namespace {

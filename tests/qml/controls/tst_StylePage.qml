@@ -31,7 +31,7 @@ TestCase {
         compare(page.paletteNames().length, 50)
         compare(page.iconNames().length, 162)
         compare(page.presetNames.length, 21)
-        const images = itemsOf(page, function(item) { return item.hasOwnProperty("imageSource") })
+        const images = itemsOf(page, function(item) { return item.imageSource !== undefined })
         // Every icon and eight samples.
         compare(images.length, 162 + 8)
         tryVerify(function() {
@@ -48,7 +48,7 @@ TestCase {
     function test_presetsDrawTheirWeights() {
         tryCompare(loader, "status", Loader.Ready)
         const texts = itemsOf(loader.item, function(item) {
-            return item.hasOwnProperty("preset") && item.hasOwnProperty("scaleLettersFactor")
+            return item.preset !== undefined && item.scaleLettersFactor !== undefined
         })
         compare(texts.length, 21)
         for (const text of texts)

@@ -169,13 +169,24 @@ TestCase {
     }
 
     function test_shadow() {
-        const effect = ready(create({imageSource: AppIcons.heartFill, shadowEnabled: true}))
-        const shadow = effect.children[2]
-        verify(shadow.visible)
-        compare(shadow.z, -1)
+        const effect = ready(create({imageSource: AppIcons.heartFill, colorizationColor: "#FF0000", shadowEnabled: true}))
+        const shadowLoader = effect.children[2]
+        verify(shadowLoader.visible)
+        compare(shadowLoader.z, -1)
+        const shadow = shadowLoader.item
         compare(shadow.shadowOpacity, 0.7)
+        compare(shadow.blur, 0)
         verify(Qt.colorEqual(shadow.shadowColor, DefaultStyle.grey_1000))
+        // The shadow lies under the picture: the grab shows the picture's own colours.
+        waitForRendering(effect)
+        const grab = grabImage(effect)
+        let red = 0
+        for (let y = 0; y < 48; ++y)
+            for (let x = 0; x < 48; ++x)
+                if (grab.pixel(x, y).r > 0.9 && grab.pixel(x, y).g < 0.1)
+                    ++red
+        verify(red > 20)
         effect.shadowEnabled = false
-        verify(!shadow.visible)
+        verify(!shadowLoader.visible)
     }
 }

@@ -37,24 +37,31 @@ Item {
         onStatusChanged: mainItem.isImageReady = status === Image.Ready
     }
 
-    TintEffect {
+    // The effects exist only while they are wanted: most icons need neither.
+    Loader {
         id: tint
         readonly property bool effectEnabled: mainItem.useColor && !mainItem.internalTint
         anchors.fill: image
-        source: image
+        active: effectEnabled
         enabled: effectEnabled
         visible: effectEnabled
-        tintColor: effectEnabled && mainItem.colorizationColor ? mainItem.colorizationColor : "black"
+        sourceComponent: TintEffect {
+            source: image
+            tintColor: mainItem.colorizationColor ? mainItem.colorizationColor : "black"
+        }
     }
 
-    DropShadowEffect {
+    Loader {
         id: shadow
         anchors.fill: image
-        source: image
+        active: mainItem.shadowEnabled
         enabled: mainItem.shadowEnabled
         visible: mainItem.shadowEnabled
-        shadowColor: DefaultStyle.grey_1000
-        shadowOpacity: mainItem.shadowEnabled ? 0.7 : 0.0
         z: mainItem.z - 1
+        sourceComponent: DropShadowEffect {
+            source: image
+            shadowColor: DefaultStyle.grey_1000
+            shadowOpacity: mainItem.shadowEnabled ? 0.7 : 0.0
+        }
     }
 }

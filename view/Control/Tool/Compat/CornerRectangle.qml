@@ -21,8 +21,8 @@ Shape {
     readonly property real br: Math.min(Math.max(bottomRightRadius, 0), maxRadius)
     readonly property real bl: Math.min(Math.max(bottomLeftRadius, 0), maxRadius)
 
-    preferredRendererType: Shape.CurveRenderer
-    antialiasing: true
+    layer.enabled: antialiasing
+    layer.samples: 4
 
     ShapePath {
         fillColor: mainItem.color
