@@ -25,6 +25,8 @@ TestCase {
         const effect = createTemporaryObject(effectComponent, testCase, {imageSource: "image://sizeprobe/icon"})
         tryCompare(effect, "isImageReady", true, 5000)
         compare(imageTestHelper.requestedSize("icon"), Qt.size(24 * ratio, 20 * ratio))
-        compare(effect.children[0].front.paintedWidth, 20)
+        // Drawn at its logical size.
+        compare(effect.children[0].front.paintedWidth, 24)
+        compare(effect.children[0].front.paintedHeight, 20)
     }
 }
