@@ -29,33 +29,12 @@ set(TOLVAR_FONTS_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/data/fonts)
 set(TOLVAR_FONTS_NPM_DIR ${CMAKE_CURRENT_BINARY_DIR}/fonts/npm)
 set(TOLVAR_FONTS_SET_DIR ${TOLVAR_FONTS_NPM_DIR}/node_modules/@expo-google-fonts/noto-sans)
 set(TOLVAR_FONTS_FACE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fonts/faces)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${TOLVAR_FONTS_SOURCE_DIR}/package.json ${TOLVAR_FONTS_SOURCE_DIR}/package-lock.json)
-
-file(SHA256 ${TOLVAR_FONTS_SOURCE_DIR}/package-lock.json TOLVAR_FONTS_LOCK_HASH)
-set(TOLVAR_FONTS_STAMP ${TOLVAR_FONTS_NPM_DIR}/installed-${TOLVAR_FONTS_LOCK_HASH})
-if(NOT EXISTS ${TOLVAR_FONTS_STAMP})
-    find_program(TOLVAR_NPM_PROGRAM npm)
-    if(TOLVAR_NPM_PROGRAM)
-        file(REMOVE_RECURSE ${TOLVAR_FONTS_NPM_DIR})
-        file(COPY ${TOLVAR_FONTS_SOURCE_DIR}/package.json ${TOLVAR_FONTS_SOURCE_DIR}/package-lock.json
-            DESTINATION ${TOLVAR_FONTS_NPM_DIR})
-        execute_process(
-            COMMAND ${TOLVAR_NPM_PROGRAM} ci --ignore-scripts --no-audit --no-fund --loglevel=error
-            WORKING_DIRECTORY ${TOLVAR_FONTS_NPM_DIR}
-            RESULT_VARIABLE TOLVAR_FONTS_NPM_RESULT)
-        if(TOLVAR_FONTS_NPM_RESULT EQUAL 0)
-            file(TOUCH ${TOLVAR_FONTS_STAMP})
-        else()
-            message(WARNING "npm could not install the font set: light, medium, semi-bold and extra-bold faces are missing")
-        endif()
-    else()
-        message(WARNING "npm not found (scripts/install-deps.sh installs it): font weights are missing")
-    endif()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/NpmSet.cmake)
+tolvar_npm_set(${TOLVAR_FONTS_SOURCE_DIR} ${TOLVAR_FONTS_NPM_DIR} "font set (light, medium, semi-bold, extra-bold)"
+    TOLVAR_FONTS_INSTALLED)
 
 set(TOLVAR_FONT_FACE_FILES)
-if(EXISTS ${TOLVAR_FONTS_STAMP})
+if(TOLVAR_FONTS_INSTALLED)
     foreach(face 300Light 500Medium 600SemiBold 800ExtraBold)
         set(source ${TOLVAR_FONTS_SET_DIR}/${face}/NotoSans_${face}.ttf)
         if(EXISTS ${source})
