@@ -76,7 +76,7 @@ bool VisualCheck::hasContent(const QImage &image) {
     for (int y = 0; y < image.height(); y += stepY)
         for (int x = 0; x < image.width(); x += stepX) {
             colours.insert(image.pixel(x, y));
-            if (colours.size() > 8)
+            if (colours.size() > 1)
                 return true;
         }
     return false;

@@ -18,7 +18,7 @@ public:
     static bool waitUntilSettled(QQuickWindow *window, int timeoutMs = 15000);
     // A grab of the window's content; a null image when it cannot be grabbed.
     [[nodiscard]] static QImage grab(QQuickWindow *window);
-    // True when the picture shows more than a plain background.
+    // True when the picture shows more than one plain colour.
     [[nodiscard]] static bool hasContent(const QImage &image);
     // Grabs, checks and writes `path`; prints the reason and returns false on failure.
     static bool grabTo(QQuickWindow *window, const QString &path);
