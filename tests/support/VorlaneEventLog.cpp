@@ -5,6 +5,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/MessageWaitingIndication.hpp>
 
 QString VorlaneEventLog::stateName(vorlane::RegistrationState state) {
@@ -21,7 +22,7 @@ QString VorlaneEventLog::userOf(const std::shared_ptr<vorlane::Account> &account
 }
 
 void VorlaneEventLog::add(const std::shared_ptr<vorlane::Core> &core, const QString &line) {
-    if (!core || !core->isDispatching())
+    if (!core || !vorlane::isDispatching(*core))
         outsideIterate = true;
     events << line;
 }

@@ -9,10 +9,11 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 
-VorlanePeer::VorlanePeer(const QString &folder)
+VorlanePeer::VorlanePeer(const QString &folder, const vorlane::CoreEnvironment &environment)
     : m_log(std::make_shared<VorlaneEventLog>()) {
     if (folder.isEmpty()) {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -20,7 +21,10 @@ VorlanePeer::VorlanePeer(const QString &folder)
     } else {
         m_folder = folder;
     }
-    m_core = vorlane::Factory::get()->createCore(configPath().toStdString(), "", nullptr);
+    m_core = vorlane::Factory::get()->createCore(configPath().toStdString(), "", nullptr, environment);
+    // The databases stay in the peer's folder, apart from any other core of the process.
+    if (m_core->getConfig()->getString("storage", "folder", "").empty())
+        m_core->getConfig()->setString("storage", "folder", m_folder.toStdString());
     m_core->addListener(m_log);
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <vorlane/CoreEnvironment.hpp>
+
 namespace vorlane {
 class Account;
 class AuthInfo;
@@ -15,12 +17,13 @@ class Core;
 
 class VorlaneEventLog;
 
-// One library core in a private folder, its callbacks written to a readable event log.
-// Tests create two to play both ends of the switchboard.
+// One library core in a private folder (its configuration and databases), its callbacks written to a
+// readable event log. Tests create two to play both ends of the switchboard.
 class VorlanePeer {
 public:
-    // Uses `folder` when given (to restart over the same files), else a fresh temporary folder.
-    explicit VorlanePeer(const QString &folder = QString());
+    // Uses `folder` when given (to restart over the same files), else a fresh temporary folder; the core
+    // runs on the environment's network and clock (the switchboard and the steady clock by default).
+    explicit VorlanePeer(const QString &folder = QString(), const vorlane::CoreEnvironment &environment = {});
     ~VorlanePeer();
 
     [[nodiscard]] QString folder() const { return m_folder; }

@@ -6,6 +6,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 
@@ -24,7 +25,7 @@ public:
         ++callbacks;
         if (QThread::currentThread() != expected)
             ++wrongThread;
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             ++outsideIterate;
     }
     void onGlobalStateChanged(const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state,

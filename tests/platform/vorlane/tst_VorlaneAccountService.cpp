@@ -7,6 +7,7 @@
 #include <vorlane/AccountManagerServicesRequestListener.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Dictionary.hpp>
 #include <vorlane/Switchboard.hpp>
 
@@ -25,7 +26,7 @@ public:
 
     void note(const QString &event) {
         events << event;
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             outsideIterate = true;
     }
     void onRequestSuccessful(const std::shared_ptr<const vorlane::AccountManagerServicesRequest> &request,

@@ -7,6 +7,7 @@
 #include <vorlane/AudioDevice.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/MediaLibrary.h>
@@ -23,7 +24,7 @@ public:
     QList<QPair<int, int>> calibrations;
 
     void note(const std::shared_ptr<vorlane::Core> &core) {
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             ++outsideIterate;
     }
     void onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) override {
@@ -346,7 +347,7 @@ void TestVorlaneAudio::mediaNotificationsAreDeliveredInsideIterate() {
             auto *s = static_cast<Seen *>(user);
             QCOMPARE(id, 131072u);
             ++s->count;
-            if (!s->core->isDispatching())
+            if (!vorlane::isDispatching(*s->core))
                 ++s->outsideIterate;
         },
         &seen, false);

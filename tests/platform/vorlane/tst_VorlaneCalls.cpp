@@ -1,8 +1,10 @@
 #include <QtTest>
 
+#include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
@@ -17,44 +19,10 @@ namespace {
 
 constexpr const char *kDomain = "calls.test";
 
-// Call callbacks of one core, in delivery order, with the number of calls each one saw.
-class CallEvents : public vorlane::CoreListener, public vorlane::CallListener {
-public:
-    QStringList events;
-    std::shared_ptr<vorlane::Call> last;
-
-    void onFirstCallStarted(const std::shared_ptr<vorlane::Core> &) override { events << "first"; }
-    void onLastCallEnded(const std::shared_ptr<vorlane::Core> &) override { events << "last"; }
-    void onCallCreated(const std::shared_ptr<vorlane::Core> &core,
-                       const std::shared_ptr<vorlane::Call> &call) override {
-        last = call;
-        events << QStringLiteral("created %1 calls %2").arg(int(call->getState())).arg(core->getCallsNb());
-    }
-    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &,
-                            CallState state, const std::string &) override {
-        events << QStringLiteral("core %1 calls %2").arg(int(state)).arg(core->getCallsNb());
-    }
-    void onStateChanged(const std::shared_ptr<vorlane::Call> &, CallState state, const std::string &) override {
-        events << QStringLiteral("call %1").arg(int(state));
-    }
-    void onCallLogUpdated(const std::shared_ptr<vorlane::Core> &,
-                          const std::shared_ptr<vorlane::CallLog> &log) override {
-        events << QStringLiteral("log %1").arg(int(log->getStatus()));
-    }
-    void onFriendListCreated(const std::shared_ptr<vorlane::Core> &,
-                             const std::shared_ptr<vorlane::FriendList> &) override {
-        events << "list created";
-    }
-    void onFriendListRemoved(const std::shared_ptr<vorlane::Core> &,
-                             const std::shared_ptr<vorlane::FriendList> &) override {
-        events << "list removed";
-    }
-};
-
 struct Pair {
     VorlanePeer alice, bob;
-    std::shared_ptr<CallEvents> aliceEvents = std::make_shared<CallEvents>();
-    std::shared_ptr<CallEvents> bobEvents = std::make_shared<CallEvents>();
+    std::shared_ptr<VorlaneCallEvents> aliceEvents = std::make_shared<VorlaneCallEvents>();
+    std::shared_ptr<VorlaneCallEvents> bobEvents = std::make_shared<VorlaneCallEvents>();
 
     bool start() {
         if (!alice.start() || !bob.start())
@@ -94,6 +62,7 @@ private slots:
     void cancelledCallIsMissed();
     void declinedCall();
     void refusals();
+    void callLogsSurviveRestart();
     void friendListsAreAnnounced();
 };
 
@@ -167,6 +136,55 @@ void TestVorlaneCalls::refusals() {
     QVERIFY(pair.both([&] { return call->getState() == CallState::Released; }));
     QCOMPARE(call->getReason(), vorlane::Reason::TemporarilyUnavailable);
     QCOMPARE(pair.alice.core()->getCallsNb(), 0);
+}
+
+void TestVorlaneCalls::callLogsSurviveRestart() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto answered = pair.call();
+    QVERIFY(pair.both([&] { return pair.bobEvents->last != nullptr; }));
+    const auto firstIncoming = pair.bobEvents->last;
+    QCOMPARE(firstIncoming->accept(), 0);
+    QVERIFY(pair.both([&] { return answered->getState() == CallState::StreamsRunning; }));
+    QCOMPARE(answered->terminate(), 0);
+    QVERIFY(pair.both([&] { return answered->getState() == CallState::Released; }));
+    auto cancelled = pair.call();
+    QVERIFY(pair.both([&] { return pair.bobEvents->last != firstIncoming; }));
+    QCOMPARE(cancelled->terminate(), 0);
+    QVERIFY(pair.both([&] { return cancelled->getState() == CallState::Released; }));
+
+    // Newest first, the call's own log objects.
+    const auto logs = pair.alice.core()->getDefaultAccount()->getCallLogs();
+    QCOMPARE(logs, (std::list<std::shared_ptr<vorlane::CallLog>>{cancelled->getCallLog(), answered->getCallLog()}));
+    QCOMPARE(pair.bob.core()->getDefaultAccount()->getCallLogs().front()->getStatus(), vorlane::CallStatus::Missed);
+    pair.alice.core()->stop();
+
+    VorlanePeer restarted(pair.alice.folder());
+    QVERIFY(restarted.start());
+    auto account = restarted.core()->getDefaultAccount();
+    const auto restored = account->getCallLogs();
+    QCOMPARE(restored.size(), 2u);
+    auto original = logs.begin();
+    for (const auto &log : restored) {
+        const auto &before = *original++;
+        QCOMPARE(log->getCallId(), before->getCallId());
+        QCOMPARE(log->getStatus(), before->getStatus());
+        QCOMPARE(log->getDir(), vorlane::CallDir::Outgoing);
+        QCOMPARE(log->getStartDate(), before->getStartDate());
+        QCOMPARE(log->getDuration(), before->getDuration());
+        QVERIFY(log->getRemoteAddress()->weakEqual(before->getRemoteAddress()));
+        QVERIFY(log->getLocalAddress()->weakEqual(account->getParams()->getIdentityAddress()));
+    }
+    QCOMPARE(restored.front()->getStatus(), vorlane::CallStatus::Aborted);
+    QCOMPARE(restored.back()->getStatus(), vorlane::CallStatus::Success);
+
+    // Clearing lasts too.
+    account->clearCallLogs();
+    QVERIFY(account->getCallLogs().empty());
+    restarted.core()->stop();
+    VorlanePeer again(pair.alice.folder());
+    QVERIFY(again.start());
+    QVERIFY(again.core()->getDefaultAccount()->getCallLogs().empty());
 }
 
 void TestVorlaneCalls::friendListsAreAnnounced() {

@@ -3,6 +3,7 @@
 
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 
@@ -16,7 +17,7 @@ public:
     std::function<void()> onFirstEvent;
 
     void record(const std::shared_ptr<vorlane::Core> &core, const QString &event) {
-        if (!core->isDispatching())
+        if (!vorlane::isDispatching(*core))
             ++outsideIterate;
         events << event;
         if (onFirstEvent) {

@@ -58,6 +58,7 @@ public:
 
 private:
     friend class AccountEngine;
+    friend class AccountStore;
     std::unique_ptr<AccountPrivate> d;
 };
 

@@ -44,6 +44,9 @@ public:
     int accept();
     int decline(Reason reason);
     int terminate();
+    // Hold: -1 unless the call runs (or only the peer holds it); resume: -1 unless this side holds it.
+    int pause();
+    int resume();
 
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);

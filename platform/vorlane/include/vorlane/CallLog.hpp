@@ -24,6 +24,7 @@ public:
     [[nodiscard]] std::shared_ptr<const Address> getLocalAddress() const { return m_local; }
     [[nodiscard]] std::shared_ptr<const Address> getRemoteAddress() const { return m_remote; }
     [[nodiscard]] time_t getStartDate() const { return m_startDate; }
+    void setStartDate(time_t date) { m_startDate = date; }
     [[nodiscard]] int getDuration() const { return m_duration; }
     void setDuration(int seconds) { m_duration = seconds; }
     [[nodiscard]] bool wasConference() const { return m_conferenceInfo != nullptr; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -14,33 +13,28 @@ struct VsmFactory;
 namespace vorlane {
 
 class Account;
-class AccountParams;
-class AudioDevice;
-class Config;
-class FriendList;
-class CoreListener;
-class CorePrivate;
-// Accounts, credentials, addresses and presence.
-class Account;
-class AccountEngine;
+class AccountManagerServices;
 class AccountParams;
 class Address;
+class AudioDevice;
 class AuthInfo;
+class Call;
+class CallParams;
+class Config;
+class CoreListener;
+class CorePrivate;
+class FriendList;
 class NatPolicy;
 class PresenceModel;
 class PresenceNote;
-// Calls.
-class Call;
-class CallEngine;
-class CallParams;
-struct CallSession;
-// Account service.
-class AccountManagerServices;
+struct CoreEnvironment;
 
 // The library core. Requests return at once; their outcomes are delivered by later iterate() calls.
 class Core : public std::enable_shared_from_this<Core> {
 public:
     Core(const std::string &configPath, const std::string &factoryConfigPath);
+    // A core on another network or clock than the defaults (tests and tools).
+    Core(const std::string &configPath, const std::string &factoryConfigPath, const CoreEnvironment &environment);
     ~Core();
     Core(const Core &) = delete;
     Core &operator=(const Core &) = delete;
@@ -150,13 +144,8 @@ public:
     void addFriendList(const std::shared_ptr<FriendList> &list);
     void removeFriendList(const std::shared_ptr<FriendList> &list);
     [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
-    // Engine side: a call that reached one of this core's registered accounts (`to`).
-    void receiveIncomingCall(const std::shared_ptr<CallSession> &session, const std::shared_ptr<const Address> &from,
-                             const std::shared_ptr<const Address> &to);
     // Client of the provider's account service ("account_creator"/"url").
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();
-    // Engine side: runs the event on the first iterate() at least `ms` milliseconds from now.
-    void postDelayed(int ms, std::function<void()> event);
 
     // Unseen events: missed calls and unread messages of the local accounts.
     [[nodiscard]] int getMissedCallsCount() const;
@@ -192,11 +181,6 @@ public:
     void *cPtr();
     VsmFactory *getVsmFactory() const;
 
-    // Engine side: queues an event for the next iterate() of this core. Usable from any thread.
-    void post(std::function<void()> event);
-    // True while iterate() is dispatching on the calling thread.
-    bool isDispatching() const;
-
     // Remote provisioning: a file:// path of a readable file or an http(s) address, fetched and merged
     // into the configuration at the next start, then cleared. 0 when usable, -1 otherwise.
     int setProvisioningUri(const std::string &uri);
@@ -206,13 +190,7 @@ public:
     void checkForUpdate(const std::string &currentVersion);
 
 private:
-    template <class F> void notifyListeners(F &&f);
-    void setGlobalState(GlobalState state, const std::string &message);
-    std::shared_ptr<AccountEngine> accountEngine() const;
-    std::shared_ptr<CallEngine> callEngine() const;
-    // Start sequence with a provisioning address: Configuring, fetch, merge, then On.
-    void runProvisioning();
-    void finishProvisioning(bool fetched, const std::string &content, const std::string &reason);
+    friend class CorePrivate;
     std::unique_ptr<CorePrivate> d;
 };
 

@@ -9,6 +9,7 @@ namespace vorlane {
 
 class Core;
 class Content;
+struct CoreEnvironment;
 // Addresses, credentials and dial plans.
 class Address;
 class AuthInfo;
@@ -39,6 +40,9 @@ public:
     // A new core, not started, over the writable and the read-only configuration files.
     std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
                                      void *systemContext);
+    // The same on another network or clock than the defaults (tests and tools).
+    std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
+                                     void *systemContext, const CoreEnvironment &environment);
 
     // A file content for an existing local file (null when there is none); also used on the UI thread.
     std::shared_ptr<Content> createContentFromFile(const std::string &path);

@@ -7,12 +7,16 @@
 namespace vorlane {
 
 class PresenceModel;
+class SipNetwork;
 
 // Controls of the process-wide network that connects the cores of this process. For tests and
 // tooling only: the application never calls it. Every change takes effect for the next request.
 class Switchboard {
 public:
     static Switchboard &instance();
+
+    // The network every core uses unless it was created with another one (a test may wrap it).
+    [[nodiscard]] std::shared_ptr<SipNetwork> network() const;
 
     // Forgets every domain, user, registration and setting.
     void reset();
@@ -29,15 +33,18 @@ public:
     void removeUser(const std::string &domain, const std::string &user);
     // A host name that reaches the registrar of a domain (outbound proxy, SRV target).
     void addProxyHost(const std::string &host, const std::string &domain);
-    // An unreachable domain answers nothing: its registrations time out.
+    // An unreachable domain, like one nobody serves, answers nothing: its requests time out.
     void setReachable(const std::string &domain, bool reachable);
     // The domain asks for a bearer token issued by that authorization server.
     void setBearerDomain(const std::string &domain, const std::string &authorizationServer);
     void addBearerToken(const std::string &domain, const std::string &user, const std::string &token);
 
-    // Wall-clock time after which an unanswered request fails.
+    // Time, on the sending core's clock, after which an unanswered request fails.
     void setRequestTimeoutMs(int ms);
     [[nodiscard]] int getRequestTimeoutMs() const;
+
+    // Calls to that user ("sip:user@domain") are refused with 486 Busy Here.
+    void setBusy(const std::string &uri, bool busy);
 
     // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
     void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace vorlane {
+
+class Clock;
+class Core;
+class SipNetwork;
+
+// What a core runs on besides its files. The application keeps the defaults; tests and tools pass
+// their own network (e.g. one that records the traffic) or a clock they advance by hand.
+struct CoreEnvironment {
+    std::shared_ptr<SipNetwork> network; // null: the process-wide switchboard
+    std::shared_ptr<Clock> clock;        // null: the steady clock
+};
+
+// True while the core's iterate() is dispatching on the calling thread. For tests and tools that
+// check that callbacks arrive from inside iterate().
+[[nodiscard]] bool isDispatching(const Core &core);
+
+} // namespace vorlane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vorlane {
+
+struct SipMessage;
+
+// Where the network delivers the messages for one core. Called on any thread; it only queues.
+class SipEndpoint {
+public:
+    virtual ~SipEndpoint() = default;
+    virtual void receive(const SipMessage &message) = 0;
+};
+
+// The network seen by a core: requests and responses with text bodies, nothing else. The in-process
+// switchboard implements it, a SIP transport may too, and tests wrap one to watch the traffic.
+// The application never uses it; each core holds the one it was created with.
+class SipNetwork {
+public:
+    virtual ~SipNetwork() = default;
+
+    // Makes the endpoint reachable under its id; messages it sends carry the id in their first hop.
+    virtual void attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint) = 0;
+    // Forgets the endpoint and, at once and without any answer, every binding it registered.
+    virtual void detach(const std::string &endpointId) = 0;
+    // Sends a message. Requests go where their request URI leads; responses retrace their hops.
+    // A request nobody answers gets no response at all.
+    virtual void send(const SipMessage &message) = 0;
+    // How long the sender of a request waits for an answer before it gives up.
+    [[nodiscard]] virtual int requestTimeoutMs() const = 0;
+};
+
+} // namespace vorlane

@@ -1,0 +1,117 @@
+#include "vorlane/Account.hpp"
+
+#include "account/AccountEngine.hpp"
+#include "account/AccountPrivate.hpp"
+#include "vorlane/AccountParams.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/AuthInfo.hpp"
+#include "vorlane/Core.hpp"
+#include "vorlane/PresenceModel.hpp"
+
+#include <QUuid>
+
+namespace vorlane {
+
+Account::Account(const std::shared_ptr<AccountEngine> &engine, const std::shared_ptr<const AccountParams> &params)
+    : d(std::make_unique<AccountPrivate>()) {
+    d->engine = engine;
+    d->params = params ? params->clone() : std::make_shared<AccountParams>();
+    d->instanceId = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+Account::~Account() = default;
+
+std::shared_ptr<const AccountParams> Account::getParams() const {
+    return d->params->clone();
+}
+
+int Account::setParams(const std::shared_ptr<const AccountParams> &params) {
+    auto engine = d->engine.lock();
+    if (!engine || d->removed)
+        return -1;
+    return engine->setParams(*this, params);
+}
+
+RegistrationState Account::getState() const {
+    return d->state;
+}
+Reason Account::getError() const {
+    return d->error;
+}
+
+std::shared_ptr<const Address> Account::getContactAddress() const {
+    const auto identity = d->params->getIdentityAddress();
+    if (!identity)
+        return nullptr;
+    auto contact = std::make_shared<Address>();
+    contact->setSecure(identity->getSecure());
+    contact->setUsername(identity->getUsername());
+    contact->setDomain(identity->getDomain());
+    contact->setPort(identity->getPort());
+    contact->setUriParam("gr", d->instanceId);
+    return contact;
+}
+
+std::shared_ptr<Core> Account::getCore() const {
+    auto engine = d->engine.lock();
+    return engine ? engine->core() : nullptr;
+}
+
+std::shared_ptr<AuthInfo> Account::findAuthInfo() const {
+    auto engine = d->engine.lock();
+    return engine ? engine->findAuthInfo(*this) : nullptr;
+}
+
+void Account::refreshRegister() {
+    if (auto engine = d->engine.lock())
+        engine->refreshRegister(*this);
+}
+
+void Account::setPresenceModel(const std::shared_ptr<PresenceModel> &model) {
+    if (auto engine = d->engine.lock(); engine && !d->removed)
+        engine->setPresenceModel(*this, model);
+}
+
+std::shared_ptr<const PresenceModel> Account::getPresenceModel() const {
+    return d->presence;
+}
+
+bool Account::avpfEnabled() const {
+    return d->params->getAvpfMode() == AVPFMode::Enabled;
+}
+
+int Account::getMissedCallsCount() const {
+    return d->missedCalls;
+}
+void Account::resetMissedCallsCount() {
+    d->missedCalls = 0;
+}
+int Account::getUnreadChatMessageCount() const {
+    return 0;
+}
+std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const {
+    return {};
+}
+std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &) const {
+    return {};
+}
+std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
+    auto engine = d->engine.lock();
+    return engine && !d->removed ? engine->callLogs(*this) : std::list<std::shared_ptr<CallLog>>();
+}
+void Account::clearCallLogs() {
+    if (auto engine = d->engine.lock(); engine && !d->removed)
+        engine->clearCallLogs(*this);
+}
+std::list<std::shared_ptr<ConferenceInfo>> Account::getConferenceInformationList() const {
+    return {};
+}
+
+void Account::addListener(const std::shared_ptr<AccountListener> &listener) {
+    d->listeners.add(listener);
+}
+void Account::removeListener(const std::shared_ptr<AccountListener> &listener) {
+    d->listeners.remove(listener);
+}
+
+} // namespace vorlane

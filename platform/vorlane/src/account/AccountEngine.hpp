@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/AccountStore.hpp"
+#include "account/CredentialStore.hpp"
+#include "vorlane/AccountTypes.hpp"
+#include "vorlane/Reason.hpp"
+
+namespace vorlane {
+
+class Account;
+class AccountParams;
+class Address;
+class AuthInfo;
+class CallLog;
+class Core;
+class CorePrivate;
+class PresenceModel;
+struct SipMessage;
+
+// The accounts, credentials and registrations of one core.
+class AccountEngine : public std::enable_shared_from_this<AccountEngine> {
+public:
+    explicit AccountEngine(CorePrivate &core);
+    ~AccountEngine();
+    AccountEngine(const AccountEngine &) = delete;
+    AccountEngine &operator=(const AccountEngine &) = delete;
+
+    // Reads the stored accounts and credentials; once, before anything can change them (and again
+    // after a provisioning replaced them).
+    void load();
+    // Lifecycle hooks of the core.
+    void onStart();
+    void onCoreOn();
+    void onStop();
+
+    std::shared_ptr<AccountParams> createAccountParams() const;
+    std::shared_ptr<Account> createAccount(const std::shared_ptr<AccountParams> &params);
+    int addAccount(const std::shared_ptr<Account> &account);
+    void removeAccount(const std::shared_ptr<Account> &account, bool withData);
+    [[nodiscard]] std::list<std::shared_ptr<Account>> getAccountList() const;
+    [[nodiscard]] std::shared_ptr<Account> getDefaultAccount() const { return m_defaultAccount; }
+    void setDefaultAccount(const std::shared_ptr<Account> &account);
+    [[nodiscard]] int indexOf(const Account *account) const;
+    // The account a request was sent to: by its device contact, else by its identity.
+    [[nodiscard]] std::shared_ptr<Account> accountCalled(const std::string &requestUri, const std::string &to) const;
+
+    void addAuthInfo(const std::shared_ptr<AuthInfo> &info);
+    void removeAuthInfo(const std::shared_ptr<const AuthInfo> &info);
+    [[nodiscard]] std::list<std::shared_ptr<AuthInfo>> getAuthInfoList() const { return m_credentials.list(); }
+    [[nodiscard]] std::shared_ptr<AuthInfo> findAuthInfo(const std::string &realm, const std::string &username,
+                                                         const std::string &domain) const {
+        return m_credentials.find(realm, username, domain);
+    }
+    void clearAuthInfos();
+    void abortAuthentication(const std::shared_ptr<const AuthInfo> &info);
+    void refreshRegisters();
+
+    [[nodiscard]] std::shared_ptr<Address> interpretUrl(const std::string &text, bool applyPrefix) const;
+    [[nodiscard]] std::shared_ptr<PresenceModel> getPresenceModel() const;
+
+    // Operations of Account.
+    int setParams(Account &account, const std::shared_ptr<const AccountParams> &params);
+    void refreshRegister(Account &account);
+    [[nodiscard]] std::shared_ptr<AuthInfo> findAuthInfo(const Account &account) const;
+    void setPresenceModel(Account &account, const std::shared_ptr<PresenceModel> &model);
+    [[nodiscard]] std::list<std::shared_ptr<CallLog>> callLogs(const Account &account) const;
+    void clearCallLogs(const Account &account);
+    [[nodiscard]] std::shared_ptr<Core> core() const;
+
+private:
+    // The registration client (AccountRegistration.cpp).
+    void scheduleRegistration(const std::shared_ptr<Account> &account);
+    void startRegistration(const std::shared_ptr<Account> &account);
+    void sendRegister(const std::shared_ptr<Account> &account, const std::shared_ptr<AuthInfo> &credentials);
+    void onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction, const SipMessage &response);
+    void onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction);
+    void onNotify(const SipMessage &request);
+    void retryWithCredentials(const std::shared_ptr<Account> &account);
+    void unbind(Account &account);
+    void publish(Account &account);
+    void setState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
+                  const std::string &message);
+    [[nodiscard]] std::shared_ptr<AuthInfo> credentialsFor(const Account &account) const;
+    [[nodiscard]] bool running() const;
+    void save();
+
+    CorePrivate &m_core;
+    AccountStore m_store;
+    CredentialStore m_credentials;
+    std::vector<std::shared_ptr<Account>> m_accounts;
+    std::shared_ptr<Account> m_defaultAccount;
+    std::shared_ptr<PresenceModel> m_presence;
+    bool m_stopped = false;
+};
+
+} // namespace vorlane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/ListenerSet.hpp"
+#include "vorlane/AccountListener.hpp"
+#include "vorlane/AccountTypes.hpp"
+#include "vorlane/Reason.hpp"
+
+namespace vorlane {
+
+class AccountEngine;
+class AccountParams;
+class AuthInfo;
+class PresenceModel;
+
+// State of one account, driven by its core's AccountEngine.
+class AccountPrivate {
+public:
+    std::weak_ptr<AccountEngine> engine;
+    std::shared_ptr<const AccountParams> params;
+    ListenerSet<AccountListener> listeners;
+    RegistrationState state = RegistrationState::None;
+    Reason error = Reason::None;
+    std::string instanceId; // "gr" parameter of the contact
+    bool added = false;
+    bool removed = false;
+    int configIndex = -1; // "proxy_N" section the account was last saved to
+
+    // The current registration transaction; a reply or time-out of an older one is dropped.
+    std::uint64_t transaction = 0;
+    std::string challengeRealm, challengeNonce;
+    AuthMethod challengeMethod = AuthMethod::HttpDigest;
+    std::string authorizationServer;
+    std::string triedCredential;
+    std::shared_ptr<AuthInfo> pendingAuth; // credentials asked of the application
+
+    // The binding held on the network: the REGISTER dialog, the registrar and the contact.
+    bool bound = false;
+    std::string registerCallId, registerTag;
+    unsigned registerCseq = 0;
+    std::string boundTarget, boundIdentity, boundContact;
+
+    int missedCalls = 0;
+    std::shared_ptr<PresenceModel> presence;
+};
+
+} // namespace vorlane

@@ -1,0 +1,308 @@
+// The registration client of AccountEngine: REGISTER with its challenges and time-out, the unregister,
+// the voicemail NOTIFY and the presence PUBLISH, all as messages through the core's SIP agent.
+#include "account/AccountEngine.hpp"
+
+#include "account/AccountPrivate.hpp"
+#include "core/CorePrivate.hpp"
+#include "core/Text.hpp"
+#include "friend/PresenceDocument.hpp"
+#include "network/Digest.hpp"
+#include "network/SipAgent.hpp"
+#include "network/SipStatus.hpp"
+#include "vorlane/Account.hpp"
+#include "vorlane/AccountParams.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/AuthInfo.hpp"
+#include "vorlane/BearerToken.hpp"
+#include "vorlane/CoreListener.hpp"
+#include "vorlane/MessageWaitingIndication.hpp"
+#include "vorlane/PresenceModel.hpp"
+
+#include <QCryptographicHash>
+
+#include <sstream>
+
+namespace vorlane {
+
+namespace {
+
+// Identifies the credentials last sent, without keeping a copy of the secret itself.
+std::string fingerprint(const AuthInfo &info, AuthMethod method) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (method == AuthMethod::Bearer) {
+        hash.addData(QByteArray::fromStdString(info.getAccessToken() ? info.getAccessToken()->getToken() : ""));
+    } else {
+        for (const auto &part : {info.getUserid(), info.getHa1(), info.getPassword(), info.getAlgorithm()})
+            hash.addData(QByteArray::fromStdString(part + '\n'));
+    }
+    return hash.result().toHex().toStdString();
+}
+
+// The registrar a REGISTER goes to: the first route, else the server, else the identity's domain.
+std::string registrarOf(const AccountParams &params) {
+    const auto routes = params.getRoutesAddresses();
+    if (!routes.empty())
+        return routes.front()->getDomain();
+    if (const auto server = params.getServerAddress())
+        return server->getDomain();
+    return params.getIdentityAddress()->getDomain();
+}
+
+struct MessageSummary {
+    bool waiting = false;
+    unsigned nbNew = 0, nbOld = 0;
+};
+
+// "Messages-Waiting: yes" and "Voice-Message: <new>/<old>" of a simple message summary.
+MessageSummary readSummary(const std::string &body) {
+    MessageSummary summary;
+    std::istringstream in(body);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string name = lower(line.substr(0, colon));
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        if (name == "messages-waiting") {
+            summary.waiting = lower(value) == "yes";
+        } else if (name == "voice-message") {
+            unsigned nbNew = 0, nbOld = 0;
+            char slash = 0;
+            std::istringstream counts(value);
+            if (counts >> nbNew >> slash >> nbOld && slash == '/') {
+                summary.nbNew = nbNew;
+                summary.nbOld = nbOld;
+            }
+        }
+    }
+    return summary;
+}
+
+// A REGISTER in the account's registration dialog.
+SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, const std::string &identity,
+                           const std::string &contact, int expires) {
+    auto request = SipMessage::request("REGISTER", registrar);
+    request.from = identity;
+    request.fromTag = d.registerTag;
+    request.to = identity;
+    request.callId = d.registerCallId;
+    request.cseq = ++d.registerCseq;
+    request.contact = contact;
+    request.setHeader("Expires", std::to_string(expires));
+    return request;
+}
+
+} // namespace
+
+void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account) {
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    m_core.post([weak, account] {
+        if (auto self = weak.lock())
+            self->startRegistration(account);
+    });
+}
+
+void AccountEngine::startRegistration(const std::shared_ptr<Account> &account) {
+    auto &d = *account->d;
+    if (!d.added || !running() || !d.params->registerEnabled())
+        return;
+    ++d.transaction;
+    d.pendingAuth.reset();
+    d.triedCredential.clear();
+    setState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
+    sendRegister(account, nullptr);
+}
+
+void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
+                                 const std::shared_ptr<AuthInfo> &credentials) {
+    auto &d = *account->d;
+    const auto &params = *d.params;
+    const std::string identity = "<" + params.getIdentityAddress()->asStringUriOnly() + ">";
+    const std::string contact = account->getContactAddress()->asStringUriOnly();
+    if (d.registerCallId.empty() || d.boundIdentity != identity) {
+        d.registerCallId = SipAgent::newCallId();
+        d.registerTag = SipAgent::newTag();
+    }
+    auto request = registerRequest(d, "sip:" + registrarOf(params), identity, contact, params.getExpires());
+    if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
+        request.setHeader("User-Agent", agent);
+    if (credentials) {
+        if (d.challengeMethod == AuthMethod::Bearer) {
+            const auto token = credentials->getAccessToken();
+            request.setHeader("Authorization", "Bearer " + (token ? token->getToken() : std::string()));
+        } else {
+            // Only the digest of the challenge travels: neither the password nor its HA1.
+            const std::string authName =
+                credentials->getUserid().empty() ? credentials->getUsername() : credentials->getUserid();
+            const std::string algorithm = credentials->getAlgorithm();
+            const std::string ha1 = !credentials->getHa1().empty() ? credentials->getHa1()
+                                                                   : digest::ha1(algorithm, authName, d.challengeRealm,
+                                                                                 credentials->getPassword());
+            std::string value = "Digest " + digest::quoted("username", authName) + ", " +
+                                digest::quoted("realm", d.challengeRealm) + ", " +
+                                digest::quoted("nonce", d.challengeNonce) + ", " +
+                                digest::quoted("uri", request.requestUri) + ", ";
+            if (!algorithm.empty())
+                value += "algorithm=" + algorithm + ", ";
+            value += digest::quoted(
+                "response", digest::response(algorithm, ha1, d.challengeNonce, request.method, request.requestUri));
+            request.setHeader("Authorization", value);
+        }
+        d.triedCredential = fingerprint(*credentials, d.challengeMethod);
+    }
+    const auto transaction = ++d.transaction;
+    d.boundTarget = request.requestUri;
+    d.boundIdentity = identity;
+    d.boundContact = contact;
+
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    std::weak_ptr<Account> weakAccount = account;
+    m_core.sipAgent()->sendRequest(
+        request,
+        [weak, weakAccount, transaction](const SipMessage &response) {
+            auto self = weak.lock();
+            auto acc = weakAccount.lock();
+            if (self && acc)
+                self->onResponse(acc, transaction, response);
+        },
+        [weak, weakAccount, transaction] {
+            auto self = weak.lock();
+            auto acc = weakAccount.lock();
+            if (self && acc)
+                self->onTimeout(acc, transaction);
+        });
+}
+
+std::shared_ptr<AuthInfo> AccountEngine::credentialsFor(const Account &account) const {
+    const auto &d = *account.d;
+    const auto identity = d.params->getIdentityAddress();
+    return m_credentials.forChallenge(identity->getUsername(), identity->getDomain(), d.challengeRealm,
+                                      d.challengeMethod);
+}
+
+void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction,
+                               const SipMessage &response) {
+    auto &d = *account->d;
+    if (d.transaction != transaction || !d.added || response.status < 200)
+        return;
+    switch (response.status) {
+    case 200:
+        ++d.transaction;
+        d.bound = true;
+        // The realm learnt from the challenge makes the stored HA1 right.
+        if (d.challengeMethod == AuthMethod::HttpDigest) {
+            if (auto info = credentialsFor(*account); info && info->getRealm().empty()) {
+                info->setRealm(d.challengeRealm);
+                save();
+            }
+        }
+        setState(account, RegistrationState::Ok, Reason::None, "Registration successful");
+        return;
+    case 401: {
+        const auto challenge = digest::parse(response.header("WWW-Authenticate"));
+        d.challengeRealm = challenge.param("realm");
+        d.challengeNonce = challenge.param("nonce");
+        d.challengeMethod = iequals(challenge.scheme, "Bearer") ? AuthMethod::Bearer : AuthMethod::HttpDigest;
+        d.authorizationServer = challenge.param("authz_server");
+        auto credentials = credentialsFor(*account);
+        if (credentials && d.triedCredential != fingerprint(*credentials, d.challengeMethod)) {
+            sendRegister(account, credentials);
+            return;
+        }
+        // Nothing (new) to answer with: ask the application and wait.
+        ++d.transaction;
+        const auto identity = d.params->getIdentityAddress();
+        d.pendingAuth =
+            std::make_shared<AuthInfo>(identity->getUsername(), "", "", "", d.challengeRealm, identity->getDomain());
+        d.pendingAuth->setAuthorizationServer(d.authorizationServer);
+        auto info = d.pendingAuth;
+        auto core = this->core();
+        const auto method = d.challengeMethod;
+        m_core.listeners.notify([&](CoreListener &l) { l.onAuthenticationRequested(core, info, method); });
+        return;
+    }
+    default:
+        ++d.transaction;
+        setState(account, RegistrationState::Failed,
+                 response.status == 403   ? Reason::Forbidden
+                 : response.status == 404 ? Reason::NotFound
+                                          : Reason::Unknown,
+                 response.phrase.empty() ? "Registration failed" : response.phrase);
+    }
+}
+
+void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction) {
+    auto &d = *account->d;
+    if (d.transaction != transaction || !d.added)
+        return;
+    ++d.transaction;
+    setState(account, RegistrationState::Failed, Reason::NoResponse, "Request timeout");
+}
+
+void AccountEngine::onNotify(const SipMessage &request) {
+    auto &agent = *m_core.sipAgent();
+    if (!iequals(request.header("Event"), "message-summary")) {
+        agent.sendResponse(request.response(489, phraseForStatus(489), SipAgent::newTag()));
+        return;
+    }
+    const auto account = accountCalled(request.requestUri, request.to);
+    agent.sendResponse(request.response(account ? 200 : 481, phraseForStatus(account ? 200 : 481), SipAgent::newTag()));
+    if (!account || !account->d->added)
+        return;
+    const auto summary = readSummary(request.body);
+    std::list<std::shared_ptr<const MessageWaitingIndicationSummary>> summaries{
+        std::make_shared<MessageWaitingIndicationSummary>(summary.nbNew, 0, summary.nbOld, 0)};
+    auto mwi = std::make_shared<MessageWaitingIndication>(summary.waiting, summaries);
+    account->d->listeners.notify([&](AccountListener &l) { l.onMessageWaitingIndicationChanged(account, mwi); });
+}
+
+void AccountEngine::retryWithCredentials(const std::shared_ptr<Account> &account) {
+    auto &d = *account->d;
+    if (!d.added || !d.pendingAuth || !running())
+        return;
+    if (auto credentials = credentialsFor(*account)) {
+        d.pendingAuth.reset();
+        d.triedCredential.clear();
+        sendRegister(account, credentials);
+    }
+}
+
+void AccountEngine::unbind(Account &account) {
+    auto &d = *account.d;
+    if (!d.boundContact.empty()) {
+        m_core.sipAgent()->sendRequest(registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0), {});
+    }
+    d.bound = false;
+    d.boundContact.clear();
+}
+
+void AccountEngine::publish(Account &account) {
+    const auto identity = account.d->params->getIdentityAddress()->asStringUriOnly();
+    auto request = SipMessage::request("PUBLISH", identity);
+    request.from = "<" + identity + ">";
+    request.fromTag = SipAgent::newTag();
+    request.to = request.from;
+    request.callId = SipAgent::newCallId();
+    request.cseq = 1;
+    request.setHeader("Event", "presence");
+    request.setHeader("Expires", std::to_string(account.d->params->getExpires()));
+    request.contentType = presence_document::kContentType;
+    request.body = presence_document::write(*account.d->presence, identity);
+    m_core.sipAgent()->sendRequest(request, {});
+}
+
+void AccountEngine::setState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
+                             const std::string &message) {
+    account->d->state = state;
+    account->d->error = reason;
+    account->d->listeners.notify([&](AccountListener &l) { l.onRegistrationStateChanged(account, state, message); });
+    auto core = this->core();
+    m_core.listeners.notify(
+        [&](CoreListener &l) { l.onAccountRegistrationStateChanged(core, account, state, message); });
+}
+
+} // namespace vorlane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace vorlane {
+
+class Account;
+class AccountParams;
+class AuthInfo;
+class Config;
+class CredentialStore;
+
+// The accounts and credentials in the configuration file: "proxy_N" with its "nat_policy_N", and
+// "auth_info_N" holding HA1s, never passwords. Every save rewrites the indices contiguously, so that
+// "proxy_N" is the account's position in the list.
+class AccountStore {
+public:
+    struct StoredAccount {
+        std::shared_ptr<AccountParams> params;
+        int index = -1;
+        int missedCalls = 0;
+    };
+
+    explicit AccountStore(std::shared_ptr<Config> config);
+
+    [[nodiscard]] std::vector<StoredAccount> loadAccounts() const;
+    [[nodiscard]] int loadDefaultIndex() const;
+    [[nodiscard]] std::vector<std::shared_ptr<AuthInfo>> loadCredentials() const;
+    // Parameters of a new account: the "proxy_default_values" template and its NAT policy.
+    [[nodiscard]] std::shared_ptr<AccountParams> defaults() const;
+    // Writes the accounts (and the keys the application added to their sections) and the credentials.
+    void save(const std::vector<std::shared_ptr<Account>> &accounts, const Account *defaultAccount,
+              const CredentialStore &credentials) const;
+
+private:
+    std::shared_ptr<Config> m_config;
+};
+
+} // namespace vorlane

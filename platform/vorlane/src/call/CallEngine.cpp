@@ -1,0 +1,358 @@
+// The calls of a core: their states and callbacks, established calls, the core's stop and the call logs.
+#include "call/CallEngine.hpp"
+
+#include "call/CallPrivate.hpp"
+#include "call/MediaDescription.hpp"
+#include "core/CorePrivate.hpp"
+#include "network/SipAgent.hpp"
+#include "network/SipStatus.hpp"
+#include "storage/CallLogStore.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/Call.hpp"
+#include "vorlane/CallLog.hpp"
+#include "vorlane/CoreListener.hpp"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace vorlane {
+
+CallEngine::CallEngine(CorePrivate &core)
+    : m_core(core) {}
+
+CallEngine::~CallEngine() = default;
+
+SipAgent &CallEngine::agent() const {
+    return *m_core.sipAgent();
+}
+
+void CallEngine::attach() {
+    std::weak_ptr<CallEngine> weak = weak_from_this();
+    const auto handle = [weak](void (CallEngine::*handler)(const SipMessage &)) {
+        return [weak, handler](const SipMessage &message) {
+            if (auto self = weak.lock())
+                ((*self).*handler)(message);
+        };
+    };
+    auto &sip = agent();
+    sip.setRequestHandler("INVITE", handle(&CallEngine::onInvite));
+    sip.setRequestHandler("ACK", handle(&CallEngine::onAck));
+    sip.setRequestHandler("BYE", handle(&CallEngine::onBye));
+    sip.setRequestHandler("CANCEL", handle(&CallEngine::onCancel));
+}
+
+void CallEngine::load() {
+    if (m_store)
+        return;
+    m_store = CallLogStore::open(m_core.storageFolder());
+    m_logs = m_store->load();
+}
+
+// ---- calls and their callbacks ----
+
+std::shared_ptr<Call> CallEngine::create(CallDir dir, const std::shared_ptr<const Address> &local,
+                                         const std::shared_ptr<const Address> &remote) {
+    auto call = std::make_shared<Call>();
+    auto &d = *call->d;
+    d.engine = weak_from_this();
+    d.core = m_core.core();
+    d.dir = dir;
+    d.to = dir == CallDir::Incoming ? local : remote;
+    d.remote = remote;
+    d.log =
+        std::make_shared<CallLog>(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), dir, local, remote);
+    m_logs.push_front(d.log);
+    return call;
+}
+
+void CallEngine::announce(const std::shared_ptr<Call> &call, CallState first, bool firstCall) {
+    auto core = m_core.core();
+    if (firstCall)
+        m_core.listeners.notify([&](CoreListener &l) { l.onFirstCallStarted(core); });
+    m_core.listeners.notify([&](CoreListener &l) { l.onCallCreated(core, call); });
+    setState(call, first, first == CallState::IncomingReceived ? "Incoming call" : "Starting outgoing call");
+}
+
+void CallEngine::setState(const std::shared_ptr<Call> &call, CallState state, const std::string &message) {
+    call->d->state = state;
+    if (state == CallState::StreamsRunning && call->d->streamsSince == 0)
+        call->d->streamsSince = std::time(nullptr);
+    call->d->listeners.notify([&](CallListener &l) { l.onStateChanged(call, state, message); });
+    auto core = m_core.core();
+    m_core.listeners.notify([&](CoreListener &l) { l.onCallStateChanged(core, call, state, message); });
+}
+
+void CallEngine::later(const std::shared_ptr<Call> &call,
+                       std::function<void(CallEngine &, const std::shared_ptr<Call> &)> step) {
+    m_core.post([weak = weak_from_this(), call, step = std::move(step)] {
+        if (auto self = weak.lock())
+            step(*self, call);
+    });
+}
+
+void CallEngine::finishLog(CallPrivate &d) {
+    CallStatus status;
+    if (d.confirmed)
+        status = CallStatus::Success;
+    else if (d.elsewhere)
+        status = *d.elsewhere;
+    else if (d.reason == Reason::Declined)
+        status = CallStatus::Declined;
+    else
+        status = d.dir == CallDir::Incoming ? CallStatus::Missed : CallStatus::Aborted;
+    d.log->setStatus(status);
+    if (d.streamsSince != 0)
+        d.log->setDuration(int(std::max<time_t>(0, std::time(nullptr) - d.streamsSince)));
+    if (m_store)
+        m_store->save(*d.log);
+}
+
+void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason reason) {
+    auto &d = *call->d;
+    if (hasEnded(d.state))
+        return;
+    const bool listed = std::find(m_calls.begin(), m_calls.end(), call) != m_calls.end();
+    m_calls.remove(call);
+    d.reason = reason;
+    d.awaitingAck = false;
+    finishLog(d);
+    if (!listed) {
+        d.state = state;
+        return;
+    }
+    setState(call, state, state == CallState::Error ? "Call failed" : "Call ended");
+    auto core = m_core.core();
+    auto log = d.log;
+    m_core.listeners.notify([&](CoreListener &l) { l.onCallLogUpdated(core, log); });
+    if (m_calls.empty())
+        m_core.listeners.notify([&](CoreListener &l) { l.onLastCallEnded(core); });
+    m_core.post([weak = weak_from_this(), call] {
+        if (auto self = weak.lock())
+            self->setState(call, CallState::Released, "Call released");
+    });
+}
+
+// ---- messages ----
+
+std::string CallEngine::description(CallPrivate &d, MediaDirection direction) const {
+    const auto local = Address::parse(d.localUri);
+    return media_description::write(local ? local->getUsername() : std::string(), ++d.descriptionVersion, direction);
+}
+
+SipMessage CallEngine::inDialog(CallPrivate &d, const std::string &method) const {
+    auto request = SipMessage::request(method, d.remoteTarget);
+    request.from = d.localUri;
+    request.fromTag = d.localTag;
+    request.to = d.remoteUri;
+    request.toTag = d.remoteTag;
+    request.callId = d.callId;
+    request.cseq = ++d.localCseq;
+    request.contact = d.localContact;
+    return request;
+}
+
+void CallEngine::respond(const SipMessage &request, int status, const std::string &toTag) {
+    agent().sendResponse(request.response(status, phraseForStatus(status), toTag.empty() ? SipAgent::newTag() : toTag));
+}
+
+void CallEngine::sendAck(CallPrivate &d, unsigned cseq) {
+    auto ack = inDialog(d, "ACK");
+    --d.localCseq;
+    ack.cseq = cseq;
+    agent().sendInTransaction(ack, SipAgent::newBranch());
+}
+
+void CallEngine::sendBye(CallPrivate &d) {
+    agent().sendRequest(inDialog(d, "BYE"), {});
+}
+
+std::shared_ptr<Call> CallEngine::findDialog(const SipMessage &request) const {
+    for (const auto &call : m_calls)
+        if (call->d->callId == request.callId && call->d->localTag == request.toTag)
+            return call;
+    return nullptr;
+}
+
+// ---- established calls ----
+
+int CallEngine::terminate(Call &call) {
+    if (hasEnded(call.d->state))
+        return -1;
+    m_core.post([weak = weak_from_this(), shared = call.shared_from_this()] {
+        if (auto self = weak.lock())
+            self->hangUp(shared, true);
+    });
+    return 0;
+}
+
+void CallEngine::hangUp(const std::shared_ptr<Call> &call, bool announce) {
+    auto &d = *call->d;
+    if (hasEnded(d.state))
+        return;
+    if (d.confirmed) {
+        sendBye(d);
+    } else if (d.dir == CallDir::Outgoing) {
+        if (!d.inviteBranch.empty()) {
+            SipMessage cancel = d.invite;
+            cancel.method = "CANCEL";
+            cancel.contentType.clear();
+            cancel.body.clear();
+            cancel.contact.clear();
+            agent().sendInTransaction(cancel, d.inviteBranch);
+        }
+    } else {
+        respond(d.invite, 487, d.localTag);
+    }
+    if (announce) {
+        end(call, CallState::End, Reason::None);
+        return;
+    }
+    m_calls.remove(call);
+    finishLog(d);
+    d.state = CallState::Released;
+}
+
+void CallEngine::onBye(const SipMessage &request) {
+    auto call = findDialog(request);
+    if (!call) {
+        respond(request, 481);
+        return;
+    }
+    respond(request, 200, call->d->localTag);
+    end(call, CallState::End, Reason::None);
+}
+
+int CallEngine::pause(Call &call) {
+    auto &d = *call.d;
+    if ((d.state != CallState::StreamsRunning && d.state != CallState::PausedByRemote) || d.updating)
+        return -1;
+    d.updating = true;
+    later(call.shared_from_this(), [](CallEngine &self, const std::shared_ptr<Call> &c) {
+        auto &p = *c->d;
+        if (p.state != CallState::StreamsRunning && p.state != CallState::PausedByRemote) {
+            p.updating = false;
+            return;
+        }
+        p.holding = true;
+        self.sendReInvite(c, CallState::Pausing, "Pausing call");
+    });
+    return 0;
+}
+
+int CallEngine::resume(Call &call) {
+    auto &d = *call.d;
+    if (d.state != CallState::Paused || d.updating)
+        return -1;
+    d.updating = true;
+    later(call.shared_from_this(), [](CallEngine &self, const std::shared_ptr<Call> &c) {
+        auto &p = *c->d;
+        if (p.state != CallState::Paused) {
+            p.updating = false;
+            return;
+        }
+        p.holding = false;
+        self.sendReInvite(c, CallState::Resuming, "Resuming call");
+    });
+    return 0;
+}
+
+void CallEngine::sendReInvite(const std::shared_ptr<Call> &call, CallState transient, const std::string &message) {
+    auto &d = *call->d;
+    d.stateBeforeUpdate = d.state;
+    setState(call, transient, message);
+    auto reinvite = inDialog(d, "INVITE");
+    reinvite.contentType = media_description::kContentType;
+    reinvite.body = description(d, media_description::offer(d.holding, d.heldByRemote));
+    agent().sendRequest(reinvite,
+                        whileAlive(weak_from_this(), call,
+                                   [](CallEngine &self, const std::shared_ptr<Call> &c, const SipMessage &response) {
+                                       self.onReInviteResponse(c, response);
+                                   }),
+                        whileAlive(weak_from_this(), call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
+                            if (hasEnded(c->d->state))
+                                return;
+                            // A peer that no longer answers inside the dialog is gone.
+                            self.sendBye(*c->d);
+                            self.end(c, CallState::Error, Reason::NoResponse);
+                        }));
+}
+
+void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response) {
+    auto &d = *call->d;
+    if (response.status < 200)
+        return;
+    if (response.status < 300)
+        sendAck(d, response.cseq);
+    if (hasEnded(d.state))
+        return;
+    d.updating = false;
+    if (response.status >= 300) {
+        // Refused (e.g. 491 when both sides renegotiate at once): the call stays as it was.
+        d.holding = d.stateBeforeUpdate == CallState::Paused;
+        setState(call, d.stateBeforeUpdate, "Update refused");
+        return;
+    }
+    d.heldByRemote = media_description::holds(media_description::direction(response.body));
+    if (d.holding)
+        setState(call, CallState::Paused, "Call paused");
+    else if (d.heldByRemote)
+        setState(call, CallState::PausedByRemote, "Call paused by remote");
+    else
+        setState(call, CallState::StreamsRunning, "Streams running");
+}
+
+void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage &request) {
+    auto &d = *call->d;
+    if (d.updating) {
+        respond(request, 491, d.localTag);
+        return;
+    }
+    const auto offered = media_description::direction(request.body);
+    d.heldByRemote = media_description::holds(offered);
+    if (!request.contact.empty())
+        d.remoteTarget = request.contact;
+    auto ok = request.response(200, phraseForStatus(200), d.localTag);
+    ok.contact = d.localContact;
+    ok.contentType = media_description::kContentType;
+    ok.body = description(d, media_description::answer(offered, d.holding));
+    agent().sendResponse(ok);
+    if (d.state == CallState::Paused || d.state == CallState::Pausing || d.state == CallState::Resuming)
+        return;
+    if (d.heldByRemote) {
+        if (d.state != CallState::PausedByRemote)
+            setState(call, CallState::PausedByRemote, "Call paused by remote");
+    } else if (d.state == CallState::PausedByRemote || d.state == CallState::StreamsRunning) {
+        d.awaitingAck = true;
+        setState(call, CallState::UpdatedByRemote, "Call updated by remote");
+    }
+}
+
+// ---- core stop ----
+
+void CallEngine::clear() {
+    const auto calls = m_calls;
+    for (const auto &call : calls)
+        hangUp(call, false);
+    m_calls.clear();
+}
+
+// ---- call logs ----
+
+std::list<std::shared_ptr<CallLog>> CallEngine::logsOf(const std::shared_ptr<const Address> &local) const {
+    std::list<std::shared_ptr<CallLog>> logs;
+    for (const auto &log : m_logs)
+        if (local && log->getLocalAddress() && log->getLocalAddress()->weakEqual(local))
+            logs.push_back(log);
+    return logs;
+}
+
+void CallEngine::removeLogsOf(const std::shared_ptr<const Address> &local) {
+    for (const auto &log : logsOf(local)) {
+        m_logs.remove(log);
+        if (m_store)
+            m_store->remove(log->getCallId());
+    }
+}
+
+} // namespace vorlane

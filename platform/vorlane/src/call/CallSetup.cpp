@@ -1,0 +1,260 @@
+// Call setup of CallEngine: the INVITE and its answers on both sides, refusals and cancellation.
+#include "call/CallEngine.hpp"
+
+#include "account/AccountEngine.hpp"
+#include "call/CallPrivate.hpp"
+#include "call/MediaDescription.hpp"
+#include "core/CorePrivate.hpp"
+#include "network/SipAgent.hpp"
+#include "network/SipStatus.hpp"
+#include "vorlane/Account.hpp"
+#include "vorlane/AccountParams.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/Call.hpp"
+#include "vorlane/SipNetwork.hpp"
+
+namespace vorlane {
+
+namespace {
+
+// The call-log status another device's answer stands for, from the CANCEL's Reason header.
+std::optional<CallStatus> elsewhereStatus(const std::string &reason) {
+    const auto cause = reason.find("cause=");
+    if (cause == std::string::npos)
+        return std::nullopt;
+    const std::string code = reason.substr(cause + 6, 3);
+    if (code == "200")
+        return CallStatus::AcceptedElsewhere;
+    if (!code.empty() && code[0] == '6')
+        return CallStatus::DeclinedElsewhere;
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- outgoing calls ----
+
+std::shared_ptr<Call> CallEngine::invite(const std::shared_ptr<const Account> &account,
+                                         const std::shared_ptr<const Address> &to) {
+    const auto identity = account->getParams()->getIdentityAddress();
+    auto call = create(CallDir::Outgoing, identity, to);
+    auto &d = *call->d;
+    d.callId = SipAgent::newCallId();
+    d.localTag = SipAgent::newTag();
+    d.localUri = identity->asString();
+    d.remoteUri = to->asString();
+    d.remoteTarget = to->asStringUriOnly();
+    d.localContact = account->getContactAddress()->asStringUriOnly();
+    const bool firstCall = m_calls.empty();
+    m_calls.push_back(call);
+    d.state = CallState::OutgoingInit;
+    m_core.post([weak = weak_from_this(), call, firstCall] {
+        auto self = weak.lock();
+        if (!self || call->d->state != CallState::OutgoingInit)
+            return;
+        self->announce(call, CallState::OutgoingInit, firstCall);
+        self->sendInvite(call);
+    });
+    return call;
+}
+
+void CallEngine::sendInvite(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    SipMessage invite = inDialog(d, "INVITE");
+    invite.contentType = media_description::kContentType;
+    invite.body = description(d, MediaDirection::SendRecv);
+    d.invite = invite;
+    d.inviteBranch =
+        agent().sendRequest(invite,
+                            whileAlive(weak_from_this(), call,
+                                       [](CallEngine &self, const std::shared_ptr<Call> &c,
+                                          const SipMessage &response) { self.onInviteResponse(c, response); }),
+                            whileAlive(weak_from_this(), call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
+                                if (isEarly(c->d->state))
+                                    self.end(c, CallState::Error, Reason::NoResponse);
+                            }));
+    // In progress from the next iterate(), unless an immediate answer (480, 486) ended the call first.
+    later(call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
+        if (c->d->state == CallState::OutgoingInit)
+            self.setState(c, CallState::OutgoingProgress, "Call in progress");
+    });
+}
+
+void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response) {
+    auto &d = *call->d;
+    const bool ended = hasEnded(d.state);
+    if (response.status < 200) {
+        if (!ended && response.status >= 180 &&
+            (d.state == CallState::OutgoingInit || d.state == CallState::OutgoingProgress))
+            setState(call, CallState::OutgoingRinging, "Remote ringing");
+        return;
+    }
+    if (response.status >= 300) {
+        // Failures are acknowledged on the INVITE's own transaction.
+        SipMessage ack = d.invite;
+        ack.method = "ACK";
+        ack.toTag = response.toTag;
+        ack.contentType.clear();
+        ack.body.clear();
+        agent().sendInTransaction(ack, d.inviteBranch);
+        if (!ended && !d.confirmed)
+            end(call, response.status == 487 ? CallState::End : CallState::Error,
+                response.status == 487 ? Reason::None : reasonForStatus(response.status));
+        return;
+    }
+    if (d.confirmed && response.toTag == d.remoteTag)
+        return; // the same answer again
+    if (ended || d.confirmed) {
+        endUnwantedDialog(d, response);
+        return;
+    }
+    d.confirmed = true;
+    d.remoteTag = response.toTag;
+    if (!response.contact.empty())
+        d.remoteTarget = response.contact;
+    d.heldByRemote = media_description::holds(media_description::direction(response.body));
+    sendAck(d, response.cseq);
+    setState(call, CallState::Connected, "Connected");
+    later(call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
+        if (c->d->state == CallState::Connected)
+            self.setState(c, CallState::StreamsRunning, "Streams running");
+    });
+}
+
+void CallEngine::endUnwantedDialog(CallPrivate &d, const SipMessage &response) {
+    // Answered after this side gave up, or by a second device: acknowledged, then ended.
+    CallPrivate extra;
+    extra.callId = d.callId;
+    extra.localTag = d.localTag;
+    extra.localUri = d.localUri;
+    extra.remoteUri = d.remoteUri;
+    extra.localContact = d.localContact;
+    extra.remoteTag = response.toTag;
+    extra.remoteTarget = response.contact.empty() ? d.remoteTarget : response.contact;
+    extra.localCseq = response.cseq;
+    sendAck(extra, response.cseq);
+    sendBye(extra);
+}
+
+// ---- incoming calls ----
+
+void CallEngine::onInvite(const SipMessage &request) {
+    if (request.toTag.empty()) {
+        onNewCall(request);
+    } else if (auto call = findDialog(request)) {
+        onReInvite(call, request);
+    } else {
+        respond(request, 481);
+    }
+}
+
+void CallEngine::onNewCall(const SipMessage &request) {
+    for (const auto &call : m_calls)
+        if (call->d->callId == request.callId && call->d->remoteTag == request.fromTag)
+            return; // already being handled
+    if (m_core.globalState != GlobalState::On) {
+        respond(request, 480);
+        return;
+    }
+    const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
+    const auto remote = Address::parse(request.from);
+    if (!account || !remote) {
+        respond(request, account ? 400 : 404);
+        return;
+    }
+    auto call = create(CallDir::Incoming, account->getParams()->getIdentityAddress(), remote);
+    auto &d = *call->d;
+    d.callId = request.callId;
+    d.remoteTag = request.fromTag;
+    d.localTag = SipAgent::newTag();
+    d.localUri = request.to;
+    d.remoteUri = request.from;
+    d.localContact = account->getContactAddress()->asStringUriOnly();
+    d.remoteTarget = request.contact;
+    d.invite = request;
+    d.heldByRemote = media_description::holds(media_description::direction(request.body));
+    const bool firstCall = m_calls.empty();
+    m_calls.push_back(call);
+    d.state = CallState::IncomingReceived;
+    announce(call, CallState::IncomingReceived, firstCall);
+    if (d.state != CallState::IncomingReceived)
+        return;
+    auto ringing = request.response(180, phraseForStatus(180), d.localTag);
+    ringing.contact = d.localContact;
+    agent().sendResponse(ringing);
+}
+
+int CallEngine::accept(Call &call) {
+    auto &d = *call.d;
+    if (d.dir != CallDir::Incoming || d.state != CallState::IncomingReceived || d.answered)
+        return -1;
+    d.answered = true;
+    later(call.shared_from_this(), [](CallEngine &self, const std::shared_ptr<Call> &c) { self.answer(c); });
+    return 0;
+}
+
+void CallEngine::answer(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    if (d.state != CallState::IncomingReceived)
+        return;
+    d.confirmed = true;
+    d.awaitingAck = true;
+    auto ok = d.invite.response(200, phraseForStatus(200), d.localTag);
+    ok.contact = d.localContact;
+    ok.contentType = media_description::kContentType;
+    ok.body = description(d, media_description::answer(media_description::direction(d.invite.body), d.holding));
+    agent().sendResponse(ok);
+    setState(call, CallState::Connected, "Connected");
+    // The media run once the caller acknowledges; a caller that never does is gone.
+    m_core.postDelayed(agent().network().requestTimeoutMs(), [weak = weak_from_this(), call] {
+        auto self = weak.lock();
+        if (!self || !call->d->awaitingAck || call->d->state != CallState::Connected)
+            return;
+        self->sendBye(*call->d);
+        self->end(call, CallState::Error, Reason::NoResponse);
+    });
+}
+
+int CallEngine::decline(Call &call, Reason reason) {
+    auto &d = *call.d;
+    if (d.dir != CallDir::Incoming || d.state != CallState::IncomingReceived || d.answered)
+        return -1;
+    m_core.post([weak = weak_from_this(), shared = call.shared_from_this(), reason] {
+        auto self = weak.lock();
+        if (!self || shared->d->state != CallState::IncomingReceived || shared->d->confirmed)
+            return;
+        self->respond(shared->d->invite, statusForReason(reason), shared->d->localTag);
+        self->end(shared, CallState::End, reason);
+    });
+    return 0;
+}
+
+void CallEngine::onAck(const SipMessage &request) {
+    auto call = findDialog(request);
+    if (!call || !call->d->awaitingAck)
+        return;
+    call->d->awaitingAck = false;
+    if (call->d->state == CallState::Connected || call->d->state == CallState::UpdatedByRemote)
+        setState(call, CallState::StreamsRunning, "Streams running");
+}
+
+void CallEngine::onCancel(const SipMessage &request) {
+    std::shared_ptr<Call> call;
+    for (const auto &candidate : m_calls)
+        if (candidate->d->dir == CallDir::Incoming && candidate->d->callId == request.callId &&
+            candidate->d->remoteTag == request.fromTag)
+            call = candidate;
+    if (!call) {
+        respond(request, 481);
+        return;
+    }
+    auto &d = *call->d;
+    respond(request, 200, d.localTag);
+    if (d.confirmed)
+        return; // answered meanwhile: the caller ends the dialog with a BYE
+    respond(d.invite, 487, d.localTag);
+    d.elsewhere = elsewhereStatus(request.header("Reason"));
+    end(call, CallState::End, d.elsewhere == CallStatus::DeclinedElsewhere ? Reason::Declined : Reason::None);
+}
+
+} // namespace vorlane

@@ -1,0 +1,136 @@
+#include "core/CorePrivate.hpp"
+
+#include "account/AccountEngine.hpp"
+#include "call/CallEngine.hpp"
+#include "core/ConfigSections.hpp"
+#include "core/LogUploadEngine.hpp"
+#include "core/ProvisioningEngine.hpp"
+#include "media/DeviceEngine.hpp"
+#include "network/SipAgent.hpp"
+#include "vorlane/Core.hpp"
+#include "vorlane/CoreEnvironment.hpp"
+#include "vorlane/Factory.hpp"
+#include "vorlane/Switchboard.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorlane {
+
+CorePrivate::CorePrivate(Core &core, const std::string &configPath, const std::string &factoryConfigPath,
+                         const CoreEnvironment &environment)
+    : q(core)
+    , config(Config::newWithFactory(configPath, factoryConfigPath))
+    , network(environment.network ? environment.network : Switchboard::instance().network())
+    , clock(environment.clock ? environment.clock : Clock::steady())
+    , m_devices(std::make_unique<DeviceEngine>(*this)) {}
+
+CorePrivate::~CorePrivate() = default;
+
+CorePrivate &CorePrivate::of(const Core &core) {
+    return *core.d;
+}
+
+std::shared_ptr<Core> CorePrivate::core() const {
+    return q.shared_from_this();
+}
+
+void CorePrivate::post(std::function<void()> event) {
+    events.post(std::move(event));
+}
+
+void CorePrivate::postDelayed(int ms, std::function<void()> event) {
+    const auto due = clock->now() + std::chrono::milliseconds(ms);
+    std::lock_guard lock(m_timersMutex);
+    m_timers.emplace(due, std::move(event));
+}
+
+bool CorePrivate::isDispatching() const {
+    return m_dispatchDepth > 0 && m_dispatchingThread == std::this_thread::get_id();
+}
+
+void CorePrivate::runEvents() {
+    const auto previous = m_dispatchingThread;
+    m_dispatchingThread = std::this_thread::get_id();
+    ++m_dispatchDepth;
+    {
+        const auto now = clock->now();
+        std::lock_guard lock(m_timersMutex);
+        for (auto it = m_timers.begin(); it != m_timers.end() && it->first <= now; it = m_timers.erase(it))
+            events.post(std::move(it->second));
+    }
+    events.runPending();
+    m_devices->watch();
+    --m_dispatchDepth;
+    m_dispatchingThread = previous;
+}
+
+void CorePrivate::setGlobalState(GlobalState state, const std::string &message) {
+    post([this, state, message] {
+        auto self = core();
+        listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, state, message); });
+    });
+    globalState = state;
+}
+
+std::string CorePrivate::storageFolder() const {
+    const std::string configured = config->getString(section::kStorage, "folder", "");
+    if (!configured.empty())
+        return configured;
+    const std::string data = Factory::get()->getDataDir();
+    if (!data.empty())
+        return data;
+    if (config->getPath().empty())
+        return {};
+    return QFileInfo(QString::fromStdString(config->getPath())).absolutePath().toStdString();
+}
+
+std::shared_ptr<SipAgent> CorePrivate::sipAgent() {
+    if (!m_sipAgent)
+        m_sipAgent = std::make_shared<SipAgent>(*this);
+    return m_sipAgent;
+}
+
+std::shared_ptr<AccountEngine> CorePrivate::accountEngine() {
+    if (!m_accountEngine) {
+        m_accountEngine = std::make_shared<AccountEngine>(*this);
+        m_accountEngine->load();
+    }
+    return m_accountEngine;
+}
+
+std::shared_ptr<CallEngine> CorePrivate::callEngine() {
+    if (!m_callEngine) {
+        m_callEngine = std::make_shared<CallEngine>(*this);
+        m_callEngine->attach();
+    }
+    return m_callEngine;
+}
+
+DeviceEngine &CorePrivate::devices() {
+    return *m_devices;
+}
+
+ProvisioningEngine &CorePrivate::provisioning() {
+    if (!m_provisioning)
+        m_provisioning = std::make_unique<ProvisioningEngine>(*this);
+    return *m_provisioning;
+}
+
+LogUploadEngine &CorePrivate::logUpload() {
+    if (!m_logUpload)
+        m_logUpload = std::make_unique<LogUploadEngine>(*this);
+    return *m_logUpload;
+}
+
+QNetworkAccessManager *CorePrivate::networkManager() {
+    if (!m_networkManager)
+        m_networkManager = std::make_unique<QNetworkAccessManager>();
+    return m_networkManager.get();
+}
+
+bool isDispatching(const Core &core) {
+    return CorePrivate::of(core).isDispatching();
+}
+
+} // namespace vorlane

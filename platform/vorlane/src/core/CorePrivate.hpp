@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/EventQueue.hpp"
+#include "core/ListenerSet.hpp"
+#include "vorlane/Clock.hpp"
+#include "vorlane/Config.hpp"
+#include "vorlane/CoreListener.hpp"
+#include "vorlane/Enums.hpp"
+
+namespace vorlane {
+
+class AccountEngine;
+class CallEngine;
+class Core;
+class DeviceEngine;
+class FriendList;
+class LogUploadEngine;
+class ProvisioningEngine;
+class SipAgent;
+class SipNetwork;
+struct CoreEnvironment;
+
+// The state of one core and the way to its engines: the engines reach the core, its queue, its clock and
+// its network only through here, never through the public Core.
+class CorePrivate {
+public:
+    CorePrivate(Core &core, const std::string &configPath, const std::string &factoryConfigPath,
+                const CoreEnvironment &environment);
+    ~CorePrivate();
+    CorePrivate(const CorePrivate &) = delete;
+    CorePrivate &operator=(const CorePrivate &) = delete;
+
+    static CorePrivate &of(const Core &core);
+
+    [[nodiscard]] std::shared_ptr<Core> core() const;
+    // Queues an event for the next iterate(). Usable from any thread.
+    void post(std::function<void()> event);
+    // Runs the event on the first iterate() at least `ms` milliseconds from now on the core's clock.
+    void postDelayed(int ms, std::function<void()> event);
+    // True while iterate() is dispatching on the calling thread.
+    [[nodiscard]] bool isDispatching() const;
+    // Inside iterate(): queues the delayed events that are due, then runs what is queued.
+    void runEvents();
+    // The new state at once; its callback from the next iterate().
+    void setGlobalState(GlobalState state, const std::string &message);
+    // The folder of the core's databases: "storage"/"folder" of the configuration, else the factory's
+    // data folder, else the folder of the configuration file; empty for a core without files.
+    [[nodiscard]] std::string storageFolder() const;
+
+    // The engines, made on first use.
+    std::shared_ptr<SipAgent> sipAgent();
+    std::shared_ptr<AccountEngine> accountEngine();
+    std::shared_ptr<CallEngine> callEngine();
+    DeviceEngine &devices();
+    ProvisioningEngine &provisioning();
+    LogUploadEngine &logUpload();
+    QNetworkAccessManager *networkManager();
+
+    Core &q;
+    const std::shared_ptr<Config> config;
+    const std::shared_ptr<SipNetwork> network;
+    const std::shared_ptr<Clock> clock;
+    ListenerSet<CoreListener> listeners;
+    EventQueue events;
+    GlobalState globalState = GlobalState::Off;
+
+    bool previewWindow = false;
+    bool videoPreview = false;
+    std::string userAgentName, userAgentVersion;
+    std::string logUploadUrl;
+    std::string zrtpSecretsFile, userCertificatesPath, rootCa;
+    bool friendListSubscription = false;
+    CodecPriorityPolicy videoCodecPolicy = CodecPriorityPolicy::Basic;
+    std::list<std::string> chatFilesDirs;
+    bool chatFilesDeletion = false;
+    bool hidDetection = false;
+    int missedCalls = 0;
+    std::list<std::shared_ptr<FriendList>> friendLists;
+
+private:
+    std::thread::id m_dispatchingThread;
+    int m_dispatchDepth = 0;
+    std::mutex m_timersMutex;
+    std::multimap<Clock::TimePoint, std::function<void()>> m_timers;
+    std::unique_ptr<QNetworkAccessManager> m_networkManager;
+    std::shared_ptr<SipAgent> m_sipAgent;
+    std::shared_ptr<AccountEngine> m_accountEngine;
+    std::shared_ptr<CallEngine> m_callEngine;
+    std::unique_ptr<DeviceEngine> m_devices;
+    std::unique_ptr<ProvisioningEngine> m_provisioning;
+    std::unique_ptr<LogUploadEngine> m_logUpload;
+};
+
+} // namespace vorlane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorlane/AudioDevice.hpp"
+#include <vesmira/vsm.h>
+
+namespace vorlane {
+
+class CorePrivate;
+
+// The sound and video devices of one core and its echo-canceller calibration, over the core's
+// media factory. Devices keep their object while they stay present.
+class DeviceEngine {
+public:
+    explicit DeviceEngine(CorePrivate &core);
+    DeviceEngine(const DeviceEngine &) = delete;
+    DeviceEngine &operator=(const DeviceEngine &) = delete;
+
+    [[nodiscard]] VsmFactory *vsmFactory() const { return m_vsmFactory.get(); }
+    // Inside iterate(): queued media notifications, then hot-plug and card list changes.
+    void watch();
+
+    std::list<std::shared_ptr<AudioDevice>> audioDevices();
+    std::shared_ptr<AudioDevice> input();
+    std::shared_ptr<AudioDevice> output();
+    std::shared_ptr<AudioDevice> defaultInput();
+    std::shared_ptr<AudioDevice> defaultOutput();
+    void setInput(const std::shared_ptr<AudioDevice> &device);
+    void setOutput(const std::shared_ptr<AudioDevice> &device);
+    void setDefaultInput(const std::shared_ptr<AudioDevice> &device);
+    void setDefaultOutput(const std::shared_ptr<AudioDevice> &device);
+    void reloadSoundDevices();
+
+    void reloadVideoDevices();
+    std::list<std::string> videoDevices();
+    std::string videoDevice();
+    int setVideoDevice(const std::string &name);
+
+    int startEchoCancellerCalibration();
+    void stop() { m_ecCalibrationRunning = false; }
+
+private:
+    VsmSndCardManager *cards() const;
+    void refreshAudioDevices();
+    void ensureAudioDevices();
+    std::shared_ptr<AudioDevice> listed(const std::string &id, AudioDevice::Capabilities capability) const;
+    bool isListed(const std::shared_ptr<AudioDevice> &device, AudioDevice::Capabilities capability) const;
+    std::shared_ptr<AudioDevice> stored(const char *key, AudioDevice::Capabilities capability);
+    std::shared_ptr<AudioDevice> inUse(const std::shared_ptr<AudioDevice> &chosen, const char *key,
+                                       AudioDevice::Capabilities capability);
+    void announceChange(const std::shared_ptr<AudioDevice> &device);
+
+    CorePrivate &m_core;
+    std::unique_ptr<VsmFactory, void (*)(VsmFactory *)> m_vsmFactory{vsm_factory_new(), &vsm_factory_destroy};
+    std::vector<std::shared_ptr<AudioDevice>> m_audioDevices;
+    bool m_audioDevicesListed = false;
+    unsigned int m_audioDevicesRevision = 0, m_audioDevicesAnnounced = 0;
+    std::shared_ptr<AudioDevice> m_input, m_output;
+    std::list<std::string> m_videoDevices;
+    bool m_videoDevicesListed = false;
+    std::string m_videoDevice;
+    bool m_ecCalibrationRunning = false;
+};
+
+} // namespace vorlane

@@ -1,0 +1,93 @@
+#include "network/Digest.hpp"
+
+#include "core/Text.hpp"
+
+#include <QCryptographicHash>
+
+namespace vorlane::digest {
+
+namespace {
+
+std::string hash(const std::string &algorithm, const std::string &text) {
+    const auto method = algorithm == "SHA-256" ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), method).toHex().toStdString();
+}
+
+} // namespace
+
+std::string ha1(const std::string &algorithm, const std::string &user, const std::string &realm,
+                const std::string &password) {
+    return hash(algorithm, user + ':' + realm + ':' + password);
+}
+
+std::string response(const std::string &algorithm, const std::string &ha1, const std::string &nonce,
+                     const std::string &method, const std::string &uri) {
+    return hash(algorithm, lower(ha1) + ':' + nonce + ':' + hash(algorithm, method + ':' + uri));
+}
+
+std::string Credentials::param(const std::string &name) const {
+    auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+Credentials parse(const std::string &value) {
+    Credentials out;
+    size_t pos = value.find_first_not_of(' ');
+    if (pos == std::string::npos)
+        return out;
+    const size_t schemeEnd = value.find(' ', pos);
+    out.scheme = value.substr(pos, schemeEnd - pos);
+    if (schemeEnd == std::string::npos)
+        return out;
+    pos = value.find_first_not_of(' ', schemeEnd);
+    if (pos == std::string::npos)
+        return out;
+    // "Bearer <token68>": one word (it may end in '=' padding), unlike a list of parameters.
+    std::string rest = value.substr(pos);
+    while (!rest.empty() && rest.back() == ' ')
+        rest.pop_back();
+    if (iequals(out.scheme, "Bearer") && rest.find_first_of(" ,\"") == std::string::npos) {
+        out.token = rest;
+        return out;
+    }
+    while (pos < value.size()) {
+        while (pos < value.size() && (value[pos] == ' ' || value[pos] == ','))
+            ++pos;
+        const size_t eq = value.find('=', pos);
+        if (eq == std::string::npos)
+            break;
+        std::string name = value.substr(pos, eq - pos);
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        pos = eq + 1;
+        std::string item;
+        if (pos < value.size() && value[pos] == '"') {
+            for (++pos; pos < value.size() && value[pos] != '"'; ++pos) {
+                if (value[pos] == '\\' && pos + 1 < value.size())
+                    ++pos;
+                item += value[pos];
+            }
+            ++pos;
+        } else {
+            const size_t end = value.find(',', pos);
+            item = value.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            while (!item.empty() && item.back() == ' ')
+                item.pop_back();
+            pos = end == std::string::npos ? value.size() : end;
+        }
+        out.params[lower(name)] = item;
+    }
+    return out;
+}
+
+std::string quoted(const std::string &name, const std::string &value) {
+    std::string out = name + "=\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+} // namespace vorlane::digest

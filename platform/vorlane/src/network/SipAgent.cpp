@@ -1,0 +1,174 @@
+#include "network/SipAgent.hpp"
+
+#include "core/CorePrivate.hpp"
+#include "network/SipStatus.hpp"
+#include "vorlane/SipNetwork.hpp"
+
+#include <QUuid>
+
+#include <mutex>
+
+namespace vorlane {
+
+namespace {
+
+std::string uuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+} // namespace
+
+// Queues what the network delivers for the core's next iterate(); the network may call it on any thread
+// and after the agent is gone.
+class SipAgent::Endpoint final : public SipEndpoint {
+public:
+    explicit Endpoint(CorePrivate *core, std::weak_ptr<SipAgent> agent)
+        : m_core(core)
+        , m_agent(std::move(agent)) {}
+
+    void receive(const SipMessage &message) override {
+        std::lock_guard lock(m_mutex);
+        if (!m_core)
+            return;
+        m_core->post([agent = m_agent, message] {
+            if (auto self = agent.lock())
+                self->dispatch(message);
+        });
+    }
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_core = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    CorePrivate *m_core;
+    std::weak_ptr<SipAgent> m_agent;
+};
+
+SipAgent::SipAgent(CorePrivate &core)
+    : m_core(core)
+    , m_id("core-" + uuid()) {}
+
+SipAgent::~SipAgent() {
+    if (m_endpoint)
+        m_endpoint->close();
+    if (m_attached)
+        m_core.network->detach(m_id);
+}
+
+SipNetwork &SipAgent::network() const {
+    return *m_core.network;
+}
+
+void SipAgent::attach() {
+    if (!m_endpoint)
+        m_endpoint = std::make_shared<Endpoint>(&m_core, weak_from_this());
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_core.network->attach(m_id, m_endpoint);
+}
+
+void SipAgent::detach() {
+    m_transactions.clear();
+    if (!m_attached)
+        return;
+    m_attached = false;
+    m_core.network->detach(m_id);
+}
+
+std::string SipAgent::newTag() {
+    return uuid().substr(0, 8);
+}
+
+std::string SipAgent::newCallId() {
+    return uuid();
+}
+
+std::string SipAgent::newBranch() {
+    return "z9hG4bK" + uuid().substr(0, 16);
+}
+
+std::string SipAgent::sendRequest(SipMessage request, MessageHandler onResponse, std::function<void()> onTimeout) {
+    const std::string branch = newBranch();
+    request.vias.insert(request.vias.begin(), SipVia{m_id, branch});
+    Transaction transaction;
+    transaction.onResponse = std::move(onResponse);
+    transaction.onTimeout = std::move(onTimeout);
+    transaction.method = request.method;
+    transaction.invite = request.method == "INVITE";
+    m_transactions[branch] = std::move(transaction);
+    m_core.postDelayed(network().requestTimeoutMs(), [weak = weak_from_this(), branch] {
+        if (auto self = weak.lock())
+            self->onTimer(branch);
+    });
+    network().send(request);
+    return branch;
+}
+
+void SipAgent::sendInTransaction(SipMessage request, const std::string &branch) {
+    request.vias.insert(request.vias.begin(), SipVia{m_id, branch});
+    network().send(request);
+}
+
+void SipAgent::sendResponse(const SipMessage &response) {
+    network().send(response);
+}
+
+void SipAgent::setRequestHandler(const std::string &method, MessageHandler handler) {
+    m_handlers[method] = std::move(handler);
+}
+
+void SipAgent::dispatch(const SipMessage &message) {
+    if (message.isResponse()) {
+        onResponse(message);
+        return;
+    }
+    if (auto it = m_handlers.find(message.method); it != m_handlers.end()) {
+        // A handler may replace handlers: run a copy.
+        const auto handler = it->second;
+        handler(message);
+    } else if (message.method != "ACK") {
+        sendResponse(message.response(405, phraseForStatus(405), newTag()));
+    }
+}
+
+void SipAgent::onResponse(const SipMessage &response) {
+    if (response.vias.empty() || response.vias.front().sender != m_id)
+        return;
+    // A CANCEL shares the branch of the INVITE it cancels: its answer is not the INVITE's.
+    auto it = m_transactions.find(response.vias.front().branch);
+    if (it == m_transactions.end() || it->second.method != response.method ||
+        (it->second.final && response.status >= 300))
+        return;
+    auto &transaction = it->second;
+    const auto handler = transaction.onResponse;
+    if (response.status < 200) {
+        transaction.provisional = true;
+    } else if (transaction.invite && response.status < 300) {
+        // Kept a while for the 2xx of other forks.
+        if (!transaction.final)
+            m_core.postDelayed(network().requestTimeoutMs(), [weak = weak_from_this(), branch = it->first] {
+                if (auto self = weak.lock())
+                    self->m_transactions.erase(branch);
+            });
+        transaction.final = true;
+    } else {
+        m_transactions.erase(it);
+    }
+    if (handler)
+        handler(response);
+}
+
+void SipAgent::onTimer(const std::string &branch) {
+    auto it = m_transactions.find(branch);
+    if (it == m_transactions.end() || it->second.final || (it->second.invite && it->second.provisional))
+        return;
+    const auto onTimeout = std::move(it->second.onTimeout);
+    m_transactions.erase(it);
+    if (onTimeout)
+        onTimeout();
+}
+
+} // namespace vorlane

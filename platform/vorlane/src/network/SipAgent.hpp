@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "vorlane/SipMessage.hpp"
+
+namespace vorlane {
+
+class CorePrivate;
+class SipNetwork;
+
+// The SIP side of one core: its endpoint on the network, the transactions of the requests it sends
+// with their time-outs, and the handlers of the requests it receives. Runs on the core's thread:
+// the endpoint only queues what the network delivers, and every handler runs inside iterate().
+class SipAgent : public std::enable_shared_from_this<SipAgent> {
+public:
+    using MessageHandler = std::function<void(const SipMessage &)>;
+
+    explicit SipAgent(CorePrivate &core);
+    ~SipAgent();
+    SipAgent(const SipAgent &) = delete;
+    SipAgent &operator=(const SipAgent &) = delete;
+
+    [[nodiscard]] const std::string &endpointId() const { return m_id; }
+    [[nodiscard]] SipNetwork &network() const;
+    // Makes this core reachable; again after a detach.
+    void attach();
+    // Leaves the network: every binding of this core goes at once, pending transactions are forgotten.
+    void detach();
+
+    // Sends a request in a new client transaction and returns its branch. `onResponse` gets the responses;
+    // when no final response (for an INVITE: no response at all) came within the network's time-out,
+    // `onTimeout` runs instead and later responses are dropped. Further 2xx of a forked INVITE still
+    // reach `onResponse` for a while after the first.
+    std::string sendRequest(SipMessage request, MessageHandler onResponse, std::function<void()> onTimeout = {});
+    // Sends an ACK, or a CANCEL that reuses the branch of the request it cancels.
+    void sendInTransaction(SipMessage request, const std::string &branch);
+    void sendResponse(const SipMessage &response);
+    // Receives the requests of that method; a method without a handler is refused with 405.
+    void setRequestHandler(const std::string &method, MessageHandler handler);
+
+    [[nodiscard]] static std::string newTag();
+    [[nodiscard]] static std::string newCallId();
+    [[nodiscard]] static std::string newBranch();
+
+private:
+    class Endpoint;
+    struct Transaction {
+        std::string method;
+        MessageHandler onResponse;
+        std::function<void()> onTimeout;
+        bool invite = false;
+        bool provisional = false;
+        bool final = false;
+    };
+    void dispatch(const SipMessage &message);
+    void onResponse(const SipMessage &response);
+    void onTimer(const std::string &branch);
+
+    CorePrivate &m_core;
+    std::string m_id;
+    std::shared_ptr<Endpoint> m_endpoint;
+    bool m_attached = false;
+    std::map<std::string, Transaction> m_transactions; // by branch
+    std::map<std::string, MessageHandler> m_handlers;  // by method
+};
+
+} // namespace vorlane

@@ -1,0 +1,155 @@
+// The test and tooling controls of the process-wide switchboard.
+#include "vorlane/Switchboard.hpp"
+
+#include "core/Text.hpp"
+#include "friend/PresenceDocument.hpp"
+#include "network/SwitchboardAccountService.hpp"
+#include "network/SwitchboardNetwork.hpp"
+
+#include <algorithm>
+
+namespace vorlane {
+
+using namespace switchboard;
+
+namespace {
+
+SwitchboardNetwork &board() {
+    return *SwitchboardNetwork::instance();
+}
+
+} // namespace
+
+Switchboard &Switchboard::instance() {
+    static Switchboard controls;
+    return controls;
+}
+
+std::shared_ptr<SipNetwork> Switchboard::network() const {
+    return SwitchboardNetwork::instance();
+}
+
+void Switchboard::reset() {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.clear();
+    SwitchboardAccountService::resetState();
+}
+
+void Switchboard::addDomain(const std::string &domain, const std::string &realm) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.domain(domain).realm = realm.empty() ? lower(domain) : realm;
+}
+
+void Switchboard::removeDomain(const std::string &domain) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.domains.erase(lower(domain));
+}
+
+void Switchboard::addUser(const std::string &domain, const std::string &user, const std::string &password,
+                          const std::string &authUsername) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.domain(domain).users[user] = {authUsername, password, {}};
+}
+
+void Switchboard::addUserHa1(const std::string &domain, const std::string &user, const std::string &ha1Md5,
+                             const std::string &authUsername) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.domain(domain).users[user] = {authUsername, {}, ha1Md5};
+}
+
+void Switchboard::removeUser(const std::string &domain, const std::string &user) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (auto it = n.domains.find(lower(domain)); it != n.domains.end())
+        it->second.users.erase(user);
+}
+
+void Switchboard::addProxyHost(const std::string &host, const std::string &domain) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.proxyHosts[lower(host)] = lower(domain);
+}
+
+void Switchboard::setReachable(const std::string &domain, bool reachable) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (auto it = n.domains.find(lower(domain)); it != n.domains.end())
+        it->second.reachable = reachable;
+}
+
+void Switchboard::setBearerDomain(const std::string &domain, const std::string &authorizationServer) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (auto it = n.domains.find(lower(domain)); it != n.domains.end())
+        it->second.authorizationServer = authorizationServer;
+}
+
+void Switchboard::addBearerToken(const std::string &domain, const std::string &user, const std::string &token) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (auto it = n.domains.find(lower(domain)); it != n.domains.end())
+        it->second.tokens[user].push_back(token);
+}
+
+void Switchboard::setBusy(const std::string &uri, bool busy) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (busy)
+        n.busy.insert(aorOfUri(uri));
+    else
+        n.busy.erase(aorOfUri(uri));
+}
+
+void Switchboard::setRequestTimeoutMs(int ms) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.timeoutMs = std::max(1, ms);
+}
+
+int Switchboard::getRequestTimeoutMs() const {
+    return board().requestTimeoutMs();
+}
+
+void Switchboard::setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld) {
+    auto &n = board();
+    const std::string aor = aorOfUri(uri);
+    {
+        std::lock_guard lock(n.mutex);
+        n.voicemail[aor] = {waiting, nbNew, nbOld};
+    }
+    n.notifyMessageWaiting(aor);
+}
+
+bool Switchboard::isRegistered(const std::string &uri) const {
+    return !getRegisteredContacts(uri).empty();
+}
+
+std::list<std::string> Switchboard::getRegisteredContacts(const std::string &uri) const {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    std::list<std::string> contacts;
+    if (auto it = n.bindings.find(aorOfUri(uri)); it != n.bindings.end())
+        for (const auto &binding : it->second)
+            contacts.push_back(binding.contact);
+    return contacts;
+}
+
+std::shared_ptr<const PresenceModel> Switchboard::getPublishedPresence(const std::string &uri) const {
+    std::string document;
+    {
+        auto &n = board();
+        std::lock_guard lock(n.mutex);
+        auto it = n.presence.find(aorOfUri(uri));
+        if (it == n.presence.end())
+            return nullptr;
+        document = it->second;
+    }
+    return presence_document::read(document);
+}
+
+} // namespace vorlane

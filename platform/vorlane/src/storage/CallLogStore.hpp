@@ -1,0 +1,26 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+
+namespace vorlane {
+
+class CallLog;
+
+// Where the call logs of a core persist.
+class CallLogStore {
+public:
+    virtual ~CallLogStore() = default;
+
+    // The database in that folder ("call-history.db"); in memory when the folder is empty.
+    static std::unique_ptr<CallLogStore> open(const std::string &folder);
+
+    // Every stored log, newest first.
+    virtual std::list<std::shared_ptr<CallLog>> load() = 0;
+    // Adds the log or replaces the stored one with the same call id.
+    virtual bool save(const CallLog &log) = 0;
+    virtual bool remove(const std::string &callId) = 0;
+};
+
+} // namespace vorlane

@@ -1,0 +1,88 @@
+#include "storage/SqliteCallLogStore.hpp"
+
+#include "vorlane/Address.hpp"
+#include "vorlane/CallLog.hpp"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vorlane {
+
+namespace {
+
+// One list of statements per schema version.
+const std::vector<std::vector<const char *>> kSchema = {
+    {"CREATE TABLE call_log ("
+     " call_id TEXT PRIMARY KEY,"
+     " direction INTEGER NOT NULL,"
+     " status INTEGER NOT NULL,"
+     " local_address TEXT NOT NULL,"
+     " remote_address TEXT NOT NULL,"
+     " start_date INTEGER NOT NULL,"
+     " duration INTEGER NOT NULL DEFAULT 0)",
+     "CREATE INDEX call_log_start ON call_log (start_date)"},
+};
+
+QString text(const std::shared_ptr<const Address> &address) {
+    return address ? QString::fromStdString(address->asString()) : QString();
+}
+
+} // namespace
+
+std::unique_ptr<CallLogStore> CallLogStore::open(const std::string &folder) {
+    std::string path;
+    if (!folder.empty() && QDir().mkpath(QString::fromStdString(folder)))
+        path = QDir(QString::fromStdString(folder)).filePath(QStringLiteral("call-history.db")).toStdString();
+    return std::make_unique<SqliteCallLogStore>(path);
+}
+
+SqliteCallLogStore::SqliteCallLogStore(const std::string &path)
+    : m_db(path) {
+    m_db.migrate(kSchema);
+}
+
+std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
+    std::list<std::shared_ptr<CallLog>> logs;
+    QSqlQuery query(m_db.handle());
+    if (!query.exec(QStringLiteral("SELECT call_id, direction, status, local_address, remote_address, start_date, "
+                                   "duration FROM call_log ORDER BY start_date DESC, rowid DESC")))
+        return logs;
+    while (query.next()) {
+        const int direction = query.value(1).toInt();
+        const int status = query.value(2).toInt();
+        if (direction < 0 || direction > 1 || status < 0 || status > int(CallStatus::DeclinedElsewhere))
+            continue;
+        auto log = std::make_shared<CallLog>(query.value(0).toString().toStdString(), CallDir(direction),
+                                             Address::parse(query.value(3).toString().toStdString()),
+                                             Address::parse(query.value(4).toString().toStdString()));
+        log->setStatus(CallStatus(status));
+        log->setStartDate(time_t(query.value(5).toLongLong()));
+        log->setDuration(query.value(6).toInt());
+        logs.push_back(log);
+    }
+    return logs;
+}
+
+bool SqliteCallLogStore::save(const CallLog &log) {
+    QSqlQuery query(m_db.handle());
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO call_log (call_id, direction, status, local_address, "
+                                 "remote_address, start_date, duration) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(QString::fromStdString(log.getCallId()));
+    query.addBindValue(int(log.getDir()));
+    query.addBindValue(int(log.getStatus()));
+    query.addBindValue(text(log.getLocalAddress()));
+    query.addBindValue(text(log.getRemoteAddress()));
+    query.addBindValue(qint64(log.getStartDate()));
+    query.addBindValue(log.getDuration());
+    return query.exec();
+}
+
+bool SqliteCallLogStore::remove(const std::string &callId) {
+    QSqlQuery query(m_db.handle());
+    query.prepare(QStringLiteral("DELETE FROM call_log WHERE call_id = ?"));
+    query.addBindValue(QString::fromStdString(callId));
+    return query.exec();
+}
+
+} // namespace vorlane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "storage/CallLogStore.hpp"
+#include "storage/SqliteDatabase.hpp"
+
+namespace vorlane {
+
+// The call logs in a SQLite database.
+class SqliteCallLogStore final : public CallLogStore {
+public:
+    explicit SqliteCallLogStore(const std::string &path);
+
+    std::list<std::shared_ptr<CallLog>> load() override;
+    bool save(const CallLog &log) override;
+    bool remove(const std::string &callId) override;
+
+private:
+    SqliteDatabase m_db;
+};
+
+} // namespace vorlane
