@@ -26,6 +26,7 @@
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
+#include "framework/BuildInfo.hpp"
 #include "framework/SafeConnection.hpp"
 #include "framework/Thread.hpp"
 #include "framework/Utils.hpp"
@@ -76,7 +77,7 @@ App::App(int &argc, char *argv[])
     setApplicationName(QStringLiteral("tolvar"));
     setApplicationDisplayName(QStringLiteral("Zarnith"));
     setOrganizationDomain(QStringLiteral("tolvar"));
-    setApplicationVersion(QStringLiteral("1.5.8"));
+    setApplicationVersion(BuildInfo::version());
 
     const QString dataDir = qEnvironmentVariable("TOLVAR_DATA_DIR");
     if (isIsolatedTest() && !dataDir.isEmpty()) {

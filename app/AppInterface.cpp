@@ -9,6 +9,7 @@
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/FPSCounter.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "framework/BuildInfo.hpp"
 #include "framework/CallbackHelper.hpp"
 #include "framework/Constants.hpp"
 #include "framework/DashRectangle.hpp"
@@ -28,10 +29,6 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
-
-#ifndef TOLVAR_GIT_BRANCH
-#define TOLVAR_GIT_BRANCH "unknown"
-#endif
 
 namespace {
 constexpr const char *kSdkVersion = "5.5.17-pre.2+29c17f19ae";
@@ -62,13 +59,13 @@ void App::setCurrentChat(QObject *chat) {
 }
 
 QString App::getShortApplicationVersion() {
-    return QStringLiteral("1.5.8");
+    return BuildInfo::version();
 }
 QString App::getQtVersion() {
     return QLatin1String(qVersion());
 }
 QString App::getGitBranchName() {
-    return QStringLiteral(TOLVAR_GIT_BRANCH);
+    return BuildInfo::branch();
 }
 QString App::getSdkVersion() {
     return QLatin1String(kSdkVersion);

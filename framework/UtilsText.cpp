@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/BuildInfo.hpp"
 #include "framework/Utils.hpp"
 
 namespace {
@@ -263,6 +264,6 @@ QJsonObject Utils::decodeJwtPayload(const QString &token) {
 QString Utils::getApplicationProduct() {
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
-        version = QStringLiteral(TOLVAR_VERSION);
+        version = BuildInfo::version();
     return QStringLiteral("Zarnith-Desktop").remove(QLatin1Char(' ')) + QLatin1Char('/') + version;
 }

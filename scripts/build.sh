@@ -1,11 +1,40 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $TOLVAR_BUILD_DIR).
+# Configures and builds the development and test build into build/ (or $TOLVAR_BUILD_DIR): Debug at
+# -O0 -g1, shared libraries, linked with lld when it is installed, compiled through ccache shared
+# between checkouts. Arguments go to the configure step. A release build is configured by hand:
+#   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
+
+# One compiler cache for every checkout: paths below the source root are hashed as relative ones, and
+# the build folder is no part of a compilation's identity.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# Keeps compilations with the tests' precompiled header cacheable.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+
+configure=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1"
+  -DBUILD_SHARED_LIBS=ON)
+if command -v ld.lld >/dev/null 2>&1; then
+  configure+=(-DTOLVAR_LINKER=lld)
+else
+  configure+=(-DTOLVAR_LINKER=)
+fi
+configure+=("$@")
+
+# Configures when there is no build yet, or one configured otherwise.
+stamp="$build/.tolvar-configure"
+wanted=$(printf '%s\n' "${configure[@]}")
+if [ ! -f "$build/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
+  rm -f "$stamp"
+  cmake -S "$root" -B "$build" "${configure[@]}" >/dev/null
+  printf '%s' "$wanted" >"$stamp"
 fi
 cmake --build "$build"

@@ -4,9 +4,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
 
 #include "app/App.hpp"
 #include "app/event/EventCountNotifier.hpp"
@@ -15,6 +15,8 @@
 #include "framework/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
+#include "support/TestRunner.hpp"
 
 // The application object in process: QML interface, windows, tray, restart.
 class TestAppObject : public QObject {
@@ -184,6 +186,8 @@ void TestAppObject::updateCheckResults() {
 }
 
 int main(int argc, char *argv[]) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
@@ -193,7 +197,7 @@ int main(int argc, char *argv[]) {
     int result = 0;
     {
         TestAppObject test(app);
-        result = QTest::qExec(&test, argc, argv);
+        result = TestRunner::exec(&test, argc, argv);
     }
     app->shutdownApplication();
     delete app;

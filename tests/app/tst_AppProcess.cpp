@@ -1,11 +1,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QtTest>
+#include <QTest>
 
 #include "singleapplication/SingleApplication.hpp"
 #include "support/AppProcess.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 // The application as a process: command line, single instance, data folders, shutdown.
 class TestAppProcess : public QObject {
@@ -134,5 +135,5 @@ void TestAppProcess::toastActivatedIsAccepted() {
     QCOMPARE(app.terminate(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestAppProcess)
+TOLVAR_TEST_GUILESS_MAIN(TestAppProcess)
 #include "tst_AppProcess.moc"

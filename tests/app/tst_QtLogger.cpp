@@ -4,14 +4,17 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
 #include <cstdio>
 
 #include "app/logger/QtLogger.hpp"
 #include "model/core/LoggerModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/LoggingService.hpp>
 
 // The console lines and the fatal stops are checked in child runs of this executable, whose output is real.
@@ -261,9 +264,11 @@ int main(int argc, char **argv) {
         return childFatalQt(argc, argv);
     if (mode == "--child-fatal-library")
         return childFatalLibrary(argc, argv);
+    if (TestHome::isolate().isEmpty())
+        return 1;
     QCoreApplication app(argc, argv);
     TestQtLogger test;
-    return QTest::qExec(&test, argc, argv);
+    return TestRunner::exec(&test, argc, argv);
 }
 
 #include "tst_QtLogger.moc"

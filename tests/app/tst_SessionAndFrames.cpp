@@ -1,8 +1,9 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "app/event/FPSCounter.hpp"
 #include "app/event/LockEventFilter.hpp"
+#include "support/TestRunner.hpp"
 
 class TestSessionAndFrames : public QObject {
     Q_OBJECT
@@ -50,5 +51,5 @@ void TestSessionAndFrames::framesPerSecondSettles() {
     QVERIFY(spy.size() <= changes + 1);
 }
 
-QTEST_MAIN(TestSessionAndFrames)
+TOLVAR_TEST_MAIN(TestSessionAndFrames)
 #include "tst_SessionAndFrames.moc"

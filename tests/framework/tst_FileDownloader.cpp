@@ -2,12 +2,13 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "framework/FileDownloader.hpp"
 #include "framework/Utils.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 class tst_FileDownloader : public QObject {
     Q_OBJECT
@@ -281,5 +282,5 @@ void tst_FileDownloader::retryFromTheFailureSlot() {
     QCOMPARE(downloader.getReadBytes(), qint64(m_payload.size()));
 }
 
-QTEST_GUILESS_MAIN(tst_FileDownloader)
+TOLVAR_TEST_GUILESS_MAIN(tst_FileDownloader)
 #include "tst_FileDownloader.moc"

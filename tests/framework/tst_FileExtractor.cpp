@@ -3,9 +3,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "framework/FileExtractor.hpp"
+#include "support/TestRunner.hpp"
 
 class tst_FileExtractor : public QObject {
     Q_OBJECT
@@ -159,5 +160,5 @@ void tst_FileExtractor::settersFrozenWhileExtracting() {
     QCOMPARE(finished.count(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_FileExtractor)
+TOLVAR_TEST_GUILESS_MAIN(tst_FileExtractor)
 #include "tst_FileExtractor.moc"

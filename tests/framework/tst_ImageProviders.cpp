@@ -5,7 +5,7 @@
 #include <QQuickTextureFactory>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "framework/ExifReader.hpp"
@@ -17,6 +17,7 @@
 #include "framework/provider/WindowIconProvider.hpp"
 #include "framework/provider/WindowProvider.hpp"
 #include "support/ExifJpeg.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -310,5 +311,5 @@ void tst_ImageProviders::thumbnailFromDownloadFolder() {
     QCOMPARE(respond(provider, path, QSize()).first.size(), QSize(285, 213));
 }
 
-QTEST_MAIN(tst_ImageProviders)
+TOLVAR_TEST_MAIN(tst_ImageProviders)
 #include "tst_ImageProviders.moc"

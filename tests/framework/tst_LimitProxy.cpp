@@ -1,9 +1,11 @@
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "framework/LimitProxy.hpp"
 #include "framework/ListProxy.hpp"
 #include "framework/SortFilterProxy.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 class Item : public QObject {
@@ -333,5 +335,5 @@ void TestLimitProxy::sortFilterProxyBasics() {
     QTRY_VERIFY(owned.isNull());
 }
 
-QTEST_GUILESS_MAIN(TestLimitProxy)
+TOLVAR_TEST_GUILESS_MAIN(TestLimitProxy)
 #include "tst_LimitProxy.moc"

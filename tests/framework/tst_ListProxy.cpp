@@ -1,8 +1,10 @@
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "framework/ListProxy.hpp"
 #include "framework/VariantList.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 class Item : public QObject {
@@ -221,5 +223,5 @@ void TestListProxy::variantListModel() {
     QCOMPARE(list.getCount(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestListProxy)
+TOLVAR_TEST_GUILESS_MAIN(TestListProxy)
 #include "tst_ListProxy.moc"

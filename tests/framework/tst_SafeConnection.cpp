@@ -1,10 +1,11 @@
 #include <QSemaphore>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <atomic>
 #include <memory>
 
 #include "framework/SafeConnection.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 // A side object that reports its destruction through a flag owned by the test.
@@ -278,5 +279,5 @@ void TestSafeConnection::tearDownRemovesConnectionsBothWays() {
     QCOMPARE(m_link->getModelLockCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestSafeConnection)
+TOLVAR_TEST_GUILESS_MAIN(TestSafeConnection)
 #include "tst_SafeConnection.moc"

@@ -2,7 +2,8 @@
 #include <QImage>
 #include <QJSEngine>
 #include <QPainter>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 #include <vorlane/Content.hpp>
 #include <vorlane/Factory.hpp>
@@ -12,6 +13,7 @@
 #include "framework/RequestDialog.hpp"
 #include "framework/TemporaryFile.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 class TestSmallTools : public QObject {
     Q_OBJECT
@@ -239,5 +241,5 @@ void TestSmallTools::missingFileChangesNothing() {
     QCOMPARE(pathSpy.count(), 0);
 }
 
-QTEST_MAIN(TestSmallTools)
+TOLVAR_TEST_MAIN(TestSmallTools)
 #include "tst_SmallTools.moc"

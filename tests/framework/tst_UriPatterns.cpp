@@ -1,7 +1,8 @@
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "framework/UriPatterns.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -133,5 +134,5 @@ void TestUriPatterns::longTextStaysFast() {
     QVERIFY(timer.elapsed() < 2000);
 }
 
-QTEST_GUILESS_MAIN(TestUriPatterns)
+TOLVAR_TEST_GUILESS_MAIN(TestUriPatterns)
 #include "tst_UriPatterns.moc"

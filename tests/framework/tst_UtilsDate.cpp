@@ -1,9 +1,10 @@
 #include <QLocale>
+#include <QTest>
 #include <QTimeZone>
 #include <QTranslator>
-#include <QtTest>
 
 #include "framework/Utils.hpp"
+#include "support/TestRunner.hpp"
 
 class TestUtilsDate : public QObject {
     Q_OBJECT
@@ -190,5 +191,5 @@ void TestUtilsDate::timeArithmetic() {
     QCOMPARE(Utils::getYear(QDate(1999, 1, 1)), 1999);
 }
 
-QTEST_GUILESS_MAIN(TestUtilsDate)
+TOLVAR_TEST_GUILESS_MAIN(TestUtilsDate)
 #include "tst_UtilsDate.moc"

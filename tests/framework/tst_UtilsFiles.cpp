@@ -1,11 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "framework/Utils.hpp"
 #include "model/core/Paths.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 class tst_UtilsFiles : public QObject {
     Q_OBJECT
@@ -169,5 +170,5 @@ void tst_UtilsFiles::iconAsPng() {
     QFile::remove(large);
 }
 
-QTEST_MAIN(tst_UtilsFiles)
+TOLVAR_TEST_MAIN(tst_UtilsFiles)
 #include "tst_UtilsFiles.moc"

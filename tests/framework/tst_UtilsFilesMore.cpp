@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QColor>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,9 +8,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
 #include <QUrlQuery>
-#include <QtTest>
 
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/Utils.hpp"
@@ -17,6 +18,7 @@
 #include "support/ExifJpeg.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 using Presence = VorlaneEnums::Presence;
 using RegistrationState = VorlaneEnums::RegistrationState;
@@ -515,5 +517,5 @@ void tst_UtilsFilesMore::registrationIcon() {
     QTEST(Utils::getRegistrationStateIcon(state), "icon");
 }
 
-QTEST_MAIN(tst_UtilsFilesMore)
+TOLVAR_TEST_MAIN(tst_UtilsFilesMore)
 #include "tst_UtilsFilesMore.moc"

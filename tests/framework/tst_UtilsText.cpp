@@ -1,9 +1,10 @@
 #include <QJsonObject>
 #include <QLocale>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 #include "framework/Utils.hpp"
+#include "support/TestRunner.hpp"
 
 class TestUtilsText : public QObject {
     Q_OBJECT
@@ -288,5 +289,5 @@ void TestUtilsText::productTokens() {
     QVERIFY(Utils::getApplicationProduct().startsWith(QLatin1String("Zarnith-Desktop/")));
 }
 
-QTEST_GUILESS_MAIN(TestUtilsText)
+TOLVAR_TEST_GUILESS_MAIN(TestUtilsText)
 #include "tst_UtilsText.moc"

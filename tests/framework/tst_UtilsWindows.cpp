@@ -1,10 +1,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "framework/Utils.hpp"
+#include "support/TestRunner.hpp"
 
 // Window and popup helpers, against a real QML window.
 class TestUtilsWindows : public QObject {
@@ -92,5 +93,5 @@ void TestUtilsWindows::cursorStack() {
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-QTEST_MAIN(TestUtilsWindows)
+TOLVAR_TEST_MAIN(TestUtilsWindows)
 #include "tst_UtilsWindows.moc"

@@ -1,12 +1,14 @@
 #include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <atomic>
 
 #include "framework/SafeObject.hpp"
 #include "framework/VariantObject.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 // A QThread plays the library thread that holds the core model and every model half.
 class TestVariantObject : public QObject {
@@ -129,5 +131,5 @@ void TestVariantObject::destroyedBeforeTheAnswerDropsIt() {
     QCOMPARE(changes, 0);
 }
 
-QTEST_GUILESS_MAIN(TestVariantObject)
+TOLVAR_TEST_GUILESS_MAIN(TestVariantObject)
 #include "tst_VariantObject.moc"

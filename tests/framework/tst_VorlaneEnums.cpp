@@ -1,9 +1,10 @@
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 #include "framework/Constants.hpp"
 #include "framework/EnumsToString.hpp"
 #include "framework/VorlaneEnums.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/AccountEnums.hpp>
 #include <vorlane/CallEnums.hpp>
 #include <vorlane/ChatEnums.hpp>
@@ -217,5 +218,5 @@ void TestVorlaneEnums::reactionsAreRebuiltEqual() {
     QCOMPARE(constants.property("DefaultFont").toString(), QString("Noto Sans"));
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneEnums)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneEnums)
 #include "tst_VorlaneEnums.moc"

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "support/TestRunner.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
 namespace {
@@ -83,5 +84,5 @@ void tst_GalleryWalker::tabWalk() {
         QVERIFY(!keyboardFrame(control)->isVisible() || holdsFocus(control, window->activeFocusItem()));
 }
 
-QTEST_MAIN(tst_GalleryWalker)
+TOLVAR_TEST_MAIN(tst_GalleryWalker)
 #include "tst_GalleryWalker.moc"

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "support/TestBuildPaths.hpp"
+
 class TestEnvironment;
 
 // The application binary run as a child process with a test's private data folder.

@@ -1,7 +1,7 @@
 #include "support/CoreModelFixture.hpp"
 
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"

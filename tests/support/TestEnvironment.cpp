@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/TestHome.hpp"
+
 TestEnvironment::TestEnvironment() {
     m_hadPrevious = qEnvironmentVariableIsSet("TOLVAR_DATA_DIR");
     m_previous = qgetenv("TOLVAR_DATA_DIR");
@@ -25,6 +27,6 @@ QProcessEnvironment TestEnvironment::processEnvironment() const {
     env.insert(QStringLiteral("TOLVAR_DATA_DIR"), m_dir.path());
     env.insert(QStringLiteral("ZARNITH_ISOLATED_TEST"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/runtime"));
+    TestHome::apply(env, m_dir.path() + QStringLiteral("/home"), m_dir.path() + QStringLiteral("/runtime"));
     return env;
 }

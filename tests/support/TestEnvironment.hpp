@@ -12,7 +12,8 @@ public:
 
     [[nodiscard]] QString dataDir() const { return m_dir.path(); }
     [[nodiscard]] bool isValid() const { return m_dir.isValid(); }
-    // The environment for a child process of the application under test.
+    // The environment for a child process of the application under test, with a home of its own
+    // in the data folder.
     [[nodiscard]] QProcessEnvironment processEnvironment() const;
 
 private:

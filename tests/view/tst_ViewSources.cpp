@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "support/TestBuildPaths.hpp"
+#include "support/TestRunner.hpp"
+
 class tst_ViewSources : public QObject {
     Q_OBJECT
 private slots:
@@ -34,5 +37,5 @@ void tst_ViewSources::effectsOnlyInCompat() {
     QVERIFY(scanned > 0);
 }
 
-QTEST_GUILESS_MAIN(tst_ViewSources)
+TOLVAR_TEST_GUILESS_MAIN(tst_ViewSources)
 #include "tst_ViewSources.moc"

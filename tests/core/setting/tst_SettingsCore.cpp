@@ -1,11 +1,12 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 
@@ -16,6 +17,8 @@
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -638,12 +641,14 @@ void TestSettingsCore::presets() {
 }
 
 int main(int argc, char **argv) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
     TestEnvironment environment;
     int appArgc = 1;
     char *appArgv[] = {argv[0], nullptr};
     App app(appArgc, appArgv);
     TestSettingsCore test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = TestRunner::exec(&test, argc, argv);
     app.getLibraryThread()->exit(0);
     app.getLibraryThread()->wait();
     return result;

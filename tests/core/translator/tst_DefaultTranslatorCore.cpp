@@ -4,9 +4,10 @@
 #include <QProcess>
 #include <QResource>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "core/translator/DefaultTranslatorCore.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -169,5 +170,5 @@ void TestDefaultTranslatorCore::installedPair() {
     QCoreApplication::removeTranslator(&english);
 }
 
-QTEST_GUILESS_MAIN(TestDefaultTranslatorCore)
+TOLVAR_TEST_GUILESS_MAIN(TestDefaultTranslatorCore)
 #include "tst_DefaultTranslatorCore.moc"

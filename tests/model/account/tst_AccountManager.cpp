@@ -1,12 +1,13 @@
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTranslator>
-#include <QtTest>
 
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -38,9 +39,18 @@ ConfigMap configEntries() {
 }
 
 QStringList g_log;
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
+QtMessageHandler g_previous = nullptr;
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     g_log << message;
+    g_previous(type, context, message);
 }
+
+// Records the log while it lives; every message goes on to the handler before it.
+class LogRecorder {
+public:
+    LogRecorder() { g_previous = qInstallMessageHandler(recordMessage); }
+    ~LogRecorder() { qInstallMessageHandler(g_previous); }
+};
 
 } // namespace
 
@@ -204,6 +214,7 @@ void TestAccountManager::signInRegistersAndBecomesDefault() {
 }
 
 void TestAccountManager::wrongPasswordRemovesEverything() {
+    const LogRecorder recorder;
     const ConfigMap before = configEntries();
     auto manager = newManager();
     QSignalSpy states(manager.get(), &AccountManager::registrationStateChanged);
@@ -286,7 +297,7 @@ void TestAccountManager::secondSignInOnTheSameManager() {
 }
 
 void TestAccountManager::creationPollsUntilValidated() {
-    qInstallMessageHandler(recordMessage);
+    const LogRecorder recorder;
     vorlane::Switchboard::instance().setAccountCreationAutoValidation(3);
     auto manager = newManager();
     QSignalSpy converted(manager.get(), &AccountManager::tokenConversionSucceed);
@@ -296,7 +307,6 @@ void TestAccountManager::creationPollsUntilValidated() {
     clock.start();
     manager->registerNewAccount("erin", "erin-secret", AccountManager::Email, "erin@example.com", QString());
     QVERIFY(created.wait(3000));
-    qInstallMessageHandler(nullptr);
     // Three conversion attempts, one per interval.
     QCOMPARE(vorlane::Switchboard::instance().getAccountServiceRequestCount(2), 3);
     QVERIFY(clock.elapsed() >= 3 * 50);
@@ -436,5 +446,5 @@ void TestAccountManager::linkWithCode() {
     QCOMPARE(refused.size(), 2);
 }
 
-QTEST_MAIN(TestAccountManager)
+TOLVAR_TEST_MAIN(TestAccountManager)
 #include "tst_AccountManager.moc"

@@ -1,11 +1,12 @@
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "framework/Utils.hpp"
 #include "model/account/AccountManagerServicesModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include <vorlane/AccountDevice.hpp>
 #include <vorlane/AccountManagerServices.hpp>
@@ -193,5 +194,5 @@ void TestAccountManagerServicesModel::devicesListAndRemoval() {
     QCOMPARE(success.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestAccountManagerServicesModel)
+TOLVAR_TEST_GUILESS_MAIN(TestAccountManagerServicesModel)
 #include "tst_AccountManagerServicesModel.moc"

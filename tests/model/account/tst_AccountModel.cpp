@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 #include "framework/Utils.hpp"
 #include "model/account/AccountModel.hpp"
@@ -9,6 +9,7 @@
 #include "model/core/Paths.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/CoreModelFixture.hpp"
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -412,5 +413,5 @@ void TestAccountModel::presenceRefused() {
     QCOMPARE(changes, 0);
 }
 
-QTEST_GUILESS_MAIN(TestAccountModel)
+TOLVAR_TEST_GUILESS_MAIN(TestAccountModel)
 #include "tst_AccountModel.moc"

@@ -2,14 +2,15 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "model/auth/OIDCModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/OidcTestProvider.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -377,5 +378,5 @@ void TestOIDCModel::busyRedirectPortFails() {
     QVERIFY(m_model->getOidcModels().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestOIDCModel)
+TOLVAR_TEST_GUILESS_MAIN(TestOIDCModel)
 #include "tst_OIDCModel.moc"

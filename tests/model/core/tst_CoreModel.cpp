@@ -1,10 +1,11 @@
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
 
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
@@ -98,5 +99,5 @@ void TestCoreModel::lifecycleOnLibraryThread() {
     QVERIFY(!CoreModel::getInstance());
 }
 
-QTEST_GUILESS_MAIN(TestCoreModel)
+TOLVAR_TEST_GUILESS_MAIN(TestCoreModel)
 #include "tst_CoreModel.moc"

@@ -1,13 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include "support/TlsTestServer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -131,7 +132,8 @@ void TestCoreModelAuth::resolveProvisioningAddress_data() {
     QTest::newRow("file address unchanged") << "file://" + local << "file://" + local;
     QTest::newRow("bare name found in the configuration folder") << "remote.xml"
                                                                  << "file://" + local;
-    QTest::newRow("windows path unchanged") << "C:\\Users\\me\\tolvar.xml" << "C:\\Users\\me\\tolvar.xml";
+    QTest::newRow("windows path unchanged") << "C:\\Users\\me\\tolvar.xml"
+                                            << "C:\\Users\\me\\tolvar.xml";
     QTest::newRow("bare name found nowhere") << "nowhere.xml" << QString();
     QTest::newRow("empty text") << QString() << QString();
     QTest::newRow("plain http refused") << "http://provisioning.example.test/tolvar.xml" << QString();
@@ -333,5 +335,5 @@ void TestCoreModelAuth::versionCheck() {
     QCOMPARE(results.at(0).at(4).toBool(), true);
 }
 
-QTEST_GUILESS_MAIN(TestCoreModelAuth)
+TOLVAR_TEST_GUILESS_MAIN(TestCoreModelAuth)
 #include "tst_CoreModelAuth.moc"

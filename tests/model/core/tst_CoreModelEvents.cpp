@@ -1,12 +1,13 @@
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "framework/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/CoreModelFixture.hpp"
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -289,5 +290,5 @@ void TestCoreModelEvents::friendListsAnnouncedLater() {
     QTRY_COMPARE(events, QStringList({"created", "removed"}));
 }
 
-QTEST_GUILESS_MAIN(TestCoreModelEvents)
+TOLVAR_TEST_GUILESS_MAIN(TestCoreModelEvents)
 #include "tst_CoreModelEvents.moc"

@@ -1,12 +1,14 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "app/logger/QtLogger.hpp"
 #include "model/core/LoggerModel.hpp"
 #include "model/core/Paths.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/LoggingService.hpp>
@@ -182,5 +184,5 @@ void TestLoggerModel::applyConfigMovesAndEnablesCollection() {
     QCOMPARE(vorlane::LoggingService::get()->getLogLevel(), vorlane::LogLevel::Message);
 }
 
-QTEST_GUILESS_MAIN(TestLoggerModel)
+TOLVAR_TEST_GUILESS_MAIN(TestLoggerModel)
 #include "tst_LoggerModel.moc"

@@ -1,9 +1,10 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "model/core/Paths.hpp"
+#include "support/TestRunner.hpp"
 
 class TestPaths : public QObject {
     Q_OBJECT
@@ -88,5 +89,5 @@ void TestPaths::sameFileTest() {
     QVERIFY(!Paths::filePathExists(m_dir.filePath("nodir/x"), false));
 }
 
-QTEST_GUILESS_MAIN(TestPaths)
+TOLVAR_TEST_GUILESS_MAIN(TestPaths)
 #include "tst_Paths.moc"

@@ -1,11 +1,12 @@
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <cmath>
 #include <memory>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/CaptureTestGraph.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/MediaLibrary.h>
 
 namespace {
@@ -248,5 +249,5 @@ void TestCaptureTestGraph::destroyingARunningGraphStopsIt() {
     QCOMPARE(vsm_snd_card_get_played_frames(speaker), stopped);
 }
 
-QTEST_GUILESS_MAIN(TestCaptureTestGraph)
+TOLVAR_TEST_GUILESS_MAIN(TestCaptureTestGraph)
 #include "tst_CaptureTestGraph.moc"

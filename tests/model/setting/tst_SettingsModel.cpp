@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include <functional>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "model/setting/SettingsModel.hpp"
 #include "support/SignalRecorder.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -693,5 +694,5 @@ void TestSettingsModel::versionCheckUrlIsTrimmed() {
     QCOMPARE(spy.count(), 1);
 }
 
-QTEST_MAIN(TestSettingsModel)
+TOLVAR_TEST_MAIN(TestSettingsModel)
 #include "tst_SettingsModel.moc"

@@ -1,11 +1,12 @@
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTranslator>
-#include <QtTest>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 #include <vorlane/AudioDevice.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
@@ -179,5 +180,5 @@ void TestSettingsModelDevices::ringtoneNeedsAFile() {
     QCOMPARE(m_settings->getRingtone(), file.fileName());
 }
 
-QTEST_MAIN(TestSettingsModelDevices)
+TOLVAR_TEST_MAIN(TestSettingsModelDevices)
 #include "tst_SettingsModelDevices.moc"

@@ -1,9 +1,10 @@
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 // The process-wide instance lives on the library thread and ends with it.
 class TestSettingsModelLifetime : public QObject {
@@ -45,5 +46,5 @@ void TestSettingsModelLifetime::instanceEndsWithLibraryThread() {
     QVERIFY(!CoreModel::getInstance());
 }
 
-QTEST_MAIN(TestSettingsModelLifetime)
+TOLVAR_TEST_MAIN(TestSettingsModelLifetime)
 #include "tst_SettingsModelLifetime.moc"

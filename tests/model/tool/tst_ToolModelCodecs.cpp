@@ -1,11 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include "model/core/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 using FileMap = QMap<QString, QByteArray>;
 
@@ -81,5 +82,5 @@ void tst_ToolModelCodecs::loadOnlyKnownCodecs() {
     ToolModel::loadDownloadedCodecs();
 }
 
-QTEST_GUILESS_MAIN(tst_ToolModelCodecs)
+TOLVAR_TEST_GUILESS_MAIN(tst_ToolModelCodecs)
 #include "tst_ToolModelCodecs.moc"

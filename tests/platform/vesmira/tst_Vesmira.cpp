@@ -2,13 +2,15 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 #include <cmath>
 #include <limits>
 #include <thread>
 
 #include <vesmira/vsm.h>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -499,5 +501,5 @@ void TestVesmira::nullHandlesAreHarmless() {
     vsm_media_player_free(nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestVesmira)
+TOLVAR_TEST_GUILESS_MAIN(TestVesmira)
 #include "tst_Vesmira.moc"

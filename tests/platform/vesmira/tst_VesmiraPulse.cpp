@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include <vesmira/vsm.h>
@@ -13,6 +13,8 @@
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/MediaLibrary.h>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -158,5 +160,5 @@ void TestVesmiraPulse::hotPlugIsAnnouncedByTheCore() {
         QVERIFY(std::find(after.begin(), after.end(), device) != after.end());
 }
 
-QTEST_GUILESS_MAIN(TestVesmiraPulse)
+TOLVAR_TEST_GUILESS_MAIN(TestVesmiraPulse)
 #include "tst_VesmiraPulse.moc"

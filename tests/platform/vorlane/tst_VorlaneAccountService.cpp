@@ -1,5 +1,6 @@
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/AccountManagerServices.hpp>
@@ -123,5 +124,5 @@ void TestVorlaneAccountService::unknownServiceAndSmsRefusal() {
     QVERIFY(!outcomes->lastErrors);
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneAccountService)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneAccountService)
 #include "tst_VorlaneAccountService.moc"

@@ -1,6 +1,7 @@
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "support/VorlaneEventLog.hpp"
 #include "support/VorlanePeer.hpp"
 
@@ -617,5 +618,5 @@ void TestVorlaneAccounts::requestInsideCallbackIsDeliveredLater() {
     QCOMPARE(peer.takeEvents(), QStringList({"default bob"}));
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneAccounts)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneAccounts)
 #include "tst_VorlaneAccounts.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -8,6 +8,8 @@
 #include <vorlane/PresenceModel.hpp>
 #include <vorlane/PresenceNote.hpp>
 #include <vorlane/PresenceService.hpp>
+
+#include "support/TestRunner.hpp"
 
 using vorlane::Address;
 
@@ -253,5 +255,5 @@ void TestVorlaneAddress::presenceModel() {
     QVERIFY(model.getNote("en"));
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneAddress)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneAddress)
 #include "tst_VorlaneAddress.moc"

@@ -2,7 +2,7 @@
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <vorlane/AudioDevice.hpp>
 #include <vorlane/Config.hpp>
@@ -11,6 +11,8 @@
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/MediaLibrary.h>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -370,5 +372,5 @@ void TestVorlaneAudio::mediaFactoryOfACore() {
     QVERIFY(vorlane_core_get_vsm_factory(other->cPtr()) != factory);
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneAudio)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneAudio)
 #include "tst_VorlaneAudio.moc"

@@ -1,5 +1,6 @@
-#include <QtTest>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
 
@@ -201,5 +202,5 @@ void TestVorlaneCalls::friendListsAreAnnounced() {
     QCOMPARE(pair.aliceEvents->events.filter("list"), QStringList({"list created", "list removed"}));
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneCalls)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCalls)
 #include "tst_VorlaneCalls.moc"

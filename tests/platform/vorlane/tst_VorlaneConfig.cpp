@@ -1,8 +1,10 @@
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <vorlane/Config.hpp>
+
+#include "support/TestRunner.hpp"
 
 class TestVorlaneConfig : public QObject {
     Q_OBJECT
@@ -126,5 +128,5 @@ void TestVorlaneConfig::loadsXmlTemplate() {
     QVERIFY(!config.loadFromXmlFile(dir.filePath("missing").toStdString()).empty());
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneConfig)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneConfig)
 #include "tst_VorlaneConfig.moc"

@@ -1,11 +1,13 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -111,5 +113,5 @@ void TestVorlaneCore::factoryHandsOutOneInstance() {
     QCOMPARE(vorlane::Factory::get(), vorlane::Factory::get());
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneCore)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCore)
 #include "tst_VorlaneCore.moc"

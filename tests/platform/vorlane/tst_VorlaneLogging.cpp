@@ -3,8 +3,8 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +12,8 @@
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/LoggingService.hpp>
+
+#include "support/TestRunner.hpp"
 
 namespace {
 
@@ -263,5 +265,5 @@ void TestVorlaneLogging::upload() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneLogging)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneLogging)
 #include "tst_VorlaneLogging.moc"

@@ -1,5 +1,7 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
+#include "support/TestRunner.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/VorlaneRecordingNetwork.hpp"
@@ -596,5 +598,5 @@ void TestVorlaneSignalling::messagesAndSubscriptionsAreRouted() {
     network->detach(Tester::kId);
 }
 
-QTEST_GUILESS_MAIN(TestVorlaneSignalling)
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSignalling)
 #include "tst_VorlaneSignalling.moc"

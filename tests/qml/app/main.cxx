@@ -1,12 +1,15 @@
-// Runs the Qt Quick tests of this folder under a started application object.
+// Runs the Qt Quick tests of a folder (given with -input) under a started application object.
 #include <QSharedPointer>
 #include <QtQuickTest>
 
 #include "app/App.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 int main(int argc, char *argv[]) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
@@ -19,7 +22,7 @@ int main(int argc, char *argv[]) {
     while (!app->getEngine())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QmlTestSetup setup;
-    const int result = quick_test_main_with_setup(argc, argv, "app", QUICK_TEST_SOURCE_DIR, &setup);
+    const int result = quick_test_main_with_setup(argc, argv, "app", nullptr, &setup);
     app->shutdownApplication();
     return result;
 }

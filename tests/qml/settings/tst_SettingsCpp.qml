@@ -13,9 +13,18 @@ TestCase {
         signalName: "isSavedChanged"
     }
 
+    SignalSpy {
+        id: settledSpy
+        target: SettingsTest
+        signalName: "settled"
+    }
+
     function init() {
-        // Answers of the model to the previous case may still be on their way.
-        wait(50)
+        // Answers of the model to the previous case may still be on their way: round trips to the
+        // library thread come back after them.
+        settledSpy.clear()
+        SettingsTest.settle()
+        settledSpy.wait()
         SettingsCpp.isSaved = true
         savedSpy.clear()
     }

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/App.hpp"
+#include "support/TestBuildPaths.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 GalleryLoader::GalleryLoader() = default;

@@ -9,10 +9,16 @@
 #include "framework/RequestDialog.hpp"
 #include "framework/Utils.hpp"
 #include "framework/VorlaneEnums.hpp"
+#include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
+    // Once per run: Qt Quick Test has read its command line by now and keeps its loggers to the end.
+    if (!m_loggerInstalled) {
+        UnexpectedMessageLogger::install();
+        m_loggerInstalled = true;
+    }
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     ImageTestHelper::registerImageProviders(engine);
 

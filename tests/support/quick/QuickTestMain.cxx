@@ -1,7 +1,13 @@
-// Runner of the Qt Quick tests of one folder: the application's QML types are registered first.
-#include <QQmlEngine>
+// Runner of the Qt Quick tests of one folder (given with -input): the application's QML types are
+// registered first, in a private home.
 #include <QtQuickTest>
 
+#include "support/TestHome.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
-QUICK_TEST_MAIN_WITH_SETUP(tolvar_qml_tests, QmlTestSetup)
+int main(int argc, char **argv) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
+    QmlTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, "tolvar_qml_tests", nullptr, &setup);
+}

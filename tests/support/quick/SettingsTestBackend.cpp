@@ -68,6 +68,19 @@ void SettingsTestBackend::restartCore() {
     });
 }
 
+void SettingsTestBackend::settle() {
+    // Two rounds: the answers to undo and reload send their write-through values to the library
+    // thread once more.
+    roundTrip([this] { roundTrip([this] { emit settled(); }); });
+}
+
+void SettingsTestBackend::roundTrip(const std::function<void()> &then) {
+    // Both legs queue behind what is already on its way: requests on the library thread, answers on
+    // the UI thread.
+    QMetaObject::invokeMethod(
+        m_context, [this, then] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); }, Qt::QueuedConnection);
+}
+
 void SettingsTestBackend::shutdown() {
     if (!g_backend)
         return;

@@ -22,10 +22,18 @@ public:
     Q_INVOKABLE QString storedValue(const QString &section, const QString &key) const;
     // Stops the library core and starts a new one over the same files, as a restart does.
     Q_INVOKABLE void restartCore();
+    // Round trips to the library thread: `settled` comes once the library thread has handled what was
+    // sent to it before, and its answers have reached the UI thread.
+    Q_INVOKABLE void settle();
+
+signals:
+    void settled();
 
 private:
     SettingsTestBackend();
     void runOnLibrary(const std::function<void()> &function) const;
+    // Runs `then` on the UI thread after a trip through the library thread's queue.
+    void roundTrip(const std::function<void()> &then);
     static void shutdown();
 
     TestEnvironment *m_environment = nullptr;

@@ -1,0 +1,56 @@
+#include "support/TestHome.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <utility>
+
+namespace {
+
+// The variables of a home folder, as (name, path) pairs.
+QList<std::pair<QString, QString>> homeVariables(const QString &home, const QString &runtime) {
+    return {
+        {QStringLiteral("HOME"), home},
+        {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config")},
+        {QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share")},
+        {QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache")},
+        {QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state")},
+        {QStringLiteral("XDG_RUNTIME_DIR"), runtime},
+    };
+}
+
+void makeFolders(const QList<std::pair<QString, QString>> &variables, const QString &runtime) {
+    for (const auto &[name, path] : variables)
+        QDir().mkpath(path);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+QString TestHome::isolate() {
+    // Lives until exit, after the application and the objects that write settings when they go.
+    static const QString home = [] {
+        static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tolvar-test-home-XXXXXX"));
+        if (!dir.isValid()) {
+            qWarning("Cannot create a private home folder for the test: %s", qPrintable(dir.errorString()));
+            return QString();
+        }
+        const QString root = dir.path();
+        const QString runtime = root + QStringLiteral("/runtime");
+        // Temporary files go below the home too: tests do not share /tmp, and nothing is left behind.
+        auto variables = homeVariables(root, runtime);
+        variables.append({QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp")});
+        makeFolders(variables, runtime);
+        for (const auto &[name, path] : variables)
+            qputenv(name.toLatin1().constData(), QFile::encodeName(path));
+        return root;
+    }();
+    return home;
+}
+
+void TestHome::apply(QProcessEnvironment &environment, const QString &home, const QString &runtime) {
+    const auto variables = homeVariables(home, runtime);
+    makeFolders(variables, runtime);
+    for (const auto &[name, path] : variables)
+        environment.insert(name, path);
+}

@@ -1,0 +1,91 @@
+#include "support/TestRunner.hpp"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <vector>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
+
+#include "support/TestHome.hpp"
+#include "support/UnexpectedMessageLogger.hpp"
+
+namespace {
+
+std::vector<TestRunner::Entry> &entries() {
+    static std::vector<TestRunner::Entry> list;
+    return list;
+}
+
+QString fileName(const TestRunner::Entry &entry) {
+    return QFileInfo(QString::fromUtf8(entry.file)).completeBaseName();
+}
+
+const TestRunner::Entry *find(const QString &name) {
+    for (const TestRunner::Entry &entry : entries())
+        if (name == QLatin1String(entry.className) || name == fileName(entry))
+            return &entry;
+    return nullptr;
+}
+
+int usage(const char *program) {
+    QStringList names;
+    for (const TestRunner::Entry &entry : entries())
+        names << fileName(entry);
+    names.sort();
+    std::fprintf(stderr, "Usage: %s <test> [QtTest options]\nTests: %s\n", program, qPrintable(names.join(u' ')));
+    return 2;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(TestRunner::Application kind, int &argc, char **argv) {
+    if (kind == TestRunner::Application::Core)
+        return std::make_unique<QCoreApplication>(argc, argv);
+#ifdef QT_WIDGETS_LIB
+    auto app = std::make_unique<QApplication>(argc, argv);
+#else
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+#endif
+    app->setAttribute(Qt::AA_Use96Dpi, true);
+    return app;
+}
+
+} // namespace
+
+bool TestRunner::add(const Entry &entry) {
+    entries().push_back(entry);
+    return true;
+}
+
+int TestRunner::main(int argc, char **argv) {
+    if (argc < 2)
+        return usage(argv[0]);
+    const Entry *entry = find(QString::fromLocal8Bit(argv[1]));
+    if (!entry)
+        return usage(argv[0]);
+    if (TestHome::isolate().isEmpty())
+        return 1;
+
+    // The test sees its own options only, behind the program name.
+    std::vector<char *> arguments{argv[0]};
+    arguments.insert(arguments.end(), argv + 2, argv + argc);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+
+    entry->initMain();
+    const std::unique_ptr<QCoreApplication> app = makeApplication(entry->application, count, arguments.data());
+    QTest::setMainSourcePath(entry->file);
+    const std::unique_ptr<QObject> test(entry->create());
+    return exec(test.get(), count, arguments.data());
+}
+
+int TestRunner::exec(QObject *test, int argc, char **argv) {
+    QTest::qInit(test, argc, argv);
+    UnexpectedMessageLogger::install();
+    const int result = QTest::qRun();
+    QTest::qCleanup();
+    return result;
+}
