@@ -113,6 +113,30 @@ TestCase {
         compare(Typography[data.preset].pixelSize, data.narrow)
     }
 
+    Component {
+        id: presetText
+        Text {
+            text: "Größe"
+        }
+    }
+
+    // Each preset draws with the face of its weight, not a synthesised one.
+    function test_presetFaces_data() {
+        const faces = {300: "Light", 400: "Regular", 500: "Medium", 600: "SemiBold", 700: "Bold", 800: "ExtraBold"}
+        const cases = []
+        for (const preset of ["h4", "h3m", "p4", "p2", "p1", "p1i", "b1", "f1l"]) {
+            const weight = Typography[preset].weight
+            cases.push({tag: preset, preset: preset, face: preset === "p1i" ? "Italic" : faces[weight]})
+        }
+        return cases
+    }
+
+    function test_presetFaces(data) {
+        const text = createTemporaryObject(presetText, testCase, {font: Typography[data.preset]})
+        compare(text.fontInfo.family, "Noto Sans")
+        compare(text.fontInfo.styleName, data.face)
+    }
+
     function test_palette() {
         const theme = Themes.themes["navy"]
         compare(Object.keys(Themes.themes), ["navy"])

@@ -8,7 +8,6 @@
 #include <QTranslator>
 #include <QUrl>
 
-#include "app/App.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
@@ -35,11 +34,6 @@ QQuickWindow *GalleryLoader::open(const Options &options) {
     if (!pageNames().contains(options.page)) {
         m_error = QStringLiteral("No gallery page named \"%1\"").arg(options.page);
         return nullptr;
-    }
-    static bool fontsLoaded = false;
-    if (!fontsLoaded) {
-        App::loadFonts();
-        fontsLoaded = true;
     }
     if (!options.language.isEmpty()) {
         QLocale::setDefault(QLocale(options.language));
