@@ -5,9 +5,11 @@ import VorlaneScripts
 Item {
     id: root
 
-    // The popup functions of an application window, recording what they are asked to show.
-    QtObject {
+    // A window with the popup functions of the application windows, recording what it is asked to show.
+    Window {
         id: testWindow
+        width: 200
+        height: 100
         property var confirmations: []
         property var loadingPopups: []
         property int loadingCloses: 0
