@@ -83,6 +83,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
 }
 
 TolvarService::~TolvarService() {
+    disconnect(m_registrationConnection);
     blockSignals(true);
     m_socket.disconnect(this);
     for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
@@ -169,6 +170,7 @@ void TolvarService::onCoreStarted() {
     if (coreModel)
         connect(coreModel.get(), &CoreModel::callStateChanged, this, &TolvarService::relayCallActivity,
                 Qt::QueuedConnection);
+    watchLineRegistration();
     restoreSession();
 }
 
