@@ -138,6 +138,7 @@ public:
     // Removes the line of that bare identity, with its credentials, on the library thread.
     void removeSipAccount(const QString &identity);
     [[nodiscard]] static QString lineStatusText(int registrationState);
+    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_provisioningRetryTimer.isActive(); }
 
     // --- Session (TolvarServiceSession.cpp) ---
     [[nodiscard]] const QJsonObject &session() const { return m_session; }

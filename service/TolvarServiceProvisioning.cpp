@@ -106,6 +106,8 @@ void TolvarService::installSipAccount(const QString &identity, const QString &us
                 return;
             self->m_signedIn = true;
             self->m_busy = false;
+            // A restore that succeeded on a retry leaves no stale failure behind.
+            self->m_error.clear();
             self->saveSession();
             emit self->changed();
             emit self->authenticated();
