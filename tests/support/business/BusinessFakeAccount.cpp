@@ -73,6 +73,12 @@ void BusinessFakeAccount::serveOnSwitchboard() const {
                      line.username.toStdString());
 }
 
+void BusinessFakeAccount::reset() {
+    m_revoked.clear();
+    m_refreshTokens = {QStringLiteral("demo-refresh-token")};
+    m_refreshes = 0;
+}
+
 bool BusinessFakeAccount::isCrmRequest(const QString &host, const QString &path) const {
     return m_config.portalHosts.contains(host) && path.startsWith(kCrmPrefix);
 }

@@ -30,6 +30,8 @@ public:
 
     // Routes the account's requests of the server to this account.
     void install(BusinessFakeServer &server);
+    // Forgets revoked and issued tokens.
+    void reset();
     // CRM requests with this bearer are refused with 401 from now on.
     void revokeAccessToken(const QString &token) { m_revoked.insert(token); }
     [[nodiscard]] int refreshCount() const { return m_refreshes; }

@@ -27,6 +27,7 @@ std::unique_ptr<TolvarService> ServiceBench::makeService(const std::function<voi
 void ServiceBench::reset() {
     m_fake->server().clearOverrides();
     m_fake->server().clearRequests();
+    m_fake->account().reset();
     m_core->clearAccounts();
 }
 
