@@ -45,19 +45,22 @@ QString md5(const QString &value) {
     return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// Records `callStatus` at every change, each new value once.
+// Records each new value of `callStatus` after the one it had at the start.
 class StatusRecorder {
 public:
-    explicit StatusRecorder(TolvarService &service) {
+    explicit StatusRecorder(TolvarService &service)
+        : m_last(text(service, "callStatus")) {
         QObject::connect(&service, &TolvarService::changed, &m_context, [this, &service] {
             const QString status = text(service, "callStatus");
-            if (values.isEmpty() || values.last() != status)
+            if (status != m_last)
                 values.append(status);
+            m_last = status;
         });
     }
     QStringList values;
 
 private:
+    QString m_last;
     QObject m_context;
 };
 } // namespace
@@ -173,7 +176,7 @@ void TestTolvarProvisioning::signInInstallsOneLine() {
     QSignalSpy authenticated(m_service.get(), &TolvarService::authenticated);
     QVERIFY(ServiceBench::signInDemo(*m_service));
     QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
-    QCOMPARE(statuses.values, QStringList({QStringLiteral("Offline"), kRegistering, QStringLiteral("Registered")}));
+    QCOMPARE(statuses.values, QStringList({kRegistering, QStringLiteral("Registered")}));
     QCOMPARE(authenticated.count(), 1);
     QCOMPARE(text(*m_service, "lineIdentity"), kLine);
     QCOMPARE(m_service->session().value("sip_identity").toString(), kLine);

@@ -3,16 +3,13 @@
 // development file named by TOLVAR_BUSINESS_ENV, its network description by the VoIP stand-in's variable.
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtQuickTest>
 
-#include "app/App.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/business/BusinessFakePaths.hpp"
-#include "support/quick/QmlTestSetup.hpp"
+#include "support/quick/AppQuickTestRun.hpp"
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -50,17 +47,7 @@ int main(int argc, char *argv[]) {
     qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
     qputenv(vorlane::Switchboard::kDescriptionVariable, network.toUtf8());
 
-    QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
-    auto app = QSharedPointer<App>::create(appArgc, appArgv);
-    app->initCore();
-    app->prepareConnections(app);
-    while (!app->getEngine())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QmlTestSetup setup;
-    const int result = quick_test_main_with_setup(argc, argv, "signin", nullptr, &setup);
-    app->shutdownApplication();
+    const int result = AppQuickTestRun::run(argc, argv, "signin");
     fake.terminate();
     fake.waitForFinished(10000);
     return result;
