@@ -1,5 +1,9 @@
 #include "service/ProvisionedSipLine.hpp"
 
+#include <QString>
+
+#include "framework/thread/Thread.hpp"
+
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -9,6 +13,7 @@
 #include <vorlane/Factory.hpp>
 
 bool ProvisionedSipLine::install(const std::shared_ptr<vorlane::Core> &core, const Values &values) {
+    checkLibraryThread(QStringLiteral("[ProvisionedSipLine]: install"));
     const auto factory = vorlane::Factory::get();
     // Credentials stay in memory: the core writes none into its configuration file.
     core->getConfig()->setInt("sip", "store_auth_info", 0);
@@ -51,6 +56,7 @@ bool ProvisionedSipLine::install(const std::shared_ptr<vorlane::Core> &core, con
 }
 
 void ProvisionedSipLine::remove(const std::shared_ptr<vorlane::Core> &core, const std::string &identity) {
+    checkLibraryThread(QStringLiteral("[ProvisionedSipLine]: remove"));
     for (const auto &account : core->getAccountList()) {
         if (account->getParams()->getIdentityAddress()->asStringUriOnly() != identity)
             continue;

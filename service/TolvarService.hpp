@@ -113,8 +113,8 @@ public:
     // --- CRM requests (TolvarServiceCrm.cpp) ---
     // A CRM request with the session's bearer; with `retry`, a 401 is repeated once, after one shared
     // token refresh when the refused token is still the session's.
-    void crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry,
-                    int timeoutMs, const QByteArray &method);
+    void crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry, int timeoutMs,
+                    const QByteArray &method);
     // GET of one resource below the CRM base; ok only for a 2xx answer whose "success" is true.
     void api(const QString &path, std::function<void(bool ok, const QJsonValue &data)> done, bool retry);
     void refreshAccessToken(ZarnithSessionRefresh::Completion done);

@@ -29,7 +29,7 @@ void TolvarService::crmRequest(const QUrl &url, const QJsonObject &body, bool po
     httpJson(
         url, body, post, bearer,
         [this, url, body, post, done = std::move(done), retry, timeoutMs, method, bearer](int status,
-                                                                                         const QByteArray &bytes) {
+                                                                                          const QByteArray &bytes) {
             if (status != 401 || !retry) {
                 if (done)
                     done(status, bytes);
@@ -40,12 +40,13 @@ void TolvarService::crmRequest(const QUrl &url, const QJsonObject &body, bool po
                 crmRequest(url, body, post, done, false, timeoutMs, method);
                 return;
             }
-            refreshAccessToken([this, url, body, post, done, timeoutMs, method](const ZarnithSessionRefresh::Result &r) {
-                if (r.success)
-                    crmRequest(url, body, post, done, false, timeoutMs, method);
-                else if (done)
-                    done(r.status, r.body);
-            });
+            refreshAccessToken(
+                [this, url, body, post, done, timeoutMs, method](const ZarnithSessionRefresh::Result &r) {
+                    if (r.success)
+                        crmRequest(url, body, post, done, false, timeoutMs, method);
+                    else if (done)
+                        done(r.status, r.body);
+                });
         },
         method, timeoutMs);
 }

@@ -82,48 +82,57 @@ void TolvarService::installSipAccount(const QString &identity, const QString &us
         fail(QStringLiteral("The phone line cannot be set up before the VoIP core has started."));
         return;
     }
-    const ProvisionedSipLine::Values values{m_lineIdentity.toStdString(),   username.toStdString(),
-                                            domain.toStdString(),           realm.toStdString(),
-                                            ha1.toStdString(),              m_displayName.toStdString(),
+    const ProvisionedSipLine::Values values{m_lineIdentity.toStdString(),
+                                            username.toStdString(),
+                                            domain.toStdString(),
+                                            realm.toStdString(),
+                                            ha1.toStdString(),
+                                            m_displayName.toStdString(),
                                             m_config.sipProxyHost.toStdString()};
     const std::weak_ptr<std::atomic<quint32>> generationRef = m_requestGeneration;
     const quint32 generation = *m_requestGeneration;
     QPointer<TolvarService> self(this);
-    QMetaObject::invokeMethod(coreModel.get(), [generationRef, generation, values, self] {
-        const auto current = generationRef.lock();
-        const std::shared_ptr<CoreModel> model = CoreModel::getInstance();
-        if (!current || *current != generation || !model)
-            return;
-        const bool installed = ProvisionedSipLine::install(model->getCore(), values);
-        postToUi([self, generation, installed] {
-            if (!self)
+    QMetaObject::invokeMethod(
+        coreModel.get(),
+        [generationRef, generation, values, self] {
+            const auto current = generationRef.lock();
+            const std::shared_ptr<CoreModel> model = CoreModel::getInstance();
+            if (!current || *current != generation || !model)
                 return;
-            if (!installed) {
-                self->fail(kInvalidIdentity);
-                return;
-            }
-            if (*self->m_requestGeneration != generation)
-                return;
-            self->m_signedIn = true;
-            self->m_busy = false;
-            // A restore that succeeded on a retry leaves no stale failure behind.
-            self->m_error.clear();
-            self->saveSession();
-            emit self->changed();
-            emit self->authenticated();
-            self->bootstrap();
-        });
-    }, Qt::QueuedConnection);
+            const bool installed = ProvisionedSipLine::install(model->getCore(), values);
+            postToUi([self, generation, installed] {
+                if (!self)
+                    return;
+                if (!installed) {
+                    self->fail(kInvalidIdentity);
+                    return;
+                }
+                if (*self->m_requestGeneration != generation)
+                    return;
+                self->m_signedIn = true;
+                self->m_busy = false;
+                // A restore that succeeded on a retry leaves no stale failure behind.
+                self->m_error.clear();
+                self->saveSession();
+                emit self->changed();
+                emit self->authenticated();
+                self->bootstrap();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TolvarService::removeSipAccount(const QString &identity) {
     const std::shared_ptr<CoreModel> coreModel = CoreModel::getInstance();
     if (!coreModel || identity.isEmpty())
         return;
-    QMetaObject::invokeMethod(coreModel.get(), [identity = identity.toStdString()] {
-        if (const std::shared_ptr<CoreModel> model = CoreModel::getInstance())
-            ProvisionedSipLine::remove(model->getCore(), identity);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        coreModel.get(),
+        [identity = identity.toStdString()] {
+            if (const std::shared_ptr<CoreModel> model = CoreModel::getInstance())
+                ProvisionedSipLine::remove(model->getCore(), identity);
+        },
+        Qt::QueuedConnection);
 }
 
 QString TolvarService::lineStatusText(int registrationState) {
@@ -181,9 +190,9 @@ void TolvarService::restoreProvisioning() {
                 const QString username = field("username");
                 const QString realm = field("realm");
                 const QByteArray ha1 =
-                    QCryptographicHash::hash((username + QLatin1Char(':') + realm + QLatin1Char(':') + field("password"))
-                                                 .toUtf8(),
-                                             QCryptographicHash::Md5)
+                    QCryptographicHash::hash(
+                        (username + QLatin1Char(':') + realm + QLatin1Char(':') + field("password")).toUtf8(),
+                        QCryptographicHash::Md5)
                         .toHex();
                 installSipAccount(field("identity"), username, field("domain"), realm, QString::fromLatin1(ha1));
                 return;

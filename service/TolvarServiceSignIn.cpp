@@ -53,8 +53,7 @@ QString TolvarService::codeSignInError(int status, const QByteArray &body) {
     case 401:
         return QStringLiteral("That code is invalid or expired. Request a new code and try again.");
     case 404:
-        return QStringLiteral(
-            "Email code sign-in is temporarily unavailable. Use your password or try again later.");
+        return QStringLiteral("Email code sign-in is temporarily unavailable. Use your password or try again later.");
     case 409:
         return code == QLatin1String("account_not_provisionable")
                    ? QStringLiteral("This account has no active phone extension.")

@@ -126,8 +126,7 @@ void TestTolvarCrm::refusedTogetherShareOneRefresh() {
     // The refresh sends the stored refresh token and no bearer.
     const auto refresh = m_bench->server().requests(kRefreshPath).first();
     QCOMPARE(refresh.header("Authorization"), QByteArray());
-    QCOMPARE(QJsonDocument::fromJson(refresh.body).object(),
-             QJsonObject({{"refresh_token", "demo-refresh-token"}}));
+    QCOMPARE(QJsonDocument::fromJson(refresh.body).object(), QJsonObject({{"refresh_token", "demo-refresh-token"}}));
 }
 
 void TestTolvarCrm::refreshAnswers_data() {
@@ -137,10 +136,12 @@ void TestTolvarCrm::refreshAnswers_data() {
     QTest::addColumn<QString>("refresh");
     QTest::newRow("no refresh token keeps the old one")
         << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"fresh","expires_in":60}}})") << 200
-        << "fresh" << "demo-refresh-token";
+        << "fresh"
+        << "demo-refresh-token";
     QTest::newRow("a new refresh token replaces it")
         << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"fresh","refresh_token":"r9"}}})") << 200
-        << "fresh" << "r9";
+        << "fresh"
+        << "r9";
     QTest::newRow("blank access token fails every waiter with 502")
         << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"   "}}})") << 502
         << BusinessFakeAccount::kAccessToken << "demo-refresh-token";
@@ -230,14 +231,14 @@ void TestTolvarCrm::apiEnvelope_data() {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QJsonValue>("data");
-    QTest::newRow("success") << 200 << QByteArray(R"({"success":true,"data":[1]})") << true << QJsonValue(QJsonArray{1});
-    QTest::newRow("success false keeps its data")
-        << 200 << QByteArray(R"({"success":false,"data":{"why":"no"}})") << false
-        << QJsonValue(QJsonObject{{"why", "no"}});
+    QTest::newRow("success") << 200 << QByteArray(R"({"success":true,"data":[1]})") << true
+                             << QJsonValue(QJsonArray{1});
+    QTest::newRow("success false keeps its data") << 200 << QByteArray(R"({"success":false,"data":{"why":"no"}})")
+                                                  << false << QJsonValue(QJsonObject{{"why", "no"}});
     QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true","data":1})") << false << QJsonValue(1);
     QTest::newRow("success as 1") << 200 << QByteArray(R"({"success":1,"data":1})") << false << QJsonValue(1);
-    QTest::newRow("error status with data") << 500 << QByteArray(R"({"success":true,"data":2})") << false
-                                            << QJsonValue(2);
+    QTest::newRow("error status with data")
+        << 500 << QByteArray(R"({"success":true,"data":2})") << false << QJsonValue(2);
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << false << QJsonValue(QJsonValue::Undefined);
 }
 

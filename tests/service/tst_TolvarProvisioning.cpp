@@ -76,6 +76,7 @@ private slots:
     void parseDocument();
     void signInInstallsOneLine();
     void sameIdentityAgainKeepsOneAccount();
+    void signInAgainReplacesTheLine();
     void otherAccountStaysButLosesDefault();
     void badDocumentsLeaveTheCoreAlone_data();
     void badDocumentsLeaveTheCoreAlone();
@@ -140,20 +141,31 @@ void TestTolvarProvisioning::parseDocument_data() {
     QTest::addColumn<QString>("value");
     QTest::newRow("entry of a section")
         << QByteArray(R"(<config><section name="a"><entry name="x">1</entry></section></config>)") << true << "a"
-        << "x" << "1";
+        << "x"
+        << "1";
     QTest::newRow("later entry replaces an earlier one")
         << QByteArray(R"(<c><section name="a"><entry name="x">1</entry><entry name="x">2</entry></section></c>)")
-        << true << "a" << "x" << "2";
+        << true << "a"
+        << "x"
+        << "2";
     QTest::newRow("entry outside any section") << QByteArray(R"(<c><entry name="x">3</entry></c>)") << true << ""
-                                               << "x" << "3";
-    QTest::newRow("escaped text") << QByteArray(R"(<c><section name="a"><entry name="x">&lt;b&gt;</entry></section></c>)")
-                                  << true << "a" << "x" << "<b>";
+                                               << "x"
+                                               << "3";
+    QTest::newRow("escaped text") << QByteArray(
+                                         R"(<c><section name="a"><entry name="x">&lt;b&gt;</entry></section></c>)")
+                                  << true << "a"
+                                  << "x"
+                                  << "<b>";
     QTest::newRow("element inside an entry")
-        << QByteArray(R"(<c><section name="a"><entry name="x"><b/></entry></section></c>)") << false << "" << ""
+        << QByteArray(R"(<c><section name="a"><entry name="x"><b/></entry></section></c>)") << false << ""
+        << ""
         << "";
     QTest::newRow("premature end") << QByteArray(R"(<c><section name="a"><entry name="x">1</entry>)") << false << ""
-                                   << "" << "";
-    QTest::newRow("not XML") << QByteArray("{\"sip\": 1}") << false << "" << "" << "";
+                                   << ""
+                                   << "";
+    QTest::newRow("not XML") << QByteArray("{\"sip\": 1}") << false << ""
+                             << ""
+                             << "";
 }
 
 void TestTolvarProvisioning::parseDocument() {
@@ -220,16 +232,32 @@ void TestTolvarProvisioning::sameIdentityAgainKeepsOneAccount() {
                                  QStringLiteral("zarnith.example"), QStringLiteral("zarnith.example"), ha1);
     QTRY_COMPARE(statuses.values.value(statuses.values.size() - 1), QStringLiteral("Registered"));
     // The refresh of a registered line reads "Offline" until it is registered again.
-    QCOMPARE(statuses.values,
-             QStringList({kRegistering, QStringLiteral("Offline"), QStringLiteral("Registered")}));
+    QCOMPARE(statuses.values, QStringList({kRegistering, QStringLiteral("Offline"), QStringLiteral("Registered")}));
 
     const auto core = m_bench->core().core();
     QCOMPARE(core->getAccountList().size(), size_t(1));
     QCOMPARE(lineAccount(), first);
     QCOMPARE(core->getAuthInfoList().size(), size_t(1));
     QCOMPARE(first->findAuthInfo()->getHa1(), ha1.toStdString());
-    vorlane::Switchboard::instance().addUserHa1("zarnith.example", "1001", BusinessFakeAccount::sipLine().ha1.toStdString(),
-                                                "1001");
+    vorlane::Switchboard::instance().addUserHa1("zarnith.example", "1001",
+                                                BusinessFakeAccount::sipLine().ha1.toStdString(), "1001");
+}
+
+void TestTolvarProvisioning::signInAgainReplacesTheLine() {
+    QVERIFY(ServiceBench::signInDemo(*m_service));
+    QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
+    QSignalSpy authenticated(m_service.get(), &TolvarService::authenticated);
+    // The earlier sign-in is reset first: its line goes, the new one comes.
+    m_service->signIn(QString::fromLatin1(BusinessFake::kDemoUser), QString::fromLatin1(BusinessFake::kDemoPassword),
+                      false);
+    QCOMPARE(m_service->property("signedIn").toBool(), false);
+    QCOMPARE(text(*m_service, "callStatus"), QStringLiteral("Offline"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->property("signedIn").toBool(), 20000);
+    QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
+    QCOMPARE(authenticated.count(), 1);
+    QCOMPARE(m_bench->core().core()->getAccountList().size(), size_t(1));
+    QCOMPARE(m_bench->core().core()->getAuthInfoList().size(), size_t(1));
+    QCOMPARE(m_bench->core().core()->getDefaultAccount(), lineAccount());
 }
 
 void TestTolvarProvisioning::otherAccountStaysButLosesDefault() {
@@ -265,9 +293,10 @@ void TestTolvarProvisioning::badDocumentsLeaveTheCoreAlone_data() {
     QTest::addColumn<QString>("text");
     const QString incomplete = QStringLiteral("Incomplete phone provisioning.");
     const QString ha1 = BusinessFakeAccount::sipLine().ha1;
-    QTest::newRow("malformed XML") << QByteArray("<config><section name=\"proxy_0\">") << "Invalid phone provisioning XML.";
-    QTest::newRow("element inside an entry") << documentWith("username", "<b>1001</b>")
-                                             << "Invalid phone provisioning XML.";
+    QTest::newRow("malformed XML") << QByteArray("<config><section name=\"proxy_0\">")
+                                   << "Invalid phone provisioning XML.";
+    QTest::newRow("element inside an entry")
+        << documentWith("username", "<b>1001</b>") << "Invalid phone provisioning XML.";
     QTest::newRow("ha1 of 31 digits") << documentWith("ha1", ha1.left(31)) << incomplete;
     QTest::newRow("ha1 of 33 digits") << documentWith("ha1", ha1 + "0") << incomplete;
     QTest::newRow("ha1 with a g") << documentWith("ha1", ha1.left(31) + "g") << incomplete;
@@ -275,10 +304,10 @@ void TestTolvarProvisioning::badDocumentsLeaveTheCoreAlone_data() {
     QTest::newRow("no realm") << documentWith("realm", "") << incomplete;
     QTest::newRow("no domain") << documentWith("domain", "") << incomplete;
     QTest::newRow("no identity") << documentWith("reg_identity", "") << incomplete;
-    QTest::newRow("identity not a SIP address") << documentWith("reg_identity", "not a sip address")
-                                                << "Invalid SIP identity.";
-    QTest::newRow("identity with an open bracket") << documentWith("reg_identity", "Demo &lt;sip:1001@zarnith.example")
-                                                   << "Invalid SIP identity.";
+    QTest::newRow("identity not a SIP address")
+        << documentWith("reg_identity", "not a sip address") << "Invalid SIP identity.";
+    QTest::newRow("identity with an open bracket")
+        << documentWith("reg_identity", "Demo &lt;sip:1001@zarnith.example") << "Invalid SIP identity.";
 }
 
 void TestTolvarProvisioning::badDocumentsLeaveTheCoreAlone() {
@@ -296,7 +325,8 @@ void TestTolvarProvisioning::badDocumentsLeaveTheCoreAlone() {
     QCOMPARE(authenticated.count(), 0);
     // A job on the library thread would have run by the time a later one does.
     bool ran = false;
-    QMetaObject::invokeMethod(m_bench->core().model().get(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_bench->core().model().get(), [&ran] { ran = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(ran);
     QVERIFY(m_bench->core().core()->getAccountList().empty());
     QVERIFY(m_bench->core().core()->getAuthInfoList().empty());
@@ -331,9 +361,9 @@ void TestTolvarProvisioning::noSecretInLogsOrFiles() {
     m_bench->core().core()->getConfig()->sync();
     qInstallMessageHandler(previous);
 
-    const QStringList secrets{QString::fromLatin1(BusinessFake::kDemoPassword),
-                              QString::fromLatin1(BusinessFakeAccount::kAccessToken), QStringLiteral("demo-refresh-token"),
-                              BusinessFakeAccount::sipLine().ha1, QStringLiteral("demo-sip-password")};
+    const QStringList secrets{
+        QString::fromLatin1(BusinessFake::kDemoPassword), QString::fromLatin1(BusinessFakeAccount::kAccessToken),
+        QStringLiteral("demo-refresh-token"), BusinessFakeAccount::sipLine().ha1, QStringLiteral("demo-sip-password")};
     for (const QString &secret : secrets)
         for (const QString &message : std::as_const(messages))
             QVERIFY2(!message.contains(secret), qPrintable(message));
@@ -374,8 +404,7 @@ void TestTolvarProvisioning::restoreRegistersWithTheDigestOfThePassword() {
     QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
     const auto requests = m_bench->server().requests(kProvisioningPath);
     QVERIFY(!requests.isEmpty());
-    QCOMPARE(requests.first().header("Authorization"),
-             QByteArray("Bearer ") + BusinessFakeAccount::kAccessToken);
+    QCOMPARE(requests.first().header("Authorization"), QByteArray("Bearer ") + BusinessFakeAccount::kAccessToken);
     QCOMPARE(lineAccount()->findAuthInfo()->getHa1(),
              md5(QStringLiteral("1001:zarnith.example:demo-sip-password")).toStdString());
     QVERIFY(!m_service->isProvisioningRetryScheduled());
@@ -480,8 +509,8 @@ void TestTolvarProvisioning::lineNumberWhileLoadingSendsNothing() {
     m_service->refreshLineNumber();
     QTRY_COMPARE(m_bench->server().requests(kProvisioningPath).size(), 1);
     // Once answered, the next call goes out again.
-    QTRY_COMPARE_WITH_TIMEOUT((m_service->refreshLineNumber(), m_bench->server().requests(kProvisioningPath).size()),
-                              2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT((m_service->refreshLineNumber(), m_bench->server().requests(kProvisioningPath).size()), 2,
+                              10000);
     QCOMPARE(changed.count(), 0);
 
     // Signed out, nothing is sent.

@@ -101,16 +101,35 @@ void TestTolvarSignIn::refusedInputSendsNothing_data() {
     const QString credentials = QStringLiteral("Enter your Tolvar email and password.");
     const QString address = QStringLiteral("Enter a valid email address.");
     const QString sixDigits = QStringLiteral("Enter the six-digit code from your email.");
-    QTest::newRow("blank username") << "signIn" << "   " << "secret" << credentials;
+    QTest::newRow("blank username") << "signIn"
+                                    << "   "
+                                    << "secret" << credentials;
     QTest::newRow("empty password") << "signIn" << kDemo << "" << credentials;
-    QTest::newRow("address without at sign") << "request" << "demo.zarnith.example" << "" << address;
-    QTest::newRow("no dot after the at sign") << "request" << "demo@zarnith" << "" << address;
-    QTest::newRow("blank inside the address") << "request" << "de mo@zarnith.example" << "" << address;
-    QTest::newRow("code before any request") << "verifyFirst" << "123456" << "" << "Request a login code first.";
-    QTest::newRow("code with a leading blank") << "verify" << " 123456" << "" << sixDigits;
-    QTest::newRow("code of five digits") << "verify" << "12345" << "" << sixDigits;
-    QTest::newRow("code of seven digits") << "verify" << "1234567" << "" << sixDigits;
-    QTest::newRow("code with a letter") << "verify" << "12345a" << "" << sixDigits;
+    QTest::newRow("address without at sign") << "request"
+                                             << "demo.zarnith.example"
+                                             << "" << address;
+    QTest::newRow("no dot after the at sign") << "request"
+                                              << "demo@zarnith"
+                                              << "" << address;
+    QTest::newRow("blank inside the address") << "request"
+                                              << "de mo@zarnith.example"
+                                              << "" << address;
+    QTest::newRow("code before any request") << "verifyFirst"
+                                             << "123456"
+                                             << ""
+                                             << "Request a login code first.";
+    QTest::newRow("code with a leading blank") << "verify"
+                                               << " 123456"
+                                               << "" << sixDigits;
+    QTest::newRow("code of five digits") << "verify"
+                                         << "12345"
+                                         << "" << sixDigits;
+    QTest::newRow("code of seven digits") << "verify"
+                                          << "1234567"
+                                          << "" << sixDigits;
+    QTest::newRow("code with a letter") << "verify"
+                                        << "12345a"
+                                        << "" << sixDigits;
 }
 
 void TestTolvarSignIn::refusedInputSendsNothing() {
@@ -247,8 +266,7 @@ void TestTolvarSignIn::codeErrors_data() {
     QTest::addColumn<QString>("text");
     const QString again = QStringLiteral("Tolvar could not complete code sign-in. Please try again.");
     const QString invalidCode = QStringLiteral("That code is invalid or expired. Request a new code and try again.");
-    QTest::newRow("no reply") << 0 << QByteArray()
-                              << "We couldn't reach Tolvar. Check your connection and try again.";
+    QTest::newRow("no reply") << 0 << QByteArray() << "We couldn't reach Tolvar. Check your connection and try again.";
     QTest::newRow("400 invalid_email") << 400 << QByteArray(R"({"error":"invalid_email"})")
                                        << "Enter a valid email address.";
     QTest::newRow("400 invalid_code") << 400 << QByteArray(R"({"error":"invalid_code"})") << invalidCode;
@@ -297,7 +315,8 @@ void TestTolvarSignIn::tooManyStartsTheCountdownOnCodePathsOnly() {
     QCOMPARE(m_service->property("loginCodeEmail").toString(), QString());
 
     // The verification's 429 restarts it at 60 s even after a shorter wait.
-    m_bench->server().setOverride(kProvisioning, kCodeRequest, ServiceBench::json(200, R"({"success":true,"resend_after":5})"));
+    m_bench->server().setOverride(kProvisioning, kCodeRequest,
+                                  ServiceBench::json(200, R"({"success":true,"resend_after":5})"));
     m_service = m_bench->makeService();
     QVERIFY(requestCode());
     QVERIFY(m_service->getLoginCodeResendSeconds() <= 5);
@@ -313,8 +332,7 @@ void TestTolvarSignIn::codeVerifiesAfterAWrongCode() {
     const int seconds = m_service->getLoginCodeResendSeconds();
     m_service->verifyLoginCode(QStringLiteral("000000"), false);
     QVERIFY(ServiceBench::waitIdle(*m_service));
-    QCOMPARE(error(*m_service),
-             QStringLiteral("That code is invalid or expired. Request a new code and try again."));
+    QCOMPARE(error(*m_service), QStringLiteral("That code is invalid or expired. Request a new code and try again."));
     // The address and the countdown survive the reset that precedes the verification.
     QCOMPARE(m_service->property("loginCodeEmail").toString(), kDemo);
     QVERIFY(m_service->getLoginCodeResendSeconds() >= seconds - 1);

@@ -28,24 +28,31 @@ void TestZarnithSessionRefresh::resultOfAnAnswer_data() {
     QTest::addColumn<int>("resultStatus");
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("refresh");
-    QTest::newRow("new tokens") << 200
-                                << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"a2","refresh_token":"r2"}}})")
-                                << true << 200 << "a2" << "r2";
+    QTest::newRow("new tokens")
+        << 200 << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"a2","refresh_token":"r2"}}})") << true
+        << 200 << "a2"
+        << "r2";
     QTest::newRow("no refresh token keeps the old one")
         << 201 << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"a2"}}})") << true << 201 << "a2"
         << "old-refresh";
     QTest::newRow("empty refresh token keeps the old one")
         << 200 << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"a2","refresh_token":""}}})") << true
-        << 200 << "a2" << "old-refresh";
+        << 200 << "a2"
+        << "old-refresh";
     QTest::newRow("blank access token") << 200
                                         << QByteArray(R"({"success":true,"data":{"tokens":{"access_token":"  "}}})")
-                                        << false << 502 << "" << "";
+                                        << false << 502 << ""
+                                        << "";
     QTest::newRow("success not true") << 200
                                       << QByteArray(R"({"success":"true","data":{"tokens":{"access_token":"a2"}}})")
-                                      << false << 502 << "" << "";
-    QTest::newRow("no tokens") << 200 << QByteArray(R"({"success":true,"data":{}})") << false << 502 << "" << "";
-    QTest::newRow("refused") << 401 << QByteArray(R"({"success":false})") << false << 401 << "" << "";
-    QTest::newRow("no reply") << 0 << QByteArray() << false << 0 << "" << "";
+                                      << false << 502 << ""
+                                      << "";
+    QTest::newRow("no tokens") << 200 << QByteArray(R"({"success":true,"data":{}})") << false << 502 << ""
+                               << "";
+    QTest::newRow("refused") << 401 << QByteArray(R"({"success":false})") << false << 401 << ""
+                             << "";
+    QTest::newRow("no reply") << 0 << QByteArray() << false << 0 << ""
+                              << "";
 }
 
 void TestZarnithSessionRefresh::resultOfAnAnswer() {
@@ -71,11 +78,12 @@ void TestZarnithSessionRefresh::waitersShareOneExchangeInOrder() {
     QStringList calls;
     const auto send = [&sends](ZarnithSessionRefresh::SendCompletion done) { sends.append(std::move(done)); };
     for (const QString name : {"first", "second", "third"})
-        refresh.request(kTokens, send, [&](const QJsonObject &tokens) { applied = tokens, calls.append("apply"); },
-                        [&calls, name](const Result &result) {
-                            QVERIFY(result.success);
-                            calls.append(name);
-                        });
+        refresh.request(
+            kTokens, send, [&](const QJsonObject &tokens) { applied = tokens, calls.append("apply"); },
+            [&calls, name](const Result &result) {
+                QVERIFY(result.success);
+                calls.append(name);
+            });
     QCOMPARE(sends.size(), 1);
     QVERIFY(refresh.isInFlight());
     sends.first()(200, R"({"success":true,"data":{"tokens":{"access_token":"a2"}}})");
@@ -93,10 +101,10 @@ void TestZarnithSessionRefresh::cancelDropsTheWaitersAndTheLateAnswer() {
     int applied = 0;
     int completed = 0;
     const auto send = [&sends](ZarnithSessionRefresh::SendCompletion done) { sends.append(std::move(done)); };
-    refresh.request(kTokens, send, [&applied](const QJsonObject &) { ++applied; },
-                    [&completed](const Result &) { ++completed; });
-    refresh.request(kTokens, send, [&applied](const QJsonObject &) { ++applied; },
-                    [&completed](const Result &) { ++completed; });
+    refresh.request(
+        kTokens, send, [&applied](const QJsonObject &) { ++applied; }, [&completed](const Result &) { ++completed; });
+    refresh.request(
+        kTokens, send, [&applied](const QJsonObject &) { ++applied; }, [&completed](const Result &) { ++completed; });
     refresh.cancel();
     QVERIFY(!refresh.isInFlight());
     sends.first()(200, R"({"success":true,"data":{"tokens":{"access_token":"a2"}}})");
@@ -104,8 +112,9 @@ void TestZarnithSessionRefresh::cancelDropsTheWaitersAndTheLateAnswer() {
     QCOMPARE(completed, 0);
 
     // A request after the cancel starts a fresh exchange.
-    refresh.request(kTokens, send, [&applied](const QJsonObject &) { ++applied; },
-                    [&completed](const Result &result) { completed += result.status == 401 ? 1 : 100; });
+    refresh.request(
+        kTokens, send, [&applied](const QJsonObject &) { ++applied; },
+        [&completed](const Result &result) { completed += result.status == 401 ? 1 : 100; });
     QCOMPARE(sends.size(), 2);
     sends.last()(401, "{}");
     QCOMPARE(applied, 0);

@@ -114,15 +114,16 @@ void TestVorlaneSwitchboardDescription::refreshOfARegisteredAccount() {
 
     account->refreshRegister();
     QVERIFY(peer.iterateUntil([&] { return peer.events().size() == 4; }));
-    QCOMPARE(peer.takeEvents(), QStringList({"account 1001: Refreshing", "core 1001: Refreshing", "account 1001: Ok",
-                                             "core 1001: Ok"}));
+    QCOMPARE(peer.takeEvents(),
+             QStringList({"account 1001: Refreshing", "core 1001: Refreshing", "account 1001: Ok", "core 1001: Ok"}));
 
     // An account still registering reports Progress again.
     auto params = account->getParams()->clone();
     params->setExpires(600);
     account->setParams(params);
     account->refreshRegister();
-    QVERIFY(peer.iterateUntil([&] { return account->getState() == RegistrationState::Ok && peer.events().size() >= 4; }));
+    QVERIFY(
+        peer.iterateUntil([&] { return account->getState() == RegistrationState::Ok && peer.events().size() >= 4; }));
     QCOMPARE(peer.events().first(), QString("account 1001: Progress"));
     QVERIFY(!peer.events().contains("account 1001: Refreshing"));
 }

@@ -114,13 +114,14 @@ void BusinessFakeAccount::install(BusinessFakeServer &server) {
         return fixture(provisioning, request, "POST", valid ? 200 : 400);
     });
     const QString verify = QStringLiteral("/v1/mobile/login-code/verify");
-    server.setHandler(provisioning, verify, [fixture, provisioning, login, verify](const BusinessFakeServer::Request &r) {
-        const QJsonObject body = bodyOf(r);
-        if (body.value(QLatin1String("email")).toString() == QLatin1String(kUser) &&
-            body.value(QLatin1String("code")).toString() == QLatin1String(kCode))
-            return fixture(provisioning, login, "POST");
-        return fixture(provisioning, verify, "POST", 401);
-    });
+    server.setHandler(provisioning, verify,
+                      [fixture, provisioning, login, verify](const BusinessFakeServer::Request &r) {
+                          const QJsonObject body = bodyOf(r);
+                          if (body.value(QLatin1String("email")).toString() == QLatin1String(kUser) &&
+                              body.value(QLatin1String("code")).toString() == QLatin1String(kCode))
+                              return fixture(provisioning, login, "POST");
+                          return fixture(provisioning, verify, "POST", 401);
+                      });
 
     server.setHandler(crm, kRefreshPath, [this, fixture, crm](const BusinessFakeServer::Request &r) {
         if (!m_refreshTokens.contains(bodyOf(r).value(QLatin1String("refresh_token")).toString()))

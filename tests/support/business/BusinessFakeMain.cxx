@@ -60,11 +60,11 @@ int main(int argc, char *argv[]) {
 
     out << "Fake business servers on 127.0.0.1:" << fake.server().port()
         << " behind the proxy 127.0.0.1:" << fake.proxy().port() << "\n"
-        << "Demo account: " << BusinessFake::kDemoUser << " / " << BusinessFake::kDemoPassword
-        << " (e-mail code " << BusinessFakeAccount::kCode << ")\n"
+        << "Demo account: " << BusinessFake::kDemoUser << " / " << BusinessFake::kDemoPassword << " (e-mail code "
+        << BusinessFakeAccount::kCode << ")\n"
         << "Development file: " << file << "\n"
         << "SIP network description: " << network << "\n"
-        << "Run the application with: TOLVAR_BUSINESS_ENV=" << file << " "
-        << vorlane::Switchboard::kDescriptionVariable << "=" << network << " bash scripts/run.sh" << Qt::endl;
+        << "Run the application with: TOLVAR_BUSINESS_ENV=" << file << " " << vorlane::Switchboard::kDescriptionVariable
+        << "=" << network << " bash scripts/run.sh" << Qt::endl;
     return application.exec();
 }

@@ -74,7 +74,8 @@ HttpResponse BusinessFakeServer::fixture(const QString &host, const QString &pat
     base.chop(int(qstrlen(".json")));
     if (status != 200)
         base += QLatin1Char('.') + QString::number(status);
-    for (const auto &[extension, type] : {std::pair{".json", "application/json"}, std::pair{".xml", "application/xml"}}) {
+    for (const auto &[extension, type] :
+         {std::pair{".json", "application/json"}, std::pair{".xml", "application/xml"}}) {
         QFile file(base + QLatin1String(extension));
         if (file.open(QIODevice::ReadOnly))
             return typedResponse(status, file.readAll(), type);

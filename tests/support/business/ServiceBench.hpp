@@ -21,7 +21,8 @@ public:
     [[nodiscard]] CoreModelFixture &core() { return *m_core; }
 
     // A service for the fake, wired to the core model; `tune` may change its configuration first.
-    [[nodiscard]] std::unique_ptr<TolvarService> makeService(const std::function<void(TolvarServiceConfig &)> &tune = {});
+    [[nodiscard]] std::unique_ptr<TolvarService>
+    makeService(const std::function<void(TolvarServiceConfig &)> &tune = {});
     // Forgets the fake's overrides and requests, and every account of the core.
     void reset();
     // Signs in with the demo password and waits until the service is signed in.
