@@ -2,19 +2,11 @@
 
 #include <QFileInfo>
 
+#include "chat/ContentPrivate.hpp"
 #include "chat/PlainFiles.hpp"
 
 namespace vorlane {
 
-class ContentPrivate {
-public:
-    std::string type, subtype, name, filePath, text;
-    size_t size = 0;
-    int duration = 0;
-    bool fileTransfer = false;
-    bool encrypted = false;
-    bool voiceRecording = false;
-};
 
 Content::Content()
     : d(std::make_unique<ContentPrivate>()) {}

@@ -76,6 +76,7 @@ void SwitchboardNetwork::clear() {
     voicemail.clear();
     presence.clear();
     busy.clear();
+    storedMessages.clear();
     timeoutMs = kDefaultTimeoutMs;
     m_flows.clear();
     m_branches.clear();
@@ -215,6 +216,12 @@ void SwitchboardNetwork::routeToAddressOfRecord(const SipMessage &request, Deliv
         return;
     }
     const auto devices = bindings.find(aor);
+    if ((devices == bindings.end() || devices->second.empty()) && request.method == "MESSAGE") {
+        // Chat is store-and-forward: accepted now, delivered at the next registration.
+        storedMessages[aor].push_back(request);
+        reply(request, 202, out);
+        return;
+    }
     if (devices == bindings.end() || devices->second.empty()) {
         reply(request, 480, out);
         return;
