@@ -229,13 +229,22 @@ void TestVorlaneChat::undeliverableAndStoredMessages() {
     auto room = pair.aliceRoom();
     auto kept = pair.send(room, "kept");
     QVERIFY(pair.both([&] { return kept->getState() == State::Delivered; }));
-    QVERIFY(pair.bob.core()->getChatRooms().empty());
+    QVERIFY(pair.bob.core()->getChatRooms().size() == 0);
+    // A message of an account that is not registered waits for the registration.
+    auto bobParams = pair.bob.core()->createConferenceParams(nullptr);
+    bobParams->enableChat(true);
+    bobParams->setAccount(pair.bobAccount);
+    auto bobRoom = pair.bob.core()->createChatRoom(bobParams, {vorlane::Address::parse(std::string("sip:alice@") + kDomain)});
+    auto waiting = bobRoom->createMessageFromUtf8("waiting");
+    waiting->send();
+    QVERIFY(pair.both([&] { return waiting->getState() == State::PendingDelivery; }));
     auto params = pair.bobAccount->getParams()->clone();
     params->enableRegister(true);
     pair.bobAccount->setParams(params);
     QVERIFY(pair.both([&] { return kept->getState() == State::DeliveredToUser; }));
     QCOMPARE(pair.bobEvents->received.size(), size_t(1));
     QCOMPARE(pair.bobEvents->received.front()->getUtf8Text(), std::string("kept"));
+    QVERIFY(pair.both([&] { return waiting->getState() == State::DeliveredToUser; }));
 }
 
 void TestVorlaneChat::reactionsEditsAndRetraction() {

@@ -41,6 +41,8 @@ namespace {
 constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
 // Bytes copied per iteration of a file transfer.
 constexpr qint64 kChunk = 64 * 1024;
+// How often a message waiting for its account's registration looks again.
+constexpr int kPendingRetryMs = 200;
 constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
 
 std::string newId() {
@@ -419,28 +421,53 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
         m_store->saveMessage(*d.event.lock());
     }
     later([message](ChatEngine &self) {
-        auto &m = ChatMessagePrivate::of(*message);
-        notify(m.listeners, [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::InProgress); });
-        std::shared_ptr<Content> file;
-        for (const auto &content : m.contents)
-            if (!ContentPrivate::of(*content).filePath.empty() && ContentPrivate::of(*content).serverFile.empty())
-                file = content;
-        if (!file) {
-            self.transmitMessage(message);
-            return;
-        }
-        // The file goes to the file server first, the message follows.
-        auto transfer = std::make_shared<ChatTransfer>();
-        transfer->content = file;
-        transfer->upload = true;
-        transfer->source = ContentPrivate::of(*file).filePath;
-        transfer->total = size_t(QFileInfo(q(transfer->source)).size());
-        QDir().mkpath(q(self.fileServer()));
-        transfer->target = QDir(q(self.fileServer())).filePath(q(newId())).toStdString();
-        m.transfer = transfer;
-        self.setState(message, int(ChatMessageState::FileTransferInProgress));
-        self.later([message](ChatEngine &engine) { engine.stepTransfer(message); });
+        notify(ChatMessagePrivate::of(*message).listeners,
+               [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::InProgress); });
+        self.proceed(message);
     });
+}
+
+void ChatEngine::proceed(const std::shared_ptr<ChatMessage> &message) {
+    auto &m = ChatMessagePrivate::of(*message);
+    auto room = m.room.lock();
+    if (!room || m.event.expired())
+        return;
+    const auto &account = ChatRoomPrivate::of(*room).account;
+    if (!account) {
+        setState(message, int(ChatMessageState::NotDelivered));
+        return;
+    }
+    if (account->getState() != RegistrationState::Ok) {
+        // Waits for the account's registration.
+        if (m.state != ChatMessageState::PendingDelivery)
+            setState(message, int(ChatMessageState::PendingDelivery));
+        m_core.postDelayed(kPendingRetryMs, [weak = weak_from_this(), message] {
+            if (auto self = weak.lock())
+                self->proceed(message);
+        });
+        return;
+    }
+    if (m.state == ChatMessageState::PendingDelivery)
+        setState(message, int(ChatMessageState::InProgress));
+    std::shared_ptr<Content> file;
+    for (const auto &content : m.contents)
+        if (!ContentPrivate::of(*content).filePath.empty() && ContentPrivate::of(*content).serverFile.empty())
+            file = content;
+    if (!file) {
+        transmitMessage(message);
+        return;
+    }
+    // The file goes to the file server first, the message follows.
+    auto transfer = std::make_shared<ChatTransfer>();
+    transfer->content = file;
+    transfer->upload = true;
+    transfer->source = ContentPrivate::of(*file).filePath;
+    transfer->total = size_t(QFileInfo(q(transfer->source)).size());
+    QDir().mkpath(q(fileServer()));
+    transfer->target = QDir(q(fileServer())).filePath(q(newId())).toStdString();
+    m.transfer = transfer;
+    setState(message, int(ChatMessageState::FileTransferInProgress));
+    later([message](ChatEngine &engine) { engine.stepTransfer(message); });
 }
 
 void ChatEngine::transmitMessage(const std::shared_ptr<ChatMessage> &message) {

@@ -83,6 +83,8 @@ private:
 
     // Sends a chat request of that body to the room's peer; `done` gets true on a 2xx answer.
     void transmit(ChatRoom &room, const std::string &body, std::function<void(bool)> done = {});
+    // After InProgress: waits for the registration, uploads the file, then transmits.
+    void proceed(const std::shared_ptr<ChatMessage> &message);
     void transmitMessage(const std::shared_ptr<ChatMessage> &message);
     void sendReceipt(ChatRoom &room, const std::string &id, const char *state);
     void setState(const std::shared_ptr<ChatMessage> &message, int state);
