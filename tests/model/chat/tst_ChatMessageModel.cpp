@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void textStatesReceiptsAndFilters();
     void reactionEditAndRetraction();
+    void chatDisabledAnnouncesNothing();
     void ephemeralCountdown();
     void refusedDownloads_data();
     void refusedDownloads();
@@ -237,6 +238,30 @@ void TestChatMessageModel::reactionEditAndRetraction() {
     aliceModel->retract();
     QTRY_COMPARE_WITH_TIMEOUT(retracted.count(), 1, 5000);
     QVERIFY(!bobModel->hasTextContent());
+}
+
+void TestChatMessageModel::chatDisabledAnnouncesNothing() {
+    auto room = aliceRoom();
+    auto first = room->createMessageFromUtf8("before");
+    QVERIFY(deliver(first));
+    SettingsModel::getInstance()->setDisableChatFeature(true);
+    QSignalSpy reactions(m_bob->model().get(), &CoreModel::newMessageReaction);
+    QSignalSpy removals(m_bob->model().get(), &CoreModel::reactionRemoved);
+    QSignalSpy unread(m_bob->model().get(), &CoreModel::unreadNotificationsChanged);
+    first->createReaction("👀")->send();
+    first->createReaction("")->send();
+    room->createMessageFromUtf8("after")->send();
+    const auto bobRooms = m_bob->core()->getChatRooms();
+    QCOMPARE(bobRooms.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(bobRooms.front()->getHistoryEventsSize(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bobRooms.front()->getHistoryEvents(0).front()->getChatMessage()->getReactions().empty() &&
+                                 first->getState() == State::DeliveredToUser,
+                             5000);
+    QCOMPARE(m_received->count(), 1);
+    QCOMPARE(reactions.count(), 0);
+    QCOMPARE(removals.count(), 0);
+    QCOMPARE(unread.count(), 0);
+    SettingsModel::getInstance()->setDisableChatFeature(false);
 }
 
 void TestChatMessageModel::ephemeralCountdown() {

@@ -398,16 +398,54 @@ void TestVorlaneChat::historySurvivesRestart() {
         QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 5 && last->getState() == State::DeliveredToUser; }));
         auto incoming = pair.bobEvents->received.front();
         firstId = incoming->getMessageId();
+        // Bob answers with a file, which alice reads; he downloads one from her.
+        const QString source = pair.bob.folder() + QStringLiteral("/answer.txt");
+        QFile answerFile(source);
+        QVERIFY(answerFile.open(QIODevice::WriteOnly));
+        answerFile.write("answer");
+        answerFile.close();
+        auto answerContent = pair.bob.core()->createContent();
+        answerContent->setType("text");
+        answerContent->setSubtype("plain");
+        answerContent->setName("answer.txt");
+        answerContent->setFilePath(source.toStdString());
+        auto answer = pair.bobRoom()->createEmptyMessage();
+        answer->addFileContent(answerContent);
+        answer->send();
+        QVERIFY(pair.both([&] { return pair.aliceEvents->received.size() == 1; }));
+        QVERIFY(pair.aliceEvents->received.front()->getFileTransferInformation()->isFileTransfer());
+        QVERIFY(!pair.aliceEvents->received.front()->getFileTransferInformation()->isText());
+        room->markAsRead();
+        QVERIFY(pair.both([&] { return answer->getState() == State::Displayed; }));
+        const QString photoPath = pair.alice.folder() + QStringLiteral("/photo.png");
+        QFile photo(photoPath);
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("png");
+        photo.close();
+        auto photoContent = pair.alice.core()->createContent();
+        photoContent->setType("image");
+        photoContent->setSubtype("png");
+        photoContent->setName("photo.png");
+        photoContent->setFilePath(photoPath.toStdString());
+        auto photoMessage = room->createEmptyMessage();
+        photoMessage->addFileContent(photoContent);
+        photoMessage->send();
+        QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 6; }));
+        auto photoCopy = pair.bobEvents->received.back();
+        auto photoReceived = photoCopy->getFileTransferInformation();
+        photoReceived->setFilePath((pair.bob.folder() + QStringLiteral("/photo.png")).toStdString());
+        QVERIFY(photoCopy->downloadContent(photoReceived));
+        QVERIFY(pair.both([&] { return photoCopy->getState() == State::FileTransferDone; }));
         incoming->createReaction("🎉")->send();
         incoming->markAsRead();
-        QVERIFY(pair.both([&] { return room->getHistoryRangeEvents(4, 5).front()->getChatMessage()->getState() ==
+        QVERIFY(pair.both([&] { return room->getHistoryEvents(0).front()->getChatMessage()->getState() ==
                                        State::Displayed; }));
         // Ranges count from the newest and come oldest first, always the same objects.
-        auto range = pair.bobRoom()->getHistoryRangeEvents(0, 2);
+        auto range = pair.bobRoom()->getHistoryRangeEvents(2, 4);
         QCOMPARE(range.size(), size_t(2));
         QCOMPARE(range.back()->getChatMessage()->getUtf8Text(), std::string("message 4"));
         QCOMPARE(range.front()->getChatMessage()->getUtf8Text(), std::string("message 3"));
-        QCOMPARE(pair.bobRoom()->getHistoryRangeEvents(0, 2).front(), range.front());
+        QCOMPARE(pair.bobRoom()->getHistoryRangeEvents(2, 4).front(), range.front());
         pair.bob.core()->stop();
         pair.bob.iterate();
     }
@@ -416,16 +454,29 @@ void TestVorlaneChat::historySurvivesRestart() {
     const auto rooms = bob.core()->getChatRooms();
     QCOMPARE(rooms.size(), size_t(1));
     auto room = rooms.front();
-    QCOMPARE(room->getHistoryEventsSize(), 5);
-    QCOMPARE(room->getUnreadMessagesCount(), 4);
+    QCOMPARE(room->getHistoryEventsSize(), 7);
+    QCOMPARE(room->getUnreadMessagesCount(), 5);
+    QCOMPARE(room->getAccount(), bob.core()->getAccountList().front());
+    const auto newest = room->getHistoryRangeEvents(0, 2);
+    auto answer = newest.front()->getChatMessage();
+    QVERIFY(answer->isOutgoing());
+    QCOMPARE(answer->getState(), State::Displayed);
+    QCOMPARE(answer->getParticipantsByImdnState(State::Displayed).size(), size_t(1));
+    QCOMPARE(answer->getFileTransferInformation()->getName(), std::string("answer.txt"));
+    auto photo = newest.back()->getChatMessage();
+    QCOMPARE(photo->getState(), State::FileTransferDone);
+    QVERIFY(photo->getFileTransferInformation()->isFile());
+    QCOMPARE(room->getMediaContents().size(), size_t(1));
+    QCOMPARE(room->getDocumentContents().size(), size_t(1));
     QCOMPARE(room->getPeerAddress()->getUsername(), std::string("alice"));
-    auto first = room->getHistoryRangeEvents(4, 5).front()->getChatMessage();
+    auto first = room->getHistoryRangeEvents(6, 7).front()->getChatMessage();
     QCOMPARE(first->getMessageId(), firstId);
     QVERIFY(first->isRead());
     QCOMPARE(first->getState(), State::Displayed);
     QCOMPARE(first->getOwnReaction()->getBody(), std::string("🎉"));
     QCOMPARE(first->getUtf8Text(), std::string("message 0"));
-    QCOMPARE(room->getHistoryEvents(0).size(), size_t(5));
+    QCOMPARE(room->getHistoryEvents(0).size(), size_t(7));
+    QCOMPARE(room->getHistoryEvents(3).back(), newest.back());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneChat)

@@ -54,7 +54,7 @@ std::string Content::getUtf8Text() const {
 }
 
 bool Content::isText() const {
-    return d->type == "text" && d->subtype != "calendar" && d->filePath.empty();
+    return d->type == "text" && d->subtype != "calendar" && d->filePath.empty() && !d->fileTransfer;
 }
 bool Content::isFile() const {
     return !d->filePath.empty() && QFileInfo::exists(QString::fromStdString(d->filePath));
