@@ -2,8 +2,8 @@
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QMetaEnum>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QUrl>
 
 #include "framework/provider/ThumbnailProvider.hpp"
@@ -19,12 +19,12 @@ namespace {
 // Files the desktop would run rather than show: opening one opens its folder instead.
 bool isRunnable(const QFileInfo &file) {
     static const QStringList suffixes = {
-        QStringLiteral("exe"), QStringLiteral("com"),  QStringLiteral("bat"),  QStringLiteral("cmd"),
-        QStringLiteral("msi"), QStringLiteral("scr"),  QStringLiteral("ps1"),  QStringLiteral("vbs"),
-        QStringLiteral("vbe"), QStringLiteral("js"),   QStringLiteral("jse"),  QStringLiteral("wsf"),
-        QStringLiteral("hta"), QStringLiteral("cpl"),  QStringLiteral("msc"),  QStringLiteral("jar"),
-        QStringLiteral("lnk"), QStringLiteral("reg"),  QStringLiteral("sh"),   QStringLiteral("bash"),
-        QStringLiteral("py"),  QStringLiteral("pl"),   QStringLiteral("rb"),   QStringLiteral("run"),
+        QStringLiteral("exe"), QStringLiteral("com"),      QStringLiteral("bat"),     QStringLiteral("cmd"),
+        QStringLiteral("msi"), QStringLiteral("scr"),      QStringLiteral("ps1"),     QStringLiteral("vbs"),
+        QStringLiteral("vbe"), QStringLiteral("js"),       QStringLiteral("jse"),     QStringLiteral("wsf"),
+        QStringLiteral("hta"), QStringLiteral("cpl"),      QStringLiteral("msc"),     QStringLiteral("jar"),
+        QStringLiteral("lnk"), QStringLiteral("reg"),      QStringLiteral("sh"),      QStringLiteral("bash"),
+        QStringLiteral("py"),  QStringLiteral("pl"),       QStringLiteral("rb"),      QStringLiteral("run"),
         QStringLiteral("bin"), QStringLiteral("appimage"), QStringLiteral("desktop"), QStringLiteral("command")};
     return file.isExecutable() || suffixes.contains(file.suffix().toLower());
 }

@@ -143,9 +143,9 @@ void ChatMessageModel::onFileTransferRecv(const std::shared_ptr<vorlane::ChatMes
                                           const std::shared_ptr<const vorlane::Buffer> &buffer) {
     emit fileTransferRecv(message, content, buffer);
 }
-std::shared_ptr<vorlane::Buffer> ChatMessageModel::onFileTransferSend(const std::shared_ptr<vorlane::ChatMessage> &message,
-                                                                      const std::shared_ptr<vorlane::Content> &content,
-                                                                      size_t offset, size_t size) {
+std::shared_ptr<vorlane::Buffer>
+ChatMessageModel::onFileTransferSend(const std::shared_ptr<vorlane::ChatMessage> &message,
+                                     const std::shared_ptr<vorlane::Content> &content, size_t offset, size_t size) {
     emit fileTransferSend(message, content, offset, size);
     return nullptr;
 }
@@ -155,8 +155,8 @@ void ChatMessageModel::onFileTransferSendChunk(const std::shared_ptr<vorlane::Ch
     emit fileTransferSendChunk(message, content, offset, size, buffer);
 }
 void ChatMessageModel::onFileTransferProgressIndication(const std::shared_ptr<vorlane::ChatMessage> &message,
-                                                        const std::shared_ptr<vorlane::Content> &content,
-                                                        size_t offset, size_t total) {
+                                                        const std::shared_ptr<vorlane::Content> &content, size_t offset,
+                                                        size_t total) {
     // A failing handler must not take the transfer, nor the program, down with it.
     try {
         emit fileTransferProgressIndication(message, content, offset, total);
@@ -166,8 +166,9 @@ void ChatMessageModel::onFileTransferProgressIndication(const std::shared_ptr<vo
                 .arg(QString::fromUtf8(e.what())));
     }
 }
-void ChatMessageModel::onParticipantImdnStateChanged(const std::shared_ptr<vorlane::ChatMessage> &message,
-                                                     const std::shared_ptr<const vorlane::ParticipantImdnState> &state) {
+void ChatMessageModel::onParticipantImdnStateChanged(
+    const std::shared_ptr<vorlane::ChatMessage> &message,
+    const std::shared_ptr<const vorlane::ParticipantImdnState> &state) {
     emit participantImdnStateChanged(message, state);
 }
 void ChatMessageModel::onEphemeralMessageTimerStarted(const std::shared_ptr<vorlane::ChatMessage> &message) {

@@ -56,8 +56,7 @@ signals:
                                const std::shared_ptr<vorlane::Content> &content, size_t offset, size_t size,
                                const std::shared_ptr<vorlane::Buffer> &buffer);
     void fileTransferProgressIndication(const std::shared_ptr<vorlane::ChatMessage> &message,
-                                        const std::shared_ptr<vorlane::Content> &content, size_t offset,
-                                        size_t total);
+                                        const std::shared_ptr<vorlane::Content> &content, size_t offset, size_t total);
     void participantImdnStateChanged(const std::shared_ptr<vorlane::ChatMessage> &message,
                                      const std::shared_ptr<const vorlane::ParticipantImdnState> &state);
     void ephemeralMessageTimerStarted(const std::shared_ptr<vorlane::ChatMessage> &message);
@@ -81,8 +80,8 @@ private:
                             const std::shared_ptr<vorlane::Content> &content,
                             const std::shared_ptr<const vorlane::Buffer> &buffer) override;
     std::shared_ptr<vorlane::Buffer> onFileTransferSend(const std::shared_ptr<vorlane::ChatMessage> &message,
-                                                        const std::shared_ptr<vorlane::Content> &content,
-                                                        size_t offset, size_t size) override;
+                                                        const std::shared_ptr<vorlane::Content> &content, size_t offset,
+                                                        size_t size) override;
     void onFileTransferSendChunk(const std::shared_ptr<vorlane::ChatMessage> &message,
                                  const std::shared_ptr<vorlane::Content> &content, size_t offset, size_t size,
                                  const std::shared_ptr<vorlane::Buffer> &buffer) override;

@@ -105,7 +105,8 @@ signals:
                          const std::shared_ptr<vorlane::ChatMessage> &message,
                          const std::shared_ptr<const vorlane::Address> &address);
     void chatRoomRead(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &chatRoom);
-    void isComposingReceived(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room);
+    void isComposingReceived(const std::shared_ptr<vorlane::Core> &core,
+                             const std::shared_ptr<vorlane::ChatRoom> &room);
     void chatRoomStateChanged(const std::shared_ptr<vorlane::Core> &core,
                               const std::shared_ptr<vorlane::ChatRoom> &chatRoom, vorlane::ChatRoomState state);
     // Emitted by the conversation object for a message it sent.

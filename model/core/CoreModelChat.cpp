@@ -21,7 +21,8 @@ void CoreModel::onMessageReceived(const std::shared_ptr<vorlane::Core> &core,
         return;
     auto account = ToolModel::findAccount(message->getToAddress());
     if (!account || account->getState() != vorlane::RegistrationState::Ok) {
-        qInfo().noquote() << logFormat().arg(QStringLiteral("Account not registered, do not display message notification."));
+        qInfo().noquote() << logFormat().arg(
+            QStringLiteral("Account not registered, do not display message notification."));
         return;
     }
     if (message->isOutgoing())
@@ -43,7 +44,8 @@ void CoreModel::onMessagesReceived(const std::shared_ptr<vorlane::Core> &core,
         return;
     auto account = ToolModel::findAccount(kept.front()->getToAddress());
     if (!account || account->getState() != vorlane::RegistrationState::Ok) {
-        qInfo().noquote() << logFormat().arg(QStringLiteral("Account not registered, do not display messages notification."));
+        qInfo().noquote() << logFormat().arg(
+            QStringLiteral("Account not registered, do not display messages notification."));
         return;
     }
     emit unreadNotificationsChanged();

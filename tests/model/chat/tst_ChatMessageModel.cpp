@@ -130,7 +130,8 @@ std::shared_ptr<vorlane::ChatRoom> TestChatMessageModel::aliceRoom() {
     return m_alice->core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
 }
 
-std::shared_ptr<vorlane::ChatMessage> TestChatMessageModel::deliver(const std::shared_ptr<vorlane::ChatMessage> &message) {
+std::shared_ptr<vorlane::ChatMessage>
+TestChatMessageModel::deliver(const std::shared_ptr<vorlane::ChatMessage> &message) {
     const int before = m_received->count();
     message->send();
     if (!QTest::qWaitFor([&] { return m_received->count() > before; }, 5000))
@@ -300,13 +301,15 @@ void TestChatMessageModel::ephemeralCountdown() {
 void TestChatMessageModel::refusedDownloads_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
-    QTest::newRow("message not sent") << "idle" << "Error while trying to download content : idle";
-    QTest::newRow("account not registered")
-        << "pending" << "Error while trying to download content : pending delivery";
+    QTest::newRow("message not sent") << "idle"
+                                      << "Error while trying to download content : idle";
+    QTest::newRow("account not registered") << "pending"
+                                            << "Error while trying to download content : pending delivery";
     QTest::newRow("no content model message") << "orphan"
                                               << "Internal error : message object associated to this content does "
                                                  "not exist anymore !";
-    QTest::newRow("99 names taken") << "taken" << "Unable to create safe file path for: report.txt";
+    QTest::newRow("99 names taken") << "taken"
+                                    << "Unable to create safe file path for: report.txt";
     QTest::newRow("text content") << "text"
                                   << "This file was already downloaded and is no more on the server. Your peer have "
                                      "to resend it if you want to get it";

@@ -64,9 +64,7 @@ public:
                            const std::shared_ptr<const vorlane::EventLog> &) override {
         lines << QStringLiteral("room sent");
     }
-    void onMsgStateChanged(const std::shared_ptr<vorlane::ChatMessage> &, State state) override {
-        states << state;
-    }
+    void onMsgStateChanged(const std::shared_ptr<vorlane::ChatMessage> &, State state) override { states << state; }
     void onParticipantImdnStateChanged(const std::shared_ptr<vorlane::ChatMessage> &,
                                        const std::shared_ptr<const vorlane::ParticipantImdnState> &state) override {
         lines << QStringLiteral("imdn %1").arg(int(state->getState()));
@@ -96,6 +94,27 @@ public:
         lines << QStringLiteral("ephemeral deleted");
     }
 };
+
+// A message of the room carrying a new file of the peer's folder, not sent yet.
+std::shared_ptr<vorlane::ChatMessage> fileMessage(const VorlanePeer &peer,
+                                                  const std::shared_ptr<vorlane::ChatRoom> &room,
+                                                  const std::string &name, const std::string &type,
+                                                  const QByteArray &data) {
+    const QString path = peer.folder() + QLatin1Char('/') + QString::fromStdString(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return nullptr;
+    file.close();
+    auto content = peer.core()->createContent();
+    const auto slash = type.find('/');
+    content->setType(type.substr(0, slash));
+    content->setSubtype(type.substr(slash + 1));
+    content->setName(name);
+    content->setFilePath(path.toStdString());
+    auto message = room->createEmptyMessage();
+    message->addFileContent(content);
+    return message;
+}
 
 struct Pair {
     VorlanePeer alice, bob;
@@ -132,7 +151,8 @@ struct Pair {
         params->setAccount(aliceAccount);
         return alice.core()->createChatRoom(params, {vorlane::Address::parse(peer)});
     }
-    std::shared_ptr<vorlane::ChatMessage> send(const std::shared_ptr<vorlane::ChatRoom> &room, const std::string &text) {
+    std::shared_ptr<vorlane::ChatMessage> send(const std::shared_ptr<vorlane::ChatRoom> &room,
+                                               const std::string &text) {
         auto message = room->createMessageFromUtf8(text);
         message->addListener(aliceEvents);
         message->send();
@@ -234,7 +254,8 @@ void TestVorlaneChat::undeliverableAndStoredMessages() {
     auto bobParams = pair.bob.core()->createConferenceParams(nullptr);
     bobParams->enableChat(true);
     bobParams->setAccount(pair.bobAccount);
-    auto bobRoom = pair.bob.core()->createChatRoom(bobParams, {vorlane::Address::parse(std::string("sip:alice@") + kDomain)});
+    auto bobRoom =
+        pair.bob.core()->createChatRoom(bobParams, {vorlane::Address::parse(std::string("sip:alice@") + kDomain)});
     auto waiting = bobRoom->createMessageFromUtf8("waiting");
     waiting->send();
     QVERIFY(pair.both([&] { return waiting->getState() == State::PendingDelivery; }));
@@ -285,26 +306,15 @@ void TestVorlaneChat::reactionsEditsAndRetraction() {
 void TestVorlaneChat::fileTransfer() {
     Pair pair;
     QVERIFY(pair.start());
-    const QString source = pair.alice.folder() + QStringLiteral("/report.bin");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(300 * 1024, 'x'));
-    file.close();
     // Files up to 1 KiB come automatically; this one waits for a request.
     pair.bob.core()->setMaxSizeForAutoDownloadIncomingFiles(1024);
     auto room = pair.aliceRoom();
-    auto content = pair.alice.core()->createContent();
-    content->setType("application");
-    content->setSubtype("octet-stream");
-    content->setName("report.bin");
-    content->setFilePath(source.toStdString());
-    auto message = room->createEmptyMessage();
+    auto message = fileMessage(pair.alice, room, "report.bin", "application/octet-stream", QByteArray(300 * 1024, 'x'));
     message->addListener(pair.aliceEvents);
-    message->addFileContent(content);
     message->send();
     QVERIFY(pair.both([&] { return message->getState() == State::DeliveredToUser; }));
     QCOMPARE(pair.aliceEvents->states.mid(0, 4), (QList<State>{State::InProgress, State::FileTransferInProgress,
-                                                              State::FileTransferDone, State::Delivered}));
+                                                               State::FileTransferDone, State::Delivered}));
     QVERIFY(pair.aliceEvents->progress.size() > 1);
 
     auto incoming = pair.bobEvents->received.front();
@@ -337,21 +347,8 @@ void TestVorlaneChat::fileTransfer() {
     QVERIFY(received->isFile());
 
     // A small file is fetched before the message is reported.
-    const QString small = pair.alice.folder() + QStringLiteral("/note.txt");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    QFile note(small);
-    QVERIFY(note.open(QIODevice::WriteOnly));
-    note.write("short");
-    note.close();
     pair.bob.core()->setChatMessageFilesDirectories({(pair.bob.folder() + QStringLiteral("/auto")).toStdString()});
-    auto smallContent = pair.alice.core()->createContent();
-    smallContent->setType("text");
-    smallContent->setSubtype("plain");
-    smallContent->setName("note.txt");
-    smallContent->setFilePath(small.toStdString());
-    auto second = room->createEmptyMessage();
-    second->addFileContent(smallContent);
+    auto second = fileMessage(pair.alice, room, "note.txt", "text/plain", "short");
     second->send();
     QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 2; }));
     auto autoContent = pair.bobEvents->received.back()->getFileTransferInformation();
@@ -395,40 +392,19 @@ void TestVorlaneChat::historySurvivesRestart() {
         std::shared_ptr<vorlane::ChatMessage> last;
         for (int i = 0; i < 5; ++i)
             last = pair.send(room, "message " + std::to_string(i));
-        QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 5 && last->getState() == State::DeliveredToUser; }));
+        QVERIFY(pair.both(
+            [&] { return pair.bobEvents->received.size() == 5 && last->getState() == State::DeliveredToUser; }));
         auto incoming = pair.bobEvents->received.front();
         firstId = incoming->getMessageId();
         // Bob answers with a file, which alice reads; he downloads one from her.
-        const QString source = pair.bob.folder() + QStringLiteral("/answer.txt");
-        QFile answerFile(source);
-        QVERIFY(answerFile.open(QIODevice::WriteOnly));
-        answerFile.write("answer");
-        answerFile.close();
-        auto answerContent = pair.bob.core()->createContent();
-        answerContent->setType("text");
-        answerContent->setSubtype("plain");
-        answerContent->setName("answer.txt");
-        answerContent->setFilePath(source.toStdString());
-        auto answer = pair.bobRoom()->createEmptyMessage();
-        answer->addFileContent(answerContent);
+        auto answer = fileMessage(pair.bob, pair.bobRoom(), "answer.txt", "text/plain", "answer");
         answer->send();
         QVERIFY(pair.both([&] { return pair.aliceEvents->received.size() == 1; }));
         QVERIFY(pair.aliceEvents->received.front()->getFileTransferInformation()->isFileTransfer());
         QVERIFY(!pair.aliceEvents->received.front()->getFileTransferInformation()->isText());
         room->markAsRead();
         QVERIFY(pair.both([&] { return answer->getState() == State::Displayed; }));
-        const QString photoPath = pair.alice.folder() + QStringLiteral("/photo.png");
-        QFile photo(photoPath);
-        QVERIFY(photo.open(QIODevice::WriteOnly));
-        photo.write("png");
-        photo.close();
-        auto photoContent = pair.alice.core()->createContent();
-        photoContent->setType("image");
-        photoContent->setSubtype("png");
-        photoContent->setName("photo.png");
-        photoContent->setFilePath(photoPath.toStdString());
-        auto photoMessage = room->createEmptyMessage();
-        photoMessage->addFileContent(photoContent);
+        auto photoMessage = fileMessage(pair.alice, room, "photo.png", "image/png", "png");
         photoMessage->send();
         QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 6; }));
         auto photoCopy = pair.bobEvents->received.back();
@@ -438,8 +414,8 @@ void TestVorlaneChat::historySurvivesRestart() {
         QVERIFY(pair.both([&] { return photoCopy->getState() == State::FileTransferDone; }));
         incoming->createReaction("🎉")->send();
         incoming->markAsRead();
-        QVERIFY(pair.both([&] { return room->getHistoryEvents(0).front()->getChatMessage()->getState() ==
-                                       State::Displayed; }));
+        QVERIFY(pair.both(
+            [&] { return room->getHistoryEvents(0).front()->getChatMessage()->getState() == State::Displayed; }));
         // Ranges count from the newest and come oldest first, always the same objects.
         auto range = pair.bobRoom()->getHistoryRangeEvents(2, 4);
         QCOMPARE(range.size(), size_t(2));

@@ -31,8 +31,8 @@ public:
                                                        const std::shared_ptr<Content> &, size_t, size_t) {
         return nullptr;
     }
-    virtual void onFileTransferSendChunk(const std::shared_ptr<ChatMessage> &, const std::shared_ptr<Content> &,
-                                         size_t, size_t, const std::shared_ptr<Buffer> &) {}
+    virtual void onFileTransferSendChunk(const std::shared_ptr<ChatMessage> &, const std::shared_ptr<Content> &, size_t,
+                                         size_t, const std::shared_ptr<Buffer> &) {}
     virtual void onFileTransferProgressIndication(const std::shared_ptr<ChatMessage> &,
                                                   const std::shared_ptr<Content> &, size_t, size_t) {}
     virtual void onParticipantImdnStateChanged(const std::shared_ptr<ChatMessage> &,

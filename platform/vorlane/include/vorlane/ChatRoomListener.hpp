@@ -21,13 +21,13 @@ public:
     virtual void onIsComposingReceived(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const Address> &,
                                        bool) {}
     virtual void onMessageReceived(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<ChatMessage> &) {}
-    virtual void onMessagesReceived(const std::shared_ptr<ChatRoom> &, const std::list<std::shared_ptr<ChatMessage>> &) {
-    }
+    virtual void onMessagesReceived(const std::shared_ptr<ChatRoom> &,
+                                    const std::list<std::shared_ptr<ChatMessage>> &) {}
     virtual void onNewEvent(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
     virtual void onNewEvents(const std::shared_ptr<ChatRoom> &, const std::list<std::shared_ptr<EventLog>> &) {}
     virtual void onChatMessageReceived(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
-    virtual void onChatMessagesReceived(const std::shared_ptr<ChatRoom> &, const std::list<std::shared_ptr<EventLog>> &) {
-    }
+    virtual void onChatMessagesReceived(const std::shared_ptr<ChatRoom> &,
+                                        const std::list<std::shared_ptr<EventLog>> &) {}
     virtual void onChatMessageSending(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
     virtual void onChatMessageSent(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
     virtual void onParticipantAdded(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "vorlane/Core.hpp"
 #include "vorlane/AccountTypes.hpp"
 #include "vorlane/CallEnums.hpp"
 #include "vorlane/ChatEnums.hpp"
+#include "vorlane/Core.hpp"
 #include "vorlane/Enums.hpp"
 #include "vorlane/Listener.hpp"
 

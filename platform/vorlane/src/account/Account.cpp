@@ -94,7 +94,8 @@ int Account::getUnreadChatMessageCount() const {
 }
 std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const {
     auto engine = d->engine.lock();
-    return engine && !d->removed ? engine->corePrivate().chatEngine()->roomsOf(this) : std::list<std::shared_ptr<ChatRoom>>();
+    return engine && !d->removed ? engine->corePrivate().chatEngine()->roomsOf(this)
+                                 : std::list<std::shared_ptr<ChatRoom>>();
 }
 std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &) const {
     return {};

@@ -75,7 +75,7 @@ QString plainName(const std::string &name) {
     QString file = QFileInfo(q(name)).fileName();
     file.replace(QLatin1Char('\\'), QLatin1Char('_'));
     return file.isEmpty() || file == QStringLiteral(".") || file == QStringLiteral("..") ? QStringLiteral("file")
-                                                                                        : file;
+                                                                                         : file;
 }
 QString freePath(const QString &folder, const QString &name) {
     const QFileInfo info(QDir(folder).filePath(name));
@@ -138,15 +138,14 @@ void ChatEngine::load() {
                 for (const auto &event : materialize(*room, {row}))
                     if (auto message = EventLogPrivate::of(*event).message) {
                         const auto left = ChatMessagePrivate::of(*message).ephemeralExpire - std::time(nullptr);
-                        m_core.postDelayed(int(std::max<time_t>(0, left)) * 1000,
-                                           [weak = weak_from_this(), message] {
-                                               auto self = weak.lock();
-                                               auto room = ChatMessagePrivate::of(*message).room.lock();
-                                               if (!self || !room || ChatMessagePrivate::of(*message).event.expired())
-                                                   return;
-                                               notify(ChatMessagePrivate::of(*message).listeners,
-                                                      [&](ChatMessageListener &l) { l.onEphemeralMessageDeleted(message); });
-                                           });
+                        m_core.postDelayed(int(std::max<time_t>(0, left)) * 1000, [weak = weak_from_this(), message] {
+                            auto self = weak.lock();
+                            auto room = ChatMessagePrivate::of(*message).room.lock();
+                            if (!self || !room || ChatMessagePrivate::of(*message).event.expired())
+                                return;
+                            notify(ChatMessagePrivate::of(*message).listeners,
+                                   [&](ChatMessageListener &l) { l.onEphemeralMessageDeleted(message); });
+                        });
                     }
 }
 
@@ -673,7 +672,8 @@ void ChatEngine::autoDownload(const std::shared_ptr<Content> &content) {
     const int max = m_core.q.getMaxSizeForAutoDownloadIncomingFiles();
     if (max < 0 || (max > 0 && c.size > size_t(max)))
         return;
-    QString folder = m_core.chatFilesDirs.empty() ? q(Factory::get()->getDownloadDir()) : q(m_core.chatFilesDirs.front());
+    QString folder =
+        m_core.chatFilesDirs.empty() ? q(Factory::get()->getDownloadDir()) : q(m_core.chatFilesDirs.front());
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     const QString target = freePath(folder, plainName(c.name));
@@ -722,8 +722,9 @@ void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::str
     write();
     if (auto event = d.event.lock())
         m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(from), from->asString(), int(newState), receipt.time);
-    const bool forward = d.state != ChatMessageState::Displayed &&
-                         (displayed || d.state == ChatMessageState::Delivered || d.state == ChatMessageState::InProgress);
+    const bool forward =
+        d.state != ChatMessageState::Displayed &&
+        (displayed || d.state == ChatMessageState::Delivered || d.state == ChatMessageState::InProgress);
     if (forward)
         setState(message, int(newState));
     auto imdn = std::make_shared<const ParticipantImdnState>(from, newState, receipt.time);
@@ -859,7 +860,8 @@ void ChatEngine::deleteMessage(ChatRoom &room, const std::shared_ptr<ChatMessage
         --r.unread;
     if (m_core.chatFilesDeletion)
         for (const auto &content : d.contents)
-            if (ContentPrivate::of(*content).fileTransfer && !d.outgoing && !ContentPrivate::of(*content).filePath.empty())
+            if (ContentPrivate::of(*content).fileTransfer && !d.outgoing &&
+                !ContentPrivate::of(*content).filePath.empty())
                 QFile::remove(q(ContentPrivate::of(*content).filePath));
     const auto row = EventLogPrivate::of(*event).row;
     r.events.erase(row);
@@ -947,9 +949,8 @@ bool ChatEngine::download(const std::shared_ptr<ChatMessage> &message, const std
     later([message, transfer](ChatEngine &self) {
         if (transfer->cancelled)
             return;
-        notify(ChatMessagePrivate::of(*message).listeners, [&](ChatMessageListener &l) {
-            l.onMsgStateChanged(message, ChatMessageState::FileTransferInProgress);
-        });
+        notify(ChatMessagePrivate::of(*message).listeners,
+               [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::FileTransferInProgress); });
         self.later([message](ChatEngine &engine) { engine.stepTransfer(message); });
     });
     return true;
@@ -1014,9 +1015,8 @@ void ChatEngine::cancelTransfer(const std::shared_ptr<ChatMessage> &message) {
     if (auto event = d.event.lock())
         m_store->saveMessage(*event);
     later([message](ChatEngine &) {
-        notify(ChatMessagePrivate::of(*message).listeners, [&](ChatMessageListener &l) {
-            l.onMsgStateChanged(message, ChatMessageState::FileTransferCancelling);
-        });
+        notify(ChatMessagePrivate::of(*message).listeners,
+               [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::FileTransferCancelling); });
     });
 }
 

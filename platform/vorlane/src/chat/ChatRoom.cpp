@@ -109,13 +109,15 @@ int ChatRoom::getUnreadMessagesCount() const {
 }
 std::list<std::shared_ptr<Content>> ChatRoom::getMediaContents() const {
     auto engine = engineOf(*d);
-    auto contents = engine ? engine->fileContents(const_cast<ChatRoom &>(*this)) : std::list<std::shared_ptr<Content>>();
+    auto contents =
+        engine ? engine->fileContents(const_cast<ChatRoom &>(*this)) : std::list<std::shared_ptr<Content>>();
     contents.remove_if([](const std::shared_ptr<Content> &c) { return !isMedia(*c); });
     return contents;
 }
 std::list<std::shared_ptr<Content>> ChatRoom::getDocumentContents() const {
     auto engine = engineOf(*d);
-    auto contents = engine ? engine->fileContents(const_cast<ChatRoom &>(*this)) : std::list<std::shared_ptr<Content>>();
+    auto contents =
+        engine ? engine->fileContents(const_cast<ChatRoom &>(*this)) : std::list<std::shared_ptr<Content>>();
     contents.remove_if([](const std::shared_ptr<Content> &c) { return isMedia(*c); });
     return contents;
 }

@@ -7,7 +7,6 @@
 
 namespace vorlane {
 
-
 Content::Content()
     : d(std::make_unique<ContentPrivate>()) {}
 Content::~Content() = default;

@@ -427,9 +427,10 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
                    ? nullptr
                    : &ChatMessagePrivate::of(*EventLogPrivate::of(*it->second).message);
     };
-    query.exec(QStringLiteral("SELECT event_id, type, subtype, name, size, file_path, text, file_transfer, server_file, "
-                              "voice, duration FROM chat_content WHERE event_id IN (%1) ORDER BY event_id, position")
-                   .arg(in));
+    query.exec(
+        QStringLiteral("SELECT event_id, type, subtype, name, size, file_path, text, file_transfer, server_file, "
+                       "voice, duration FROM chat_content WHERE event_id IN (%1) ORDER BY event_id, position")
+            .arg(in));
     while (query.next()) {
         auto *m = messageOf(query.value(0));
         if (!m)
@@ -448,14 +449,13 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
         c.duration = query.value(10).toInt();
         m->contents.push_back(content);
     }
-    query.exec(QStringLiteral("SELECT event_id, aor, address, state, time FROM chat_receipt WHERE event_id IN (%1)")
-                   .arg(in));
+    query.exec(
+        QStringLiteral("SELECT event_id, aor, address, state, time FROM chat_receipt WHERE event_id IN (%1)").arg(in));
     while (query.next())
         if (auto *m = messageOf(query.value(0)))
             m->receipts[query.value(1).toString().toStdString()] = {
                 address(query.value(2)), ChatMessageState(query.value(3).toInt()), time_t(query.value(4).toLongLong())};
-    query.exec(
-        QStringLiteral("SELECT event_id, aor, address, body FROM chat_reaction WHERE event_id IN (%1)").arg(in));
+    query.exec(QStringLiteral("SELECT event_id, aor, address, body FROM chat_reaction WHERE event_id IN (%1)").arg(in));
     while (query.next()) {
         auto it = byRow.find(query.value(0).toLongLong());
         if (it == byRow.end() || !EventLogPrivate::of(*it->second).message)
