@@ -571,6 +571,10 @@ void ChatEngine::onMessage(const SipMessage &request) {
     const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
     const auto local = identityOf(account);
     const auto peer = bare(Address::parse(request.from));
+    if (request.contentType != kContentType) {
+        respond(415);
+        return;
+    }
     const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
     if (!local || !peer || !document.isObject()) {
         respond(!local ? 404 : 400);

@@ -216,7 +216,8 @@ void SwitchboardNetwork::routeToAddressOfRecord(const SipMessage &request, Deliv
         return;
     }
     const auto devices = bindings.find(aor);
-    if ((devices == bindings.end() || devices->second.empty()) && request.method == "MESSAGE") {
+    if ((devices == bindings.end() || devices->second.empty()) && request.method == "MESSAGE" &&
+        served->users.count(target.substr(0, at))) {
         // Chat is store-and-forward: accepted now, delivered at the next registration.
         storedMessages[aor].push_back(request);
         reply(request, 202, out);
