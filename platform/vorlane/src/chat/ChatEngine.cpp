@@ -462,7 +462,9 @@ void ChatEngine::proceed(const std::shared_ptr<ChatMessage> &message) {
     transfer->upload = true;
     transfer->source = ContentPrivate::of(*file).filePath;
     transfer->total = size_t(QFileInfo(q(transfer->source)).size());
+    // Files wait there for the peers of this user only.
     QDir().mkpath(q(fileServer()));
+    QFile::setPermissions(q(fileServer()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     transfer->target = QDir(q(fileServer())).filePath(q(newId())).toStdString();
     m.transfer = transfer;
     setState(message, int(ChatMessageState::FileTransferInProgress));
