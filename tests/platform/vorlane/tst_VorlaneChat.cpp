@@ -379,6 +379,15 @@ void TestVorlaneChat::ephemeralMessage() {
     QVERIFY(incoming->getEphemeralExpireTime() != 0);
     pair.bobRoom()->deleteMessage(incoming);
     QCOMPARE(pair.bobRoom()->getHistoryEventsSize(), 0);
+
+    // Left unread, it goes after the not-read lifetime.
+    room->activateEphemeral(60, 1);
+    pair.bobEvents->lines.clear();
+    auto unread = pair.send(room, "unread");
+    QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 2; }));
+    pair.bobEvents->received.back()->addListener(pair.bobEvents);
+    QVERIFY(pair.both([&] { return pair.bobEvents->lines.contains(QStringLiteral("ephemeral deleted")); }));
+    QVERIFY(!pair.bobEvents->lines.contains(QStringLiteral("ephemeral started")));
 }
 
 void TestVorlaneChat::historySurvivesRestart() {

@@ -139,12 +139,8 @@ void ChatEngine::load() {
                     if (auto message = EventLogPrivate::of(*event).message) {
                         const auto left = ChatMessagePrivate::of(*message).ephemeralExpire - std::time(nullptr);
                         m_core.postDelayed(int(std::max<time_t>(0, left)) * 1000, [weak = weak_from_this(), message] {
-                            auto self = weak.lock();
-                            auto room = ChatMessagePrivate::of(*message).room.lock();
-                            if (!self || !room || ChatMessagePrivate::of(*message).event.expired())
-                                return;
-                            notify(ChatMessagePrivate::of(*message).listeners,
-                                   [&](ChatMessageListener &l) { l.onEphemeralMessageDeleted(message); });
+                            if (auto self = weak.lock())
+                                self->expire(message);
                         });
                     }
 }
@@ -498,7 +494,9 @@ void ChatEngine::transmitMessage(const std::shared_ptr<ChatMessage> &message) {
                        {QStringLiteral("forward"), d.forward},
                        {QStringLiteral("reply"), q(d.replyId)},
                        {QStringLiteral("replaces"), q(d.replacesId)},
-                       {QStringLiteral("ephemeral"), qint64(d.ephemeralLifetime)}};
+                       {QStringLiteral("ephemeral"), qint64(d.ephemeralLifetime)},
+                       {QStringLiteral("ephemeralNotRead"),
+                        qint64(d.ephemeralLifetime > 0 ? ChatRoomPrivate::of(*room).ephemeralNotReadLifetime : 0)}};
     const bool edit = !d.replacesId.empty();
     transmit(*room, body(object), [weak = weak_from_this(), message, edit](bool delivered) {
         auto self = weak.lock();
@@ -671,6 +669,15 @@ void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipM
     if (m_received.empty())
         later([](ChatEngine &self) { self.deliverReceived(); });
     m_received.emplace_back(room, message);
+    // An ephemeral message left unread goes after the sender's not-read lifetime.
+    const auto notRead = object.value(QStringLiteral("ephemeralNotRead")).toInteger();
+    if (d.ephemeralLifetime > 0 && notRead > 0)
+        m_core.postDelayed(int(notRead) * 1000, [weak = weak_from_this(), message] {
+            auto self = weak.lock();
+            const auto &m = ChatMessagePrivate::of(*message);
+            if (self && !m.read && m.ephemeralExpire == 0)
+                self->expire(message);
+        });
 }
 
 void ChatEngine::autoDownload(const std::shared_ptr<Content> &content) {
@@ -840,16 +847,21 @@ void ChatEngine::startEphemeral(const std::shared_ptr<ChatMessage> &message) {
         notify(ChatRoomPrivate::of(*room).listeners,
                [&](ChatRoomListener &l) { l.onEphemeralMessageTimerStarted(room, event); });
     m_core.postDelayed(int(d.ephemeralLifetime) * 1000, [weak = weak_from_this(), message] {
-        auto self = weak.lock();
-        auto &m = ChatMessagePrivate::of(*message);
-        auto room = m.room.lock();
-        auto expired = m.event.lock();
-        if (!self || !room || !expired || !ChatRoomPrivate::of(*room).events.count(EventLogPrivate::of(*expired).row))
-            return;
-        notify(m.listeners, [&](ChatMessageListener &l) { l.onEphemeralMessageDeleted(message); });
-        notify(ChatRoomPrivate::of(*room).listeners,
-               [&](ChatRoomListener &l) { l.onEphemeralMessageDeleted(room, expired); });
+        if (auto self = weak.lock())
+            self->expire(message);
     });
+}
+
+void ChatEngine::expire(const std::shared_ptr<ChatMessage> &message) {
+    auto &m = ChatMessagePrivate::of(*message);
+    auto room = m.room.lock();
+    auto event = m.event.lock();
+    // Nothing to announce for a message already deleted.
+    if (!room || !event || !ChatRoomPrivate::of(*room).events.count(EventLogPrivate::of(*event).row))
+        return;
+    notify(m.listeners, [&](ChatMessageListener &l) { l.onEphemeralMessageDeleted(message); });
+    notify(ChatRoomPrivate::of(*room).listeners,
+           [&](ChatRoomListener &l) { l.onEphemeralMessageDeleted(room, event); });
 }
 
 void ChatEngine::deleteMessage(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {

@@ -89,6 +89,8 @@ private:
     void sendReceipt(ChatRoom &room, const std::string &id, const char *state);
     void setState(const std::shared_ptr<ChatMessage> &message, int state);
     void startEphemeral(const std::shared_ptr<ChatMessage> &message);
+    // Announces the end of an ephemeral message still in its room.
+    void expire(const std::shared_ptr<ChatMessage> &message);
     void stepTransfer(const std::shared_ptr<ChatMessage> &message);
     void autoDownload(const std::shared_ptr<Content> &content);
     void addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &message);
