@@ -18,6 +18,8 @@
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
 #include <vorlane/ParticipantImdnState.hpp>
+#include <vorlane/SipMessage.hpp>
+#include <vorlane/SipNetwork.hpp>
 #include <vorlane/Switchboard.hpp>
 
 using State = vorlane::ChatMessage::State;
@@ -173,6 +175,7 @@ private slots:
     void textIsDeliveredReadAndCounted();
     void undeliverableAndStoredMessages();
     void reactionsEditsAndRetraction();
+    void peerChangesOnlyItsOwnMessages();
     void fileTransfer();
     void ephemeralMessage();
     void historySurvivesRestart();
@@ -301,6 +304,37 @@ void TestVorlaneChat::reactionsEditsAndRetraction() {
     QVERIFY(incoming->getUtf8Text().empty());
     QCOMPARE(pair.bobRoom()->getUnreadMessagesCount(), 0);
     QCOMPARE(pair.bobRoom()->getHistoryEventsSize(), 1);
+}
+
+void TestVorlaneChat::peerChangesOnlyItsOwnMessages() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto room = pair.aliceRoom();
+    auto mine = pair.send(room, "mine");
+    QVERIFY(pair.both([&] { return mine->getState() == State::DeliveredToUser; }));
+    // Bob's device asks alice's core to edit and retract her own message.
+    const auto forge = [&](int n, const QString &body) {
+        auto request = vorlane::SipMessage::request("MESSAGE", std::string("sip:alice@") + kDomain);
+        request.vias = {{"forger", "z9hG4bKforged" + std::to_string(n)}};
+        request.from = std::string("sip:bob@") + kDomain;
+        request.to = request.requestUri;
+        request.callId = "forged" + std::to_string(n);
+        request.cseq = 1;
+        request.contentType = "application/vnd.vorlane.chat+json";
+        request.body = body.toStdString();
+        vorlane::Switchboard::instance().network()->send(request);
+    };
+    const QString id = QString::fromStdString(mine->getMessageId());
+    forge(1, QStringLiteral(R"({"kind":"message","id":"forged","replaces":"%1",)"
+                            R"("contents":[{"type":"text","subtype":"plain","text":"forged"}]})")
+                 .arg(id));
+    forge(2, QStringLiteral(R"({"kind":"retract","id":"%1"})").arg(id));
+    auto bobRoom = pair.bobRoom();
+    bobRoom->createMessageFromUtf8("after")->send();
+    QVERIFY(pair.both([&] { return room->getHistoryEventsSize() == 2; }));
+    QCOMPARE(mine->getUtf8Text(), std::string("mine"));
+    QVERIFY(!mine->isEdited());
+    QVERIFY(!mine->isRetracted());
 }
 
 void TestVorlaneChat::fileTransfer() {

@@ -633,8 +633,9 @@ void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipM
     }
     const std::string replaces = s(object.value(QStringLiteral("replaces")));
     if (!replaces.empty()) {
+        // A peer edits only what it sent.
         auto original = findMessage(*room, replaces);
-        if (!original)
+        if (!original || ChatMessagePrivate::of(*original).outgoing)
             return;
         auto &o = ChatMessagePrivate::of(*original);
         o.contents = contents;
@@ -775,8 +776,9 @@ void ChatEngine::onReaction(const std::shared_ptr<ChatRoom> &room, const std::st
 }
 
 void ChatEngine::onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id) {
+    // A peer retracts only what it sent.
     auto message = findMessage(*room, id);
-    if (!message || ChatMessagePrivate::of(*message).retracted)
+    if (!message || ChatMessagePrivate::of(*message).outgoing || ChatMessagePrivate::of(*message).retracted)
         return;
     auto &d = ChatMessagePrivate::of(*message);
     auto &r = ChatRoomPrivate::of(*room);
