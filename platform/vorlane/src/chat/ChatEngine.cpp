@@ -175,7 +175,8 @@ std::shared_ptr<ChatRoom> ChatEngine::roomFor(const std::shared_ptr<Account> &ac
         if (!d.deleted && d.local->weakEqual(local) && d.peer->weakEqual(peer))
             return room;
     }
-    if (!create)
+    // Rooms are made once the store is open, at start.
+    if (!create || !m_store)
         return nullptr;
     auto room = std::make_shared<ChatRoom>();
     auto &d = ChatRoomPrivate::of(*room);
@@ -194,6 +195,8 @@ std::shared_ptr<ChatRoom> ChatEngine::roomFor(const std::shared_ptr<Account> &ac
 }
 
 void ChatEngine::saveRoom(ChatRoom &room) {
+    if (!m_store)
+        return;
     write();
     m_store->saveRoom(room);
 }
