@@ -15,6 +15,7 @@ class Address;
 class AuthInfo;
 class BearerToken;
 class DialPlan;
+class ErrorInfo;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -56,6 +57,8 @@ public:
                                              const std::string &realm, const std::string &domain,
                                              const std::string &algorithm) const;
     std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
+    // An error to end a call with (Call::terminateWithErrorInfo).
+    std::shared_ptr<ErrorInfo> createErrorInfo() const;
     // The same plans in the same order on every call.
     std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 
