@@ -64,6 +64,7 @@ private slots:
     void textStatesReceiptsAndFilters();
     void reactionEditAndRetraction();
     void chatDisabledAnnouncesNothing();
+    void roomReadReachesItsReadMessagesOnly();
     void ephemeralCountdown();
     void refusedDownloads_data();
     void refusedDownloads();
@@ -263,6 +264,32 @@ void TestChatMessageModel::chatDisabledAnnouncesNothing() {
     QCOMPARE(removals.count(), 0);
     QCOMPARE(unread.count(), 0);
     SettingsModel::getInstance()->setDisableChatFeature(false);
+}
+
+void TestChatMessageModel::roomReadReachesItsReadMessagesOnly() {
+    vorlane::Switchboard::instance().addUser(kDomain, "dave", "secret");
+    auto dave = m_alice->addAccount("dave", kDomain, "secret");
+    QTRY_COMPARE_WITH_TIMEOUT(dave->getState(), vorlane::RegistrationState::Ok, 5000);
+    auto fromAlice = deliver(aliceRoom()->createMessageFromUtf8("from alice"));
+    auto params = m_alice->core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setAccount(dave);
+    auto daveRoom = m_alice->core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
+    auto fromDave = deliver(daveRoom->createMessageFromUtf8("from dave"));
+    QVERIFY(fromAlice && fromDave);
+    QVERIFY(fromAlice->getChatRoom() != fromDave->getChatRoom());
+    auto aliceModel = modelOf(fromAlice);
+    auto daveModel = modelOf(fromDave);
+    QSignalSpy aliceRead(aliceModel.get(), &ChatMessageModel::messageRead);
+    QSignalSpy daveRead(daveModel.get(), &ChatMessageModel::messageRead);
+    QSignalSpy roomRead(m_bob->model().get(), &CoreModel::chatRoomRead);
+    fromAlice->getChatRoom()->markAsRead();
+    QTRY_COMPARE_WITH_TIMEOUT(roomRead.count(), 1, 5000);
+    QCOMPARE(aliceRead.count(), 1);
+    QCOMPARE(daveRead.count(), 0);
+    // The core model also tells a room read while its message is still unread: nothing then.
+    emit m_bob->model()->chatRoomRead(m_bob->core(), fromDave->getChatRoom());
+    QCOMPARE(daveRead.count(), 0);
 }
 
 void TestChatMessageModel::ephemeralCountdown() {
