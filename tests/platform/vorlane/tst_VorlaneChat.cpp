@@ -238,6 +238,14 @@ void TestVorlaneChat::textIsDeliveredReadAndCounted() {
     QCOMPARE(message->getParticipantsByImdnState(State::Displayed).size(), size_t(1));
     QCOMPARE(pair.bob.core()->getUnreadChatMessageCountFromActiveLocals(), 0);
     QVERIFY(pair.alice.allInsideIterate());
+
+    // The core counts the rooms of the accounts it still has.
+    pair.send(room, "again");
+    QVERIFY(pair.both([&] { return bobRoom->getUnreadMessagesCount() == 1; }));
+    QCOMPARE(pair.bob.core()->getUnreadChatMessageCountFromActiveLocals(), 1);
+    pair.bob.core()->removeAccount(pair.bobAccount);
+    QVERIFY(pair.both([&] { return pair.bob.core()->getAccountList().empty(); }));
+    QCOMPARE(pair.bob.core()->getUnreadChatMessageCountFromActiveLocals(), 0);
 }
 
 void TestVorlaneChat::undeliverableAndStoredMessages() {

@@ -264,10 +264,13 @@ std::list<std::shared_ptr<ChatRoom>> ChatEngine::rooms() const {
 }
 
 std::list<std::shared_ptr<ChatRoom>> ChatEngine::roomsOf(const Account *account) const {
+    // Without an account: the rooms of the accounts the core still has.
+    const auto accounts = account ? std::list<std::shared_ptr<Account>>() : m_core.accountEngine()->getAccountList();
     std::list<std::shared_ptr<ChatRoom>> list;
     for (const auto &room : m_rooms) {
         const auto &owner = ChatRoomPrivate::of(*room).account;
-        if (owner && (!account || owner.get() == account))
+        if (owner &&
+            (account ? owner.get() == account : std::find(accounts.begin(), accounts.end(), owner) != accounts.end()))
             list.push_back(room);
     }
     return list;
