@@ -21,6 +21,9 @@ class AuthInfo;
 class Call;
 class CallLog;
 class CallParams;
+class ChatRoom;
+class ConferenceParams;
+class Content;
 class Config;
 class CoreListener;
 class CorePrivate;
@@ -159,6 +162,19 @@ public:
     [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     // Client of the provider's account service ("account_creator"/"url").
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();
+
+    // Chat rooms (CoreChat.cpp).
+    std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
+    // A new room in state Instantiated, or null (no chat parameters, no account, not one participant).
+    std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<ConferenceParams> &params,
+                                             const std::list<std::shared_ptr<Address>> &participants);
+    [[nodiscard]] std::shared_ptr<ChatRoom> searchChatRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                           const std::shared_ptr<const Address> &localAddress,
+                                                           const std::shared_ptr<const Address> &remoteAddress,
+                                                           const std::list<std::shared_ptr<Address>> &participants);
+    void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
+    [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
+    std::shared_ptr<Content> createContent();
 
     // Unseen events: missed calls and unread messages of the local accounts.
     [[nodiscard]] int getMissedCallsCount() const;

@@ -47,6 +47,7 @@ public:
     [[nodiscard]] std::shared_ptr<Account> getDefaultAccount() const { return m_defaultAccount; }
     void setDefaultAccount(const std::shared_ptr<Account> &account);
     [[nodiscard]] int indexOf(const Account *account) const;
+    [[nodiscard]] CorePrivate &corePrivate() const { return m_core; }
     // The account a request was sent to: by its device contact, else by its identity.
     [[nodiscard]] std::shared_ptr<Account> accountCalled(const std::string &requestUri, const std::string &to) const;
     // A call to that identity was missed: its account counts it.

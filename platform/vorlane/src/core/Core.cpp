@@ -2,6 +2,7 @@
 
 #include "account/AccountEngine.hpp"
 #include "call/CallEngine.hpp"
+#include "chat/ChatEngine.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/LogCollection.hpp"
@@ -52,6 +53,7 @@ int Core::start() {
     d->sipAgent()->attach();
     d->accountEngine()->onStart();
     d->callEngine()->load();
+    d->chatEngine()->load();
     d->post([this] {
         auto self = shared_from_this();
         d->listeners.notify(
@@ -88,6 +90,7 @@ void Core::stop() {
         d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Shutdown, "Shutdown"); });
         d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Off, "Off"); });
     });
+    d->chatEngine()->flush();
     d->config->sync();
 }
 
@@ -183,9 +186,8 @@ int Core::getMissedCallsCount() const {
 void Core::resetMissedCallsCount() {
     d->missedCalls = 0;
 }
-// Chat rooms come with the chat engine; until then nothing is unread.
 int Core::getUnreadChatMessageCountFromActiveLocals() const {
-    return 0;
+    return d->chatEngine()->unreadOf(nullptr);
 }
 
 // Media and network settings live in the configuration only, so a "key/readonly" entry locks them

@@ -2,6 +2,7 @@
 
 #include "account/AccountEngine.hpp"
 #include "call/CallEngine.hpp"
+#include "chat/ChatEngine.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
@@ -105,6 +106,14 @@ std::shared_ptr<CallEngine> CorePrivate::callEngine() {
         m_callEngine->attach();
     }
     return m_callEngine;
+}
+
+std::shared_ptr<ChatEngine> CorePrivate::chatEngine() {
+    if (!m_chatEngine) {
+        m_chatEngine = std::make_shared<ChatEngine>(*this);
+        m_chatEngine->attach();
+    }
+    return m_chatEngine;
 }
 
 DeviceEngine &CorePrivate::devices() {

@@ -21,6 +21,7 @@ namespace vorlane {
 
 class AccountEngine;
 class CallEngine;
+class ChatEngine;
 class Core;
 class DeviceEngine;
 class FriendList;
@@ -61,6 +62,7 @@ public:
     std::shared_ptr<SipAgent> sipAgent();
     std::shared_ptr<AccountEngine> accountEngine();
     std::shared_ptr<CallEngine> callEngine();
+    std::shared_ptr<ChatEngine> chatEngine();
     DeviceEngine &devices();
     ProvisioningEngine &provisioning();
     LogUploadEngine &logUpload();
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<SipAgent> m_sipAgent;
     std::shared_ptr<AccountEngine> m_accountEngine;
     std::shared_ptr<CallEngine> m_callEngine;
+    std::shared_ptr<ChatEngine> m_chatEngine;
     std::unique_ptr<DeviceEngine> m_devices;
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
