@@ -16,7 +16,9 @@ class AuthInfo;
 class AudioDevice;
 class Call;
 class CallLog;
+class Friend;
 class FriendList;
+class PresenceModel;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -50,6 +52,10 @@ public:
     virtual void onLastCallEnded(const std::shared_ptr<Core> &) {}
     virtual void onFriendListCreated(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
     virtual void onFriendListRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
+    // A contact's presence changed, after the contact's own listeners.
+    virtual void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) {}
+    virtual void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,
+                                                     const std::string &, const std::shared_ptr<const PresenceModel> &) {}
     // Version check.
     virtual void onVersionUpdateCheckResultReceived(const std::shared_ptr<Core> &, VersionUpdateCheckResult,
                                                     const std::string &, const std::string &) {}

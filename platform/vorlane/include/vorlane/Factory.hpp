@@ -15,6 +15,7 @@ class Address;
 class AuthInfo;
 class BearerToken;
 class DialPlan;
+class FriendPhoneNumber;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -56,6 +57,9 @@ public:
                                              const std::string &realm, const std::string &domain,
                                              const std::string &algorithm) const;
     std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
+    // A labelled phone number of a contact.
+    std::shared_ptr<FriendPhoneNumber> createFriendPhoneNumber(const std::string &number,
+                                                               const std::string &label) const;
     // The same plans in the same order on every call.
     std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 

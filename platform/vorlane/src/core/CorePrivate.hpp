@@ -23,6 +23,7 @@ class AccountEngine;
 class CallEngine;
 class Core;
 class DeviceEngine;
+class FriendEngine;
 class FriendList;
 class LogUploadEngine;
 class ProvisioningEngine;
@@ -65,6 +66,7 @@ public:
     ProvisioningEngine &provisioning();
     LogUploadEngine &logUpload();
     QNetworkAccessManager *networkManager();
+    std::shared_ptr<FriendEngine> friendEngine();
 
     Core &q;
     const std::shared_ptr<Config> config;
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<DeviceEngine> m_devices;
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
+    std::shared_ptr<FriendEngine> m_friendEngine;
 };
 
 } // namespace vorlane
