@@ -188,19 +188,19 @@ void FriendCore::installModelHandlers() {
         });
     });
     link->connectModelSignal(&FriendModel::givenNameChanged, [this, link](const QString &name) {
-        link->runOnCoreSide([this, name]() { setGivenName(name); });
+        link->runOnCoreSide([this, name]() { followModel([&] { setGivenName(name); }); });
     });
     link->connectModelSignal(&FriendModel::familyNameChanged, [this, link](const QString &name) {
-        link->runOnCoreSide([this, name]() { setFamilyName(name); });
+        link->runOnCoreSide([this, name]() { followModel([&] { setFamilyName(name); }); });
     });
     link->connectModelSignal(&FriendModel::organizationChanged, [this, link](const QString &orga) {
-        link->runOnCoreSide([this, orga]() { setOrganization(orga); });
+        link->runOnCoreSide([this, orga]() { followModel([&] { setOrganization(orga); }); });
     });
     link->connectModelSignal(&FriendModel::fullNameChanged, [this, link](const QString &name) {
-        link->runOnCoreSide([this, name]() { setFullName(name); });
+        link->runOnCoreSide([this, name]() { followModel([&] { setFullName(name); }); });
     });
     link->connectModelSignal(&FriendModel::jobChanged, [this, link](const QString &job) {
-        link->runOnCoreSide([this, job]() { setJob(job); });
+        link->runOnCoreSide([this, job]() { followModel([&] { setJob(job); }); });
     });
     link->connectModelSignal(&FriendModel::addressesChanged, [this, link, model]() {
         const QVariantList addresses = addressMaps(model);
@@ -287,8 +287,15 @@ void FriendCore::updateVerifiedDevicesCount() {
     emit verifiedDevicesChanged();
 }
 
+void FriendCore::followModel(const std::function<void()> &apply) {
+    // Values that come from the library are no pending edit: the saved state stays as it is.
+    m_followingModel = true;
+    apply();
+    m_followingModel = false;
+}
+
 void FriendCore::markUnsaved() {
-    if (!m_isSaved)
+    if (!m_isSaved || m_followingModel)
         return;
     m_isSaved = false;
     emit isSavedChanged(false);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
@@ -148,6 +149,7 @@ signals:
     void presenceChanged();
 
 private:
+    void followModel(const std::function<void()> &apply);
     void markUnsaved();
     void markSaved(bool saved);
     void installModelHandlers();
@@ -175,6 +177,7 @@ private:
     QSharedPointer<SafeConnection<FriendCore, FriendModel>> m_friendModelConnection;
     QSharedPointer<SafeConnection<FriendCore, CoreModel>> m_coreModelConnection;
     QWeakPointer<FriendCore> m_self;
+    bool m_followingModel = false;
 };
 
 Q_DECLARE_METATYPE(FriendCore *)
