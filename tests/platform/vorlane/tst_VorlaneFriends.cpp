@@ -43,6 +43,17 @@ std::shared_ptr<vorlane::Friend> makeFriend(const std::shared_ptr<vorlane::Core>
     return contact;
 }
 
+// Iterates two peers until the predicate holds.
+bool iterateBoth(VorlanePeer &first, VorlanePeer &second, const std::function<bool()> &done) {
+    return QTest::qWaitFor(
+        [&] {
+            first.iterate();
+            second.iterate();
+            return done();
+        },
+        3000);
+}
+
 // Presence callbacks in order: "friend <user>" from the contact, "core <user>" from the core.
 struct PresenceEvents : vorlane::FriendListener, vorlane::CoreListener {
     QStringList events;
@@ -213,15 +224,7 @@ void TestVorlaneFriends::presenceOfAnotherCore() {
     QVERIFY(bob.start());
     auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
     auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-    auto both = [&](const std::function<bool()> &done) {
-        return QTest::qWaitFor(
-            [&] {
-                alice.iterate();
-                bob.iterate();
-                return done();
-            },
-            3000);
-    };
+    auto both = [&](const std::function<bool()> &done) { return iterateBoth(alice, bob, done); };
     QVERIFY(both([&] { return bobAccount->getState() == vorlane::RegistrationState::Ok; }));
 
     alice.core()->enableFriendListSubscription(true);
@@ -254,15 +257,7 @@ void TestVorlaneFriends::devicesMetDuringCalls() {
     auto daveAccount = dave.addAccount("dave", kDomain, "secret");
     auto daveEvents = std::make_shared<VorlaneCallEvents>();
     dave.core()->addListener(daveEvents);
-    auto both = [&](const std::function<bool()> &done) {
-        return QTest::qWaitFor(
-            [&] {
-                carol.iterate();
-                dave.iterate();
-                return done();
-            },
-            3000);
-    };
+    auto both = [&](const std::function<bool()> &done) { return iterateBoth(carol, dave, done); };
     QVERIFY(both([&] {
         return carolAccount->getState() == vorlane::RegistrationState::Ok &&
                daveAccount->getState() == vorlane::RegistrationState::Ok;
