@@ -64,7 +64,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_supervisor->mediaFolder = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("assistant-media"));
     // Until a sign-in exists these answer as signed out.
     m_supervisor->voiceTicket = [](const QJsonObject &, auto done) { done(403, QJsonObject(), QString()); };
-    m_assistant = new TolvarAssistant(this);
+    m_assistant = new TolvarAssistant(m_config, this);
     m_assistant->setPassFunctions([](auto done) { done(0, QString(), QString(), 0, QString()); }, [] {});
     m_assistant->listenerHeartbeat = [](const QString &, bool) {};
     connect(this, &TolvarService::changed, m_assistant,
@@ -83,6 +83,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
 }
 
 TolvarService::~TolvarService() {
+    // The runner's last listener reports go through this object's functions: it ends first.
+    delete m_assistant.data();
     blockSignals(true);
     m_socket.disconnect(this);
     for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {

@@ -32,6 +32,13 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("request", timing.request);
     read("pingInterval", timing.pingInterval);
     read("pongDeadline", timing.pongDeadline);
+    read("assistantRecheck", timing.assistantRecheck);
+    read("assistantQuickRecheck", timing.assistantQuickRecheck);
+    read("assistantHeartbeat", timing.assistantHeartbeat);
+    read("assistantStartupCheck", timing.assistantStartupCheck);
+    read("assistantVersionProbe", timing.assistantVersionProbe);
+    read("assistantSignInProbe", timing.assistantSignInProbe);
+    read("assistantListProbe", timing.assistantListProbe);
 }
 } // namespace
 
@@ -55,6 +62,7 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
     next.provisioningHost = hostValue(object, "provisioningHost", provisioningHost);
     next.sipProxyHost = hostValue(object, "sipProxyHost", sipProxyHost);
     next.storageDomain = hostValue(object, "storageDomain", storageDomain);
+    next.toolServerHost = hostValue(object, "toolServerHost", QStringLiteral("mcp.") + next.domain);
     if (object.value(QLatin1String("portalHosts")).isArray()) {
         next.portalHosts.clear();
         for (const QJsonValue &host : object.value(QLatin1String("portalHosts")).toArray())
@@ -87,7 +95,8 @@ QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
                        {QStringLiteral("provisioningHost"), provisioningHost},
                        {QStringLiteral("sipProxyHost"), sipProxyHost},
                        {QStringLiteral("portalHosts"), QJsonArray::fromStringList(portalHosts)},
-                       {QStringLiteral("storageDomain"), storageDomain}};
+                       {QStringLiteral("storageDomain"), storageDomain},
+                       {QStringLiteral("toolServerHost"), toolServerHost}};
     if (proxy.type() == QNetworkProxy::HttpProxy)
         object.insert(QStringLiteral("proxy"), QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()));
     if (!caFile.isEmpty())

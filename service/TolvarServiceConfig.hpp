@@ -25,6 +25,15 @@ public:
         int request = 20000;
         int pingInterval = 30000;
         int pongDeadline = 15000;
+        // The local AI runner: periodic and quick re-checks, heartbeat, the check after start-up and the
+        // time limits of its three tool probes.
+        int assistantRecheck = 1800000;
+        int assistantQuickRecheck = 15000;
+        int assistantHeartbeat = 20000;
+        int assistantStartupCheck = 3000;
+        int assistantVersionProbe = 10000;
+        int assistantSignInProbe = 15000;
+        int assistantListProbe = 45000;
     };
 
     // The maker's domain, lower case: every business host is this name or below it.
@@ -35,6 +44,8 @@ public:
     QStringList portalHosts{QStringLiteral("app.zarnith.example"), QStringLiteral("crm.zarnith.example")};
     // The object-storage provider's domain for signed upload links.
     QString storageDomain = QStringLiteral("objects.example");
+    // The maker's tool server (MCP) that local AI tools connect to: "mcp." below the domain.
+    QString toolServerHost = QStringLiteral("mcp.zarnith.example");
     Timing timing;
 
     // Development and tests only: a proxy for the business side's own network objects and extra
@@ -51,6 +62,9 @@ public:
     [[nodiscard]] QByteArray toJson(const QString &caFile) const;
     // The defaults, or the file named by TOLVAR_BUSINESS_ENV; logs one line when a file is used.
     [[nodiscard]] static TolvarServiceConfig fromEnvironment();
+
+    // The tool server's address: https on its host with the path "/mcp".
+    [[nodiscard]] QString toolServerUrl() const { return QStringLiteral("https://%1/mcp").arg(toolServerHost); }
 
     // TLS settings of one business request: the system's authorities plus the extra ones.
     [[nodiscard]] QSslConfiguration sslConfiguration() const;
