@@ -23,6 +23,8 @@ std::string Friend::getName() const {
 }
 
 int Friend::setName(const std::string &name) {
+    if (name == d->name)
+        return 0;
     d->name = name;
     FriendEngine::touch(*this);
     return 0;
@@ -132,6 +134,8 @@ bool Friend::getStarred() const {
 }
 
 void Friend::setStarred(bool starred) {
+    if (starred == d->starred)
+        return;
     d->starred = starred;
     FriendEngine::touch(*this);
 }

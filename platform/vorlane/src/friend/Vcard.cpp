@@ -54,26 +54,38 @@ void Vcard::changed() {
 }
 
 void Vcard::setFullName(const std::string &name) {
+    if (m_fullName == name)
+        return;
     m_fullName = name;
     changed();
 }
 void Vcard::setGivenName(const std::string &name) {
+    if (m_givenName == name)
+        return;
     m_givenName = name;
     changed();
 }
 void Vcard::setFamilyName(const std::string &name) {
+    if (m_familyName == name)
+        return;
     m_familyName = name;
     changed();
 }
 void Vcard::setOrganization(const std::string &organization) {
+    if (m_organization == organization)
+        return;
     m_organization = organization;
     changed();
 }
 void Vcard::setJobTitle(const std::string &title) {
+    if (m_jobTitle == title)
+        return;
     m_jobTitle = title;
     changed();
 }
 void Vcard::setPhoto(const std::string &uri) {
+    if (m_photo == uri)
+        return;
     m_photo = uri;
     changed();
 }
