@@ -470,6 +470,53 @@
     </message>
 </context>
 <context>
+    <name>CallModel</name>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403: Zugriff auf Ressource verweigert</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>Der Benutzer hat den Anruf abgelehnt</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>Der Benutzer wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Zeitüberschreitung der Anfrage</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>Der Benutzer ist beschäftigt</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Dienst nicht verfügbar oder Netzwerkfehler</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>Der Benutzer möchte nicht gestört werden</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>Der Benutzer kann Ihren Anruf nicht annehmen</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Vorübergehend nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Zeitüberschreitung des Servers</translation>
+    </message>
+</context>
+<context>
     <name>FriendCore</name>
     <message>
         <source>sip_address</source>

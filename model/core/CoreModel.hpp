@@ -17,6 +17,7 @@ namespace vorlane {
 class Account;
 class Call;
 class CallLog;
+class CallStats;
 class Friend;
 class FriendList;
 } // namespace vorlane
@@ -64,6 +65,13 @@ signals:
                           vorlane::CallState state, const std::string &message);
     void callLogUpdated(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::CallLog> &callLog);
     void callCreated(const std::shared_ptr<vorlane::Call> &call);
+    void dtmfReceived(const std::shared_ptr<vorlane::Core> &lc, const std::shared_ptr<vorlane::Call> &call, int dtmf);
+    void callEncryptionChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                               bool on, const std::string &authenticationToken);
+    void transferStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                              vorlane::CallState state);
+    void callStatsUpdated(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                          const std::shared_ptr<const vorlane::CallStats> &stats);
     void firstCallStarted();
     void lastCallEnded();
     void friendListCreated(const std::shared_ptr<vorlane::Core> &core,
@@ -141,6 +149,14 @@ protected:
     void onCallLogUpdated(const std::shared_ptr<vorlane::Core> &core,
                           const std::shared_ptr<vorlane::CallLog> &callLog) override;
     void onCallCreated(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call) override;
+    void onDtmfReceived(const std::shared_ptr<vorlane::Core> &lc, const std::shared_ptr<vorlane::Call> &call,
+                        int dtmf) override;
+    void onCallEncryptionChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                                 bool on, const std::string &authenticationToken) override;
+    void onTransferStateChanged(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                                vorlane::CallState state) override;
+    void onCallStatsUpdated(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::Call> &call,
+                            const std::shared_ptr<const vorlane::CallStats> &stats) override;
     void onFirstCallStarted(const std::shared_ptr<vorlane::Core> &core) override;
     void onLastCallEnded(const std::shared_ptr<vorlane::Core> &core) override;
     void onFriendListCreated(const std::shared_ptr<vorlane::Core> &core,

@@ -10,6 +10,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
+#include "model/call/CallModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Account.hpp>
@@ -62,7 +63,7 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<vorlane::Core> &core,
                                    "let the account settings handle the call"));
             } else if (core->getCallsNb() <= 1) {
                 qInfo().noquote() << logFormat().arg(QStringLiteral("Auto answer is enabled, accepting incoming call"));
-                call->acceptWithParams(nullptr);
+                call->acceptWithParams(CallModel::prepareAcceptParams(call, false));
                 answered = true;
             } else {
                 qInfo().noquote() << logFormat().arg(
@@ -124,6 +125,28 @@ void CoreModel::onCallLogUpdated(const std::shared_ptr<vorlane::Core> &core,
 
 void CoreModel::onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) {
     emit callCreated(call);
+}
+
+void CoreModel::onDtmfReceived(const std::shared_ptr<vorlane::Core> &lc, const std::shared_ptr<vorlane::Call> &call,
+                               int dtmf) {
+    emit dtmfReceived(lc, call, dtmf);
+}
+
+void CoreModel::onCallEncryptionChanged(const std::shared_ptr<vorlane::Core> &core,
+                                        const std::shared_ptr<vorlane::Call> &call, bool on,
+                                        const std::string &authenticationToken) {
+    emit callEncryptionChanged(core, call, on, authenticationToken);
+}
+
+void CoreModel::onTransferStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                       const std::shared_ptr<vorlane::Call> &call, vorlane::CallState state) {
+    emit transferStateChanged(core, call, state);
+}
+
+void CoreModel::onCallStatsUpdated(const std::shared_ptr<vorlane::Core> &core,
+                                   const std::shared_ptr<vorlane::Call> &call,
+                                   const std::shared_ptr<const vorlane::CallStats> &stats) {
+    emit callStatsUpdated(core, call, stats);
 }
 
 void CoreModel::onFirstCallStarted(const std::shared_ptr<vorlane::Core> &) {

@@ -15,6 +15,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/FriendList.hpp>
@@ -177,6 +178,11 @@ void TestCoreModelEvents::autoAnswer() {
     QVERIFY(call);
     if (answered) {
         QTRY_COMPARE(call->getState(), vorlane::CallState::StreamsRunning);
+        // Answered as the call model would, without sending video.
+        const auto params = m_fixture->core()->getCalls().front()->getParams();
+        QCOMPARE(params->getVideoDirection(), vorlane::MediaDirection::RecvOnly);
+        QVERIFY(!params->cameraEnabled());
+        QVERIFY(!params->getRecordFile().empty());
     } else {
         QTest::qWait(200);
         QCOMPARE(call->getState(), vorlane::CallState::OutgoingRinging);

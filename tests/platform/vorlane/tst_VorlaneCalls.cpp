@@ -131,6 +131,7 @@ void TestVorlaneCalls::refusals() {
     QVERIFY(pair.start());
     QVERIFY(!pair.alice.core()->inviteAddressWithParams(nullptr, nullptr));
     // Nobody registered for the callee: the call fails after it was announced.
+    vorlane::Switchboard::instance().addUser(kDomain, "nobody", "secret");
     auto call = pair.alice.core()->inviteAddressWithParams(
         vorlane::Address::parse(std::string("sip:nobody@") + kDomain), nullptr);
     QVERIFY(call);

@@ -68,4 +68,7 @@ enum class AudioDeviceCapabilities { Record = 1, Play = 2, All = 3 };
 
 enum class VideoSourceScreenSharingType { Display = 0, Window = 1, Area = 2 };
 
+// Text-telephony tone standards.
+enum class BaudotStandard { Us = 0, Europe = 1 };
+
 } // namespace vorlane

@@ -19,6 +19,7 @@ class Address;
 class AudioDevice;
 class AuthInfo;
 class Call;
+class CallLog;
 class CallParams;
 class Config;
 class CoreListener;
@@ -141,6 +142,18 @@ public:
     std::shared_ptr<Call> inviteAddressWithParams(const std::shared_ptr<const Address> &address,
                                                   const std::shared_ptr<const CallParams> &params);
     [[nodiscard]] std::list<std::shared_ptr<Call>> getCalls() const;
+    // Default parameters for a new call (null), or a copy of that call's parameters.
+    std::shared_ptr<CallParams> createCallParams(const std::shared_ptr<Call> &call);
+    // The call whose media run, or the last outgoing one; null when none or held by the user.
+    [[nodiscard]] std::shared_ptr<Call> getCurrentCall() const;
+    [[nodiscard]] std::shared_ptr<Call> getCallByRemoteAddress2(const std::shared_ptr<const Address> &address) const;
+    void terminateAllCalls();
+    // Plays a tone locally; the character 0 plays nothing.
+    void playDtmf(char dtmf, int durationMs);
+    // The logs between these parties, newest first; and the removal of one.
+    [[nodiscard]] std::list<std::shared_ptr<CallLog>> getCallHistory(const std::shared_ptr<const Address> &remote,
+                                                                     const std::shared_ptr<const Address> &local) const;
+    void removeCallLog(const std::shared_ptr<CallLog> &log);
     std::shared_ptr<FriendList> createFriendList();
     void addFriendList(const std::shared_ptr<FriendList> &list);
     void removeFriendList(const std::shared_ptr<FriendList> &list);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <list>
 #include <memory>
+#include <utility>
 
 namespace vorlane {
 
@@ -18,5 +20,8 @@ struct CoreEnvironment {
 // True while the core's iterate() is dispatching on the calling thread. For tests and tools that
 // check that callbacks arrive from inside iterate().
 [[nodiscard]] bool isDispatching(const Core &core);
+
+// The tones the core played locally (Core::playDtmf), oldest first: character and duration in ms.
+[[nodiscard]] std::list<std::pair<char, int>> playedDtmfs(const Core &core);
 
 } // namespace vorlane

@@ -16,6 +16,7 @@ class AuthInfo;
 class AudioDevice;
 class Call;
 class CallLog;
+class CallStats;
 class Friend;
 class FriendList;
 class PresenceModel;
@@ -48,6 +49,12 @@ public:
     virtual void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &, CallState,
                                     const std::string &) {}
     virtual void onCallLogUpdated(const std::shared_ptr<Core> &, const std::shared_ptr<CallLog> &) {}
+    virtual void onDtmfReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &, int) {}
+    virtual void onCallEncryptionChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &, bool,
+                                         const std::string &) {}
+    virtual void onTransferStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &, CallState) {}
+    virtual void onCallStatsUpdated(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &,
+                                    const std::shared_ptr<const CallStats> &) {}
     virtual void onFirstCallStarted(const std::shared_ptr<Core> &) {}
     virtual void onLastCallEnded(const std::shared_ptr<Core> &) {}
     virtual void onFriendListCreated(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}

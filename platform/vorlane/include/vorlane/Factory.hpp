@@ -15,6 +15,7 @@ class Address;
 class AuthInfo;
 class BearerToken;
 class DialPlan;
+class ErrorInfo;
 class FriendPhoneNumber;
 
 // Process-wide entry point of the library.
@@ -57,6 +58,8 @@ public:
                                              const std::string &realm, const std::string &domain,
                                              const std::string &algorithm) const;
     std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
+    // An error to end a call with (Call::terminateWithErrorInfo).
+    std::shared_ptr<ErrorInfo> createErrorInfo() const;
     // A labelled phone number of a contact.
     std::shared_ptr<FriendPhoneNumber> createFriendPhoneNumber(const std::string &number,
                                                                const std::string &label) const;

@@ -45,6 +45,10 @@ public:
 
     // Calls to that user ("sip:user@domain") are refused with 486 Busy Here.
     void setBusy(const std::string &uri, bool busy);
+    // Calls to that user ring at most that long, then fail as not answered; 0: no limit (the default).
+    void setRingTimeoutMs(const std::string &uri, int ms);
+    // ZRTP calls between these two users find their shared secrets changed.
+    void setZrtpCacheMismatch(const std::string &uri, const std::string &otherUri, bool mismatch);
 
     // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
     void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);

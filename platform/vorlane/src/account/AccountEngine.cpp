@@ -58,6 +58,17 @@ void AccountEngine::load() {
     save();
 }
 
+void AccountEngine::countMissedCall(const std::shared_ptr<const Address> &identity) {
+    for (const auto &account : m_accounts) {
+        const auto own = account->d->params->getIdentityAddress();
+        if (identity && own && own->weakEqual(identity)) {
+            ++account->d->missedCalls;
+            save();
+            return;
+        }
+    }
+}
+
 void AccountEngine::save() {
     m_store.save(m_accounts, m_defaultAccount.get(), m_credentials);
 }

@@ -49,6 +49,8 @@ public:
     [[nodiscard]] int indexOf(const Account *account) const;
     // The account a request was sent to: by its device contact, else by its identity.
     [[nodiscard]] std::shared_ptr<Account> accountCalled(const std::string &requestUri, const std::string &to) const;
+    // A call to that identity was missed: its account counts it.
+    void countMissedCall(const std::shared_ptr<const Address> &identity);
 
     void addAuthInfo(const std::shared_ptr<AuthInfo> &info);
     void removeAuthInfo(const std::shared_ptr<const AuthInfo> &info);

@@ -1,22 +1,43 @@
 // The calls of a core: their states and callbacks, established calls, the core's stop and the call logs.
 #include "call/CallEngine.hpp"
 
+#include "account/AccountEngine.hpp"
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
 #include "core/CorePrivate.hpp"
+#include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
 #include "storage/CallLogStore.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CallLog.hpp"
+#include "vorlane/CallParams.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/ErrorInfo.hpp"
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
 
 namespace vorlane {
+
+namespace {
+
+// A short authentication token of two characters.
+std::string newToken() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string token;
+    for (int i = 0; i < 2; ++i)
+        token += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))];
+    return token;
+}
+
+} // namespace
+
+CallPrivate::CallPrivate() = default;
+CallPrivate::~CallPrivate() = default;
 
 CallEngine::CallEngine(CorePrivate &core)
     : m_core(core) {}
@@ -40,6 +61,8 @@ void CallEngine::attach() {
     sip.setRequestHandler("ACK", handle(&CallEngine::onAck));
     sip.setRequestHandler("BYE", handle(&CallEngine::onBye));
     sip.setRequestHandler("CANCEL", handle(&CallEngine::onCancel));
+    sip.setRequestHandler("INFO", handle(&CallEngine::onInfo));
+    sip.setRequestHandler("REFER", handle(&CallEngine::onRefer));
 }
 
 void CallEngine::load() {
@@ -62,6 +85,9 @@ std::shared_ptr<Call> CallEngine::create(CallDir dir, const std::shared_ptr<cons
     d.remote = remote;
     d.log =
         std::make_shared<CallLog>(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), dir, local, remote);
+    d.params = defaultParams();
+    d.current = d.params->clone();
+    d.localToken = newToken();
     m_logs.push_front(d.log);
     return call;
 }
@@ -75,12 +101,21 @@ void CallEngine::announce(const std::shared_ptr<Call> &call, CallState first, bo
 }
 
 void CallEngine::setState(const std::shared_ptr<Call> &call, CallState state, const std::string &message) {
-    call->d->state = state;
-    if (state == CallState::StreamsRunning && call->d->streamsSince == 0)
-        call->d->streamsSince = std::time(nullptr);
-    call->d->listeners.notify([&](CallListener &l) { l.onStateChanged(call, state, message); });
+    auto &d = *call->d;
+    d.state = state;
+    if (state == CallState::StreamsRunning && !d.streamsSince)
+        d.streamsSince = m_core.clock->now();
+    if (state == CallState::StreamsRunning || state == CallState::Resuming || state == CallState::OutgoingProgress)
+        m_current = call;
+    else if ((state == CallState::Pausing || state == CallState::Paused || hasEnded(state)) && m_current.lock() == call)
+        m_current.reset();
+    d.listeners.notify([&](CallListener &l) { l.onStateChanged(call, state, message); });
     auto core = m_core.core();
     m_core.listeners.notify([&](CoreListener &l) { l.onCallStateChanged(core, call, state, message); });
+    if (state == CallState::StreamsRunning)
+        onStreamsRunning(call);
+    if (!d.referredBy.expired())
+        reportReferredCall(call, state);
 }
 
 void CallEngine::later(const std::shared_ptr<Call> &call,
@@ -102,8 +137,11 @@ void CallEngine::finishLog(CallPrivate &d) {
     else
         status = d.dir == CallDir::Incoming ? CallStatus::Missed : CallStatus::Aborted;
     d.log->setStatus(status);
-    if (d.streamsSince != 0)
-        d.log->setDuration(int(std::max<time_t>(0, std::time(nullptr) - d.streamsSince)));
+    if (status == CallStatus::Missed) {
+        ++m_core.missedCalls;
+        m_core.accountEngine()->countMissedCall(d.log->getLocalAddress());
+    }
+    d.log->setDuration(duration(d));
     if (m_store)
         m_store->save(*d.log);
 }
@@ -117,6 +155,7 @@ void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason 
     d.reason = reason;
     d.awaitingAck = false;
     finishLog(d);
+    stopMedia(d);
     if (!listed) {
         d.state = state;
         return;
@@ -137,7 +176,8 @@ void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason 
 
 std::string CallEngine::description(CallPrivate &d, MediaDirection direction) const {
     const auto local = Address::parse(d.localUri);
-    return media_description::write(local ? local->getUsername() : std::string(), ++d.descriptionVersion, direction);
+    return media_description::write(local ? local->getUsername() : std::string(), ++d.descriptionVersion, direction,
+                                    session(d));
 }
 
 SipMessage CallEngine::inDialog(CallPrivate &d, const std::string &method) const {
@@ -210,6 +250,7 @@ void CallEngine::hangUp(const std::shared_ptr<Call> &call, bool announce) {
     }
     m_calls.remove(call);
     finishLog(d);
+    stopMedia(d);
     d.state = CallState::Released;
 }
 
@@ -294,6 +335,7 @@ void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const Sip
         return;
     }
     d.heldByRemote = media_description::holds(media_description::direction(response.body));
+    applyRemote(d, response.body);
     if (d.holding)
         setState(call, CallState::Paused, "Call paused");
     else if (d.heldByRemote)
@@ -310,6 +352,7 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
     }
     const auto offered = media_description::direction(request.body);
     d.heldByRemote = media_description::holds(offered);
+    applyRemote(d, request.body);
     if (!request.contact.empty())
         d.remoteTarget = request.contact;
     auto ok = request.response(200, phraseForStatus(200), d.localTag);
@@ -326,6 +369,43 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
         d.awaitingAck = true;
         setState(call, CallState::UpdatedByRemote, "Call updated by remote");
     }
+}
+
+int CallEngine::update(Call &call, const std::shared_ptr<const CallParams> &params) {
+    auto &d = *call.d;
+    if (d.state != CallState::StreamsRunning || d.updating || !params)
+        return -1;
+    d.updating = true;
+    auto next = params->clone();
+    next->m_recording = d.params->m_recording;
+    next->m_recordFile = d.params->m_recordFile;
+    later(call.shared_from_this(), [next](CallEngine &self, const std::shared_ptr<Call> &c) {
+        auto &p = *c->d;
+        if (p.state != CallState::StreamsRunning) {
+            p.updating = false;
+            return;
+        }
+        p.params = next;
+        self.sendReInvite(c, CallState::Updating, "Updating call");
+    });
+    return 0;
+}
+
+int CallEngine::terminate(Call &call, const ErrorInfo &error) {
+    auto &d = *call.d;
+    if (d.dir == CallDir::Incoming && d.state == CallState::IncomingReceived && !d.answered)
+        return decline(call, error.getReason());
+    return terminate(call);
+}
+
+void CallEngine::terminateAll() {
+    for (const auto &call : m_calls)
+        terminate(*call);
+}
+
+std::shared_ptr<Call> CallEngine::current() const {
+    auto call = m_current.lock();
+    return call && std::find(m_calls.begin(), m_calls.end(), call) != m_calls.end() ? call : nullptr;
 }
 
 // ---- core stop ----
@@ -345,6 +425,24 @@ std::list<std::shared_ptr<CallLog>> CallEngine::logsOf(const std::shared_ptr<con
         if (local && log->getLocalAddress() && log->getLocalAddress()->weakEqual(local))
             logs.push_back(log);
     return logs;
+}
+
+std::list<std::shared_ptr<CallLog>> CallEngine::history(const std::shared_ptr<const Address> &remote,
+                                                        const std::shared_ptr<const Address> &local) const {
+    std::list<std::shared_ptr<CallLog>> logs;
+    for (const auto &log : m_logs)
+        if (remote && local && log->getRemoteAddress() && log->getLocalAddress() &&
+            log->getRemoteAddress()->weakEqual(remote) && log->getLocalAddress()->weakEqual(local))
+            logs.push_back(log);
+    return logs;
+}
+
+void CallEngine::removeLog(const std::shared_ptr<CallLog> &log) {
+    if (!log || std::find(m_logs.begin(), m_logs.end(), log) == m_logs.end())
+        return;
+    m_logs.remove(log);
+    if (m_store)
+        m_store->remove(log->getCallId());
 }
 
 void CallEngine::removeLogsOf(const std::shared_ptr<const Address> &local) {

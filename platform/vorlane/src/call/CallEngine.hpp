@@ -6,18 +6,26 @@
 #include <string>
 
 #include "vorlane/CallEnums.hpp"
+#include "vorlane/Clock.hpp"
 
 namespace vorlane {
 
 class Account;
 class Address;
+class AudioDevice;
 class Call;
 class CallLog;
 class CallLogStore;
+class CallParams;
 class CallPrivate;
+class ErrorInfo;
 class CorePrivate;
 class SipAgent;
 struct SipMessage;
+
+namespace media_description {
+struct Session;
+}
 
 // The calls of one core. Everything that concerns the peer crosses the network as SIP messages:
 // INVITE, 180, 200, ACK, BYE, CANCEL, failures, and re-INVITEs for hold and resume.
@@ -33,21 +41,44 @@ public:
     // Reads the stored call logs; at each start.
     void load();
 
-    // A new outgoing call from the account, announced by the next iterate().
+    // A new outgoing call from the account, announced by the next iterate(); parameters may be null.
     std::shared_ptr<Call> invite(const std::shared_ptr<const Account> &account,
-                                 const std::shared_ptr<const Address> &to);
-    int accept(Call &call);
+                                 const std::shared_ptr<const Address> &to,
+                                 const std::shared_ptr<const CallParams> &params = nullptr);
+    int accept(Call &call, const std::shared_ptr<const CallParams> &params = nullptr);
     int decline(Call &call, Reason reason);
     int terminate(Call &call);
+    int terminate(Call &call, const ErrorInfo &error);
     int pause(Call &call);
     int resume(Call &call);
+    int update(Call &call, const std::shared_ptr<const CallParams> &params);
+    int transferTo(Call &call, const std::shared_ptr<const Address> &address);
+    int transferToAnother(Call &call, Call &destination);
+    void terminateAll();
     [[nodiscard]] std::list<std::shared_ptr<Call>> calls() const { return m_calls; }
+    [[nodiscard]] std::shared_ptr<Call> current() const;
+
+    // Parameters of a new call: video per the core's settings, the core's encryption, the default account.
+    [[nodiscard]] std::shared_ptr<CallParams> defaultParams() const;
+    // Media of an established call (CallMedia.cpp).
+    [[nodiscard]] int duration(const CallPrivate &d) const;
+    [[nodiscard]] bool mediaRunning(const CallPrivate &d) const;
+    void startRecording(Call &call);
+    void stopRecording(Call &call);
+    int sendDtmf(Call &call, char dtmf);
+    void checkAuthenticationToken(Call &call, const std::string &token);
+    void setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input);
+    void playDtmf(char dtmf, int durationMs);
+    [[nodiscard]] const std::list<std::pair<char, int>> &playedDtmfs() const { return m_played; }
     // Core stop: every peer is told, every call ends without callbacks.
     void clear();
 
     // The logs whose local address is that identity, newest first; and their removal.
     [[nodiscard]] std::list<std::shared_ptr<CallLog>> logsOf(const std::shared_ptr<const Address> &local) const;
     void removeLogsOf(const std::shared_ptr<const Address> &local);
+    [[nodiscard]] std::list<std::shared_ptr<CallLog>> history(const std::shared_ptr<const Address> &remote,
+                                                              const std::shared_ptr<const Address> &local) const;
+    void removeLog(const std::shared_ptr<CallLog> &log);
 
 private:
     // Requests from the peers.
@@ -61,6 +92,27 @@ private:
     void onInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void endUnwantedDialog(CallPrivate &d, const SipMessage &response);
+    // In-dialog INFO (CallMedia.cpp): tones, recording notices, transfer progress.
+    void onInfo(const SipMessage &request);
+    void sendInfo(CallPrivate &d, const std::string &contentType, const std::string &body);
+    // Transfers (CallTransfer.cpp).
+    void onRefer(const SipMessage &request);
+    void startTransfer(const std::shared_ptr<Call> &call, const std::string &referTo);
+    void setTransferState(const std::shared_ptr<Call> &call, CallState state);
+    void onTransferProgress(const std::shared_ptr<Call> &call, int status);
+    // The transferee's new call reached `state`: the transferor hears of it.
+    void reportReferredCall(const std::shared_ptr<Call> &call, CallState state);
+    // A call that replaces one of ours (attended transfer) is answered at once.
+    [[nodiscard]] std::shared_ptr<Call> replacedBy(const SipMessage &request) const;
+    // Media (CallMedia.cpp).
+    [[nodiscard]] media_description::Session session(const CallPrivate &d) const;
+    void applyRemote(CallPrivate &d, const std::string &description);
+    void onStreamsRunning(const std::shared_ptr<Call> &call);
+    void scheduleStats(const std::shared_ptr<Call> &call);
+    void reportStats(const std::shared_ptr<Call> &call);
+    void stopMedia(CallPrivate &d);
+    void notifyEncryption(const std::shared_ptr<Call> &call);
+    void pauseOthers(const std::shared_ptr<Call> &call);
 
     void sendInvite(const std::shared_ptr<Call> &call);
     void sendReInvite(const std::shared_ptr<Call> &call, CallState transient, const std::string &message);
@@ -87,6 +139,8 @@ private:
     CorePrivate &m_core;
     std::list<std::shared_ptr<Call>> m_calls;
     std::list<std::shared_ptr<CallLog>> m_logs; // newest first
+    std::weak_ptr<Call> m_current;
+    std::list<std::pair<char, int>> m_played;
     std::unique_ptr<CallLogStore> m_store;
 };
 

@@ -7,12 +7,19 @@
 
 #include "core/ListenerSet.hpp"
 #include "vorlane/CallEnums.hpp"
+#include "vorlane/Clock.hpp"
 #include "vorlane/SipMessage.hpp"
 
 namespace vorlane {
 
 class Address;
+class AudioDevice;
 class Call;
+class CallParams;
+class CallStats;
+class Conference;
+class MatroskaAudioWriter;
+class VideoSourceDescriptor;
 class CallEngine;
 class CallListener;
 class CallLog;
@@ -33,7 +40,8 @@ public:
     bool answered = false;
     // Another device of the callee took or refused the call.
     std::optional<CallStatus> elsewhere;
-    time_t streamsSince = 0;
+    // When the media first ran, on the core's clock.
+    std::optional<Clock::TimePoint> streamsSince, endedAt;
 
     // The dialog: its identifiers, both parties as name-addr texts, both devices.
     std::string callId, localTag, remoteTag;
@@ -51,6 +59,35 @@ public:
     bool updating = false;
     CallState stateBeforeUpdate = CallState::Idle;
     unsigned descriptionVersion = 0;
+
+    // This side's parameters, the negotiated ones, the peer's as its last description gave them.
+    std::shared_ptr<CallParams> params, current, remoteParams;
+    CallState transferState = CallState::Idle;
+    // The state a refer interrupted (transferee side), restored when the new call fails.
+    CallState stateBeforeRefer = CallState::Idle;
+    // Transferee side: the call whose REFER placed this one; target side: the call this one replaces.
+    std::weak_ptr<Call> referredBy;
+    std::string replaces;
+
+    bool microphoneMuted = false, speakerMuted = false;
+    float microphoneGain = 1, speakerGain = 1;
+    std::shared_ptr<AudioDevice> input, output;
+    std::shared_ptr<const VideoSourceDescriptor> videoSource;
+    std::shared_ptr<Conference> conference;
+
+    // ZRTP: this side's short token, the peer's, the user's check, a changed shared secret.
+    std::string localToken, remoteToken;
+    bool tokenVerified = false;
+    bool encryptionAnnounced = false;
+    bool cacheMismatch = false;
+
+    std::shared_ptr<const CallStats> audioStats, videoStats;
+    bool statsScheduled = false;
+    std::unique_ptr<MatroskaAudioWriter> recorder;
+    Clock::TimePoint recordedUntil;
+
+    CallPrivate();
+    ~CallPrivate();
 };
 
 inline bool hasEnded(CallState state) {

@@ -11,7 +11,11 @@
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
+#include "vorlane/CallParams.hpp"
+#include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
+
+#include <cstdlib>
 
 namespace vorlane {
 
@@ -35,10 +39,16 @@ std::optional<CallStatus> elsewhereStatus(const std::string &reason) {
 // ---- outgoing calls ----
 
 std::shared_ptr<Call> CallEngine::invite(const std::shared_ptr<const Account> &account,
-                                         const std::shared_ptr<const Address> &to) {
+                                         const std::shared_ptr<const Address> &to,
+                                         const std::shared_ptr<const CallParams> &params) {
     const auto identity = account->getParams()->getIdentityAddress();
     auto call = create(CallDir::Outgoing, identity, to);
     auto &d = *call->d;
+    if (params) {
+        d.params = params->clone();
+        d.params->m_recording = false;
+        d.current = d.params->clone();
+    }
     d.callId = SipAgent::newCallId();
     d.localTag = SipAgent::newTag();
     d.localUri = identity->asString();
@@ -46,8 +56,10 @@ std::shared_ptr<Call> CallEngine::invite(const std::shared_ptr<const Account> &a
     d.remoteTarget = to->asStringUriOnly();
     d.localContact = account->getContactAddress()->asStringUriOnly();
     const bool firstCall = m_calls.empty();
+    pauseOthers(call);
     m_calls.push_back(call);
     d.state = CallState::OutgoingInit;
+    m_current = call;
     m_core.post([weak = weak_from_this(), call, firstCall] {
         auto self = weak.lock();
         if (!self || call->d->state != CallState::OutgoingInit)
@@ -63,6 +75,8 @@ void CallEngine::sendInvite(const std::shared_ptr<Call> &call) {
     SipMessage invite = inDialog(d, "INVITE");
     invite.contentType = media_description::kContentType;
     invite.body = description(d, MediaDirection::SendRecv);
+    if (!d.replaces.empty())
+        invite.setHeader("Replaces", d.replaces);
     d.invite = invite;
     d.inviteBranch =
         agent().sendRequest(invite,
@@ -97,9 +111,12 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
         ack.contentType.clear();
         ack.body.clear();
         agent().sendInTransaction(ack, d.inviteBranch);
+        // A callee that rang too long answers 408: not answered.
+        const Reason reason = response.status == 487   ? Reason::None
+                              : response.status == 408 ? Reason::NotAnswered
+                                                       : reasonForStatus(response.status);
         if (!ended && !d.confirmed)
-            end(call, response.status == 487 ? CallState::End : CallState::Error,
-                response.status == 487 ? Reason::None : reasonForStatus(response.status));
+            end(call, response.status == 487 ? CallState::End : CallState::Error, reason);
         return;
     }
     if (d.confirmed && response.toTag == d.remoteTag)
@@ -113,6 +130,8 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     if (!response.contact.empty())
         d.remoteTarget = response.contact;
     d.heldByRemote = media_description::holds(media_description::direction(response.body));
+    d.cacheMismatch = !response.header("X-Zrtp-Cache").empty();
+    applyRemote(d, response.body);
     sendAck(d, response.cseq);
     setState(call, CallState::Connected, "Connected");
     later(call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
@@ -162,6 +181,12 @@ void CallEngine::onNewCall(const SipMessage &request) {
         respond(request, account ? 400 : 404);
         return;
     }
+    // A core that insists on its own encryption refuses an offer of another one.
+    const auto offered = media_description::read(request.body).encryption;
+    if (m_core.q.isMediaEncryptionMandatory() && offered != m_core.q.getMediaEncryption()) {
+        respond(request, 488);
+        return;
+    }
     auto call = create(CallDir::Incoming, account->getParams()->getIdentityAddress(), remote);
     auto &d = *call->d;
     d.callId = request.callId;
@@ -173,22 +198,47 @@ void CallEngine::onNewCall(const SipMessage &request) {
     d.remoteTarget = request.contact;
     d.invite = request;
     d.heldByRemote = media_description::holds(media_description::direction(request.body));
+    d.cacheMismatch = !request.header("X-Zrtp-Cache").empty();
+    // The offerer's encryption is the call's.
+    d.current->m_encryption = offered;
+    applyRemote(d, request.body);
+    const auto replaced = replacedBy(request);
     const bool firstCall = m_calls.empty();
     m_calls.push_back(call);
     d.state = CallState::IncomingReceived;
     announce(call, CallState::IncomingReceived, firstCall);
     if (d.state != CallState::IncomingReceived)
         return;
+    if (replaced) {
+        // Attended transfer: the new call takes the place of the replaced one at once.
+        hangUp(replaced, true);
+        accept(*call);
+        return;
+    }
     auto ringing = request.response(180, phraseForStatus(180), d.localTag);
     ringing.contact = d.localContact;
     agent().sendResponse(ringing);
+    if (const int ringMs = std::atoi(request.header("X-Ring-Timeout").c_str()); ringMs > 0)
+        m_core.postDelayed(ringMs, [weak = weak_from_this(), call] {
+            auto self = weak.lock();
+            if (!self || call->d->state != CallState::IncomingReceived || call->d->answered)
+                return;
+            self->respond(call->d->invite, 408, call->d->localTag);
+            self->end(call, CallState::End, Reason::NotAnswered);
+        });
 }
 
-int CallEngine::accept(Call &call) {
+int CallEngine::accept(Call &call, const std::shared_ptr<const CallParams> &params) {
     auto &d = *call.d;
     if (d.dir != CallDir::Incoming || d.state != CallState::IncomingReceived || d.answered)
         return -1;
     d.answered = true;
+    if (params) {
+        d.params = params->clone();
+        d.params->m_recording = false;
+        applyRemote(d, d.invite.body);
+    }
+    pauseOthers(call.shared_from_this());
     later(call.shared_from_this(), [](CallEngine &self, const std::shared_ptr<Call> &c) { self.answer(c); });
     return 0;
 }

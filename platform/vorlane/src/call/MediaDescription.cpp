@@ -1,6 +1,7 @@
 #include "call/MediaDescription.hpp"
 
 #include <array>
+#include <cstdlib>
 #include <sstream>
 
 namespace vorlane::media_description {
@@ -35,6 +36,64 @@ std::string write(const std::string &user, unsigned version, MediaDirection dire
         << "m=audio 0 RTP/AVP 0 8\r\n"
         << "a=" << kDirections[size_t(index)] << "\r\n";
     return out.str();
+}
+
+std::string write(const std::string &user, unsigned version, MediaDirection direction, const Session &session) {
+    std::ostringstream out;
+    out << write(user, version, direction);
+    if (session.encryption != MediaEncryption::None)
+        out << "a=x-encryption:" << int(session.encryption) << "\r\n";
+    if (!session.zrtpToken.empty())
+        out << "a=x-zrtp-token:" << session.zrtpToken << "\r\n";
+    if (session.video) {
+        const int index = int(session.videoDirection);
+        out << "m=video 0 RTP/AVP 96\r\n"
+            << "a=" << kDirections[size_t(index >= 0 && index < int(kDirections.size()) ? index : 0)] << "\r\n"
+            << "a=x-video-enabled:" << (session.videoEnabled ? 1 : 0) << "\r\n"
+            << "a=x-camera:" << (session.camera ? 1 : 0) << "\r\n"
+            << "a=x-screen-sharing:" << (session.screenSharing ? 1 : 0) << "\r\n"
+            << "a=x-layout:" << session.layout << "\r\n";
+    }
+    return out.str();
+}
+
+Session read(const std::string &description) {
+    Session session;
+    std::istringstream in(description);
+    std::string line;
+    bool inVideo = false;
+    const auto value = [&line](const std::string &prefix, std::string *out) {
+        if (line.rfind(prefix, 0) != 0)
+            return false;
+        *out = line.substr(prefix.size());
+        return true;
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string text;
+        if (line.rfind("m=", 0) == 0) {
+            inVideo = line.rfind("m=video", 0) == 0;
+            session.video = session.video || inVideo;
+        } else if (value("a=x-encryption:", &text)) {
+            session.encryption = MediaEncryption(std::atoi(text.c_str()));
+        } else if (value("a=x-zrtp-token:", &text)) {
+            session.zrtpToken = text;
+        } else if (inVideo && value("a=x-video-enabled:", &text)) {
+            session.videoEnabled = text == "1";
+        } else if (inVideo && value("a=x-camera:", &text)) {
+            session.camera = text == "1";
+        } else if (inVideo && value("a=x-screen-sharing:", &text)) {
+            session.screenSharing = text == "1";
+        } else if (inVideo && value("a=x-layout:", &text)) {
+            session.layout = std::atoi(text.c_str());
+        } else if (inVideo) {
+            for (size_t i = 0; i < kDirections.size(); ++i)
+                if (line == std::string("a=") + kDirections[i])
+                    session.videoDirection = MediaDirection(int(i));
+        }
+    }
+    return session;
 }
 
 MediaDirection direction(const std::string &description) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vorlane/CallEnums.hpp"
+#include "vorlane/Enums.hpp"
 
 namespace vorlane {
 
@@ -13,7 +14,22 @@ namespace media_description {
 
 inline constexpr const char *kContentType = "application/sdp";
 
+// What a description says besides the audio direction: the video stream as its sender sees it, the
+// encryption it offers or accepted, and the sender's short authentication token.
+struct Session {
+    bool video = false; // a video stream is described
+    bool videoEnabled = false;
+    MediaDirection videoDirection = MediaDirection::Inactive;
+    bool camera = true;
+    bool screenSharing = false;
+    int layout = 1;
+    MediaEncryption encryption = MediaEncryption::None;
+    std::string zrtpToken;
+};
+
 std::string write(const std::string &user, unsigned version, MediaDirection direction);
+std::string write(const std::string &user, unsigned version, MediaDirection direction, const Session &session);
+Session read(const std::string &description);
 // The direction the description asks for; SendRecv when it names none.
 MediaDirection direction(const std::string &description);
 // The direction this side offers.

@@ -6,6 +6,8 @@
 #include "vorlane/Account.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
+#include "vorlane/CallParams.hpp"
+#include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/FriendList.hpp"
 #include "friend/FriendEngine.hpp"
@@ -15,15 +17,55 @@
 namespace vorlane {
 
 std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const Address> &address,
-                                                    const std::shared_ptr<const CallParams> &) {
-    auto account = getDefaultAccount();
+                                                    const std::shared_ptr<const CallParams> &params) {
+    auto account = params && params->getAccount() ? params->getAccount() : getDefaultAccount();
     if (!address || !address->isValid() || getGlobalState() != GlobalState::On || !account)
         return nullptr;
-    return d->callEngine()->invite(account, address->clone());
+    return d->callEngine()->invite(account, address->clone(), params);
 }
 
 std::list<std::shared_ptr<Call>> Core::getCalls() const {
     return d->callEngine()->calls();
+}
+
+std::shared_ptr<CallParams> Core::createCallParams(const std::shared_ptr<Call> &call) {
+    if (call && call->getParams())
+        return call->getParams()->clone();
+    return d->callEngine()->defaultParams();
+}
+
+std::shared_ptr<Call> Core::getCurrentCall() const {
+    return d->callEngine()->current();
+}
+
+std::shared_ptr<Call> Core::getCallByRemoteAddress2(const std::shared_ptr<const Address> &address) const {
+    if (!address)
+        return nullptr;
+    for (const auto &call : d->callEngine()->calls())
+        if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(address))
+            return call;
+    return nullptr;
+}
+
+void Core::terminateAllCalls() {
+    d->callEngine()->terminateAll();
+}
+
+void Core::playDtmf(char dtmf, int durationMs) {
+    d->callEngine()->playDtmf(dtmf, durationMs);
+}
+
+std::list<std::shared_ptr<CallLog>> Core::getCallHistory(const std::shared_ptr<const Address> &remote,
+                                                         const std::shared_ptr<const Address> &local) const {
+    return d->callEngine()->history(remote, local);
+}
+
+void Core::removeCallLog(const std::shared_ptr<CallLog> &log) {
+    d->callEngine()->removeLog(log);
+}
+
+std::list<std::pair<char, int>> playedDtmfs(const Core &core) {
+    return CorePrivate::of(core).callEngine()->playedDtmfs();
 }
 
 int Core::getCallsNb() const {

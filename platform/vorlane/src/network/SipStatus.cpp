@@ -18,6 +18,7 @@ constexpr std::array kStatuses{
     StatusEntry{100, Reason::None, "Trying"},
     StatusEntry{180, Reason::None, "Ringing"},
     StatusEntry{200, Reason::None, "OK"},
+    StatusEntry{202, Reason::None, "Accepted"},
     StatusEntry{487, Reason::None, "Request Terminated"},
     StatusEntry{301, Reason::MovedPermanently, "Moved Permanently"},
     StatusEntry{401, Reason::Unauthorized, "Unauthorized"},

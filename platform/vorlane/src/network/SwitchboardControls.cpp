@@ -105,6 +105,26 @@ void Switchboard::setBusy(const std::string &uri, bool busy) {
         n.busy.erase(aorOfUri(uri));
 }
 
+void Switchboard::setRingTimeoutMs(const std::string &uri, int ms) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (ms > 0)
+        n.ringTimeouts[aorOfUri(uri)] = ms;
+    else
+        n.ringTimeouts.erase(aorOfUri(uri));
+}
+
+void Switchboard::setZrtpCacheMismatch(const std::string &uri, const std::string &otherUri, bool mismatch) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    for (const auto &pair :
+         {std::pair{aorOfUri(uri), aorOfUri(otherUri)}, std::pair{aorOfUri(otherUri), aorOfUri(uri)}})
+        if (mismatch)
+            n.zrtpMismatches.insert(pair);
+        else
+            n.zrtpMismatches.erase(pair);
+}
+
 void Switchboard::setRequestTimeoutMs(int ms) {
     auto &n = board();
     std::lock_guard lock(n.mutex);

@@ -76,6 +76,8 @@ void SwitchboardNetwork::clear() {
     voicemail.clear();
     presence.clear();
     busy.clear();
+    ringTimeouts.clear();
+    zrtpMismatches.clear();
     timeoutMs = kDefaultTimeoutMs;
     m_flows.clear();
     m_branches.clear();
@@ -210,6 +212,10 @@ void SwitchboardNetwork::routeToAddressOfRecord(const SipMessage &request, Deliv
         onPresenceSubscribe(request, aor, out);
         return;
     }
+    if (request.method == "INVITE" && !served->users.count(target.substr(0, at))) {
+        reply(request, 404, out);
+        return;
+    }
     if (request.method == "INVITE" && busy.count(aor)) {
         reply(request, 486, out);
         return;
@@ -230,6 +236,8 @@ void SwitchboardNetwork::routeToAddressOfRecord(const SipMessage &request, Deliv
         branch.request = request;
         branch.request.requestUri = binding.contact;
         branch.request.vias.insert(branch.request.vias.begin(), SipVia{kSwitchboardId, branch.branch});
+        if (request.method == "INVITE" && request.toTag.empty())
+            markCall(branch.request, aor);
         m_branches[branch.branch] = transaction;
         out.emplace_back(branch.endpoint, branch.request);
         transaction->branches.push_back(std::move(branch));
@@ -276,7 +284,10 @@ void SwitchboardNetwork::onBranchResponse(const std::shared_ptr<ProxyTransaction
         if (!response.contact.empty())
             m_flows[response.contact] = branch.endpoint;
         // Every 2xx of an INVITE goes up: the caller ends the extra dialogs itself.
-        out.emplace_back(upstream, response);
+        SipMessage answer = response;
+        if (invite && zrtpMismatches.count({aorOfUri(transaction->request.from), aorOfUri(transaction->request.to)}))
+            answer.setHeader("X-Zrtp-Cache", "mismatch");
+        out.emplace_back(upstream, answer);
         transaction->finalForwarded = true;
         if (invite)
             cancelPending(*transaction, "SIP;cause=200;text=\"Call completed elsewhere\"", out);
@@ -333,6 +344,13 @@ void SwitchboardNetwork::onCancel(const SipMessage &request, Deliveries &out) {
     reply(request, 200, out);
     if (!it->second->finalForwarded)
         cancelPending(*it->second, request.header("Reason"), out);
+}
+
+void SwitchboardNetwork::markCall(SipMessage &request, const std::string &aor) const {
+    if (auto rule = ringTimeouts.find(aor); rule != ringTimeouts.end() && rule->second > 0)
+        request.setHeader("X-Ring-Timeout", std::to_string(rule->second));
+    if (zrtpMismatches.count({aorOfUri(request.from), aor}))
+        request.setHeader("X-Zrtp-Cache", "mismatch");
 }
 
 void SwitchboardNetwork::forget(const std::shared_ptr<ProxyTransaction> &transaction) {

@@ -99,6 +99,10 @@ public:
     std::map<std::string, switchboard::Voicemail> voicemail;
     std::map<std::string, std::string> presence; // published documents
     std::set<std::string> busy;                  // addresses of record answering 486
+    // Address of record -> ms a call to it may ring.
+    std::map<std::string, int> ringTimeouts;
+    // Pairs of addresses of record whose ZRTP secrets no longer match.
+    std::set<std::pair<std::string, std::string>> zrtpMismatches;
     int timeoutMs = kDefaultTimeoutMs;
 
     static constexpr int kDefaultTimeoutMs = 5000;
@@ -127,6 +131,8 @@ private:
                           const SipMessage &response, Deliveries &out);
     void cancelPending(switchboard::ProxyTransaction &transaction, const std::string &reason, Deliveries &out);
     void forget(const std::shared_ptr<switchboard::ProxyTransaction> &transaction);
+    // Call rules carried to the callee's device in headers: ring time-out, changed ZRTP secrets.
+    void markCall(SipMessage &request, const std::string &aor) const;
     void reply(const SipMessage &request, int status, Deliveries &out, const std::string &toTag = {});
     void notifyMessageWaiting(const std::string &aor, const switchboard::Binding &binding, Deliveries &out);
     void deliver(Deliveries &deliveries);

@@ -1,0 +1,307 @@
+// Media of CallEngine: parameters and their negotiation, statistics, recording, tones, ZRTP tokens.
+#include "call/CallEngine.hpp"
+
+#include "call/CallPrivate.hpp"
+#include "call/MediaDescription.hpp"
+#include "core/CorePrivate.hpp"
+#include "media/MatroskaAudioWriter.hpp"
+#include "network/SipAgent.hpp"
+#include "network/SipStatus.hpp"
+#include "vorlane/Account.hpp"
+#include "vorlane/Call.hpp"
+#include "vorlane/CallParams.hpp"
+#include "vorlane/CallStats.hpp"
+#include "vorlane/Core.hpp"
+#include "vorlane/CoreListener.hpp"
+#include "vorlane/VideoDefinition.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace vorlane {
+
+namespace {
+
+constexpr int kStatsPeriodMs = 1000;
+constexpr const char *kDtmfType = "application/dtmf-relay";
+constexpr const char *kRecordingType = "application/x-recording";
+constexpr const char *kTransferType = "message/sipfrag";
+constexpr const char *kTones = "0123456789*#ABCD";
+
+bool sends(MediaDirection direction) {
+    return direction == MediaDirection::SendOnly || direction == MediaDirection::SendRecv;
+}
+
+std::shared_ptr<const VideoDefinition> vga() {
+    static const auto definition = std::make_shared<const VideoDefinition>("vga", 640, 480);
+    return definition;
+}
+
+} // namespace
+
+std::shared_ptr<CallParams> CallEngine::defaultParams() const {
+    auto params = std::make_shared<CallParams>();
+    params->m_video = m_core.q.videoEnabled();
+    params->m_encryption = m_core.q.getMediaEncryption();
+    params->m_layout = m_core.q.getDefaultConferenceLayout();
+    params->m_account = m_core.q.getDefaultAccount();
+    return params;
+}
+
+int CallEngine::duration(const CallPrivate &d) const {
+    if (!d.streamsSince)
+        return 0;
+    const auto until = d.endedAt ? *d.endedAt : m_core.clock->now();
+    return int(std::max<std::chrono::seconds::rep>(
+        0, std::chrono::duration_cast<std::chrono::seconds>(until - *d.streamsSince).count()));
+}
+
+bool CallEngine::mediaRunning(const CallPrivate &d) const {
+    return d.streamsSince && !hasEnded(d.state);
+}
+
+// ---- negotiation ----
+
+media_description::Session CallEngine::session(const CallPrivate &d) const {
+    media_description::Session session;
+    session.video = true;
+    session.videoEnabled = d.params->m_video;
+    session.videoDirection = d.params->m_videoDirection;
+    session.camera = d.params->m_camera;
+    session.screenSharing = d.params->m_screenSharing;
+    session.layout = int(d.params->m_layout);
+    session.encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
+    if (session.encryption == MediaEncryption::ZRTP)
+        session.zrtpToken = d.localToken;
+    return session;
+}
+
+void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
+    const auto session = media_description::read(description);
+    auto remote = std::make_shared<CallParams>();
+    remote->m_video = session.videoEnabled;
+    remote->m_videoDirection = session.video ? session.videoDirection : MediaDirection::Inactive;
+    remote->m_camera = session.camera;
+    remote->m_screenSharing = session.screenSharing;
+    remote->m_layout = Conference::Layout(session.layout);
+    remote->m_encryption = session.encryption;
+    remote->m_recording = d.remoteParams && d.remoteParams->m_recording;
+    remote->m_account.reset();
+    d.remoteParams = remote;
+    if (!session.zrtpToken.empty())
+        d.remoteToken = session.zrtpToken;
+
+    const auto encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
+    d.current = d.params->clone();
+    d.current->m_encryption = encryption;
+    const bool video = d.params->m_video && remote->m_video;
+    if (video && sends(d.params->m_videoDirection) && d.params->m_camera) {
+        d.current->m_sentDefinition = vga();
+        d.current->m_sentFramerate = 30;
+    }
+    if (video && sends(remote->m_videoDirection) && remote->m_camera) {
+        d.current->m_receivedDefinition = vga();
+        d.current->m_receivedFramerate = 30;
+    }
+}
+
+void CallEngine::pauseOthers(const std::shared_ptr<Call> &call) {
+    for (const auto &other : m_calls)
+        if (other != call && other->d->state == CallState::StreamsRunning)
+            pause(*other);
+}
+
+// ---- running media ----
+
+void CallEngine::onStreamsRunning(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    if (!d.statsScheduled)
+        scheduleStats(call);
+    if (!d.encryptionAnnounced && d.current->m_encryption != MediaEncryption::None) {
+        d.encryptionAnnounced = true;
+        notifyEncryption(call);
+    }
+}
+
+void CallEngine::notifyEncryption(const std::shared_ptr<Call> &call) {
+    const bool zrtp = call->d->current->m_encryption == MediaEncryption::ZRTP;
+    const std::string token = zrtp ? call->d->localToken : std::string();
+    call->d->listeners.notify([&](CallListener &l) { l.onEncryptionChanged(call, true, token); });
+    auto core = m_core.core();
+    m_core.listeners.notify([&](CoreListener &l) { l.onCallEncryptionChanged(core, call, true, token); });
+}
+
+void CallEngine::scheduleStats(const std::shared_ptr<Call> &call) {
+    call->d->statsScheduled = true;
+    m_core.postDelayed(kStatsPeriodMs, [weak = weak_from_this(), call] {
+        auto self = weak.lock();
+        if (!self || hasEnded(call->d->state)) {
+            call->d->statsScheduled = false;
+            return;
+        }
+        self->reportStats(call);
+        self->scheduleStats(call);
+    });
+}
+
+void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    auto audio = std::make_shared<CallStats>(StreamType::Audio);
+    audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);
+    audio->setLossRates(0.f, 0.f);
+    audio->setJitterBufferSizeMs(60.f);
+    if (d.current->m_encryption == MediaEncryption::ZRTP)
+        audio->setZrtpAlgorithms("AES-256", "X25519", "SHA-256", "HS80", "Base32", false);
+    d.audioStats = audio;
+    std::shared_ptr<CallStats> video;
+    if (d.current->m_sentDefinition || d.current->m_receivedDefinition) {
+        video = std::make_shared<CallStats>(StreamType::Video);
+        video->setBandwidths(d.current->m_sentDefinition ? 512.f : 0.f, d.current->m_receivedDefinition ? 512.f : 0.f);
+        video->setJitterBufferSizeMs(80.f);
+    }
+    d.videoStats = video;
+    auto core = m_core.core();
+    for (const std::shared_ptr<const CallStats> &stats :
+         {std::shared_ptr<const CallStats>(audio), std::shared_ptr<const CallStats>(video)}) {
+        if (!stats)
+            continue;
+        d.listeners.notify([&](CallListener &l) { l.onStatsUpdated(call, stats); });
+        m_core.listeners.notify([&](CoreListener &l) { l.onCallStatsUpdated(core, call, stats); });
+    }
+    if (d.recorder) {
+        const auto now = m_core.clock->now();
+        d.recorder->append(int(std::chrono::duration_cast<std::chrono::milliseconds>(now - d.recordedUntil).count()));
+        d.recordedUntil = now;
+    }
+}
+
+void CallEngine::stopMedia(CallPrivate &d) {
+    if (!d.endedAt)
+        d.endedAt = m_core.clock->now();
+    if (d.recorder) {
+        d.recorder->append(
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(m_core.clock->now() - d.recordedUntil).count()));
+        d.recorder->finish();
+        d.recorder.reset();
+    }
+    d.params->m_recording = false;
+    if (d.current)
+        d.current->m_recording = false;
+}
+
+// ---- recording ----
+
+void CallEngine::startRecording(Call &call) {
+    auto &d = *call.d;
+    if (d.params->m_recording || hasEnded(d.state) || d.params->m_recordFile.empty())
+        return;
+    auto writer = std::make_unique<MatroskaAudioWriter>(d.params->m_recordFile);
+    if (!writer->isOpen())
+        return;
+    d.recorder = std::move(writer);
+    d.recordedUntil = m_core.clock->now();
+    d.params->m_recording = true;
+    d.current->m_recording = true;
+    later(call.shared_from_this(), [](CallEngine &self, const std::shared_ptr<Call> &c) {
+        if (c->d->confirmed && !hasEnded(c->d->state))
+            self.sendInfo(*c->d, kRecordingType, "on");
+    });
+}
+
+void CallEngine::stopRecording(Call &call) {
+    auto &d = *call.d;
+    if (!d.params->m_recording)
+        return;
+    stopMedia(d);
+    d.endedAt.reset();
+    later(call.shared_from_this(), [](CallEngine &self, const std::shared_ptr<Call> &c) {
+        if (c->d->confirmed && !hasEnded(c->d->state))
+            self.sendInfo(*c->d, kRecordingType, "off");
+    });
+}
+
+// ---- tones and INFO ----
+
+int CallEngine::sendDtmf(Call &call, char dtmf) {
+    auto &d = *call.d;
+    if (dtmf == 0 || !std::strchr(kTones, dtmf) || !d.confirmed || hasEnded(d.state))
+        return -1;
+    later(call.shared_from_this(), [dtmf](CallEngine &self, const std::shared_ptr<Call> &c) {
+        if (!hasEnded(c->d->state))
+            self.sendInfo(*c->d, kDtmfType, std::string("Signal=") + dtmf + "\r\nDuration=100\r\n");
+    });
+    return 0;
+}
+
+void CallEngine::playDtmf(char dtmf, int durationMs) {
+    if (dtmf != 0 && durationMs > 0)
+        m_played.emplace_back(dtmf, durationMs);
+}
+
+void CallEngine::sendInfo(CallPrivate &d, const std::string &contentType, const std::string &body) {
+    auto info = inDialog(d, "INFO");
+    info.contentType = contentType;
+    info.body = body;
+    agent().sendRequest(info, {});
+}
+
+void CallEngine::onInfo(const SipMessage &request) {
+    auto call = findDialog(request);
+    if (!call || hasEnded(call->d->state)) {
+        respond(request, 481);
+        return;
+    }
+    auto &d = *call->d;
+    respond(request, 200, d.localTag);
+    auto core = m_core.core();
+    if (request.contentType == kDtmfType) {
+        const auto signal = request.body.find("Signal=");
+        if (signal == std::string::npos || signal + 7 >= request.body.size())
+            return;
+        const int dtmf = request.body[signal + 7];
+        d.listeners.notify([&](CallListener &l) { l.onDtmfReceived(call, dtmf); });
+        m_core.listeners.notify([&](CoreListener &l) { l.onDtmfReceived(core, call, dtmf); });
+    } else if (request.contentType == kRecordingType) {
+        const bool recording = request.body.rfind("on", 0) == 0;
+        if (!d.remoteParams)
+            d.remoteParams = std::make_shared<CallParams>();
+        d.remoteParams->m_recording = recording;
+        d.listeners.notify([&](CallListener &l) { l.onRemoteRecording(call, recording); });
+    } else if (request.contentType == kTransferType) {
+        // "SIP/2.0 200 OK": the progress of the call this one's REFER placed.
+        const auto space = request.body.find(' ');
+        if (space != std::string::npos)
+            onTransferProgress(call, std::atoi(request.body.c_str() + space + 1));
+    }
+}
+
+// ---- ZRTP and devices ----
+
+void CallEngine::checkAuthenticationToken(Call &call, const std::string &token) {
+    later(call.shared_from_this(), [token](CallEngine &self, const std::shared_ptr<Call> &c) {
+        auto &d = *c->d;
+        if (hasEnded(d.state))
+            return;
+        const bool verified =
+            d.current->m_encryption == MediaEncryption::ZRTP && !d.remoteToken.empty() && token == d.remoteToken;
+        if (verified) {
+            d.tokenVerified = true;
+            d.cacheMismatch = false;
+        }
+        d.listeners.notify([&](CallListener &l) { l.onAuthenticationTokenVerified(c, verified); });
+        if (verified)
+            self.notifyEncryption(c);
+    });
+}
+
+void CallEngine::setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input) {
+    (input ? call.d->input : call.d->output) = device;
+    later(call.shared_from_this(), [device](CallEngine &, const std::shared_ptr<Call> &c) {
+        if (!hasEnded(c->d->state))
+            c->d->listeners.notify([&](CallListener &l) { l.onAudioDeviceChanged(c, device); });
+    });
+}
+
+} // namespace vorlane
