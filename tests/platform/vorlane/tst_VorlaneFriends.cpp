@@ -79,6 +79,7 @@ private slots:
     void survivesRestart();
     void presenceOfAnotherCore();
     void devicesMetDuringCalls();
+    void deviceLevelsFollowZrtp();
 };
 
 void TestVorlaneFriends::init() {
@@ -284,6 +285,57 @@ void TestVorlaneFriends::devicesMetDuringCalls() {
     QCOMPARE(device->getDisplayName(), device->getAddress()->getUriParam("gr"));
     QCOMPARE(device->getSecurityLevel(), vorlane::SecurityLevel::None);
     QCOMPARE(contact->getSecurityLevelForAddress(device->getAddress()), vorlane::SecurityLevel::None);
+}
+
+void TestVorlaneFriends::deviceLevelsFollowZrtp() {
+    VorlanePeer carol, dave;
+    QVERIFY(carol.start());
+    QVERIFY(dave.start());
+    auto carolAccount = carol.addAccount("carol", kDomain, "secret");
+    auto daveAccount = dave.addAccount("dave", kDomain, "secret");
+    auto daveEvents = std::make_shared<VorlaneCallEvents>();
+    dave.core()->addListener(daveEvents);
+    auto both = [&](const std::function<bool()> &done) { return iterateBoth(carol, dave, done); };
+    QVERIFY(both([&] {
+        return carolAccount->getState() == vorlane::RegistrationState::Ok &&
+               daveAccount->getState() == vorlane::RegistrationState::Ok;
+    }));
+    auto list = addList(carol.core(), "app_friends");
+    auto contact = makeFriend(carol.core(), std::string("sip:dave@") + kDomain);
+    QCOMPARE(list->addFriend(contact), vorlane::FriendList::Status::OK);
+    carol.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
+    const std::string carolUri = std::string("sip:carol@") + kDomain, daveUri = std::string("sip:dave@") + kDomain;
+
+    // One call each: encrypted, then a changed secret, then a verified token.
+    auto call = [&](const std::function<void(const std::shared_ptr<vorlane::Call> &)> &during) {
+        daveEvents->last.reset();
+        auto outgoing = carol.core()->inviteAddressWithParams(Address::parse(daveUri), nullptr);
+        QVERIFY(outgoing);
+        QVERIFY(both([&] { return daveEvents->last != nullptr; }));
+        QCOMPARE(daveEvents->last->accept(), 0);
+        QVERIFY(both([&] { return outgoing->getState() == vorlane::CallState::StreamsRunning; }));
+        QVERIFY(both([&] { return !outgoing->getLocalAuthenticationToken().empty(); }));
+        during(outgoing);
+        outgoing->terminate();
+        QVERIFY(both([&] { return outgoing->getState() == vorlane::CallState::Released; }));
+    };
+    call([](const auto &) {});
+    QCOMPARE(contact->getDevices().size(), size_t(1));
+    QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::EndToEndEncrypted);
+
+    vorlane::Switchboard::instance().setZrtpCacheMismatch(carolUri, daveUri, true);
+    call([](const auto &) {});
+    QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::Unsafe);
+
+    call([&](const std::shared_ptr<vorlane::Call> &outgoing) {
+        const std::string token = daveEvents->last->getLocalAuthenticationToken();
+        outgoing->checkAuthenticationTokenSelected(token);
+        QVERIFY(both([&] { return outgoing->getAuthenticationTokenVerified(); }));
+    });
+    QCOMPARE(contact->getDevices().size(), size_t(1));
+    QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
+    QCOMPARE(contact->getSecurityLevelForAddress(contact->getDevices().front()->getAddress()),
+             vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneFriends)

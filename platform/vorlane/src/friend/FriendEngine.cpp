@@ -12,6 +12,7 @@
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
+#include "vorlane/CallParams.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Friend.hpp"
@@ -66,6 +67,19 @@ std::string deviceName(const Address &address) {
     return address.getUsername().empty() ? address.getDomain() : address.getUsername() + "@" + address.getDomain();
 }
 
+// The level reached with the peer's device in this call: None after a plain exchange, end-to-end with ZRTP,
+// verified once the user checked the token, unsafe while a changed shared secret is not verified.
+SecurityLevel levelOf(const Call &call) {
+    if (call.getAuthenticationTokenVerified())
+        return SecurityLevel::EndToEndEncryptedAndVerified;
+    if (call.getZrtpCacheMismatchFlag())
+        return SecurityLevel::Unsafe;
+    const auto params = call.getCurrentParams();
+    if (params && params->getMediaEncryption() == MediaEncryption::ZRTP)
+        return SecurityLevel::EndToEndEncrypted;
+    return SecurityLevel::None;
+}
+
 } // namespace
 
 // Reports the remote device of every established call to the engine.
@@ -77,6 +91,12 @@ public:
                             const std::string &) override {
         if (state != CallState::Connected && state != CallState::StreamsRunning && state != CallState::End)
             return;
+        if (auto engine = m_engine.lock())
+            engine->onCallEstablished(call);
+    }
+    // Encryption and token checks change the level reached with the device.
+    void onCallEncryptionChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &call, bool,
+                                 const std::string &) override {
         if (auto engine = m_engine.lock())
             engine->onCallEstablished(call);
     }
@@ -392,18 +412,28 @@ void FriendEngine::onCallEstablished(const std::shared_ptr<Call> &call) {
     device = Address::parse(device->asStringUriOnly());
     if (!device)
         return;
+    const SecurityLevel level = levelOf(*call);
     for (const auto &list : m_core.friendLists) {
         for (const auto &contact : list->d->friends) {
             auto &fd = *contact->d;
             if (std::none_of(fd.addresses.begin(), fd.addresses.end(),
                              [&](const auto &a) { return a->weakEqual(remote); }))
                 continue;
-            const bool known = std::any_of(fd.devices.begin(), fd.devices.end(), [&](const auto &d) {
+            auto known = std::find_if(fd.devices.begin(), fd.devices.end(), [&](const auto &d) {
                 return d->getAddress() && d->getAddress()->equal(device);
             });
-            if (known)
-                continue;
-            fd.devices.push_back(std::make_shared<FriendDevice>(deviceName(*device), device, SecurityLevel::None));
+            if (known == fd.devices.end()) {
+                fd.devices.push_back(std::make_shared<FriendDevice>(deviceName(*device), device, level));
+            } else {
+                const SecurityLevel previous = (*known)->getSecurityLevel();
+                // A verified device stays verified, an encrypted one encrypted; a changed secret makes it unsafe.
+                const SecurityLevel next = level == SecurityLevel::Unsafe ? level
+                                           : previous == SecurityLevel::Unsafe ? level
+                                                                               : std::max(previous, level);
+                if (next == previous)
+                    continue;
+                *known = std::make_shared<FriendDevice>((*known)->getDisplayName(), device, next);
+            }
             store(*contact);
         }
     }
