@@ -31,7 +31,7 @@ namespace {
 constexpr const char *kAnonymousWatcher = "sip:anonymous@anonymous.invalid";
 constexpr int kSubscriptionExpires = 3600;
 
-SqliteFriendStore::StoredFriend toStored(const Friend &contact, const FriendPrivate &d) {
+SqliteFriendStore::StoredFriend toStored(const FriendPrivate &d) {
     SqliteFriendStore::StoredFriend stored;
     stored.id = d.storageId;
     stored.name = d.name;
@@ -55,7 +55,6 @@ SqliteFriendStore::StoredFriend toStored(const Friend &contact, const FriendPriv
         stored.devices.push_back({device->getDisplayName(),
                                   device->getAddress() ? device->getAddress()->asString() : std::string(),
                                   int(device->getSecurityLevel())});
-    (void)contact;
     return stored;
 }
 
@@ -229,7 +228,7 @@ void FriendEngine::store(Friend &contact) {
     auto list = fd.list.lock();
     if (!list || !list->d->added || list->d->storageId == 0 || !m_store)
         return;
-    auto stored = toStored(contact, fd);
+    auto stored = toStored(fd);
     if (m_store->saveFriend(list->d->storageId, stored))
         fd.storageId = stored.id;
     fd.pendingStore = false;
