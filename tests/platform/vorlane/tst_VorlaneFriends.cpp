@@ -248,6 +248,26 @@ void TestVorlaneFriends::presenceOfAnotherCore() {
     QCOMPARE(contact->getPresenceModel()->getBasicStatus(), vorlane::PresenceBasicStatus::Open);
     QCOMPARE(contact->getPresenceModel()->getActivity()->getType(), vorlane::PresenceActivity::Type::Busy);
     QCOMPARE(events->events, QStringList({"friend bob", "core bob"}));
+
+    // Without subscriptions nothing more arrives; with them again, the current presence does.
+    list->enableSubscriptions(false);
+    auto away = bob.core()->createPresenceModel();
+    away->setActivity(vorlane::PresenceActivity::Type::Away, "");
+    bobAccount->setPresenceModel(away);
+    QVERIFY(both([&] {
+        auto published = vorlane::Switchboard::instance().getPublishedPresence(std::string("sip:bob@") + kDomain);
+        return published && published->getActivity() &&
+               published->getActivity()->getType() == vorlane::PresenceActivity::Type::Away;
+    }));
+    // A notification would take one step of each core.
+    for (int i = 0; i < 5; ++i) {
+        alice.iterate();
+        bob.iterate();
+    }
+    QCOMPARE(contact->getPresenceModel()->getActivity()->getType(), vorlane::PresenceActivity::Type::Busy);
+    list->enableSubscriptions(true);
+    QVERIFY(both([&] { return contact->getPresenceModel()->getActivity()->getType() ==
+                               vorlane::PresenceActivity::Type::Away; }));
 }
 
 void TestVorlaneFriends::devicesMetDuringCalls() {

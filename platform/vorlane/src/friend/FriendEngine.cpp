@@ -290,6 +290,33 @@ void FriendEngine::subscribe(FriendList &list) {
             subscribe(*contact);
 }
 
+void FriendEngine::unsubscribe(FriendList &list) {
+    if (auto engine = engineOf(list))
+        for (const auto &contact : list.d->friends)
+            for (const auto &address : contact->d->addresses)
+                engine->unsubscribeAddress(address->asStringUriOnly());
+}
+
+void FriendEngine::unsubscribeAddress(const std::string &uri) {
+    if (!m_subscribed.erase(uri) || !running())
+        return;
+    for (auto &[callId, dialog] : m_dialogs) {
+        if (dialog.uri != uri || dialog.ending)
+            continue;
+        dialog.ending = true;
+        auto request = SipMessage::request("SUBSCRIBE", uri);
+        request.from = "<" + dialog.watcher + ">";
+        request.fromTag = dialog.fromTag;
+        request.to = "<" + uri + ">";
+        request.callId = callId;
+        request.cseq = 2;
+        request.contact = dialog.watcher;
+        request.setHeader("Event", "presence");
+        request.setHeader("Expires", "0");
+        m_core.sipAgent()->sendRequest(request, {});
+    }
+}
+
 void FriendEngine::synchronize(FriendList &list) {
     if (list.d->type != FriendListType::CardDAV)
         return;
@@ -344,7 +371,7 @@ void FriendEngine::subscribeAddress(const std::string &uri) {
     request.setHeader("Event", "presence");
     request.setHeader("Accept", presence_document::kContentType);
     request.setHeader("Expires", std::to_string(kSubscriptionExpires));
-    m_dialogs[request.callId] = uri;
+    m_dialogs[request.callId] = Dialog{uri, watcher, request.fromTag};
     const std::string callId = request.callId;
     m_core.sipAgent()->sendRequest(
         request,
@@ -372,11 +399,16 @@ void FriendEngine::onPresenceNotify(const SipMessage &request) {
         return;
     }
     agent.sendResponse(request.response(200, phraseForStatus(200), request.toTag));
-    const std::string uri = dialog->second;
+    const std::string uri = dialog->second.uri;
+    const bool ending = dialog->second.ending;
     if (request.header("Subscription-State").rfind("terminated", 0) == 0) {
         m_dialogs.erase(dialog);
-        m_subscribed.erase(uri);
+        if (!ending)
+            m_subscribed.erase(uri);
     }
+    // What comes in a dialog this side ended is no news any more.
+    if (ending)
+        return;
     std::shared_ptr<PresenceModel> model;
     if (!request.body.empty())
         model = presence_document::read(request.body);

@@ -48,6 +48,8 @@ public:
     static void friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact);
     static void friendRemoved(FriendList &list, Friend &contact);
     static void subscribe(FriendList &list);
+    // Ends the subscriptions to the addresses of the list's members.
+    static void unsubscribe(FriendList &list);
     static void synchronize(FriendList &list);
 
 private:
@@ -56,6 +58,7 @@ private:
     void store(Friend &contact);
     void storeList(FriendList &list);
     void subscribeAddress(const std::string &uri);
+    void unsubscribeAddress(const std::string &uri);
     [[nodiscard]] std::string watcherUri() const;
     [[nodiscard]] bool running() const;
 
@@ -64,7 +67,11 @@ private:
     std::shared_ptr<CoreListener> m_watcher;
     bool m_loaded = false;
     std::set<std::string> m_subscribed;             // addresses (URI only)
-    std::map<std::string, std::string> m_dialogs;   // subscription call id -> address
+    struct Dialog {
+        std::string uri, watcher, fromTag;
+        bool ending = false;
+    };
+    std::map<std::string, Dialog> m_dialogs; // by subscription call id
 };
 
 } // namespace vorlane

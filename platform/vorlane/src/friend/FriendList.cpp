@@ -97,6 +97,8 @@ void FriendList::enableSubscriptions(bool enable) {
     FriendEngine::listChanged(*this);
     if (enable)
         updateSubscriptions();
+    else
+        FriendEngine::unsubscribe(*this);
 }
 
 bool FriendList::subscriptionsEnabled() const {
