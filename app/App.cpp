@@ -347,8 +347,11 @@ void App::initCore() {
 
 void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     qWarning() << "[Main] The application doesn't support the CrashReporter.";
-    if (!m_engine)
+    if (!m_engine) {
         m_engine = new QQmlApplicationEngine(this);
+        // Qt 6.4 does not look for modules under the resource prefix of qt_add_qml_module by default.
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
     if (settings && m_settings != settings) {
         m_settings = settings;
         // The settings singleton belongs to the program; the engine never deletes it.

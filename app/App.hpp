@@ -65,6 +65,8 @@ public:
     [[nodiscard]] QSharedPointer<SettingsCore> getSettings() const;
     [[nodiscard]] QCommandLineParser *getParser() const;
     [[nodiscard]] static bool isIsolatedTest();
+    // Registers the bundled font faces (":/font/" and the like) with the font database.
+    static void loadFonts();
 
     void initCore();
     void prepareConnections(const QSharedPointer<App> &self);
@@ -149,7 +151,6 @@ private:
     void prepareApplication();
     void buildCommandLineParser();
     void installTranslators();
-    void loadFonts();
     void setupUi(const QSharedPointer<SettingsCore> &settings);
     void onWindowCreated(QObject *object, const QUrl &url);
     void onReceivedMessage(quint32 instanceId, const QByteArray &message);

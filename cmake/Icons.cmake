@@ -5,34 +5,12 @@ set(TOLVAR_ICONS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/icons)
 set(TOLVAR_ICONS_NPM_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons/npm)
 set(TOLVAR_ICONS_IMAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons/image)
 set(TOLVAR_ICONS_SET_DIR ${TOLVAR_ICONS_NPM_DIR}/node_modules/@phosphor-icons/core/assets)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${TOLVAR_ICONS_SOURCE_DIR}/package.json ${TOLVAR_ICONS_SOURCE_DIR}/package-lock.json
-    ${TOLVAR_ICONS_SOURCE_DIR}/catalogue.txt)
-
-find_program(TOLVAR_NPM_PROGRAM npm)
-file(SHA256 ${TOLVAR_ICONS_SOURCE_DIR}/package-lock.json TOLVAR_ICONS_LOCK_HASH)
-set(TOLVAR_ICONS_STAMP ${TOLVAR_ICONS_NPM_DIR}/installed-${TOLVAR_ICONS_LOCK_HASH})
-if(NOT EXISTS ${TOLVAR_ICONS_STAMP})
-    if(TOLVAR_NPM_PROGRAM)
-        file(REMOVE_RECURSE ${TOLVAR_ICONS_NPM_DIR})
-        file(COPY ${TOLVAR_ICONS_SOURCE_DIR}/package.json ${TOLVAR_ICONS_SOURCE_DIR}/package-lock.json
-            DESTINATION ${TOLVAR_ICONS_NPM_DIR})
-        execute_process(
-            COMMAND ${TOLVAR_NPM_PROGRAM} ci --ignore-scripts --no-audit --no-fund --loglevel=error
-            WORKING_DIRECTORY ${TOLVAR_ICONS_NPM_DIR}
-            RESULT_VARIABLE TOLVAR_ICONS_NPM_RESULT)
-        if(TOLVAR_ICONS_NPM_RESULT EQUAL 0)
-            file(TOUCH ${TOLVAR_ICONS_STAMP})
-        else()
-            message(WARNING "npm could not install the icon set: interface icons are missing")
-        endif()
-    else()
-        message(WARNING "npm not found (scripts/install-deps.sh installs it): interface icons are missing")
-    endif()
-endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOLVAR_ICONS_SOURCE_DIR}/catalogue.txt)
+include(${CMAKE_CURRENT_LIST_DIR}/NpmSet.cmake)
+tolvar_npm_set(${TOLVAR_ICONS_SOURCE_DIR} ${TOLVAR_ICONS_NPM_DIR} "icon set (interface icons)" TOLVAR_ICONS_INSTALLED)
 
 set(TOLVAR_ICON_FILES)
-if(EXISTS ${TOLVAR_ICONS_STAMP})
+if(TOLVAR_ICONS_INSTALLED)
     file(STRINGS ${TOLVAR_ICONS_SOURCE_DIR}/catalogue.txt TOLVAR_ICON_LINES)
     foreach(line ${TOLVAR_ICON_LINES})
         string(STRIP "${line}" line)

@@ -1,8 +1,8 @@
 # The QML views of tolvar_app: module "Vorlane", files under qrc:/qt/qml/Vorlane/view/...
 # (The other resources are in tolvar_data, see data/CMakeLists.txt.)
 
-file(GLOB_RECURSE TOLVAR_QML_PATHS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
-    ${PROJECT_SOURCE_DIR}/view/*.qml ${PROJECT_SOURCE_DIR}/view/*.js)
+# The script libraries (view/*.js) form a module of their own, below.
+file(GLOB_RECURSE TOLVAR_QML_PATHS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/view/*.qml)
 set(TOLVAR_QML_FILES)
 foreach(path ${TOLVAR_QML_PATHS})
     # The module's paths start at the source root ("view/..."), wherever the target is defined.
@@ -11,7 +11,8 @@ foreach(path ${TOLVAR_QML_PATHS})
 endforeach()
 # Style singletons of the module.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Style/DefaultStyle.qml
-    ${PROJECT_SOURCE_DIR}/view/Style/AppIcons.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    ${PROJECT_SOURCE_DIR}/view/Style/AppIcons.qml ${PROJECT_SOURCE_DIR}/view/Style/Themes.qml
+    ${PROJECT_SOURCE_DIR}/view/Style/Typography.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_add_qml_module(tolvar_app
     URI Vorlane
     VERSION 1.0
@@ -24,3 +25,26 @@ qt_add_qml_module(tolvar_app
 # The generated registration includes the headers of the declared types by file name.
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tolvar_app_qmltyperegistrations.cpp PROPERTIES
     INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/app/event;${PROJECT_SOURCE_DIR}/app/qml")
+
+
+# The script libraries of the views, module "VorlaneScripts": a file that imports it reaches the helper library as
+# "Utils" from any folder (Qt 6.4's qmllint does not follow relative script imports across ".."). A module of its
+# own, since a library that imports "Vorlane" cannot be one of that module's files.
+file(GLOB_RECURSE TOLVAR_QML_SCRIPT_PATHS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/view/*.js)
+set(TOLVAR_QML_SCRIPT_FILES)
+foreach(path ${TOLVAR_QML_SCRIPT_PATHS})
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${path} PROPERTIES QT_RESOURCE_ALIAS ${path})
+    list(APPEND TOLVAR_QML_SCRIPT_FILES ${PROJECT_SOURCE_DIR}/${path})
+endforeach()
+set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Control/Tool/Helper/utils.js PROPERTIES
+    QT_QML_SOURCE_TYPENAME Utils)
+add_library(tolvar_qml_scripts)
+target_link_libraries(tolvar_qml_scripts PUBLIC Qt6::Qml)
+qt_add_qml_module(tolvar_qml_scripts
+    URI VorlaneScripts
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    NO_PLUGIN
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/VorlaneScripts
+    QML_FILES ${TOLVAR_QML_SCRIPT_FILES})
+target_link_libraries(tolvar_app PUBLIC tolvar_qml_scripts)

@@ -1,6 +1,7 @@
 #include "app/qml/QmlModules.hpp"
 
 void qml_register_types_Vorlane();
+void qml_register_types_VorlaneScripts();
 void qml_register_types_UtilsCpp();
 void qml_register_types_ConstantsCpp();
 void qml_register_types_EnumsToStringCpp();
@@ -9,6 +10,7 @@ void qml_register_types_SettingsCpp();
 void QmlModules::link() {
     // A reference to each module's registration keeps its object file, whose static initialiser registers it.
     [[maybe_unused]] volatile auto vorlane = &qml_register_types_Vorlane;
+    [[maybe_unused]] volatile auto scripts = &qml_register_types_VorlaneScripts;
     [[maybe_unused]] volatile auto utils = &qml_register_types_UtilsCpp;
     [[maybe_unused]] volatile auto constants = &qml_register_types_ConstantsCpp;
     [[maybe_unused]] volatile auto enumsToString = &qml_register_types_EnumsToStringCpp;

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] Q_INVOKABLE static QString getOsProduct();
 
     // --- Windows and popups --------------------------------------------------------------
+    // True once the application has registered its interface: QML may then reach the application object.
+    [[nodiscard]] Q_INVOKABLE static bool hasApplication();
     Q_INVOKABLE static QQuickWindow *getMainWindow();
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);

@@ -20,8 +20,11 @@ QQmlEngine *styleEngine() {
     if (UiContext *context = UiContext::get(); context && context->getEngine())
         return context->getEngine();
     static QPointer<QQmlEngine> ownEngine;
-    if (!ownEngine && QCoreApplication::instance())
+    if (!ownEngine && QCoreApplication::instance()) {
         ownEngine = new QQmlEngine(QCoreApplication::instance());
+        // Qt 6.4 does not look for modules under the resource prefix of qt_add_qml_module by default.
+        ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
     return ownEngine;
 }
 
@@ -33,7 +36,9 @@ QObject *styleInstance(QPointer<QObject> &instance, const QString &url) {
     if (!engine)
         return nullptr;
     // A singleton file cannot be instantiated as it stands: the same source is compiled without its pragma,
-    // under a name of its own beside it, so the module's singleton declaration does not apply to it.
+    // under a name of its own beside it, so the module's singleton declaration does not apply to it. In place
+    // of the pragma it imports the module, so that the names it uses resolve to the module's singletons as in
+    // the original (a directory import would see them as plain types).
     QFile file(QQmlFile::urlToLocalFileOrQrc(QUrl(url)));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << Utils::staticLogFormat().arg(QStringLiteral("Cannot read %1")).arg(url);
@@ -41,7 +46,8 @@ QObject *styleInstance(QPointer<QObject> &instance, const QString &url) {
     }
     static const QRegularExpression singletonPragma(QStringLiteral(R"(^\s*pragma\s+Singleton\s*$)"),
                                                     QRegularExpression::MultilineOption);
-    const QByteArray source = QString::fromUtf8(file.readAll()).replace(singletonPragma, QString()).toUtf8();
+    const QByteArray source =
+        QString::fromUtf8(file.readAll()).replace(singletonPragma, QStringLiteral("import Vorlane")).toUtf8();
     QQmlComponent component(engine);
     component.setData(source, QUrl(QString(url).replace(QStringLiteral(".qml"), QStringLiteral("Instance.qml"))));
     instance = component.create();

@@ -10,6 +10,10 @@
 
 #include "framework/qml/UiContext.hpp"
 
+bool Utils::hasApplication() {
+    return UiContext::get() != nullptr;
+}
+
 QQuickWindow *Utils::getMainWindow() {
     UiContext *context = UiContext::get();
     return context ? context->getMainWindow() : nullptr;

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QMenu>
+#include <QColor>
 #include <QQmlApplicationEngine>
+#include <QScreen>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -42,6 +44,7 @@ private slots:
     void updateCheckResults_data();
     void updateCheckResults();
     void helpersReachTheApplication();
+    void styleHandsItsScreenRatioToTheApplication();
     void handleTypesResolveForQml_data();
     void handleTypesResolveForQml();
     void localeIsTheDefaultLocale();
@@ -190,6 +193,14 @@ void TestAppObject::updateCheckResults() {
     label->setProperty("text", QString());
     m_app->onVersionUpdateCheckResult(0, QString(), QString(), false);
     QCOMPARE(label->property("text").toString(), QString());
+}
+
+void TestAppObject::styleHandsItsScreenRatioToTheApplication() {
+    // The colour lookup creates a style of its own in the application's engine, which reports its ratio.
+    QCOMPARE(Utils::getDefaultStyleColor(QStringLiteral("main1_500_main")), QColor("#4053C8"));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const double ratio = std::min((double(screen.width()) / screen.height()) / (1512.0 / 1007.0), 0.98);
+    QCOMPARE(m_app->getScreenRatio(), float(ratio));
 }
 
 void TestAppObject::helpersReachTheApplication() {

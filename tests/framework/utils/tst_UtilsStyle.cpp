@@ -58,6 +58,10 @@ void tst_UtilsStyle::appIcon() {
     QCOMPARE(Utils::getAppIcon(QStringLiteral("phone")), QUrl("image://internal/phone.svg"));
     QCOMPARE(Utils::getAppIcon(QStringLiteral("endCall")), QUrl("image://internal/phone-disconnect.svg"));
     QCOMPARE(Utils::getAppIcon(QStringLiteral("noSuchIcon")), QUrl());
+    // The three logo names share the application icon's file.
+    QCOMPARE(Utils::getAppIcon(QStringLiteral("welcomeVorlaneLogo")), Utils::getAppIcon(QStringLiteral("logo")));
+    QCOMPARE(Utils::getAppIcon(QStringLiteral("splashscreenLogo")), Utils::getAppIcon(QStringLiteral("logo")));
+    QCOMPARE(Utils::getAppIcon(QStringLiteral("trustedMask")), QUrl("image://internal/trusted-mask.svg"));
 }
 
 void tst_UtilsStyle::presence_data() {

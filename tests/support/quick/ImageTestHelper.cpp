@@ -1,8 +1,11 @@
 #include "support/quick/ImageTestHelper.hpp"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickImageProvider>
 
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
@@ -13,8 +16,40 @@
 #include "framework/provider/WindowProvider.hpp"
 #include "support/ExifJpeg.hpp"
 
+namespace {
+
+QMutex g_sizesMutex;
+QHash<QString, QSize> g_requestedSizes;
+
+// "image://sizeprobe/<id>": an opaque square of the requested size (16 × 16 without one); records the size.
+class SizeProbeProvider : public QQuickImageProvider {
+public:
+    SizeProbeProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override {
+        {
+            QMutexLocker lock(&g_sizesMutex);
+            g_requestedSizes.insert(id, requestedSize);
+        }
+        const QSize out = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(16, 16);
+        QImage image(out, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkBlue);
+        if (size)
+            *size = out;
+        return image;
+    }
+};
+
+} // namespace
+
 ImageTestHelper::ImageTestHelper(QObject *parent)
     : QObject(parent) {}
+
+QSize ImageTestHelper::requestedSize(const QString &id) const {
+    QMutexLocker lock(&g_sizesMutex);
+    return g_requestedSizes.value(id);
+}
 
 QString ImageTestHelper::writeExifJpeg(int width, int height, int orientation) {
     const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(++m_count));
@@ -36,4 +71,5 @@ void ImageTestHelper::registerImageProviders(QQmlEngine *engine) {
     engine->addImageProvider(QLatin1String(WindowProvider::ProviderId), new WindowProvider());
     engine->addImageProvider(QLatin1String(WindowIconProvider::ProviderId), new WindowIconProvider());
     engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId), new ThumbnailProvider({folder}));
+    engine->addImageProvider(QStringLiteral("sizeprobe"), new SizeProbeProvider());
 }

@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "app/App.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/setting/module/SettingsCppType.hpp"
@@ -18,6 +19,12 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
         UnexpectedMessageLogger::install();
         m_loggerInstalled = true;
     }
+    // The bundled faces, once, as the application registers them: the presets draw in their own weights.
+    static const bool fontsLoaded = [] {
+        App::loadFonts();
+        return true;
+    }();
+    Q_UNUSED(fontsLoaded);
     // The application's modules as it loads them, and the test module "SettingsTest".
     QmlModules::link();
     [[maybe_unused]] volatile auto settingsTest = &qml_register_types_SettingsTest;

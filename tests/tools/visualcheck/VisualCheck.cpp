@@ -1,0 +1,101 @@
+#include "VisualCheck.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+QMutex g_mutex;
+QStringList g_warnings;
+
+bool isQmlMessage(const QMessageLogContext &context) {
+    const QLatin1String category(context.category ? context.category : "");
+    if (category == QLatin1String("qml") || category == QLatin1String("js"))
+        return true;
+    const QString file = QString::fromUtf8(context.file ? context.file : "");
+    return file.endsWith(QLatin1String(".qml")) || file.endsWith(QLatin1String(".js"));
+}
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && isQmlMessage(context)) {
+        QMutexLocker lock(&g_mutex);
+        g_warnings << message;
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+bool anyImageLoading(QQuickItem *item) {
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        if (anyImageLoading(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void VisualCheck::watchQmlWarnings() {
+    g_previous = qInstallMessageHandler(recordMessage);
+}
+
+QStringList VisualCheck::qmlWarnings() {
+    QMutexLocker lock(&g_mutex);
+    return g_warnings;
+}
+
+bool VisualCheck::waitUntilSettled(QQuickWindow *window, int timeoutMs) {
+    if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
+        return false;
+    if (!QTest::qWaitFor([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
+        return false;
+    // Let the last loaded pictures reach a frame.
+    window->update();
+    QTest::qWait(0);
+    return true;
+}
+
+QImage VisualCheck::grab(QQuickWindow *window) {
+    return window ? window->grabWindow() : QImage();
+}
+
+bool VisualCheck::hasContent(const QImage &image) {
+    if (image.isNull())
+        return false;
+    QSet<QRgb> colours;
+    const int stepX = qMax(1, image.width() / 200);
+    const int stepY = qMax(1, image.height() / 200);
+    for (int y = 0; y < image.height(); y += stepY)
+        for (int x = 0; x < image.width(); x += stepX) {
+            colours.insert(image.pixel(x, y));
+            if (colours.size() > 1)
+                return true;
+        }
+    return false;
+}
+
+bool VisualCheck::grabTo(QQuickWindow *window, const QString &path) {
+    if (!waitUntilSettled(window)) {
+        qCritical("The window was not shown, or its pictures did not load");
+        return false;
+    }
+    const QImage image = grab(window);
+    if (!hasContent(image)) {
+        qCritical("The window's picture is blank");
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG")) {
+        qCritical("Cannot write %s", qPrintable(path));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,94 @@
+// Visual checks: opens a gallery page or runs a scenario of the real application, and writes a PNG of the
+// window. Fails on any QML warning, on a missing window and on a blank picture.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QQuickWindow>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "Scenarios.hpp"
+#include "VisualCheck.hpp"
+#include "support/quick/GalleryLoader.hpp"
+
+namespace {
+
+int reportWarnings(int result) {
+    const QStringList warnings = VisualCheck::qmlWarnings();
+    for (const QString &warning : warnings)
+        std::fprintf(stderr, "QML warning: %s\n", qPrintable(warning));
+    return warnings.isEmpty() ? result : (result ? result : 1);
+}
+
+int runGallery(int argc, char *argv[], const GalleryLoader::Options &options, const QString &screenshot) {
+    QApplication app(argc, argv);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    if (options.mirrored)
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    VisualCheck::watchQmlWarnings();
+    GalleryLoader loader;
+    QQuickWindow *window = loader.open(options);
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
+        return reportWarnings(1);
+    }
+    return reportWarnings(VisualCheck::grabTo(window, screenshot) ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a PNG of a gallery page or of an application scenario."));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Gallery page to open."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Application scenario to run."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption window(QStringLiteral("window"), QStringLiteral("Window a scenario grabs (main)."),
+                                    QStringLiteral("name"), QStringLiteral("main"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("PNG file to write."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption mirrored(QStringLiteral("mirrored"), QStringLiteral("Lay out right to left."));
+    const QCommandLineOption language(QStringLiteral("lang"), QStringLiteral("Interface language (de, en, fr)."),
+                                      QStringLiteral("code"));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Lists the pages and scenarios."));
+    parser.addOptions({page, scenario, window, screenshot, mirrored, language, list});
+    parser.addHelpOption();
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    if (parser.isSet(list)) {
+        std::printf("pages: %s\nscenarios: %s\n", qPrintable(GalleryLoader::pageNames().join(QLatin1Char(' '))),
+                    qPrintable(Scenarios::names().join(QLatin1Char(' '))));
+        return 0;
+    }
+    if (parser.isSet(page) == parser.isSet(scenario)) {
+        std::fprintf(stderr, "Give either --page or --scenario\n");
+        return 2;
+    }
+    if (parser.isSet(page)) {
+        GalleryLoader::Options options;
+        options.page = parser.value(page);
+        options.mirrored = parser.isSet(mirrored);
+        options.language = parser.value(language);
+        const QString file =
+            parser.isSet(screenshot) ? parser.value(screenshot) : options.page + QStringLiteral(".png");
+        return runGallery(argc, argv, options, file);
+    }
+    Scenarios::Options options;
+    options.scenario = parser.value(scenario);
+    options.window = parser.value(window);
+    options.mirrored = parser.isSet(mirrored);
+    options.language = parser.value(language);
+    options.screenshot =
+        parser.isSet(screenshot) ? parser.value(screenshot) : options.scenario + QStringLiteral(".png");
+    return reportWarnings(Scenarios::run(argc, argv, options));
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Vorlane
+
+// The icon item of the interface: one image, optionally recoloured into one colour and with a drop shadow.
+// Interface icons ("image://internal/…") are tinted by their image provider through a "color" query item;
+// any other image is tinted on screen.
+Item {
+    id: mainItem
+
+    property url imageSource
+    property var fillMode: Image.PreserveAspectFit
+    property var colorizationColor
+    property real imageWidth: width
+    property real imageHeight: height
+    property bool useColor: colorizationColor != undefined
+    readonly property bool internalTint: useColor && String(imageSource).startsWith("image://internal/")
+    property bool shadowEnabled: false
+    property bool isImageReady: false
+    property bool retainWhileLoading: true
+    readonly property alias status: image.status
+
+    function tintedSource() {
+        const text = String(imageSource)
+        return text + (text.indexOf("?") < 0 ? "?" : "&") + "color=" + encodeURIComponent(String(colorizationColor))
+    }
+
+    RetainImage {
+        id: image
+        anchors.centerIn: parent
+        width: mainItem.imageWidth
+        height: mainItem.imageHeight
+        sourceSize: Qt.size(Math.trunc(width), Math.trunc(height))
+        fillMode: mainItem.fillMode
+        retainWhileLoading: mainItem.retainWhileLoading
+        visible: !tint.effectEnabled
+        source: mainItem.internalTint ? mainItem.tintedSource() : mainItem.imageSource
+        onStatusChanged: mainItem.isImageReady = status === Image.Ready
+    }
+
+    // The effects exist only while they are wanted: most icons need neither.
+    Loader {
+        id: tint
+        readonly property bool effectEnabled: mainItem.useColor && !mainItem.internalTint
+        anchors.fill: image
+        active: effectEnabled
+        enabled: effectEnabled
+        visible: effectEnabled
+        // Qt 6.4 cannot create bound components from a Loader: the effects reach the ids of this file unbound.
+        sourceComponent: TintEffect {
+            source: image // qmllint disable unqualified
+            tintColor: mainItem.colorizationColor ? mainItem.colorizationColor : "black" // qmllint disable unqualified
+        }
+    }
+
+    Loader {
+        id: shadow
+        anchors.fill: image
+        active: mainItem.shadowEnabled
+        enabled: mainItem.shadowEnabled
+        visible: mainItem.shadowEnabled
+        z: mainItem.z - 1
+        sourceComponent: DropShadowEffect {
+            source: image // qmllint disable unqualified
+            shadowColor: DefaultStyle.grey_1000
+            shadowOpacity: mainItem.shadowEnabled ? 0.7 : 0.0 // qmllint disable unqualified
+        }
+    }
+}
