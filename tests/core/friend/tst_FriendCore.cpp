@@ -94,7 +94,6 @@ class TestFriendCore : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void coresOfOneFriendFollowEachOther();
     void presenceOfAnotherCore();
     void devicesAfterACall();
@@ -125,11 +124,6 @@ void TestFriendCore::initTestCase() {
     m_alice = m_fixture->addAccount("alice", kDomain, "secret");
     QTRY_COMPARE(m_alice->getState(), vorlane::RegistrationState::Ok);
     m_context = std::make_unique<TestUiContext>(&m_window);
-    UiContext::set(m_context.get());
-}
-
-void TestFriendCore::cleanupTestCase() {
-    UiContext::release(m_context.get());
 }
 
 void TestFriendCore::coresOfOneFriendFollowEachOther() {
@@ -275,10 +269,13 @@ void TestFriendCore::invalidAddressShowsPopup() {
     QVERIFY(!core->getIsStored());
     QVERIFY(!gui->getIsStored());
     m_window.popups.clear();
+    // The main window of this test shows the popups; only here, as the style takes a context for an application.
+    UiContext::set(m_context.get());
     QSignalSpy addressChanged(core, &FriendCore::addressChanged);
     core->appendAddress("");
     core->appendAddress("bo b");
     QTRY_COMPARE(m_window.popups, QStringList({"Error|Invalid address|failed"}));
+    UiContext::release(m_context.get());
     QCOMPARE(addressChanged.count(), 0);
     QVERIFY(core->getAddresses().isEmpty());
     QVERIFY(core->getDefaultAddress().isEmpty());
