@@ -77,8 +77,9 @@ public:
 
 private:
     // The registration client (AccountRegistration.cpp).
-    void scheduleRegistration(const std::shared_ptr<Account> &account);
-    void startRegistration(const std::shared_ptr<Account> &account);
+    // A refresh of a registered account reports Refreshing instead of Progress.
+    void scheduleRegistration(const std::shared_ptr<Account> &account, bool refresh = false);
+    void startRegistration(const std::shared_ptr<Account> &account, bool refresh = false);
     void sendRegister(const std::shared_ptr<Account> &account, const std::shared_ptr<AuthInfo> &credentials);
     void onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction, const SipMessage &response);
     void onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction);

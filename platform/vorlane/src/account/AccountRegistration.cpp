@@ -99,22 +99,25 @@ SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, cons
 
 } // namespace
 
-void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account) {
+void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account, bool refresh) {
     std::weak_ptr<AccountEngine> weak = weak_from_this();
-    m_core.post([weak, account] {
+    m_core.post([weak, account, refresh] {
         if (auto self = weak.lock())
-            self->startRegistration(account);
+            self->startRegistration(account, refresh);
     });
 }
 
-void AccountEngine::startRegistration(const std::shared_ptr<Account> &account) {
+void AccountEngine::startRegistration(const std::shared_ptr<Account> &account, bool refresh) {
     auto &d = *account->d;
     if (!d.added || !running() || !d.params->registerEnabled())
         return;
     ++d.transaction;
     d.pendingAuth.reset();
     d.triedCredential.clear();
-    setState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
+    if (refresh && d.state == RegistrationState::Ok)
+        setState(account, RegistrationState::Refreshing, Reason::None, "Refresh in progress");
+    else
+        setState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
     sendRegister(account, nullptr);
 }
 

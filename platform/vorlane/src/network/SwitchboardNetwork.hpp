@@ -16,6 +16,9 @@ namespace vorlane {
 
 namespace switchboard {
 
+// Loads the network description named by Switchboard::kDescriptionVariable, when it names one.
+void loadDescriptionFromEnvironment();
+
 // The sender name of the requests the switchboard itself sends or forwards.
 inline constexpr const char *kSwitchboardId = "switchboard";
 
