@@ -543,4 +543,23 @@
         <translation>Zeitüberschreitung des Servers</translation>
     </message>
 </context>
+<context>
+    <name>FriendCore</name>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>device_id</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Ungültige Adresse</translation>
+    </message>
+</context>
 </TS>

@@ -543,4 +543,23 @@
         <translation>Server timeout</translation>
     </message>
 </context>
+<context>
+    <name>FriendCore</name>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>device_id</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Invalid address</translation>
+    </message>
+</context>
 </TS>

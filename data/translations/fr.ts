@@ -543,4 +543,23 @@
         <translation>Délai du serveur dépassé</translation>
     </message>
 </context>
+<context>
+    <name>FriendCore</name>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+    <message>
+        <source>device_id</source>
+        <translation>Téléphone</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Adresse invalide</translation>
+    </message>
+</context>
 </TS>

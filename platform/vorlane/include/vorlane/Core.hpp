@@ -27,6 +27,7 @@ class Content;
 class Config;
 class CoreListener;
 class CorePrivate;
+class Friend;
 class FriendList;
 class NatPolicy;
 class PresenceModel;
@@ -160,6 +161,9 @@ public:
     void addFriendList(const std::shared_ptr<FriendList> &list);
     void removeFriendList(const std::shared_ptr<FriendList> &list);
     [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
+    // Contacts: a new friend in no list; the first friend of any list with an address weakly equal to it.
+    std::shared_ptr<Friend> createFriend();
+    [[nodiscard]] std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
     // Client of the provider's account service ("account_creator"/"url").
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();
 

@@ -23,7 +23,9 @@ class CallStats;
 class ChatMessage;
 class ChatMessageReaction;
 class ChatRoom;
+class Friend;
 class FriendList;
+class PresenceModel;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -77,6 +79,10 @@ public:
     virtual void onIsComposingReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &) {}
     virtual void onChatRoomStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
                                         ChatRoomState) {}
+    // A contact's presence changed, after the contact's own listeners.
+    virtual void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) {}
+    virtual void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,
+                                                     const std::string &, const std::shared_ptr<const PresenceModel> &) {}
     // Version check.
     virtual void onVersionUpdateCheckResultReceived(const std::shared_ptr<Core> &, VersionUpdateCheckResult,
                                                     const std::string &, const std::string &) {}

@@ -5,6 +5,7 @@
 #include "account/AccountPrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/Text.hpp"
+#include "friend/FriendEngine.hpp"
 #include "friend/PresenceDocument.hpp"
 #include "network/Digest.hpp"
 #include "network/SipAgent.hpp"
@@ -248,6 +249,10 @@ void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint
 
 void AccountEngine::onNotify(const SipMessage &request) {
     auto &agent = *m_core.sipAgent();
+    if (iequals(request.header("Event"), "presence")) {
+        m_core.friendEngine()->onPresenceNotify(request);
+        return;
+    }
     if (!iequals(request.header("Event"), "message-summary")) {
         agent.sendResponse(request.response(489, phraseForStatus(489), SipAgent::newTag()));
         return;

@@ -8,6 +8,8 @@
 #include "core/LogCollection.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
+#include "friend/FriendEngine.hpp"
+#include "vorlane/FriendList.hpp"
 #include "media/DeviceEngine.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/AudioDevice.hpp"
@@ -54,6 +56,7 @@ int Core::start() {
     d->accountEngine()->onStart();
     d->callEngine()->load();
     d->chatEngine()->load();
+    d->friendEngine()->load();
     d->post([this] {
         auto self = shared_from_this();
         d->listeners.notify(
@@ -69,6 +72,7 @@ int Core::start() {
             d->globalState = GlobalState::On;
             d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::On, "Ready"); });
             d->accountEngine()->onCoreOn();
+            d->friendEngine()->onCoreOn();
         });
     });
     return 0;
@@ -81,6 +85,7 @@ void Core::stop() {
     // The peers hear of the calls' end before this core leaves the network.
     d->callEngine()->clear();
     d->accountEngine()->onStop();
+    d->friendEngine()->onStop();
     d->sipAgent()->detach();
     d->devices().stop();
     d->hidDetection = false;
@@ -151,6 +156,8 @@ void Core::setRootCa(const std::string &path) {
 
 void Core::enableFriendListSubscription(bool enable) {
     d->friendListSubscription = enable;
+    if (enable)
+        d->friendEngine()->subscribeAll();
 }
 bool Core::isFriendListSubscriptionEnabled() const {
     return d->friendListSubscription;
@@ -242,7 +249,10 @@ void Core::setRing(const std::string &path) {
     d->config->setString(section::kSound, "local_ring", path);
 }
 
-std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const {
+std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &name) const {
+    for (const auto &list : d->friendLists)
+        if (list->getDisplayName() == name)
+            return list;
     return nullptr;
 }
 // --- Log collection ---------------------------------------------------------------------

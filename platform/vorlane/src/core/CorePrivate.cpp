@@ -6,6 +6,7 @@
 #include "core/ConfigSections.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
+#include "friend/FriendEngine.hpp"
 #include "media/DeviceEngine.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/Core.hpp"
@@ -136,6 +137,12 @@ QNetworkAccessManager *CorePrivate::networkManager() {
     if (!m_networkManager)
         m_networkManager = std::make_unique<QNetworkAccessManager>();
     return m_networkManager.get();
+}
+
+std::shared_ptr<FriendEngine> CorePrivate::friendEngine() {
+    if (!m_friendEngine)
+        m_friendEngine = std::make_shared<FriendEngine>(*this);
+    return m_friendEngine;
 }
 
 bool isDispatching(const Core &core) {

@@ -24,6 +24,7 @@ class CallEngine;
 class ChatEngine;
 class Core;
 class DeviceEngine;
+class FriendEngine;
 class FriendList;
 class LogUploadEngine;
 class ProvisioningEngine;
@@ -67,6 +68,7 @@ public:
     ProvisioningEngine &provisioning();
     LogUploadEngine &logUpload();
     QNetworkAccessManager *networkManager();
+    std::shared_ptr<FriendEngine> friendEngine();
 
     Core &q;
     const std::shared_ptr<Config> config;
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<DeviceEngine> m_devices;
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
+    std::shared_ptr<FriendEngine> m_friendEngine;
 };
 
 } // namespace vorlane
