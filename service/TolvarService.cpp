@@ -83,6 +83,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
 }
 
 TolvarService::~TolvarService() {
+    disconnect(m_registrationConnection);
     // The runner's last listener reports go through this object's functions: it ends first.
     delete m_assistant.data();
     blockSignals(true);
@@ -171,6 +172,7 @@ void TolvarService::onCoreStarted() {
     if (coreModel)
         connect(coreModel.get(), &CoreModel::callStateChanged, this, &TolvarService::relayCallActivity,
                 Qt::QueuedConnection);
+    watchLineRegistration();
     restoreSession();
 }
 

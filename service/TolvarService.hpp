@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -11,10 +12,12 @@
 #include <QWebSocket>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "framework/base/AbstractObject.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "service/ZarnithSessionRefresh.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -102,10 +105,47 @@ public:
     void httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer, HttpCompletion done,
                   const QByteArray &method, int timeoutMs);
     [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return &m_network; }
-    // Drops the completions of every request sent so far.
-    void advanceRequestGeneration() { ++m_requestGeneration; }
+    // Drops the completions of every request sent so far, and a SIP line set-up still under way.
+    void advanceRequestGeneration() { ++*m_requestGeneration; }
     // Aborts every running reply except the final presence of live chat.
     void abortRunningRequests();
+
+    // --- CRM requests (TolvarServiceCrm.cpp) ---
+    // A CRM request with the session's bearer; with `retry`, a 401 is repeated once, after one shared
+    // token refresh when the refused token is still the session's.
+    void crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry, int timeoutMs,
+                    const QByteArray &method);
+    // GET of one resource below the CRM base; ok only for a 2xx answer whose "success" is true.
+    void api(const QString &path, std::function<void(bool ok, const QJsonValue &data)> done, bool retry);
+    void refreshAccessToken(ZarnithSessionRefresh::Completion done);
+
+    // --- Sign-in (TolvarServiceSignIn.cpp) ---
+    // Checks a sign-in answer, keeps it as the session and downloads the phone provisioning.
+    void completeLogin(const QByteArray &bytes);
+    [[nodiscard]] static QString passwordSignInError(int status);
+    [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body);
+    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdownTimer.isActive(); }
+
+    // --- SIP provisioning (TolvarServiceProvisioning.cpp) ---
+    // Section name to entry name to text.
+    using ProvisioningSections = QHash<QString, QHash<QString, QString>>;
+    [[nodiscard]] static ProvisioningSections parseProvisioning(const QByteArray &document, bool *ok);
+    void importProvisioning(const QByteArray &document);
+    void installSipAccount(const QString &identity, const QString &username, const QString &domain,
+                           const QString &realm, const QString &ha1);
+    // Provisions the line of a saved session again through the CRM, retrying after passing failures.
+    void restoreProvisioning();
+    // Removes the line of that bare identity, with its credentials, on the library thread.
+    void removeSipAccount(const QString &identity);
+    [[nodiscard]] static QString lineStatusText(int registrationState);
+    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_provisioningRetryTimer.isActive(); }
+
+    // --- Session (TolvarServiceSession.cpp) ---
+    [[nodiscard]] const QJsonObject &session() const { return m_session; }
+    // Takes a saved session as the signed-out service's own, to be restored.
+    void setSession(const QJsonObject &session) { m_session = session; }
+    // Resets the service at sign-out and before every new sign-in.
+    void signOutCleanup(bool beforeSignIn);
 
     // Sets `error`, clears `busy` and announces the change.
     void fail(const QString &text);
@@ -226,6 +266,13 @@ private:
     void onDirectoryTimeout();
     void onReloadTimeout();
     void onLineNumberTimeout();
+    void watchLineRegistration();
+    [[nodiscard]] QString accessToken() const;
+    [[nodiscard]] QUrl crmUrl(const QString &path) const;
+    [[nodiscard]] QUrl provisioningUrl(const QString &path) const;
+    [[nodiscard]] bool isAcceptedLogin(const QJsonObject &answer) const;
+    void startLoginCodeCountdown(int seconds);
+    void failCodeSignIn(int status, const QByteArray &body);
 
     // Placeholders of the operations that the other parts of the service fill in.
     void bootstrap() {}
@@ -233,7 +280,7 @@ private:
     void loadMessages() {}
     void refreshPresence() {}
     void restoreSession() {}
-    void restoreProvisioning() {}
+    void saveSession() {}
     void expireTyping() {}
 
     TolvarServiceConfig m_config;
@@ -296,7 +343,12 @@ private:
     bool m_sending = false;
     double m_uploadProgress = 0;
     QString m_uploadStatus;
-    std::atomic<quint32> m_requestGeneration{0};
+    // Shared with the SIP line set-up on the library thread, which may outlive the service.
+    std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
+    ZarnithSessionRefresh m_refresh;
+    bool m_remember = false;
+    bool m_lineNumberLoading = false;
+    QMetaObject::Connection m_registrationConnection;
     int m_reconnectDelay = 2000;
     QMetaObject::Connection m_coreStartedConnection;
 };

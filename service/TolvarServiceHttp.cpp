@@ -81,13 +81,13 @@ void TolvarService::httpJson(const QUrl &url, const QJsonObject &body, bool post
                 reply->abort();
         });
     }
-    const quint32 generation = m_requestGeneration;
+    const quint32 generation = *m_requestGeneration;
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation, done = std::move(done)] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // An aborted reply is closed and keeps no bytes.
         const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
         reply->deleteLater();
-        if (generation == m_requestGeneration && done)
+        if (generation == *m_requestGeneration && done)
             done(status, answer);
     });
 }

@@ -3,10 +3,6 @@
 #include "service/TolvarService.hpp"
 
 void TolvarService::conversationAction(const QVariantList &, const QString &, bool) {}
-void TolvarService::signIn(const QString &, const QString &, bool) {}
-void TolvarService::requestLoginCode(const QString &) {}
-void TolvarService::verifyLoginCode(const QString &, bool) {}
-void TolvarService::signOut() {}
 void TolvarService::retryPendingTeamMessage() {}
 void TolvarService::openRoom(const QString &, const QString &) {}
 void TolvarService::openPerson(const QString &, const QString &) {}
@@ -84,7 +80,6 @@ QString TolvarService::personName(const QVariant &) const {
     return QString();
 }
 void TolvarService::refreshTemplates(const QString &) {}
-void TolvarService::refreshLineNumber() {}
 void TolvarService::moreTemplates() {}
 void TolvarService::loadTemplate(const QString &) {}
 void TolvarService::saveTemplate(const QString &, const QString &, const QString &, const QString &) {}

@@ -4,6 +4,8 @@
 
 #include "core/call/CallGui.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
+#include "core/friend/FriendCore.hpp"
+#include "core/friend/FriendGui.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
@@ -49,6 +51,19 @@ struct ConferenceInfoGuiType {
     Q_GADGET
     QML_FOREIGN(ConferenceInfoGui)
     QML_ANONYMOUS
+};
+
+struct FriendGuiType {
+    Q_GADGET
+    QML_FOREIGN(FriendGui)
+    QML_NAMED_ELEMENT(FriendGui)
+};
+
+struct FriendCoreType {
+    Q_GADGET
+    QML_FOREIGN(FriendCore)
+    QML_NAMED_ELEMENT(FriendCore)
+    QML_UNCREATABLE("Uncreatable")
 };
 
 namespace VorlaneEnumsType {

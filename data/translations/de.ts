@@ -359,6 +359,33 @@
     </message>
 </context>
 <context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Interner Fehler: Die zu diesem Inhalt gehörende Nachricht existiert nicht mehr!</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Fehler beim Herunterladen des Inhalts: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Kein sicherer Dateipfad möglich für: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>Diese Datei wurde bereits heruntergeladen und liegt nicht mehr auf dem Server. Ihr Gegenüber muss sie erneut senden</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Der Name des Inhalts ist leer, er kann nicht heruntergeladen werden!</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Datei %1 kann nicht heruntergeladen werden</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
@@ -514,6 +541,25 @@
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Zeitüberschreitung des Servers</translation>
+    </message>
+</context>
+<context>
+    <name>FriendCore</name>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>device_id</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Ungültige Adresse</translation>
     </message>
 </context>
 <context>

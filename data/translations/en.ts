@@ -359,6 +359,33 @@
     </message>
 </context>
 <context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Internal error : message object associated to this content does not exist anymore !</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Error while trying to download content : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Unable to create safe file path for: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>This file was already downloaded and is no more on the server. Your peer have to resend it if you want to get it</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Content name is null, can&apos;t download it !</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Unable to download file of entry %1</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
@@ -514,6 +541,25 @@
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Server timeout</translation>
+    </message>
+</context>
+<context>
+    <name>FriendCore</name>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>device_id</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Invalid address</translation>
     </message>
 </context>
 <context>

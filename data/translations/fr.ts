@@ -359,6 +359,33 @@
     </message>
 </context>
 <context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Erreur interne : le message associé à ce contenu n&apos;existe plus !</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Erreur lors du téléchargement du contenu : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Impossible de créer un chemin de fichier sûr pour : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>Ce fichier a déjà été téléchargé et n&apos;est plus sur le serveur. Votre correspondant doit le renvoyer pour que vous puissiez l&apos;obtenir</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Le nom du contenu est vide, impossible de le télécharger !</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Impossible de télécharger le fichier %1</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
@@ -514,6 +541,25 @@
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Délai du serveur dépassé</translation>
+    </message>
+</context>
+<context>
+    <name>FriendCore</name>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+    <message>
+        <source>device_id</source>
+        <translation>Téléphone</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Adresse invalide</translation>
     </message>
 </context>
 <context>

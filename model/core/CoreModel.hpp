@@ -18,6 +18,10 @@ class Account;
 class Call;
 class CallLog;
 class CallStats;
+class ChatMessage;
+class ChatMessageReaction;
+class ChatRoom;
+class EventLog;
 class Friend;
 class FriendList;
 } // namespace vorlane
@@ -95,6 +99,30 @@ signals:
     // Emitted on the UI thread after every call-state change: Busy while a call exists, else Online.
     // Each account object turns it into its presence request (automatic, not user initiated).
     void accountsPresenceRequested(VorlaneEnums::Presence presence);
+
+    // --- Chat events (CoreModelChat.cpp) -------------------------------------------------
+    void messageReceived(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room,
+                         const std::shared_ptr<vorlane::ChatMessage> &message);
+    void messagesReceived(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room,
+                          const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages);
+    void newMessageReaction(const std::shared_ptr<vorlane::Core> &core,
+                            const std::shared_ptr<vorlane::ChatRoom> &chatRoom,
+                            const std::shared_ptr<vorlane::ChatMessage> &message,
+                            const std::shared_ptr<const vorlane::ChatMessageReaction> &reaction);
+    void reactionRemoved(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &chatRoom,
+                         const std::shared_ptr<vorlane::ChatMessage> &message,
+                         const std::shared_ptr<const vorlane::Address> &address);
+    void chatRoomRead(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &chatRoom);
+    void isComposingReceived(const std::shared_ptr<vorlane::Core> &core,
+                             const std::shared_ptr<vorlane::ChatRoom> &room);
+    void chatRoomStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                              const std::shared_ptr<vorlane::ChatRoom> &chatRoom, vorlane::ChatRoomState state);
+    // Emitted by the conversation object for a message it sent.
+    void messageSent(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room,
+                     const std::shared_ptr<const vorlane::EventLog> &message);
+    // Emitted by a message model after it marked its message read.
+    void messageReadInChatRoom(const std::shared_ptr<vorlane::ChatRoom> &chatRoom);
+
     // Authentication requests, remote provisioning, version check and configuration migration.
 public:
     void refreshOidcRemainingTime();
@@ -178,7 +206,30 @@ protected:
     void onAccountRemoved(const std::shared_ptr<vorlane::Core> &core,
                           const std::shared_ptr<vorlane::Account> &account) override;
 
+    // --- Chat events (CoreModelChat.cpp) -------------------------------------------------
+    void onMessageReceived(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room,
+                           const std::shared_ptr<vorlane::ChatMessage> &message) override;
+    void onMessagesReceived(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room,
+                            const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override;
+    void onNewMessageReaction(const std::shared_ptr<vorlane::Core> &core,
+                              const std::shared_ptr<vorlane::ChatRoom> &chatRoom,
+                              const std::shared_ptr<vorlane::ChatMessage> &message,
+                              const std::shared_ptr<const vorlane::ChatMessageReaction> &reaction) override;
+    void onReactionRemoved(const std::shared_ptr<vorlane::Core> &core,
+                           const std::shared_ptr<vorlane::ChatRoom> &chatRoom,
+                           const std::shared_ptr<vorlane::ChatMessage> &message,
+                           const std::shared_ptr<const vorlane::Address> &address) override;
+    void onChatRoomRead(const std::shared_ptr<vorlane::Core> &core,
+                        const std::shared_ptr<vorlane::ChatRoom> &chatRoom) override;
+    void onIsComposingReceived(const std::shared_ptr<vorlane::Core> &core,
+                               const std::shared_ptr<vorlane::ChatRoom> &room) override;
+    void onChatRoomStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                const std::shared_ptr<vorlane::ChatRoom> &chatRoom,
+                                vorlane::ChatRoomState state) override;
+
 private:
+    // The settings turn the chat feature off.
+    [[nodiscard]] bool isChatDisabled() const;
     void runIncomingCallCommand(const std::shared_ptr<vorlane::Call> &call);
 
     void setFactoryPaths();

@@ -15,6 +15,8 @@ namespace vorlane {
 class Account;
 class Address;
 class Config;
+class Friend;
+class FriendList;
 class PresenceModel;
 } // namespace vorlane
 
@@ -56,4 +58,16 @@ public:
     // The core's first audio device with the capability whose id equals `id`, byte for byte; null when none.
     [[nodiscard]] static std::shared_ptr<vorlane::AudioDevice>
     findAudioDevice(const QString &id, vorlane::AudioDevice::Capabilities capability);
+
+    // Addresses and friend lists (ToolModelFriends.cpp).
+    // The address the core makes of a text (a bare user name on the default account's domain); null when
+    // the text cannot be interpreted.
+    [[nodiscard]] static std::shared_ptr<vorlane::Address> interpretUrl(const QString &address);
+    // The core's list of that name, created and added when missing ("ldap_friends" with type 2).
+    [[nodiscard]] static std::shared_ptr<vorlane::FriendList> getFriendList(const std::string &listName);
+    [[nodiscard]] static std::shared_ptr<vorlane::FriendList> getAppFriendList();
+    [[nodiscard]] static std::shared_ptr<vorlane::FriendList> getLdapFriendList();
+    // True when this very friend object is a member of the list.
+    [[nodiscard]] static bool friendIsInFriendList(const std::shared_ptr<vorlane::FriendList> &friendList,
+                                                   const std::shared_ptr<vorlane::Friend> &f);
 };

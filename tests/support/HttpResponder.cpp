@@ -87,6 +87,10 @@ void HttpResponder::serve(QAbstractSocket *socket, Handler handler) {
             const HttpResponse response = handler(request);
             if (response.silent)
                 continue;
+            if (response.drop) {
+                socket->disconnectFromHost();
+                return;
+            }
             if (response.delayMs <= 0) {
                 write(socket, response);
                 continue;

@@ -35,6 +35,8 @@ struct HttpResponse {
     int delayMs = 0;
     // Close the connection after the answer.
     bool close = false;
+    // Close the connection without any answer.
+    bool drop = false;
 };
 
 // The one HTTP/1.1 parser and writer of the test servers: serves every request of a connected socket

@@ -564,15 +564,15 @@ void TestVorlaneSignalling::messagesAndSubscriptionsAreRouted() {
     auto network = vorlane::Switchboard::instance().network();
     network->attach(Tester::kId, tester);
 
-    // A MESSAGE reaches the devices of the address; a core without chat refuses it.
+    // A MESSAGE reaches the devices of the address; a core refuses a body that is no chat message.
     auto message = tester->request("MESSAGE", uri("bob"));
     message.contentType = "text/plain";
     message.body = "hello";
     network->send(message);
     network->send(tester->request("MESSAGE", uri("nobody")));
     QVERIFY(cores.iterateUntil([&] { return tester->received().size() == 2; }));
-    QCOMPARE(tester->summaries(), QStringList({"480 MESSAGE", "405 MESSAGE"}));
-    QCOMPARE(cores.takeTraffic(), QStringList({"bob < MESSAGE", "bob > 405 MESSAGE"}));
+    QCOMPARE(tester->summaries(), QStringList({"480 MESSAGE", "415 MESSAGE"}));
+    QCOMPARE(cores.takeTraffic(), QStringList({"bob < MESSAGE", "bob > 415 MESSAGE"}));
 
     // A presence subscription: answered and notified by the switchboard, again at each publication.
     auto subscribe = tester->request("SUBSCRIBE", uri("alice"));

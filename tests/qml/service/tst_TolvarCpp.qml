@@ -88,7 +88,6 @@ TestCase {
         compare(Tolvar.receiptStatus(3, false), "Read")
         compare(Tolvar.smsStatus(99), "Failed")
         changedSpy.clear()
-        Tolvar.signIn("demo@zarnith.example", "secret", false)
         Tolvar.sendMessage("hello")
         compare(Tolvar.busy, false)
     }

@@ -5,7 +5,10 @@
 
 BusinessFake::BusinessFake(QObject *parent)
     : QObject(parent)
-    , m_server(hostNames(TolvarServiceConfig())) {}
+    , m_server(hostNames(TolvarServiceConfig()))
+    , m_account(TolvarServiceConfig()) {
+    m_account.install(m_server);
+}
 
 QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
     QStringList names{
@@ -29,10 +32,20 @@ TolvarServiceConfig BusinessFake::config() const {
     return config;
 }
 
-bool BusinessFake::writeDevelopmentFile(const QString &path) const {
+namespace {
+bool writeFile(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(config().toJson(m_server.caFilePath()));
+    file.write(bytes);
     return file.commit();
+}
+} // namespace
+
+bool BusinessFake::writeDevelopmentFile(const QString &path) const {
+    return writeFile(path, config().toJson(m_server.caFilePath()));
+}
+
+bool BusinessFake::writeSwitchboardDescription(const QString &path) const {
+    return writeFile(path, m_account.switchboardDescription());
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "service/TolvarServiceConfig.hpp"
+#include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/ConnectProxy.hpp"
 
@@ -12,8 +13,8 @@ class BusinessFake : public QObject {
     Q_OBJECT
 public:
     // The demo account the fake's fixtures describe.
-    static constexpr auto kDemoUser = "demo@zarnith.example";
-    static constexpr auto kDemoPassword = "demo-password";
+    static constexpr auto kDemoUser = BusinessFakeAccount::kUser;
+    static constexpr auto kDemoPassword = BusinessFakeAccount::kPassword;
 
     explicit BusinessFake(QObject *parent = nullptr);
 
@@ -22,12 +23,16 @@ public:
     [[nodiscard]] TolvarServiceConfig config() const;
     // Writes the development file read through TOLVAR_BUSINESS_ENV.
     bool writeDevelopmentFile(const QString &path) const;
+    // Writes the switchboard's network description that serves the demo account's SIP line.
+    bool writeSwitchboardDescription(const QString &path) const;
     [[nodiscard]] BusinessFakeServer &server() { return m_server; }
     [[nodiscard]] ConnectProxy &proxy() { return m_proxy; }
+    [[nodiscard]] BusinessFakeAccount &account() { return m_account; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
 private:
     BusinessFakeServer m_server;
     ConnectProxy m_proxy;
+    BusinessFakeAccount m_account;
 };

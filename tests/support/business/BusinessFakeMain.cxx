@@ -1,5 +1,6 @@
 // Starts the local fake of the maker's servers for development: writes the development file that
-// TOLVAR_BUSINESS_ENV names and logs each request until it is stopped.
+// TOLVAR_BUSINESS_ENV names and the network description that lets the VoIP stand-in's switchboard serve the
+// demo account's SIP line, and logs each request until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +8,7 @@
 
 #include "desktop/TerminationSignals.hpp"
 #include "support/business/BusinessFake.hpp"
+#include <vorlane/Switchboard.hpp>
 
 int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
@@ -17,6 +19,11 @@ int main(int argc, char *argv[]) {
                                         QStringLiteral("Development file to write."), QStringLiteral("path"),
                                         QDir::current().filePath(QStringLiteral("tolvar-business-dev.json")));
     parser.addOption(fileOption);
+    const QCommandLineOption networkOption(
+        QStringList{QStringLiteral("n"), QStringLiteral("sip-network")},
+        QStringLiteral("Network description of the VoIP stand-in to write (default: beside the development file)."),
+        QStringLiteral("path"));
+    parser.addOption(networkOption);
     parser.process(application);
 
     QTextStream out(stdout);
@@ -30,21 +37,34 @@ int main(int argc, char *argv[]) {
         QTextStream(stderr) << "Cannot write " << file << "\n";
         return 1;
     }
+    const QString network = QFileInfo(parser.isSet(networkOption)
+                                          ? parser.value(networkOption)
+                                          : QFileInfo(file).dir().filePath(QStringLiteral("tolvar-sip-network.json")))
+                                .absoluteFilePath();
+    if (!fake.writeSwitchboardDescription(network)) {
+        QTextStream(stderr) << "Cannot write " << network << "\n";
+        QFile::remove(file);
+        return 1;
+    }
     QObject::connect(&fake.server(), &BusinessFakeServer::requestReceived, &application,
                      [&out](const BusinessFakeServer::Request &request) {
                          out << request.method << ' ' << request.host << ' ' << request.path << Qt::endl;
                      });
     desktop::TerminationSignals signalWatcher;
     QObject::connect(&signalWatcher, &desktop::TerminationSignals::terminationRequested, &application,
-                     [&application, file] {
+                     [&application, file, network] {
                          QFile::remove(file);
+                         QFile::remove(network);
                          application.quit();
                      });
 
     out << "Fake business servers on 127.0.0.1:" << fake.server().port()
         << " behind the proxy 127.0.0.1:" << fake.proxy().port() << "\n"
-        << "Demo account: " << BusinessFake::kDemoUser << " / " << BusinessFake::kDemoPassword << "\n"
+        << "Demo account: " << BusinessFake::kDemoUser << " / " << BusinessFake::kDemoPassword << " (e-mail code "
+        << BusinessFakeAccount::kCode << ")\n"
         << "Development file: " << file << "\n"
-        << "Run the application with: TOLVAR_BUSINESS_ENV=" << file << " bash scripts/run.sh" << Qt::endl;
+        << "SIP network description: " << network << "\n"
+        << "Run the application with: TOLVAR_BUSINESS_ENV=" << file << " " << vorlane::Switchboard::kDescriptionVariable
+        << "=" << network << " bash scripts/run.sh" << Qt::endl;
     return application.exec();
 }

@@ -10,12 +10,17 @@ QString routeKey(const QString &host, const QString &path) {
     return host.toLower() + path;
 }
 
-HttpResponse jsonResponse(int status, const QByteArray &body) {
+HttpResponse typedResponse(int status, const QByteArray &body, const QByteArray &type) {
     HttpResponse response;
     response.status = status;
     response.body = body;
-    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    response.headers.append({QByteArrayLiteral("Content-Type"), type});
     return response;
+}
+
+HttpResponse notFound() {
+    return typedResponse(404, R"({"success":false,"error":{"code":"not_found","message":"No such route"}})",
+                         QByteArrayLiteral("application/json"));
 }
 } // namespace
 
@@ -43,6 +48,10 @@ void BusinessFakeServer::setOverride(const QString &host, const QString &path, c
     m_overrides.insert(routeKey(host, path), response);
 }
 
+void BusinessFakeServer::setHandler(const QString &host, const QString &path, Handler handler) {
+    m_handlers.insert(routeKey(host, path), std::move(handler));
+}
+
 QList<BusinessFakeServer::Request> BusinessFakeServer::requests(const QString &path) const {
     QList<Request> matching;
     for (const Request &request : m_requests)
@@ -54,6 +63,24 @@ QList<BusinessFakeServer::Request> BusinessFakeServer::requests(const QString &p
 QString BusinessFakeServer::fixturePath(const QString &host, const QString &path, const QByteArray &method) {
     return QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/%1%2.%3.json")
         .arg(host.toLower(), path, QString::fromLatin1(method.toLower()));
+}
+
+HttpResponse BusinessFakeServer::fixture(const QString &host, const QString &path, const QByteArray &method,
+                                         int status) {
+    // Fixture names never climb out of the data folder.
+    if (path.contains(QLatin1String("..")))
+        return notFound();
+    QString base = fixturePath(host, path, method);
+    base.chop(int(qstrlen(".json")));
+    if (status != 200)
+        base += QLatin1Char('.') + QString::number(status);
+    for (const auto &[extension, type] :
+         {std::pair{".json", "application/json"}, std::pair{".xml", "application/xml"}}) {
+        QFile file(base + QLatin1String(extension));
+        if (file.open(QIODevice::ReadOnly))
+            return typedResponse(status, file.readAll(), type);
+    }
+    return notFound();
 }
 
 HttpResponse BusinessFakeServer::answer(const HttpRequest &request) {
@@ -69,14 +96,15 @@ HttpResponse BusinessFakeServer::answer(const HttpRequest &request) {
     m_requests.append(logged);
     emit requestReceived(logged);
 
-    const auto found = m_overrides.constFind(routeKey(logged.host, logged.path));
+    if (m_gate)
+        if (std::optional<HttpResponse> refused = m_gate(logged))
+            return *refused;
+    const QString key = routeKey(logged.host, logged.path);
+    const auto found = m_overrides.constFind(key);
     if (found != m_overrides.constEnd())
         return *found;
-    // Fixture names never climb out of the data folder.
-    if (!logged.path.contains(QLatin1String(".."))) {
-        QFile fixture(fixturePath(logged.host, logged.path, logged.method));
-        if (fixture.open(QIODevice::ReadOnly))
-            return jsonResponse(200, fixture.readAll());
-    }
-    return jsonResponse(404, R"({"success":false,"error":{"code":"not_found","message":"No such route"}})");
+    const auto handler = m_handlers.constFind(key);
+    if (handler != m_handlers.constEnd())
+        return (*handler)(logged);
+    return fixture(logged.host, logged.path, logged.method);
 }

@@ -6,6 +6,8 @@
 #include <QSslServer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "support/HttpResponder.hpp"
 #include "support/TestCertificates.hpp"
@@ -25,6 +27,11 @@ public:
         [[nodiscard]] QByteArray header(const QByteArray &name) const;
     };
 
+    // The answer of a route computed from the request.
+    using Handler = std::function<HttpResponse(const Request &request)>;
+    // Looks at every request first; an answer refuses it before any route.
+    using Gate = std::function<std::optional<HttpResponse>(const Request &request)>;
+
     explicit BusinessFakeServer(const QStringList &hosts, QObject *parent = nullptr);
 
     // Makes the certificates and listens on a free port. False when openssl or TLS is missing.
@@ -36,11 +43,18 @@ public:
     // Answers every method on this host and path with the response instead of the fixture.
     void setOverride(const QString &host, const QString &path, const HttpResponse &response);
     void clearOverrides() { m_overrides.clear(); }
+    // Answers every method on this host and path through the handler, unless an override is set.
+    void setHandler(const QString &host, const QString &path, Handler handler);
+    void setGate(Gate gate) { m_gate = std::move(gate); }
     [[nodiscard]] QList<Request> requests() const { return m_requests; }
     [[nodiscard]] QList<Request> requests(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
     // The fixture file answering a request: tests/data/business/<host><path>.<method>.json.
     [[nodiscard]] static QString fixturePath(const QString &host, const QString &path, const QByteArray &method);
+    // The fixture answer of a request with that status: tests/data/business/<host><path>.<method>.json, or
+    // ".xml", with ".<status>" before the extension for a status other than 200. A 404 when there is none.
+    [[nodiscard]] static HttpResponse fixture(const QString &host, const QString &path, const QByteArray &method,
+                                              int status = 200);
 
 signals:
     void requestReceived(const BusinessFakeServer::Request &request);
@@ -53,5 +67,7 @@ private:
     TestCertificates m_certificates;
     QSslServer m_server;
     QHash<QString, HttpResponse> m_overrides;
+    QHash<QString, Handler> m_handlers;
+    Gate m_gate;
     QList<Request> m_requests;
 };

@@ -120,6 +120,7 @@ public:
 
 private:
     friend class CallEngine;
+    friend class FriendEngine;
     std::unique_ptr<CallPrivate> d;
 };
 

@@ -49,6 +49,7 @@ public:
     void setFileEncrypted(bool encrypted);
 
 private:
+    friend class ContentPrivate;
     std::unique_ptr<ContentPrivate> d;
 };
 

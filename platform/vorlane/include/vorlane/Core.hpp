@@ -21,9 +21,13 @@ class AuthInfo;
 class Call;
 class CallLog;
 class CallParams;
+class ChatRoom;
+class ConferenceParams;
+class Content;
 class Config;
 class CoreListener;
 class CorePrivate;
+class Friend;
 class FriendList;
 class NatPolicy;
 class PresenceModel;
@@ -157,8 +161,24 @@ public:
     void addFriendList(const std::shared_ptr<FriendList> &list);
     void removeFriendList(const std::shared_ptr<FriendList> &list);
     [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
+    // Contacts: a new friend in no list; the first friend of any list with an address weakly equal to it.
+    std::shared_ptr<Friend> createFriend();
+    [[nodiscard]] std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
     // Client of the provider's account service ("account_creator"/"url").
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();
+
+    // Chat rooms (CoreChat.cpp).
+    std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
+    // A new room in state Instantiated, or null (no chat parameters, no account, not one participant).
+    std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<ConferenceParams> &params,
+                                             const std::list<std::shared_ptr<Address>> &participants);
+    [[nodiscard]] std::shared_ptr<ChatRoom> searchChatRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                           const std::shared_ptr<const Address> &localAddress,
+                                                           const std::shared_ptr<const Address> &remoteAddress,
+                                                           const std::list<std::shared_ptr<Address>> &participants);
+    void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
+    [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
+    std::shared_ptr<Content> createContent();
 
     // Unseen events: missed calls and unread messages of the local accounts.
     [[nodiscard]] int getMissedCallsCount() const;

@@ -1,23 +1,31 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 
-#include "vorlane/Core.hpp"
 #include "vorlane/AccountTypes.hpp"
 #include "vorlane/CallEnums.hpp"
+#include "vorlane/ChatEnums.hpp"
+#include "vorlane/Core.hpp"
 #include "vorlane/Enums.hpp"
 #include "vorlane/Listener.hpp"
 
 namespace vorlane {
 
 class Account;
+class Address;
 class AuthInfo;
 class AudioDevice;
 class Call;
 class CallLog;
 class CallStats;
+class ChatMessage;
+class ChatMessageReaction;
+class ChatRoom;
+class Friend;
 class FriendList;
+class PresenceModel;
 class Core;
 
 // Callbacks of the core; every one is delivered from inside Core::iterate().
@@ -57,6 +65,24 @@ public:
     virtual void onLastCallEnded(const std::shared_ptr<Core> &) {}
     virtual void onFriendListCreated(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
     virtual void onFriendListRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &) {}
+    // Chat; room callbacks come after the room's and the message's own listeners.
+    virtual void onMessageReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                                   const std::shared_ptr<ChatMessage> &) {}
+    virtual void onMessagesReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                                    const std::list<std::shared_ptr<ChatMessage>> &) {}
+    virtual void onNewMessageReaction(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                                      const std::shared_ptr<ChatMessage> &,
+                                      const std::shared_ptr<const ChatMessageReaction> &) {}
+    virtual void onReactionRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                                   const std::shared_ptr<ChatMessage> &, const std::shared_ptr<const Address> &) {}
+    virtual void onChatRoomRead(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &) {}
+    virtual void onIsComposingReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &) {}
+    virtual void onChatRoomStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                                        ChatRoomState) {}
+    // A contact's presence changed, after the contact's own listeners.
+    virtual void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) {}
+    virtual void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,
+                                                     const std::string &, const std::shared_ptr<const PresenceModel> &) {}
     // Version check.
     virtual void onVersionUpdateCheckResultReceived(const std::shared_ptr<Core> &, VersionUpdateCheckResult,
                                                     const std::string &, const std::string &) {}

@@ -16,6 +16,7 @@ class AuthInfo;
 class BearerToken;
 class DialPlan;
 class ErrorInfo;
+class FriendPhoneNumber;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -59,6 +60,9 @@ public:
     std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
     // An error to end a call with (Call::terminateWithErrorInfo).
     std::shared_ptr<ErrorInfo> createErrorInfo() const;
+    // A labelled phone number of a contact.
+    std::shared_ptr<FriendPhoneNumber> createFriendPhoneNumber(const std::string &number,
+                                                               const std::string &label) const;
     // The same plans in the same order on every call.
     std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 

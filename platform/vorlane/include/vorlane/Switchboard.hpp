@@ -21,6 +21,15 @@ public:
     // Forgets every domain, user, registration and setting.
     void reset();
 
+    // Adds the domains of a network description, a JSON file:
+    //   {"domains": [{"domain": "example.org", "realm": "example.org", "proxyHosts": ["sip.example.org"],
+    //                 "users": [{"user": "1001", "authUsername": "1001", "ha1": "<MD5 HA1>"}]}]}
+    // ("realm", "proxyHosts", "authUsername" optional). False when the file cannot be read as one; the
+    // switchboard is then unchanged. The file named by the environment variable below is loaded before
+    // the first core joins the switchboard.
+    static constexpr const char *kDescriptionVariable = "VORLANE_SWITCHBOARD_FILE";
+    bool loadDescription(const std::string &path);
+
     // A registrar domain; the realm defaults to the domain name.
     void addDomain(const std::string &domain, const std::string &realm = std::string());
     void removeDomain(const std::string &domain);

@@ -2,6 +2,8 @@
 
 #include "account/AccountEngine.hpp"
 #include "account/AccountPrivate.hpp"
+#include "chat/ChatEngine.hpp"
+#include "core/CorePrivate.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/AuthInfo.hpp"
@@ -87,10 +89,13 @@ void Account::resetMissedCallsCount() {
     d->missedCalls = 0;
 }
 int Account::getUnreadChatMessageCount() const {
-    return 0;
+    auto engine = d->engine.lock();
+    return engine && !d->removed ? engine->corePrivate().chatEngine()->unreadOf(this) : 0;
 }
 std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const {
-    return {};
+    auto engine = d->engine.lock();
+    return engine && !d->removed ? engine->corePrivate().chatEngine()->roomsOf(this)
+                                 : std::list<std::shared_ptr<ChatRoom>>();
 }
 std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &) const {
     return {};

@@ -243,7 +243,7 @@ int AccountEngine::setParams(Account &account, const std::shared_ptr<const Accou
 
 void AccountEngine::refreshRegister(Account &account) {
     if (account.d->added && account.d->params->registerEnabled())
-        scheduleRegistration(account.shared_from_this());
+        scheduleRegistration(account.shared_from_this(), true);
 }
 
 void AccountEngine::refreshRegisters() {

@@ -47,6 +47,7 @@ public:
     [[nodiscard]] std::shared_ptr<Account> getDefaultAccount() const { return m_defaultAccount; }
     void setDefaultAccount(const std::shared_ptr<Account> &account);
     [[nodiscard]] int indexOf(const Account *account) const;
+    [[nodiscard]] CorePrivate &corePrivate() const { return m_core; }
     // The account a request was sent to: by its device contact, else by its identity.
     [[nodiscard]] std::shared_ptr<Account> accountCalled(const std::string &requestUri, const std::string &to) const;
     // A call to that identity was missed: its account counts it.
@@ -77,8 +78,9 @@ public:
 
 private:
     // The registration client (AccountRegistration.cpp).
-    void scheduleRegistration(const std::shared_ptr<Account> &account);
-    void startRegistration(const std::shared_ptr<Account> &account);
+    // A refresh of a registered account reports Refreshing instead of Progress.
+    void scheduleRegistration(const std::shared_ptr<Account> &account, bool refresh = false);
+    void startRegistration(const std::shared_ptr<Account> &account, bool refresh = false);
     void sendRegister(const std::shared_ptr<Account> &account, const std::shared_ptr<AuthInfo> &credentials);
     void onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction, const SipMessage &response);
     void onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction);

@@ -5,6 +5,7 @@
 #include "account/AccountPrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/Text.hpp"
+#include "friend/FriendEngine.hpp"
 #include "friend/PresenceDocument.hpp"
 #include "network/Digest.hpp"
 #include "network/SipAgent.hpp"
@@ -98,22 +99,25 @@ SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, cons
 
 } // namespace
 
-void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account) {
+void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account, bool refresh) {
     std::weak_ptr<AccountEngine> weak = weak_from_this();
-    m_core.post([weak, account] {
+    m_core.post([weak, account, refresh] {
         if (auto self = weak.lock())
-            self->startRegistration(account);
+            self->startRegistration(account, refresh);
     });
 }
 
-void AccountEngine::startRegistration(const std::shared_ptr<Account> &account) {
+void AccountEngine::startRegistration(const std::shared_ptr<Account> &account, bool refresh) {
     auto &d = *account->d;
     if (!d.added || !running() || !d.params->registerEnabled())
         return;
     ++d.transaction;
     d.pendingAuth.reset();
     d.triedCredential.clear();
-    setState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
+    if (refresh && d.state == RegistrationState::Ok)
+        setState(account, RegistrationState::Refreshing, Reason::None, "Refresh in progress");
+    else
+        setState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
     sendRegister(account, nullptr);
 }
 
@@ -245,6 +249,10 @@ void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint
 
 void AccountEngine::onNotify(const SipMessage &request) {
     auto &agent = *m_core.sipAgent();
+    if (iequals(request.header("Event"), "presence")) {
+        m_core.friendEngine()->onPresenceNotify(request);
+        return;
+    }
     if (!iequals(request.header("Event"), "message-summary")) {
         agent.sendResponse(request.response(489, phraseForStatus(489), SipAgent::newTag()));
         return;

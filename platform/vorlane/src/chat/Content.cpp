@@ -2,19 +2,10 @@
 
 #include <QFileInfo>
 
+#include "chat/ContentPrivate.hpp"
 #include "chat/PlainFiles.hpp"
 
 namespace vorlane {
-
-class ContentPrivate {
-public:
-    std::string type, subtype, name, filePath, text;
-    size_t size = 0;
-    int duration = 0;
-    bool fileTransfer = false;
-    bool encrypted = false;
-    bool voiceRecording = false;
-};
 
 Content::Content()
     : d(std::make_unique<ContentPrivate>()) {}
@@ -62,7 +53,7 @@ std::string Content::getUtf8Text() const {
 }
 
 bool Content::isText() const {
-    return d->type == "text" && d->subtype != "calendar" && d->filePath.empty();
+    return d->type == "text" && d->subtype != "calendar" && d->filePath.empty() && !d->fileTransfer;
 }
 bool Content::isFile() const {
     return !d->filePath.empty() && QFileInfo::exists(QString::fromStdString(d->filePath));

@@ -2,11 +2,14 @@
 
 #include "account/AccountEngine.hpp"
 #include "call/CallEngine.hpp"
+#include "chat/ChatEngine.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/LogCollection.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
+#include "friend/FriendEngine.hpp"
+#include "vorlane/FriendList.hpp"
 #include "media/DeviceEngine.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/AudioDevice.hpp"
@@ -52,6 +55,8 @@ int Core::start() {
     d->sipAgent()->attach();
     d->accountEngine()->onStart();
     d->callEngine()->load();
+    d->chatEngine()->load();
+    d->friendEngine()->load();
     d->post([this] {
         auto self = shared_from_this();
         d->listeners.notify(
@@ -67,6 +72,7 @@ int Core::start() {
             d->globalState = GlobalState::On;
             d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::On, "Ready"); });
             d->accountEngine()->onCoreOn();
+            d->friendEngine()->onCoreOn();
         });
     });
     return 0;
@@ -79,6 +85,7 @@ void Core::stop() {
     // The peers hear of the calls' end before this core leaves the network.
     d->callEngine()->clear();
     d->accountEngine()->onStop();
+    d->friendEngine()->onStop();
     d->sipAgent()->detach();
     d->devices().stop();
     d->hidDetection = false;
@@ -88,6 +95,7 @@ void Core::stop() {
         d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Shutdown, "Shutdown"); });
         d->listeners.notify([&](CoreListener &l) { l.onGlobalStateChanged(self, GlobalState::Off, "Off"); });
     });
+    d->chatEngine()->flush();
     d->config->sync();
 }
 
@@ -148,6 +156,8 @@ void Core::setRootCa(const std::string &path) {
 
 void Core::enableFriendListSubscription(bool enable) {
     d->friendListSubscription = enable;
+    if (enable)
+        d->friendEngine()->subscribeAll();
 }
 bool Core::isFriendListSubscriptionEnabled() const {
     return d->friendListSubscription;
@@ -183,9 +193,8 @@ int Core::getMissedCallsCount() const {
 void Core::resetMissedCallsCount() {
     d->missedCalls = 0;
 }
-// Chat rooms come with the chat engine; until then nothing is unread.
 int Core::getUnreadChatMessageCountFromActiveLocals() const {
-    return 0;
+    return d->chatEngine()->unreadOf(nullptr);
 }
 
 // Media and network settings live in the configuration only, so a "key/readonly" entry locks them
@@ -240,7 +249,10 @@ void Core::setRing(const std::string &path) {
     d->config->setString(section::kSound, "local_ring", path);
 }
 
-std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const {
+std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &name) const {
+    for (const auto &list : d->friendLists)
+        if (list->getDisplayName() == name)
+            return list;
     return nullptr;
 }
 // --- Log collection ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/FriendList.hpp"
+#include "friend/FriendEngine.hpp"
 
 #include <algorithm>
 
@@ -79,6 +80,7 @@ void Core::addFriendList(const std::shared_ptr<FriendList> &list) {
     if (!list || std::find(d->friendLists.begin(), d->friendLists.end(), list) != d->friendLists.end())
         return;
     d->friendLists.push_back(list);
+    d->friendEngine()->listAdded(list);
     d->post([this, list] {
         auto self = shared_from_this();
         d->listeners.notify([&](CoreListener &l) { l.onFriendListCreated(self, list); });
@@ -89,6 +91,7 @@ void Core::removeFriendList(const std::shared_ptr<FriendList> &list) {
     if (std::find(d->friendLists.begin(), d->friendLists.end(), list) == d->friendLists.end())
         return;
     d->friendLists.remove(list);
+    d->friendEngine()->listRemoved(list);
     d->post([this, list] {
         auto self = shared_from_this();
         d->listeners.notify([&](CoreListener &l) { l.onFriendListRemoved(self, list); });

@@ -2,9 +2,11 @@
 
 #include "account/AccountEngine.hpp"
 #include "call/CallEngine.hpp"
+#include "chat/ChatEngine.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
+#include "friend/FriendEngine.hpp"
 #include "media/DeviceEngine.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/Core.hpp"
@@ -107,6 +109,14 @@ std::shared_ptr<CallEngine> CorePrivate::callEngine() {
     return m_callEngine;
 }
 
+std::shared_ptr<ChatEngine> CorePrivate::chatEngine() {
+    if (!m_chatEngine) {
+        m_chatEngine = std::make_shared<ChatEngine>(*this);
+        m_chatEngine->attach();
+    }
+    return m_chatEngine;
+}
+
 DeviceEngine &CorePrivate::devices() {
     return *m_devices;
 }
@@ -127,6 +137,12 @@ QNetworkAccessManager *CorePrivate::networkManager() {
     if (!m_networkManager)
         m_networkManager = std::make_unique<QNetworkAccessManager>();
     return m_networkManager.get();
+}
+
+std::shared_ptr<FriendEngine> CorePrivate::friendEngine() {
+    if (!m_friendEngine)
+        m_friendEngine = std::make_shared<FriendEngine>(*this);
+    return m_friendEngine;
 }
 
 bool isDispatching(const Core &core) {

@@ -21,8 +21,10 @@ namespace vorlane {
 
 class AccountEngine;
 class CallEngine;
+class ChatEngine;
 class Core;
 class DeviceEngine;
+class FriendEngine;
 class FriendList;
 class LogUploadEngine;
 class ProvisioningEngine;
@@ -61,10 +63,12 @@ public:
     std::shared_ptr<SipAgent> sipAgent();
     std::shared_ptr<AccountEngine> accountEngine();
     std::shared_ptr<CallEngine> callEngine();
+    std::shared_ptr<ChatEngine> chatEngine();
     DeviceEngine &devices();
     ProvisioningEngine &provisioning();
     LogUploadEngine &logUpload();
     QNetworkAccessManager *networkManager();
+    std::shared_ptr<FriendEngine> friendEngine();
 
     Core &q;
     const std::shared_ptr<Config> config;
@@ -96,9 +100,11 @@ private:
     std::shared_ptr<SipAgent> m_sipAgent;
     std::shared_ptr<AccountEngine> m_accountEngine;
     std::shared_ptr<CallEngine> m_callEngine;
+    std::shared_ptr<ChatEngine> m_chatEngine;
     std::unique_ptr<DeviceEngine> m_devices;
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
+    std::shared_ptr<FriendEngine> m_friendEngine;
 };
 
 } // namespace vorlane

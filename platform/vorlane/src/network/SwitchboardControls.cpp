@@ -7,6 +7,7 @@
 #include "network/SwitchboardNetwork.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 namespace vorlane {
 
@@ -26,6 +27,8 @@ Switchboard &Switchboard::instance() {
 }
 
 std::shared_ptr<SipNetwork> Switchboard::network() const {
+    static std::once_flag described;
+    std::call_once(described, [] { switchboard::loadDescriptionFromEnvironment(); });
     return SwitchboardNetwork::instance();
 }
 

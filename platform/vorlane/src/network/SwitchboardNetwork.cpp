@@ -76,6 +76,7 @@ void SwitchboardNetwork::clear() {
     voicemail.clear();
     presence.clear();
     busy.clear();
+    storedMessages.clear();
     ringTimeouts.clear();
     zrtpMismatches.clear();
     timeoutMs = kDefaultTimeoutMs;
@@ -221,6 +222,13 @@ void SwitchboardNetwork::routeToAddressOfRecord(const SipMessage &request, Deliv
         return;
     }
     const auto devices = bindings.find(aor);
+    if ((devices == bindings.end() || devices->second.empty()) && request.method == "MESSAGE" &&
+        served->users.count(target.substr(0, at))) {
+        // Chat is store-and-forward: accepted now, delivered at the next registration.
+        storedMessages[aor].push_back(request);
+        reply(request, 202, out);
+        return;
+    }
     if (devices == bindings.end() || devices->second.empty()) {
         reply(request, 480, out);
         return;

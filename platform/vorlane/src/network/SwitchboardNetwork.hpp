@@ -16,6 +16,9 @@ namespace vorlane {
 
 namespace switchboard {
 
+// Loads the network description named by Switchboard::kDescriptionVariable, when it names one.
+void loadDescriptionFromEnvironment();
+
 // The sender name of the requests the switchboard itself sends or forwards.
 inline constexpr const char *kSwitchboardId = "switchboard";
 
@@ -99,6 +102,8 @@ public:
     std::map<std::string, switchboard::Voicemail> voicemail;
     std::map<std::string, std::string> presence; // published documents
     std::set<std::string> busy;                  // addresses of record answering 486
+    // Chat messages kept for addresses of record without a device, delivered when one registers.
+    std::map<std::string, std::vector<SipMessage>> storedMessages;
     // Address of record -> ms a call to it may ring.
     std::map<std::string, int> ringTimeouts;
     // Pairs of addresses of record whose ZRTP secrets no longer match.

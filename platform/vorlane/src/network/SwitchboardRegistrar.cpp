@@ -65,6 +65,15 @@ void SwitchboardNetwork::onRegister(const SipMessage &request, Deliveries &out) 
     m_flows[request.contact] = sender;
     if (voicemail.count(aor))
         notifyMessageWaiting(aor, list.back(), out);
+    if (auto stored = storedMessages.find(aor); stored != storedMessages.end()) {
+        // Answers to these go nowhere: the senders already had 202.
+        for (auto message : stored->second) {
+            message.requestUri = request.contact;
+            message.vias.insert(message.vias.begin(), SipVia{kSwitchboardId, nextBranch()});
+            out.emplace_back(sender, message);
+        }
+        storedMessages.erase(stored);
+    }
 }
 
 SipMessage SwitchboardNetwork::authenticate(const SipMessage &request, const std::string &domainName, Domain &domain) {

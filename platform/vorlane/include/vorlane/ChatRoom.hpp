@@ -1,0 +1,88 @@
+#pragma once
+
+#include <ctime>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "vorlane/ChatEnums.hpp"
+
+namespace vorlane {
+
+class Account;
+class Address;
+class ChatMessage;
+class ChatRoomListener;
+class ChatRoomPrivate;
+class ConferenceInfo;
+class Content;
+class EventLog;
+class Participant;
+
+// A conversation of the core; basic one-to-one rooms for now.
+class ChatRoom : public std::enable_shared_from_this<ChatRoom> {
+public:
+    using State = ChatRoomState;
+    using Capabilities = ChatRoomCapabilities;
+    using Backend = ChatRoomBackend;
+
+    ChatRoom();
+    ~ChatRoom();
+    ChatRoom(const ChatRoom &) = delete;
+    ChatRoom &operator=(const ChatRoom &) = delete;
+
+    void addListener(const std::shared_ptr<ChatRoomListener> &listener);
+    void removeListener(const std::shared_ptr<ChatRoomListener> &listener);
+
+    // Messages; none is sent before ChatMessage::send().
+    std::shared_ptr<ChatMessage> createMessageFromUtf8(const std::string &text);
+    std::shared_ptr<ChatMessage> createEmptyMessage();
+    std::shared_ptr<ChatMessage> createForwardMessage(const std::shared_ptr<ChatMessage> &message);
+    std::shared_ptr<ChatMessage> createReplyMessage(const std::shared_ptr<ChatMessage> &message);
+    std::shared_ptr<ChatMessage> createReplacesMessage(const std::shared_ptr<ChatMessage> &message);
+    void composeTextMessage();
+
+    // History; position 0 is the newest event, lists are oldest first.
+    [[nodiscard]] int getHistoryEventsSize() const;
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>> getHistoryEvents(int count) const;
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>> getHistoryRangeEvents(int begin, int end) const;
+    [[nodiscard]] std::shared_ptr<ChatMessage> getLastMessageInHistory() const;
+    [[nodiscard]] time_t getLastUpdateTime() const;
+    [[nodiscard]] int getUnreadMessagesCount() const;
+    [[nodiscard]] std::list<std::shared_ptr<Content>> getMediaContents() const;
+    [[nodiscard]] std::list<std::shared_ptr<Content>> getDocumentContents() const;
+    [[nodiscard]] bool hasCapability(int mask) const;
+    [[nodiscard]] unsigned getCapabilities() const;
+
+    // Identity and state.
+    [[nodiscard]] std::string getIdentifier() const;
+    [[nodiscard]] std::shared_ptr<const Address> getPeerAddress() const;
+    [[nodiscard]] std::shared_ptr<const Address> getLocalAddress() const;
+    [[nodiscard]] std::shared_ptr<Account> getAccount() const;
+    [[nodiscard]] std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
+    [[nodiscard]] State getState() const;
+    [[nodiscard]] bool isReadOnly() const;
+    [[nodiscard]] std::string getSubject() const;
+    void setSubject(const std::string &subject);
+    [[nodiscard]] std::list<std::shared_ptr<Participant>> getParticipants() const { return {}; }
+    [[nodiscard]] std::shared_ptr<Participant> getMe() const { return nullptr; }
+
+    // Actions.
+    void markAsRead();
+    void deleteHistory();
+    void deleteMessage(const std::shared_ptr<ChatMessage> &message);
+    void retractMessage(const std::shared_ptr<ChatMessage> &message);
+    [[nodiscard]] bool getMuted() const;
+    void setMuted(bool muted);
+    [[nodiscard]] bool ephemeralEnabled() const;
+    [[nodiscard]] long getEphemeralLifetime() const;
+    [[nodiscard]] long getEphemeralNotReadLifetime() const;
+    void activateEphemeral(long lifetime, long notReadLifetime);
+    void deactivateEphemeral();
+
+private:
+    friend class ChatRoomPrivate;
+    std::unique_ptr<ChatRoomPrivate> d;
+};
+
+} // namespace vorlane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+
+#include "vorlane/ChatEnums.hpp"
+
+namespace vorlane {
+
+class Address;
+class Participant;
+
+// The receipt state of one recipient of an outgoing message.
+class ParticipantImdnState {
+public:
+    ParticipantImdnState(std::shared_ptr<const Address> address, ChatMessageState state, time_t time)
+        : m_address(std::move(address))
+        , m_state(state)
+        , m_time(time) {}
+
+    // Basic rooms have no participant objects.
+    [[nodiscard]] std::shared_ptr<const Participant> getParticipant() const { return nullptr; }
+    [[nodiscard]] std::shared_ptr<const Address> getAddress() const { return m_address; }
+    [[nodiscard]] time_t getStateChangeTime() const { return m_time; }
+    [[nodiscard]] ChatMessageState getState() const { return m_state; }
+
+private:
+    std::shared_ptr<const Address> m_address;
+    ChatMessageState m_state;
+    time_t m_time;
+};
+
+} // namespace vorlane

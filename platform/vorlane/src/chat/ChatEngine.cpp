@@ -1,0 +1,1049 @@
+// The chat of a core: rooms, delivery, receipts, reactions, edits, retraction, ephemeral messages and files.
+#include "chat/ChatEngine.hpp"
+
+#include "account/AccountEngine.hpp"
+#include "chat/ChatMessagePrivate.hpp"
+#include "chat/ChatRoomPrivate.hpp"
+#include "chat/ContentPrivate.hpp"
+#include "chat/EventLogPrivate.hpp"
+#include "core/CorePrivate.hpp"
+#include "core/Text.hpp"
+#include "network/SipAgent.hpp"
+#include "network/SipStatus.hpp"
+#include "storage/SqliteChatStore.hpp"
+#include "vorlane/Account.hpp"
+#include "vorlane/AccountParams.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/ChatMessageReaction.hpp"
+#include "vorlane/ChatParams.hpp"
+#include "vorlane/ConferenceParams.hpp"
+#include "vorlane/Content.hpp"
+#include "vorlane/Core.hpp"
+#include "vorlane/EventLog.hpp"
+#include "vorlane/Factory.hpp"
+#include "vorlane/ParticipantImdnState.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <algorithm>
+#include <map>
+
+namespace vorlane {
+
+namespace {
+
+constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
+// Bytes copied per iteration of a file transfer.
+constexpr qint64 kChunk = 64 * 1024;
+// How often a message waiting for its account's registration looks again.
+constexpr int kPendingRetryMs = 200;
+constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
+
+std::string newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+QString q(const std::string &text) {
+    return QString::fromStdString(text);
+}
+std::string s(const QJsonValue &value) {
+    return value.toString().toStdString();
+}
+// "user@domain", the key of an address.
+std::string aor(const std::shared_ptr<const Address> &address) {
+    return address ? address->getUsername() + '@' + lower(address->getDomain()) : std::string();
+}
+// The address without display name, port or parameters.
+std::shared_ptr<const Address> bare(const std::shared_ptr<const Address> &address) {
+    if (!address || !address->isValid())
+        return nullptr;
+    return Address::parse(address->getScheme() + ":" + address->getUsername() + "@" + address->getDomain());
+}
+std::shared_ptr<const Address> identityOf(const std::shared_ptr<Account> &account) {
+    return account && account->getParams() ? bare(account->getParams()->getIdentityAddress()) : nullptr;
+}
+std::string body(const QJsonObject &object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+// A file name from a peer, reduced to its last part.
+QString plainName(const std::string &name) {
+    QString file = QFileInfo(q(name)).fileName();
+    file.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return file.isEmpty() || file == QStringLiteral(".") || file == QStringLiteral("..") ? QStringLiteral("file")
+                                                                                         : file;
+}
+QString freePath(const QString &folder, const QString &name) {
+    const QFileInfo info(QDir(folder).filePath(name));
+    QString path = info.absoluteFilePath();
+    for (int n = 1; QFileInfo::exists(path) && n < 1000; ++n)
+        path = QStringLiteral("%1/%2 (%3)%4")
+                   .arg(info.absolutePath(), info.baseName())
+                   .arg(n)
+                   .arg(info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix());
+    return path;
+}
+
+template <class L, class F> void notify(const ListenerSet<L> &listeners, F &&f) {
+    listeners.notify(std::forward<F>(f));
+}
+
+} // namespace
+
+ChatEngine::ChatEngine(CorePrivate &core)
+    : m_core(core) {}
+
+ChatEngine::~ChatEngine() {
+    flush();
+}
+
+SipAgent &ChatEngine::agent() const {
+    return *m_core.sipAgent();
+}
+
+std::string ChatEngine::fileServer() const {
+    return QDir::temp().filePath(QStringLiteral("vorlane-file-server")).toStdString();
+}
+
+void ChatEngine::attach() {
+    std::weak_ptr<ChatEngine> weak = weak_from_this();
+    agent().setRequestHandler("MESSAGE", [weak](const SipMessage &request) {
+        if (auto self = weak.lock())
+            self->onMessage(request);
+    });
+}
+
+void ChatEngine::load() {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_store = SqliteChatStore::open(m_core.storageFolder());
+    m_rooms = m_store->loadRooms();
+    const auto accounts = m_core.accountEngine()->getAccountList();
+    for (const auto &room : m_rooms) {
+        auto &d = ChatRoomPrivate::of(*room);
+        d.engine = weak_from_this();
+        for (const auto &account : accounts)
+            if (identityOf(account) && identityOf(account)->weakEqual(d.local))
+                d.account = account;
+    }
+    // Ephemeral countdowns that were running go on.
+    for (const auto &[row, roomRow] : m_store->ephemeralRows())
+        for (const auto &room : m_rooms)
+            if (ChatRoomPrivate::of(*room).row == roomRow)
+                for (const auto &event : materialize(*room, {row}))
+                    if (auto message = EventLogPrivate::of(*event).message) {
+                        const auto left = ChatMessagePrivate::of(*message).ephemeralExpire - std::time(nullptr);
+                        m_core.postDelayed(int(std::max<time_t>(0, left)) * 1000, [weak = weak_from_this(), message] {
+                            if (auto self = weak.lock())
+                                self->expire(message);
+                        });
+                    }
+}
+
+void ChatEngine::flush() {
+    if (m_store)
+        m_store->commit();
+}
+
+void ChatEngine::write() {
+    if (m_store && m_store->begin())
+        m_core.post([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->flush();
+        });
+}
+
+void ChatEngine::later(std::function<void(ChatEngine &)> step) {
+    m_core.post([weak = weak_from_this(), step = std::move(step)] {
+        if (auto self = weak.lock())
+            step(*self);
+    });
+}
+
+// ---- rooms ----
+
+std::shared_ptr<ChatRoom> ChatEngine::roomFor(const std::shared_ptr<Account> &account,
+                                              const std::shared_ptr<const Address> &local,
+                                              const std::shared_ptr<const Address> &peer, bool create) {
+    for (const auto &room : m_rooms) {
+        const auto &d = ChatRoomPrivate::of(*room);
+        if (!d.deleted && d.local->weakEqual(local) && d.peer->weakEqual(peer))
+            return room;
+    }
+    // Rooms are made once the store is open, at start.
+    if (!create || !m_store)
+        return nullptr;
+    auto room = std::make_shared<ChatRoom>();
+    auto &d = ChatRoomPrivate::of(*room);
+    d.engine = weak_from_this();
+    d.identifier = newId();
+    d.local = local;
+    d.peer = peer;
+    d.account = account;
+    d.capabilities = kOneToOneBasic;
+    d.state = ChatRoomState::Instantiated;
+    d.lastUpdate = std::time(nullptr);
+    d.size = 0;
+    saveRoom(*room);
+    m_rooms.push_back(room);
+    return room;
+}
+
+void ChatEngine::saveRoom(ChatRoom &room) {
+    if (!m_store)
+        return;
+    write();
+    m_store->saveRoom(room);
+}
+
+void ChatEngine::setRoomState(const std::shared_ptr<ChatRoom> &room, int state) {
+    auto &d = ChatRoomPrivate::of(*room);
+    d.state = ChatRoomState(state);
+    saveRoom(*room);
+    notify(d.listeners, [&](ChatRoomListener &l) { l.onStateChanged(room, d.state); });
+    auto core = m_core.core();
+    m_core.listeners.notify([&](CoreListener &l) { l.onChatRoomStateChanged(core, room, d.state); });
+}
+
+std::shared_ptr<ChatRoom> ChatEngine::createRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                 const std::list<std::shared_ptr<Address>> &participants) {
+    if (!params || !params->getChatParams() || params->isGroupEnabled() ||
+        params->getChatParams()->getBackend() != ChatRoomBackend::Basic || participants.size() != 1)
+        return nullptr;
+    auto account = params->getAccount() ? params->getAccount() : m_core.accountEngine()->getDefaultAccount();
+    const auto local = identityOf(account);
+    const auto peer = bare(participants.front());
+    if (!local || !peer)
+        return nullptr;
+    if (auto existing = roomFor(account, local, peer, false))
+        return existing;
+    auto room = roomFor(account, local, peer, true);
+    ChatRoomPrivate::of(*room).subject = params->getSubject();
+    later([room](ChatEngine &self) { self.setRoomState(room, int(ChatRoomState::Created)); });
+    return room;
+}
+
+std::shared_ptr<ChatRoom> ChatEngine::searchRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                 const std::shared_ptr<const Address> &local,
+                                                 const std::list<std::shared_ptr<Address>> &participants) {
+    if (participants.size() != 1 || (params && params->isGroupEnabled()) ||
+        (params && params->getChatParams() && params->getChatParams()->getBackend() != ChatRoomBackend::Basic))
+        return nullptr;
+    auto localAddress = bare(local);
+    if (!localAddress && params)
+        localAddress = identityOf(params->getAccount());
+    const auto peer = bare(participants.front());
+    return localAddress && peer ? roomFor(nullptr, localAddress, peer, false) : nullptr;
+}
+
+void ChatEngine::deleteRoom(const std::shared_ptr<ChatRoom> &room) {
+    if (!room || ChatRoomPrivate::of(*room).deleted)
+        return;
+    auto &d = ChatRoomPrivate::of(*room);
+    deleteHistory(*room);
+    d.deleted = true;
+    write();
+    m_store->removeRoom(d.row);
+    m_rooms.remove(room);
+    later([room](ChatEngine &self) {
+        auto &p = ChatRoomPrivate::of(*room);
+        p.state = ChatRoomState::Deleted;
+        notify(p.listeners, [&](ChatRoomListener &l) { l.onStateChanged(room, p.state); });
+        auto core = self.m_core.core();
+        self.m_core.listeners.notify([&](CoreListener &l) { l.onChatRoomStateChanged(core, room, p.state); });
+    });
+}
+
+std::list<std::shared_ptr<ChatRoom>> ChatEngine::rooms() const {
+    return m_rooms;
+}
+
+std::list<std::shared_ptr<ChatRoom>> ChatEngine::roomsOf(const Account *account) const {
+    // Without an account: the rooms of the accounts the core still has.
+    const auto accounts = account ? std::list<std::shared_ptr<Account>>() : m_core.accountEngine()->getAccountList();
+    std::list<std::shared_ptr<ChatRoom>> list;
+    for (const auto &room : m_rooms) {
+        const auto &owner = ChatRoomPrivate::of(*room).account;
+        if (owner &&
+            (account ? owner.get() == account : std::find(accounts.begin(), accounts.end(), owner) != accounts.end()))
+            list.push_back(room);
+    }
+    return list;
+}
+
+int ChatEngine::unreadOf(const Account *account) const {
+    int count = 0;
+    for (const auto &room : roomsOf(account))
+        count += ChatRoomPrivate::of(*room).unread;
+    return count;
+}
+
+void ChatEngine::composing(ChatRoom &room) {
+    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("composing")}};
+    transmit(room, body(object));
+}
+
+// ---- history ----
+
+std::vector<std::shared_ptr<EventLog>> ChatEngine::materialize(ChatRoom &room, const std::vector<std::int64_t> &rows) {
+    auto &d = ChatRoomPrivate::of(room);
+    std::vector<std::int64_t> missing;
+    for (auto row : rows)
+        if (!d.events.count(row))
+            missing.push_back(row);
+    if (!missing.empty() && m_store) {
+        for (const auto &event : m_store->loadEvents(missing)) {
+            auto &e = EventLogPrivate::of(*event);
+            if (e.message) {
+                auto &m = ChatMessagePrivate::of(*e.message);
+                m.engine = weak_from_this();
+                m.room = room.shared_from_this();
+            }
+            d.events[e.row] = event;
+        }
+    }
+    std::vector<std::shared_ptr<EventLog>> events;
+    events.reserve(rows.size());
+    for (auto row : rows)
+        if (auto it = d.events.find(row); it != d.events.end())
+            events.push_back(it->second);
+    return events;
+}
+
+int ChatEngine::historySize(ChatRoom &room) {
+    auto &d = ChatRoomPrivate::of(room);
+    if (d.size < 0)
+        d.size = m_store ? m_store->countEvents(d.row) : 0;
+    return d.size;
+}
+
+std::list<std::shared_ptr<EventLog>> ChatEngine::history(ChatRoom &room, int begin, int end) {
+    if (!m_store || begin < 0 || (end >= 0 && end <= begin))
+        return {};
+    const int limit = end < 0 ? -1 : end - begin;
+    const auto events = materialize(room, m_store->eventRows(ChatRoomPrivate::of(room).row, begin, limit));
+    return {events.rbegin(), events.rend()};
+}
+
+std::list<std::shared_ptr<Content>> ChatEngine::fileContents(ChatRoom &room) {
+    std::list<std::shared_ptr<Content>> contents;
+    if (!m_store)
+        return contents;
+    for (const auto &event : materialize(room, m_store->fileRows(ChatRoomPrivate::of(room).row)))
+        if (auto message = EventLogPrivate::of(*event).message)
+            for (const auto &content : ChatMessagePrivate::of(*message).contents)
+                if (ContentPrivate::of(*content).fileTransfer)
+                    contents.push_back(content);
+    return contents;
+}
+
+std::shared_ptr<ChatMessage> ChatEngine::findMessage(ChatRoom &room, const std::string &id) {
+    if (!m_store || id.empty())
+        return nullptr;
+    const auto row = m_store->findMessage(ChatRoomPrivate::of(room).row, id);
+    if (!row)
+        return nullptr;
+    const auto events = materialize(room, {row});
+    return events.empty() ? nullptr : EventLogPrivate::of(*events.front()).message;
+}
+
+void ChatEngine::addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatRoomPrivate::of(room);
+    auto event = std::make_shared<EventLog>();
+    auto &e = EventLogPrivate::of(*event);
+    e.type = EventLogType::ConferenceChatMessage;
+    e.creationTime = ChatMessagePrivate::of(*message).time;
+    e.message = message;
+    ChatMessagePrivate::of(*message).event = event;
+    write();
+    m_store->insertEvent(*event, d.row);
+    d.events[e.row] = event;
+    static_cast<void>(historySize(room)); // the size is known before it changes
+    ++d.size;
+    d.lastUpdate = e.creationTime;
+    saveRoom(room);
+}
+
+// ---- sending ----
+
+std::shared_ptr<ChatMessage> ChatEngine::createMessage(ChatRoom &room) {
+    auto &r = ChatRoomPrivate::of(room);
+    auto message = std::make_shared<ChatMessage>();
+    auto &d = ChatMessagePrivate::of(*message);
+    d.engine = weak_from_this();
+    d.room = room.shared_from_this();
+    d.outgoing = true;
+    d.from = r.local;
+    d.to = r.peer;
+    if (r.ephemeral)
+        d.ephemeralLifetime = r.ephemeralLifetime;
+    return message;
+}
+
+void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto room = d.room.lock();
+    if (!room || ChatRoomPrivate::of(*room).deleted)
+        return;
+    if (d.sent && d.state != ChatMessageState::NotDelivered)
+        return;
+    const bool resend = d.sent;
+    d.sent = true;
+    if (d.id.empty())
+        d.id = newId();
+    d.time = std::time(nullptr);
+    d.state = ChatMessageState::InProgress;
+    if (!d.replacesId.empty()) {
+        // An edit: the original takes the new contents everywhere; the edit itself is no history event.
+        if (auto original = findMessage(*room, d.replacesId)) {
+            auto &o = ChatMessagePrivate::of(*original);
+            o.contents = d.contents;
+            o.edited = true;
+            write();
+            m_store->saveMessage(*o.event.lock());
+            m_store->saveContents(*o.event.lock());
+            later([original](ChatEngine &) {
+                notify(ChatMessagePrivate::of(*original).listeners,
+                       [&](ChatMessageListener &l) { l.onContentEdited(original); });
+            });
+        }
+        transmitMessage(message);
+        return;
+    }
+    if (!resend)
+        addEvent(*room, message);
+    else {
+        write();
+        m_store->saveMessage(*d.event.lock());
+    }
+    later([message](ChatEngine &self) {
+        notify(ChatMessagePrivate::of(*message).listeners,
+               [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::InProgress); });
+        self.proceed(message);
+    });
+}
+
+void ChatEngine::proceed(const std::shared_ptr<ChatMessage> &message) {
+    auto &m = ChatMessagePrivate::of(*message);
+    auto room = m.room.lock();
+    if (!room || m.event.expired())
+        return;
+    const auto &account = ChatRoomPrivate::of(*room).account;
+    if (!account) {
+        setState(message, int(ChatMessageState::NotDelivered));
+        return;
+    }
+    if (account->getState() != RegistrationState::Ok) {
+        // Waits for the account's registration.
+        if (m.state != ChatMessageState::PendingDelivery)
+            setState(message, int(ChatMessageState::PendingDelivery));
+        m_core.postDelayed(kPendingRetryMs, [weak = weak_from_this(), message] {
+            if (auto self = weak.lock())
+                self->proceed(message);
+        });
+        return;
+    }
+    if (m.state == ChatMessageState::PendingDelivery)
+        setState(message, int(ChatMessageState::InProgress));
+    std::shared_ptr<Content> file;
+    for (const auto &content : m.contents)
+        if (!ContentPrivate::of(*content).filePath.empty() && ContentPrivate::of(*content).serverFile.empty())
+            file = content;
+    if (!file) {
+        transmitMessage(message);
+        return;
+    }
+    // The file goes to the file server first, the message follows.
+    auto transfer = std::make_shared<ChatTransfer>();
+    transfer->content = file;
+    transfer->upload = true;
+    transfer->source = ContentPrivate::of(*file).filePath;
+    transfer->total = size_t(QFileInfo(q(transfer->source)).size());
+    // Files wait there for the peers of this user only.
+    QDir().mkpath(q(fileServer()));
+    QFile::setPermissions(q(fileServer()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    transfer->target = QDir(q(fileServer())).filePath(q(newId())).toStdString();
+    m.transfer = transfer;
+    setState(message, int(ChatMessageState::FileTransferInProgress));
+    later([message](ChatEngine &engine) { engine.stepTransfer(message); });
+}
+
+void ChatEngine::transmitMessage(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto room = d.room.lock();
+    if (!room)
+        return;
+    QJsonArray contents;
+    for (const auto &content : d.contents) {
+        const auto &c = ContentPrivate::of(*content);
+        QJsonObject part{{QStringLiteral("type"), q(c.type)}, {QStringLiteral("subtype"), q(c.subtype)}};
+        if (c.serverFile.empty()) {
+            part[QStringLiteral("text")] = q(c.text);
+        } else {
+            part[QStringLiteral("name")] = q(c.name);
+            part[QStringLiteral("size")] = qint64(c.size);
+            part[QStringLiteral("file")] = q(c.serverFile);
+            part[QStringLiteral("voice")] = c.voiceRecording;
+            part[QStringLiteral("duration")] = c.duration;
+        }
+        contents.append(part);
+    }
+    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("message")},
+                       {QStringLiteral("id"), q(d.id)},
+                       {QStringLiteral("time"), qint64(d.time)},
+                       {QStringLiteral("contents"), contents},
+                       {QStringLiteral("forward"), d.forward},
+                       {QStringLiteral("reply"), q(d.replyId)},
+                       {QStringLiteral("replaces"), q(d.replacesId)},
+                       {QStringLiteral("ephemeral"), qint64(d.ephemeralLifetime)},
+                       {QStringLiteral("ephemeralNotRead"),
+                        qint64(d.ephemeralLifetime > 0 ? ChatRoomPrivate::of(*room).ephemeralNotReadLifetime : 0)}};
+    const bool edit = !d.replacesId.empty();
+    transmit(*room, body(object), [weak = weak_from_this(), message, edit](bool delivered) {
+        auto self = weak.lock();
+        if (!self || edit)
+            return;
+        auto &m = ChatMessagePrivate::of(*message);
+        if (m.state != ChatMessageState::InProgress && m.state != ChatMessageState::FileTransferDone)
+            return;
+        self->setState(message, int(delivered ? ChatMessageState::Delivered : ChatMessageState::NotDelivered));
+        if (!delivered)
+            return;
+        auto room = m.room.lock();
+        auto event = m.event.lock();
+        if (room && event)
+            notify(ChatRoomPrivate::of(*room).listeners,
+                   [&](ChatRoomListener &l) { l.onChatMessageSent(room, event); });
+    });
+}
+
+void ChatEngine::transmit(ChatRoom &room, const std::string &text, std::function<void(bool)> done) {
+    const auto &r = ChatRoomPrivate::of(room);
+    auto request = SipMessage::request("MESSAGE", r.peer->asStringUriOnly());
+    request.from = r.local->asStringUriOnly();
+    request.fromTag = SipAgent::newTag();
+    request.to = r.peer->asStringUriOnly();
+    request.callId = SipAgent::newCallId();
+    request.cseq = 1;
+    request.contentType = kContentType;
+    request.body = text;
+    auto finished = std::make_shared<bool>(false);
+    auto report = [done, finished](bool delivered) {
+        if (*finished)
+            return;
+        *finished = true;
+        if (done)
+            done(delivered);
+    };
+    agent().sendRequest(
+        request,
+        [report](const SipMessage &response) {
+            if (response.status >= 200)
+                report(response.status < 300);
+        },
+        [report] { report(false); });
+}
+
+void ChatEngine::setState(const std::shared_ptr<ChatMessage> &message, int state) {
+    auto &d = ChatMessagePrivate::of(*message);
+    d.state = ChatMessageState(state);
+    if (d.outgoing)
+        d.time = std::time(nullptr);
+    if (auto event = d.event.lock(); event && m_store) {
+        write();
+        m_store->saveMessage(*event);
+    }
+    notify(d.listeners, [&](ChatMessageListener &l) { l.onMsgStateChanged(message, d.state); });
+}
+
+void ChatEngine::sendReceipt(ChatRoom &room, const std::string &id, const char *state) {
+    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("imdn")},
+                       {QStringLiteral("id"), q(id)},
+                       {QStringLiteral("state"), QLatin1String(state)}};
+    transmit(room, body(object));
+}
+
+// ---- receiving ----
+
+void ChatEngine::onMessage(const SipMessage &request) {
+    const auto respond = [&](int status) {
+        agent().sendResponse(request.response(status, phraseForStatus(status), SipAgent::newTag()));
+    };
+    const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
+    const auto local = identityOf(account);
+    const auto peer = bare(Address::parse(request.from));
+    if (request.contentType != kContentType) {
+        respond(415);
+        return;
+    }
+    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    if (!local || !peer || !document.isObject()) {
+        respond(!local ? 404 : 400);
+        return;
+    }
+    respond(200);
+    const auto object = document.object();
+    const auto kind = object.value(QStringLiteral("kind")).toString();
+    const bool isMessage = kind == QStringLiteral("message");
+    auto room = roomFor(account, local, peer, isMessage);
+    if (!room)
+        return;
+    if (ChatRoomPrivate::of(*room).state == ChatRoomState::Instantiated)
+        setRoomState(room, int(ChatRoomState::Created));
+    const std::string id = s(object.value(QStringLiteral("id")));
+    if (isMessage)
+        onChatMessage(room, request, request.body);
+    else if (kind == QStringLiteral("imdn"))
+        onReceipt(*room, id, s(object.value(QStringLiteral("state"))), peer);
+    else if (kind == QStringLiteral("reaction"))
+        onReaction(room, id, s(object.value(QStringLiteral("body"))), peer);
+    else if (kind == QStringLiteral("retract"))
+        onRetract(room, id);
+    else if (kind == QStringLiteral("composing")) {
+        notify(ChatRoomPrivate::of(*room).listeners,
+               [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, true); });
+        auto core = m_core.core();
+        m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
+    }
+}
+
+void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipMessage &, const std::string &text) {
+    auto &r = ChatRoomPrivate::of(*room);
+    const auto object = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    const std::string id = s(object.value(QStringLiteral("id")));
+    if (id.empty() || findMessage(*room, id))
+        return;
+    std::list<std::shared_ptr<Content>> contents;
+    for (const auto &value : object.value(QStringLiteral("contents")).toArray()) {
+        const auto part = value.toObject();
+        auto content = std::make_shared<Content>();
+        auto &c = ContentPrivate::of(*content);
+        c.type = s(part.value(QStringLiteral("type")));
+        c.subtype = s(part.value(QStringLiteral("subtype")));
+        if (part.contains(QStringLiteral("file"))) {
+            c.name = s(part.value(QStringLiteral("name")));
+            c.size = size_t(part.value(QStringLiteral("size")).toInteger());
+            c.serverFile = s(part.value(QStringLiteral("file")));
+            c.fileTransfer = true;
+            c.voiceRecording = part.value(QStringLiteral("voice")).toBool();
+            c.duration = part.value(QStringLiteral("duration")).toInt();
+        } else {
+            c.text = s(part.value(QStringLiteral("text")));
+        }
+        contents.push_back(content);
+    }
+    const std::string replaces = s(object.value(QStringLiteral("replaces")));
+    if (!replaces.empty()) {
+        // A peer edits only what it sent.
+        auto original = findMessage(*room, replaces);
+        if (!original || ChatMessagePrivate::of(*original).outgoing)
+            return;
+        auto &o = ChatMessagePrivate::of(*original);
+        o.contents = contents;
+        o.edited = true;
+        write();
+        m_store->saveMessage(*o.event.lock());
+        m_store->saveContents(*o.event.lock());
+        notify(o.listeners, [&](ChatMessageListener &l) { l.onContentEdited(original); });
+        return;
+    }
+    auto message = std::make_shared<ChatMessage>();
+    auto &d = ChatMessagePrivate::of(*message);
+    d.engine = weak_from_this();
+    d.room = room;
+    d.sent = true;
+    d.id = id;
+    d.outgoing = false;
+    d.state = ChatMessageState::Delivered;
+    d.from = r.peer;
+    d.to = r.local;
+    d.time = std::time(nullptr);
+    d.forward = object.value(QStringLiteral("forward")).toBool();
+    d.replyId = s(object.value(QStringLiteral("reply")));
+    d.ephemeralLifetime = long(object.value(QStringLiteral("ephemeral")).toInteger());
+    d.contents = contents;
+    for (const auto &content : d.contents)
+        if (ContentPrivate::of(*content).fileTransfer)
+            autoDownload(content);
+    addEvent(*room, message);
+    ++r.unread;
+    saveRoom(*room);
+    if (m_received.empty())
+        later([](ChatEngine &self) { self.deliverReceived(); });
+    m_received.emplace_back(room, message);
+    // An ephemeral message left unread goes after the sender's not-read lifetime.
+    const auto notRead = object.value(QStringLiteral("ephemeralNotRead")).toInteger();
+    if (d.ephemeralLifetime > 0 && notRead > 0)
+        m_core.postDelayed(int(notRead) * 1000, [weak = weak_from_this(), message] {
+            auto self = weak.lock();
+            const auto &m = ChatMessagePrivate::of(*message);
+            if (self && !m.read && m.ephemeralExpire == 0)
+                self->expire(message);
+        });
+}
+
+void ChatEngine::autoDownload(const std::shared_ptr<Content> &content) {
+    auto &c = ContentPrivate::of(*content);
+    const int max = m_core.q.getMaxSizeForAutoDownloadIncomingFiles();
+    if (max < 0 || (max > 0 && c.size > size_t(max)))
+        return;
+    QString folder =
+        m_core.chatFilesDirs.empty() ? q(Factory::get()->getDownloadDir()) : q(m_core.chatFilesDirs.front());
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString target = freePath(folder, plainName(c.name));
+    if (QFile::copy(q(fileServer()) + QLatin1Char('/') + plainName(c.serverFile), target))
+        c.filePath = target.toStdString();
+}
+
+void ChatEngine::deliverReceived() {
+    auto received = std::move(m_received);
+    m_received.clear();
+    std::vector<std::shared_ptr<ChatRoom>> order;
+    for (const auto &[room, message] : received)
+        if (std::find(order.begin(), order.end(), room) == order.end())
+            order.push_back(room);
+    auto core = m_core.core();
+    for (const auto &room : order) {
+        std::list<std::shared_ptr<EventLog>> events;
+        std::list<std::shared_ptr<ChatMessage>> messages;
+        for (const auto &[r, message] : received)
+            if (r == room && !ChatMessagePrivate::of(*message).event.expired()) {
+                events.push_back(ChatMessagePrivate::of(*message).event.lock());
+                messages.push_back(message);
+            }
+        if (messages.empty())
+            continue;
+        notify(ChatRoomPrivate::of(*room).listeners,
+               [&](ChatRoomListener &l) { l.onChatMessagesReceived(room, events); });
+        m_core.listeners.notify([&](CoreListener &l) { l.onMessagesReceived(core, room, messages); });
+        for (const auto &message : messages)
+            sendReceipt(*room, ChatMessagePrivate::of(*message).id, "delivered");
+    }
+}
+
+void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::string &state,
+                           const std::shared_ptr<const Address> &from) {
+    auto message = findMessage(room, id);
+    if (!message || !ChatMessagePrivate::of(*message).outgoing)
+        return;
+    auto &d = ChatMessagePrivate::of(*message);
+    const bool displayed = state == "displayed";
+    const auto newState = displayed ? ChatMessageState::Displayed : ChatMessageState::DeliveredToUser;
+    auto &receipt = d.receipts[aor(from)];
+    if (receipt.address && (receipt.state == newState || receipt.state == ChatMessageState::Displayed))
+        return;
+    receipt = {from, newState, std::time(nullptr)};
+    write();
+    if (auto event = d.event.lock())
+        m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(from), from->asString(), int(newState), receipt.time);
+    const bool forward =
+        d.state != ChatMessageState::Displayed &&
+        (displayed || d.state == ChatMessageState::Delivered || d.state == ChatMessageState::InProgress);
+    if (forward)
+        setState(message, int(newState));
+    auto imdn = std::make_shared<const ParticipantImdnState>(from, newState, receipt.time);
+    notify(d.listeners, [&](ChatMessageListener &l) { l.onParticipantImdnStateChanged(message, imdn); });
+    auto shared = room.shared_from_this();
+    notify(ChatRoomPrivate::of(room).listeners,
+           [&](ChatRoomListener &l) { l.onChatMessageParticipantImdnStateChanged(shared, message, imdn); });
+    if (displayed && d.ephemeralLifetime > 0 && d.ephemeralExpire == 0)
+        startEphemeral(message);
+}
+
+void ChatEngine::onReaction(const std::shared_ptr<ChatRoom> &room, const std::string &id, const std::string &text,
+                            const std::shared_ptr<const Address> &from) {
+    auto message = findMessage(*room, id);
+    if (!message)
+        return;
+    auto &d = ChatMessagePrivate::of(*message);
+    write();
+    if (auto event = d.event.lock())
+        m_store->saveReaction(EventLogPrivate::of(*event).row, aor(from), from->asString(), text);
+    auto core = m_core.core();
+    if (text.empty()) {
+        if (!d.reactions.erase(aor(from)))
+            return;
+        notify(d.listeners, [&](ChatMessageListener &l) { l.onReactionRemoved(message, from); });
+        m_core.listeners.notify([&](CoreListener &l) { l.onReactionRemoved(core, room, message, from); });
+        return;
+    }
+    auto reaction = std::make_shared<ChatMessageReaction>(message, text, from);
+    d.reactions[aor(from)] = reaction;
+    notify(d.listeners, [&](ChatMessageListener &l) { l.onNewMessageReaction(message, reaction); });
+    notify(ChatRoomPrivate::of(*room).listeners,
+           [&](ChatRoomListener &l) { l.onNewMessageReaction(room, message, reaction); });
+    m_core.listeners.notify([&](CoreListener &l) { l.onNewMessageReaction(core, room, message, reaction); });
+}
+
+void ChatEngine::onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id) {
+    // A peer retracts only what it sent.
+    auto message = findMessage(*room, id);
+    if (!message || ChatMessagePrivate::of(*message).outgoing || ChatMessagePrivate::of(*message).retracted)
+        return;
+    auto &d = ChatMessagePrivate::of(*message);
+    auto &r = ChatRoomPrivate::of(*room);
+    if (!d.outgoing && !d.read && r.unread > 0)
+        --r.unread;
+    d.retracted = true;
+    d.contents.remove_if([](const std::shared_ptr<Content> &c) { return ContentPrivate::of(*c).serverFile.empty(); });
+    write();
+    if (auto event = d.event.lock()) {
+        m_store->saveMessage(*event);
+        m_store->saveContents(*event);
+    }
+    saveRoom(*room);
+    notify(d.listeners, [&](ChatMessageListener &l) { l.onRetracted(message); });
+}
+
+// ---- reading, deleting, retracting, reacting ----
+
+void ChatEngine::markAsRead(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto room = d.room.lock();
+    if (!room || d.outgoing || d.read)
+        return;
+    auto &r = ChatRoomPrivate::of(*room);
+    d.read = true;
+    d.state = ChatMessageState::Displayed;
+    if (!d.retracted && r.unread > 0)
+        --r.unread;
+    write();
+    if (auto event = d.event.lock())
+        m_store->saveMessage(*event);
+    saveRoom(*room);
+    sendReceipt(*room, d.id, "displayed");
+    later([message](ChatEngine &self) {
+        auto &m = ChatMessagePrivate::of(*message);
+        notify(m.listeners, [&](ChatMessageListener &l) { l.onMsgStateChanged(message, m.state); });
+        if (m.ephemeralLifetime > 0 && m.ephemeralExpire == 0)
+            self.startEphemeral(message);
+    });
+}
+
+void ChatEngine::markRoomAsRead(ChatRoom &room) {
+    auto &r = ChatRoomPrivate::of(room);
+    if (!m_store)
+        return;
+    for (const auto &event : materialize(room, m_store->unreadRows(r.row)))
+        if (auto message = EventLogPrivate::of(*event).message)
+            markAsRead(message);
+    r.unread = 0;
+    saveRoom(room);
+    later([shared = room.shared_from_this()](ChatEngine &self) {
+        notify(ChatRoomPrivate::of(*shared).listeners, [&](ChatRoomListener &l) { l.onChatRoomRead(shared); });
+        auto core = self.m_core.core();
+        self.m_core.listeners.notify([&](CoreListener &l) { l.onChatRoomRead(core, shared); });
+    });
+}
+
+void ChatEngine::startEphemeral(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    d.ephemeralExpire = std::time(nullptr) + d.ephemeralLifetime;
+    auto event = d.event.lock();
+    if (event) {
+        write();
+        m_store->saveMessage(*event);
+    }
+    notify(d.listeners, [&](ChatMessageListener &l) { l.onEphemeralMessageTimerStarted(message); });
+    if (auto room = d.room.lock(); room && event)
+        notify(ChatRoomPrivate::of(*room).listeners,
+               [&](ChatRoomListener &l) { l.onEphemeralMessageTimerStarted(room, event); });
+    m_core.postDelayed(int(d.ephemeralLifetime) * 1000, [weak = weak_from_this(), message] {
+        if (auto self = weak.lock())
+            self->expire(message);
+    });
+}
+
+void ChatEngine::expire(const std::shared_ptr<ChatMessage> &message) {
+    auto &m = ChatMessagePrivate::of(*message);
+    auto room = m.room.lock();
+    auto event = m.event.lock();
+    // Nothing to announce for a message already deleted.
+    if (!room || !event || !ChatRoomPrivate::of(*room).events.count(EventLogPrivate::of(*event).row))
+        return;
+    notify(m.listeners, [&](ChatMessageListener &l) { l.onEphemeralMessageDeleted(message); });
+    notify(ChatRoomPrivate::of(*room).listeners,
+           [&](ChatRoomListener &l) { l.onEphemeralMessageDeleted(room, event); });
+}
+
+void ChatEngine::deleteMessage(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
+    if (!message)
+        return;
+    auto &d = ChatMessagePrivate::of(*message);
+    auto event = d.event.lock();
+    auto &r = ChatRoomPrivate::of(room);
+    if (!event || d.room.lock().get() != &room || !r.events.count(EventLogPrivate::of(*event).row))
+        return;
+    if (d.transfer)
+        cancelTransfer(message);
+    if (!d.outgoing && !d.read && !d.retracted && r.unread > 0)
+        --r.unread;
+    if (m_core.chatFilesDeletion)
+        for (const auto &content : d.contents)
+            if (ContentPrivate::of(*content).fileTransfer && !d.outgoing &&
+                !ContentPrivate::of(*content).filePath.empty())
+                QFile::remove(q(ContentPrivate::of(*content).filePath));
+    const auto row = EventLogPrivate::of(*event).row;
+    r.events.erase(row);
+    static_cast<void>(historySize(room)); // the size is known before it changes
+    if (r.size > 0)
+        --r.size;
+    write();
+    m_store->removeEvent(row);
+    saveRoom(room);
+}
+
+void ChatEngine::deleteHistory(ChatRoom &room) {
+    auto &r = ChatRoomPrivate::of(room);
+    write();
+    m_store->removeEventsOf(r.row);
+    r.events.clear();
+    r.size = 0;
+    r.unread = 0;
+    saveRoom(room);
+}
+
+void ChatEngine::retract(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
+    if (!message || !message->isRetractable())
+        return;
+    auto &d = ChatMessagePrivate::of(*message);
+    d.retracted = true;
+    d.contents.remove_if([](const std::shared_ptr<Content> &c) { return ContentPrivate::of(*c).serverFile.empty(); });
+    write();
+    if (auto event = d.event.lock()) {
+        m_store->saveMessage(*event);
+        m_store->saveContents(*event);
+    }
+    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("retract")}, {QStringLiteral("id"), q(d.id)}};
+    transmit(room, body(object));
+    later([message](ChatEngine &) {
+        notify(ChatMessagePrivate::of(*message).listeners, [&](ChatMessageListener &l) { l.onRetracted(message); });
+    });
+}
+
+void ChatEngine::sendReaction(const std::shared_ptr<ChatMessage> &message, const std::string &text) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto room = d.room.lock();
+    if (!room || d.event.expired())
+        return;
+    const auto own = ChatRoomPrivate::of(*room).local;
+    write();
+    m_store->saveReaction(EventLogPrivate::of(*d.event.lock()).row, aor(own), own->asString(), text);
+    if (text.empty()) {
+        d.reactions.erase(aor(own));
+    } else {
+        auto reaction = std::make_shared<ChatMessageReaction>(message, text, own);
+        d.reactions[aor(own)] = reaction;
+        later([message, reaction](ChatEngine &) {
+            notify(ChatMessagePrivate::of(*message).listeners,
+                   [&](ChatMessageListener &l) { l.onNewMessageReaction(message, reaction); });
+        });
+    }
+    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("reaction")},
+                       {QStringLiteral("id"), q(d.id)},
+                       {QStringLiteral("body"), q(text)}};
+    transmit(*room, body(object));
+}
+
+// ---- files ----
+
+bool ChatEngine::download(const std::shared_ptr<ChatMessage> &message, const std::shared_ptr<Content> &content) {
+    auto &d = ChatMessagePrivate::of(*message);
+    if (!content || std::find(d.contents.begin(), d.contents.end(), content) == d.contents.end() || d.transfer)
+        return false;
+    const auto &c = ContentPrivate::of(*content);
+    if (!c.fileTransfer || c.serverFile.empty() || c.filePath.empty() || QFileInfo::exists(q(c.filePath)))
+        return false;
+    auto transfer = std::make_shared<ChatTransfer>();
+    transfer->content = content;
+    transfer->source = (q(fileServer()) + QLatin1Char('/') + plainName(c.serverFile)).toStdString();
+    transfer->target = c.filePath;
+    transfer->total = c.size;
+    d.transfer = transfer;
+    d.state = ChatMessageState::FileTransferInProgress;
+    write();
+    if (auto event = d.event.lock()) {
+        m_store->saveMessage(*event);
+        m_store->saveContents(*event);
+    }
+    later([message, transfer](ChatEngine &self) {
+        if (transfer->cancelled)
+            return;
+        notify(ChatMessagePrivate::of(*message).listeners,
+               [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::FileTransferInProgress); });
+        self.later([message](ChatEngine &engine) { engine.stepTransfer(message); });
+    });
+    return true;
+}
+
+void ChatEngine::stepTransfer(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto transfer = d.transfer;
+    if (!transfer || transfer->cancelled)
+        return;
+    QFile source(q(transfer->source));
+    QFile target(q(transfer->target));
+    const bool ok = source.open(QIODevice::ReadOnly) && source.seek(qint64(transfer->offset)) &&
+                    target.open(transfer->offset == 0 ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                      : QIODevice::WriteOnly | QIODevice::Append);
+    QByteArray chunk = ok ? source.read(kChunk) : QByteArray();
+    if (!ok || (chunk.isEmpty() && transfer->offset < transfer->total) || target.write(chunk) != chunk.size()) {
+        target.close();
+        QFile::remove(q(transfer->target));
+        d.transfer.reset();
+        setState(message, int(ChatMessageState::FileTransferError));
+        return;
+    }
+    target.close();
+    transfer->offset += size_t(chunk.size());
+    transfer->total = std::max(transfer->total, transfer->offset);
+    notify(d.listeners, [&](ChatMessageListener &l) {
+        l.onFileTransferProgressIndication(message, transfer->content, transfer->offset, transfer->total);
+    });
+    if (!source.atEnd() && !chunk.isEmpty()) {
+        later([message](ChatEngine &self) { self.stepTransfer(message); });
+        return;
+    }
+    d.transfer.reset();
+    auto &c = ContentPrivate::of(*transfer->content);
+    if (transfer->upload) {
+        c.serverFile = QFileInfo(q(transfer->target)).fileName().toStdString();
+        c.fileTransfer = true;
+        c.size = transfer->offset;
+        if (c.name.empty())
+            c.name = QFileInfo(q(c.filePath)).fileName().toStdString();
+    }
+    write();
+    if (auto event = d.event.lock())
+        m_store->saveContents(*event);
+    notify(d.listeners, [&](ChatMessageListener &l) { l.onFileTransferTerminated(message, transfer->content); });
+    setState(message, int(ChatMessageState::FileTransferDone));
+    if (transfer->upload)
+        transmitMessage(message);
+}
+
+void ChatEngine::cancelTransfer(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto transfer = d.transfer;
+    if (!transfer)
+        return;
+    transfer->cancelled = true;
+    d.transfer.reset();
+    QFile::remove(q(transfer->target));
+    d.state = ChatMessageState::FileTransferCancelling;
+    write();
+    if (auto event = d.event.lock())
+        m_store->saveMessage(*event);
+    later([message](ChatEngine &) {
+        notify(ChatMessagePrivate::of(*message).listeners,
+               [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::FileTransferCancelling); });
+    });
+}
+
+} // namespace vorlane

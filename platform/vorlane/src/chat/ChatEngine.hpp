@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorlane {
+
+class Account;
+class Address;
+class ChatMessage;
+class ChatRoom;
+class ConferenceParams;
+class Content;
+class CorePrivate;
+class EventLog;
+class SipAgent;
+class SqliteChatStore;
+struct SipMessage;
+
+// The chat rooms of one core: one-to-one rooms whose messages, receipts, reactions, edits and
+// retractions cross the network as SIP MESSAGE requests with a JSON body; files go through the
+// file server folder; everything is kept in the chat store.
+class ChatEngine : public std::enable_shared_from_this<ChatEngine> {
+public:
+    explicit ChatEngine(CorePrivate &core);
+    ~ChatEngine();
+    ChatEngine(const ChatEngine &) = delete;
+    ChatEngine &operator=(const ChatEngine &) = delete;
+
+    // Takes the MESSAGE requests the core receives.
+    void attach();
+    // Reads the stored rooms; at each start.
+    void load();
+    // Writes what is pending; at stop.
+    void flush();
+
+    // Rooms.
+    std::shared_ptr<ChatRoom> createRoom(const std::shared_ptr<ConferenceParams> &params,
+                                         const std::list<std::shared_ptr<Address>> &participants);
+    [[nodiscard]] std::shared_ptr<ChatRoom> searchRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                       const std::shared_ptr<const Address> &local,
+                                                       const std::list<std::shared_ptr<Address>> &participants);
+    void deleteRoom(const std::shared_ptr<ChatRoom> &room);
+    [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> rooms() const;
+    // The rooms of that account; of every account of the core for null.
+    [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> roomsOf(const Account *account) const;
+    [[nodiscard]] int unreadOf(const Account *account) const;
+    void saveRoom(ChatRoom &room);
+    void composing(ChatRoom &room);
+
+    // Messages.
+    std::shared_ptr<ChatMessage> createMessage(ChatRoom &room);
+    void send(const std::shared_ptr<ChatMessage> &message);
+    void markRoomAsRead(ChatRoom &room);
+    void markAsRead(const std::shared_ptr<ChatMessage> &message);
+    void deleteMessage(ChatRoom &room, const std::shared_ptr<ChatMessage> &message);
+    void deleteHistory(ChatRoom &room);
+    void retract(ChatRoom &room, const std::shared_ptr<ChatMessage> &message);
+    void sendReaction(const std::shared_ptr<ChatMessage> &message, const std::string &body);
+    bool download(const std::shared_ptr<ChatMessage> &message, const std::shared_ptr<Content> &content);
+    void cancelTransfer(const std::shared_ptr<ChatMessage> &message);
+
+    // History.
+    [[nodiscard]] int historySize(ChatRoom &room);
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>> history(ChatRoom &room, int begin, int end);
+    [[nodiscard]] std::list<std::shared_ptr<Content>> fileContents(ChatRoom &room);
+    [[nodiscard]] std::shared_ptr<ChatMessage> findMessage(ChatRoom &room, const std::string &id);
+
+private:
+    void onMessage(const SipMessage &request);
+    void onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipMessage &request, const std::string &body);
+    void onReceipt(ChatRoom &room, const std::string &id, const std::string &state,
+                   const std::shared_ptr<const Address> &from);
+    void onReaction(const std::shared_ptr<ChatRoom> &room, const std::string &id, const std::string &body,
+                    const std::shared_ptr<const Address> &from);
+    void onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id);
+    void deliverReceived();
+
+    // Sends a chat request of that body to the room's peer; `done` gets true on a 2xx answer.
+    void transmit(ChatRoom &room, const std::string &body, std::function<void(bool)> done = {});
+    // After InProgress: waits for the registration, uploads the file, then transmits.
+    void proceed(const std::shared_ptr<ChatMessage> &message);
+    void transmitMessage(const std::shared_ptr<ChatMessage> &message);
+    void sendReceipt(ChatRoom &room, const std::string &id, const char *state);
+    void setState(const std::shared_ptr<ChatMessage> &message, int state);
+    void startEphemeral(const std::shared_ptr<ChatMessage> &message);
+    // Announces the end of an ephemeral message still in its room.
+    void expire(const std::shared_ptr<ChatMessage> &message);
+    void stepTransfer(const std::shared_ptr<ChatMessage> &message);
+    void autoDownload(const std::shared_ptr<Content> &content);
+    void addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &message);
+    std::vector<std::shared_ptr<EventLog>> materialize(ChatRoom &room, const std::vector<std::int64_t> &rows);
+    std::shared_ptr<ChatRoom> roomFor(const std::shared_ptr<Account> &account,
+                                      const std::shared_ptr<const Address> &local,
+                                      const std::shared_ptr<const Address> &peer, bool create);
+    void setRoomState(const std::shared_ptr<ChatRoom> &room, int state);
+    // Schedules the commit of this iteration's writes.
+    void write();
+    // Runs `step` on the next iterate(), unless the engine is gone by then.
+    void later(std::function<void(ChatEngine &)> step);
+    [[nodiscard]] SipAgent &agent() const;
+    [[nodiscard]] std::string fileServer() const;
+
+    CorePrivate &m_core;
+    std::unique_ptr<SqliteChatStore> m_store;
+    std::list<std::shared_ptr<ChatRoom>> m_rooms;
+    std::vector<std::pair<std::shared_ptr<ChatRoom>, std::shared_ptr<ChatMessage>>> m_received;
+    bool m_loaded = false;
+};
+
+} // namespace vorlane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/ListenerSet.hpp"
+#include "vorlane/ChatRoom.hpp"
+#include "vorlane/ChatRoomListener.hpp"
+
+namespace vorlane {
+
+class ChatEngine;
+
+class ChatRoomPrivate {
+public:
+    static ChatRoomPrivate &of(const ChatRoom &room) { return *room.d; }
+
+    std::weak_ptr<ChatEngine> engine;
+    ListenerSet<ChatRoomListener> listeners;
+    std::int64_t row = 0;
+    std::string identifier;
+    std::shared_ptr<const Address> local, peer;
+    std::shared_ptr<Account> account;
+    unsigned capabilities = 0;
+    ChatRoomState state = ChatRoomState::None;
+    std::string subject;
+    bool muted = false;
+    bool ephemeral = false;
+    long ephemeralLifetime = 0;
+    long ephemeralNotReadLifetime = 0;
+    time_t lastUpdate = 0;
+    int unread = 0;
+    int size = -1; // number of history events; -1 until counted
+    bool deleted = false;
+    // The events handed out so far, by row: the same object on every read.
+    std::map<std::int64_t, std::shared_ptr<EventLog>> events;
+};
+
+} // namespace vorlane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "vorlane/Content.hpp"
+
+namespace vorlane {
+
+class ContentPrivate {
+public:
+    static ContentPrivate &of(const Content &content) { return *content.d; }
+
+    std::string type, subtype, name, filePath, text;
+    size_t size = 0;
+    int duration = 0;
+    bool fileTransfer = false;
+    bool encrypted = false;
+    bool voiceRecording = false;
+    // Where the file waits on the file server once uploaded; empty before.
+    std::string serverFile;
+};
+
+} // namespace vorlane

@@ -1,0 +1,39 @@
+#include "vorlane/EventLog.hpp"
+
+#include "chat/EventLogPrivate.hpp"
+
+namespace vorlane {
+
+EventLog::EventLog()
+    : d(std::make_unique<EventLogPrivate>()) {}
+EventLog::~EventLog() = default;
+
+EventLog::Type EventLog::getType() const {
+    return d->type;
+}
+time_t EventLog::getCreationTime() const {
+    return d->creationTime;
+}
+std::shared_ptr<ChatMessage> EventLog::getChatMessage() const {
+    return d->message;
+}
+std::shared_ptr<CallLog> EventLog::getCallLog() const {
+    return nullptr;
+}
+std::shared_ptr<const Address> EventLog::getParticipantAddress() const {
+    return nullptr;
+}
+std::string EventLog::getSubject() const {
+    return {};
+}
+EventLog::SecurityEventType EventLog::getSecurityEventType() const {
+    return SecurityEventType::None;
+}
+std::shared_ptr<const Address> EventLog::getSecurityEventFaultyDeviceAddress() const {
+    return nullptr;
+}
+long EventLog::getEphemeralMessageLifetime() const {
+    return 0;
+}
+
+} // namespace vorlane

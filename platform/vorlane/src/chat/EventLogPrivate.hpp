@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "vorlane/EventLog.hpp"
+
+namespace vorlane {
+
+class EventLogPrivate {
+public:
+    static EventLogPrivate &of(const EventLog &event) { return *event.d; }
+
+    EventLogType type = EventLogType::None;
+    time_t creationTime = 0;
+    std::shared_ptr<ChatMessage> message;
+    std::int64_t row = 0; // its row in the store; 0 before it is stored
+};
+
+} // namespace vorlane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace vorlane {
+
+class Call;
+class CorePrivate;
+class CoreListener;
+class Friend;
+class FriendList;
+struct SipMessage;
+class SqliteFriendStore;
+
+// The contacts of one core: the stored friend lists, the presence subscriptions to the contacts'
+// addresses and the devices met at those addresses during calls.
+class FriendEngine : public std::enable_shared_from_this<FriendEngine> {
+public:
+    explicit FriendEngine(CorePrivate &core);
+    ~FriendEngine();
+    FriendEngine(const FriendEngine &) = delete;
+    FriendEngine &operator=(const FriendEngine &) = delete;
+
+    // A new contact of this core, in no list.
+    [[nodiscard]] std::shared_ptr<Friend> createFriend();
+    // Reads the stored lists into the core once; each is reported created by a later iterate().
+    void load();
+    // The core is On: subscribes to the contacts' presence.
+    void onCoreOn();
+    // The core left the network: the subscriptions are gone with it.
+    void onStop();
+    void listAdded(const std::shared_ptr<FriendList> &list);
+    void listRemoved(const std::shared_ptr<FriendList> &list);
+    // Subscribes to every address of every list that wants subscriptions.
+    void subscribeAll();
+    // A presence NOTIFY of one of this core's subscriptions.
+    void onPresenceNotify(const SipMessage &request);
+    // The remote device of a call in progress becomes a device of the contacts at its address.
+    void onCallEstablished(const std::shared_ptr<Call> &call);
+
+    // Hooks of the contacts and lists: each finds the engine of the object's core, when it has one.
+    static void touch(Friend &contact);
+    static void subscribe(Friend &contact);
+    static void listChanged(FriendList &list);
+    static void friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact);
+    static void friendRemoved(FriendList &list, Friend &contact);
+    static void subscribe(FriendList &list);
+    // Ends the subscriptions to the addresses of the list's members.
+    static void unsubscribe(FriendList &list);
+    static void synchronize(FriendList &list);
+
+private:
+    class CallWatcher;
+    static std::shared_ptr<FriendEngine> engineOf(const FriendList &list);
+    void store(Friend &contact);
+    void storeList(FriendList &list);
+    void subscribeAddress(const std::string &uri);
+    void unsubscribeAddress(const std::string &uri);
+    [[nodiscard]] std::string watcherUri() const;
+    [[nodiscard]] bool running() const;
+
+    CorePrivate &m_core;
+    std::unique_ptr<SqliteFriendStore> m_store;
+    std::shared_ptr<CoreListener> m_watcher;
+    bool m_loaded = false;
+    std::set<std::string> m_subscribed;             // addresses (URI only)
+    struct Dialog {
+        std::string uri, watcher, fromTag;
+        bool ending = false;
+    };
+    std::map<std::string, Dialog> m_dialogs; // by subscription call id
+};
+
+} // namespace vorlane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "core/ListenerSet.hpp"
+#include "vorlane/FriendEnums.hpp"
+#include "vorlane/FriendListListener.hpp"
+#include "vorlane/FriendListener.hpp"
+
+namespace vorlane {
+
+class Address;
+class Core;
+class Friend;
+class FriendDevice;
+class FriendList;
+class FriendPhoneNumber;
+class PresenceModel;
+class Vcard;
+
+// The state of one contact.
+class FriendPrivate {
+public:
+    std::string name;
+    std::shared_ptr<Vcard> vcard;
+    std::shared_ptr<const Address> defaultAddress;
+    std::list<std::shared_ptr<Address>> addresses;
+    std::list<std::shared_ptr<FriendPhoneNumber>> phoneNumbers;
+    bool starred = false;
+    std::shared_ptr<PresenceModel> presence;
+    std::list<std::shared_ptr<FriendDevice>> devices;
+    std::weak_ptr<FriendList> list;
+    std::weak_ptr<Core> core;
+    ListenerSet<FriendListener> listeners;
+    int editDepth = 0;
+    bool pendingStore = false;
+    // Row of the contact in the core's store; 0 while not stored.
+    long long storageId = 0;
+};
+
+// The state of one friend list.
+class FriendListPrivate {
+public:
+    std::string displayName, uri;
+    FriendListType type = FriendListType::Default;
+    bool subscriptions = true;
+    std::list<std::shared_ptr<Friend>> friends;
+    // The core that made the list; the list is stored once that core has added it.
+    std::weak_ptr<Core> core;
+    bool added = false;
+    long long storageId = 0;
+    ListenerSet<FriendListListener> listeners;
+};
+
+} // namespace vorlane

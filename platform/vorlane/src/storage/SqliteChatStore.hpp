@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/SqliteDatabase.hpp"
+
+namespace vorlane {
+
+class ChatMessage;
+class ChatRoom;
+class EventLog;
+
+// Chat rooms, their history events, message contents, receipts and reactions in "chat.db". Writes
+// made during one iteration go into one transaction, committed by commit().
+class SqliteChatStore {
+public:
+    explicit SqliteChatStore(const std::string &path);
+    ~SqliteChatStore();
+    SqliteChatStore(const SqliteChatStore &) = delete;
+    SqliteChatStore &operator=(const SqliteChatStore &) = delete;
+
+    static std::unique_ptr<SqliteChatStore> open(const std::string &folder);
+
+    // True when this write opened the transaction: the caller schedules the commit.
+    bool begin();
+    void commit();
+
+    // Rooms: every field of ChatRoomPrivate except the account, found from the local address.
+    [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> loadRooms();
+    void saveRoom(ChatRoom &room);
+    void removeRoom(std::int64_t row);
+
+    // Events of message type with their message.
+    void insertEvent(EventLog &event, std::int64_t roomRow);
+    void saveMessage(const EventLog &event);
+    void saveContents(const EventLog &event);
+    void saveReceipt(std::int64_t eventRow, const std::string &aor, const std::string &address, int state, time_t time);
+    void saveReaction(std::int64_t eventRow, const std::string &aor, const std::string &address,
+                      const std::string &body);
+    void removeEvent(std::int64_t row);
+    void removeEventsOf(std::int64_t roomRow);
+
+    [[nodiscard]] int countEvents(std::int64_t roomRow);
+    // Rows newest first.
+    [[nodiscard]] std::vector<std::int64_t> eventRows(std::int64_t roomRow, int offset, int limit);
+    [[nodiscard]] std::vector<std::int64_t> unreadRows(std::int64_t roomRow);
+    [[nodiscard]] std::vector<std::int64_t> fileRows(std::int64_t roomRow);
+    [[nodiscard]] std::int64_t findMessage(std::int64_t roomRow, const std::string &messageId);
+    // Rows of messages whose ephemeral countdown runs, with their room.
+    [[nodiscard]] std::vector<std::pair<std::int64_t, std::int64_t>> ephemeralRows();
+    // New event objects for the rows, in the order given; missing rows are skipped.
+    [[nodiscard]] std::vector<std::shared_ptr<EventLog>> loadEvents(const std::vector<std::int64_t> &rows);
+
+private:
+    SqliteDatabase m_db;
+    bool m_inTransaction = false;
+};
+
+} // namespace vorlane

@@ -1,0 +1,56 @@
+#include "support/business/ServiceBench.hpp"
+
+#include <QTest>
+
+#include "service/TolvarService.hpp"
+#include <vorlane/Switchboard.hpp>
+
+ServiceBench::ServiceBench() {
+    vorlane::Switchboard::instance().reset();
+    m_core = std::make_unique<CoreModelFixture>();
+    m_fake = std::make_unique<BusinessFake>();
+    m_ready = m_core->isReady() && m_fake->start();
+    m_fake->account().serveOnSwitchboard();
+}
+
+ServiceBench::~ServiceBench() = default;
+
+std::unique_ptr<TolvarService> ServiceBench::makeService(const std::function<void(TolvarServiceConfig &)> &tune) {
+    TolvarServiceConfig config = m_fake->config();
+    if (tune)
+        tune(config);
+    auto service = std::make_unique<TolvarService>(config, nullptr);
+    service->onCoreStarted();
+    return service;
+}
+
+void ServiceBench::reset() {
+    m_fake->server().clearOverrides();
+    m_fake->server().clearRequests();
+    m_fake->account().reset();
+    m_core->clearAccounts();
+}
+
+bool ServiceBench::signInDemo(TolvarService &service, bool remember) {
+    service.signIn(QString::fromLatin1(BusinessFake::kDemoUser), QString::fromLatin1(BusinessFake::kDemoPassword),
+                   remember);
+    return QTest::qWaitFor([&service] { return service.property("signedIn").toBool(); }, 20000);
+}
+
+bool ServiceBench::waitIdle(TolvarService &service) {
+    return QTest::qWaitFor([&service] { return !service.property("busy").toBool(); }, 20000);
+}
+
+HttpResponse ServiceBench::json(int status, const QByteArray &body) {
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return response;
+}
+
+HttpResponse ServiceBench::dropped() {
+    HttpResponse response;
+    response.drop = true;
+    return response;
+}
