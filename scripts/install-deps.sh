@@ -21,7 +21,7 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# npm installs the pinned icon set at configure time; any npm on the path will do.
+# npm installs the pinned icon, font and emoji sets at configure time; any npm on the path will do.
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -162,10 +162,11 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
 }
 
 void DownloadablePayloadTypeCore::loadLibrary(const QString &filePath) {
-    // An update waits under its ".in" name for the next start and is not loaded now.
+    // An update waits under its ".in" name for the next start and is not loaded now. The table's names are
+    // those of the codecs' own platform, so the name is checked against the table, not the local suffixes.
     const QString name = QFileInfo(filePath).fileName();
     bool success = false;
-    if (QLibrary::isLibrary(name) && ToolModel::getDownloadableCodecNames().contains(name)) {
+    if (ToolModel::getDownloadableCodecNames().contains(name)) {
         QLibrary library(filePath);
         success = library.load();
         if (!success)

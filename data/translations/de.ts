@@ -562,4 +562,96 @@
         <translation>Ungültige Adresse</translation>
     </message>
 </context>
+<context>
+    <name>utils</name>
+    <message numerus="yes">
+        <source>formatYears</source>
+        <translation>
+            <numerusform>ein Jahr</numerusform>
+            <numerusform>%1 Jahre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatMonths</source>
+        <translation>
+            <numerusform>ein Monat</numerusform>
+            <numerusform>%1 Monate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatWeeks</source>
+        <translation>
+            <numerusform>eine Woche</numerusform>
+            <numerusform>%1 Wochen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatDays</source>
+        <translation>
+            <numerusform>ein Tag</numerusform>
+            <numerusform>%1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatHours</source>
+        <translation>
+            <numerusform>eine Stunde</numerusform>
+            <numerusform>%1 Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatMinutes</source>
+        <translation>
+            <numerusform>eine Minute</numerusform>
+            <numerusform>%1 Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatSeconds</source>
+        <translation>
+            <numerusform>eine Sekunde</numerusform>
+            <numerusform>%1 Sekunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>okButton</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>codec_install</source>
+        <translation>Codec-Installation</translation>
+    </message>
+    <message>
+        <source>download_codec</source>
+        <translation>Codec %1 (%2) herunterladen?</translation>
+    </message>
+    <message>
+        <source>loading_popup_codec_install_progress</source>
+        <translation>Download läuft…</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_success_text</source>
+        <translation>Der Codec wurde erfolgreich installiert.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_error_text</source>
+        <translation>Der Codec konnte nicht installiert werden.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_save_error_text</source>
+        <translation>Der Codec konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_download_error_text</source>
+        <translation>Der Codec konnte nicht heruntergeladen werden.</translation>
+    </message>
+</context>
 </TS>

@@ -562,4 +562,96 @@
         <translation>Invalid address</translation>
     </message>
 </context>
+<context>
+    <name>utils</name>
+    <message numerus="yes">
+        <source>formatYears</source>
+        <translation>
+            <numerusform>one year</numerusform>
+            <numerusform>%1 years</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatMonths</source>
+        <translation>
+            <numerusform>one month</numerusform>
+            <numerusform>%1 months</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatWeeks</source>
+        <translation>
+            <numerusform>one week</numerusform>
+            <numerusform>%1 weeks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatDays</source>
+        <translation>
+            <numerusform>one day</numerusform>
+            <numerusform>%1 days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatHours</source>
+        <translation>
+            <numerusform>one hour</numerusform>
+            <numerusform>%1 hours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatMinutes</source>
+        <translation>
+            <numerusform>one minute</numerusform>
+            <numerusform>%1 minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatSeconds</source>
+        <translation>
+            <numerusform>one second</numerusform>
+            <numerusform>%1 seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>okButton</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>codec_install</source>
+        <translation>Codec installation</translation>
+    </message>
+    <message>
+        <source>download_codec</source>
+        <translation>Download codec %1 (%2) ?</translation>
+    </message>
+    <message>
+        <source>loading_popup_codec_install_progress</source>
+        <translation>Download in progress…</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_success_text</source>
+        <translation>The codec has been successfully installed.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_error_text</source>
+        <translation>The codec could not be installed.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_save_error_text</source>
+        <translation>The codec could not be saved.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_download_error_text</source>
+        <translation>The codec could not be downloaded.</translation>
+    </message>
+</context>
 </TS>

@@ -562,4 +562,96 @@
         <translation>Adresse invalide</translation>
     </message>
 </context>
+<context>
+    <name>utils</name>
+    <message numerus="yes">
+        <source>formatYears</source>
+        <translation>
+            <numerusform>un an</numerusform>
+            <numerusform>%1 ans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatMonths</source>
+        <translation>
+            <numerusform>un mois</numerusform>
+            <numerusform>%1 mois</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatWeeks</source>
+        <translation>
+            <numerusform>une semaine</numerusform>
+            <numerusform>%1 semaines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatDays</source>
+        <translation>
+            <numerusform>un jour</numerusform>
+            <numerusform>%1 jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatHours</source>
+        <translation>
+            <numerusform>une heure</numerusform>
+            <numerusform>%1 heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatMinutes</source>
+        <translation>
+            <numerusform>une minute</numerusform>
+            <numerusform>%1 minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>formatSeconds</source>
+        <translation>
+            <numerusform>une seconde</numerusform>
+            <numerusform>%1 secondes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>okButton</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>codec_install</source>
+        <translation>Installation du codec</translation>
+    </message>
+    <message>
+        <source>download_codec</source>
+        <translation>Télécharger le codec %1 (%2) ?</translation>
+    </message>
+    <message>
+        <source>loading_popup_codec_install_progress</source>
+        <translation>Téléchargement en cours…</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_success_text</source>
+        <translation>Le codec a été installé avec succès.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_error_text</source>
+        <translation>Le codec n'a pas pu être installé.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_save_error_text</source>
+        <translation>Le codec n'a pas pu être enregistré.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_download_error_text</source>
+        <translation>Le codec n'a pas pu être téléchargé.</translation>
+    </message>
+</context>
 </TS>

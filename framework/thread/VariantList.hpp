@@ -17,6 +17,8 @@ public:
     [[nodiscard]] QList<QVariant> getModel() const { return m_list; }
     // Replaces every item inside one model reset; modelChanged follows even for an equal list.
     void setModel(const QList<QVariant> &model);
+    // The value at `index` for scripts, as the other lists offer it; invalid outside the list.
+    Q_INVOKABLE [[nodiscard]] QVariant getAt(int index) const override { return AbstractListProxy::getAt(index); }
 
 signals:
     void modelChanged();

@@ -1,0 +1,102 @@
+#include "support/quick/ScriptsTestHelper.hpp"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTranslator>
+
+#include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
+#include "framework/file/Paths.hpp"
+#include "support/ScriptsTestPaths.hpp"
+
+namespace {
+
+QByteArray bzip2(const QByteArray &data) {
+    QProcess process;
+    process.start(QStringLiteral("bzip2"), {QStringLiteral("-c")});
+    process.write(data);
+    process.closeWriteChannel();
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+ScriptsTestHelper::ScriptsTestHelper(QObject *parent)
+    : QObject(parent) {
+    m_server.listen();
+}
+
+ScriptsTestHelper::~ScriptsTestHelper() {
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator);
+}
+
+QStringList ScriptsTestHelper::emojiPictureNames() const {
+    return QDir(QStringLiteral(TOLVAR_EMOJI_PICTURES_DIR)).entryList({QStringLiteral("*.svg")}, QDir::Files);
+}
+
+QStringList ScriptsTestHelper::emojiTexts() const {
+    const QJsonArray entries =
+        QJsonDocument::fromJson(readFile(QStringLiteral(TOLVAR_EMOJI_DATA_DIR "/en/data.json"))).array();
+    QStringList texts;
+    for (const QJsonValue &entry : entries) {
+        texts.append(entry[QStringLiteral("emoji")].toString());
+        for (const QJsonValue &skin : entry[QStringLiteral("skins")].toArray())
+            texts.append(skin[QStringLiteral("emoji")].toString());
+    }
+    return texts;
+}
+
+bool ScriptsTestHelper::loadLanguage(const QString &locale) {
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+        m_translator = nullptr;
+    }
+    if (locale.isEmpty())
+        return true;
+    m_translator = new QTranslator(this);
+    return m_translator->load(locale, QStringLiteral(":/data/languages/")) &&
+           QCoreApplication::installTranslator(m_translator);
+}
+
+QObject *ScriptsTestHelper::createCodec(const QString &kind) {
+    const QString folder = Paths::getCodecsDirPath();
+    // Unlinked, not rewritten: a library loaded by an earlier run keeps its file.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+
+    QByteArray archive;
+    if (kind == QStringLiteral("library"))
+        archive = bzip2(readFile(QStringLiteral(TOLVAR_TEST_CODEC_LIBRARY)));
+    else if (kind == QStringLiteral("brokenArchive"))
+        archive = QByteArrayLiteral("BZh9 this is not a bzip2 stream");
+    else
+        archive = bzip2(QByteArrayLiteral("not a library ").repeated(20));
+    QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+    if (kind == QStringLiteral("badChecksum"))
+        digest = QCryptographicHash::hash("something else", QCryptographicHash::Sha256).toHex();
+
+    m_lastPath = QStringLiteral("/codec/%1/openh264.dll.bz2").arg(++m_run);
+    m_server.setResponse(m_lastPath, {200, archive, {}});
+    auto codec = DownloadablePayloadTypeCore::create(1, QStringLiteral("h264"), QStringLiteral("Test vendor"),
+                                                     m_server.url(m_lastPath).toString(),
+                                                     QStringLiteral("openh264.dll"), QString::fromLatin1(digest));
+    m_codecs.append(codec);
+    return codec.get();
+}
+
+int ScriptsTestHelper::archiveRequests() const {
+    return m_server.requestCount(m_lastPath);
+}
