@@ -28,6 +28,7 @@ class Config;
 class CoreListener;
 class CorePrivate;
 class Friend;
+class MagicSearch;
 class FriendList;
 class NatPolicy;
 class PresenceModel;
@@ -163,6 +164,8 @@ public:
     [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     // Contacts: a new friend in no list; the first friend of any list with an address weakly equal to it.
     std::shared_ptr<Friend> createFriend();
+    // A new contact search over this core.
+    std::shared_ptr<MagicSearch> createMagicSearch();
     [[nodiscard]] std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
     // Client of the provider's account service ("account_creator"/"url").
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();

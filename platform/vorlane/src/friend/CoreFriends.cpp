@@ -5,6 +5,7 @@
 #include "vorlane/Core.hpp"
 #include "vorlane/Friend.hpp"
 #include "vorlane/FriendList.hpp"
+#include "vorlane/MagicSearch.hpp"
 
 namespace vorlane {
 
@@ -17,6 +18,10 @@ std::shared_ptr<Friend> Core::findFriend(const std::shared_ptr<const Address> &a
         if (auto found = list->findFriendByAddress(address))
             return found;
     return nullptr;
+}
+
+std::shared_ptr<MagicSearch> Core::createMagicSearch() {
+    return std::make_shared<MagicSearch>(shared_from_this());
 }
 
 } // namespace vorlane
