@@ -1,4 +1,6 @@
 // The contact operations of Core.
+#include <algorithm>
+
 #include "core/CorePrivate.hpp"
 #include "friend/FriendEngine.hpp"
 #include "vorlane/Address.hpp"
@@ -6,6 +8,7 @@
 #include "vorlane/Friend.hpp"
 #include "vorlane/FriendList.hpp"
 #include "vorlane/MagicSearch.hpp"
+#include "vorlane/RemoteContactDirectory.hpp"
 
 namespace vorlane {
 
@@ -22,6 +25,29 @@ std::shared_ptr<Friend> Core::findFriend(const std::shared_ptr<const Address> &a
 
 std::shared_ptr<MagicSearch> Core::createMagicSearch() {
     return std::make_shared<MagicSearch>(shared_from_this());
+}
+
+std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const {
+    return d->remoteDirectories;
+}
+
+std::shared_ptr<LdapParams> Core::createLdapParams() {
+    return std::make_shared<LdapParams>();
+}
+
+std::shared_ptr<RemoteContactDirectory>
+Core::createLdapRemoteContactDirectory(const std::shared_ptr<LdapParams> &params) {
+    return params ? std::make_shared<RemoteContactDirectory>(params) : nullptr;
+}
+
+void Core::addRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory) {
+    auto &list = d->remoteDirectories;
+    if (directory && std::find(list.begin(), list.end(), directory) == list.end())
+        list.push_back(directory);
+}
+
+void Core::removeRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory) {
+    d->remoteDirectories.remove(directory);
 }
 
 } // namespace vorlane
