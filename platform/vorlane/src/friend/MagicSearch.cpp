@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
+
+#include <QtGlobal>
 
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/ListenerSet.hpp"
+#include "friend/LdapSearch.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/ChatRoom.hpp"
@@ -14,6 +18,7 @@
 #include "vorlane/Friend.hpp"
 #include "vorlane/FriendList.hpp"
 #include "vorlane/MagicSearchListener.hpp"
+#include "vorlane/RemoteContactDirectory.hpp"
 #include "vorlane/SearchResult.hpp"
 #include "vorlane/Vcard.hpp"
 
@@ -57,32 +62,16 @@ std::string sortName(const SearchResult &result) {
 
 } // namespace
 
-class MagicSearchPrivate {
+// Results of one search as they are gathered: merged per friend (aggregation Friend) or per address.
+class ResultCollector {
 public:
-    std::weak_ptr<Core> core;
-    bool limited = true;
-    unsigned limit = 30;
-    unsigned long long generation = 0;
-    std::list<std::shared_ptr<SearchResult>> lastSearch;
-    ListenerSet<MagicSearchListener> listeners;
+    ResultCollector(Core &core, bool merge)
+        : m_core(core)
+        , m_merge(merge) {}
 
-    // The results of the local sources, in the engine's order.
-    static std::list<std::shared_ptr<SearchResult>> search(Core &core, const std::string &filter, int sources,
-                                                           MagicSearchAggregation aggregation);
-};
-
-std::list<std::shared_ptr<SearchResult>> MagicSearchPrivate::search(Core &core, const std::string &filter, int sources,
-                                                                    MagicSearchAggregation aggregation) {
-    const bool merge = aggregation == MagicSearchAggregation::Friend;
-    std::vector<std::shared_ptr<SearchResult>> friends;
-    std::vector<std::shared_ptr<SearchResult>> addresses;
-    std::map<const Friend *, std::shared_ptr<SearchResult>> byFriend;
-    std::map<std::string, std::shared_ptr<SearchResult>> byAddress;
-
-    const auto addFriend = [&](const std::shared_ptr<Friend> &contact, std::shared_ptr<const Address> address,
-                               int source) {
-        if (merge) {
-            if (const auto it = byFriend.find(contact.get()); it != byFriend.end()) {
+    void addFriend(const std::shared_ptr<Friend> &contact, std::shared_ptr<const Address> address, int source) {
+        if (m_merge) {
+            if (const auto it = m_byFriend.find(contact.get()); it != m_byFriend.end()) {
                 it->second->addSourceFlags(source);
                 return;
             }
@@ -92,29 +81,74 @@ std::list<std::shared_ptr<SearchResult>> MagicSearchPrivate::search(Core &core, 
         const std::list<std::string> numbers = contact->getPhoneNumbers();
         auto result = std::make_shared<SearchResult>(
             contact, address, address || numbers.empty() ? std::string() : numbers.front(), source);
-        friends.push_back(result);
-        byFriend.emplace(contact.get(), result);
-    };
-    const auto addAddress = [&](const std::shared_ptr<const Address> &address, int source) {
+        m_friends.push_back(result);
+        m_byFriend.emplace(contact.get(), result);
+    }
+
+    void addAddress(const std::shared_ptr<const Address> &address, int source) {
         if (!address || !address->isValid())
             return;
-        if (const auto contact = core.findFriend(address)) {
+        if (const auto contact = m_core.findFriend(address)) {
             addFriend(contact, address, source);
             return;
         }
         const std::string uri = address->asStringUriOnly();
-        if (const auto it = byAddress.find(uri); it != byAddress.end()) {
-            if (merge)
+        if (const auto it = m_byAddress.find(uri); it != m_byAddress.end()) {
+            if (m_merge)
                 it->second->addSourceFlags(source);
             return;
         }
         auto clean = address->clone();
         clean->clean();
         auto result = std::make_shared<SearchResult>(nullptr, clean, std::string(), source);
-        addresses.push_back(result);
-        byAddress.emplace(uri, result);
-    };
+        m_addresses.push_back(result);
+        m_byAddress.emplace(uri, result);
+    }
 
+    // Friends first by display name, then address-only results in the order found.
+    std::list<std::shared_ptr<SearchResult>> take() {
+        std::vector<std::pair<std::string, std::shared_ptr<SearchResult>>> named;
+        named.reserve(m_friends.size());
+        for (auto &result : m_friends)
+            named.emplace_back(sortName(*result), std::move(result));
+        std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::list<std::shared_ptr<SearchResult>> results;
+        for (auto &[name, result] : named)
+            results.push_back(std::move(result));
+        results.insert(results.end(), m_addresses.begin(), m_addresses.end());
+        return results;
+    }
+
+private:
+    Core &m_core;
+    const bool m_merge;
+    std::vector<std::shared_ptr<SearchResult>> m_friends;
+    std::vector<std::shared_ptr<SearchResult>> m_addresses;
+    std::map<const Friend *, std::shared_ptr<SearchResult>> m_byFriend;
+    std::map<std::string, std::shared_ptr<SearchResult>> m_byAddress;
+};
+
+class MagicSearchPrivate {
+public:
+    std::weak_ptr<Core> core;
+    bool limited = true;
+    unsigned limit = 30;
+    unsigned long long generation = 0;
+    std::list<std::shared_ptr<SearchResult>> lastSearch;
+    ListenerSet<MagicSearchListener> listeners;
+
+    // Gathers the results of the local sources.
+    static void searchLocal(Core &core, ResultCollector &collector, const std::string &filter, int sources);
+    // Starts a search of every enabled directory that the filter is long enough for.
+    static std::vector<std::pair<std::shared_ptr<RemoteContactDirectory>, std::shared_ptr<LdapSearch>>>
+    startDirectories(Core &core, const std::string &filter);
+    // Turns the entries of a finished directory search into friends: the one of "ldap_friends" at the address
+    // when there is one, otherwise a new friend in no list.
+    static void addDirectoryEntries(Core &core, ResultCollector &collector, const RemoteContactDirectory &directory,
+                                    const LdapSearch &search);
+};
+
+void MagicSearchPrivate::searchLocal(Core &core, ResultCollector &collector, const std::string &filter, int sources) {
     const int friendSources = int(MagicSearchSource::Friends) | int(MagicSearchSource::FavoriteFriends) |
                               int(MagicSearchSource::RemoteCardDAV);
     if (sources & friendSources) {
@@ -132,31 +166,57 @@ std::list<std::shared_ptr<SearchResult>> MagicSearchPrivate::search(Core &core, 
                     continue;
                 for (int bit = 1; bit <= source; bit <<= 1)
                     if (source & bit)
-                        addFriend(contact, nullptr, bit);
+                        collector.addFriend(contact, nullptr, bit);
             }
         }
     }
     if (sources & int(MagicSearchSource::CallLogs))
         for (const auto &log : CorePrivate::of(core).callEngine()->logs())
             if (const auto remote = log->getRemoteAddress(); remote && contains(remote->asStringUriOnly(), filter))
-                addAddress(remote, int(MagicSearchSource::CallLogs));
+                collector.addAddress(remote, int(MagicSearchSource::CallLogs));
     if (sources & int(MagicSearchSource::ChatRooms))
         for (const auto &room : core.getChatRooms())
             if (const auto peer = room->getPeerAddress(); peer && contains(peer->asStringUriOnly(), filter))
-                addAddress(peer, int(MagicSearchSource::ChatRooms));
+                collector.addAddress(peer, int(MagicSearchSource::ChatRooms));
     if ((sources & int(MagicSearchSource::Request)) && !filter.empty())
-        addAddress(core.interpretUrl(filter, false), int(MagicSearchSource::Request));
+        collector.addAddress(core.interpretUrl(filter, false), int(MagicSearchSource::Request));
+}
 
-    std::vector<std::pair<std::string, std::shared_ptr<SearchResult>>> named;
-    named.reserve(friends.size());
-    for (auto &result : friends)
-        named.emplace_back(sortName(*result), std::move(result));
-    std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::list<std::shared_ptr<SearchResult>> results;
-    for (auto &[name, result] : named)
-        results.push_back(std::move(result));
-    results.insert(results.end(), addresses.begin(), addresses.end());
-    return results;
+std::vector<std::pair<std::shared_ptr<RemoteContactDirectory>, std::shared_ptr<LdapSearch>>>
+MagicSearchPrivate::startDirectories(Core &core, const std::string &filter) {
+    std::vector<std::pair<std::shared_ptr<RemoteContactDirectory>, std::shared_ptr<LdapSearch>>> searches;
+    for (const auto &directory : core.getRemoteContactDirectories()) {
+        if (!directory->enabled() || filter.size() < directory->getMinCharacters())
+            continue;
+        searches.emplace_back(directory,
+                              LdapSearch::start(*directory->getLdapRemoteContactDirectory(), filter, core.getRootCa()));
+    }
+    return searches;
+}
+
+void MagicSearchPrivate::addDirectoryEntries(Core &core, ResultCollector &collector,
+                                             const RemoteContactDirectory &directory, const LdapSearch &search) {
+    const auto params = directory.getLdapRemoteContactDirectory();
+    if (!search.error().empty())
+        qInfo("LDAP directory %s gave no result: %s", params->getServer().c_str(), search.error().c_str());
+    const auto ldapList = core.getFriendListByName("ldap_friends");
+    for (const auto &entry : search.entries()) {
+        std::string sip = entry.sip;
+        if (sip.find('@') == std::string::npos && !params->getSipDomain().empty())
+            sip += "@" + params->getSipDomain();
+        if (sip.rfind("sip:", 0) != 0 && sip.rfind("sips:", 0) != 0)
+            sip = "sip:" + sip;
+        const auto address = Address::parse(sip);
+        if (!address || !address->isValid())
+            continue;
+        std::shared_ptr<Friend> contact = ldapList ? ldapList->findFriendByAddress(address) : nullptr;
+        if (!contact) {
+            contact = core.createFriend();
+            contact->setName(entry.name);
+            contact->setAddress(address);
+        }
+        collector.addFriend(contact, address, int(MagicSearchSource::LdapServers));
+    }
 }
 
 MagicSearch::MagicSearch(const std::shared_ptr<Core> &core)
@@ -196,11 +256,45 @@ void MagicSearch::getContactsListAsync(const std::string &filter, const std::str
         const auto core = self->d->core.lock();
         if (!core)
             return;
-        auto results = MagicSearchPrivate::search(*core, filter, sourceFlags, aggregation);
-        if (self->d->limited && results.size() > self->d->limit)
-            results.resize(self->d->limit);
-        self->d->lastSearch = std::move(results);
-        self->d->listeners.notify([&self](MagicSearchListener &listener) { listener.onSearchResultsReceived(self); });
+        auto collector = std::make_shared<ResultCollector>(*core, aggregation == Aggregation::Friend);
+        MagicSearchPrivate::searchLocal(*core, *collector, filter, sourceFlags);
+        auto directories = (sourceFlags & int(Source::LdapServers))
+                               ? MagicSearchPrivate::startDirectories(*core, filter)
+                               : decltype(MagicSearchPrivate::startDirectories(*core, filter)){};
+        // Reports once every directory search has ended; each ends within its time-out.
+        auto finish = std::make_shared<std::function<void()>>();
+        *finish = [weak, generation, collector, directories, finish]() {
+            const auto self = weak.lock();
+            if (!self || self->d->generation != generation) {
+                *finish = nullptr;
+                return;
+            }
+            const auto core = self->d->core.lock();
+            if (!core) {
+                *finish = nullptr;
+                return;
+            }
+            for (const auto &[directory, search] : directories) {
+                if (!search->done()) {
+                    std::weak_ptr<std::function<void()>> again = finish;
+                    CorePrivate::of(*core).postDelayed(10, [again] {
+                        if (const auto step = again.lock(); step && *step)
+                            (*step)();
+                    });
+                    return;
+                }
+            }
+            for (const auto &[directory, search] : directories)
+                MagicSearchPrivate::addDirectoryEntries(*core, *collector, *directory, *search);
+            auto results = collector->take();
+            if (self->d->limited && results.size() > self->d->limit)
+                results.resize(self->d->limit);
+            self->d->lastSearch = std::move(results);
+            self->d->listeners.notify(
+                [&self](MagicSearchListener &listener) { listener.onSearchResultsReceived(self); });
+            *finish = nullptr;
+        };
+        (*finish)();
     });
 }
 
