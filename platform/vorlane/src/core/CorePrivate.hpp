@@ -92,6 +92,7 @@ public:
     int missedCalls = 0;
     std::list<std::shared_ptr<FriendList>> friendLists;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
+    bool directoriesLoaded = false;
 
 private:
     std::thread::id m_dispatchingThread;

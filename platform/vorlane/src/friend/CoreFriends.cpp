@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/CorePrivate.hpp"
+#include "friend/DirectoryStore.hpp"
 #include "friend/FriendEngine.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Core.hpp"
@@ -42,12 +43,18 @@ Core::createLdapRemoteContactDirectory(const std::shared_ptr<LdapParams> &params
 
 void Core::addRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory) {
     auto &list = d->remoteDirectories;
-    if (directory && std::find(list.begin(), list.end(), directory) == list.end())
-        list.push_back(directory);
+    if (!directory || std::find(list.begin(), list.end(), directory) != list.end())
+        return;
+    list.push_back(directory);
+    DirectoryStore::save(*d);
 }
 
 void Core::removeRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory) {
-    d->remoteDirectories.remove(directory);
+    auto &list = d->remoteDirectories;
+    if (!directory || std::find(list.begin(), list.end(), directory) == list.end())
+        return;
+    list.remove(directory);
+    DirectoryStore::save(*d);
 }
 
 } // namespace vorlane
