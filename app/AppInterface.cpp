@@ -19,6 +19,7 @@
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
+#include "model/friend/FriendsManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarService.hpp"
 #include <QQuickWindow>
@@ -118,6 +119,7 @@ void App::restartCore() {
     }
     auto link = m_coreModelConnection;
     link->runOnModelSide([link] {
+        FriendsManager::getInstance()->clearMaps();
         if (auto core = CoreModel::getInstance()->getCore())
             core->stop();
         link->runOnCoreSide([] {

@@ -15,6 +15,7 @@ packages=(
   qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-platform qml6-module-qtcore
   libgl-dev xvfb xauth x11-utils imagemagick fonts-noto-core fonts-noto-color-emoji librsvg2-bin bzip2 dbus
   openssl
+  libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/LoggerModel.hpp"
+#include "model/search/MagicSearchModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Config.hpp>
@@ -96,7 +97,19 @@ void CoreModel::start() {
         },
         Qt::DirectConnection);
     m_iterateTimer->start();
+
+    auto magicSearch = m_core->createMagicSearch();
+    magicSearch->setLimitedSearch(true);
+    m_magicSearch = Utils::makeQObject_ptr<MagicSearchModel>(magicSearch);
+    m_magicSearch->setSelf(m_magicSearch);
+    connect(m_magicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
+            [this] { emit magicSearchResultReceived(m_magicSearch->getLastSearch()); });
     m_started = true;
+}
+
+void CoreModel::searchInMagicSearch(QString filter, int sourceFlags, int aggregation, int maxResults) {
+    if (m_magicSearch)
+        m_magicSearch->search(filter, sourceFlags, VorlaneEnums::MagicSearchAggregation(aggregation), maxResults);
 }
 
 void CoreModel::setFactoryPaths() {

@@ -26,6 +26,7 @@ class Friend;
 class FriendList;
 } // namespace vorlane
 class LoggerModel;
+class MagicSearchModel;
 class OIDCModel;
 class QThread;
 class QTimer;
@@ -49,6 +50,9 @@ public:
     void start();
     [[nodiscard]] bool isStarted() const;
     void setDownloadPath();
+    // A directory search of the core's contact search model; its results raise magicSearchResultReceived.
+    void searchInMagicSearch(QString filter, int sourceFlags, int aggregation, int maxResults);
+    [[nodiscard]] std::shared_ptr<MagicSearchModel> getMagicSearchModel() const { return m_magicSearch; }
 
     [[nodiscard]] vorlane::ConfiguringState getConfiguringState() const;
     [[nodiscard]] QString getConfiguringMessage() const;
@@ -241,5 +245,6 @@ private:
     std::shared_ptr<LoggerModel> m_logger;
     QString m_configPath;
     QTimer *m_iterateTimer = nullptr;
+    std::shared_ptr<MagicSearchModel> m_magicSearch;
     bool m_started = false;
 };

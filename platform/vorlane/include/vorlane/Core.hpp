@@ -28,6 +28,9 @@ class Config;
 class CoreListener;
 class CorePrivate;
 class Friend;
+class MagicSearch;
+class LdapParams;
+class RemoteContactDirectory;
 class FriendList;
 class NatPolicy;
 class PresenceModel;
@@ -163,6 +166,17 @@ public:
     [[nodiscard]] std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     // Contacts: a new friend in no list; the first friend of any list with an address weakly equal to it.
     std::shared_ptr<Friend> createFriend();
+    // A new contact search over this core.
+    std::shared_ptr<MagicSearch> createMagicSearch();
+    // Directories searched by the contact search, in the order they were added.
+    [[nodiscard]] std::list<std::shared_ptr<RemoteContactDirectory>> getRemoteContactDirectories() const;
+    // New LDAP parameters with default values.
+    std::shared_ptr<LdapParams> createLdapParams();
+    // A directory made from these parameters, not yet added.
+    std::shared_ptr<RemoteContactDirectory> createLdapRemoteContactDirectory(const std::shared_ptr<LdapParams> &params);
+    void addRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory);
+    // Removing one never added does nothing.
+    void removeRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory);
     [[nodiscard]] std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
     // Client of the provider's account service ("account_creator"/"url").
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();

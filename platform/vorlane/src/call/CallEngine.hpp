@@ -76,6 +76,8 @@ public:
     // The logs whose local address is that identity, newest first; and their removal.
     [[nodiscard]] std::list<std::shared_ptr<CallLog>> logsOf(const std::shared_ptr<const Address> &local) const;
     void removeLogsOf(const std::shared_ptr<const Address> &local);
+    // Every log, newest first.
+    [[nodiscard]] const std::list<std::shared_ptr<CallLog>> &logs() const { return m_logs; }
     [[nodiscard]] std::list<std::shared_ptr<CallLog>> history(const std::shared_ptr<const Address> &remote,
                                                               const std::shared_ptr<const Address> &local) const;
     void removeLog(const std::shared_ptr<CallLog> &log);

@@ -8,6 +8,7 @@
 #include "core/LogCollection.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
+#include "friend/DirectoryStore.hpp"
 #include "friend/FriendEngine.hpp"
 #include "vorlane/FriendList.hpp"
 #include "media/DeviceEngine.hpp"
@@ -57,6 +58,10 @@ int Core::start() {
     d->callEngine()->load();
     d->chatEngine()->load();
     d->friendEngine()->load();
+    if (!d->directoriesLoaded) {
+        d->directoriesLoaded = true;
+        DirectoryStore::load(*d);
+    }
     d->post([this] {
         auto self = shared_from_this();
         d->listeners.notify(

@@ -28,6 +28,7 @@ class FriendEngine;
 class FriendList;
 class LogUploadEngine;
 class ProvisioningEngine;
+class RemoteContactDirectory;
 class SipAgent;
 class SipNetwork;
 struct CoreEnvironment;
@@ -90,6 +91,8 @@ public:
     bool hidDetection = false;
     int missedCalls = 0;
     std::list<std::shared_ptr<FriendList>> friendLists;
+    std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
+    bool directoriesLoaded = false;
 
 private:
     std::thread::id m_dispatchingThread;

@@ -192,9 +192,13 @@ void FriendEngine::listAdded(const std::shared_ptr<FriendList> &list) {
     ld.added = true;
     for (const auto &contact : ld.friends)
         contact->d->core = ld.core;
+    if (m_store)
+        m_store->beginBatch();
     storeList(*list);
     for (const auto &contact : ld.friends)
         store(*contact);
+    if (m_store)
+        m_store->endBatch();
     subscribe(*list);
 }
 
@@ -328,8 +332,9 @@ void FriendEngine::synchronize(FriendList &list) {
     auto &cd = CorePrivate::of(*core);
     cd.post([weak] {
         if (auto l = weak.lock())
-            l->d->listeners.notify(
-                [&](FriendListListener &listener) { listener.onSyncStatusChanged(l, FriendListSyncStatus::Started, ""); });
+            l->d->listeners.notify([&](FriendListListener &listener) {
+                listener.onSyncStatusChanged(l, FriendListSyncStatus::Started, "");
+            });
     });
     cd.postDelayed(0, [weak] {
         if (auto l = weak.lock())
@@ -450,15 +455,14 @@ void FriendEngine::onCallEstablished(const std::shared_ptr<Call> &call) {
             if (std::none_of(fd.addresses.begin(), fd.addresses.end(),
                              [&](const auto &a) { return a->weakEqual(remote); }))
                 continue;
-            auto known = std::find_if(fd.devices.begin(), fd.devices.end(), [&](const auto &d) {
-                return d->getAddress() && d->getAddress()->equal(device);
-            });
+            auto known = std::find_if(fd.devices.begin(), fd.devices.end(),
+                                      [&](const auto &d) { return d->getAddress() && d->getAddress()->equal(device); });
             if (known == fd.devices.end()) {
                 fd.devices.push_back(std::make_shared<FriendDevice>(deviceName(*device), device, level));
             } else {
                 const SecurityLevel previous = (*known)->getSecurityLevel();
                 // A verified device stays verified, an encrypted one encrypted; a changed secret makes it unsafe.
-                const SecurityLevel next = level == SecurityLevel::Unsafe ? level
+                const SecurityLevel next = level == SecurityLevel::Unsafe      ? level
                                            : previous == SecurityLevel::Unsafe ? level
                                                                                : std::max(previous, level);
                 if (next == previous)

@@ -173,8 +173,8 @@ bool SqliteFriendStore::saveFriend(long long listId, StoredFriend &contact) {
                                            "organization, job_title, photo, default_address, addresses, "
                                            "phone_numbers, devices");
     if (contact.id == 0)
-        query.prepare(QStringLiteral("INSERT INTO friend (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(columns));
+        query.prepare(
+            QStringLiteral("INSERT INTO friend (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columns));
     else
         query.prepare(QStringLiteral("UPDATE friend SET list_id = ?, name = ?, starred = ?, has_vcard = ?, "
                                      "full_name = ?, given_name = ?, family_name = ?, organization = ?, "
@@ -208,6 +208,14 @@ bool SqliteFriendStore::removeFriend(long long friendId) {
     query.prepare(QStringLiteral("DELETE FROM friend WHERE id = ?"));
     query.addBindValue(friendId);
     return query.exec();
+}
+
+void SqliteFriendStore::beginBatch() {
+    m_db.handle().transaction();
+}
+
+void SqliteFriendStore::endBatch() {
+    m_db.handle().commit();
 }
 
 } // namespace vorlane

@@ -49,6 +49,9 @@ public:
     // Inserts (id 0, which it then sets) or updates a contact of a stored list.
     bool saveFriend(long long listId, StoredFriend &contact);
     bool removeFriend(long long friendId);
+    // Brackets many writes into one transaction.
+    void beginBatch();
+    void endBatch();
 
 private:
     SqliteDatabase m_db;

@@ -1,0 +1,126 @@
+#include "SlapdServer.hpp"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+
+quint16 freePort() {
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+bool accepts(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(200);
+}
+
+} // namespace
+
+SlapdServer::~SlapdServer() {
+    stop();
+}
+
+quint16 SlapdServer::closedPort() {
+    return freePort();
+}
+
+bool SlapdServer::run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        m_error = program + QStringLiteral(" is not installed");
+        return false;
+    }
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        m_error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool SlapdServer::start(const QByteArray &ldif, const QString &rootPassword) {
+    if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("db")) ||
+        !QDir(m_dir.path()).mkpath(QStringLiteral("tls"))) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (!m_certificates.generate(m_dir.filePath(QStringLiteral("tls")))) {
+        m_error = QStringLiteral("openssl failed");
+        return false;
+    }
+    const QString tls = m_dir.filePath(QStringLiteral("tls"));
+    const QString config = m_dir.filePath(QStringLiteral("slapd.conf"));
+    {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        QString text;
+        for (const char *schema : {"core", "cosine", "inetorgperson"})
+            text += QStringLiteral("include /etc/ldap/schema/%1.schema\n").arg(QLatin1String(schema));
+        text += QStringLiteral("pidfile %1/slapd.pid\n").arg(m_dir.path());
+        text += QStringLiteral("modulepath /usr/lib/ldap\nmoduleload back_mdb\n");
+        text += QStringLiteral("TLSCACertificateFile %1/ca.pem\n").arg(tls);
+        text += QStringLiteral("TLSCertificateFile %1/server.pem\n").arg(tls);
+        text += QStringLiteral("TLSCertificateKeyFile %1/server.key\n").arg(tls);
+        text += QStringLiteral("database mdb\nmaxsize 10485760\n");
+        text += QStringLiteral("suffix \"%1\"\nrootdn \"%2\"\nrootpw %3\n")
+                    .arg(QLatin1String(kSuffix), QLatin1String(kRootDn), rootPassword);
+        text += QStringLiteral("directory %1/db\n").arg(m_dir.path());
+        text += QStringLiteral("access to attrs=userPassword by self write by anonymous auth by * none\n");
+        text += QStringLiteral("access to * by * read\n");
+        file.write(text.toUtf8());
+    }
+    const QString data = m_dir.filePath(QStringLiteral("fixture.ldif"));
+    {
+        QFile file(data);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write("dn: dc=tolvar,dc=test\nobjectClass: dcObject\nobjectClass: organization\no: Tolvar Test\n"
+                   "dc: tolvar\n\n");
+        file.write(ldif);
+    }
+    if (!run(QStringLiteral("slapadd"), {QStringLiteral("-f"), config, QStringLiteral("-l"), data}))
+        return false;
+
+    m_port = freePort();
+    m_tlsPort = freePort();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // -d keeps slapd in the foreground, so the object owns the process.
+    m_process.start(QStringLiteral("slapd"),
+                    {QStringLiteral("-f"), config, QStringLiteral("-h"),
+                     QStringLiteral("%1/ %2/").arg(ldapUrl(), ldapsUrl()), QStringLiteral("-d"), QStringLiteral("0")});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("slapd is not installed");
+        return false;
+    }
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (m_process.state() != QProcess::Running) {
+            m_error = QStringLiteral("slapd stopped: ") + QString::fromLocal8Bit(m_process.readAll());
+            return false;
+        }
+        if (accepts(m_port) && accepts(m_tlsPort))
+            return true;
+        m_process.waitForReadyRead(100);
+    }
+    m_error = QStringLiteral("slapd did not listen");
+    stop();
+    return false;
+}
+
+void SlapdServer::stop() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
