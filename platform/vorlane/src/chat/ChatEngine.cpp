@@ -43,6 +43,8 @@ constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
 constexpr qint64 kChunk = 64 * 1024;
 // How often a message waiting for its account's registration looks again.
 constexpr int kPendingRetryMs = 200;
+// A composing notice lapses after this long without another one.
+constexpr int kComposingIdleMs = 4000;
 constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
 
 std::string newId() {
@@ -330,6 +332,91 @@ std::list<std::shared_ptr<EventLog>> ChatEngine::history(ChatRoom &room, int beg
     return {events.rbegin(), events.rend()};
 }
 
+namespace {
+
+// The event types a history filter mask lets through; empty for every type.
+std::vector<int> typesOf(unsigned filters) {
+    std::vector<int> types;
+    if (filters == 0)
+        return types;
+    if (filters & HistoryFilterCalls)
+        types.insert(types.end(), {int(EventLogType::ConferenceCallStarted), int(EventLogType::ConferenceCallEnded)});
+    if (filters & HistoryFilterChatMessages)
+        types.push_back(int(EventLogType::ConferenceChatMessage));
+    if (filters & HistoryFilterSecurity)
+        types.push_back(int(EventLogType::ConferenceSecurityEvent));
+    if (filters & (HistoryFilterConference | HistoryFilterConferenceInfoNoDevice)) {
+        for (auto type :
+             {EventLogType::ConferenceCreated, EventLogType::ConferenceTerminated,
+              EventLogType::ConferenceParticipantAdded, EventLogType::ConferenceParticipantRemoved,
+              EventLogType::ConferenceParticipantSetAdmin, EventLogType::ConferenceParticipantUnsetAdmin,
+              EventLogType::ConferenceSubjectChanged, EventLogType::ConferenceEphemeralMessageLifetimeChanged,
+              EventLogType::ConferenceEphemeralMessageEnabled, EventLogType::ConferenceEphemeralMessageDisabled})
+            types.push_back(int(type));
+        if (filters & HistoryFilterConference)
+            for (auto type :
+                 {EventLogType::ConferenceParticipantDeviceAdded, EventLogType::ConferenceParticipantDeviceRemoved,
+                  EventLogType::ConferenceAvailableMediaChanged,
+                  EventLogType::ConferenceParticipantDeviceMediaAvailabilityChanged})
+                types.push_back(int(type));
+    }
+    return types;
+}
+
+// The row of an event of that room still in its history, or 0.
+std::int64_t rowIn(const ChatRoom &room, const std::shared_ptr<const EventLog> &event) {
+    if (!event)
+        return 0;
+    const auto row = EventLogPrivate::of(*event).row;
+    const auto &events = ChatRoomPrivate::of(room).events;
+    const auto it = events.find(row);
+    return it != events.end() && it->second.get() == event.get() ? row : 0;
+}
+
+} // namespace
+
+std::list<std::shared_ptr<EventLog>> ChatEngine::historyNear(ChatRoom &room, unsigned before, unsigned after,
+                                                             const std::shared_ptr<const EventLog> &event,
+                                                             unsigned filters) {
+    const auto row = rowIn(room, event);
+    if (!m_store || !row)
+        return {};
+    const auto types = typesOf(filters);
+    const auto roomRow = ChatRoomPrivate::of(room).row;
+    auto older = m_store->rowsBeside(roomRow, row, true, int(std::min(before, 100000u)), types);
+    const auto newer = m_store->rowsBeside(roomRow, row, false, int(std::min(after, 100000u)), types);
+    std::vector<std::int64_t> rows(older.rbegin(), older.rend());
+    rows.push_back(row);
+    rows.insert(rows.end(), newer.begin(), newer.end());
+    const auto events = materialize(room, rows);
+    return {events.begin(), events.end()};
+}
+
+std::list<std::shared_ptr<EventLog>> ChatEngine::historyBetween(ChatRoom &room,
+                                                                const std::shared_ptr<const EventLog> &first,
+                                                                const std::shared_ptr<const EventLog> &last,
+                                                                unsigned filters) {
+    const auto after = rowIn(room, first);
+    const auto before = rowIn(room, last);
+    if (!m_store || (first && !after) || (last && !before))
+        return {};
+    const auto events =
+        materialize(room, m_store->rowsBetween(ChatRoomPrivate::of(room).row, after, before, typesOf(filters)));
+    return {events.begin(), events.end()};
+}
+
+std::shared_ptr<EventLog> ChatEngine::searchText(ChatRoom &room, const std::string &text,
+                                                 const std::shared_ptr<const EventLog> &from,
+                                                 SearchDirection direction) {
+    const auto start = rowIn(room, from);
+    if (!m_store || text.empty() || (from && !start))
+        return nullptr;
+    const auto row =
+        m_store->searchText(ChatRoomPrivate::of(room).row, text, start, direction == SearchDirection::Forward);
+    const auto events = row ? materialize(room, {row}) : std::vector<std::shared_ptr<EventLog>>();
+    return events.empty() ? nullptr : events.front();
+}
+
 std::list<std::shared_ptr<Content>> ChatEngine::fileContents(ChatRoom &room) {
     std::list<std::shared_ptr<Content>> contents;
     if (!m_store)
@@ -596,20 +683,44 @@ void ChatEngine::onMessage(const SipMessage &request) {
     if (ChatRoomPrivate::of(*room).state == ChatRoomState::Instantiated)
         setRoomState(room, int(ChatRoomState::Created));
     const std::string id = s(object.value(QStringLiteral("id")));
-    if (isMessage)
+    if (isMessage) {
+        stopComposing(room, peer);
         onChatMessage(room, request, request.body);
-    else if (kind == QStringLiteral("imdn"))
+    } else if (kind == QStringLiteral("imdn"))
         onReceipt(*room, id, s(object.value(QStringLiteral("state"))), peer);
     else if (kind == QStringLiteral("reaction"))
         onReaction(room, id, s(object.value(QStringLiteral("body"))), peer);
     else if (kind == QStringLiteral("retract"))
         onRetract(room, id);
     else if (kind == QStringLiteral("composing")) {
-        notify(ChatRoomPrivate::of(*room).listeners,
-               [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, true); });
+        auto &r = ChatRoomPrivate::of(*room);
+        const unsigned generation = ++r.composingNotices;
+        r.composing[aor(peer)] = generation;
+        notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, true); });
         auto core = m_core.core();
         m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
+        m_core.postDelayed(kComposingIdleMs, [weak = weak_from_this(), room, peer, generation] {
+            if (auto self = weak.lock())
+                self->composingIdle(room, peer, generation);
+        });
     }
+}
+
+void ChatEngine::composingIdle(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer,
+                               unsigned generation) {
+    auto &r = ChatRoomPrivate::of(*room);
+    const auto it = r.composing.find(aor(peer));
+    if (it != r.composing.end() && it->second == generation)
+        stopComposing(room, peer);
+}
+
+void ChatEngine::stopComposing(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer) {
+    auto &r = ChatRoomPrivate::of(*room);
+    if (!r.composing.erase(aor(peer)))
+        return;
+    notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, false); });
+    auto core = m_core.core();
+    m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
 }
 
 void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipMessage &, const std::string &text) {
