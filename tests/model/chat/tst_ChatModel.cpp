@@ -299,6 +299,25 @@ void TestChatModel::ephemeralLifetime() {
     model->setEphemeralLifetime(0);
     QVERIFY(!room->ephemeralEnabled());
     QCOMPARE(order, (QStringList{"lifetime 60", "enabled 1", "lifetime 0", "enabled 0"}));
+
+    // Each change is a room event of the history: enabled, lifetime, lifetime, disabled.
+    QStringList events;
+    connect(model.get(), &ChatModel::ephemeralEvent, this,
+            [&](const std::shared_ptr<vorlane::ChatRoom> &, const std::shared_ptr<const vorlane::EventLog> &event) {
+                events << QStringLiteral("%1:%2").arg(int(event->getType())).arg(event->getEphemeralMessageLifetime());
+            });
+    QSignalSpy newEvents(model.get(), &ChatModel::newEvent);
+    QTRY_COMPARE_WITH_TIMEOUT(newEvents.count(), 4, 5000);
+    QCOMPARE(events, (QStringList{"15:10", "14:10", "14:60", "16:0"}));
+    QCOMPARE(model->getHistorySizeEvents(), 4);
+    QVERIFY(!model->getLastChatMessage());
+    auto sent = model->createTextMessageFromText(QStringLiteral("after"));
+    sent->send();
+    model->setEphemeralLifetime(5);
+    // A newer room event does not hide the last message.
+    QCOMPARE(model->getLastChatMessage(), sent);
+    QCOMPARE(model->getHistoryRange(0, 1).back()->getType(),
+             vorlane::EventLog::Type::ConferenceEphemeralMessageLifetimeChanged);
 }
 
 void TestChatModel::composingNotices() {

@@ -32,6 +32,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace vorlane {
@@ -290,6 +291,42 @@ void ChatEngine::composing(ChatRoom &room) {
     transmit(room, body(object));
 }
 
+void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime) {
+    auto &d = ChatRoomPrivate::of(room);
+    std::vector<std::pair<EventLogType, long>> changes;
+    if (d.ephemeral && !wasEnabled)
+        changes.emplace_back(EventLogType::ConferenceEphemeralMessageEnabled, d.ephemeralLifetime);
+    if (d.ephemeral && d.ephemeralLifetime != oldLifetime)
+        changes.emplace_back(EventLogType::ConferenceEphemeralMessageLifetimeChanged, d.ephemeralLifetime);
+    if (!d.ephemeral && wasEnabled)
+        changes.emplace_back(EventLogType::ConferenceEphemeralMessageDisabled, 0);
+    if (changes.empty() || !m_store)
+        return;
+    std::list<std::shared_ptr<EventLog>> events;
+    for (const auto &[type, lifetime] : changes) {
+        auto event = std::make_shared<EventLog>();
+        auto &e = EventLogPrivate::of(*event);
+        e.type = type;
+        e.creationTime = std::time(nullptr);
+        e.ephemeralLifetime = lifetime;
+        write();
+        m_store->insertEvent(*event, d.row);
+        d.events[e.row] = event;
+        static_cast<void>(historySize(room)); // the size is known before it changes
+        ++d.size;
+        d.lastUpdate = e.creationTime;
+        events.push_back(event);
+    }
+    saveRoom(room);
+    later([shared = room.shared_from_this(), events](ChatEngine &) {
+        const auto &listeners = ChatRoomPrivate::of(*shared).listeners;
+        for (const auto &event : events) {
+            notify(listeners, [&](ChatRoomListener &l) { l.onEphemeralEvent(shared, event); });
+            notify(listeners, [&](ChatRoomListener &l) { l.onNewEvent(shared, event); });
+        }
+    });
+}
+
 // ---- history ----
 
 std::vector<std::shared_ptr<EventLog>> ChatEngine::materialize(ChatRoom &room, const std::vector<std::int64_t> &rows) {
@@ -415,6 +452,15 @@ std::shared_ptr<EventLog> ChatEngine::searchText(ChatRoom &room, const std::stri
         m_store->searchText(ChatRoomPrivate::of(room).row, text, start, direction == SearchDirection::Forward);
     const auto events = row ? materialize(room, {row}) : std::vector<std::shared_ptr<EventLog>>();
     return events.empty() ? nullptr : events.front();
+}
+
+std::shared_ptr<ChatMessage> ChatEngine::lastMessage(ChatRoom &room) {
+    if (!m_store)
+        return nullptr;
+    const auto rows = m_store->rowsBeside(ChatRoomPrivate::of(room).row, std::numeric_limits<std::int64_t>::max(), true,
+                                          1, {int(EventLogType::ConferenceChatMessage)});
+    const auto events = materialize(room, rows);
+    return events.empty() ? nullptr : EventLogPrivate::of(*events.front()).message;
 }
 
 std::list<std::shared_ptr<Content>> ChatEngine::fileContents(ChatRoom &room) {

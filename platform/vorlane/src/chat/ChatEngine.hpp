@@ -54,6 +54,8 @@ public:
     [[nodiscard]] int unreadOf(const Account *account) const;
     void saveRoom(ChatRoom &room);
     void composing(ChatRoom &room);
+    // Records the ephemeral-mode events of a change of the room's settings and announces them.
+    void ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime);
 
     // Messages.
     std::shared_ptr<ChatMessage> createMessage(ChatRoom &room);
@@ -80,6 +82,8 @@ public:
     [[nodiscard]] std::shared_ptr<EventLog> searchText(ChatRoom &room, const std::string &text,
                                                        const std::shared_ptr<const EventLog> &from,
                                                        SearchDirection direction);
+    // The newest message, past any newer room event.
+    [[nodiscard]] std::shared_ptr<ChatMessage> lastMessage(ChatRoom &room);
     [[nodiscard]] std::list<std::shared_ptr<Content>> fileContents(ChatRoom &room);
     [[nodiscard]] std::shared_ptr<ChatMessage> findMessage(ChatRoom &room, const std::string &id);
 

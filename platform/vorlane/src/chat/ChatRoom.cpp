@@ -119,8 +119,8 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
     return engine ? engine->searchText(const_cast<ChatRoom &>(*this), text, from, direction) : nullptr;
 }
 std::shared_ptr<ChatMessage> ChatRoom::getLastMessageInHistory() const {
-    const auto events = getHistoryRangeEvents(0, 1);
-    return events.empty() ? nullptr : events.back()->getChatMessage();
+    auto engine = engineOf(*d);
+    return engine ? engine->lastMessage(const_cast<ChatRoom &>(*this)) : nullptr;
 }
 time_t ChatRoom::getLastUpdateTime() const {
     return d->lastUpdate;
@@ -230,16 +230,23 @@ long ChatRoom::getEphemeralNotReadLifetime() const {
     return d->ephemeralNotReadLifetime;
 }
 void ChatRoom::activateEphemeral(long lifetime, long notReadLifetime) {
+    const bool wasEnabled = d->ephemeral;
+    const long oldLifetime = d->ephemeralLifetime;
     d->ephemeral = lifetime > 0;
     d->ephemeralLifetime = std::max(0L, lifetime);
     d->ephemeralNotReadLifetime = std::max(0L, notReadLifetime);
-    if (auto engine = engineOf(*d))
+    if (auto engine = engineOf(*d)) {
         engine->saveRoom(*this);
+        engine->ephemeralChanged(*this, wasEnabled, oldLifetime);
+    }
 }
 void ChatRoom::deactivateEphemeral() {
+    const bool wasEnabled = d->ephemeral;
     d->ephemeral = false;
-    if (auto engine = engineOf(*d))
+    if (auto engine = engineOf(*d)) {
         engine->saveRoom(*this);
+        engine->ephemeralChanged(*this, wasEnabled, d->ephemeralLifetime);
+    }
 }
 
 } // namespace vorlane

@@ -204,10 +204,12 @@ void SqliteChatStore::removeRoom(std::int64_t row) {
 void SqliteChatStore::insertEvent(EventLog &event, std::int64_t roomRow) {
     auto &e = EventLogPrivate::of(event);
     QSqlQuery query(m_db.handle());
-    query.prepare(QStringLiteral("INSERT INTO chat_event (room_id, type, creation_time) VALUES (?, ?, ?)"));
+    query.prepare(QStringLiteral(
+        "INSERT INTO chat_event (room_id, type, creation_time, ephemeral_lifetime) VALUES (?, ?, ?, ?)"));
     query.addBindValue(qint64(roomRow));
     query.addBindValue(int(e.type));
     query.addBindValue(qint64(e.creationTime));
+    query.addBindValue(qint64(e.message ? 0 : e.ephemeralLifetime));
     if (!query.exec())
         return;
     e.row = query.lastInsertId().toLongLong();
@@ -485,6 +487,8 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
             m.replyId = query.value(13).toString().toStdString();
             m.ephemeralLifetime = long(query.value(14).toLongLong());
             m.ephemeralExpire = time_t(query.value(15).toLongLong());
+        } else {
+            e.ephemeralLifetime = long(query.value(14).toLongLong());
         }
         byRow[e.row] = event;
     }
