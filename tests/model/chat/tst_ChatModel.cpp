@@ -374,9 +374,30 @@ void TestChatModel::titleAndParticipantAddresses() {
 }
 
 void TestChatModel::deleteLeavesTheRoomList() {
+    // Bob takes files at once and deletes them with their room.
+    QTemporaryDir downloads;
+    m_bob->core()->setChatMessageFilesDirectories({downloads.path().toStdString()});
+    m_bob->core()->setMaxSizeForAutoDownloadIncomingFiles(0);
+    m_bob->core()->enableChatMessageFilesDeletion(true);
+    const QString source = m_alice->folder() + QStringLiteral("/notes.txt");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+    file.close();
     auto aliceRoom = roomWith(m_alice->core(), m_aliceAccount, "bob");
-    auto incoming = deliver(aliceRoom->createMessageFromUtf8("hello"));
+    auto content = m_alice->core()->createContent();
+    content->setType("text");
+    content->setSubtype("plain");
+    content->setName("notes.txt");
+    content->setFilePath(source.toStdString());
+    auto withFile = aliceRoom->createEmptyMessage();
+    withFile->addFileContent(content);
+    auto incoming = deliver(withFile);
     QVERIFY(incoming);
+    const QString downloaded = QString::fromStdString(incoming->getFileTransferInformation()->getFilePath());
+    QVERIFY(QFile::exists(downloaded));
+    QCOMPARE(int(incoming->getChatRoom()->getDocumentContents().size()), 1);
+    QVERIFY(incoming->getChatRoom()->getMediaContents().empty());
     auto room = incoming->getChatRoom();
     auto carol = roomWith(m_bob->core(), m_bobAccount, "carol");
     QVERIFY(carol);
@@ -400,6 +421,8 @@ void TestChatModel::deleteLeavesTheRoomList() {
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 5000);
     QCOMPARE(states.last().at(1).value<vorlane::ChatRoom::State>(), vorlane::ChatRoom::State::Deleted);
     QCOMPARE(matching(""), QList<std::shared_ptr<vorlane::ChatRoom>>{carol});
+    QVERIFY(!QFile::exists(downloaded));
+    QVERIFY(QFile::exists(source));
 }
 
 void TestChatModel::muteSurvivesRestart() {

@@ -248,6 +248,14 @@ void ChatEngine::deleteRoom(const std::shared_ptr<ChatRoom> &room) {
     if (!room || ChatRoomPrivate::of(*room).deleted)
         return;
     auto &d = ChatRoomPrivate::of(*room);
+    // Only files received here go; a sent file is the user's own.
+    if (m_core.chatFilesDeletion && m_store)
+        for (const auto &event : materialize(*room, m_store->fileRows(d.row)))
+            if (auto message = EventLogPrivate::of(*event).message;
+                message && !ChatMessagePrivate::of(*message).outgoing)
+                for (const auto &content : ChatMessagePrivate::of(*message).contents)
+                    if (ContentPrivate::of(*content).fileTransfer && !ContentPrivate::of(*content).filePath.empty())
+                        QFile::remove(q(ContentPrivate::of(*content).filePath));
     deleteHistory(*room);
     d.deleted = true;
     write();
