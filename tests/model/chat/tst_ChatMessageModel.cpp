@@ -311,7 +311,9 @@ void TestChatMessageModel::ephemeralCountdown() {
     QVERIFY(ticks.count() >= 1);
     QVERIFY(ticks.first().at(1).toInt() > 0);
     QCOMPARE(incoming->getChatRoom()->getHistoryEventsSize(), 0);
-    QCOMPARE(room->getHistoryEventsSize(), 0);
+    // Alice's history keeps only the events of turning the mode on.
+    QCOMPARE(room->getHistoryEventsSize(), 2);
+    QVERIFY(!room->getLastMessageInHistory());
 
     // A countdown already running when the model is made ticks without waiting for the start.
     auto another = room->createMessageFromUtf8("again");

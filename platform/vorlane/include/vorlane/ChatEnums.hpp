@@ -31,6 +31,15 @@ enum class ChatRoomCapabilities {
 
 enum class ChatRoomBackend { Basic = 1, ConferenceServer = 2 };
 
+// Bits of the history filter masks; 0 lets every event through.
+enum HistoryFilter : unsigned {
+    HistoryFilterCalls = 1,
+    HistoryFilterChatMessages = 2,
+    HistoryFilterSecurity = 4,
+    HistoryFilterConference = 8,
+    HistoryFilterConferenceInfoNoDevice = 16
+};
+
 enum class ChatMessageState {
     Idle = 0,
     InProgress = 1,
@@ -75,6 +84,7 @@ enum class SecurityEventType {
     ManInTheMiddleDetected = 4
 };
 
+// The way a history text search walks: Forward towards older events, Backward towards newer ones.
 enum class SearchDirection { Backward = 0, Forward = 1 };
 
 } // namespace vorlane

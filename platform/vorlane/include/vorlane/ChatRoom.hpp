@@ -46,6 +46,18 @@ public:
     [[nodiscard]] int getHistoryEventsSize() const;
     [[nodiscard]] std::list<std::shared_ptr<EventLog>> getHistoryEvents(int count) const;
     [[nodiscard]] std::list<std::shared_ptr<EventLog>> getHistoryRangeEvents(int begin, int end) const;
+    // The event, up to `before` older and `after` newer events passing the filter mask.
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>> getHistoryRangeNear(unsigned before, unsigned after,
+                                                                           const std::shared_ptr<const EventLog> &event,
+                                                                           unsigned filters) const;
+    // Events strictly between the two (a null `last`: up to the newest) passing the filter mask.
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>>
+    getHistoryRangeBetween(const std::shared_ptr<const EventLog> &first, const std::shared_ptr<const EventLog> &last,
+                           unsigned filters) const;
+    // The nearest message event past `from` whose text contains `text`, case-insensitively.
+    [[nodiscard]] std::shared_ptr<EventLog> searchChatMessageByText(const std::string &text,
+                                                                    const std::shared_ptr<const EventLog> &from,
+                                                                    SearchDirection direction) const;
     [[nodiscard]] std::shared_ptr<ChatMessage> getLastMessageInHistory() const;
     [[nodiscard]] time_t getLastUpdateTime() const;
     [[nodiscard]] int getUnreadMessagesCount() const;
@@ -64,12 +76,20 @@ public:
     [[nodiscard]] bool isReadOnly() const;
     [[nodiscard]] std::string getSubject() const;
     void setSubject(const std::string &subject);
-    [[nodiscard]] std::list<std::shared_ptr<Participant>> getParticipants() const { return {}; }
-    [[nodiscard]] std::shared_ptr<Participant> getMe() const { return nullptr; }
+    // The other participants in joining order; the local one of a conference-server room.
+    [[nodiscard]] std::list<std::shared_ptr<Participant>> getParticipants() const;
+    [[nodiscard]] std::shared_ptr<Participant> getMe() const;
+    // Group rooms, by an admin; a basic room refuses.
+    bool addParticipants(const std::list<std::shared_ptr<Address>> &addresses);
+    void removeParticipant(const std::shared_ptr<Participant> &participant);
+    void removeParticipants(const std::list<std::shared_ptr<Participant>> &participants);
+    void setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin);
 
     // Actions.
     void markAsRead();
     void deleteHistory();
+    // Leaves a conference-server room; a basic room has nothing to leave.
+    void leave();
     void deleteMessage(const std::shared_ptr<ChatMessage> &message);
     void retractMessage(const std::shared_ptr<ChatMessage> &message);
     [[nodiscard]] bool getMuted() const;

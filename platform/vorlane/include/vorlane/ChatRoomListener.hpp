@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "vorlane/ChatEnums.hpp"
+#include "vorlane/ConferenceEnums.hpp"
 #include "vorlane/Listener.hpp"
 
 namespace vorlane {
@@ -39,6 +40,13 @@ public:
     virtual void onSubjectChanged(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
     virtual void onUndecryptableMessageReceived(const std::shared_ptr<ChatRoom> &,
                                                 const std::shared_ptr<ChatMessage> &) {}
+    virtual void onParticipantDeviceAdded(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
+    virtual void onParticipantDeviceRemoved(const std::shared_ptr<ChatRoom> &,
+                                            const std::shared_ptr<const EventLog> &) {}
+    virtual void onParticipantDeviceStateChanged(const std::shared_ptr<ChatRoom> &,
+                                                 const std::shared_ptr<const EventLog> &, ParticipantDeviceState) {}
+    virtual void onParticipantDeviceMediaAvailabilityChanged(const std::shared_ptr<ChatRoom> &,
+                                                             const std::shared_ptr<const EventLog> &) {}
     virtual void onConferenceJoined(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
     virtual void onConferenceLeft(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
     virtual void onEphemeralEvent(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {}
@@ -46,6 +54,11 @@ public:
                                                 const std::shared_ptr<const EventLog> &) {}
     virtual void onEphemeralMessageDeleted(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<const EventLog> &) {
     }
+    virtual void onConferenceAddressGeneration(const std::shared_ptr<ChatRoom> &) {}
+    virtual void onParticipantRegistrationSubscriptionRequested(const std::shared_ptr<ChatRoom> &,
+                                                                const std::shared_ptr<const Address> &) {}
+    virtual void onParticipantRegistrationUnsubscriptionRequested(const std::shared_ptr<ChatRoom> &,
+                                                                  const std::shared_ptr<const Address> &) {}
     virtual void onChatMessageShouldBeStored(const std::shared_ptr<ChatRoom> &, const std::shared_ptr<ChatMessage> &) {}
     virtual void onChatMessageParticipantImdnStateChanged(const std::shared_ptr<ChatRoom> &,
                                                           const std::shared_ptr<ChatMessage> &,

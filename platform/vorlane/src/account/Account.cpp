@@ -7,9 +7,11 @@
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/AuthInfo.hpp"
+#include "vorlane/ChatRoom.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/PresenceModel.hpp"
 
+#include <QString>
 #include <QUuid>
 
 namespace vorlane {
@@ -97,8 +99,23 @@ std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const {
     return engine && !d->removed ? engine->corePrivate().chatEngine()->roomsOf(this)
                                  : std::list<std::shared_ptr<ChatRoom>>();
 }
-std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &) const {
-    return {};
+std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &filter) const {
+    auto rooms = getChatRooms();
+    const QString needle = QString::fromStdString(filter);
+    const auto contains = [&](const std::string &text) {
+        return QString::fromStdString(text).contains(needle, Qt::CaseInsensitive);
+    };
+    const auto matches = [&](const std::shared_ptr<const Address> &address) {
+        return address && (contains(address->asStringUriOnly()) || contains(address->getDisplayName()));
+    };
+    if (!needle.isEmpty())
+        rooms.remove_if([&](const std::shared_ptr<ChatRoom> &room) {
+            return !contains(room->getSubject()) && !matches(room->getPeerAddress());
+        });
+    rooms.sort([](const std::shared_ptr<ChatRoom> &a, const std::shared_ptr<ChatRoom> &b) {
+        return a->getLastUpdateTime() > b->getLastUpdateTime();
+    });
+    return rooms;
 }
 std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
     auto engine = d->engine.lock();

@@ -32,6 +32,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace vorlane {
@@ -43,6 +44,8 @@ constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
 constexpr qint64 kChunk = 64 * 1024;
 // How often a message waiting for its account's registration looks again.
 constexpr int kPendingRetryMs = 200;
+// A composing notice lapses after this long without another one.
+constexpr int kComposingIdleMs = 4000;
 constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
 
 std::string newId() {
@@ -245,6 +248,14 @@ void ChatEngine::deleteRoom(const std::shared_ptr<ChatRoom> &room) {
     if (!room || ChatRoomPrivate::of(*room).deleted)
         return;
     auto &d = ChatRoomPrivate::of(*room);
+    // Only files received here go; a sent file is the user's own.
+    if (m_core.chatFilesDeletion && m_store)
+        for (const auto &event : materialize(*room, m_store->fileRows(d.row)))
+            if (auto message = EventLogPrivate::of(*event).message;
+                message && !ChatMessagePrivate::of(*message).outgoing)
+                for (const auto &content : ChatMessagePrivate::of(*message).contents)
+                    if (ContentPrivate::of(*content).fileTransfer && !ContentPrivate::of(*content).filePath.empty())
+                        QFile::remove(q(ContentPrivate::of(*content).filePath));
     deleteHistory(*room);
     d.deleted = true;
     write();
@@ -288,6 +299,42 @@ void ChatEngine::composing(ChatRoom &room) {
     transmit(room, body(object));
 }
 
+void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime) {
+    auto &d = ChatRoomPrivate::of(room);
+    std::vector<std::pair<EventLogType, long>> changes;
+    if (d.ephemeral && !wasEnabled)
+        changes.emplace_back(EventLogType::ConferenceEphemeralMessageEnabled, d.ephemeralLifetime);
+    if (d.ephemeral && d.ephemeralLifetime != oldLifetime)
+        changes.emplace_back(EventLogType::ConferenceEphemeralMessageLifetimeChanged, d.ephemeralLifetime);
+    if (!d.ephemeral && wasEnabled)
+        changes.emplace_back(EventLogType::ConferenceEphemeralMessageDisabled, 0);
+    if (changes.empty() || !m_store)
+        return;
+    std::list<std::shared_ptr<EventLog>> events;
+    for (const auto &[type, lifetime] : changes) {
+        auto event = std::make_shared<EventLog>();
+        auto &e = EventLogPrivate::of(*event);
+        e.type = type;
+        e.creationTime = std::time(nullptr);
+        e.ephemeralLifetime = lifetime;
+        write();
+        m_store->insertEvent(*event, d.row);
+        d.events[e.row] = event;
+        static_cast<void>(historySize(room)); // the size is known before it changes
+        ++d.size;
+        d.lastUpdate = e.creationTime;
+        events.push_back(event);
+    }
+    saveRoom(room);
+    later([shared = room.shared_from_this(), events](ChatEngine &) {
+        const auto &listeners = ChatRoomPrivate::of(*shared).listeners;
+        for (const auto &event : events) {
+            notify(listeners, [&](ChatRoomListener &l) { l.onEphemeralEvent(shared, event); });
+            notify(listeners, [&](ChatRoomListener &l) { l.onNewEvent(shared, event); });
+        }
+    });
+}
+
 // ---- history ----
 
 std::vector<std::shared_ptr<EventLog>> ChatEngine::materialize(ChatRoom &room, const std::vector<std::int64_t> &rows) {
@@ -328,6 +375,100 @@ std::list<std::shared_ptr<EventLog>> ChatEngine::history(ChatRoom &room, int beg
     const int limit = end < 0 ? -1 : end - begin;
     const auto events = materialize(room, m_store->eventRows(ChatRoomPrivate::of(room).row, begin, limit));
     return {events.rbegin(), events.rend()};
+}
+
+namespace {
+
+// The event types a history filter mask lets through; empty for every type.
+std::vector<int> typesOf(unsigned filters) {
+    std::vector<int> types;
+    if (filters == 0)
+        return types;
+    if (filters & HistoryFilterCalls)
+        types.insert(types.end(), {int(EventLogType::ConferenceCallStarted), int(EventLogType::ConferenceCallEnded)});
+    if (filters & HistoryFilterChatMessages)
+        types.push_back(int(EventLogType::ConferenceChatMessage));
+    if (filters & HistoryFilterSecurity)
+        types.push_back(int(EventLogType::ConferenceSecurityEvent));
+    if (filters & (HistoryFilterConference | HistoryFilterConferenceInfoNoDevice)) {
+        for (auto type :
+             {EventLogType::ConferenceCreated, EventLogType::ConferenceTerminated,
+              EventLogType::ConferenceParticipantAdded, EventLogType::ConferenceParticipantRemoved,
+              EventLogType::ConferenceParticipantSetAdmin, EventLogType::ConferenceParticipantUnsetAdmin,
+              EventLogType::ConferenceSubjectChanged, EventLogType::ConferenceEphemeralMessageLifetimeChanged,
+              EventLogType::ConferenceEphemeralMessageEnabled, EventLogType::ConferenceEphemeralMessageDisabled})
+            types.push_back(int(type));
+        if (filters & HistoryFilterConference)
+            for (auto type :
+                 {EventLogType::ConferenceParticipantDeviceAdded, EventLogType::ConferenceParticipantDeviceRemoved,
+                  EventLogType::ConferenceAvailableMediaChanged,
+                  EventLogType::ConferenceParticipantDeviceMediaAvailabilityChanged})
+                types.push_back(int(type));
+    }
+    return types;
+}
+
+// The row of an event of that room still in its history, or 0.
+std::int64_t rowIn(const ChatRoom &room, const std::shared_ptr<const EventLog> &event) {
+    if (!event)
+        return 0;
+    const auto row = EventLogPrivate::of(*event).row;
+    const auto &events = ChatRoomPrivate::of(room).events;
+    const auto it = events.find(row);
+    return it != events.end() && it->second.get() == event.get() ? row : 0;
+}
+
+} // namespace
+
+std::list<std::shared_ptr<EventLog>> ChatEngine::historyNear(ChatRoom &room, unsigned before, unsigned after,
+                                                             const std::shared_ptr<const EventLog> &event,
+                                                             unsigned filters) {
+    const auto row = rowIn(room, event);
+    if (!m_store || !row)
+        return {};
+    const auto types = typesOf(filters);
+    const auto roomRow = ChatRoomPrivate::of(room).row;
+    auto older = m_store->rowsBeside(roomRow, row, true, int(std::min(before, 100000u)), types);
+    const auto newer = m_store->rowsBeside(roomRow, row, false, int(std::min(after, 100000u)), types);
+    std::vector<std::int64_t> rows(older.rbegin(), older.rend());
+    rows.push_back(row);
+    rows.insert(rows.end(), newer.begin(), newer.end());
+    const auto events = materialize(room, rows);
+    return {events.begin(), events.end()};
+}
+
+std::list<std::shared_ptr<EventLog>> ChatEngine::historyBetween(ChatRoom &room,
+                                                                const std::shared_ptr<const EventLog> &first,
+                                                                const std::shared_ptr<const EventLog> &last,
+                                                                unsigned filters) {
+    const auto after = rowIn(room, first);
+    const auto before = rowIn(room, last);
+    if (!m_store || (first && !after) || (last && !before))
+        return {};
+    const auto events =
+        materialize(room, m_store->rowsBetween(ChatRoomPrivate::of(room).row, after, before, typesOf(filters)));
+    return {events.begin(), events.end()};
+}
+
+std::shared_ptr<EventLog> ChatEngine::searchText(ChatRoom &room, const std::string &text,
+                                                 const std::shared_ptr<const EventLog> &from,
+                                                 SearchDirection direction) {
+    const auto start = rowIn(room, from);
+    if (!m_store || text.empty() || (from && !start))
+        return nullptr;
+    const auto row =
+        m_store->searchText(ChatRoomPrivate::of(room).row, text, start, direction == SearchDirection::Forward);
+    const auto events = row ? materialize(room, {row}) : std::vector<std::shared_ptr<EventLog>>();
+    return events.empty() ? nullptr : events.front();
+}
+
+std::shared_ptr<ChatMessage> ChatEngine::lastMessage(ChatRoom &room) {
+    if (!m_store)
+        return nullptr;
+    const auto rows = m_store->rowsBeside(ChatRoomPrivate::of(room).row, std::numeric_limits<std::int64_t>::max(), true,
+                                          1, {int(EventLogType::ConferenceChatMessage)});
+    const auto events = materialize(room, rows);
+    return events.empty() ? nullptr : EventLogPrivate::of(*events.front()).message;
 }
 
 std::list<std::shared_ptr<Content>> ChatEngine::fileContents(ChatRoom &room) {
@@ -596,20 +737,44 @@ void ChatEngine::onMessage(const SipMessage &request) {
     if (ChatRoomPrivate::of(*room).state == ChatRoomState::Instantiated)
         setRoomState(room, int(ChatRoomState::Created));
     const std::string id = s(object.value(QStringLiteral("id")));
-    if (isMessage)
+    if (isMessage) {
+        stopComposing(room, peer);
         onChatMessage(room, request, request.body);
-    else if (kind == QStringLiteral("imdn"))
+    } else if (kind == QStringLiteral("imdn"))
         onReceipt(*room, id, s(object.value(QStringLiteral("state"))), peer);
     else if (kind == QStringLiteral("reaction"))
         onReaction(room, id, s(object.value(QStringLiteral("body"))), peer);
     else if (kind == QStringLiteral("retract"))
         onRetract(room, id);
     else if (kind == QStringLiteral("composing")) {
-        notify(ChatRoomPrivate::of(*room).listeners,
-               [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, true); });
+        auto &r = ChatRoomPrivate::of(*room);
+        const unsigned generation = ++r.composingNotices;
+        r.composing[aor(peer)] = generation;
+        notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, true); });
         auto core = m_core.core();
         m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
+        m_core.postDelayed(kComposingIdleMs, [weak = weak_from_this(), room, peer, generation] {
+            if (auto self = weak.lock())
+                self->composingIdle(room, peer, generation);
+        });
     }
+}
+
+void ChatEngine::composingIdle(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer,
+                               unsigned generation) {
+    auto &r = ChatRoomPrivate::of(*room);
+    const auto it = r.composing.find(aor(peer));
+    if (it != r.composing.end() && it->second == generation)
+        stopComposing(room, peer);
+}
+
+void ChatEngine::stopComposing(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer) {
+    auto &r = ChatRoomPrivate::of(*room);
+    if (!r.composing.erase(aor(peer)))
+        return;
+    notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, false); });
+    auto core = m_core.core();
+    m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
 }
 
 void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipMessage &, const std::string &text) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "vorlane/ChatEnums.hpp"
+
 namespace vorlane {
 
 class Account;
@@ -52,6 +54,8 @@ public:
     [[nodiscard]] int unreadOf(const Account *account) const;
     void saveRoom(ChatRoom &room);
     void composing(ChatRoom &room);
+    // Records the ephemeral-mode events of a change of the room's settings and announces them.
+    void ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime);
 
     // Messages.
     std::shared_ptr<ChatMessage> createMessage(ChatRoom &room);
@@ -68,6 +72,18 @@ public:
     // History.
     [[nodiscard]] int historySize(ChatRoom &room);
     [[nodiscard]] std::list<std::shared_ptr<EventLog>> history(ChatRoom &room, int begin, int end);
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>> historyNear(ChatRoom &room, unsigned before, unsigned after,
+                                                                   const std::shared_ptr<const EventLog> &event,
+                                                                   unsigned filters);
+    [[nodiscard]] std::list<std::shared_ptr<EventLog>> historyBetween(ChatRoom &room,
+                                                                      const std::shared_ptr<const EventLog> &first,
+                                                                      const std::shared_ptr<const EventLog> &last,
+                                                                      unsigned filters);
+    [[nodiscard]] std::shared_ptr<EventLog> searchText(ChatRoom &room, const std::string &text,
+                                                       const std::shared_ptr<const EventLog> &from,
+                                                       SearchDirection direction);
+    // The newest message, past any newer room event.
+    [[nodiscard]] std::shared_ptr<ChatMessage> lastMessage(ChatRoom &room);
     [[nodiscard]] std::list<std::shared_ptr<Content>> fileContents(ChatRoom &room);
     [[nodiscard]] std::shared_ptr<ChatMessage> findMessage(ChatRoom &room, const std::string &id);
 
@@ -80,6 +96,10 @@ private:
                     const std::shared_ptr<const Address> &from);
     void onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id);
     void deliverReceived();
+    // Ends a peer's composing notice, now or once it has been idle long enough.
+    void stopComposing(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer);
+    void composingIdle(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer,
+                       unsigned generation);
 
     // Sends a chat request of that body to the room's peer; `done` gets true on a 2xx answer.
     void transmit(ChatRoom &room, const std::string &body, std::function<void(bool)> done = {});

@@ -6,6 +6,7 @@
 #include "vorlane/ChatMessage.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/EventLog.hpp"
+#include "vorlane/Participant.hpp"
 
 #include <algorithm>
 
@@ -97,9 +98,29 @@ std::list<std::shared_ptr<EventLog>> ChatRoom::getHistoryRangeEvents(int begin, 
     auto engine = engineOf(*d);
     return engine ? engine->history(const_cast<ChatRoom &>(*this), begin, end) : std::list<std::shared_ptr<EventLog>>();
 }
+std::list<std::shared_ptr<EventLog>> ChatRoom::getHistoryRangeNear(unsigned before, unsigned after,
+                                                                   const std::shared_ptr<const EventLog> &event,
+                                                                   unsigned filters) const {
+    auto engine = engineOf(*d);
+    return engine ? engine->historyNear(const_cast<ChatRoom &>(*this), before, after, event, filters)
+                  : std::list<std::shared_ptr<EventLog>>();
+}
+std::list<std::shared_ptr<EventLog>> ChatRoom::getHistoryRangeBetween(const std::shared_ptr<const EventLog> &first,
+                                                                      const std::shared_ptr<const EventLog> &last,
+                                                                      unsigned filters) const {
+    auto engine = engineOf(*d);
+    return engine ? engine->historyBetween(const_cast<ChatRoom &>(*this), first, last, filters)
+                  : std::list<std::shared_ptr<EventLog>>();
+}
+std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &text,
+                                                            const std::shared_ptr<const EventLog> &from,
+                                                            SearchDirection direction) const {
+    auto engine = engineOf(*d);
+    return engine ? engine->searchText(const_cast<ChatRoom &>(*this), text, from, direction) : nullptr;
+}
 std::shared_ptr<ChatMessage> ChatRoom::getLastMessageInHistory() const {
-    const auto events = getHistoryRangeEvents(0, 1);
-    return events.empty() ? nullptr : events.back()->getChatMessage();
+    auto engine = engineOf(*d);
+    return engine ? engine->lastMessage(const_cast<ChatRoom &>(*this)) : nullptr;
 }
 time_t ChatRoom::getLastUpdateTime() const {
     return d->lastUpdate;
@@ -155,6 +176,25 @@ void ChatRoom::setSubject(const std::string &subject) {
         engine->saveRoom(*this);
 }
 
+std::list<std::shared_ptr<Participant>> ChatRoom::getParticipants() const {
+    // A basic room's one participant is its peer.
+    if (d->participants.empty() && hasCapability(int(Capabilities::Basic)) && d->peer)
+        d->participants.push_back(std::make_shared<Participant>(d->peer, false, 0));
+    return d->participants;
+}
+std::shared_ptr<Participant> ChatRoom::getMe() const {
+    return d->me;
+}
+bool ChatRoom::addParticipants(const std::list<std::shared_ptr<Address>> &) {
+    // Only group rooms take new members.
+    return false;
+}
+void ChatRoom::removeParticipant(const std::shared_ptr<Participant> &participant) {
+    removeParticipants({participant});
+}
+void ChatRoom::removeParticipants(const std::list<std::shared_ptr<Participant>> &) {}
+void ChatRoom::setParticipantAdminStatus(const std::shared_ptr<Participant> &, bool) {}
+
 void ChatRoom::markAsRead() {
     if (auto engine = engineOf(*d))
         engine->markRoomAsRead(*this);
@@ -163,6 +203,7 @@ void ChatRoom::deleteHistory() {
     if (auto engine = engineOf(*d))
         engine->deleteHistory(*this);
 }
+void ChatRoom::leave() {}
 void ChatRoom::deleteMessage(const std::shared_ptr<ChatMessage> &message) {
     if (auto engine = engineOf(*d))
         engine->deleteMessage(*this, message);
@@ -189,16 +230,23 @@ long ChatRoom::getEphemeralNotReadLifetime() const {
     return d->ephemeralNotReadLifetime;
 }
 void ChatRoom::activateEphemeral(long lifetime, long notReadLifetime) {
+    const bool wasEnabled = d->ephemeral;
+    const long oldLifetime = d->ephemeralLifetime;
     d->ephemeral = lifetime > 0;
     d->ephemeralLifetime = std::max(0L, lifetime);
     d->ephemeralNotReadLifetime = std::max(0L, notReadLifetime);
-    if (auto engine = engineOf(*d))
+    if (auto engine = engineOf(*d)) {
         engine->saveRoom(*this);
+        engine->ephemeralChanged(*this, wasEnabled, oldLifetime);
+    }
 }
 void ChatRoom::deactivateEphemeral() {
+    const bool wasEnabled = d->ephemeral;
     d->ephemeral = false;
-    if (auto engine = engineOf(*d))
+    if (auto engine = engineOf(*d)) {
         engine->saveRoom(*this);
+        engine->ephemeralChanged(*this, wasEnabled, d->ephemeralLifetime);
+    }
 }
 
 } // namespace vorlane

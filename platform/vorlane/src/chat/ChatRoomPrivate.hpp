@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ public:
     int unread = 0;
     int size = -1; // number of history events; -1 until counted
     bool deleted = false;
+    std::list<std::shared_ptr<Participant>> participants;
+    std::shared_ptr<Participant> me;
+    // Peers composing now, by "user@domain", with the number of their latest notice.
+    std::map<std::string, unsigned> composing;
+    unsigned composingNotices = 0;
     // The events handed out so far, by row: the same object on every read.
     std::map<std::int64_t, std::shared_ptr<EventLog>> events;
 };

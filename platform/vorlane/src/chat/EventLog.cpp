@@ -33,7 +33,7 @@ std::shared_ptr<const Address> EventLog::getSecurityEventFaultyDeviceAddress() c
     return nullptr;
 }
 long EventLog::getEphemeralMessageLifetime() const {
-    return 0;
+    return d->ephemeralLifetime;
 }
 
 } // namespace vorlane

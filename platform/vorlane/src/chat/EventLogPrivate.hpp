@@ -15,7 +15,8 @@ public:
     EventLogType type = EventLogType::None;
     time_t creationTime = 0;
     std::shared_ptr<ChatMessage> message;
-    std::int64_t row = 0; // its row in the store; 0 before it is stored
+    long ephemeralLifetime = 0; // of an ephemeral-mode event
+    std::int64_t row = 0;       // its row in the store; 0 before it is stored
 };
 
 } // namespace vorlane

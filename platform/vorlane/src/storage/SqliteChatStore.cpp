@@ -204,10 +204,12 @@ void SqliteChatStore::removeRoom(std::int64_t row) {
 void SqliteChatStore::insertEvent(EventLog &event, std::int64_t roomRow) {
     auto &e = EventLogPrivate::of(event);
     QSqlQuery query(m_db.handle());
-    query.prepare(QStringLiteral("INSERT INTO chat_event (room_id, type, creation_time) VALUES (?, ?, ?)"));
+    query.prepare(QStringLiteral(
+        "INSERT INTO chat_event (room_id, type, creation_time, ephemeral_lifetime) VALUES (?, ?, ?, ?)"));
     query.addBindValue(qint64(roomRow));
     query.addBindValue(int(e.type));
     query.addBindValue(qint64(e.creationTime));
+    query.addBindValue(qint64(e.message ? 0 : e.ephemeralLifetime));
     if (!query.exec())
         return;
     e.row = query.lastInsertId().toLongLong();
@@ -365,6 +367,73 @@ std::vector<std::int64_t> SqliteChatStore::fileRows(std::int64_t roomRow) {
     return rowsOf(query);
 }
 
+namespace {
+
+// "AND type IN (…)" from numbers only; nothing for an empty list.
+QString typeFilter(const std::vector<int> &types) {
+    if (types.empty())
+        return {};
+    QStringList list;
+    for (int type : types)
+        list << QString::number(type);
+    return QStringLiteral(" AND type IN (%1)").arg(list.join(QLatin1Char(',')));
+}
+
+// The text as a LIKE pattern that matches it anywhere, its wildcards taken literally.
+QString containsPattern(const std::string &text) {
+    QString escaped = QString::fromStdString(text);
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+std::vector<std::int64_t> SqliteChatStore::rowsBeside(std::int64_t roomRow, std::int64_t from, bool older, int limit,
+                                                      const std::vector<int> &types) {
+    if (limit <= 0)
+        return {};
+    QSqlQuery query(m_db.handle());
+    query.prepare(QStringLiteral("SELECT id FROM chat_event WHERE room_id = ? AND id %1 ?%2 ORDER BY id %3 LIMIT ?")
+                      .arg(older ? QStringLiteral("<") : QStringLiteral(">"), typeFilter(types),
+                           older ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    query.addBindValue(qint64(roomRow));
+    query.addBindValue(qint64(from));
+    query.addBindValue(limit);
+    query.exec();
+    return rowsOf(query);
+}
+
+std::vector<std::int64_t> SqliteChatStore::rowsBetween(std::int64_t roomRow, std::int64_t after, std::int64_t before,
+                                                       const std::vector<int> &types) {
+    QSqlQuery query(m_db.handle());
+    query.prepare(QStringLiteral("SELECT id FROM chat_event WHERE room_id = ? AND id > ?%1%2 ORDER BY id")
+                      .arg(before > 0 ? QStringLiteral(" AND id < ?") : QString(), typeFilter(types)));
+    query.addBindValue(qint64(roomRow));
+    query.addBindValue(qint64(after));
+    if (before > 0)
+        query.addBindValue(qint64(before));
+    query.exec();
+    return rowsOf(query);
+}
+
+std::int64_t SqliteChatStore::searchText(std::int64_t roomRow, const std::string &text, std::int64_t from, bool older) {
+    QSqlQuery query(m_db.handle());
+    QString bound;
+    if (from > 0)
+        bound = older ? QStringLiteral(" AND e.id < ?") : QStringLiteral(" AND e.id > ?");
+    query.prepare(QStringLiteral("SELECT e.id FROM chat_event e JOIN chat_content c ON c.event_id = e.id "
+                                 "WHERE e.room_id = ? AND e.type = 5%1 AND c.file_transfer = 0 "
+                                 "AND c.text LIKE ? ESCAPE '\\' ORDER BY e.id %2 LIMIT 1")
+                      .arg(bound, older ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    query.addBindValue(qint64(roomRow));
+    if (from > 0)
+        query.addBindValue(qint64(from));
+    query.addBindValue(containsPattern(text));
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+}
+
 std::int64_t SqliteChatStore::findMessage(std::int64_t roomRow, const std::string &messageId) {
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("SELECT id FROM chat_event WHERE room_id = ? AND message_id = ?"));
@@ -418,6 +487,8 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
             m.replyId = query.value(13).toString().toStdString();
             m.ephemeralLifetime = long(query.value(14).toLongLong());
             m.ephemeralExpire = time_t(query.value(15).toLongLong());
+        } else {
+            e.ephemeralLifetime = long(query.value(14).toLongLong());
         }
         byRow[e.row] = event;
     }

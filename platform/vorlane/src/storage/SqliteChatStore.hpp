@@ -49,6 +49,16 @@ public:
     [[nodiscard]] std::vector<std::int64_t> eventRows(std::int64_t roomRow, int offset, int limit);
     [[nodiscard]] std::vector<std::int64_t> unreadRows(std::int64_t roomRow);
     [[nodiscard]] std::vector<std::int64_t> fileRows(std::int64_t roomRow);
+    // Up to `limit` rows of those types older (`older`) or newer than `from`, nearest first; every
+    // type for an empty list.
+    [[nodiscard]] std::vector<std::int64_t> rowsBeside(std::int64_t roomRow, std::int64_t from, bool older, int limit,
+                                                       const std::vector<int> &types);
+    // Rows strictly between the two rows (0 for an open end) of those types, oldest first.
+    [[nodiscard]] std::vector<std::int64_t> rowsBetween(std::int64_t roomRow, std::int64_t after, std::int64_t before,
+                                                        const std::vector<int> &types);
+    // The nearest message row past `from` (0: from the newest or oldest end) towards older rows or
+    // newer ones, whose text contains `text` (ASCII case-insensitive); 0 when none.
+    [[nodiscard]] std::int64_t searchText(std::int64_t roomRow, const std::string &text, std::int64_t from, bool older);
     [[nodiscard]] std::int64_t findMessage(std::int64_t roomRow, const std::string &messageId);
     // Rows of messages whose ephemeral countdown runs, with their room.
     [[nodiscard]] std::vector<std::pair<std::int64_t, std::int64_t>> ephemeralRows();
