@@ -19,6 +19,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/friend/FriendsManager.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/TestRunner.hpp"
@@ -152,10 +153,23 @@ void TestAppObject::restartKeepsEngineWindowAndOneTimer() {
     QQuickWindow *window = m_app->getMainWindow();
     QSignalSpy restarting(m_app, &App::isRestartingChanged);
     QSignalSpy started(m_app, &App::coreStartedChanged);
+    // The address cache of the contact lookups lives on the library thread and empties before the core stops.
+    const auto onLibraryThread = [this](auto &&work) {
+        QMetaObject::invokeMethod(m_app->getLibraryThread()->getThreadContext(), work, Qt::BlockingQueuedConnection);
+    };
+    const QString cached = QStringLiteral("sip:cached@example.org");
+    bool isCached = false;
+    onLibraryThread([&] {
+        FriendsManager::getInstance()->appendOtherAddress(cached);
+        isCached = FriendsManager::getInstance()->isInOtherAddresses(cached);
+    });
+    QVERIFY(isCached);
     m_app->restartCore();
     QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2, 5000); // false, then true again
     QCOMPARE(started.first().first().toBool(), false);
     QTRY_VERIFY(m_app->getCoreStarted());
+    onLibraryThread([&] { isCached = FriendsManager::getInstance()->isInOtherAddresses(cached); });
+    QVERIFY(!isCached);
     QCOMPARE(restarting.first().first().toBool(), true);
     QTRY_COMPARE(restarting.size(), 2); // ended by the next configuring status
     QCOMPARE(m_app->getEngine(), engine);
