@@ -169,11 +169,13 @@ void TestCaptureTestGraph::levelOfTheCapturedSignal() {
     make(capture.toStdString(), "speaker");
     QCOMPARE(level(), -120.f);
     lib([&] { m_graph->start(); });
-    QTest::qWait(300);
-    if (expectedDb > -120.f)
-        QTRY_VERIFY(level() > -120.f);
-    const float measured = level();
-    QVERIFY2(std::abs(measured - expectedDb) < 0.5f, qPrintable(QString::number(measured)));
+    if (expectedDb > -120.f) {
+        // The first measures may cover the start of the signal: wait until the level settles.
+        QTRY_VERIFY2(std::abs(level() - expectedDb) < 0.5f, qPrintable(QString::number(level())));
+    } else {
+        QTest::qWait(300); // a silent card has nothing to wait for: it must stay at the floor meanwhile
+        QCOMPARE(level(), -120.f);
+    }
     // The microphone is not played back.
     QCOMPARE(vsm_snd_card_get_played_peak(vsm_snd_card_manager_get_card(m_cards, "speaker")), 0.f);
 }
