@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -328,9 +329,11 @@ void TestCallModel::holdResumeCameraAndDuration() {
     QCOMPARE(app->states(), QStringList({"state 9", "state 10"}));
     QCOMPARE(other->states(), QStringList({"state 15"}));
     // The duration goes on ticking each second while the call is held.
+    // (A late tick may repeat a second; the value never goes back and keeps growing.)
     const int ticks = int(app->durations.size());
-    QTRY_VERIFY_WITH_TIMEOUT(app->durations.size() >= ticks + 2, 5000);
-    QVERIFY(app->durations.last() > app->durations.at(app->durations.size() - 2));
+    const int heldAt = app->durations.isEmpty() ? 0 : app->durations.last();
+    QTRY_VERIFY_WITH_TIMEOUT(app->durations.size() >= ticks + 2 && app->durations.last() > heldAt, 5000);
+    QVERIFY(std::is_sorted(app->durations.cbegin(), app->durations.cend()));
 
     app->events.clear();
     other->events.clear();
