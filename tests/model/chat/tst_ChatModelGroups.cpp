@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "framework/utils/Utils.hpp"
@@ -83,6 +84,7 @@ private slots:
     void participantChangesReachEveryMember();
     void participantAddresses();
     void leavingTerminatesTheRoom();
+    void membersSurviveRestart();
 
 private:
     std::shared_ptr<vorlane::ChatRoom> createGroup(const std::list<std::string> &members);
@@ -346,6 +348,47 @@ void TestChatModelGroups::leavingTerminatesTheRoom() {
     QCOMPARE(newest.front()->getType(), vorlane::EventLog::Type::ConferenceTerminated);
     QTRY_COMPARE_WITH_TIMEOUT(bRemoved.count(), 1, 5000);
     QCOMPARE(membersOf(m_members[0]->room()), (QStringList{"c"}));
+}
+
+void TestChatModelGroups::membersSurviveRestart() {
+    QTemporaryDir keep;
+    vorlane::Switchboard::instance().addUser(kDomain, "e", "secret");
+    std::string roomAddress;
+    {
+        VorlanePeer e(keep.path());
+        QVERIFY(e.start());
+        PeerIterator iterator(e.core());
+        auto account = e.addAccount("e", kDomain, "secret");
+        auto member = std::make_shared<Member>();
+        e.core()->addListener(member);
+        QTRY_COMPARE_WITH_TIMEOUT(account->getState(), vorlane::RegistrationState::Ok, 5000);
+        auto room = createGroup({uri("b"), uri("e")});
+        QVERIFY(room);
+        QTRY_VERIFY_WITH_TIMEOUT(member->room() && member->room()->getState() == vorlane::ChatRoom::State::Created,
+                                 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(room->getState(), vorlane::ChatRoom::State::Created, 5000);
+        room->setParticipantAdminStatus(room->getParticipants().back(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(member->room()->getMe()->isAdmin(), 5000);
+        roomAddress = room->getPeerAddress()->asStringUriOnly();
+        e.iterate();
+    }
+    VorlanePeer e(keep.path());
+    QVERIFY(e.start());
+    const auto rooms = e.core()->getChatRooms();
+    QCOMPARE(int(rooms.size()), 1);
+    const auto &room = rooms.front();
+    QCOMPARE(room->getPeerAddress()->asStringUriOnly(), roomAddress);
+    QCOMPARE(room->getState(), vorlane::ChatRoom::State::Created);
+    QCOMPARE(room->getCapabilities(), 68u);
+    QCOMPARE(membersOf(room), (QStringList{"a", "b"}));
+    QVERIFY(room->getParticipants().front()->isAdmin());
+    QVERIFY(room->getMe() && room->getMe()->isAdmin());
+    QCOMPARE(room->getSubject(), std::string("Planning"));
+    // The room events keep their participant.
+    const auto events = room->getHistoryEvents(0);
+    QCOMPARE(int(events.size()), 2);
+    QCOMPARE(events.back()->getType(), vorlane::EventLog::Type::ConferenceParticipantSetAdmin);
+    QCOMPARE(events.back()->getParticipantAddress()->getUsername(), std::string("e"));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestChatModelGroups)

@@ -327,10 +327,10 @@ void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifet
         e.type = type;
         e.creationTime = std::time(nullptr);
         e.ephemeralLifetime = lifetime;
+        static_cast<void>(historySize(room)); // counted before the new row joins
         write();
         m_store->insertEvent(*event, d.row);
         d.events[e.row] = event;
-        static_cast<void>(historySize(room)); // the size is known before it changes
         ++d.size;
         d.lastUpdate = e.creationTime;
         events.push_back(event);
@@ -854,10 +854,10 @@ void ChatEngine::addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &me
     e.creationTime = ChatMessagePrivate::of(*message).time;
     e.message = message;
     ChatMessagePrivate::of(*message).event = event;
+    static_cast<void>(historySize(room)); // counted before the new row joins
     write();
     m_store->insertEvent(*event, d.row);
     d.events[e.row] = event;
-    static_cast<void>(historySize(room)); // the size is known before it changes
     ++d.size;
     d.lastUpdate = e.creationTime;
     saveRoom(room);
