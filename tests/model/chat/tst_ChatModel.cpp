@@ -78,6 +78,7 @@ private slots:
     void titleAndParticipantAddresses();
     void deleteLeavesTheRoomList();
     void muteSurvivesRestart();
+    void historySizeAfterRestart();
 
 private:
     // Bob's room with alice holding 45 messages "message 0" (oldest) … "message 44".
@@ -444,6 +445,31 @@ void TestChatModel::muteSurvivesRestart() {
     const auto rooms = carol.core()->getChatRooms();
     QCOMPARE(int(rooms.size()), 1);
     QVERIFY(rooms.front()->getMuted());
+}
+
+void TestChatModel::historySizeAfterRestart() {
+    QTemporaryDir keep;
+    {
+        VorlanePeer carol(keep.path());
+        QVERIFY(carol.start());
+        vorlane::Switchboard::instance().addUser(kDomain, "carol", "secret");
+        auto account = carol.addAccount("carol", kDomain, "secret");
+        auto room = roomWith(carol.core(), account, "alice");
+        room->createMessageFromUtf8("one")->send();
+        room->activateEphemeral(60, 0);
+        QCOMPARE(room->getHistoryEventsSize(), 3);
+        carol.iterate();
+    }
+    // The first new events after a restart add to the stored count, whether or not it was read before.
+    VorlanePeer carol(keep.path());
+    QVERIFY(carol.start());
+    const auto rooms = carol.core()->getChatRooms();
+    QCOMPARE(int(rooms.size()), 1);
+    rooms.front()->deactivateEphemeral();
+    QCOMPARE(rooms.front()->getHistoryEventsSize(), 4);
+    rooms.front()->createMessageFromUtf8("two")->send();
+    QCOMPARE(rooms.front()->getHistoryEventsSize(), 5);
+    QCOMPARE(int(rooms.front()->getHistoryEvents(0).size()), 5);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestChatModel)

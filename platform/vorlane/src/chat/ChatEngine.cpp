@@ -21,6 +21,8 @@
 #include "vorlane/Core.hpp"
 #include "vorlane/EventLog.hpp"
 #include "vorlane/Factory.hpp"
+#include "vorlane/LoggingService.hpp"
+#include "vorlane/Participant.hpp"
 #include "vorlane/ParticipantImdnState.hpp"
 
 #include <QDir>
@@ -178,8 +180,14 @@ std::shared_ptr<ChatRoom> ChatEngine::roomFor(const std::shared_ptr<Account> &ac
         if (!d.deleted && d.local->weakEqual(local) && d.peer->weakEqual(peer))
             return room;
     }
+    return create ? newRoom(account, local, peer, kOneToOneBasic) : nullptr;
+}
+
+std::shared_ptr<ChatRoom> ChatEngine::newRoom(const std::shared_ptr<Account> &account,
+                                              const std::shared_ptr<const Address> &local,
+                                              const std::shared_ptr<const Address> &peer, unsigned capabilities) {
     // Rooms are made once the store is open, at start.
-    if (!create || !m_store)
+    if (!m_store)
         return nullptr;
     auto room = std::make_shared<ChatRoom>();
     auto &d = ChatRoomPrivate::of(*room);
@@ -188,7 +196,7 @@ std::shared_ptr<ChatRoom> ChatEngine::roomFor(const std::shared_ptr<Account> &ac
     d.local = local;
     d.peer = peer;
     d.account = account;
-    d.capabilities = kOneToOneBasic;
+    d.capabilities = capabilities;
     d.state = ChatRoomState::Instantiated;
     d.lastUpdate = std::time(nullptr);
     d.size = 0;
@@ -215,6 +223,8 @@ void ChatEngine::setRoomState(const std::shared_ptr<ChatRoom> &room, int state) 
 
 std::shared_ptr<ChatRoom> ChatEngine::createRoom(const std::shared_ptr<ConferenceParams> &params,
                                                  const std::list<std::shared_ptr<Address>> &participants) {
+    if (params && params->getChatParams() && params->getChatParams()->getBackend() == ChatRoomBackend::ConferenceServer)
+        return createGroup(params, participants);
     if (!params || !params->getChatParams() || params->isGroupEnabled() ||
         params->getChatParams()->getBackend() != ChatRoomBackend::Basic || participants.size() != 1)
         return nullptr;
@@ -317,10 +327,10 @@ void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifet
         e.type = type;
         e.creationTime = std::time(nullptr);
         e.ephemeralLifetime = lifetime;
+        static_cast<void>(historySize(room)); // counted before the new row joins
         write();
         m_store->insertEvent(*event, d.row);
         d.events[e.row] = event;
-        static_cast<void>(historySize(room)); // the size is known before it changes
         ++d.size;
         d.lastUpdate = e.creationTime;
         events.push_back(event);
@@ -333,6 +343,349 @@ void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifet
             notify(listeners, [&](ChatRoomListener &l) { l.onNewEvent(shared, event); });
         }
     });
+}
+
+// ---- conference-server rooms ----
+
+namespace {
+
+constexpr unsigned kConference = unsigned(ChatRoomCapabilities::Conference);
+constexpr unsigned kGroupRoom = kConference | unsigned(ChatRoomCapabilities::Encrypted);
+constexpr unsigned kSecureOneToOne = kGroupRoom | unsigned(ChatRoomCapabilities::OneToOne);
+
+bool isGroup(const ChatRoomPrivate &d) {
+    return (d.capabilities & kConference) && !(d.capabilities & unsigned(ChatRoomCapabilities::OneToOne));
+}
+bool isAdmin(const ChatRoomPrivate &d) {
+    return d.me && d.me->isAdmin() && d.state == ChatRoomState::Created;
+}
+std::shared_ptr<Participant> memberOf(const ChatRoomPrivate &d, const std::shared_ptr<const Address> &address) {
+    for (const auto &participant : d.participants)
+        if (address && participant->getAddress()->weakEqual(address))
+            return participant;
+    return nullptr;
+}
+void logChat(LogLevel level, const std::string &text) {
+    LoggingService::get()->log("vorlane", level, text);
+}
+
+} // namespace
+
+std::shared_ptr<ChatRoom> ChatEngine::createGroup(const std::shared_ptr<ConferenceParams> &params,
+                                                  const std::list<std::shared_ptr<Address>> &participants) {
+    auto account = params->getAccount() ? params->getAccount() : m_core.accountEngine()->getDefaultAccount();
+    const auto local = identityOf(account);
+    if (!local)
+        return nullptr;
+    const auto factory = account->getParams()->getConferenceFactoryAddress();
+    if (!factory || !factory->isValid()) {
+        logChat(LogLevel::Warning,
+                "No conference factory address for " + local->asStringUriOnly() + ": no conference-server chat room");
+        return nullptr;
+    }
+    const bool group = params->isGroupEnabled();
+    if (participants.empty() || (!group && participants.size() != 1))
+        return nullptr;
+    std::list<std::shared_ptr<const Address>> members;
+    for (const auto &address : participants) {
+        const auto member = bare(address);
+        if (!member)
+            return nullptr;
+        if (member->weakEqual(local) ||
+            std::any_of(members.begin(), members.end(), [&](const auto &m) { return m->weakEqual(member); }))
+            continue;
+        members.push_back(member);
+    }
+    const std::string id = newId();
+    auto room =
+        newRoom(account, local, Address::parse(factory->getScheme() + ":chat-" + id + "@" + factory->getDomain()),
+                group ? kGroupRoom : kSecureOneToOne);
+    if (!room)
+        return nullptr;
+    auto &d = ChatRoomPrivate::of(*room);
+    const auto now = std::time(nullptr);
+    d.subject = params->getSubject();
+    d.me = std::make_shared<Participant>(local, true, now);
+    for (const auto &member : members)
+        d.participants.push_back(std::make_shared<Participant>(member, false, now));
+    saveRoom(*room);
+    later([room](ChatEngine &self) {
+        self.setRoomState(room, int(ChatRoomState::CreationPending));
+        auto &r = ChatRoomPrivate::of(*room);
+        auto pending = std::make_shared<std::size_t>(r.participants.size());
+        auto accepted = std::make_shared<bool>(true);
+        QJsonObject invite{{QStringLiteral("op"), QStringLiteral("invite")}};
+        for (const auto &participant : r.participants)
+            self.tellMembers(*room, invite, participant->getAddress(),
+                             [weak = self.weak_from_this(), room, pending, accepted](bool delivered) {
+                                 *accepted = *accepted && delivered;
+                                 if (--*pending == 0)
+                                     if (auto engine = weak.lock())
+                                         engine->invited(room, *accepted);
+                             });
+    });
+    return room;
+}
+
+void ChatEngine::invited(const std::shared_ptr<ChatRoom> &room, bool accepted) {
+    auto &d = ChatRoomPrivate::of(*room);
+    if (d.deleted || d.state != ChatRoomState::CreationPending)
+        return;
+    if (!accepted) {
+        logChat(LogLevel::Warning, "Chat room " + d.peer->asStringUriOnly() + " not created: a member was not reached");
+        setRoomState(room, int(ChatRoomState::CreationFailed));
+        return;
+    }
+    joined(room);
+}
+
+void ChatEngine::joined(const std::shared_ptr<ChatRoom> &room) {
+    setRoomState(room, int(ChatRoomState::Created));
+    auto event = roomEvent(*room, EventLogType::ConferenceCreated);
+    announce(room, event, &ChatRoomListener::onConferenceJoined);
+}
+
+void ChatEngine::tellMembers(ChatRoom &room, const QJsonObject &change, const std::shared_ptr<const Address> &to,
+                             std::function<void(bool)> done) {
+    const auto &d = ChatRoomPrivate::of(room);
+    QJsonObject object = change;
+    object[QStringLiteral("kind")] = QStringLiteral("room");
+    object[QStringLiteral("room")] = q(d.peer->asStringUriOnly());
+    if (object.value(QStringLiteral("op")).toString() == QStringLiteral("invite")) {
+        QJsonArray members;
+        const auto add = [&](const std::shared_ptr<Participant> &p) {
+            members.append(QJsonObject{{QStringLiteral("address"), q(p->getAddress()->asStringUriOnly())},
+                                       {QStringLiteral("admin"), p->isAdmin()}});
+        };
+        if (d.me)
+            add(d.me);
+        for (const auto &participant : d.participants)
+            add(participant);
+        object[QStringLiteral("members")] = members;
+        object[QStringLiteral("subject")] = q(d.subject);
+        object[QStringLiteral("capabilities")] = qint64(d.capabilities);
+    }
+    const std::string text = body(object);
+    if (to) {
+        transmitTo(room, to, text, std::move(done));
+        return;
+    }
+    for (const auto &participant : d.participants)
+        transmitTo(room, participant->getAddress(), text);
+}
+
+std::shared_ptr<EventLog> ChatEngine::roomEvent(ChatRoom &room, EventLogType type,
+                                                const std::shared_ptr<const Address> &participant) {
+    auto &d = ChatRoomPrivate::of(room);
+    auto event = std::make_shared<EventLog>();
+    auto &e = EventLogPrivate::of(*event);
+    e.type = type;
+    e.creationTime = std::time(nullptr);
+    e.participant = participant;
+    if (type == EventLogType::ConferenceSubjectChanged)
+        e.subject = d.subject;
+    if (m_store) {
+        static_cast<void>(historySize(room)); // counted before the new row joins
+        write();
+        m_store->insertEvent(*event, d.row);
+        d.events[e.row] = event;
+        ++d.size;
+    }
+    d.lastUpdate = e.creationTime;
+    saveRoom(room);
+    return event;
+}
+
+void ChatEngine::announce(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<EventLog> &event,
+                          EventCallback specific) {
+    const auto &listeners = ChatRoomPrivate::of(*room).listeners;
+    notify(listeners, [&](ChatRoomListener &l) { (l.*specific)(room, event); });
+    notify(listeners, [&](ChatRoomListener &l) { l.onNewEvent(room, event); });
+}
+
+bool ChatEngine::addParticipants(ChatRoom &room, const std::list<std::shared_ptr<Address>> &addresses) {
+    auto &d = ChatRoomPrivate::of(room);
+    if (!isGroup(d) || !isAdmin(d) || addresses.empty())
+        return false;
+    std::list<std::shared_ptr<const Address>> added;
+    for (const auto &address : addresses) {
+        const auto member = bare(address);
+        if (!member)
+            return false;
+        if (!member->weakEqual(d.local) && !memberOf(d, member) &&
+            std::none_of(added.begin(), added.end(), [&](const auto &a) { return a->weakEqual(member); }))
+            added.push_back(member);
+    }
+    auto shared = room.shared_from_this();
+    for (const auto &member : added) {
+        // The members so far hear of the newcomer, who gets the whole room.
+        tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("add")},
+                                      {QStringLiteral("address"), q(member->asStringUriOnly())}});
+        d.participants.push_back(std::make_shared<Participant>(member, false, std::time(nullptr)));
+        tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("invite")}}, member);
+        auto event = roomEvent(room, EventLogType::ConferenceParticipantAdded, member);
+        later(
+            [shared, event](ChatEngine &self) { self.announce(shared, event, &ChatRoomListener::onParticipantAdded); });
+    }
+    return true;
+}
+
+void ChatEngine::removeParticipants(ChatRoom &room, const std::list<std::shared_ptr<Participant>> &participants) {
+    auto &d = ChatRoomPrivate::of(room);
+    if (!isGroup(d) || !isAdmin(d))
+        return;
+    auto shared = room.shared_from_this();
+    for (const auto &participant : participants) {
+        const auto member = participant ? memberOf(d, participant->getAddress()) : nullptr;
+        if (!member)
+            continue;
+        // The removed member hears it too, and its room turns read-only.
+        tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("remove")},
+                                      {QStringLiteral("address"), q(member->getAddress()->asStringUriOnly())}});
+        d.participants.remove(member);
+        auto event = roomEvent(room, EventLogType::ConferenceParticipantRemoved, member->getAddress());
+        later([shared, event](ChatEngine &self) {
+            self.announce(shared, event, &ChatRoomListener::onParticipantRemoved);
+        });
+    }
+}
+
+void ChatEngine::setAdmin(ChatRoom &room, const std::shared_ptr<Participant> &participant, bool admin) {
+    auto &d = ChatRoomPrivate::of(room);
+    const auto member = participant ? memberOf(d, participant->getAddress()) : nullptr;
+    if (!isGroup(d) || !isAdmin(d) || !member || member->isAdmin() == admin)
+        return;
+    ChatRoomPrivate::setAdmin(*member, admin);
+    tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("admin")},
+                                  {QStringLiteral("address"), q(member->getAddress()->asStringUriOnly())},
+                                  {QStringLiteral("admin"), admin}});
+    auto event = roomEvent(
+        room, admin ? EventLogType::ConferenceParticipantSetAdmin : EventLogType::ConferenceParticipantUnsetAdmin,
+        member->getAddress());
+    later([shared = room.shared_from_this(), event](ChatEngine &self) {
+        self.announce(shared, event, &ChatRoomListener::onParticipantAdminStatusChanged);
+    });
+}
+
+void ChatEngine::setSubject(ChatRoom &room, const std::string &subject) {
+    auto &d = ChatRoomPrivate::of(room);
+    if (!(d.capabilities & kConference)) {
+        d.subject = subject;
+        saveRoom(room);
+        return;
+    }
+    if (!isGroup(d) || !isAdmin(d) || d.subject == subject)
+        return;
+    d.subject = subject;
+    tellMembers(
+        room, QJsonObject{{QStringLiteral("op"), QStringLiteral("subject")}, {QStringLiteral("subject"), q(subject)}});
+    auto event = roomEvent(room, EventLogType::ConferenceSubjectChanged);
+    later([shared = room.shared_from_this(), event](ChatEngine &self) {
+        self.announce(shared, event, &ChatRoomListener::onSubjectChanged);
+    });
+}
+
+void ChatEngine::leave(ChatRoom &room) {
+    auto &d = ChatRoomPrivate::of(room);
+    if (!(d.capabilities & kConference) || d.state != ChatRoomState::Created)
+        return;
+    auto shared = room.shared_from_this();
+    setRoomState(shared, int(ChatRoomState::TerminationPending));
+    tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("leave")}});
+    later([shared](ChatEngine &self) {
+        auto event = self.roomEvent(*shared, EventLogType::ConferenceTerminated);
+        self.announce(shared, event, &ChatRoomListener::onConferenceLeft);
+        self.setRoomState(shared, int(ChatRoomState::Terminated));
+    });
+}
+
+void ChatEngine::onGroup(const std::shared_ptr<Account> &account, const std::shared_ptr<const Address> &local,
+                         const std::shared_ptr<const Address> &from, const QJsonObject &object) {
+    const auto roomAddress = bare(Address::parse(s(object.value(QStringLiteral("room")))));
+    const auto op = object.value(QStringLiteral("op")).toString();
+    if (!roomAddress)
+        return;
+    auto room = roomFor(account, local, roomAddress, false);
+    if (op == QStringLiteral("invite")) {
+        if (room)
+            return;
+        // Only an admin of the room invites; the invitation must list this user.
+        bool senderAdmin = false, listed = false;
+        const auto now = std::time(nullptr);
+        std::list<std::shared_ptr<Participant>> members;
+        std::shared_ptr<Participant> me;
+        for (const auto &value : object.value(QStringLiteral("members")).toArray()) {
+            const auto member = bare(Address::parse(s(value.toObject().value(QStringLiteral("address")))));
+            const bool admin = value.toObject().value(QStringLiteral("admin")).toBool();
+            if (!member)
+                continue;
+            senderAdmin = senderAdmin || (admin && member->weakEqual(from));
+            if (member->weakEqual(local)) {
+                listed = true;
+                me = std::make_shared<Participant>(local, admin, now);
+            } else {
+                members.push_back(std::make_shared<Participant>(member, admin, now));
+            }
+        }
+        const unsigned capabilities = unsigned(object.value(QStringLiteral("capabilities")).toInteger());
+        if (!senderAdmin || !listed || !(capabilities & kConference))
+            return;
+        room = newRoom(account, local, roomAddress, capabilities & (kSecureOneToOne));
+        if (!room)
+            return;
+        auto &d = ChatRoomPrivate::of(*room);
+        d.subject = s(object.value(QStringLiteral("subject")));
+        d.me = me;
+        d.participants = members;
+        saveRoom(*room);
+        setRoomState(room, int(ChatRoomState::Instantiated));
+        joined(room);
+        return;
+    }
+    if (!room)
+        return;
+    auto &d = ChatRoomPrivate::of(*room);
+    const auto sender = memberOf(d, from);
+    if (!sender || d.state != ChatRoomState::Created)
+        return;
+    if (op == QStringLiteral("leave")) {
+        d.participants.remove(sender);
+        announce(room, roomEvent(*room, EventLogType::ConferenceParticipantRemoved, sender->getAddress()),
+                 &ChatRoomListener::onParticipantRemoved);
+        return;
+    }
+    // Every other change is an admin's.
+    if (!sender->isAdmin())
+        return;
+    const auto address = bare(Address::parse(s(object.value(QStringLiteral("address")))));
+    const bool aboutMe = address && address->weakEqual(local);
+    if (op == QStringLiteral("add") && address && !aboutMe && !memberOf(d, address)) {
+        d.participants.push_back(std::make_shared<Participant>(address, false, std::time(nullptr)));
+        announce(room, roomEvent(*room, EventLogType::ConferenceParticipantAdded, address),
+                 &ChatRoomListener::onParticipantAdded);
+    } else if (op == QStringLiteral("remove") && aboutMe) {
+        announce(room, roomEvent(*room, EventLogType::ConferenceTerminated), &ChatRoomListener::onConferenceLeft);
+        setRoomState(room, int(ChatRoomState::Terminated));
+    } else if (op == QStringLiteral("remove") && memberOf(d, address)) {
+        d.participants.remove(memberOf(d, address));
+        announce(room, roomEvent(*room, EventLogType::ConferenceParticipantRemoved, address),
+                 &ChatRoomListener::onParticipantRemoved);
+    } else if (op == QStringLiteral("admin") && address) {
+        const bool admin = object.value(QStringLiteral("admin")).toBool();
+        const auto member = aboutMe ? d.me : memberOf(d, address);
+        if (!member || member->isAdmin() == admin)
+            return;
+        ChatRoomPrivate::setAdmin(*member, admin);
+        announce(room,
+                 roomEvent(*room,
+                           admin ? EventLogType::ConferenceParticipantSetAdmin
+                                 : EventLogType::ConferenceParticipantUnsetAdmin,
+                           address),
+                 &ChatRoomListener::onParticipantAdminStatusChanged);
+    } else if (op == QStringLiteral("subject")) {
+        d.subject = s(object.value(QStringLiteral("subject")));
+        announce(room, roomEvent(*room, EventLogType::ConferenceSubjectChanged), &ChatRoomListener::onSubjectChanged);
+    }
 }
 
 // ---- history ----
@@ -501,10 +854,10 @@ void ChatEngine::addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &me
     e.creationTime = ChatMessagePrivate::of(*message).time;
     e.message = message;
     ChatMessagePrivate::of(*message).event = event;
+    static_cast<void>(historySize(room)); // counted before the new row joins
     write();
     m_store->insertEvent(*event, d.row);
     d.events[e.row] = event;
-    static_cast<void>(historySize(room)); // the size is known before it changes
     ++d.size;
     d.lastUpdate = e.creationTime;
     saveRoom(room);
@@ -664,11 +1017,16 @@ void ChatEngine::transmitMessage(const std::shared_ptr<ChatMessage> &message) {
 }
 
 void ChatEngine::transmit(ChatRoom &room, const std::string &text, std::function<void(bool)> done) {
+    transmitTo(room, ChatRoomPrivate::of(room).peer, text, std::move(done));
+}
+
+void ChatEngine::transmitTo(ChatRoom &room, const std::shared_ptr<const Address> &target, const std::string &text,
+                            std::function<void(bool)> done) {
     const auto &r = ChatRoomPrivate::of(room);
-    auto request = SipMessage::request("MESSAGE", r.peer->asStringUriOnly());
+    auto request = SipMessage::request("MESSAGE", target->asStringUriOnly());
     request.from = r.local->asStringUriOnly();
     request.fromTag = SipAgent::newTag();
-    request.to = r.peer->asStringUriOnly();
+    request.to = target->asStringUriOnly();
     request.callId = SipAgent::newCallId();
     request.cseq = 1;
     request.contentType = kContentType;
@@ -730,6 +1088,10 @@ void ChatEngine::onMessage(const SipMessage &request) {
     respond(200);
     const auto object = document.object();
     const auto kind = object.value(QStringLiteral("kind")).toString();
+    if (kind == QStringLiteral("room")) {
+        onGroup(account, local, peer, object);
+        return;
+    }
     const bool isMessage = kind == QStringLiteral("message");
     auto room = roomFor(account, local, peer, isMessage);
     if (!room)

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "vorlane/ChatEnums.hpp"
+#include "vorlane/ChatRoomListener.hpp"
+
+class QJsonObject;
 
 namespace vorlane {
 
@@ -20,6 +23,7 @@ class ConferenceParams;
 class Content;
 class CorePrivate;
 class EventLog;
+class Participant;
 class SipAgent;
 class SqliteChatStore;
 struct SipMessage;
@@ -54,6 +58,13 @@ public:
     [[nodiscard]] int unreadOf(const Account *account) const;
     void saveRoom(ChatRoom &room);
     void composing(ChatRoom &room);
+
+    // Conference-server rooms: the members tell each other of every change, an admin's only.
+    bool addParticipants(ChatRoom &room, const std::list<std::shared_ptr<Address>> &addresses);
+    void removeParticipants(ChatRoom &room, const std::list<std::shared_ptr<Participant>> &participants);
+    void setAdmin(ChatRoom &room, const std::shared_ptr<Participant> &participant, bool admin);
+    void setSubject(ChatRoom &room, const std::string &subject);
+    void leave(ChatRoom &room);
     // Records the ephemeral-mode events of a change of the room's settings and announces them.
     void ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime);
 
@@ -96,6 +107,23 @@ private:
                     const std::shared_ptr<const Address> &from);
     void onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id);
     void deliverReceived();
+    std::shared_ptr<ChatRoom> createGroup(const std::shared_ptr<ConferenceParams> &params,
+                                          const std::list<std::shared_ptr<Address>> &participants);
+    void onGroup(const std::shared_ptr<Account> &account, const std::shared_ptr<const Address> &local,
+                 const std::shared_ptr<const Address> &from, const QJsonObject &object);
+    // Invitations answered: Created and joined when every member took it, else CreationFailed.
+    void invited(const std::shared_ptr<ChatRoom> &room, bool accepted);
+    // Sends a room change to every member, or only to `to` when given.
+    void tellMembers(ChatRoom &room, const QJsonObject &change, const std::shared_ptr<const Address> &to = nullptr,
+                     std::function<void(bool)> done = {});
+    // Stores a room event; `announce` then hands it to the room's listeners, the specific callback first.
+    std::shared_ptr<EventLog> roomEvent(ChatRoom &room, EventLogType type,
+                                        const std::shared_ptr<const Address> &participant = nullptr);
+    using EventCallback = void (ChatRoomListener::*)(const std::shared_ptr<ChatRoom> &,
+                                                     const std::shared_ptr<const EventLog> &);
+    void announce(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<EventLog> &event,
+                  EventCallback specific);
+    void joined(const std::shared_ptr<ChatRoom> &room);
     // Ends a peer's composing notice, now or once it has been idle long enough.
     void stopComposing(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer);
     void composingIdle(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &peer,
@@ -103,6 +131,8 @@ private:
 
     // Sends a chat request of that body to the room's peer; `done` gets true on a 2xx answer.
     void transmit(ChatRoom &room, const std::string &body, std::function<void(bool)> done = {});
+    void transmitTo(ChatRoom &room, const std::shared_ptr<const Address> &target, const std::string &body,
+                    std::function<void(bool)> done = {});
     // After InProgress: waits for the registration, uploads the file, then transmits.
     void proceed(const std::shared_ptr<ChatMessage> &message);
     void transmitMessage(const std::shared_ptr<ChatMessage> &message);
@@ -115,6 +145,9 @@ private:
     void autoDownload(const std::shared_ptr<Content> &content);
     void addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &message);
     std::vector<std::shared_ptr<EventLog>> materialize(ChatRoom &room, const std::vector<std::int64_t> &rows);
+    std::shared_ptr<ChatRoom> newRoom(const std::shared_ptr<Account> &account,
+                                      const std::shared_ptr<const Address> &local,
+                                      const std::shared_ptr<const Address> &peer, unsigned capabilities);
     std::shared_ptr<ChatRoom> roomFor(const std::shared_ptr<Account> &account,
                                       const std::shared_ptr<const Address> &local,
                                       const std::shared_ptr<const Address> &peer, bool create);

@@ -171,9 +171,8 @@ std::string ChatRoom::getSubject() const {
     return d->subject;
 }
 void ChatRoom::setSubject(const std::string &subject) {
-    d->subject = subject;
     if (auto engine = engineOf(*d))
-        engine->saveRoom(*this);
+        engine->setSubject(*this, subject);
 }
 
 std::list<std::shared_ptr<Participant>> ChatRoom::getParticipants() const {
@@ -185,15 +184,21 @@ std::list<std::shared_ptr<Participant>> ChatRoom::getParticipants() const {
 std::shared_ptr<Participant> ChatRoom::getMe() const {
     return d->me;
 }
-bool ChatRoom::addParticipants(const std::list<std::shared_ptr<Address>> &) {
-    // Only group rooms take new members.
-    return false;
+bool ChatRoom::addParticipants(const std::list<std::shared_ptr<Address>> &addresses) {
+    auto engine = engineOf(*d);
+    return engine && engine->addParticipants(*this, addresses);
 }
 void ChatRoom::removeParticipant(const std::shared_ptr<Participant> &participant) {
     removeParticipants({participant});
 }
-void ChatRoom::removeParticipants(const std::list<std::shared_ptr<Participant>> &) {}
-void ChatRoom::setParticipantAdminStatus(const std::shared_ptr<Participant> &, bool) {}
+void ChatRoom::removeParticipants(const std::list<std::shared_ptr<Participant>> &participants) {
+    if (auto engine = engineOf(*d))
+        engine->removeParticipants(*this, participants);
+}
+void ChatRoom::setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) {
+    if (auto engine = engineOf(*d))
+        engine->setAdmin(*this, participant, admin);
+}
 
 void ChatRoom::markAsRead() {
     if (auto engine = engineOf(*d))
@@ -203,7 +208,10 @@ void ChatRoom::deleteHistory() {
     if (auto engine = engineOf(*d))
         engine->deleteHistory(*this);
 }
-void ChatRoom::leave() {}
+void ChatRoom::leave() {
+    if (auto engine = engineOf(*d))
+        engine->leave(*this);
+}
 void ChatRoom::deleteMessage(const std::shared_ptr<ChatMessage> &message) {
     if (auto engine = engineOf(*d))
         engine->deleteMessage(*this, message);

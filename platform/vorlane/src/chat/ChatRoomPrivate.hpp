@@ -10,6 +10,7 @@
 #include "core/ListenerSet.hpp"
 #include "vorlane/ChatRoom.hpp"
 #include "vorlane/ChatRoomListener.hpp"
+#include "vorlane/Participant.hpp"
 
 namespace vorlane {
 
@@ -18,6 +19,7 @@ class ChatEngine;
 class ChatRoomPrivate {
 public:
     static ChatRoomPrivate &of(const ChatRoom &room) { return *room.d; }
+    static void setAdmin(Participant &participant, bool admin) { participant.m_admin = admin; }
 
     std::weak_ptr<ChatEngine> engine;
     ListenerSet<ChatRoomListener> listeners;

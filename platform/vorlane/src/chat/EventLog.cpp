@@ -21,10 +21,10 @@ std::shared_ptr<CallLog> EventLog::getCallLog() const {
     return nullptr;
 }
 std::shared_ptr<const Address> EventLog::getParticipantAddress() const {
-    return nullptr;
+    return d->participant;
 }
 std::string EventLog::getSubject() const {
-    return {};
+    return d->subject;
 }
 EventLog::SecurityEventType EventLog::getSecurityEventType() const {
     return SecurityEventType::None;

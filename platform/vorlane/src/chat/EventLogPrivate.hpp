@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "vorlane/EventLog.hpp"
 
 namespace vorlane {
+
+class Address;
 
 class EventLogPrivate {
 public:
@@ -15,8 +18,10 @@ public:
     EventLogType type = EventLogType::None;
     time_t creationTime = 0;
     std::shared_ptr<ChatMessage> message;
-    long ephemeralLifetime = 0; // of an ephemeral-mode event
-    std::int64_t row = 0;       // its row in the store; 0 before it is stored
+    long ephemeralLifetime = 0;                 // of an ephemeral-mode event
+    std::shared_ptr<const Address> participant; // of a participant event
+    std::string subject;                        // of a subject event
+    std::int64_t row = 0;                       // its row in the store; 0 before it is stored
 };
 
 } // namespace vorlane

@@ -8,12 +8,14 @@
 #include "vorlane/ChatMessageReaction.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/EventLog.hpp"
+#include "vorlane/Participant.hpp"
 
 #include <QDir>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 
 namespace vorlane {
@@ -73,6 +75,13 @@ const std::vector<std::vector<const char *>> kSchema = {
      "CREATE TABLE chat_reaction ("
      " event_id INTEGER NOT NULL REFERENCES chat_event(id), aor TEXT NOT NULL, address TEXT NOT NULL,"
      " body TEXT NOT NULL, PRIMARY KEY (event_id, aor))"},
+    // Group rooms: their members, and the participant or subject of a room event.
+    {"ALTER TABLE chat_event ADD COLUMN participant TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE chat_event ADD COLUMN subject TEXT NOT NULL DEFAULT ''",
+     "CREATE TABLE chat_participant ("
+     " room_id INTEGER NOT NULL REFERENCES chat_room(id), position INTEGER NOT NULL, address TEXT NOT NULL,"
+     " admin INTEGER NOT NULL, is_me INTEGER NOT NULL, creation_time INTEGER NOT NULL,"
+     " PRIMARY KEY (room_id, position))"},
 };
 
 QString text(const std::shared_ptr<const Address> &address) {
@@ -162,6 +171,23 @@ std::list<std::shared_ptr<ChatRoom>> SqliteChatStore::loadRooms() {
         if (d.local && d.peer)
             rooms.push_back(room);
     }
+    query.exec(QStringLiteral("SELECT room_id, address, admin, is_me, creation_time FROM chat_participant "
+                              "ORDER BY room_id, position"));
+    while (query.next()) {
+        const auto roomRow = query.value(0).toLongLong();
+        const auto it = std::find_if(rooms.begin(), rooms.end(),
+                                     [&](const auto &room) { return ChatRoomPrivate::of(*room).row == roomRow; });
+        const auto member = address(query.value(1));
+        if (it == rooms.end() || !member)
+            continue;
+        auto participant =
+            std::make_shared<Participant>(member, query.value(2).toBool(), time_t(query.value(4).toLongLong()));
+        auto &d = ChatRoomPrivate::of(**it);
+        if (query.value(3).toBool())
+            d.me = participant;
+        else
+            d.participants.push_back(participant);
+    }
     return rooms;
 }
 
@@ -191,11 +217,36 @@ void SqliteChatStore::saveRoom(ChatRoom &room) {
     query.bindValue(QStringLiteral(":unread"), d.unread);
     if (query.exec() && !d.row)
         d.row = query.lastInsertId().toLongLong();
+    if (!d.row || !(d.capabilities & unsigned(ChatRoomCapabilities::Conference)))
+        return;
+    // Members are few: they are written again whole.
+    query.prepare(QStringLiteral("DELETE FROM chat_participant WHERE room_id = ?"));
+    query.addBindValue(qint64(d.row));
+    query.exec();
+    query.prepare(QStringLiteral("INSERT INTO chat_participant (room_id, position, address, admin, is_me, "
+                                 "creation_time) VALUES (?, ?, ?, ?, ?, ?)"));
+    int position = 0;
+    const auto insert = [&](const std::shared_ptr<Participant> &participant, bool isMe) {
+        query.addBindValue(qint64(d.row));
+        query.addBindValue(position++);
+        query.addBindValue(text(participant->getAddress()));
+        query.addBindValue(participant->isAdmin());
+        query.addBindValue(isMe);
+        query.addBindValue(qint64(participant->getCreationTime()));
+        query.exec();
+    };
+    if (d.me)
+        insert(d.me, true);
+    for (const auto &participant : d.participants)
+        insert(participant, false);
 }
 
 void SqliteChatStore::removeRoom(std::int64_t row) {
     removeEventsOf(row);
     QSqlQuery query(m_db.handle());
+    query.prepare(QStringLiteral("DELETE FROM chat_participant WHERE room_id = ?"));
+    query.addBindValue(qint64(row));
+    query.exec();
     query.prepare(QStringLiteral("DELETE FROM chat_room WHERE id = ?"));
     query.addBindValue(qint64(row));
     query.exec();
@@ -205,11 +256,15 @@ void SqliteChatStore::insertEvent(EventLog &event, std::int64_t roomRow) {
     auto &e = EventLogPrivate::of(event);
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral(
-        "INSERT INTO chat_event (room_id, type, creation_time, ephemeral_lifetime) VALUES (?, ?, ?, ?)"));
+        "INSERT INTO chat_event (room_id, type, creation_time, ephemeral_lifetime, participant, subject) "
+        "VALUES (?, ?, ?, ?, ?, ?)"));
     query.addBindValue(qint64(roomRow));
     query.addBindValue(int(e.type));
     query.addBindValue(qint64(e.creationTime));
     query.addBindValue(qint64(e.message ? 0 : e.ephemeralLifetime));
+    // Both columns are NOT NULL: an absent value is stored empty.
+    query.addBindValue(e.participant ? text(e.participant) : QStringLiteral(""));
+    query.addBindValue(e.subject.empty() ? QStringLiteral("") : q(e.subject));
     if (!query.exec())
         return;
     e.row = query.lastInsertId().toLongLong();
@@ -461,7 +516,7 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
     query.setForwardOnly(true);
     query.exec(QStringLiteral("SELECT id, type, creation_time, message_id, outgoing, state, is_read, from_address, "
                               "to_address, time, retracted, edited, forward, reply_id, ephemeral_lifetime, "
-                              "ephemeral_expire FROM chat_event WHERE id IN (%1)")
+                              "ephemeral_expire, participant, subject FROM chat_event WHERE id IN (%1)")
                    .arg(in));
     while (query.next()) {
         auto event = std::make_shared<EventLog>();
@@ -489,6 +544,8 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
             m.ephemeralExpire = time_t(query.value(15).toLongLong());
         } else {
             e.ephemeralLifetime = long(query.value(14).toLongLong());
+            e.participant = address(query.value(16));
+            e.subject = query.value(17).toString().toStdString();
         }
         byRow[e.row] = event;
     }
