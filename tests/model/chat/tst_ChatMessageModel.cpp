@@ -14,7 +14,7 @@
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
-#include "support/model/CoreModelFixture.hpp"
+#include "support/model/ChatPeers.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
@@ -79,11 +79,7 @@ private:
     std::shared_ptr<vorlane::ChatMessage> deliver(const std::shared_ptr<vorlane::ChatMessage> &message);
     std::shared_ptr<vorlane::ChatMessage> sendFile(const QString &name, int size);
 
-    std::unique_ptr<CoreModelFixture> m_bob;
-    std::unique_ptr<VorlanePeer> m_alice;
-    std::unique_ptr<PeerIterator> m_aliceIterator;
-    std::shared_ptr<vorlane::Account> m_aliceAccount, m_bobAccount;
-    std::unique_ptr<QSignalSpy> m_received;
+    ChatPeers m_chat;
     UrlRecorder m_urls;
     QTemporaryDir m_downloads;
     QTranslator m_translator;
@@ -97,58 +93,42 @@ void TestChatMessageModel::initTestCase() {
 }
 
 void TestChatMessageModel::init() {
-    auto &board = vorlane::Switchboard::instance();
-    board.reset();
-    board.addUser(kDomain, "alice", "secret");
-    board.addUser(kDomain, "bob", "secret");
-    m_bob = std::make_unique<CoreModelFixture>();
-    QVERIFY(m_bob->isReady());
-    m_alice = std::make_unique<VorlanePeer>();
-    QVERIFY(m_alice->start());
-    m_aliceIterator = std::make_unique<PeerIterator>(m_alice->core());
-    m_aliceAccount = m_alice->addAccount("alice", kDomain, "secret");
-    m_bobAccount = m_bob->addAccount("bob", kDomain, "secret");
-    QTRY_COMPARE_WITH_TIMEOUT(m_aliceAccount->getState(), vorlane::RegistrationState::Ok, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_bobAccount->getState(), vorlane::RegistrationState::Ok, 5000);
-    m_received = std::make_unique<QSignalSpy>(m_bob->model().get(), &CoreModel::messagesReceived);
+    QVERIFY(m_chat.start(kDomain));
     SettingsModel::getInstance()->setDownloadFolder(m_downloads.path());
     m_urls.opened.clear();
 }
 
 void TestChatMessageModel::cleanup() {
-    m_received.reset();
-    m_aliceIterator.reset();
-    m_alice.reset();
-    m_bob.reset();
+    m_chat.stop();
     QDir(m_downloads.path()).removeRecursively();
     QDir().mkpath(m_downloads.path());
 }
 
 std::shared_ptr<vorlane::ChatRoom> TestChatMessageModel::aliceRoom() {
-    auto params = m_alice->core()->createConferenceParams(nullptr);
+    auto params = m_chat.alice->core()->createConferenceParams(nullptr);
     params->enableChat(true);
-    params->setAccount(m_aliceAccount);
-    return m_alice->core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
+    params->setAccount(m_chat.aliceAccount);
+    return m_chat.alice->core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
 }
 
 std::shared_ptr<vorlane::ChatMessage>
 TestChatMessageModel::deliver(const std::shared_ptr<vorlane::ChatMessage> &message) {
-    const int before = m_received->count();
+    const int before = m_chat.received->count();
     message->send();
-    if (!QTest::qWaitFor([&] { return m_received->count() > before; }, 5000))
+    if (!QTest::qWaitFor([&] { return m_chat.received->count() > before; }, 5000))
         return nullptr;
-    const auto messages = m_received->last().at(2).value<std::list<std::shared_ptr<vorlane::ChatMessage>>>();
+    const auto messages = m_chat.received->last().at(2).value<std::list<std::shared_ptr<vorlane::ChatMessage>>>();
     return messages.empty() ? nullptr : messages.back();
 }
 
 std::shared_ptr<vorlane::ChatMessage> TestChatMessageModel::sendFile(const QString &name, int size) {
-    const QString source = m_alice->folder() + QStringLiteral("/source.bin");
+    const QString source = m_chat.alice->folder() + QStringLiteral("/source.bin");
     QFile file(source);
     if (!file.open(QIODevice::WriteOnly))
         return nullptr;
     file.write(QByteArray(size, 'z'));
     file.close();
-    auto content = m_alice->core()->createContent();
+    auto content = m_chat.alice->core()->createContent();
     content->setType("application");
     content->setSubtype("octet-stream");
     content->setName(name.toStdString());
@@ -166,17 +146,17 @@ void TestChatMessageModel::textStatesReceiptsAndFilters() {
     QSignalSpy receipts(aliceModel.get(), &ChatMessageModel::participantImdnStateChanged);
     auto incoming = deliver(sent);
     QVERIFY(incoming);
-    QCOMPARE(m_received->count(), 1);
+    QCOMPARE(m_chat.received->count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(aliceModel->getState(), State::DeliveredToUser, 5000);
     QCOMPARE(aliceModel->getText(), QStringLiteral("hello bob"));
     QVERIFY(aliceModel->hasTextContent());
 
     auto bobRoom = incoming->getChatRoom();
     QCOMPARE(bobRoom->getUnreadMessagesCount(), 1);
-    QCOMPARE(m_bobAccount->getUnreadChatMessageCount(), 1);
+    QCOMPARE(m_chat.bobAccount->getUnreadChatMessageCount(), 1);
     auto bobModel = modelOf(incoming);
     QSignalSpy read(bobModel.get(), &ChatMessageModel::messageRead);
-    QSignalSpy readInRoom(m_bob->model().get(), &CoreModel::messageReadInChatRoom);
+    QSignalSpy readInRoom(m_chat.bob->model().get(), &CoreModel::messageReadInChatRoom);
     bobModel->markAsRead();
     QCOMPARE(read.count(), 1);
     QCOMPARE(readInRoom.count(), 1);
@@ -193,19 +173,19 @@ void TestChatMessageModel::textStatesReceiptsAndFilters() {
     auto bobSent = modelOf(reply);
     bobSent->send();
     QTRY_COMPARE_WITH_TIMEOUT(bobSent->getState(), State::DeliveredToUser, 5000);
-    QCOMPARE(m_received->count(), 1);
+    QCOMPARE(m_chat.received->count(), 1);
 
     // A message reaching bob's device while his account is not registered is not announced.
     vorlane::Switchboard::instance().removeUser(kDomain, "bob");
-    m_bob->core()->refreshRegisters();
-    QTRY_VERIFY_WITH_TIMEOUT(m_bobAccount->getState() == vorlane::RegistrationState::Failed, 5000);
-    QSignalSpy unread(m_bob->model().get(), &CoreModel::unreadNotificationsChanged);
+    m_chat.bob->core()->refreshRegisters();
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat.bobAccount->getState() == vorlane::RegistrationState::Failed, 5000);
+    QSignalSpy unread(m_chat.bob->model().get(), &CoreModel::unreadNotificationsChanged);
     auto late = room->createMessageFromUtf8("are you there?");
     auto lateModel = modelOf(late);
     late->send();
     QTRY_VERIFY_WITH_TIMEOUT(lateModel->getState() == State::DeliveredToUser || bobRoom->getHistoryEventsSize() == 3,
                              5000);
-    QCOMPARE(m_received->count(), 1);
+    QCOMPARE(m_chat.received->count(), 1);
     QCOMPARE(unread.count(), 0);
 }
 
@@ -218,7 +198,7 @@ void TestChatMessageModel::reactionEditAndRetraction() {
     auto bobModel = modelOf(incoming);
     QSignalSpy reactions(aliceModel.get(), &ChatMessageModel::newMessageReaction);
     QSignalSpy removed(aliceModel.get(), &ChatMessageModel::reactionRemoved);
-    QSignalSpy coreReactions(m_bob->model().get(), &CoreModel::newMessageReaction);
+    QSignalSpy coreReactions(m_chat.bob->model().get(), &CoreModel::newMessageReaction);
     bobModel->sendReaction(QStringLiteral("❤️"));
     QTRY_COMPARE_WITH_TIMEOUT(reactions.count(), 1, 5000);
     QCOMPARE(reactions.first().at(1).value<std::shared_ptr<const vorlane::ChatMessageReaction>>()->getBody(),
@@ -247,19 +227,19 @@ void TestChatMessageModel::chatDisabledAnnouncesNothing() {
     auto first = room->createMessageFromUtf8("before");
     QVERIFY(deliver(first));
     SettingsModel::getInstance()->setDisableChatFeature(true);
-    QSignalSpy reactions(m_bob->model().get(), &CoreModel::newMessageReaction);
-    QSignalSpy removals(m_bob->model().get(), &CoreModel::reactionRemoved);
-    QSignalSpy unread(m_bob->model().get(), &CoreModel::unreadNotificationsChanged);
+    QSignalSpy reactions(m_chat.bob->model().get(), &CoreModel::newMessageReaction);
+    QSignalSpy removals(m_chat.bob->model().get(), &CoreModel::reactionRemoved);
+    QSignalSpy unread(m_chat.bob->model().get(), &CoreModel::unreadNotificationsChanged);
     first->createReaction("👀")->send();
     first->createReaction("")->send();
     room->createMessageFromUtf8("after")->send();
-    const auto bobRooms = m_bob->core()->getChatRooms();
+    const auto bobRooms = m_chat.bob->core()->getChatRooms();
     QCOMPARE(bobRooms.size(), size_t(1));
     QTRY_COMPARE_WITH_TIMEOUT(bobRooms.front()->getHistoryEventsSize(), 2, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(bobRooms.front()->getHistoryEvents(0).front()->getChatMessage()->getReactions().empty() &&
                                  first->getState() == State::DeliveredToUser,
                              5000);
-    QCOMPARE(m_received->count(), 1);
+    QCOMPARE(m_chat.received->count(), 1);
     QCOMPARE(reactions.count(), 0);
     QCOMPARE(removals.count(), 0);
     QCOMPARE(unread.count(), 0);
@@ -268,13 +248,13 @@ void TestChatMessageModel::chatDisabledAnnouncesNothing() {
 
 void TestChatMessageModel::roomReadReachesItsReadMessagesOnly() {
     vorlane::Switchboard::instance().addUser(kDomain, "dave", "secret");
-    auto dave = m_alice->addAccount("dave", kDomain, "secret");
+    auto dave = m_chat.alice->addAccount("dave", kDomain, "secret");
     QTRY_COMPARE_WITH_TIMEOUT(dave->getState(), vorlane::RegistrationState::Ok, 5000);
     auto fromAlice = deliver(aliceRoom()->createMessageFromUtf8("from alice"));
-    auto params = m_alice->core()->createConferenceParams(nullptr);
+    auto params = m_chat.alice->core()->createConferenceParams(nullptr);
     params->enableChat(true);
     params->setAccount(dave);
-    auto daveRoom = m_alice->core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
+    auto daveRoom = m_chat.alice->core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
     auto fromDave = deliver(daveRoom->createMessageFromUtf8("from dave"));
     QVERIFY(fromAlice && fromDave);
     QVERIFY(fromAlice->getChatRoom() != fromDave->getChatRoom());
@@ -282,13 +262,13 @@ void TestChatMessageModel::roomReadReachesItsReadMessagesOnly() {
     auto daveModel = modelOf(fromDave);
     QSignalSpy aliceRead(aliceModel.get(), &ChatMessageModel::messageRead);
     QSignalSpy daveRead(daveModel.get(), &ChatMessageModel::messageRead);
-    QSignalSpy roomRead(m_bob->model().get(), &CoreModel::chatRoomRead);
+    QSignalSpy roomRead(m_chat.bob->model().get(), &CoreModel::chatRoomRead);
     fromAlice->getChatRoom()->markAsRead();
     QTRY_COMPARE_WITH_TIMEOUT(roomRead.count(), 1, 5000);
     QCOMPARE(aliceRead.count(), 1);
     QCOMPARE(daveRead.count(), 0);
     // The core model also tells a room read while its message is still unread: nothing then.
-    emit m_bob->model()->chatRoomRead(m_bob->core(), fromDave->getChatRoom());
+    emit m_chat.bob->model()->chatRoomRead(m_chat.bob->core(), fromDave->getChatRoom());
     QCOMPARE(daveRead.count(), 0);
 }
 
@@ -355,18 +335,18 @@ void TestChatMessageModel::refusedDownloads() {
         messageModel = modelOf(draft);
     } else if (kind == QStringLiteral("pending")) {
         // A message of an account that is not registered waits for the registration.
-        auto carol = m_bob->addAccount("carol", kDomain, "", false);
-        auto params = m_bob->core()->createConferenceParams(nullptr);
+        auto carol = m_chat.bob->addAccount("carol", kDomain, "", false);
+        auto params = m_chat.bob->core()->createConferenceParams(nullptr);
         params->enableChat(true);
         params->setAccount(carol);
-        auto room = m_bob->core()->createChatRoom(params, {vorlane::Address::parse(uri("alice"))});
+        auto room = m_chat.bob->core()->createChatRoom(params, {vorlane::Address::parse(uri("alice"))});
         auto waiting = room->createMessageFromUtf8("later");
         messageModel = modelOf(waiting);
         waiting->send();
         QTRY_COMPARE_WITH_TIMEOUT(messageModel->getState(), State::PendingDelivery, 5000);
         content = waiting->getContents().front();
     } else if (kind == QStringLiteral("orphan")) {
-        content = m_alice->core()->createContent();
+        content = m_chat.alice->core()->createContent();
     } else {
         auto incoming = kind == QStringLiteral("text") ? deliver(aliceRoom()->createMessageFromUtf8("just text"))
                                                        : sendFile(QStringLiteral("report.txt"), 10);
@@ -392,7 +372,7 @@ void TestChatMessageModel::refusedDownloads() {
 
 void TestChatMessageModel::downloadAndOpen() {
     // Over the automatic limit: the file waits for a request.
-    m_bob->core()->setMaxSizeForAutoDownloadIncomingFiles(1000);
+    m_chat.bob->core()->setMaxSizeForAutoDownloadIncomingFiles(1000);
     auto incoming = sendFile(QStringLiteral("../evil.sh"), 200 * 1024);
     QVERIFY(incoming);
     auto content = incoming->getFileTransferInformation();
@@ -437,7 +417,7 @@ void TestChatMessageModel::downloadAndOpen() {
 }
 
 void TestChatMessageModel::progressHandlerErrorIsNotFatal() {
-    m_bob->core()->setMaxSizeForAutoDownloadIncomingFiles(-1);
+    m_chat.bob->core()->setMaxSizeForAutoDownloadIncomingFiles(-1);
     auto incoming = sendFile(QStringLiteral("big.bin"), 150 * 1024);
     QVERIFY(incoming);
     auto messageModel = modelOf(incoming);
@@ -455,7 +435,7 @@ void TestChatMessageModel::progressHandlerErrorIsNotFatal() {
 }
 
 void TestChatMessageModel::thumbnailAddress() {
-    auto content = m_alice->core()->createContent();
+    auto content = m_chat.alice->core()->createContent();
     content->setFilePath("C:/d/a.png");
     ChatMessageContentModel model(content, nullptr);
     QSignalSpy thumbnail(&model, &ChatMessageContentModel::thumbnailChanged);

@@ -9,7 +9,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
-#include "support/model/CoreModelFixture.hpp"
+#include "support/model/ChatPeers.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
@@ -86,11 +86,7 @@ private:
     // A message from alice, once bob has it.
     std::shared_ptr<vorlane::ChatMessage> deliver(const std::shared_ptr<vorlane::ChatMessage> &message);
 
-    std::unique_ptr<CoreModelFixture> m_bob;
-    std::unique_ptr<VorlanePeer> m_alice;
-    std::unique_ptr<PeerIterator> m_aliceIterator;
-    std::shared_ptr<vorlane::Account> m_aliceAccount, m_bobAccount;
-    std::unique_ptr<QSignalSpy> m_received;
+    ChatPeers m_chat;
     std::vector<std::shared_ptr<vorlane::ChatMessage>> m_history;
 };
 
@@ -100,33 +96,17 @@ void TestChatModel::initTestCase() {
 }
 
 void TestChatModel::init() {
-    auto &board = vorlane::Switchboard::instance();
-    board.reset();
-    board.addUser(kDomain, "alice", "secret");
-    board.addUser(kDomain, "bob", "secret");
-    m_bob = std::make_unique<CoreModelFixture>();
-    QVERIFY(m_bob->isReady());
-    m_alice = std::make_unique<VorlanePeer>();
-    QVERIFY(m_alice->start());
-    m_aliceIterator = std::make_unique<PeerIterator>(m_alice->core());
-    m_aliceAccount = m_alice->addAccount("alice", kDomain, "secret");
-    m_bobAccount = m_bob->addAccount("bob", kDomain, "secret");
-    QTRY_COMPARE_WITH_TIMEOUT(m_aliceAccount->getState(), vorlane::RegistrationState::Ok, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_bobAccount->getState(), vorlane::RegistrationState::Ok, 5000);
-    m_received = std::make_unique<QSignalSpy>(m_bob->model().get(), &CoreModel::messagesReceived);
+    QVERIFY(m_chat.start(kDomain));
     m_history.clear();
 }
 
 void TestChatModel::cleanup() {
     m_history.clear();
-    m_received.reset();
-    m_aliceIterator.reset();
-    m_alice.reset();
-    m_bob.reset();
+    m_chat.stop();
 }
 
 std::shared_ptr<vorlane::ChatRoom> TestChatModel::roomWithHistory() {
-    auto room = roomWith(m_bob->core(), m_bobAccount, "alice");
+    auto room = roomWith(m_chat.bob->core(), m_chat.bobAccount, "alice");
     if (!room)
         return nullptr;
     for (int i = 0; i < 45; ++i) {
@@ -141,11 +121,11 @@ std::shared_ptr<vorlane::ChatRoom> TestChatModel::roomWithHistory() {
 }
 
 std::shared_ptr<vorlane::ChatMessage> TestChatModel::deliver(const std::shared_ptr<vorlane::ChatMessage> &message) {
-    const int before = m_received->count();
+    const int before = m_chat.received->count();
     message->send();
-    if (!QTest::qWaitFor([&] { return m_received->count() > before; }, 5000))
+    if (!QTest::qWaitFor([&] { return m_chat.received->count() > before; }, 5000))
         return nullptr;
-    const auto messages = m_received->last().at(2).value<std::list<std::shared_ptr<vorlane::ChatMessage>>>();
+    const auto messages = m_chat.received->last().at(2).value<std::list<std::shared_ptr<vorlane::ChatMessage>>>();
     return messages.empty() ? nullptr : messages.back();
 }
 
@@ -223,7 +203,7 @@ void TestChatModel::textSearch() {
 }
 
 void TestChatModel::unreadAndMarkAsRead() {
-    auto aliceRoom = roomWith(m_alice->core(), m_aliceAccount, "bob");
+    auto aliceRoom = roomWith(m_chat.alice->core(), m_chat.aliceAccount, "bob");
     QVERIFY(deliver(aliceRoom->createMessageFromUtf8("one")));
     auto incoming = deliver(aliceRoom->createMessageFromUtf8("two"));
     QVERIFY(incoming);
@@ -240,9 +220,9 @@ void TestChatModel::unreadAndMarkAsRead() {
     QTRY_COMPARE_WITH_TIMEOUT(read.count(), 2, 5000);
 
     // The core's notice for another room is not this room's.
-    auto other = roomWith(m_bob->core(), m_bobAccount, "carol");
+    auto other = roomWith(m_chat.bob->core(), m_chat.bobAccount, "carol");
     QVERIFY(other);
-    emit m_bob->model()->chatRoomRead(m_bob->core(), other);
+    emit m_chat.bob->model()->chatRoomRead(m_chat.bob->core(), other);
     QCOMPARE(read.count(), 2);
 }
 
@@ -258,14 +238,14 @@ void TestChatModel::createMessageContentOrder_data() {
 void TestChatModel::createMessageContentOrder() {
     QFETCH(QString, text);
     QFETCH(QStringList, contents);
-    auto model = modelOf(roomWith(m_bob->core(), m_bobAccount, "alice"));
+    auto model = modelOf(roomWith(m_chat.bob->core(), m_chat.bobAccount, "alice"));
     QList<std::shared_ptr<ChatMessageContentModel>> files;
     for (const char *name : {"a.txt", "b.txt"}) {
-        auto content = m_bob->core()->createContent();
+        auto content = m_chat.bob->core()->createContent();
         content->setType("text");
         content->setSubtype("plain");
         content->setName(name);
-        content->setFilePath((m_alice->folder() + QLatin1Char('/') + QLatin1String(name)).toStdString());
+        content->setFilePath((m_chat.alice->folder() + QLatin1Char('/') + QLatin1String(name)).toStdString());
         files << Utils::makeQObject_ptr<ChatMessageContentModel>(content, nullptr);
     }
     auto message = model->createMessage(text, files);
@@ -280,7 +260,7 @@ void TestChatModel::createMessageContentOrder() {
 }
 
 void TestChatModel::ephemeralLifetime() {
-    auto room = roomWith(m_bob->core(), m_bobAccount, "alice");
+    auto room = roomWith(m_chat.bob->core(), m_chat.bobAccount, "alice");
     room->activateEphemeral(10, 30);
     // Without a configured not-read lifetime the room keeps its own from the start.
     auto model = modelOf(room);
@@ -322,7 +302,7 @@ void TestChatModel::ephemeralLifetime() {
 }
 
 void TestChatModel::composingNotices() {
-    auto aliceRoom = roomWith(m_alice->core(), m_aliceAccount, "bob");
+    auto aliceRoom = roomWith(m_chat.alice->core(), m_chat.aliceAccount, "bob");
     auto incoming = deliver(aliceRoom->createMessageFromUtf8("hello"));
     QVERIFY(incoming);
     auto model = modelOf(incoming->getChatRoom());
@@ -348,7 +328,7 @@ void TestChatModel::composingNotices() {
 }
 
 void TestChatModel::titleAndParticipantAddresses() {
-    auto room = roomWith(m_bob->core(), m_bobAccount, "alice");
+    auto room = roomWith(m_chat.bob->core(), m_chat.bobAccount, "alice");
     auto model = modelOf(room);
     QCOMPARE(model->getTitle(), QStringLiteral("alice"));
     QCOMPARE(model->getCapabilities(), 33u);
@@ -377,16 +357,16 @@ void TestChatModel::titleAndParticipantAddresses() {
 void TestChatModel::deleteLeavesTheRoomList() {
     // Bob takes files at once and deletes them with their room.
     QTemporaryDir downloads;
-    m_bob->core()->setChatMessageFilesDirectories({downloads.path().toStdString()});
-    m_bob->core()->setMaxSizeForAutoDownloadIncomingFiles(0);
-    m_bob->core()->enableChatMessageFilesDeletion(true);
-    const QString source = m_alice->folder() + QStringLiteral("/notes.txt");
+    m_chat.bob->core()->setChatMessageFilesDirectories({downloads.path().toStdString()});
+    m_chat.bob->core()->setMaxSizeForAutoDownloadIncomingFiles(0);
+    m_chat.bob->core()->enableChatMessageFilesDeletion(true);
+    const QString source = m_chat.alice->folder() + QStringLiteral("/notes.txt");
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("notes");
     file.close();
-    auto aliceRoom = roomWith(m_alice->core(), m_aliceAccount, "bob");
-    auto content = m_alice->core()->createContent();
+    auto aliceRoom = roomWith(m_chat.alice->core(), m_chat.aliceAccount, "bob");
+    auto content = m_chat.alice->core()->createContent();
     content->setType("text");
     content->setSubtype("plain");
     content->setName("notes.txt");
@@ -400,12 +380,12 @@ void TestChatModel::deleteLeavesTheRoomList() {
     QCOMPARE(int(incoming->getChatRoom()->getDocumentContents().size()), 1);
     QVERIFY(incoming->getChatRoom()->getMediaContents().empty());
     auto room = incoming->getChatRoom();
-    auto carol = roomWith(m_bob->core(), m_bobAccount, "carol");
+    auto carol = roomWith(m_chat.bob->core(), m_chat.bobAccount, "carol");
     QVERIFY(carol);
     QTRY_COMPARE_WITH_TIMEOUT(carol->getState(), vorlane::ChatRoom::State::Created, 5000);
     const auto matching = [&](const std::string &filter) {
         QList<std::shared_ptr<vorlane::ChatRoom>> list;
-        for (const auto &r : m_bobAccount->filterChatRooms(filter))
+        for (const auto &r : m_chat.bobAccount->filterChatRooms(filter))
             list << r;
         return list;
     };
