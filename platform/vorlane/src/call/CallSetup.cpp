@@ -77,6 +77,9 @@ void CallEngine::sendInvite(const std::shared_ptr<Call> &call) {
     invite.body = description(d, MediaDirection::SendRecv);
     if (!d.replaces.empty())
         invite.setHeader("Replaces", d.replaces);
+    for (const auto &[name, value] : d.params->m_headers)
+        invite.setHeader(name, value);
+    markConference(d, invite);
     d.invite = invite;
     d.inviteBranch =
         agent().sendRequest(invite,
@@ -202,6 +205,9 @@ void CallEngine::onNewCall(const SipMessage &request) {
     // The offerer's encryption is the call's.
     d.current->m_encryption = offered;
     applyRemote(d, request.body);
+    for (const auto &[name, value] : request.headers)
+        d.remoteParams->m_headers[name] = value;
+    readConference(d, request);
     const auto replaced = replacedBy(request);
     const bool firstCall = m_calls.empty();
     m_calls.push_back(call);

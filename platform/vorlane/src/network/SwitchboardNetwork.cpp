@@ -79,6 +79,7 @@ void SwitchboardNetwork::clear() {
     storedMessages.clear();
     ringTimeouts.clear();
     zrtpMismatches.clear();
+    meetings.clear();
     timeoutMs = kDefaultTimeoutMs;
     m_flows.clear();
     m_branches.clear();
