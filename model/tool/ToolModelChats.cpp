@@ -44,6 +44,18 @@ std::shared_ptr<vorlane::ChatRoom> searchRoomFor(const std::shared_ptr<vorlane::
     return room;
 }
 
+// The chat part of conference parameters, ephemeral messages off; null (logged) when there is none.
+std::shared_ptr<vorlane::ChatParams> chatParamsWithoutEphemeral(const std::shared_ptr<vorlane::ConferenceParams> &params) {
+    const auto chatParams = params->getChatParams();
+    if (!chatParams) {
+        qWarning().noquote() << ToolModel::staticLogFormat().arg(
+            QStringLiteral("failed to get chat params from conference params, return"));
+        return nullptr;
+    }
+    chatParams->deactivateEphemeral();
+    return chatParams;
+}
+
 } // namespace
 
 bool ToolModel::isEndToEndEncryptedChatAvailable() {
@@ -80,13 +92,9 @@ ToolModel::getChatRoomParams(const std::shared_ptr<vorlane::Call> &call,
     params->setAccount(account);
     params->enableAudio(false);
     params->enableVideo(false);
-    const auto chatParams = params->getChatParams();
-    if (!chatParams) {
-        qWarning().noquote() << staticLogFormat().arg(
-            QStringLiteral("failed to get chat params from conference params, return"));
+    const auto chatParams = chatParamsWithoutEphemeral(params);
+    if (!chatParams)
         return nullptr;
-    }
-    chatParams->deactivateEphemeral();
 
     auto settings = SettingsModel::getInstance();
     const std::string defaultDomain = settings ? Utils::toCoreString(settings->getDefaultDomain()) : std::string();
@@ -169,13 +177,9 @@ ToolModel::createGroupChatRoom(const QString &subject,
     params->setSubject(Utils::toCoreString(subject));
     params->setAccount(core->getDefaultAccount());
     params->setSecurityLevel(vorlane::ConferenceParams::SecurityLevel::EndToEnd);
-    const auto chatParams = params->getChatParams();
-    if (!chatParams) {
-        qWarning().noquote() << staticLogFormat().arg(
-            QStringLiteral("failed to get chat params from conference params, return"));
+    const auto chatParams = chatParamsWithoutEphemeral(params);
+    if (!chatParams)
         return nullptr;
-    }
-    chatParams->deactivateEphemeral();
     chatParams->setBackend(vorlane::ChatRoomBackend::ConferenceServer);
     auto room = core->createChatRoom(params, participants);
     if (!room)

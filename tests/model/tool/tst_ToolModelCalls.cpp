@@ -71,7 +71,8 @@ private slots:
     void init();
     void cleanup();
     void waitingCallIsPlacedOnceAtRegistration();
-    void waitingCallIsDroppedWhenTheAccountFails();
+    void waitingCallIsDropped_data();
+    void waitingCallIsDropped();
     void callParameters();
     void uninterpretableAddress();
     void groupCall();
@@ -152,16 +153,30 @@ void TestToolModelCalls::waitingCallIsPlacedOnceAtRegistration() {
     QCOMPARE(m_bob->last()->getRemoteParams()->getCustomHeader("X-Ticket"), std::string("3"));
 }
 
-void TestToolModelCalls::waitingCallIsDroppedWhenTheAccountFails() {
+void TestToolModelCalls::waitingCallIsDropped_data() {
+    QTest::addColumn<bool>("accountFails");
+    QTest::newRow("the default account fails to register") << true;
+    QTest::newRow("another account becomes the default") << false;
+}
+
+void TestToolModelCalls::waitingCallIsDropped() {
+    QFETCH(bool, accountFails);
     m_fixture->clearAccounts();
-    m_me = m_fixture->addAccount("me", kDomain, "wrong password", false);
+    m_me = m_fixture->addAccount("me", kDomain, accountFails ? "wrong password" : "secret", false);
     bool waiting = false;
     QVERIFY(!ToolModel::createCall(uri("bob"), {}, {}, {}, vorlane::MediaEncryption::None, nullptr, &waiting));
     QVERIFY(waiting);
-    auto params = m_me->getParams()->clone();
-    params->enableRegister(true);
-    m_me->setParams(params);
-    QTRY_COMPARE(m_me->getState(), vorlane::RegistrationState::Failed);
+    if (accountFails) {
+        auto params = m_me->getParams()->clone();
+        params->enableRegister(true);
+        m_me->setParams(params);
+        QTRY_COMPARE(m_me->getState(), vorlane::RegistrationState::Failed);
+    } else {
+        auto other = m_fixture->addAccount("carol", kDomain, "secret");
+        m_fixture->core()->setDefaultAccount(other);
+        QTRY_VERIFY(!ToolModel::hasDeferredCall());
+        QTRY_COMPARE(other->getState(), vorlane::RegistrationState::Ok);
+    }
     QVERIFY(!ToolModel::hasDeferredCall());
     QCOMPARE(m_fixture->core()->getCallsNb(), 0);
     m_fixture->clearAccounts();

@@ -7,7 +7,9 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/CallParams.hpp>
+#include <vorlane/ChatRoom.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/ConferenceListener.hpp>
@@ -112,6 +114,7 @@ private slots:
     void hostedConferenceWithInvitedGuests();
     void refusedRequests();
     void meetingsOfTheSwitchboard();
+    void chatRoomOfAConferenceWithChat();
     void conferenceLogsSurviveRestart();
 };
 
@@ -208,6 +211,31 @@ void TestVorlaneConferences::meetingsOfTheSwitchboard() {
     QVERIFY(!core->findConferenceInformationFromUri(nullptr));
     board.removeMeeting(std::string("sip:weekly@") + kDomain);
     QVERIFY(!core->findConferenceInformationFromUri(address("weekly")));
+}
+
+void TestVorlaneConferences::chatRoomOfAConferenceWithChat() {
+    Trio trio;
+    QVERIFY(trio.start());
+    auto account = trio.host.core()->getDefaultAccount();
+    auto accountParams = account->getParams()->clone();
+    accountParams->setConferenceFactoryAddress(address("conference-factory"));
+    account->setParams(accountParams);
+    auto params = trio.host.core()->createConferenceParams(nullptr);
+    params->setSubject("Chatty");
+    params->enableChat(true);
+    auto conference = trio.host.core()->createConferenceWithParams(params);
+    QVERIFY(conference->getCurrentParams()->chatEnabled());
+    QVERIFY(!conference->getChatRoom());
+    QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
+    const auto room = conference->getChatRoom();
+    QVERIFY(room);
+    QCOMPARE(room->getSubject(), std::string("Chatty"));
+    QVERIFY(trio.all([&] { return room->getState() == vorlane::ChatRoom::State::Created; }));
+    QCOMPARE(room->getParticipants().size(), 2u);
+    // Without chat there is no room.
+    auto quiet = trio.conference("Quiet");
+    QCOMPARE(quiet->inviteParticipants({address("bob")}, nullptr), 0);
+    QVERIFY(!quiet->getChatRoom());
 }
 
 void TestVorlaneConferences::conferenceLogsSurviveRestart() {
