@@ -190,8 +190,11 @@ void TestToolModelCalls::callParameters() {
     QVERIFY(meeting);
     QCOMPARE(meeting->getParams()->getMediaEncryption(), vorlane::MediaEncryption::ZRTP);
 
-    QVERIFY(ToolModel::createCall(uri("bob"), {}, {}, {{QStringLiteral("X-Ticket"), QStringLiteral("42")}},
-                                  vorlane::MediaEncryption::None));
+    // A header keeps to one line, and credentials are no custom header.
+    const QHash<QString, QString> headers{{QStringLiteral("X-Ticket"), QStringLiteral("42")},
+                                          {QStringLiteral("X-Note"), QStringLiteral("a\r\nInjected: 1")},
+                                          {QStringLiteral("Proxy-Authorization"), QStringLiteral("Digest x")}};
+    QVERIFY(ToolModel::createCall(uri("bob"), {}, {}, headers, vorlane::MediaEncryption::None));
     auto call = appCall(uri("bob"));
     QVERIFY(call);
     const auto params = call->getParams();
@@ -203,7 +206,11 @@ void TestToolModelCalls::callParameters() {
     QVERIFY2(record.startsWith(Paths::getCapturesDirPath()) && record.endsWith(QStringLiteral("_bob_.mkv")),
              qPrintable(record));
     QTRY_VERIFY(m_bob->last());
-    QCOMPARE(m_bob->last()->getRemoteParams()->getCustomHeader("X-Ticket"), std::string("42"));
+    const auto received = m_bob->last()->getRemoteParams();
+    QCOMPARE(received->getCustomHeader("X-Ticket"), std::string("42"));
+    QCOMPARE(received->getCustomHeader("X-Note"), std::string("a  Injected: 1"));
+    QVERIFY(received->getCustomHeader("Injected").empty());
+    QVERIFY(received->getCustomHeader("Proxy-Authorization").empty());
     call->terminate();
     QTRY_COMPARE(m_fixture->core()->getCallsNb(), 0);
 
