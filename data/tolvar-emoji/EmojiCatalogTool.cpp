@@ -5,9 +5,12 @@
 //
 // The output folder receives catalog.json, images/<code>.png, images/*.txt and tolvar-emoji.qrc (prefix
 // "/data/tolvar-emoji"). Entries follow the emoji test order of emojibase-data; the component group is left out.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -20,7 +23,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -132,17 +134,20 @@ QStringList lookupForms(const QString &emoji) {
     return forms;
 }
 
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Leaves a file with the same content untouched, so that nothing built from it is built again.
 bool writeFile(const QString &path, const QByteArray &data) {
+    if (QFileInfo::exists(path) && readFile(path) == data)
+        return true;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(data);
     return file.commit();
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString packageVersion(const QString &packageFolder) {
@@ -152,10 +157,10 @@ QString packageVersion(const QString &packageFolder) {
         .toString();
 }
 
-bool renderPicture(const QString &svg, const QString &png, int size) {
+QByteArray renderPicture(const QString &svg, int size) {
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
-        return false;
+        return QByteArray();
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -163,7 +168,11 @@ bool renderPicture(const QString &svg, const QString &png, int size) {
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
     }
-    return image.save(png, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 int fail(const QString &message) {
@@ -228,21 +237,25 @@ int main(int argc, char **argv) {
     if (!QDir().mkpath(imagesFolder))
         return fail(QStringLiteral("cannot create %1").arg(imagesFolder));
 
-    std::atomic<int> failures = 0;
+    // Rendered in parallel, written and hashed in catalogue order.
+    QList<QByteArray> rendered(entries.size());
     QThreadPool pool;
-    for (const Entry &entry : std::as_const(entries)) {
-        if (entry.code.isEmpty())
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].code.isEmpty())
             continue;
-        const QString svg = entry.svg;
-        const QString png = imagesFolder + u'/' + entry.code + QStringLiteral(".png");
-        pool.start([svg, png, size, &failures] {
-            if (!renderPicture(svg, png, size))
-                ++failures;
-        });
+        pool.start([svg = entries[i].svg, slot = &rendered[i], size] { *slot = renderPicture(svg, size); });
     }
     pool.waitForDone();
-    if (failures > 0)
-        return fail(QStringLiteral("%1 pictures could not be rendered").arg(failures.load()));
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].code.isEmpty())
+            continue;
+        if (rendered[i].isEmpty())
+            return fail(QStringLiteral("cannot render %1").arg(entries[i].svg));
+        if (!writeFile(imagesFolder + u'/' + entries[i].code + QStringLiteral(".png"), rendered[i]))
+            return fail(QStringLiteral("cannot write the picture of %1").arg(entries[i].name));
+        digest.addData(rendered[i]);
+    }
 
     QJsonArray entryArray;
     QJsonObject lookup;
@@ -266,9 +279,10 @@ int main(int argc, char **argv) {
         }
     }
     const QJsonObject catalog{{QStringLiteral("entries"), entryArray}, {QStringLiteral("lookup"), lookup}};
-    if (!writeFile(output.filePath(QStringLiteral("catalog.json")),
-                   QJsonDocument(catalog).toJson(QJsonDocument::Compact)))
+    const QByteArray catalogJson = QJsonDocument(catalog).toJson(QJsonDocument::Compact);
+    if (!writeFile(output.filePath(QStringLiteral("catalog.json")), catalogJson))
         return fail(QStringLiteral("cannot write the catalogue"));
+    digest.addData(catalogJson);
 
     const QString twemojiVersion = packageVersion(picturesFolder);
     const QString dataVersion = packageVersion(dataFolder);
@@ -292,10 +306,13 @@ int main(int argc, char **argv) {
     for (const auto &[name, content] : notes) {
         if (content.isEmpty() || !writeFile(imagesFolder + u'/' + name, content))
             return fail(QStringLiteral("cannot write %1").arg(name));
+        digest.addData(content);
     }
 
     QString qrc;
     QTextStream stream(&qrc);
+    // The hash of everything listed makes the list change whenever a listed file does.
+    stream << "<!-- content " << digest.result().toHex() << " -->\n";
     stream << "<RCC>\n  <qresource prefix=\"/data/tolvar-emoji\">\n    <file>catalog.json</file>\n";
     for (const auto &note : notes)
         stream << "    <file>images/" << note.first << "</file>\n";
