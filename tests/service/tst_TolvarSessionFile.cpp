@@ -1,6 +1,5 @@
 // The remembered sign-in: the protected session file, its marker, the restore at start and the reset
 // of the service at sign-out.
-#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -15,6 +14,7 @@
 #include "service/TolvarService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
+#include "support/SecretScan.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
 #include <vorlane/Core.hpp>
@@ -253,17 +253,8 @@ void TestTolvarSessionFile::filesAreOwnerOnlyAndHoldNoSecret() {
     QCOMPARE(modeOf(sessionFilePath()), mode_t(0600));
 
     const QList<QByteArray> secrets{secret, "team-message/1", BusinessFakeAccount::kAccessToken, "demo-refresh-token"};
-    QDirIterator files(dataDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int read = 0;
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        ++read;
-        const QByteArray bytes = file.readAll();
-        for (const QByteArray &known : secrets)
-            QVERIFY2(!bytes.contains(known), qPrintable(file.fileName() + " holds " + known));
-    }
+    QCOMPARE(SecretScan::findings(dataDir(), secrets, &read), QStringList());
     QVERIFY(read > 2);
 }
 

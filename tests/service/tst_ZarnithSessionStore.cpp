@@ -1,7 +1,6 @@
 // The secure store: protected item files, one job at a time on the store's worker thread, results in
 // the order asked for, and the settings marker of a write.
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,6 +9,7 @@
 
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
+#include "support/SecretScan.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 
@@ -247,24 +247,18 @@ void TestZarnithSessionStore::operations() {
 void TestZarnithSessionStore::itemFilesAreOwnerOnly() {
     const QString folder = m_root->filePath(QStringLiteral("data/secure-chat"));
     ZarnithKeychain::setStorageFolder(folder);
+    const QString key = QStringLiteral("team-message/a-key-name-kept-off-disk");
     const QByteArray secret("a known secret of the test");
     ZarnithSessionStore store;
     QList<int> results;
-    store.write(QStringLiteral("k"), secret, [&results](qint32 status) { results.append(status); });
+    store.write(key, secret, [&results](qint32 status) { results.append(status); });
     QTRY_COMPARE(results, QList<int>{0});
     QCOMPARE(modeOf(folder), mode_t(0700));
-    QCOMPARE(modeOf(itemPath(folder, QStringLiteral("k"))), mode_t(0600));
+    QCOMPARE(modeOf(itemPath(folder, key)), mode_t(0600));
 
     // Neither the secret nor the key is written in clear anywhere in the data folders.
-    for (const QString &root : {m_root->path(), m_env->dataDir()}) {
-        QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray bytes = file.readAll();
-            QVERIFY2(!bytes.contains(secret), qPrintable(file.fileName()));
-        }
-    }
+    for (const QString &root : {m_root->path(), m_env->dataDir()})
+        QCOMPARE(SecretScan::findings(root, {secret, key.toUtf8()}), QStringList());
 }
 
 void TestZarnithSessionStore::earlierItemSurvivesAFailedWrite() {
