@@ -30,7 +30,12 @@ void TolvarService::saveSession() {
     QSettings settings;
     settings.setValue(sessionRestoreKey(), !saved);
     settings.sync();
-    m_sessionNotice = saved && settings.status() == QSettings::NoError ? QString() : kNotSaved;
+    const QString notice = saved && settings.status() == QSettings::NoError ? QString() : kNotSaved;
+    // Saved in the middle of other handlers too (a token refresh): the notice is announced by itself.
+    if (notice != m_sessionNotice) {
+        m_sessionNotice = notice;
+        emit changed();
+    }
 }
 
 void TolvarService::restoreSession() {

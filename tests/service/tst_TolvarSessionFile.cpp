@@ -65,6 +65,7 @@ private slots:
     void sessionSize_data();
     void sessionSize();
     void sessionFileNotWritable();
+    void tokenRefreshSavesTheSessionAgain();
     void savedSessionsNotRestored_data();
     void savedSessionsNotRestored();
     void filesAreOwnerOnlyAndHoldNoSecret();
@@ -193,6 +194,39 @@ void TestTolvarSessionFile::sessionFileNotWritable() {
     QCOMPARE(text(*m_service, "sessionNotice"), kNotSaved);
     QCOMPARE(restoreDisabled(), true);
     QVERIFY(QFileInfo(sessionFilePath()).isDir());
+}
+
+void TestTolvarSessionFile::tokenRefreshSavesTheSessionAgain() {
+    QVERIFY(ServiceBench::signInDemo(*m_service, true));
+    bool refreshed = false;
+    m_service->refreshAccessToken(
+        [&refreshed](const ZarnithSessionRefresh::Result &result) { refreshed = result.success; });
+    QTRY_VERIFY(refreshed);
+    const QJsonValue tokens = m_service->session().value("tokens");
+    QVERIFY(tokens != m_demoSession.value("tokens"));
+
+    // A refresh whose save fails announces the notice by itself.
+    QVERIFY(QFile::remove(sessionFilePath()));
+    QVERIFY(QDir().mkpath(sessionFilePath()));
+    QSignalSpy changed(m_service.get(), &TolvarService::changed);
+    refreshed = false;
+    m_service->refreshAccessToken(
+        [&refreshed](const ZarnithSessionRefresh::Result &result) { refreshed = result.success; });
+    QTRY_VERIFY(refreshed);
+    QCOMPARE(text(*m_service, "sessionNotice"), kNotSaved);
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(restoreDisabled(), true);
+
+    // Once the file can be written again, a save clears the notice and the marker; the next start has the
+    // latest tokens.
+    QVERIFY(QDir(sessionFilePath()).removeRecursively());
+    m_service->saveSession();
+    QCOMPARE(text(*m_service, "sessionNotice"), QString());
+    QCOMPARE(restoreDisabled(), false);
+    const QJsonValue latest = m_service->session().value("tokens");
+    restart();
+    QCOMPARE(m_service->session().value("tokens"), latest);
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->property("signedIn").toBool(), 20000);
 }
 
 void TestTolvarSessionFile::savedSessionsNotRestored_data() {
