@@ -188,6 +188,14 @@ void TestVorlaneConferences::refusedRequests() {
     QCOMPARE(conference->getState(), State::Terminated);
     QCOMPARE(conference->inviteParticipants({address("bob")}, nullptr), -1);
     QCOMPARE(trio.host.core()->getCallsNb(), 0);
+    // A conference whose only invitation is declined ends.
+    trio.carolEvents->answer = false;
+    auto declined = trio.conference("Declined");
+    QCOMPARE(declined->inviteParticipants({address("carol")}, nullptr), 0);
+    QVERIFY(trio.all([&] { return !trio.carolEvents->calls.empty(); }));
+    QCOMPARE(trio.carolEvents->calls.front()->decline(vorlane::Reason::Declined), 0);
+    QVERIFY(trio.all([&] { return declined->getState() == State::Terminated; }));
+    QVERIFY(declined->getParticipantList().empty());
     // Without any account there is no conference.
     for (const auto &account : trio.host.core()->getAccountList())
         trio.host.core()->removeAccount(account);

@@ -297,14 +297,20 @@ void ConferencePrivate::drop(Conference &conference, const std::shared_ptr<Call>
         if (auto self = weak.lock())
             self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
     });
-    // The conference ends with its last participant.
-    if (members.empty() && running(state)) {
-        setState(conference, ConferenceState::TerminationPending);
-        post([weak = conference.weak_from_this()](CorePrivate &) {
-            if (auto self = weak.lock())
-                self->d->setState(*self, ConferenceState::Terminated);
-        });
-    }
+}
+
+void ConferencePrivate::endWhenEmpty(Conference &conference, CorePrivate &core) {
+    if (!members.empty() || !running(state))
+        return;
+    const auto self = conference.shared_from_this();
+    for (const auto &call : core.callEngine()->calls())
+        if (call->d->joining.lock() == self)
+            return;
+    setState(conference, ConferenceState::TerminationPending);
+    post([weak = conference.weak_from_this()](CorePrivate &) {
+        if (auto self = weak.lock())
+            self->d->setState(*self, ConferenceState::Terminated);
+    });
 }
 
 void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_ptr<Call> &call, CallState state) {
@@ -336,12 +342,17 @@ void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_pt
     }
     if (!hasEnded(state))
         return;
+    const auto invitedBy = p.joining.lock();
     p.joining.reset();
+    // The conference ends with its last participant, or when nobody it called joined.
+    if (invitedBy && !p.conference)
+        invitedBy->d->endWhenEmpty(*invitedBy, core);
     auto conference = p.conference;
     if (!conference)
         return;
     if (conference->d->hosted) {
         conference->d->drop(*conference, call);
+        conference->d->endWhenEmpty(*conference, core);
     } else if (running(conference->d->state)) {
         conference->d->members.clear();
         conference->d->setState(*conference, ConferenceState::Terminated);

@@ -62,6 +62,8 @@ public:
     // Host: the call enters or leaves the conference.
     void join(Conference &conference, const std::shared_ptr<Call> &call);
     void drop(Conference &conference, const std::shared_ptr<Call> &call);
+    // Host: ends the conference once it has no participant and calls nobody.
+    void endWhenEmpty(Conference &conference, CorePrivate &core);
 };
 
 // Headers of a call to or from a conference host: the conference's address and subject.
