@@ -195,6 +195,7 @@ void TestChatModelGroups::groupCreatedAtEveryMember() {
     QCOMPARE(membersOf(room), (QStringList{"b", "c"}));
     QVERIFY(room->getMe() && room->getMe()->isAdmin());
     auto model = modelOf(room);
+    QCOMPARE(model->getTitle(), QStringLiteral("Planning"));
     QSignalSpy states(model.get(), &ChatModel::stateChanged);
     QSignalSpy joined(model.get(), &ChatModel::conferenceJoined);
 

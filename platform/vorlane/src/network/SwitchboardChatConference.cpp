@@ -344,6 +344,9 @@ void SwitchboardChatConference::receive(SwitchboardNetwork &network, const SipMe
     }
     const Member copy = *member;
     router.roomRequest(request, room, copy, object);
+    // A room nobody is left in is gone.
+    if (room.members.empty())
+        state().rooms.erase(aor);
 }
 
 void SwitchboardChatConference::addFactory(const std::string &uri) {
