@@ -98,6 +98,7 @@ private slots:
     void removedMemberRejoins();
     void deletingAGroupLeavesItFirst();
     void ephemeralModeReachesEveryMember();
+    void secureOneToOne();
 
 private:
     std::shared_ptr<vorlane::ChatRoom> createGroup(const std::list<std::string> &members);
@@ -592,6 +593,46 @@ void TestChatModelGroups::ephemeralModeReachesEveryMember() {
         QTRY_COMPARE_WITH_TIMEOUT(*watch.types, (QList<int>{15, 14, 16}), 5000);
         QVERIFY(!watch.room->ephemeralEnabled());
     }
+}
+
+void TestChatModelGroups::secureOneToOne() {
+    const auto paramsOf = [](const std::shared_ptr<vorlane::Core> &core, bool group) {
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->enableGroup(group);
+        params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
+        return params;
+    };
+    auto params = paramsOf(m_a->core(), false);
+    params->setAccount(m_aAccount);
+    // One participant exactly.
+    QVERIFY(!m_a->core()->createChatRoom(params, {vorlane::Address::parse(uri("b")), vorlane::Address::parse(uri("c"))}));
+    auto room = m_a->core()->createChatRoom(params, {vorlane::Address::parse(uri("b"))});
+    QVERIFY(room);
+    QCOMPARE(room->getCapabilities(), 100u);
+    auto &b = *m_members[0];
+    QTRY_VERIFY_WITH_TIMEOUT(room->getState() == vorlane::ChatRoom::State::Created && b.room() &&
+                                 b.room()->getState() == vorlane::ChatRoom::State::Created,
+                             5000);
+    QCOMPARE(b.room()->getCapabilities(), 100u);
+    QCOMPARE(modelOf(room)->getTitle(), QStringLiteral("b"));
+    QCOMPARE(modelOf(b.room())->getTitle(), QStringLiteral("a"));
+
+    // Both ends find it again; a group search or another peer does not.
+    QCOMPARE(m_a->core()->searchChatRoom(params, nullptr, nullptr, {vorlane::Address::parse(uri("b"))}), room);
+    QCOMPARE(m_peers[0]->core()->searchChatRoom(paramsOf(m_peers[0]->core(), false), vorlane::Address::parse(uri("b")),
+                                                nullptr, {vorlane::Address::parse(uri("a"))}),
+             b.room());
+    QVERIFY(!m_a->core()->searchChatRoom(paramsOf(m_a->core(), true), vorlane::Address::parse(uri("a")), nullptr,
+                                         {vorlane::Address::parse(uri("b"))}));
+    QVERIFY(!m_a->core()->searchChatRoom(params, nullptr, nullptr, {vorlane::Address::parse(uri("c"))}));
+
+    // Messages go through the server; nobody joins a one-to-one room.
+    room->createMessageFromUtf8("Just us")->send();
+    QTRY_VERIFY_WITH_TIMEOUT(b.room()->getLastMessageInHistory() &&
+                                 b.room()->getLastMessageInHistory()->getUtf8Text() == "Just us",
+                             5000);
+    QVERIFY(!room->addParticipants({vorlane::Address::parse(uri("c"))}));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestChatModelGroups)

@@ -244,6 +244,8 @@ std::shared_ptr<ChatRoom> ChatEngine::createRoom(const std::shared_ptr<Conferenc
 std::shared_ptr<ChatRoom> ChatEngine::searchRoom(const std::shared_ptr<ConferenceParams> &params,
                                                  const std::shared_ptr<const Address> &local,
                                                  const std::list<std::shared_ptr<Address>> &participants) {
+    if (params && params->getChatParams() && params->getChatParams()->getBackend() == ChatRoomBackend::ConferenceServer)
+        return searchConferenceRoom(params, local, participants);
     if (participants.size() != 1 || (params && params->isGroupEnabled()) ||
         (params && params->getChatParams() && params->getChatParams()->getBackend() != ChatRoomBackend::Basic))
         return nullptr;
@@ -252,6 +254,40 @@ std::shared_ptr<ChatRoom> ChatEngine::searchRoom(const std::shared_ptr<Conferenc
         localAddress = identityOf(params->getAccount());
     const auto peer = bare(participants.front());
     return localAddress && peer ? roomFor(nullptr, localAddress, peer, false) : nullptr;
+}
+
+std::shared_ptr<ChatRoom> ChatEngine::searchConferenceRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                           const std::shared_ptr<const Address> &local,
+                                                           const std::list<std::shared_ptr<Address>> &participants) {
+    auto localAddress = bare(local);
+    if (!localAddress)
+        localAddress = identityOf(params->getAccount());
+    const bool group = params->isGroupEnabled();
+    std::list<std::shared_ptr<const Address>> wanted;
+    for (const auto &participant : participants) {
+        const auto address = bare(participant);
+        if (!address)
+            return nullptr;
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const auto &w) { return w->weakEqual(address); }))
+            wanted.push_back(address);
+    }
+    if (!localAddress || wanted.empty() || (!group && wanted.size() != 1))
+        return nullptr;
+    const unsigned conference = unsigned(ChatRoomCapabilities::Conference);
+    const unsigned oneToOne = unsigned(ChatRoomCapabilities::OneToOne);
+    for (const auto &room : m_rooms) {
+        const auto &d = ChatRoomPrivate::of(*room);
+        if (d.deleted || !(d.capabilities & conference) || bool(d.capabilities & oneToOne) == group ||
+            !d.local->weakEqual(localAddress) || d.participants.size() != wanted.size())
+            continue;
+        const bool same = std::all_of(wanted.begin(), wanted.end(), [&](const auto &address) {
+            return std::any_of(d.participants.begin(), d.participants.end(),
+                               [&](const auto &p) { return p->getAddress()->weakEqual(address); });
+        });
+        if (same)
+            return room;
+    }
+    return nullptr;
 }
 
 void ChatEngine::deleteRoom(const std::shared_ptr<ChatRoom> &room) {

@@ -51,6 +51,10 @@ public:
     [[nodiscard]] std::shared_ptr<ChatRoom> searchRoom(const std::shared_ptr<ConferenceParams> &params,
                                                        const std::shared_ptr<const Address> &local,
                                                        const std::list<std::shared_ptr<Address>> &participants);
+    // A conference-server room of that kind (group or one-to-one) with exactly these participants.
+    [[nodiscard]] std::shared_ptr<ChatRoom>
+    searchConferenceRoom(const std::shared_ptr<ConferenceParams> &params, const std::shared_ptr<const Address> &local,
+                         const std::list<std::shared_ptr<Address>> &participants);
     void deleteRoom(const std::shared_ptr<ChatRoom> &room);
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> rooms() const;
     // The rooms of that account; of every account of the core for null.
