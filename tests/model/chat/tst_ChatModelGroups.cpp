@@ -16,6 +16,7 @@
 #include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
@@ -24,6 +25,7 @@
 #include <vorlane/SipNetwork.hpp>
 #include <vorlane/Switchboard.hpp>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -99,6 +101,7 @@ private slots:
     void deletingAGroupLeavesItFirst();
     void ephemeralModeReachesEveryMember();
     void secureOneToOne();
+    void filesAndRetractionsInAGroup();
 
 private:
     std::shared_ptr<vorlane::ChatRoom> createGroup(const std::list<std::string> &members);
@@ -633,6 +636,58 @@ void TestChatModelGroups::secureOneToOne() {
                                  b.room()->getLastMessageInHistory()->getUtf8Text() == "Just us",
                              5000);
     QVERIFY(!room->addParticipants({vorlane::Address::parse(uri("c"))}));
+}
+
+void TestChatModelGroups::filesAndRetractionsInAGroup() {
+    auto room = joinedGroup();
+    QVERIFY(room);
+    auto &b = *m_members[0];
+    auto &c = *m_members[1];
+    const auto last = [](const std::shared_ptr<vorlane::ChatRoom> &r) { return r->getLastMessageInHistory(); };
+
+    // A file from B reaches A and C as a file transfer of the same name.
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("agenda.txt"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("agenda");
+    file.close();
+    auto content = m_peers[0]->core()->createContent();
+    content->setType("text");
+    content->setSubtype("plain");
+    content->setName("agenda.txt");
+    content->setFilePath(source.toStdString());
+    auto withFile = b.room()->createEmptyMessage();
+    withFile->addFileContent(content);
+    withFile->send();
+    for (const auto &r : {room, c.room()}) {
+        QTRY_VERIFY_WITH_TIMEOUT(last(r) && last(r)->getFileTransferInformation(), 5000);
+        QCOMPARE(last(r)->getFileTransferInformation()->getName(), std::string("agenda.txt"));
+        QVERIFY(last(r)->getFileTransferInformation()->isFileTransfer());
+        QCOMPARE(last(r)->getFromAddress()->getUsername(), std::string("b"));
+    }
+
+    // C claims to retract B's message through the server: nobody takes it.
+    auto cCopy = last(c.room());
+    c.room()->composeTextMessage();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_traffic->messages(QStringLiteral("c > MESSAGE")).empty(), 5000);
+    auto forged = m_traffic->messages(QStringLiteral("c > MESSAGE")).back();
+    forged.vias.front().branch += "-forged";
+    forged.callId += "-forged";
+    forged.body = QJsonDocument(QJsonObject{{QStringLiteral("kind"), QStringLiteral("retract")},
+                                            {QStringLiteral("id"), QString::fromStdString(cCopy->getMessageId())}})
+                      .toJson(QJsonDocument::Compact)
+                      .toStdString();
+    auto aCopy = last(room);
+    vorlane::Switchboard::instance().network()->send(forged);
+    c.room()->createMessageFromUtf8("after the claim")->send();
+    QTRY_COMPARE_WITH_TIMEOUT(last(room)->getUtf8Text(), std::string("after the claim"), 5000);
+    QVERIFY(!aCopy->isRetracted());
+    // B's own retraction reaches everyone.
+    b.room()->retractMessage(withFile);
+    QVERIFY(withFile->isRetracted());
+    QTRY_VERIFY_WITH_TIMEOUT(aCopy->isRetracted(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(cCopy->isRetracted(), 5000);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestChatModelGroups)
