@@ -419,9 +419,8 @@ void TestChatModel::voiceRecordingMessage() {
     // Alice gets a voice recording of the same length.
     message->send();
     const auto aliceCore = m_chat.alice->core();
-    QTRY_VERIFY_WITH_TIMEOUT(!aliceCore->getChatRooms().empty() &&
-                                 aliceCore->getChatRooms().front()->getLastMessageInHistory(),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !aliceCore->getChatRooms().empty() && aliceCore->getChatRooms().front()->getLastMessageInHistory(), 5000);
     const auto received = aliceCore->getChatRooms().front()->getLastMessageInHistory();
     QCOMPARE(int(received->getContents().size()), 1);
     QVERIFY(received->getContents().front()->isVoiceRecording());

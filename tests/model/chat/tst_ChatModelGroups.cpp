@@ -138,8 +138,8 @@ void TestChatModelGroups::init() {
     std::vector<std::shared_ptr<vorlane::Account>> accounts{m_aAccount};
     for (const char *user : {"b", "c", "d"}) {
         vorlane::CoreEnvironment environment;
-        environment.network = std::make_shared<VorlaneRecordingNetwork>(board.network(), QString::fromLatin1(user),
-                                                                        m_traffic);
+        environment.network =
+            std::make_shared<VorlaneRecordingNetwork>(board.network(), QString::fromLatin1(user), m_traffic);
         auto peer = std::make_unique<VorlanePeer>(QString(), environment);
         QVERIFY(peer->start());
         m_iterators.push_back(std::make_unique<PeerIterator>(peer->core()));
@@ -483,7 +483,8 @@ void TestChatModelGroups::serverRefusesWhatAMemberMayNotDo() {
     b.model()->compose();
     QTRY_VERIFY_WITH_TIMEOUT(!m_traffic->messages(QStringLiteral("b > MESSAGE")).empty(), 5000);
     const auto sent = m_traffic->messages(QStringLiteral("b > MESSAGE")).back();
-    QCOMPARE(QString::fromStdString(sent.requestUri), QString::fromStdString(room->getPeerAddress()->asStringUriOnly()));
+    QCOMPARE(QString::fromStdString(sent.requestUri),
+             QString::fromStdString(room->getPeerAddress()->asStringUriOnly()));
     const auto forge = [&](const QJsonObject &change) {
         auto request = sent;
         request.vias.front().branch += "-forged";
@@ -494,7 +495,8 @@ void TestChatModelGroups::serverRefusesWhatAMemberMayNotDo() {
         vorlane::Switchboard::instance().network()->send(request);
     };
     forge({{QStringLiteral("op"), QStringLiteral("subject")}, {QStringLiteral("subject"), QStringLiteral("Hijack")}});
-    forge({{QStringLiteral("op"), QStringLiteral("add")}, {QStringLiteral("address"), QString::fromStdString(uri("d"))}});
+    forge(
+        {{QStringLiteral("op"), QStringLiteral("add")}, {QStringLiteral("address"), QString::fromStdString(uri("d"))}});
     forge({{QStringLiteral("op"), QStringLiteral("admin")},
            {QStringLiteral("address"), QString::fromStdString(uri("b"))},
            {QStringLiteral("admin"), true}});
@@ -559,8 +561,9 @@ void TestChatModelGroups::deletingAGroupLeavesItFirst() {
     QTRY_COMPARE_WITH_TIMEOUT(bStates.count(), 1, 5000);
     QCOMPARE(bStates.at(0).at(1).value<vorlane::ChatRoom::State>(), vorlane::ChatRoom::State::Deleted);
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
-    QCOMPARE(removed.at(0).at(1).value<std::shared_ptr<const vorlane::EventLog>>()->getParticipantAddress()->getUsername(),
-             std::string("b"));
+    QCOMPARE(
+        removed.at(0).at(1).value<std::shared_ptr<const vorlane::EventLog>>()->getParticipantAddress()->getUsername(),
+        std::string("b"));
     QCOMPARE(membersOf(room), (QStringList{"c"}));
 }
 
@@ -574,7 +577,9 @@ void TestChatModelGroups::ephemeralModeReachesEveryMember() {
     };
     std::vector<Watch> watches;
     for (const auto &[r, m] : std::vector<std::pair<std::shared_ptr<vorlane::ChatRoom>, std::shared_ptr<ChatModel>>>{
-             {room, model}, {m_members[0]->room(), m_members[0]->model()}, {m_members[1]->room(), m_members[1]->model()}}) {
+             {room, model},
+             {m_members[0]->room(), m_members[0]->model()},
+             {m_members[1]->room(), m_members[1]->model()}}) {
         Watch watch{r};
         connect(m.get(), &ChatModel::ephemeralEvent, this,
                 [types = watch.types](const std::shared_ptr<vorlane::ChatRoom> &,
@@ -609,7 +614,8 @@ void TestChatModelGroups::secureOneToOne() {
     auto params = paramsOf(m_a->core(), false);
     params->setAccount(m_aAccount);
     // One participant exactly.
-    QVERIFY(!m_a->core()->createChatRoom(params, {vorlane::Address::parse(uri("b")), vorlane::Address::parse(uri("c"))}));
+    QVERIFY(
+        !m_a->core()->createChatRoom(params, {vorlane::Address::parse(uri("b")), vorlane::Address::parse(uri("c"))}));
     auto room = m_a->core()->createChatRoom(params, {vorlane::Address::parse(uri("b"))});
     QVERIFY(room);
     QCOMPARE(room->getCapabilities(), 100u);
@@ -632,9 +638,8 @@ void TestChatModelGroups::secureOneToOne() {
 
     // Messages go through the server; nobody joins a one-to-one room.
     room->createMessageFromUtf8("Just us")->send();
-    QTRY_VERIFY_WITH_TIMEOUT(b.room()->getLastMessageInHistory() &&
-                                 b.room()->getLastMessageInHistory()->getUtf8Text() == "Just us",
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        b.room()->getLastMessageInHistory() && b.room()->getLastMessageInHistory()->getUtf8Text() == "Just us", 5000);
     QVERIFY(!room->addParticipants({vorlane::Address::parse(uri("c"))}));
 }
 

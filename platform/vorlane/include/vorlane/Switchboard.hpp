@@ -25,9 +25,9 @@ public:
     //   {"domains": [{"domain": "example.org", "realm": "example.org", "proxyHosts": ["sip.example.org"],
     //                 "chatConferenceFactory": "sip:conference-factory@example.org",
     //                 "users": [{"user": "1001", "authUsername": "1001", "ha1": "<MD5 HA1>"}]}]}
-    // ("realm", "proxyHosts", "chatConferenceFactory", "authUsername" optional). False when the file cannot be read as one; the
-    // switchboard is then unchanged. The file named by the environment variable below is loaded before
-    // the first core joins the switchboard.
+    // ("realm", "proxyHosts", "chatConferenceFactory", "authUsername" optional). False when the file cannot be read as
+    // one; the switchboard is then unchanged. The file named by the environment variable below is loaded before the
+    // first core joins the switchboard.
     static constexpr const char *kDescriptionVariable = "VORLANE_SWITCHBOARD_FILE";
     bool loadDescription(const std::string &path);
 

@@ -461,12 +461,10 @@ std::shared_ptr<ChatRoom> ChatEngine::createGroup(const std::shared_ptr<Conferen
         QJsonArray invited;
         for (const auto &participant : r.participants)
             invited.append(QJsonObject{{QStringLiteral("address"), q(participant->getAddress()->asStringUriOnly())}});
-        const QJsonObject create{{QStringLiteral("kind"), QStringLiteral("room")},
-                                 {QStringLiteral("op"), QStringLiteral("create")},
-                                 {QStringLiteral("room"), q(r.peer->asStringUriOnly())},
-                                 {QStringLiteral("subject"), q(r.subject)},
-                                 {QStringLiteral("capabilities"), qint64(r.capabilities)},
-                                 {QStringLiteral("members"), invited}};
+        const QJsonObject create{
+            {QStringLiteral("kind"), QStringLiteral("room")},         {QStringLiteral("op"), QStringLiteral("create")},
+            {QStringLiteral("room"), q(r.peer->asStringUriOnly())},   {QStringLiteral("subject"), q(r.subject)},
+            {QStringLiteral("capabilities"), qint64(r.capabilities)}, {QStringLiteral("members"), invited}};
         self.transmitTo(*room, factory, body(create), [weak = self.weak_from_this(), room](bool accepted) {
             if (auto engine = weak.lock())
                 engine->invited(room, accepted);
@@ -1206,8 +1204,8 @@ void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const std:
     if (!replaces.empty()) {
         // A peer edits only what it sent.
         auto original = findMessage(*room, replaces);
-        if (!original || ChatMessagePrivate::of(*original).outgoing ||
-            !ChatMessagePrivate::of(*original).from || !ChatMessagePrivate::of(*original).from->weakEqual(sender))
+        if (!original || ChatMessagePrivate::of(*original).outgoing || !ChatMessagePrivate::of(*original).from ||
+            !ChatMessagePrivate::of(*original).from->weakEqual(sender))
             return;
         auto &o = ChatMessagePrivate::of(*original);
         o.contents = contents;

@@ -84,7 +84,8 @@ std::string domainOf(const std::string &aor) {
 QJsonArray membersOf(const Room &room) {
     QJsonArray members;
     for (const auto &member : room.members)
-        members.append(QJsonObject{{QStringLiteral("address"), q(member.uri)}, {QStringLiteral("admin"), member.admin}});
+        members.append(
+            QJsonObject{{QStringLiteral("address"), q(member.uri)}, {QStringLiteral("admin"), member.admin}});
     return members;
 }
 
@@ -163,7 +164,8 @@ void SwitchboardChatConferenceRouter::create(const SipMessage &request, const st
     auto &rooms = state().rooms;
     const std::string uri = bareUri(text(object.value(QStringLiteral("room"))));
     const std::string roomAor = uri.empty() ? std::string() : aorOfUri(uri);
-    const unsigned capabilities = unsigned(object.value(QStringLiteral("capabilities")).toInteger()) & kKeptCapabilities;
+    const unsigned capabilities =
+        unsigned(object.value(QStringLiteral("capabilities")).toInteger()) & kKeptCapabilities;
     // A new room lives beside its factory.
     if (object.value(QStringLiteral("op")).toString() != QStringLiteral("create") || roomAor.empty() ||
         domainOf(roomAor) != domainOf(factory) || !(capabilities & kConference)) {
@@ -229,7 +231,8 @@ void SwitchboardChatConferenceRouter::roomRequest(const SipMessage &request, Roo
         reply(request, 400);
         return;
     }
-    if (kind == QStringLiteral("message") && !id.empty() && object.value(QStringLiteral("replaces")).toString().isEmpty())
+    if (kind == QStringLiteral("message") && !id.empty() &&
+        object.value(QStringLiteral("replaces")).toString().isEmpty())
         room.senders.emplace(id, sender.aor);
     reply(request, 200);
     fanOut(room, relayed, {sender.aor});
