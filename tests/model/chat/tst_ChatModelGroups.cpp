@@ -374,6 +374,10 @@ void TestChatModelGroups::leavingTerminatesTheRoom() {
     QCOMPARE(newest.front()->getType(), vorlane::EventLog::Type::ConferenceTerminated);
     QTRY_COMPARE_WITH_TIMEOUT(bRemoved.count(), 1, 5000);
     QCOMPARE(membersOf(m_members[0]->room()), (QStringList{"c"}));
+    // The group keeps an admin: B, its longest member, takes over, and C hears it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_members[0]->room()->getMe()->isAdmin(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_members[1]->room()->getParticipants().front()->isAdmin(), 5000);
+    QCOMPARE(m_members[1]->room()->getParticipants().front()->getAddress()->getUsername(), std::string("b"));
 }
 
 void TestChatModelGroups::membersSurviveRestart() {

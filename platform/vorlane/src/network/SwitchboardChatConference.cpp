@@ -252,6 +252,16 @@ void SwitchboardChatConferenceRouter::roomChange(const SipMessage &request, Room
         change[QStringLiteral("op")] = QStringLiteral("remove");
         change[QStringLiteral("address")] = q(sender.uri);
         fanOut(room, change, {});
+        // A group keeps an admin: the longest member takes over from the last one.
+        const bool adminLeft =
+            std::none_of(room.members.begin(), room.members.end(), [](const Member &m) { return m.admin; });
+        if (adminLeft && !room.members.empty() && !(room.capabilities & kOneToOne)) {
+            room.members.front().admin = true;
+            change[QStringLiteral("op")] = QStringLiteral("admin");
+            change[QStringLiteral("address")] = q(room.members.front().uri);
+            change[QStringLiteral("admin")] = true;
+            fanOut(room, change, {});
+        }
         return;
     }
     if (op == QStringLiteral("ephemeral")) {
