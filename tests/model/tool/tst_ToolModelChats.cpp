@@ -47,6 +47,7 @@ void TestToolModelChats::initTestCase() {
     board.setRequestTimeoutMs(500);
     for (const char *user : {"me", "bob", "carol"})
         board.addUser(kDomain, user, "secret");
+    board.addChatConferenceFactory(std::string("sip:conference-factory@") + kDomain);
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
     m_me = m_fixture->addAccount("me", kDomain, "secret");

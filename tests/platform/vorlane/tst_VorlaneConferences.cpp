@@ -124,6 +124,7 @@ void TestVorlaneConferences::init() {
     board.setRequestTimeoutMs(500);
     for (const char *user : {"host", "bob", "carol"})
         board.addUser(kDomain, user, "secret");
+    board.addChatConferenceFactory(std::string("sip:conference-factory@") + kDomain);
 }
 
 void TestVorlaneConferences::hostedConferenceWithInvitedGuests() {
