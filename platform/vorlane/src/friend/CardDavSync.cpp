@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/CorePrivate.hpp"
@@ -202,19 +203,19 @@ std::string CardDavSync::cardOf(const Friend &contact) {
 
 // ---- the exchange ----
 
-void CardDavSync::start(bool announce) {
+void CardDavSync::start() {
     auto l = list();
     if (!l || m_running)
         return;
     m_running = true;
+    ++m_generation;
     m_serverEtags.clear();
     m_fetched.clear();
     m_pending.clear();
     m_added = m_updated = m_removed = m_uploaded = 0;
     const std::weak_ptr<FriendList> weak = l;
-    m_core.post([weak, announce] {
-        auto started = weak.lock();
-        if (started && announce)
+    m_core.post([weak] {
+        if (auto started = weak.lock())
             started->d->listeners.notify([&](FriendListListener &listener) {
                 listener.onSyncStatusChanged(started, FriendListSyncStatus::Started, "");
             });
@@ -583,7 +584,12 @@ void CardDavSync::sendUploads() {
     const std::weak_ptr<Friend> weakContact = next;
     request.handler = [this, weakContact, card](const Response &response) {
         auto contact = weakContact.lock();
-        if (contact && response.status / 100 == 2) {
+        auto l = list();
+        if (l && response.status / 100 == 2 && (!contact || contact->d->list.lock() != l)) {
+            // Removed here while it was on its way: deleted there too by the next exchange.
+            l->d->davDeleted.emplace_back(hrefKey(response.url).toStdString(), response.etag.toStdString());
+            FriendEngine::listChanged(*l);
+        } else if (contact && response.status / 100 == 2) {
             auto &fd = *contact->d;
             const QByteArray key = hrefKey(response.url);
             fd.davHref = key.toStdString();
@@ -701,6 +707,10 @@ void CardDavSync::applyAndFinish() {
         auto &ld = *l->d;
         for (const auto &[href, fetched] : self->m_fetched) {
             const auto &[etag, card] = fetched;
+            // Removed here meanwhile: the next exchange deletes it there.
+            if (std::any_of(ld.davDeleted.begin(), ld.davDeleted.end(),
+                            [&](const auto &deleted) { return deleted.first == href.toStdString(); }))
+                continue;
             VcardFields fields;
             if (!vcard_codec::read(card, fields)) {
                 log(LogLevel::Warning, "Unreadable vCard skipped: " + href.toStdString());
@@ -762,9 +772,14 @@ void CardDavSync::finish(bool success, const std::string &message) {
         "CardDAV synchronisation of " + m_base.toString(QUrl::RemoveUserInfo).toStdString() +
             (success ? " succeeded: " : " failed: ") + message);
     const std::weak_ptr<FriendList> weak = m_list;
-    m_core.post([weak, success, message] {
+    const std::weak_ptr<CardDavSync> weakSelf = weak_from_this();
+    const unsigned generation = m_generation;
+    m_core.post([weak, weakSelf, generation, success, message] {
         auto l = weak.lock();
         if (!l)
+            return;
+        // Another exchange started before this end was told: its own end answers every request so far.
+        if (auto self = weakSelf.lock(); self && self->m_generation != generation)
             return;
         // Asked for again meanwhile: the next exchange, which starts after the request, gives the outcome.
         if (l->d->davAgain) {

@@ -40,8 +40,7 @@ public:
     CardDavSync(const CardDavSync &) = delete;
     CardDavSync &operator=(const CardDavSync &) = delete;
 
-    // `announce`: reports Started; a request merged into a running exchange was announced already.
-    void start(bool announce = true);
+    void start();
     // Stops the exchange; the list hears Failure unless `silently`.
     void cancel(bool silently);
     [[nodiscard]] bool isRunning() const { return m_running; }
@@ -94,6 +93,7 @@ private:
     QTimer *m_deadline = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_running = false;
+    unsigned m_generation = 0;
 
     // Credentials learnt from the first challenge.
     std::shared_ptr<AuthInfo> m_auth;

@@ -368,7 +368,7 @@ void FriendEngine::syncEnded(FriendList &list) {
     if (!ld.davAgain || !ld.davSync)
         return;
     ld.davAgain = false;
-    ld.davSync->start(false);
+    ld.davSync->start();
 }
 
 void FriendEngine::storeFromServer(Friend &contact) {

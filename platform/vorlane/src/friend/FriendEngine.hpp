@@ -51,7 +51,7 @@ public:
     // Ends the subscriptions to the addresses of the list's members.
     static void unsubscribe(FriendList &list);
     static void synchronize(FriendList &list);
-    // A synchronisation ended while another was asked for: that one runs now, announced already.
+    // A synchronisation ended while another was asked for: that one runs now.
     static void syncEnded(FriendList &list);
     // Stores what a synchronisation wrote into a contact, with nothing to send back.
     static void storeFromServer(Friend &contact);

@@ -160,14 +160,6 @@ std::string uriValue(const std::string &value) {
     return out;
 }
 
-std::string quotedParam(const std::string &value) {
-    std::string out;
-    for (char c : value)
-        if (c != '"' && c != '\r' && c != '\n')
-            out += c;
-    return '"' + out + '"';
-}
-
 bool isManaged(const std::string &name) {
     static const char *const kManaged[] = {"BEGIN", "END", "VERSION", "UID", "FN", "N",   "ORG",
                                            "TITLE", "PHOTO", "TEL",   "IMPP", "X-SIP", "PRODID"};
@@ -200,6 +192,14 @@ std::string escape(const std::string &value) {
         }
     }
     return out;
+}
+
+std::string quotedParam(const std::string &value) {
+    std::string out;
+    for (char c : value)
+        if (c != '"' && c != '\r' && c != '\n')
+            out += c;
+    return '"' + out + '"';
 }
 
 std::string unescape(const std::string &value) {

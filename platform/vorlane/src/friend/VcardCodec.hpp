@@ -27,6 +27,8 @@ std::string write(const VcardFields &fields, const std::string &original = std::
 // RFC 6350 text escapes, and their reverse.
 std::string escape(const std::string &value);
 std::string unescape(const std::string &value);
+// A parameter value in double quotes, without the characters a quoted value cannot hold.
+std::string quotedParam(const std::string &value);
 // Lines longer than 75 octets split before a UTF-8 sequence, continued with one space.
 std::string fold(const std::string &line);
 
