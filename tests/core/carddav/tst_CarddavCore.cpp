@@ -332,6 +332,10 @@ void TestCarddavCore::proxySortsAndRemovalReloadsEveryList() {
     QVERIFY(row->getCore()->getUsername().isEmpty());
     QVERIFY(row->getCore()->getPassword().isEmpty());
     QVERIFY(row->getCore()->getStoreNewFriendsInIt());
+    // Saved so, its stored credentials stay as they are.
+    const auto credentials = m_fixture->core()->getAuthInfoList();
+    QVERIFY(save(row->getCore(), true));
+    QCOMPARE(m_fixture->core()->getAuthInfoList(), credentials);
     delete row;
 
     QSignalSpy removedFriends(CoreModel::getInstance().get(), &CoreModel::friendRemoved);
