@@ -1,6 +1,5 @@
 // CardDAV address books as the settings page drives them, against Debian's radicale.
 #include <QAbstractItemModelTester>
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include "model/search/MagicSearchModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/RadicaleServer.hpp"
+#include "support/SecretScan.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CoreModelFixture.hpp"
 
@@ -366,15 +366,9 @@ void TestCarddavCore::passwordNeverInClear() {
     const QByteArray password = RadicaleServer::kPassword;
     for (const QString &message : std::as_const(s_messages))
         QVERIFY2(!message.contains(QString::fromLatin1(password)), qPrintable(message));
-    QDirIterator files(m_fixture->environment().dataDir(), QDir::Files | QDir::Hidden,
-                       QDirIterator::Subdirectories);
     int seen = 0;
-    while (files.hasNext()) {
-        QFile file(files.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(!file.readAll().contains(password), qPrintable(file.fileName()));
-        ++seen;
-    }
+    const QStringList findings = SecretScan::findings(m_fixture->environment().dataDir(), {password}, &seen);
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(", ")));
     QVERIFY(seen > 0);
 }
 

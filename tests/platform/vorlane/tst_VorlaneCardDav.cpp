@@ -1,7 +1,6 @@
 // CardDAV address books of the stand-in core, synchronised with Debian's radicale and with small local servers
 // for what radicale does not do (Digest, redirects, silence).
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSslServer>
@@ -10,6 +9,7 @@
 #include <QTest>
 
 #include "support/RadicaleServer.hpp"
+#include "support/SecretScan.hpp"
 #include "support/TestCertificates.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
@@ -357,12 +357,8 @@ void TestVorlaneCardDav::keepsTheBookAcrossRestarts() {
         list->removeListener(std::shared_ptr<vorlane::FriendListListener>(std::shared_ptr<void>(), &recorder));
     }
     // The password is kept for Basic authentication, never in clear.
-    QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(!file.readAll().contains(RadicaleServer::kPassword), qPrintable(file.fileName()));
-    }
+    const QStringList findings = SecretScan::findings(dir.path(), {RadicaleServer::kPassword});
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(", ")));
 
     VorlanePeer peer(dir.path());
     QVERIFY(peer.start());
