@@ -175,6 +175,7 @@ private slots:
     void keepsTheBookAcrossRestarts();
     void failures_data();
     void failures();
+    void credentialsOfTheRealm();
     void credentialsNeverTravelOverPlainHttp();
     void followsOnlyItsOwnServer();
     void digestAuthentication();
@@ -415,6 +416,36 @@ void TestVorlaneCardDav::failures() {
     QVERIFY2(recorder.events.last().startsWith("failed: ") && recorder.events.last().contains(expected),
              qPrintable(recorder.events.last()));
     QVERIFY(list->getFriends().empty());
+}
+
+void TestVorlaneCardDav::credentialsOfTheRealm() {
+    RadicaleServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto core = peer.core();
+    core->setRootCa(server.caFilePath().toStdString());
+    addCredentials(peer, RadicaleServer::kRealm, "not-the-password");
+    SyncRecorder recorder;
+    auto list = addBook(peer, server.bookUrl(), recorder);
+    QVERIFY(sync(peer, list, recorder));
+    QVERIFY(recorder.events.last().contains("refused the user name or password"));
+
+    // Replaced since: the next exchange of the same book takes the new ones.
+    core->removeAuthInfo(core->findAuthInfo(RadicaleServer::kRealm, RadicaleServer::kUser, ""));
+    addCredentials(peer, RadicaleServer::kRealm, RadicaleServer::kPassword);
+    QVERIFY(sync(peer, list, recorder));
+    QCOMPARE(recorder.events.last(), QString("ok"));
+
+    // Another user of the same realm stored first: each is tried in turn.
+    core->addAuthInfo(
+        vorlane::Factory::get()->createAuthInfo("mallory", "", "mallory-pass", "", RadicaleServer::kRealm, ""));
+    core->removeAuthInfo(core->findAuthInfo(RadicaleServer::kRealm, RadicaleServer::kUser, ""));
+    addCredentials(peer, RadicaleServer::kRealm, RadicaleServer::kPassword);
+    QCOMPARE(core->getAuthInfoList().front()->getUsername(), std::string("mallory"));
+    QVERIFY(sync(peer, list, recorder));
+    QCOMPARE(recorder.events.last(), QString("ok"));
+    QCOMPARE(list->getFriends().size(), 3u);
 }
 
 void TestVorlaneCardDav::credentialsNeverTravelOverPlainHttp() {

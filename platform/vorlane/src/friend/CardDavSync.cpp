@@ -209,6 +209,9 @@ void CardDavSync::start() {
         return;
     m_running = true;
     ++m_generation;
+    // Credentials are looked up anew: they may have been replaced since.
+    m_auth.reset();
+    m_candidates.clear();
     m_serverEtags.clear();
     m_fetched.clear();
     m_pending.clear();
@@ -376,25 +379,35 @@ bool CardDavSync::answerChallenge(QNetworkReply *reply, bool hadCredentials, std
             m_nonceCount = 0;
             return true;
         }
+        // Several users may share a realm: the next one is tried.
+        if (m_candidate + 1 < m_candidates.size() && m_realm == realm) {
+            m_auth = m_candidates[++m_candidate];
+            adopt(challenge, useDigest);
+            return true;
+        }
         failure = "The address book server refused the user name or password of realm \"" + m_realm + "\"";
         return false;
     }
-    std::shared_ptr<AuthInfo> found;
+    m_candidates.clear();
     for (const auto &info : m_core.q.getAuthInfoList()) {
         if (info->getRealm() != realm || !info->getDomain().empty() || info->getUsername().empty())
             continue;
-        if (!info->getPassword().empty() || (useDigest && !info->getHa1().empty())) {
-            found = info;
-            break;
-        }
+        if (!info->getPassword().empty() || (useDigest && !info->getHa1().empty()))
+            m_candidates.push_back(info);
     }
-    if (!found) {
+    if (m_candidates.empty()) {
         failure = "No credentials are stored for the realm \"" + realm + "\" of the address book server";
         return false;
     }
-    m_auth = found;
+    m_candidate = 0;
+    m_auth = m_candidates.front();
+    adopt(challenge, useDigest);
+    return true;
+}
+
+void CardDavSync::adopt(const digest::Credentials &challenge, bool useDigest) {
     m_digest = useDigest;
-    m_realm = realm;
+    m_realm = challenge.param("realm");
     m_nonce = challenge.param("nonce");
     m_opaque = challenge.param("opaque");
     m_algorithm = challenge.param("algorithm");
@@ -405,7 +418,6 @@ bool CardDavSync::answerChallenge(QNetworkReply *reply, bool hadCredentials, std
         if (option.trimmed() == QLatin1String("auth"))
             m_qop = "auth";
     m_nonceCount = 0;
-    return true;
 }
 
 QByteArray CardDavSync::authorization(const QByteArray &method, const QUrl &url) {

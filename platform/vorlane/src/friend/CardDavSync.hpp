@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QNetworkReply>
 
@@ -23,6 +24,9 @@ class CorePrivate;
 class Friend;
 class FriendList;
 struct VcardFields;
+namespace digest {
+struct Credentials;
+} // namespace digest
 
 // One synchronisation of a CardDAV friend list with the address book at its URI: the server's entries and
 // ETags (PROPFIND), local removals (DELETE), local additions and changes (PUT, guarded by If-Match or
@@ -72,6 +76,7 @@ private:
     void send(Request request);
     void onReply(QNetworkReply *reply, Request request);
     bool answerChallenge(QNetworkReply *reply, bool hadCredentials, std::string &failure);
+    void adopt(const digest::Credentials &challenge, bool useDigest);
     [[nodiscard]] QByteArray authorization(const QByteArray &method, const QUrl &url);
     [[nodiscard]] bool sameOrigin(const QUrl &url) const;
 
@@ -95,7 +100,9 @@ private:
     bool m_running = false;
     unsigned m_generation = 0;
 
-    // Credentials learnt from the first challenge.
+    // Credentials learnt from the first challenge: the stored ones of its realm, tried in turn.
+    std::vector<std::shared_ptr<AuthInfo>> m_candidates;
+    std::size_t m_candidate = 0;
     std::shared_ptr<AuthInfo> m_auth;
     bool m_digest = false;
     std::string m_realm, m_nonce, m_opaque, m_algorithm, m_qop;
