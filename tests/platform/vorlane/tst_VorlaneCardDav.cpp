@@ -503,11 +503,12 @@ void TestVorlaneCardDav::digestAuthentication() {
     const QByteArray realm = "Digest books";
     const QByteArray password = "digest-Secret-7";
     int accepted = 0;
+    QByteArray nonce = "n0nce";
     server.handler = [&](const QByteArray &request) {
         static const QRegularExpression header(QStringLiteral("(?im)^authorization: Digest (.*)$"));
         const auto match = header.match(QString::fromLatin1(request));
-        const QByteArray challenge = "WWW-Authenticate: Digest realm=\"" + realm +
-                                     "\", nonce=\"n0nce\", qop=\"auth\", algorithm=MD5, opaque=\"op\"\r\n";
+        const QByteArray challenge = "WWW-Authenticate: Digest realm=\"" + realm + "\", nonce=\"" + nonce +
+                                     "\", qop=\"auth\", algorithm=MD5, opaque=\"op\"\r\n";
         if (!match.hasMatch())
             return answer(401, "Unauthorized", challenge);
         QMap<QString, QString> params;
@@ -519,13 +520,26 @@ void TestVorlaneCardDav::digestAuthentication() {
         const QByteArray method = request.left(request.indexOf(' '));
         const QByteArray ha1 = md5(QByteArray(RadicaleServer::kUser) + ":" + realm + ":" + password);
         const QByteArray ha2 = md5(method + ":" + params["uri"].toUtf8());
-        const QByteArray expected = md5(ha1 + ":n0nce:" + params["nc"].toUtf8() + ":" + params["cnonce"].toUtf8() +
-                                        ":auth:" + ha2);
+        const QByteArray expected = md5(ha1 + ":" + nonce + ":" + params["nc"].toUtf8() + ":" +
+                                        params["cnonce"].toUtf8() + ":auth:" + ha2);
+        if (params["nonce"].toUtf8() != nonce)
+            return answer(401, "Unauthorized", QByteArray(challenge).replace("\r\n", ", stale=true\r\n"));
         if (params["response"].toUtf8() != expected || params["opaque"] != "op")
             return answer(401, "Unauthorized", challenge);
         ++accepted;
+        if (method == "REPORT")
+            return answer(207, "Multi-Status", "Content-Type: application/xml\r\n",
+                          "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+                          "xmlns:c=\"urn:ietf:params:xml:ns:carddav\"><d:response><d:href>/ab/gil.vcf</d:href>"
+                          "<d:propstat><d:prop><d:getetag>\"g1\"</d:getetag><c:address-data>BEGIN:VCARD\r\n"
+                          "VERSION:4.0\r\nFN:Gil\r\nEND:VCARD\r\n</c:address-data></d:prop>"
+                          "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>");
+        // The nonce expires after the listing: the next request hears it is stale.
+        nonce = "n1";
         return answer(207, "Multi-Status", "Content-Type: application/xml\r\n",
-                      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\"/>");
+                      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/ab/gil.vcf"
+                      "</d:href><d:propstat><d:prop><d:getetag>\"g1\"</d:getetag><d:resourcetype/></d:prop>"
+                      "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>");
     };
     VorlanePeer peer;
     QVERIFY(peer.start());
@@ -535,7 +549,10 @@ void TestVorlaneCardDav::digestAuthentication() {
     auto list = addBook(peer, server.url("/ab/"), recorder);
     QVERIFY(sync(peer, list, recorder));
     QCOMPARE(recorder.events.last(), QString("ok"));
-    QCOMPARE(accepted, 1);
+    // The listing, then the card after a stale nonce was answered with the new one.
+    QCOMPARE(accepted, 2);
+    QVERIFY(server.anyRequestContains("nonce=\"n1\""));
+    QCOMPARE(names(list), QStringList({"Gil"}));
     QVERIFY(!server.anyRequestContains(password));
 }
 
