@@ -49,9 +49,8 @@ void CarddavCore::setSelf(const QSharedPointer<CarddavCore> &me) {
             emit saved(success, message);
         });
     });
-    link->connectModelSignal(&CarddavModel::syncStarted, [this, link]() {
-        link->runOnCoreSide([this]() { emit syncStarted(); });
-    });
+    link->connectModelSignal(&CarddavModel::syncStarted,
+                             [this, link]() { link->runOnCoreSide([this]() { emit syncStarted(); }); });
 }
 
 void CarddavCore::setDisplayName(const QString &value) {

@@ -28,7 +28,8 @@ class CarddavCore : public QObject, public AbstractObject {
 
 public:
     // On the library thread: the core of a book (null for a new one), moved to the UI thread.
-    [[nodiscard]] static QSharedPointer<CarddavCore> create(const std::shared_ptr<vorlane::FriendList> &carddavFriendList);
+    [[nodiscard]] static QSharedPointer<CarddavCore>
+    create(const std::shared_ptr<vorlane::FriendList> &carddavFriendList);
     explicit CarddavCore(const std::shared_ptr<vorlane::FriendList> &carddavFriendList);
     ~CarddavCore() override;
     void setSelf(const QSharedPointer<CarddavCore> &me);

@@ -46,11 +46,11 @@ void CarddavList::setSelf(const QSharedPointer<CarddavList> &me) {
             });
         });
     });
-    link->connectModelSignal(&CoreModel::friendListRemoved,
-                             [this](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::FriendList> &) {
-                                 checkLibraryThread(QStringLiteral("CarddavList::friendListRemoved"));
-                                 emit lUpdate();
-                             });
+    link->connectModelSignal(&CoreModel::friendListRemoved, [this](const std::shared_ptr<vorlane::Core> &,
+                                                                   const std::shared_ptr<vorlane::FriendList> &) {
+        checkLibraryThread(QStringLiteral("CarddavList::friendListRemoved"));
+        emit lUpdate();
+    });
     emit lUpdate();
 }
 

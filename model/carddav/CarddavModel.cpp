@@ -49,8 +49,8 @@ void CarddavModel::save(const std::string &displayName, const std::string &uri, 
     // No request may carry credentials over plain http: neither stored nor synchronised.
     const bool refused = isPlainHttp(uri) && (!username.empty() || !password.empty());
     if (refused) {
-        qWarning().noquote() << logFormat().arg(QStringLiteral("Credentials refused for the http address book %1")
-                                                    .arg(Utils::fromCoreString(uri)));
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("Credentials refused for the http address book %1").arg(Utils::fromCoreString(uri)));
     } else if (!username.empty() && !realm.empty()) {
         m_removedAuthInfo = core->findAuthInfo(realm, username, "");
         if (m_removedAuthInfo) {

@@ -49,7 +49,8 @@ QMap<QString, QByteArray> RadicaleServer::defaultCards() {
 }
 
 QString RadicaleServer::bookFolder() const {
-    return m_dir.filePath(QStringLiteral("storage/collection-root/%1/%2").arg(QLatin1String(kUser), QLatin1String(kBook)));
+    return m_dir.filePath(
+        QStringLiteral("storage/collection-root/%1/%2").arg(QLatin1String(kUser), QLatin1String(kBook)));
 }
 
 QString RadicaleServer::bookUrl() const {
@@ -67,8 +68,8 @@ bool RadicaleServer::start(const QMap<QString, QByteArray> &cards) {
         return false;
     }
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("passwd"), QStringLiteral("-apr1"),
-                                              QString::fromLatin1(kPassword)});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("passwd"), QStringLiteral("-apr1"), QString::fromLatin1(kPassword)});
     if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0) {
         m_error = QStringLiteral("openssl passwd failed");
         return false;
@@ -88,9 +89,10 @@ bool RadicaleServer::start(const QMap<QString, QByteArray> &cards) {
     m_port = freePort();
     const QString config = m_dir.filePath(QStringLiteral("config"));
     QString text;
-    text += QStringLiteral("[server]\nhosts = 127.0.0.1:%1\nssl = True\ncertificate = %2/server.pem\nkey = %2/server.key\n")
-                .arg(m_port)
-                .arg(tls);
+    text +=
+        QStringLiteral("[server]\nhosts = 127.0.0.1:%1\nssl = True\ncertificate = %2/server.pem\nkey = %2/server.key\n")
+            .arg(m_port)
+            .arg(tls);
     text += QStringLiteral("[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = md5\nrealm = %2\n"
                            "delay = 0\n")
                 .arg(users, QLatin1String(kRealm));

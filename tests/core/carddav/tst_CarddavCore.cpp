@@ -240,10 +240,14 @@ void TestCarddavCore::anotherBookLeavesTheSetting() {
 void TestCarddavCore::schemeIsAddedOnlyWhenMissing_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("no scheme gets https") << "127.0.0.1:1/ab/" << "https://127.0.0.1:1/ab/";
-    QTest::newRow("https kept") << "https://127.0.0.1:1/ab/" << "https://127.0.0.1:1/ab/";
-    QTest::newRow("capital HTTPS kept") << "HTTPS://127.0.0.1:1/ab/" << "HTTPS://127.0.0.1:1/ab/";
-    QTest::newRow("http kept") << "http://127.0.0.1:1/ab/" << "http://127.0.0.1:1/ab/";
+    QTest::newRow("no scheme gets https") << "127.0.0.1:1/ab/"
+                                          << "https://127.0.0.1:1/ab/";
+    QTest::newRow("https kept") << "https://127.0.0.1:1/ab/"
+                                << "https://127.0.0.1:1/ab/";
+    QTest::newRow("capital HTTPS kept") << "HTTPS://127.0.0.1:1/ab/"
+                                        << "HTTPS://127.0.0.1:1/ab/";
+    QTest::newRow("http kept") << "http://127.0.0.1:1/ab/"
+                               << "http://127.0.0.1:1/ab/";
 }
 
 void TestCarddavCore::schemeIsAddedOnlyWhenMissing() {

@@ -199,7 +199,7 @@ void TestVorlaneCardDav::init() {
 }
 
 std::shared_ptr<vorlane::FriendList> TestVorlaneCardDav::addBook(VorlanePeer &peer, const QString &uri,
-                                                                  SyncRecorder &recorder) {
+                                                                 SyncRecorder &recorder) {
     auto core = peer.core();
     auto list = core->createFriendList();
     list->setType(vorlane::FriendList::Type::CardDAV);
@@ -380,11 +380,19 @@ void TestVorlaneCardDav::failures_data() {
     QTest::addColumn<QString>("book");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("wrong password") << "" << "not-the-password" << "refused the user name or password";
-    QTest::newRow("no credentials stored") << "" << "" << "No credentials are stored for the realm";
+    QTest::newRow("wrong password") << ""
+                                    << "not-the-password"
+                                    << "refused the user name or password";
+    QTest::newRow("no credentials stored") << ""
+                                           << ""
+                                           << "No credentials are stored for the realm";
     QTest::newRow("no such book") << "/alice/nothing/" << RadicaleServer::kPassword << "No address book at";
-    QTest::newRow("not an address book address") << "ftp://127.0.0.1/book/" << "" << "Not an http or https";
-    QTest::newRow("unreachable server") << "closed" << "" << "Cannot reach the address book server";
+    QTest::newRow("not an address book address") << "ftp://127.0.0.1/book/"
+                                                 << ""
+                                                 << "Not an http or https";
+    QTest::newRow("unreachable server") << "closed"
+                                        << ""
+                                        << "Cannot reach the address book server";
 }
 
 void TestVorlaneCardDav::failures() {
@@ -520,8 +528,8 @@ void TestVorlaneCardDav::digestAuthentication() {
         const QByteArray method = request.left(request.indexOf(' '));
         const QByteArray ha1 = md5(QByteArray(RadicaleServer::kUser) + ":" + realm + ":" + password);
         const QByteArray ha2 = md5(method + ":" + params["uri"].toUtf8());
-        const QByteArray expected = md5(ha1 + ":" + nonce + ":" + params["nc"].toUtf8() + ":" +
-                                        params["cnonce"].toUtf8() + ":auth:" + ha2);
+        const QByteArray expected =
+            md5(ha1 + ":" + nonce + ":" + params["nc"].toUtf8() + ":" + params["cnonce"].toUtf8() + ":auth:" + ha2);
         if (params["nonce"].toUtf8() != nonce)
             return answer(401, "Unauthorized", QByteArray(challenge).replace("\r\n", ", stale=true\r\n"));
         if (params["response"].toUtf8() != expected || params["opaque"] != "op")

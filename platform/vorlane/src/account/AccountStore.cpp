@@ -190,8 +190,8 @@ std::vector<std::shared_ptr<AuthInfo>> AccountStore::loadCredentials() const {
         if (!sealed.empty()) {
             if (!protector)
                 protector = protectionFor(*config, m_dataFolder);
-            const auto opened = protector->unprotect(QByteArray::fromBase64(QByteArray::fromStdString(sealed)),
-                                                     kPasswordEntropy);
+            const auto opened =
+                protector->unprotect(QByteArray::fromBase64(QByteArray::fromStdString(sealed)), kPasswordEntropy);
             if (opened.ok())
                 info->setPassword(opened.data.toStdString());
             else

@@ -170,8 +170,8 @@ void CardDavSync::fill(Friend &contact, const VcardFields &fields) {
     contact.edit();
     std::string fullName = fields.fullName;
     if (fullName.empty())
-        fullName = fields.givenName + (fields.givenName.empty() || fields.familyName.empty() ? "" : " ") +
-                   fields.familyName;
+        fullName =
+            fields.givenName + (fields.givenName.empty() || fields.familyName.empty() ? "" : " ") + fields.familyName;
     contact.setName(fullName);
     if (!fd.vcard)
         contact.createVcard(fullName);
@@ -230,8 +230,7 @@ void CardDavSync::start() {
     m_deadline = new QTimer(m_context.get());
     m_deadline->setSingleShot(true);
     QObject::connect(m_deadline, &QTimer::timeout, m_context.get(), [this, timeout] {
-        finish(false, "The address book server did not answer within " + std::to_string((timeout + 999) / 1000) +
-                          " s");
+        finish(false, "The address book server did not answer within " + std::to_string((timeout + 999) / 1000) + " s");
     });
     m_deadline->start(std::max(timeout, 1));
 
@@ -431,8 +430,8 @@ QByteArray CardDavSync::authorization(const QByteArray &method, const QUrl &url)
                                 ? m_auth->getHa1()
                                 : hashHex(m_algorithm, user + ":" + m_realm + ":" + m_auth->getPassword());
     const std::string ha2 = hashHex(m_algorithm, method.toStdString() + ":" + uri);
-    std::string header = "Digest " + digest::quoted("username", user) + ", " + digest::quoted("realm", m_realm) +
-                         ", " + digest::quoted("nonce", m_nonce) + ", " + digest::quoted("uri", uri) +
+    std::string header = "Digest " + digest::quoted("username", user) + ", " + digest::quoted("realm", m_realm) + ", " +
+                         digest::quoted("nonce", m_nonce) + ", " + digest::quoted("uri", uri) +
                          ", algorithm=" + m_algorithm;
     std::string response;
     if (!m_qop.empty()) {
@@ -695,8 +694,8 @@ void CardDavSync::fetchOneByOne() {
         } else if (response.status == 404) {
             m_serverEtags.erase(href);
         } else {
-            finish(false, "The address book server did not send a contact (HTTP " + std::to_string(response.status) +
-                              ")");
+            finish(false,
+                   "The address book server did not send a contact (HTTP " + std::to_string(response.status) + ")");
             return;
         }
         fetchOneByOne();
@@ -758,7 +757,8 @@ void CardDavSync::applyAndFinish() {
         }
         std::list<std::shared_ptr<Friend>> vanished;
         for (const auto &member : ld.friends)
-            if (!member->d->davHref.empty() && !self->m_serverEtags.count(QByteArray::fromStdString(member->d->davHref)))
+            if (!member->d->davHref.empty() &&
+                !self->m_serverEtags.count(QByteArray::fromStdString(member->d->davHref)))
                 vanished.push_back(member);
         for (const auto &contact : vanished) {
             // Removed on the server: nothing to send back.
@@ -780,9 +780,9 @@ void CardDavSync::finish(bool success, const std::string &message) {
     if (!m_running)
         return;
     cancel(true);
-    log(success ? LogLevel::Message : LogLevel::Warning,
-        "CardDAV synchronisation of " + m_base.toString(QUrl::RemoveUserInfo).toStdString() +
-            (success ? " succeeded: " : " failed: ") + message);
+    log(success ? LogLevel::Message : LogLevel::Warning, "CardDAV synchronisation of " +
+                                                             m_base.toString(QUrl::RemoveUserInfo).toStdString() +
+                                                             (success ? " succeeded: " : " failed: ") + message);
     const std::weak_ptr<FriendList> weak = m_list;
     const std::weak_ptr<CardDavSync> weakSelf = weak_from_this();
     const unsigned generation = m_generation;

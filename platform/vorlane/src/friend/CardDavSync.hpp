@@ -108,7 +108,7 @@ private:
     std::string m_realm, m_nonce, m_opaque, m_algorithm, m_qop;
     unsigned m_nonceCount = 0;
 
-    std::map<QByteArray, QByteArray> m_serverEtags; // href path -> ETag
+    std::map<QByteArray, QByteArray> m_serverEtags;                     // href path -> ETag
     std::map<QByteArray, std::pair<QByteArray, std::string>> m_fetched; // href path -> ETag, card
     std::list<QByteArray> m_pending;
     int m_added = 0, m_updated = 0, m_removed = 0, m_uploaded = 0;

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kLineOctets = 75;
 
 struct Property {
-    std::string group, name; // name upper-cased
+    std::string group, name;                               // name upper-cased
     std::list<std::pair<std::string, std::string>> params; // upper-cased name (empty for a bare 3.0 type), value
     std::string value;
     std::string raw; // the unfolded line
@@ -161,8 +161,8 @@ std::string uriValue(const std::string &value) {
 }
 
 bool isManaged(const std::string &name) {
-    static const char *const kManaged[] = {"BEGIN", "END", "VERSION", "UID", "FN", "N",   "ORG",
-                                           "TITLE", "PHOTO", "TEL",   "IMPP", "X-SIP", "PRODID"};
+    static const char *const kManaged[] = {"BEGIN", "END",   "VERSION", "UID",  "FN",    "N",     "ORG",
+                                           "TITLE", "PHOTO", "TEL",     "IMPP", "X-SIP", "PRODID"};
     for (const char *managed : kManaged)
         if (name == managed)
             return true;
@@ -292,8 +292,8 @@ std::string write(const VcardFields &fields, const std::string &original) {
     const bool v3 = fields.version == "3.0";
     std::string fullName = fields.fullName;
     if (fullName.empty())
-        fullName = fields.givenName + (fields.givenName.empty() || fields.familyName.empty() ? "" : " ") +
-                   fields.familyName;
+        fullName =
+            fields.givenName + (fields.givenName.empty() || fields.familyName.empty() ? "" : " ") + fields.familyName;
     if (fullName.empty() && !fields.sipAddresses.empty())
         fullName = fields.sipAddresses.front();
     std::string text = "BEGIN:VCARD\r\n";

@@ -99,9 +99,10 @@ std::list<SqliteFriendStore::StoredList> SqliteFriendStore::load() {
         lists.push_back(list);
         byId[list.id] = &lists.back();
     }
-    if (!query.exec(QStringLiteral("SELECT id, list_id, name, starred, has_vcard, full_name, given_name, family_name, "
-                                   "organization, job_title, photo, default_address, addresses, phone_numbers, "
-                                   "devices, dav_href, dav_etag, dav_card, dav_dirty FROM friend ORDER BY list_id, id")))
+    if (!query.exec(
+            QStringLiteral("SELECT id, list_id, name, starred, has_vcard, full_name, given_name, family_name, "
+                           "organization, job_title, photo, default_address, addresses, phone_numbers, "
+                           "devices, dav_href, dav_etag, dav_card, dav_dirty FROM friend ORDER BY list_id, id")))
         return lists;
     while (query.next()) {
         auto owner = byId.find(query.value(1).toLongLong());
