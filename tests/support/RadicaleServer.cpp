@@ -1,23 +1,11 @@
 #include "RadicaleServer.hpp"
 
-#include <QDeadlineTimer>
+#include "LocalDaemon.hpp"
+
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-bool accepts(quint16 port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(200);
-}
 
 bool writeFile(const QString &path, const QByteArray &content) {
     QFile file(path);
@@ -86,7 +74,7 @@ bool RadicaleServer::start(const QMap<QString, QByteArray> &cards) {
         if (!writeCard(it.key(), it.value()))
             return false;
 
-    m_port = freePort();
+    m_port = LocalDaemon::freePort();
     const QString config = m_dir.filePath(QStringLiteral("config"));
     QString text;
     text +=
@@ -109,29 +97,11 @@ bool RadicaleServer::start(const QMap<QString, QByteArray> &cards) {
         m_error = QStringLiteral("radicale is not installed");
         return false;
     }
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (m_process.state() != QProcess::Running) {
-            m_error = QStringLiteral("radicale stopped: ") + QString::fromLocal8Bit(m_process.readAll());
-            return false;
-        }
-        if (accepts(m_port))
-            return true;
-        m_process.waitForReadyRead(100);
-    }
-    m_error = QStringLiteral("radicale did not listen");
-    stop();
-    return false;
+    return LocalDaemon::waitUntilListening(m_process, QStringLiteral("radicale"), {m_port}, 30000, m_error);
 }
 
 void RadicaleServer::stop() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    LocalDaemon::stop(m_process);
 }
 
 QMap<QString, QByteArray> RadicaleServer::storedCards() const {
