@@ -308,6 +308,7 @@ private:
     void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
     void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
+    void clearDirectoryViews();
     void onCountdownTick();
     void onDirectoryTimeout();
     void onReloadTimeout();
@@ -386,6 +387,12 @@ private:
     // "team:" + room id and "sms:" + phone key of the conversations this user hid.
     QSet<QString> m_hiddenConversations;
     quint32 m_directoryGeneration = 0;
+    // Derived once from the stored lists for fast reads: the keys of the rooms and SMS parties in the
+    // hidden-conversation set, and the teammates other than system accounts with unknown presence.
+    QStringList m_roomKeys;
+    QStringList m_smsPartyKeys;
+    QVariantList m_teammateRows;
+    QStringList m_teammateIds;
     QJsonObject m_session;
     QString m_error;
     QString m_displayName;

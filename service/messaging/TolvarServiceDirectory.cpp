@@ -13,6 +13,9 @@ const QString kPhone = QStringLiteral("phone");
 const QString kLatest = QStringLiteral("latest");
 const QString kSenderId = QStringLiteral("senderId");
 const QString kSystem = QStringLiteral("system");
+const QString kPresence = QStringLiteral("presence");
+const QString kLastSeen = QStringLiteral("lastSeen");
+const QString kUnknown = QStringLiteral("unknown");
 
 // The text of a JSON value: a string as it is, anything else in its variant text form.
 QString valueText(const QJsonValue &value) {
@@ -22,6 +25,29 @@ QString valueText(const QJsonValue &value) {
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+
+QString roomKey(const QVariant &row) {
+    return QStringLiteral("team:") + row.toMap().value(kId).toString();
+}
+
+QString smsPartyKey(const QVariant &row) {
+    return QStringLiteral("sms:") + TolvarService::normalizePhone(row.toMap().value(kPhone).toString());
+}
+
+// The rows whose hidden-conversation key is not in the set; `keys` are those of the rows unless the
+// rows were replaced without them.
+QVariantList visibleRows(const QVariantList &rows, const QStringList &keys, const QSet<QString> &hidden,
+                         QString (*keyOf)(const QVariant &)) {
+    if (hidden.isEmpty())
+        return rows;
+    const bool known = keys.size() == rows.size();
+    QVariantList visible;
+    visible.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!hidden.contains(known ? keys.at(i) : keyOf(rows.at(i))))
+            visible.append(rows.at(i));
+    return visible;
+}
 } // namespace
 
 void TolvarService::directory(bool listsOnly) {
@@ -29,7 +55,8 @@ void TolvarService::directory(bool listsOnly) {
     const QJsonArray none;
     if (!listsOnly)
         rpc(
-            QStringLiteral("getAllUsers"), none, [this](bool ok, const QJsonValue &result) {
+            QStringLiteral("getAllUsers"), none,
+            [this](bool ok, const QJsonValue &result) {
                 if (ok)
                     applyUsers(result);
             },
@@ -50,7 +77,8 @@ void TolvarService::directory(bool listsOnly) {
         true);
     if (!listsOnly)
         rpc(
-            QStringLiteral("getSmsSenders"), none, [this](bool ok, const QJsonValue &result) {
+            QStringLiteral("getSmsSenders"), none,
+            [this](bool ok, const QJsonValue &result) {
                 if (ok)
                     applySenders(result);
             },
@@ -75,6 +103,17 @@ void TolvarService::applyUsers(const QJsonValue &result) {
         users.append(user);
     }
     m_users = sortedRows(users, kName, false);
+    m_teammateRows.clear();
+    m_teammateIds.clear();
+    for (const QVariant &row : std::as_const(m_users)) {
+        QVariantMap teammate = row.toMap();
+        if (isSystemUser(teammate))
+            continue;
+        m_teammateIds.append(teammate.value(kId).toString());
+        teammate.insert(kPresence, kUnknown);
+        teammate.insert(kLastSeen, QString());
+        m_teammateRows.append(teammate);
+    }
     retitleActiveRoom();
     emit changed();
 }
@@ -84,6 +123,11 @@ void TolvarService::applyConversations(bool sms, quint32 generation, const QJson
         return;
     QVariantList &rows = sms ? m_smsParties : m_rooms;
     rows = sortedRows(result.toArray(), kLatest, true);
+    QStringList &keys = sms ? m_smsPartyKeys : m_roomKeys;
+    keys.clear();
+    keys.reserve(rows.size());
+    for (const QVariant &row : std::as_const(rows))
+        keys.append(sms ? smsPartyKey(row) : roomKey(row));
     if (!sms)
         retitleActiveRoom();
     emit changed();
@@ -114,14 +158,20 @@ void TolvarService::retitleActiveRoom() {
 }
 
 QVariantList TolvarService::getUsers() const {
+    if (m_users.isEmpty())
+        return {};
     const bool connected = isConnected();
     QVariantList users;
-    users.reserve(m_users.size());
-    for (const QVariant &row : m_users) {
-        QVariantMap user = row.toMap();
-        if (isSystemUser(user))
+    users.reserve(m_teammateRows.size());
+    for (qsizetype i = 0; i < m_teammateRows.size(); ++i) {
+        const QVariantMap presence = presenceFields(m_teammateIds.at(i), connected);
+        const QVariant &row = m_teammateRows.at(i);
+        // Rows are copied only when their presence differs from the unknown one they were stored with.
+        if (presence.value(kPresence) == kUnknown && presence.value(kLastSeen).toString().isEmpty()) {
+            users.append(row);
             continue;
-        const QVariantMap presence = presenceFields(user.value(kId).toString(), connected);
+        }
+        QVariantMap user = row.toMap();
         for (auto field = presence.begin(); field != presence.end(); ++field)
             user.insert(field.key(), field.value());
         users.append(user);
@@ -130,30 +180,23 @@ QVariantList TolvarService::getUsers() const {
 }
 
 QVariantList TolvarService::getRooms() const {
-    if (m_hiddenConversations.isEmpty())
-        return m_rooms;
-    QVariantList rooms;
-    rooms.reserve(m_rooms.size());
-    for (const QVariant &row : m_rooms)
-        if (!m_hiddenConversations.contains(QStringLiteral("team:") + row.toMap().value(kId).toString()))
-            rooms.append(row);
-    return rooms;
+    return visibleRows(m_rooms, m_roomKeys, m_hiddenConversations, roomKey);
 }
 
 QVariantList TolvarService::getSmsParties() const {
-    if (m_hiddenConversations.isEmpty())
-        return m_smsParties;
-    QVariantList parties;
-    parties.reserve(m_smsParties.size());
-    for (const QVariant &row : m_smsParties)
-        if (!m_hiddenConversations.contains(QStringLiteral("sms:") +
-                                            normalizePhone(row.toMap().value(kPhone).toString())))
-            parties.append(row);
-    return parties;
+    return visibleRows(m_smsParties, m_smsPartyKeys, m_hiddenConversations, smsPartyKey);
+}
+
+void TolvarService::clearDirectoryViews() {
+    m_roomKeys.clear();
+    m_smsPartyKeys.clear();
+    m_teammateRows.clear();
+    m_teammateIds.clear();
 }
 
 QVariantMap TolvarService::presenceFields(const QString &, bool) const {
-    return {{QStringLiteral("presence"), QStringLiteral("unknown")}, {QStringLiteral("lastSeen"), QString()}};
+    static const QVariantMap unknown{{kPresence, kUnknown}, {kLastSeen, QString()}};
+    return unknown;
 }
 
 bool TolvarService::isSystemUser(const QVariantMap &row) {

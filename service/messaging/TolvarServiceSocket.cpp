@@ -182,6 +182,7 @@ void TolvarService::dropPendingCalls() {
 void TolvarService::resetConversationState() {
     m_messagingToken.clear();
     m_hiddenConversations.clear();
+    clearDirectoryViews();
 }
 
 QString TolvarService::chatSettingsPrefix() const {

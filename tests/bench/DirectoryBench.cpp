@@ -27,13 +27,14 @@ void DirectoryBench::initTestCase() {
     QVERIFY(m_bench->isReady());
     QJsonArray rooms;
     for (int i = 1; i <= 5000; ++i)
-        rooms.append(QJsonObject{{"id", i},
-                                 {"name", QStringLiteral("Room %1").arg(i)},
-                                 {"users", QJsonArray{17, i + 100}},
-                                 {"roomType", i % 2},
-                                 {"latest", QStringLiteral("2026-12-%1T08:00:00.000Z").arg(1 + i % 28, 2, 10, QChar('0'))},
-                                 {"lastMsg", QStringLiteral("Message %1").arg(i)},
-                                 {"unreadCount", i % 3}});
+        rooms.append(
+            QJsonObject{{"id", i},
+                        {"name", QStringLiteral("Room %1").arg(i)},
+                        {"users", QJsonArray{17, i + 100}},
+                        {"roomType", i % 2},
+                        {"latest", QStringLiteral("2026-12-%1T08:00:00.000Z").arg(1 + i % 28, 2, 10, QChar('0'))},
+                        {"lastMsg", QStringLiteral("Message %1").arg(i)},
+                        {"unreadCount", i % 3}});
     QJsonArray users;
     for (int i = 1; i <= 2000; ++i)
         users.append(QJsonObject{{"id", i + 100},

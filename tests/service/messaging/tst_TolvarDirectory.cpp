@@ -75,15 +75,15 @@ namespace {
 // Waits until the service has handled every reply sent before: one more call, answered in order.
 bool settle(TolvarService &service) {
     bool done = false;
-    service.rpc(QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
+    service.rpc(
+        QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
     return QTest::qWaitFor([&done] { return done; }, 20000);
 }
 } // namespace
 
 std::unique_ptr<TolvarService> TestTolvarDirectory::connectedService() {
     auto service = m_bench->makeService();
-    if (!ServiceBench::signInDemo(*service) ||
-        !QTest::qWaitFor([&service] { return service->isConnected(); }, 20000) ||
+    if (!ServiceBench::signInDemo(*service) || !QTest::qWaitFor([&service] { return service->isConnected(); }, 20000) ||
         !QTest::qWaitFor([this] { return messaging().frames().size() >= 8; }, 20000) || !settle(*service))
         return nullptr;
     return service;
@@ -100,12 +100,12 @@ void TestTolvarDirectory::normalizePhone_data() {
     QTest::addColumn<QString>("key");
     QTest::newRow("no digits") << QStringLiteral("call me (ext.)") << QString();
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("ten digits with blanks, brackets, dashes") << QStringLiteral("(555) 201-3344")
-                                                             << QStringLiteral("15552013344");
+    QTest::newRow("ten digits with blanks, brackets, dashes")
+        << QStringLiteral("(555) 201-3344") << QStringLiteral("15552013344");
     QTest::newRow("ten digits with dots") << QStringLiteral("555.201.3344") << QStringLiteral("15552013344");
     QTest::newRow("eleven digits unchanged") << QStringLiteral("+1 555 201 3344") << QStringLiteral("15552013344");
-    QTest::newRow("eleven digits not starting with 1") << QStringLiteral("+44 20 7946 0958")
-                                                       << QStringLiteral("442079460958");
+    QTest::newRow("eleven digits not starting with 1")
+        << QStringLiteral("+44 20 7946 0958") << QStringLiteral("442079460958");
     QTest::newRow("nine digits unchanged") << QStringLiteral("55-520-1334") << QStringLiteral("555201334");
     QTest::newRow("other scripts' digits are not digits") << QStringLiteral("٥٥٥١٢٣٤٥٦٧") << QString();
 }
@@ -124,10 +124,10 @@ void TestTolvarDirectory::sortedRows_data() {
                                        << QStringList{"Alice", "bob", "carol"};
     QTest::newRow("ascending keeps a and A in input order")
         << parse(R"([{"n":"a","i":1},{"n":"A","i":2},{"n":"a","i":3}])") << false << QStringList{"a", "A", "a"};
-    QTest::newRow("descending by character code") << parse(R"([{"n":"a"},{"n":"B"},{"n":"b"}])") << true
-                                                  << QStringList{"b", "a", "B"};
-    QTest::newRow("descending puts a missing key last") << parse(R"([{"x":1},{"n":"2026-01-01"},{"n":""}])")
-                                                        << true << QStringList{"2026-01-01", "", ""};
+    QTest::newRow("descending by character code")
+        << parse(R"([{"n":"a"},{"n":"B"},{"n":"b"}])") << true << QStringList{"b", "a", "B"};
+    QTest::newRow("descending puts a missing key last")
+        << parse(R"([{"x":1},{"n":"2026-01-01"},{"n":""}])") << true << QStringList{"2026-01-01", "", ""};
     QTest::newRow("non-objects are empty rows") << parse(R"([3,{"n":"z"}])") << false << QStringList{"", "z"};
 }
 
@@ -212,8 +212,7 @@ void TestTolvarDirectory::users() {
     QCOMPARE(column(users, "name"), (QStringList{"Alice", "bob", "carol", "Team member 42", "Team member 43"}));
     QCOMPARE(users.at(3).toMap().value("id").typeId(), QMetaType::QString);
     // System accounts stay known by name.
-    QCOMPARE(column(service->storedUsers(), "id"),
-             (QStringList{"a", "bob-1", "s2", "c", "s3", "s1", "42", "43"}));
+    QCOMPARE(column(service->storedUsers(), "id"), (QStringList{"a", "bob-1", "s2", "c", "s3", "s1", "42", "43"}));
 }
 
 void TestTolvarDirectory::conversationsNewestFirst_data() {
@@ -235,8 +234,7 @@ void TestTolvarDirectory::conversationsNewestFirst() {
     ])"));
     auto service = connectedService();
     QVERIFY(service);
-    QCOMPARE(column(service->property(property.constData()).toList(), "id"),
-             (QStringList{"3", "5", "1", "4", "2"}));
+    QCOMPARE(column(service->property(property.constData()).toList(), "id"), (QStringList{"3", "5", "1", "4", "2"}));
 }
 
 void TestTolvarDirectory::senders_data() {

@@ -45,9 +45,8 @@ class LogCapture {
 public:
     LogCapture() {
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            s_lines.append(message);
-        });
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_lines.append(message); });
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     [[nodiscard]] static QString all() { return s_lines.join(QLatin1Char('\n')); }
@@ -79,7 +78,8 @@ private slots:
     void signOutDropsCallsAndStops();
 
 private:
-    [[nodiscard]] std::unique_ptr<TolvarService> connectedService(const std::function<void(TolvarServiceConfig &)> &tune = {});
+    [[nodiscard]] std::unique_ptr<TolvarService>
+    connectedService(const std::function<void(TolvarServiceConfig &)> &tune = {});
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
 
     std::unique_ptr<ServiceBench> m_bench;
@@ -119,8 +119,9 @@ void TestTolvarMessagingSocket::signInOpensTheSocket() {
              QStringList{QLatin1String(BusinessFakeMessaging::kToken) + QLatin1Char('#') + service->deviceId()});
     QCOMPARE(text(*service, "currentUserId"), QStringLiteral("17"));
     QTRY_COMPARE(messaging().calls().size(), 4);
-    QCOMPARE(messaging().calls(), (QStringList{QStringLiteral("getAllUsers"), QStringLiteral("getAllRooms"),
-                                               QStringLiteral("getUserSmsPartiesV2"), QStringLiteral("getSmsSenders")}));
+    QCOMPARE(messaging().calls(),
+             (QStringList{QStringLiteral("getAllUsers"), QStringLiteral("getAllRooms"),
+                          QStringLiteral("getUserSmsPartiesV2"), QStringLiteral("getSmsSenders")}));
     for (const BusinessFakeMessaging::Frame &frame : messaging().frames()) {
         if (!frame.incoming)
             continue;
@@ -203,8 +204,7 @@ void TestTolvarMessagingSocket::replies_data() {
     const QJsonObject failure{{QStringLiteral("code"), 1}, {QStringLiteral("message"), QStringLiteral("no")}};
     QTest::newRow("result") << QJsonObject{{QStringLiteral("result"), QJsonArray{1, 2}}} << true
                             << QJsonValue(QJsonArray{1, 2}) << QString();
-    QTest::newRow("no result is undefined") << QJsonObject() << true << QJsonValue(QJsonValue::Undefined)
-                                            << QString();
+    QTest::newRow("no result is undefined") << QJsonObject() << true << QJsonValue(QJsonValue::Undefined) << QString();
     QTest::newRow("error and result") << QJsonObject{{QStringLiteral("error"), failure},
                                                      {QStringLiteral("result"), QStringLiteral("partial")}}
                                       << false << QJsonValue(QStringLiteral("partial")) << kCallFailed;
@@ -376,6 +376,8 @@ void TestTolvarMessagingSocket::signOutDropsCallsAndStops() {
     QTRY_COMPARE(messaging().connectionCount(), 0);
     QVERIFY(outcome.calls.isEmpty());
     QCOMPARE(service->property("rooms").toList(), QVariantList());
+    QCOMPARE(service->property("users").toList(), QVariantList());
+    QCOMPARE(service->property("senders").toList(), QVariantList());
     QCOMPARE(text(*service, "error"), QString());
     QCOMPARE(messaging().handshakes().size(), 1);
 }

@@ -149,12 +149,12 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
         if (!method.contains(QLatin1Char('/')) && !method.contains(QLatin1String("..")) &&
             fixture.open(QIODevice::ReadOnly)) {
             const QJsonDocument document = QJsonDocument::fromJson(fixture.readAll());
-            members = QJsonObject{{QStringLiteral("result"), document.isArray() ? QJsonValue(document.array())
-                                                                                : QJsonValue(document.object())}};
+            members = QJsonObject{{QStringLiteral("result"),
+                                   document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object())}};
         } else {
-            members = QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), -32601},
-                                                                        {QStringLiteral("message"),
-                                                                         QStringLiteral("Method not found")}}}};
+            members = QJsonObject{{QStringLiteral("error"),
+                                   QJsonObject{{QStringLiteral("code"), -32601},
+                                               {QStringLiteral("message"), QStringLiteral("Method not found")}}}};
         }
     }
     if (!members)
