@@ -174,6 +174,8 @@ public:
     [[nodiscard]] int reconnectDelay() const { return m_reconnectDelay; }
     [[nodiscard]] bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
     [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_health; }
+    // The text of a JSON id: a string as it is, a number in its decimal form, null as empty text.
+    [[nodiscard]] static QString jsonIdText(const QJsonValue &value);
     // The prefix of the settings keys of the signed-in account's chat data.
     [[nodiscard]] QString chatSettingsPrefix() const;
 

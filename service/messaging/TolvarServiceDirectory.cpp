@@ -17,11 +17,6 @@ const QString kPresence = QStringLiteral("presence");
 const QString kLastSeen = QStringLiteral("lastSeen");
 const QString kUnknown = QStringLiteral("unknown");
 
-// The text of a JSON value: a string as it is, anything else in its variant text form.
-QString valueText(const QJsonValue &value) {
-    return value.isString() ? value.toString() : value.toVariant().toString();
-}
-
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -92,7 +87,7 @@ void TolvarService::applyUsers(const QJsonValue &result) {
     QSet<QString> seen;
     for (const QJsonValue &element : result.toArray()) {
         QJsonObject user = element.toObject();
-        const QString id = valueText(user.value(kId)).trimmed();
+        const QString id = jsonIdText(user.value(kId)).trimmed();
         if (id.isEmpty() || id == m_currentUserId || seen.contains(id))
             continue;
         seen.insert(id);

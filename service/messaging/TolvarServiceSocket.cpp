@@ -17,12 +17,11 @@ const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecti
 const QString kNotConnected = QStringLiteral("Messaging is disconnected.");
 const QString kCallFailed = QStringLiteral("Tolvar could not complete the request.");
 const QString kCallTimedOut = QStringLiteral("The message request timed out. Check the conversation before retrying.");
+} // namespace
 
-// A user id as text: a JSON string as it is, a number in its decimal form.
-QString idText(const QJsonValue &value) {
+QString TolvarService::jsonIdText(const QJsonValue &value) {
     return value.isString() ? value.toString() : value.toVariant().toString();
 }
-} // namespace
 
 void TolvarService::bootstrap() {
     if (!m_signedIn || isConnected())
@@ -43,7 +42,7 @@ void TolvarService::openSocket(bool ok, const QJsonObject &answer) {
             m_reconnectTimer.start(m_config.timing.bootstrapRetry);
         return;
     }
-    m_currentUserId = idText(answer.value(QLatin1String("user_id")));
+    m_currentUserId = jsonIdText(answer.value(QLatin1String("user_id")));
     m_messagingToken = token;
     reloadHiddenConversations();
 
