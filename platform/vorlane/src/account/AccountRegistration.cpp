@@ -21,6 +21,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <sstream>
 
 namespace vorlane {
@@ -39,14 +40,19 @@ std::string fingerprint(const AuthInfo &info, AuthMethod method) {
     return hash.result().toHex().toStdString();
 }
 
-// The registrar a REGISTER goes to: the first route, else the server, else the identity's domain.
+// The registrar a REGISTER goes to: the first route, else the server, else the identity's domain,
+// with its port when it names one.
 std::string registrarOf(const AccountParams &params) {
+    const auto hostPort = [](const Address &address) {
+        return address.getPort() > 0 ? address.getDomain() + ':' + std::to_string(address.getPort())
+                                     : address.getDomain();
+    };
     const auto routes = params.getRoutesAddresses();
     if (!routes.empty())
-        return routes.front()->getDomain();
+        return hostPort(*routes.front());
     if (const auto server = params.getServerAddress())
-        return server->getDomain();
-    return params.getIdentityAddress()->getDomain();
+        return hostPort(*server);
+    return hostPort(*params.getIdentityAddress());
 }
 
 struct MessageSummary {
@@ -81,6 +87,18 @@ MessageSummary readSummary(const std::string &body) {
         }
     }
     return summary;
+}
+
+constexpr int kMaxRefreshSeconds = 86400;
+
+// The binding's life the registrar granted: its Expires, else what was asked for.
+int grantedExpires(const SipMessage &response, int asked) {
+    const std::string value = response.header("Expires");
+    if (value.empty() || value.size() > 6 || !std::all_of(value.begin(), value.end(), [](unsigned char c) {
+            return std::isdigit(c);
+        }))
+        return asked;
+    return std::stoi(value);
 }
 
 // A REGISTER in the account's registration dialog.
@@ -205,6 +223,7 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
             }
         }
         setState(account, RegistrationState::Ok, Reason::None, "Registration successful");
+        scheduleRefresh(account, grantedExpires(response, d.params->getExpires()));
         return;
     case 401: {
         const auto challenge = digest::parse(response.header("WWW-Authenticate"));
@@ -234,9 +253,26 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         setState(account, RegistrationState::Failed,
                  response.status == 403   ? Reason::Forbidden
                  : response.status == 404 ? Reason::NotFound
+                 : response.status == 408 ? Reason::NoResponse
+                 : response.status == 503 ? Reason::IOError
                                           : Reason::Unknown,
                  response.phrase.empty() ? "Registration failed" : response.phrase);
     }
+}
+
+void AccountEngine::scheduleRefresh(const std::shared_ptr<Account> &account, int expires) {
+    if (expires <= 0)
+        return;
+    // Registered again at nine tenths of the binding's life, unless another registration came first.
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    std::weak_ptr<Account> weakAccount = account;
+    const auto bound = account->d->transaction;
+    m_core.postDelayed(std::min(expires, kMaxRefreshSeconds) * 900, [weak, weakAccount, bound] {
+        auto self = weak.lock();
+        auto acc = weakAccount.lock();
+        if (self && acc && acc->d->transaction == bound && acc->d->state == RegistrationState::Ok)
+            self->startRegistration(acc, true);
+    });
 }
 
 void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction) {

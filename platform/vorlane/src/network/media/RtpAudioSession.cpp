@@ -1,0 +1,332 @@
+#include "network/media/RtpAudioSession.hpp"
+
+#include "network/media/G711.hpp"
+#include "vorlane/SipNetwork.hpp"
+
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace vorlane {
+
+namespace {
+
+constexpr int kFrameMs = 20;
+constexpr int kSamplesPerFrame = 160; // 8 kHz
+constexpr int kClockRate = 8000;
+constexpr int kMinPacket = 12;
+constexpr int kPrebufferFrames = 3;
+constexpr int kMaxBufferedFrames = 25;
+constexpr const char *kTones = "0123456789*#ABCD";
+
+std::uint16_t read16(const char *p) {
+    return std::uint16_t((std::uint8_t(p[0]) << 8) | std::uint8_t(p[1]));
+}
+
+std::uint32_t read32(const char *p) {
+    return (std::uint32_t(std::uint8_t(p[0])) << 24) | (std::uint32_t(std::uint8_t(p[1])) << 16) |
+           (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint32_t(std::uint8_t(p[3]));
+}
+
+void write16(char *p, std::uint16_t v) {
+    p[0] = char(v >> 8);
+    p[1] = char(v & 0xff);
+}
+
+void write32(char *p, std::uint32_t v) {
+    p[0] = char(v >> 24);
+    p[1] = char((v >> 16) & 0xff);
+    p[2] = char((v >> 8) & 0xff);
+    p[3] = char(v & 0xff);
+}
+
+} // namespace
+
+RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *parent)
+    : QObject(parent)
+    , m_bindAddress(bindAddress)
+    , m_ssrc(QRandomGenerator::global()->generate())
+    , m_sequence(std::uint16_t(QRandomGenerator::global()->bounded(1 << 15)))
+    , m_timestamp(QRandomGenerator::global()->generate()) {}
+
+RtpAudioSession::~RtpAudioSession() {
+    close();
+}
+
+bool RtpAudioSession::open() {
+    if (m_socket)
+        return true;
+    m_socket = new QUdpSocket(this);
+    if (!m_socket->bind(m_bindAddress, 0)) {
+        delete m_socket;
+        m_socket = nullptr;
+        return false;
+    }
+    connect(m_socket, &QUdpSocket::readyRead, this, &RtpAudioSession::readPending);
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(kFrameMs);
+    connect(m_timer, &QTimer::timeout, this, &RtpAudioSession::tick);
+    m_timer->start();
+    m_clock.start();
+    return true;
+}
+
+bool RtpAudioSession::isOpen() const {
+    return m_socket != nullptr;
+}
+
+quint16 RtpAudioSession::localPort() const {
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+void RtpAudioSession::close() {
+    if (m_timer) {
+        m_timer->stop();
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    if (m_socket) {
+        m_socket->close();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+}
+
+void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
+    m_remote = address;
+    m_remotePort = port;
+}
+
+void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEventType) {
+    m_payloadType = payloadType;
+    m_codec = codec;
+    m_eventType = telephoneEventType;
+}
+
+void RtpAudioSession::setDirection(bool send, bool receive) {
+    m_send = send;
+    m_receive = receive;
+    if (!receive) {
+        m_buffer.clear();
+        m_playing = false;
+    }
+}
+
+void RtpAudioSession::sendDtmf(char tone, int durationMs) {
+    if (!std::strchr(kTones, tone) || tone == 0)
+        return;
+    m_tones.push_back({tone, std::max(durationMs, 2 * kFrameMs)});
+}
+
+void RtpAudioSession::statistics(SipMediaStatistics &out) const {
+    std::lock_guard lock(m_statsMutex);
+    out.sentPackets = m_sentPackets;
+    out.receivedPackets = m_receivedPackets;
+    const std::uint64_t expected =
+        m_receivedAny ? (std::uint64_t(m_cycles) + m_maxSequence) - m_baseSequence + 1 : 0;
+    out.lostPackets = expected > m_receivedPackets ? expected - m_receivedPackets : 0;
+    out.receiverLossRate = expected ? float(100.0 * double(out.lostPackets) / double(expected)) : 0.f;
+    out.jitterMs = float(m_jitter * 1000.0 / kClockRate);
+    out.jitterBufferMs = m_bufferMs;
+    out.uploadKbps = m_uploadKbps;
+    out.downloadKbps = m_downloadKbps;
+    out.receivedLevel = m_receivedLevel;
+}
+
+void RtpAudioSession::tick() {
+    if (!m_socket)
+        return;
+    if (m_remotePort != 0 && m_send) {
+        if (m_toneElapsed >= 0 || !m_tones.empty())
+            sendToneStep();
+        else
+            sendAudio();
+    } else {
+        m_timestamp += kSamplesPerFrame;
+    }
+    playout();
+    if (++m_windowTicks * kFrameMs >= 1000) {
+        std::lock_guard lock(m_statsMutex);
+        m_uploadKbps = float(double(m_sentBytes - m_windowSent) * 8.0 / 1000.0);
+        m_downloadKbps = float(double(m_receivedBytes - m_windowReceived) * 8.0 / 1000.0);
+        m_windowSent = m_sentBytes;
+        m_windowReceived = m_receivedBytes;
+        m_windowTicks = 0;
+    }
+}
+
+void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload) {
+    QByteArray packet(kMinPacket, '\0');
+    packet[0] = char(0x80);
+    packet[1] = char((marker ? 0x80 : 0) | (payloadType & 0x7f));
+    write16(packet.data() + 2, m_sequence++);
+    write32(packet.data() + 4, timestamp);
+    write32(packet.data() + 8, m_ssrc);
+    packet += payload;
+    if (m_socket->writeDatagram(packet, m_remote, m_remotePort) > 0) {
+        std::lock_guard lock(m_statsMutex);
+        ++m_sentPackets;
+        m_sentBytes += std::uint64_t(packet.size());
+    }
+}
+
+void RtpAudioSession::sendAudio() {
+    // The capture side: a quiet 440 Hz tone stands for the microphone.
+    QByteArray payload(kSamplesPerFrame, '\0');
+    for (int i = 0; i < kSamplesPerFrame; ++i) {
+        const auto sample = std::int16_t(1000.0 * std::sin(m_phase));
+        m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / kClockRate, 2.0 * std::numbers::pi);
+        payload[i] = char(m_codec == Codec::Pcmu ? g711::encodeMuLaw(sample) : g711::encodeALaw(sample));
+    }
+    sendPacket(m_payloadType, false, m_timestamp, payload);
+    m_timestamp += kSamplesPerFrame;
+}
+
+void RtpAudioSession::sendToneStep() {
+    if (m_eventType < 0) {
+        m_tones.clear();
+        m_toneElapsed = -1;
+        sendAudio();
+        return;
+    }
+    if (m_toneElapsed < 0) {
+        m_toneElapsed = 0;
+        m_toneEndsSent = 0;
+        m_toneTimestamp = m_timestamp;
+    }
+    const Tone &tone = m_tones.front();
+    const int code = int(std::strchr(kTones, tone.tone) - kTones);
+    m_toneElapsed += kFrameMs;
+    const bool ended = m_toneElapsed >= tone.durationMs;
+    QByteArray payload(4, '\0');
+    payload[0] = char(code);
+    payload[1] = char((ended ? 0x80 : 0) | 10); // volume -10 dBm0
+    write16(payload.data() + 2, std::uint16_t(std::min(tone.durationMs, m_toneElapsed) * kClockRate / 1000));
+    sendPacket(m_eventType, m_toneElapsed == kFrameMs, m_toneTimestamp, payload);
+    m_timestamp += kSamplesPerFrame;
+    if (ended && ++m_toneEndsSent >= 3) {
+        m_tones.pop_front();
+        m_toneElapsed = -1;
+    } else if (ended) {
+        m_toneElapsed -= kFrameMs; // the end packet goes out three times
+    }
+}
+
+void RtpAudioSession::readPending() {
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        QHostAddress from;
+        QByteArray packet(int(std::max<qint64>(m_socket->pendingDatagramSize(), 0)), '\0');
+        const auto size = m_socket->readDatagram(packet.data(), packet.size(), &from);
+        if (size < 0)
+            continue;
+        packet.truncate(int(size));
+        receive(packet, from);
+    }
+}
+
+void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from) {
+    // Only the negotiated peer is heard.
+    if (m_remotePort == 0 || !from.isEqual(m_remote, QHostAddress::TolerantConversion))
+        return;
+    if (packet.size() < kMinPacket || (std::uint8_t(packet[0]) >> 6) != 2)
+        return;
+    const char *data = packet.constData();
+    int offset = kMinPacket + 4 * (data[0] & 0x0f);
+    if (data[0] & 0x10) {
+        if (packet.size() < offset + 4)
+            return;
+        offset += 4 + 4 * read16(data + offset + 2);
+    }
+    int end = int(packet.size());
+    if (data[0] & 0x20)
+        end -= std::uint8_t(data[end - 1]);
+    if (offset > end)
+        return;
+    const int payloadType = data[1] & 0x7f;
+    const std::uint16_t sequence = read16(data + 2);
+    const std::uint32_t timestamp = read32(data + 4);
+    const std::uint32_t ssrc = read32(data + 8);
+    if (payloadType != m_payloadType && payloadType != m_eventType)
+        return;
+
+    {
+        std::lock_guard lock(m_statsMutex);
+        if (!m_receivedAny || ssrc != m_remoteSsrc) {
+            m_receivedAny = true;
+            m_remoteSsrc = ssrc;
+            m_baseSequence = sequence;
+            m_maxSequence = sequence;
+            m_cycles = 0;
+            m_transit = 0;
+            m_jitter = 0;
+            m_receivedPackets = 0;
+        }
+        const std::uint16_t delta = std::uint16_t(sequence - m_maxSequence);
+        if (delta < 0x8000) {
+            if (sequence < m_maxSequence)
+                m_cycles += 1u << 16;
+            m_maxSequence = sequence;
+        }
+        ++m_receivedPackets;
+        m_receivedBytes += std::uint64_t(packet.size());
+        // RFC 3550 interarrival jitter, in timestamp units.
+        const double arrival = double(m_clock.nsecsElapsed()) * kClockRate / 1e9;
+        const double transit = arrival - double(timestamp);
+        if (m_receivedPackets > 1)
+            m_jitter += (std::abs(transit - m_transit) - m_jitter) / 16.0;
+        m_transit = transit;
+    }
+
+    if (payloadType == m_eventType) {
+        if (end - offset < 4)
+            return;
+        const int event = std::uint8_t(data[offset]);
+        const bool ended = (std::uint8_t(data[offset + 1]) & 0x80) != 0;
+        if (timestamp != m_lastEventTimestamp) {
+            m_lastEventTimestamp = timestamp;
+            m_eventEnded = false;
+        }
+        if (ended && !m_eventEnded) {
+            m_eventEnded = true;
+            if (event < 16 && onDtmf)
+                onDtmf(kTones[event]);
+        }
+        return;
+    }
+    if (!m_receive)
+        return;
+    std::vector<std::int16_t> samples;
+    samples.reserve(size_t(end - offset));
+    for (int i = offset; i < end; ++i)
+        samples.push_back(m_codec == Codec::Pcmu ? g711::decodeMuLaw(std::uint8_t(data[i]))
+                                                 : g711::decodeALaw(std::uint8_t(data[i])));
+    if (m_buffer.size() >= size_t(kMaxBufferedFrames))
+        m_buffer.erase(m_buffer.begin());
+    m_buffer[sequence] = std::move(samples);
+}
+
+void RtpAudioSession::playout() {
+    if (!m_playing && m_buffer.size() >= size_t(kPrebufferFrames))
+        m_playing = true;
+    float level = 0;
+    if (m_playing && !m_buffer.empty()) {
+        const auto frame = m_buffer.begin();
+        double energy = 0;
+        for (const auto sample : frame->second)
+            energy += double(sample) * double(sample);
+        level = frame->second.empty() ? 0.f : float(std::sqrt(energy / double(frame->second.size())) / 32768.0);
+        m_buffer.erase(frame);
+        if (m_buffer.empty())
+            m_playing = false;
+    }
+    std::lock_guard lock(m_statsMutex);
+    m_bufferMs = float(m_buffer.size() * kFrameMs);
+    m_receivedLevel = level;
+}
+
+} // namespace vorlane

@@ -1,0 +1,137 @@
+#include "network/media/SessionDescription.hpp"
+
+#include "core/Text.hpp"
+
+#include <sofia-sip/sdp.h>
+#include <sofia-sip/su_alloc.h>
+
+#include <memory>
+#include <sstream>
+
+namespace vorlane::sdp {
+
+namespace {
+
+struct HomeDeleter {
+    void operator()(su_home_t *home) const { su_home_unref(home); }
+};
+
+struct ParserDeleter {
+    void operator()(sdp_parser_t *parser) const { sdp_parser_free(parser); }
+};
+
+const char *directionText(MediaDirection direction) {
+    switch (direction) {
+    case MediaDirection::Inactive:
+        return "inactive";
+    case MediaDirection::SendOnly:
+        return "sendonly";
+    case MediaDirection::RecvOnly:
+        return "recvonly";
+    default:
+        return "sendrecv";
+    }
+}
+
+MediaDirection directionOf(unsigned mode) {
+    switch (mode) {
+    case sdp_sendonly:
+        return MediaDirection::SendOnly;
+    case sdp_recvonly:
+        return MediaDirection::RecvOnly;
+    case sdp_inactive:
+        return MediaDirection::Inactive;
+    default:
+        return MediaDirection::SendRecv;
+    }
+}
+
+bool isAudioCodec(const Format &format) {
+    return format.clockRate == 8000 && (iequals(format.encoding, "PCMU") || iequals(format.encoding, "PCMA"));
+}
+
+} // namespace
+
+std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
+    const auto fail = [error](const std::string &why) -> std::optional<RemoteAudio> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    std::unique_ptr<su_home_t, HomeDeleter> home(static_cast<su_home_t *>(su_home_new(sizeof(su_home_t))));
+    if (!home)
+        return fail("out of memory");
+    std::unique_ptr<sdp_parser_t, ParserDeleter> parser(sdp_parse(home.get(), text.data(), issize_t(text.size()), 0));
+    if (!parser || sdp_parsing_error(parser.get()))
+        return fail(parser && sdp_parsing_error(parser.get()) ? sdp_parsing_error(parser.get()) : "unreadable");
+    const sdp_session_t *session = sdp_session(parser.get());
+    if (!session)
+        return fail("no session");
+    RemoteAudio audio;
+    if (const sdp_origin_t *origin = session->sdp_origin)
+        audio.origin = std::to_string(origin->o_id) + ' ' + std::to_string(origin->o_version) + ' ' +
+                       (origin->o_address && origin->o_address->c_address ? origin->o_address->c_address : "");
+    const sdp_media_t *stream = nullptr;
+    for (const sdp_media_t *m = session->sdp_media; m; m = m->m_next) {
+        if (m->m_type == sdp_media_audio && !stream)
+            stream = m;
+        else if (m->m_type == sdp_media_video && m->m_port != 0)
+            audio.video = true;
+    }
+    if (!stream)
+        return fail("no audio stream");
+    const sdp_connection_t *connection = stream->m_connections ? stream->m_connections : session->sdp_connection;
+    if (!connection || !connection->c_address)
+        return fail("no connection address");
+    audio.address = connection->c_address;
+    if (stream->m_port > 65535)
+        return fail("bad port");
+    audio.port = int(stream->m_port);
+    for (const sdp_rtpmap_t *map = stream->m_rtpmaps; map; map = map->rm_next)
+        audio.formats.push_back({int(map->rm_pt), map->rm_encoding ? map->rm_encoding : "", int(map->rm_rate)});
+    audio.direction = stream->m_rejected ? MediaDirection::Inactive : directionOf(stream->m_mode);
+    return audio;
+}
+
+std::string write(const LocalAudio &audio) {
+    std::ostringstream out;
+    out << "v=0\r\n"
+        << "o=" << (audio.user.empty() ? "-" : audio.user) << ' ' << audio.sessionId << ' ' << audio.version
+        << " IN IP4 " << audio.address << "\r\n"
+        << "s=-\r\n"
+        << "c=IN IP4 " << audio.address << "\r\n"
+        << "t=0 0\r\n"
+        << "m=audio " << audio.port << " RTP/AVP";
+    for (const auto &format : audio.formats)
+        out << ' ' << format.payloadType;
+    out << "\r\n";
+    for (const auto &format : audio.formats) {
+        out << "a=rtpmap:" << format.payloadType << ' ' << format.encoding << '/' << format.clockRate << "\r\n";
+        if (iequals(format.encoding, "telephone-event"))
+            out << "a=fmtp:" << format.payloadType << " 0-15\r\n";
+    }
+    out << "a=ptime:20\r\n"
+        << "a=" << directionText(audio.direction) << "\r\n";
+    return out.str();
+}
+
+const std::vector<Format> &supportedFormats() {
+    static const std::vector<Format> formats{{0, "PCMU", 8000}, {8, "PCMA", 8000}, {101, "telephone-event", 8000}};
+    return formats;
+}
+
+std::optional<Format> chooseCodec(const std::vector<Format> &offered) {
+    for (const auto &format : offered)
+        if (isAudioCodec(format))
+            return format;
+    return std::nullopt;
+}
+
+std::optional<Format> telephoneEvent(const std::vector<Format> &offered) {
+    for (const auto &format : offered)
+        if (iequals(format.encoding, "telephone-event") && format.clockRate == 8000)
+            return format;
+    return std::nullopt;
+}
+
+} // namespace vorlane::sdp
