@@ -5,10 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 SippPeer::~SippPeer() {
-    if (qEnvironmentVariableIsSet("SIPP_DUMP"))
-        fprintf(stderr, "%s\n", qPrintable(output()));
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -72,4 +71,23 @@ QString SippPeer::output() const {
             text += QStringLiteral("--- ") + name + QLatin1Char('\n') + QString::fromLocal8Bit(file.readAll().right(6000));
     }
     return text;
+}
+
+quint16 SippPeer::firstOfferedMediaPort() const {
+    const QDir dir(m_dir.path());
+    for (const QString &name : dir.entryList({QStringLiteral("*_messages.log")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLocal8Bit(file.readAll());
+        // Entries read "UDP message received" or "UDP message sent"; the first received one with a body.
+        for (const QString &entry : text.split(QStringLiteral("-----------------------------------------------"))) {
+            if (!entry.contains(QStringLiteral("message received")))
+                continue;
+            const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)")).match(entry);
+            if (match.hasMatch())
+                return quint16(match.captured(1).toUInt());
+        }
+    }
+    return 0;
 }

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] QString error() const { return m_error; }
     // SIPp's output and error log, for a failure message.
     [[nodiscard]] QString output() const;
+    // The RTP port of the first session description SIPp received (the other party's).
+    [[nodiscard]] quint16 firstOfferedMediaPort() const;
 
     [[nodiscard]] static QString scenarioPath(const QString &name);
 

@@ -14,6 +14,9 @@
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
 #include <vorlane/CallStats.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
@@ -33,6 +36,12 @@ constexpr const char *kDomain = KamailioServer::kDomain;
 struct Watch : vorlane::CoreListener {
     QString dtmfs;
     std::shared_ptr<vorlane::Call> incoming;
+    QStringList texts;
+    void onMessagesReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &,
+                            const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override {
+        for (const auto &message : messages)
+            texts << QString::fromStdString(message->getUtf8Text());
+    }
     void onDtmfReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &,
                         int dtmf) override {
         dtmfs += QChar(dtmf);
@@ -97,6 +106,12 @@ struct RealPeer {
     }
 };
 
+// Whether something on this machine holds the UDP port of 127.0.0.1.
+bool portInUse(quint16 port) {
+    QUdpSocket probe;
+    return !probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
+}
+
 bool startServer(KamailioServer &server) {
     if (!server.start()) {
         qWarning("%s", qPrintable(server.error()));
@@ -112,9 +127,10 @@ class TestVorlaneSipTransport : public QObject {
 private slots:
     void registers_data();
     void registers();
-    void twoCoresRegister();
+    void twoCoresCallAndChat();
     void callsSippPeer();
     void answersSippCall();
+    void transferredByRefer();
     void malformedDatagramsAreDropped();
 };
 
@@ -150,7 +166,7 @@ void TestVorlaneSipTransport::registers() {
     QVERIFY(alice.peer->allInsideIterate());
 }
 
-void TestVorlaneSipTransport::twoCoresRegister() {
+void TestVorlaneSipTransport::twoCoresCallAndChat() {
     KamailioServer server;
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
     server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
@@ -183,6 +199,15 @@ void TestVorlaneSipTransport::twoCoresRegister() {
     }));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
+
+    // Text chat crosses the server as MESSAGE requests.
+    auto params = alice.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setAccount(a);
+    auto room = alice.core()->createChatRoom(params, {vorlane::Address::parse(std::string("sip:bob@") + kDomain)});
+    QVERIFY(room);
+    room->createMessageFromUtf8("Grüße über echtes SIP")->send();
+    QVERIFY(both([&] { return bob.watch->texts == QStringList{QStringLiteral("Grüße über echtes SIP")}; }));
 }
 
 void TestVorlaneSipTransport::callsSippPeer() {
@@ -203,10 +228,10 @@ void TestVorlaneSipTransport::callsSippPeer() {
     // The echo comes back: packets both ways, with their jitter measured.
     QVERIFY(alice.until([&] {
         const auto stats = call->getStats(vorlane::StreamType::Audio);
-        return stats && stats->getSentPackets() > 10 && stats->getReceivedPackets() > 10;
+        return stats && stats->getSentPackets() > 10 && stats->getReceivedPackets() > 10 &&
+               stats->getDownloadBandwidth() > 0 && stats->getUploadBandwidth() > 0;
     }));
     const auto stats = call->getStats(vorlane::StreamType::Audio);
-    QVERIFY(stats->getDownloadBandwidth() > 0);
     QVERIFY(stats->getInterarrivalJitterMs() >= 0);
     QCOMPARE(stats->getLostPackets(), 0u);
 
@@ -220,10 +245,15 @@ void TestVorlaneSipTransport::callsSippPeer() {
     QCOMPARE(call->resume(), 0);
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
 
+    // The call's media port is released with its end.
+    const quint16 mediaPort = bob.firstOfferedMediaPort();
+    QVERIFY(mediaPort != 0);
+    QVERIFY(portInUse(mediaPort));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
     QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
     QVERIFY2(bob.passed(), qPrintable(bob.output()));
+    QVERIFY(alice.until([&] { return !portInUse(mediaPort); }));
     QVERIFY(alice.peer->allInsideIterate());
 }
 
@@ -251,6 +281,8 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY2(alice->until([&] { return call->getState() == CallState::Released; }), qPrintable(carol.output()));
     QVERIFY2(alice->until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(carol.firstOfferedMediaPort() != 0);
+    QVERIFY(alice->until([&] { return !portInUse(carol.firstOfferedMediaPort()); }));
     const std::string callId = call->getCallLog()->getCallId();
 
     const QString folder = alice->dir.path();
@@ -263,6 +295,41 @@ void TestVorlaneSipTransport::answersSippCall() {
     QCOMPARE(logs.front()->getDir(), vorlane::CallDir::Incoming);
     QCOMPARE(logs.front()->getStatus(), vorlane::CallStatus::Success);
     QCOMPARE(QString::fromStdString(logs.front()->getRemoteAddress()->getUsername()), QStringLiteral("carol"));
+}
+
+void TestVorlaneSipTransport::transferredByRefer() {
+    SippPeer bob, carol;
+    QVERIFY2(bob.start(QStringLiteral("transfer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    QVERIFY2(carol.start(QStringLiteral("answer"), QString(), QStringLiteral("carol")), qPrintable(carol.error()));
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addStaticUser(QStringLiteral("bob"), bob.port());
+    server.addStaticUser(QStringLiteral("carol"), carol.port());
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
+
+    // Bob answers and refers Alice to Carol: Alice calls Carol, and the call with Bob ends.
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
+                                                      nullptr);
+    QVERIFY(call);
+    std::shared_ptr<vorlane::Call> transferred;
+    QVERIFY2(alice.until([&] {
+        for (const auto &other : alice.core()->getCalls())
+            if (other != call && other->getState() == CallState::StreamsRunning)
+                transferred = other;
+        return transferred != nullptr;
+    }),
+             qPrintable(bob.output()));
+    QCOMPARE(QString::fromStdString(transferred->getRemoteAddress()->getUsername()), QStringLiteral("carol"));
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+    QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+
+    QCOMPARE(transferred->terminate(), 0);
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
 }
 
 void TestVorlaneSipTransport::malformedDatagramsAreDropped() {

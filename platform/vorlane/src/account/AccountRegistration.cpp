@@ -10,12 +10,14 @@
 #include "network/Digest.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
+#include "network/wire/SipWire.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/AuthInfo.hpp"
 #include "vorlane/BearerToken.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/LoggingService.hpp"
 #include "vorlane/MessageWaitingIndication.hpp"
 #include "vorlane/PresenceModel.hpp"
 
@@ -343,6 +345,14 @@ void AccountEngine::setState(const std::shared_ptr<Account> &account, Registrati
                              const std::string &message) {
     account->d->state = state;
     account->d->error = reason;
+    if ((state == RegistrationState::Ok || state == RegistrationState::Failed) && account->d->params->getIdentityAddress()) {
+        const std::string identity = wire::printable(account->d->params->getIdentityAddress()->asStringUriOnly());
+        if (state == RegistrationState::Ok)
+            LoggingService::get()->message("Account " + identity + " registered");
+        else
+            LoggingService::get()->message("Account " + identity + " failed to register (reason " +
+                                           std::to_string(int(reason)) + ")");
+    }
     account->d->listeners.notify([&](AccountListener &l) { l.onRegistrationStateChanged(account, state, message); });
     auto core = this->core();
     m_core.listeners.notify(

@@ -6,10 +6,17 @@
 #include "vorlane/Config.hpp"
 #include "vorlane/Switchboard.hpp"
 
+#include <QString>
+#include <QtGlobal>
+
 namespace vorlane {
 
 std::shared_ptr<SipNetwork> networkFor(const Config &config) {
-    const std::string choice = lower(config.getString(section::kSip, "network", "switchboard"));
+    std::string fallback = "udp";
+    if (!qEnvironmentVariableIsEmpty(Switchboard::kDescriptionVariable) ||
+        qEnvironmentVariable(Switchboard::kDefaultNetworkVariable) == QStringLiteral("switchboard"))
+        fallback = "switchboard";
+    const std::string choice = lower(config.getString(section::kSip, "network", fallback));
     if (choice != "udp")
         return Switchboard::instance().network();
     SipTransportNetwork::Settings settings;

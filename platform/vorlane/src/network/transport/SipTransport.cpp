@@ -11,6 +11,7 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QVariant>
 
@@ -19,9 +20,24 @@ namespace vorlane {
 namespace {
 
 constexpr size_t kMaxTransactions = 2048;
+// RFC 3261 timers T1 and T2, and the time after which a request is given up.
+constexpr int kT1Ms = 500;
+constexpr int kT2Ms = 4000;
+constexpr qint64 kGiveUpMs = 32000;
 constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
+constexpr const char *kSipfragType = "message/sipfrag";
+
+// The engine reports a transfer's progress in INFO requests; peers expect NOTIFY of the refer event.
+bool isTransferReport(const SipMessage &message) {
+    return message.method == "INFO" && iequals(message.contentType, kSipfragType);
+}
+
+bool isReferNotify(const SipMessage &message) {
+    const std::string event = lower(message.header("Event"));
+    return message.method == "NOTIFY" && event.rfind("refer", 0) == 0 && iequals(message.contentType, kSipfragType);
+}
 
 void logWarning(const std::string &text) {
     LoggingService::get()->warning("sip: " + text);
@@ -84,6 +100,11 @@ bool SipTransport::open() {
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
     m_port = m_socket->localPort();
     connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
+    m_clock.start();
+    m_retransmitTimer = new QTimer(this);
+    m_retransmitTimer->setInterval(100);
+    connect(m_retransmitTimer, &QTimer::timeout, this, &SipTransport::retransmit);
+    m_retransmitTimer->start();
     logMessage("listening on UDP port " + std::to_string(m_port));
     return true;
 }
@@ -156,8 +177,12 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
     auto &message = received.message;
     const std::string key = kServerPrefix + received.topBranch;
     if (message.method != "ACK") {
-        m_serverTransactions[key] = ServerTransaction{received.vias, Destination{from, port}};
+        m_serverTransactions[key] = ServerTransaction{received.vias, Destination{from, port}, {}};
         remember(m_serverTransactions, m_serverOrder, key);
+    }
+    if (isReferNotify(message)) {
+        m_serverTransactions[key].wireMethod = message.method;
+        message.method = "INFO";
     }
     message.vias = {SipVia{key, received.topBranch}};
     if (const std::string contact = coreContact(message.requestUri); !contact.empty())
@@ -172,8 +197,24 @@ void SipTransport::onResponse(wire::Received &received) {
     auto &message = received.message;
     const auto it = m_clientBranches.find(received.topBranch);
     if (it == m_clientBranches.end() || it->second != m_endpointId) {
-        logWarning("dropped a response to no request of ours: " + wire::printable(message.summary()));
+        if (!m_endpointId.empty())
+            logWarning("dropped a response to no request of ours: " + wire::printable(message.summary()));
         return;
+    }
+    if (const auto pending = m_retransmissions.find(received.topBranch);
+        pending != m_retransmissions.end() && (pending->second.invite || message.status >= 200))
+        m_retransmissions.erase(pending);
+    // A repeated answer to an INVITE already acknowledged gets the same ACK again.
+    if (message.method == "INVITE" && message.status >= 200 && message.status < 300) {
+        if (const auto ack = m_acks.find(message.callId); ack != m_acks.end() && ack->second.cseq == message.cseq) {
+            write(ack->second.text, ack->second.to);
+            return;
+        }
+    }
+    if (const auto renamed = m_renamedBranches.find(received.topBranch); renamed != m_renamedBranches.end()) {
+        message.method = renamed->second;
+        if (message.status >= 200)
+            m_renamedBranches.erase(renamed);
     }
     message.vias = {SipVia{it->second, received.topBranch}};
     incomingBody(message);
@@ -216,12 +257,51 @@ void SipTransport::sendRequest(const SipMessage &original) {
     }
     if (message.method == "REGISTER")
         m_registrars[domainOf(message.from)] = *destination;
+    if (isTransferReport(message)) {
+        const bool final = message.body.size() > 8 && message.body.compare(0, 8, "SIP/2.0 ") == 0 &&
+                           message.body[8] >= '2';
+        message.method = "NOTIFY";
+        message.setHeader("Event", "refer");
+        message.setHeader("Subscription-State", final ? "terminated;reason=noresource" : "active;expires=60");
+        if (m_renamedBranches.size() > kMaxTransactions)
+            m_renamedBranches.clear();
+        m_renamedBranches[branch] = "INFO";
+    }
     const std::string via = "SIP/2.0/UDP " + hostPort(destination->address) + ";branch=" + branch + ";rport";
     const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, destination->address);
     trackDialog(message, true);
     outgoingBody(message, destination->address);
     endMediaOn(message);
-    write(wire::serialize(message, {via}, contact), *destination);
+    const std::string text = wire::serialize(message, {via}, contact);
+    write(text, *destination);
+    if (message.method == "ACK") {
+        if (!m_acks.count(message.callId))
+            remember(m_acks, m_ackOrder, message.callId);
+        m_acks[message.callId] = Acknowledgement{message.cseq, text, *destination};
+    } else if (message.method != "CANCEL" || !m_retransmissions.count(branch)) {
+        m_retransmissions[branch] =
+            Retransmission{text, *destination, message.method == "INVITE", kT1Ms, m_clock.elapsed(),
+                           m_clock.elapsed() + kT1Ms};
+    }
+    if (message.method == "BYE" || message.method == "CANCEL")
+        m_acks.erase(message.callId);
+}
+
+void SipTransport::retransmit() {
+    const qint64 now = m_clock.elapsed();
+    for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
+        auto &pending = it->second;
+        if (now - pending.startedMs > kGiveUpMs) {
+            it = m_retransmissions.erase(it);
+            continue;
+        }
+        if (now >= pending.nextMs) {
+            write(pending.text, pending.to);
+            pending.intervalMs = pending.invite ? pending.intervalMs * 2 : std::min(pending.intervalMs * 2, kT2Ms);
+            pending.nextMs = now + pending.intervalMs;
+        }
+        ++it;
+    }
 }
 
 void SipTransport::sendResponse(const SipMessage &original) {
@@ -235,6 +315,8 @@ void SipTransport::sendResponse(const SipMessage &original) {
         return;
     SipMessage message = original;
     const auto transaction = it->second;
+    if (!transaction.wireMethod.empty())
+        message.method = transaction.wireMethod;
     const std::string contact =
         message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source.address);
     trackDialog(message, true);
@@ -316,18 +398,44 @@ std::string SipTransport::coreContact(const std::string &requestUri) const {
 
 // ---- media ----
 
+SipTransport::MediaSession *SipTransport::sessionFor(const SipMessage &message) {
+    auto it = m_media.find(message.callId);
+    if (it == m_media.end()) {
+        // A dialog's media starts with its first INVITE.
+        if (!message.isRequest() || !message.toTag.empty())
+            return nullptr;
+        it = m_media.emplace(message.callId, MediaSession{}).first;
+        it->second.sessionId = QRandomGenerator::global()->generate();
+    }
+    return &it->second;
+}
+
+void SipTransport::useRemote(MediaSession &session, const sdp::RemoteAudio &remote) {
+    session.remote = remote.direction;
+    const auto codec = sdp::chooseCodec(remote.formats);
+    const auto event = sdp::telephoneEvent(remote.formats);
+    session.telephoneEvents = event.has_value();
+    if (codec) {
+        session.rtp->setFormat(codec->payloadType,
+                               iequals(codec->encoding, "PCMA") ? RtpAudioSession::Codec::Pcma
+                                                                : RtpAudioSession::Codec::Pcmu,
+                               event ? event->payloadType : -1);
+        session.rtp->setRemote(QHostAddress(QString::fromStdString(remote.address)), quint16(remote.port));
+    } else {
+        logWarning("no audio codec in common with the peer");
+        session.rtp->setRemote(QHostAddress(), 0);
+    }
+    applyMedia(session);
+}
+
 void SipTransport::trackDialog(const SipMessage &message, bool fromCore) {
     if (message.method != "INVITE" && message.method != "UPDATE")
         return;
     std::lock_guard lock(m_mediaMutex);
-    auto it = m_media.find(message.callId);
-    if (it == m_media.end()) {
-        if (!message.isRequest() || !message.toTag.empty())
-            return;
-        it = m_media.emplace(message.callId, MediaSession{}).first;
-        it->second.sessionId = QRandomGenerator::global()->generate();
-    }
-    auto &session = it->second;
+    MediaSession *found = sessionFor(message);
+    if (!found)
+        return;
+    auto &session = *found;
     // A request goes from its From to its To; a response back.
     const bool localIsFrom = fromCore == message.isRequest();
     const auto set = [](std::string &uri, std::string &tag, const std::string &u, const std::string &t) {
@@ -386,19 +494,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
             local.formats.push_back(*event);
         if (local.formats.empty())
             local.formats.push_back(sdp::supportedFormats().front());
-        session.telephoneEvents = sdp::telephoneEvent(session.remoteOffer->formats).has_value();
-        session.remote = session.remoteOffer->direction;
-        if (codec) {
-            session.rtp->setFormat(codec->payloadType,
-                                   iequals(codec->encoding, "PCMA") ? RtpAudioSession::Codec::Pcma
-                                                                    : RtpAudioSession::Codec::Pcmu,
-                                   session.telephoneEvents ? sdp::telephoneEvent(session.remoteOffer->formats)->payloadType
-                                                           : -1);
-            session.rtp->setRemote(QHostAddress(QString::fromStdString(session.remoteOffer->address)),
-                                   quint16(session.remoteOffer->port));
-        }
+        useRemote(session, *session.remoteOffer);
         session.remoteOffer.reset();
-        applyMedia(session);
     } else {
         local.formats = sdp::supportedFormats();
         session.localOfferPending = true;
@@ -419,14 +516,10 @@ void SipTransport::incomingBody(SipMessage &message) {
         return;
     }
     std::lock_guard lock(m_mediaMutex);
-    auto it = m_media.find(message.callId);
-    if (it == m_media.end()) {
-        if (!message.isRequest() || !message.toTag.empty())
-            return;
-        it = m_media.emplace(message.callId, MediaSession{}).first;
-        it->second.sessionId = QRandomGenerator::global()->generate();
-    }
-    auto &session = it->second;
+    MediaSession *found = sessionFor(message);
+    if (!found)
+        return;
+    auto &session = *found;
     // The core sees the stream's direction; addresses and codecs stay here.
     const std::string forCore = media_description::write("-", 1, remote->direction);
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
@@ -436,21 +529,7 @@ void SipTransport::incomingBody(SipMessage &message) {
     session.remoteOrigin = remote->origin;
     if (session.localOfferPending && session.rtp) {
         session.localOfferPending = false;
-        session.remote = remote->direction;
-        const auto codec = sdp::chooseCodec(remote->formats);
-        const auto event = sdp::telephoneEvent(remote->formats);
-        session.telephoneEvents = event.has_value();
-        if (codec) {
-            session.rtp->setFormat(codec->payloadType,
-                                   iequals(codec->encoding, "PCMA") ? RtpAudioSession::Codec::Pcma
-                                                                    : RtpAudioSession::Codec::Pcmu,
-                                   event ? event->payloadType : -1);
-            session.rtp->setRemote(QHostAddress(QString::fromStdString(remote->address)), quint16(remote->port));
-        } else {
-            logWarning("the peer accepted no audio codec of ours");
-            session.rtp->setRemote(QHostAddress(), 0);
-        }
-        applyMedia(session);
+        useRemote(session, *remote);
     } else {
         session.remoteOffer = *remote;
     }

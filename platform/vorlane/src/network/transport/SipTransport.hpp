@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 
@@ -14,6 +15,7 @@
 #include "network/media/SessionDescription.hpp"
 #include "vorlane/SipMessage.hpp"
 
+class QTimer;
 class QUdpSocket;
 
 namespace vorlane {
@@ -52,9 +54,24 @@ private:
         QHostAddress address;
         quint16 port = 0;
     };
+    // A request sent over UDP, sent again with doubling intervals until an answer comes.
+    struct Retransmission {
+        std::string text;
+        Destination to;
+        bool invite = false;
+        int intervalMs = 0;
+        qint64 startedMs = 0, nextMs = 0;
+    };
+    // The ACK of an answered INVITE, sent again when the answer is repeated.
+    struct Acknowledgement {
+        unsigned cseq = 0;
+        std::string text;
+        Destination to;
+    };
     struct ServerTransaction {
         std::vector<std::string> vias;
         Destination source;
+        std::string wireMethod; // set when the engine saw the request under another method
     };
     struct MediaSession {
         RtpAudioSession *rtp = nullptr;
@@ -81,6 +98,7 @@ private:
     void sendRequest(const SipMessage &message);
     void sendResponse(const SipMessage &message);
     bool write(const std::string &text, const Destination &to);
+    void retransmit();
 
     std::optional<Destination> resolve(const std::string &uri) const;
     std::optional<Destination> destinationOf(const SipMessage &request);
@@ -95,6 +113,9 @@ private:
     bool handleDtmfInfo(const SipMessage &request);
     void trackDialog(const SipMessage &message, bool fromCore);
     void endMediaOn(const SipMessage &message);
+    // The media session of the message's dialog, made for a first INVITE; under m_mediaMutex.
+    MediaSession *sessionFor(const SipMessage &message);
+    void useRemote(MediaSession &session, const sdp::RemoteAudio &remote);
     void applyMedia(MediaSession &session);
     void closeMedia(const std::string &callId);
     void onRemoteDtmf(const std::string &callId, char tone);
@@ -110,7 +131,13 @@ private:
     std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
     std::deque<std::string> m_serverOrder;
     std::map<std::string, std::string> m_clientBranches;     // branch -> endpoint
+    std::map<std::string, std::string> m_renamedBranches;    // branch -> the engine's method
     std::deque<std::string> m_clientOrder;
+    std::map<std::string, Retransmission> m_retransmissions; // by branch
+    std::map<std::string, Acknowledgement> m_acks;           // by Call-ID
+    std::deque<std::string> m_ackOrder;
+    QTimer *m_retransmitTimer = nullptr;
+    QElapsedTimer m_clock;
     std::map<std::string, MediaSession> m_media;             // by Call-ID
     mutable std::mutex m_mediaMutex;                          // guards m_media's map for statistics()
     unsigned long m_counter = 0;

@@ -61,6 +61,20 @@ std::string oneLine(const std::string &value) {
     return out;
 }
 
+// No control character in a text that reaches the engine.
+bool clean(const std::string &text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool sipUrl(const url_t *url) {
+    return url && (url->url_type == url_sip || url->url_type == url_sips || url->url_type == url_tel);
+}
+
 std::string withTag(const std::string &address, const std::string &tag) {
     std::string text = oneLine(address);
     if (text.find('<') == std::string::npos)
@@ -93,6 +107,10 @@ std::optional<Received> parse(const char *data, size_t size, std::string *error)
         return fail("body length mismatch");
     if (sip->sip_content_length && !sip->sip_payload && sip->sip_content_length->l_length != 0)
         return fail("body truncated");
+
+    if ((sip->sip_request && !sipUrl(sip->sip_request->rq_url)) || !sipUrl(sip->sip_from->a_url) ||
+        !sipUrl(sip->sip_to->a_url))
+        return fail("not a SIP address");
 
     Received out;
     auto &m = out.message;
@@ -156,6 +174,15 @@ std::optional<Received> parse(const char *data, size_t size, std::string *error)
         }
         m.headers.emplace_back(name, value);
     }
+    bool readable = clean(m.requestUri) && clean(m.phrase) && clean(m.from) && clean(m.fromTag) && clean(m.to) &&
+                    clean(m.toTag) && clean(m.callId) && clean(m.contact) && clean(m.contentType);
+    for (const auto &via : out.vias)
+        readable = readable && clean(via);
+    for (const auto &[name, value] : m.headers)
+        readable = readable && clean(name) && clean(value);
+    if (!readable)
+        return fail("control characters in a header");
+
     // A registrar may grant the binding's life only in the Contact.
     if (m.isResponse() && m.method == "REGISTER" && m.header("Expires").empty()) {
         long granted = -1;
