@@ -42,8 +42,10 @@ void TestAppSipNetwork::registersAtRealServer() {
     environment.remove(QString::fromLatin1(vorlane::Switchboard::kDefaultNetworkVariable));
     app.process().setProcessEnvironment(environment);
     app.start({QStringLiteral("--verbose")});
-    QVERIFY2(app.waitForOutput(QByteArray("Account sip:alice@") + KamailioServer::kDomain + " registered"),
-             app.output().constData());
+    const bool registered = app.waitForOutput(QByteArray("Account sip:alice@") + KamailioServer::kDomain + " registered");
+    if (!registered)
+        qInfo().noquote() << app.output() << server.output();
+    QVERIFY(registered);
     QVERIFY(!app.output().contains("secret"));
     QCOMPARE(app.terminate(), 0);
 }

@@ -348,9 +348,10 @@ void AccountEngine::setState(const std::shared_ptr<Account> &account, Registrati
     if ((state == RegistrationState::Ok || state == RegistrationState::Failed) && account->d->params->getIdentityAddress()) {
         const std::string identity = wire::printable(account->d->params->getIdentityAddress()->asStringUriOnly());
         if (state == RegistrationState::Ok)
-            LoggingService::get()->message("Account " + identity + " registered");
+            LoggingService::get()->log("vorlane", LogLevel::Message, "Account " + identity + " registered");
         else
-            LoggingService::get()->message("Account " + identity + " failed to register (reason " +
+            LoggingService::get()->log("vorlane", LogLevel::Message,
+                                       "Account " + identity + " failed to register (reason " +
                                            std::to_string(int(reason)) + ")");
     }
     account->d->listeners.notify([&](AccountListener &l) { l.onRegistrationStateChanged(account, state, message); });

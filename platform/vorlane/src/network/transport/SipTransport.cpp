@@ -40,11 +40,11 @@ bool isReferNotify(const SipMessage &message) {
 }
 
 void logWarning(const std::string &text) {
-    LoggingService::get()->warning("sip: " + text);
+    LoggingService::get()->log("vorlane", LogLevel::Warning, "sip: " + text);
 }
 
 void logMessage(const std::string &text) {
-    LoggingService::get()->message("sip: " + text);
+    LoggingService::get()->log("vorlane", LogLevel::Message, "sip: " + text);
 }
 
 bool sends(MediaDirection direction) {
