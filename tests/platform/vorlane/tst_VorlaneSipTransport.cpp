@@ -131,6 +131,8 @@ private slots:
     void callsSippPeer();
     void answersSippCall();
     void transferredByRefer();
+    void unansweredCallsReleaseMedia_data();
+    void unansweredCallsReleaseMedia();
     void malformedDatagramsAreDropped();
 };
 
@@ -330,6 +332,44 @@ void TestVorlaneSipTransport::transferredByRefer() {
     QCOMPARE(transferred->terminate(), 0);
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+void TestVorlaneSipTransport::unansweredCallsReleaseMedia_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("hangUpWhileRinging");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("cancelled") << "ring" << true << int(vorlane::Reason::None);
+    QTest::newRow("busy") << "busy" << false << int(vorlane::Reason::Busy);
+}
+
+void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
+    QFETCH(QString, scenario);
+    QFETCH(bool, hangUpWhileRinging);
+    QFETCH(int, reason);
+    SippPeer bob;
+    QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addStaticUser(QStringLiteral("bob"), bob.port());
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
+
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
+                                                      nullptr);
+    QVERIFY(call);
+    if (hangUpWhileRinging) {
+        QVERIFY2(alice.until([&] { return call->getState() == CallState::OutgoingRinging; }), qPrintable(bob.output()));
+        QCOMPARE(call->terminate(), 0);
+    }
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::Released; }), qPrintable(bob.output()));
+    QCOMPARE(int(call->getReason()), reason);
+    QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+    const quint16 mediaPort = bob.firstOfferedMediaPort();
+    QVERIFY(mediaPort != 0);
+    QVERIFY(alice.until([&] { return !portInUse(mediaPort); }));
 }
 
 void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
