@@ -83,6 +83,7 @@ loadmodule "textops.so"
 loadmodule "siputils.so"
 loadmodule "auth.so"
 modparam("usrloc", "db_mode", 0)
+modparam("registrar", "min_expires", 1)
 modparam("auth", "qop", "")
 
 request_route {

@@ -7,7 +7,7 @@
 
 // Debian's kamailio for one test, as registrar and proxy of one domain on a free UDP port of
 // 127.0.0.1: digest authentication of REGISTER against the users the test adds (a wrong password
-// gets 403), bindings kept in memory, calls routed to the registered devices or to fixed addresses,
+// gets 403), bindings kept in memory for as little as a second, calls routed to the registered devices or to fixed addresses,
 // requests inside a dialog relayed to their request URI. Stopped with the object.
 class KamailioServer {
 public:

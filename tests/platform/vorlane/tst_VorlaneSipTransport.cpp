@@ -127,6 +127,7 @@ class TestVorlaneSipTransport : public QObject {
 private slots:
     void registers_data();
     void registers();
+    void refreshesAndUnregisters();
     void twoCoresCallAndChat();
     void callsSippPeer();
     void answersSippCall();
@@ -166,6 +167,37 @@ void TestVorlaneSipTransport::registers() {
     QCOMPARE(int(account->getState()), state);
     QCOMPARE(int(account->getError()), reason);
     QVERIFY(alice.peer->allInsideIterate());
+}
+
+void TestVorlaneSipTransport::refreshesAndUnregisters() {
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    auto account = alice.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(account);
+    auto params = account->getParams()->clone();
+    params->setExpires(2);
+    account->setParams(params);
+    QVERIFY(alice.registered(account));
+
+    // Registered again before the two seconds run out.
+    alice.peer->clearEvents();
+    QVERIFY(alice.until([&] {
+        return alice.peer->events().contains(QStringLiteral("account alice: Refreshing")) &&
+               account->getState() == RegistrationState::Ok;
+    }));
+
+    // Once the account is removed, the server no longer knows the device.
+    alice.core()->removeAccount(account);
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Cleared; }));
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(!alice.watch->incoming);
 }
 
 void TestVorlaneSipTransport::twoCoresCallAndChat() {

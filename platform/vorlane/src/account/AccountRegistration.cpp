@@ -117,6 +117,34 @@ SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, cons
     return request;
 }
 
+// The Authorization answering the account's last challenge: a bearer token, or only the digest of the
+// challenge, so that neither the password nor its HA1 travels.
+struct Challenge {
+    AuthMethod method = AuthMethod::HttpDigest;
+    std::string realm, nonce;
+};
+
+void authorize(SipMessage &request, const Challenge &challenge, const AuthInfo &credentials) {
+    if (challenge.method == AuthMethod::Bearer) {
+        const auto token = credentials.getAccessToken();
+        request.setHeader("Authorization", "Bearer " + (token ? token->getToken() : std::string()));
+        return;
+    }
+    const std::string authName = credentials.getUserid().empty() ? credentials.getUsername() : credentials.getUserid();
+    const std::string algorithm = credentials.getAlgorithm();
+    const std::string ha1 = !credentials.getHa1().empty()
+                                ? credentials.getHa1()
+                                : digest::ha1(algorithm, authName, challenge.realm, credentials.getPassword());
+    std::string value = "Digest " + digest::quoted("username", authName) + ", " +
+                        digest::quoted("realm", challenge.realm) + ", " + digest::quoted("nonce", challenge.nonce) +
+                        ", " + digest::quoted("uri", request.requestUri) + ", ";
+    if (!algorithm.empty())
+        value += "algorithm=" + algorithm + ", ";
+    value += digest::quoted("response",
+                            digest::response(algorithm, ha1, challenge.nonce, request.method, request.requestUri));
+    request.setHeader("Authorization", value);
+}
+
 } // namespace
 
 void AccountEngine::scheduleRegistration(const std::shared_ptr<Account> &account, bool refresh) {
@@ -155,27 +183,7 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
     if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
         request.setHeader("User-Agent", agent);
     if (credentials) {
-        if (d.challengeMethod == AuthMethod::Bearer) {
-            const auto token = credentials->getAccessToken();
-            request.setHeader("Authorization", "Bearer " + (token ? token->getToken() : std::string()));
-        } else {
-            // Only the digest of the challenge travels: neither the password nor its HA1.
-            const std::string authName =
-                credentials->getUserid().empty() ? credentials->getUsername() : credentials->getUserid();
-            const std::string algorithm = credentials->getAlgorithm();
-            const std::string ha1 = !credentials->getHa1().empty() ? credentials->getHa1()
-                                                                   : digest::ha1(algorithm, authName, d.challengeRealm,
-                                                                                 credentials->getPassword());
-            std::string value = "Digest " + digest::quoted("username", authName) + ", " +
-                                digest::quoted("realm", d.challengeRealm) + ", " +
-                                digest::quoted("nonce", d.challengeNonce) + ", " +
-                                digest::quoted("uri", request.requestUri) + ", ";
-            if (!algorithm.empty())
-                value += "algorithm=" + algorithm + ", ";
-            value += digest::quoted(
-                "response", digest::response(algorithm, ha1, d.challengeNonce, request.method, request.requestUri));
-            request.setHeader("Authorization", value);
-        }
+        authorize(request, Challenge{d.challengeMethod, d.challengeRealm, d.challengeNonce}, *credentials);
         d.triedCredential = fingerprint(*credentials, d.challengeMethod);
     }
     const auto transaction = ++d.transaction;
@@ -320,7 +328,26 @@ void AccountEngine::retryWithCredentials(const std::shared_ptr<Account> &account
 void AccountEngine::unbind(Account &account) {
     auto &d = *account.d;
     if (!d.boundContact.empty()) {
-        m_core.sipAgent()->sendRequest(registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0), {});
+        // A registrar that asks for credentials gets them: with the last challenge's nonce at once, and
+        // once more after a new challenge.
+        auto request = registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0);
+        const auto credentials = d.challengeRealm.empty() ? nullptr : credentialsFor(account);
+        const Challenge last{d.challengeMethod, d.challengeRealm, d.challengeNonce};
+        if (credentials)
+            authorize(request, last, *credentials);
+        auto retried = std::make_shared<bool>(false);
+        std::weak_ptr<AccountEngine> weak = weak_from_this();
+        m_core.sipAgent()->sendRequest(request, [weak, request, credentials, retried, last](const SipMessage &response) {
+            auto self = weak.lock();
+            if (!self || response.status != 401 || *retried || !credentials)
+                return;
+            *retried = true;
+            const auto challenge = digest::parse(response.header("WWW-Authenticate"));
+            auto again = request;
+            ++again.cseq;
+            authorize(again, Challenge{last.method, challenge.param("realm"), challenge.param("nonce")}, *credentials);
+            self->m_core.sipAgent()->sendRequest(again, {});
+        });
     }
     d.bound = false;
     d.boundContact.clear();
