@@ -24,6 +24,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
 
 using vorlane::CallState;
 using vorlane::RegistrationState;
@@ -119,6 +120,25 @@ bool startServer(KamailioServer &server) {
     }
     return true;
 }
+
+// Kamailio with Alice's account and fixed routes to the SIPp peers, and Alice's core registered there.
+struct Network {
+    KamailioServer server;
+    RealPeer alice;
+
+    explicit Network(quint16 sipPort = 0)
+        : alice(sipPort) {}
+    bool start(const QMap<QString, quint16> &peers = {}) {
+        server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        for (auto it = peers.begin(); it != peers.end(); ++it)
+            server.addStaticUser(it.key(), it.value());
+        return startServer(server) && alice.start() &&
+               alice.registered(alice.addAccount("alice", server.serverUri(), "secret"));
+    }
+    std::shared_ptr<vorlane::Call> call(const std::string &user) {
+        return alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:" + user + "@" + kDomain), nullptr);
+    }
+};
 
 } // namespace
 
@@ -247,16 +267,10 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
 void TestVorlaneSipTransport::callsSippPeer() {
     SippPeer bob;
     QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addStaticUser(QStringLiteral("bob"), bob.port());
-    QVERIFY(startServer(server));
-    RealPeer alice;
-    QVERIFY(alice.start());
-    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
-
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto &alice = network.alice;
+    auto call = network.call("bob");
     QVERIFY(call);
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
     // The echo comes back: packets both ways, with their jitter measured.
@@ -335,18 +349,12 @@ void TestVorlaneSipTransport::transferredByRefer() {
     SippPeer bob, carol;
     QVERIFY2(bob.start(QStringLiteral("transfer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     QVERIFY2(carol.start(QStringLiteral("answer"), QString(), QStringLiteral("carol")), qPrintable(carol.error()));
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addStaticUser(QStringLiteral("bob"), bob.port());
-    server.addStaticUser(QStringLiteral("carol"), carol.port());
-    QVERIFY(startServer(server));
-    RealPeer alice;
-    QVERIFY(alice.start());
-    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}, {QStringLiteral("carol"), carol.port()}}));
+    auto &alice = network.alice;
 
     // Bob answers and refers Alice to Carol: Alice calls Carol, and the call with Bob ends.
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
+    auto call = network.call("bob");
     QVERIFY(call);
     std::shared_ptr<vorlane::Call> transferred;
     QVERIFY2(alice.until([&] {
@@ -380,16 +388,10 @@ void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
     QFETCH(int, reason);
     SippPeer bob;
     QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addStaticUser(QStringLiteral("bob"), bob.port());
-    QVERIFY(startServer(server));
-    RealPeer alice;
-    QVERIFY(alice.start());
-    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
-
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto &alice = network.alice;
+    auto call = network.call("bob");
     QVERIFY(call);
     if (hangUpWhileRinging) {
         QVERIFY2(alice.until([&] { return call->getState() == CallState::OutgoingRinging; }), qPrintable(bob.output()));
@@ -405,13 +407,11 @@ void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
 }
 
 void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    QVERIFY(startServer(server));
     const quint16 port = KamailioServer::freeUdpPort();
-    RealPeer alice(port);
-    QVERIFY(alice.start());
-    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    auto &server = network.server;
     alice.calls->events.clear();
 
     const QByteArray head = "INVITE sip:alice@127.0.0.1 SIP/2.0\r\n"
