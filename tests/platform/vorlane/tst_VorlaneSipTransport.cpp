@@ -251,6 +251,14 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
         return call->getState() == CallState::StreamsRunning &&
                bob.watch->incoming->getState() == CallState::StreamsRunning;
     }));
+    // Two cores of this engine agree on Opus: audio both ways, tones at its clock rate.
+    QVERIFY(both([&] {
+        const auto sent = call->getStats(vorlane::StreamType::Audio);
+        const auto received = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
+        return sent && received && sent->getReceivedPackets() > 10 && received->getReceivedPackets() > 10;
+    }));
+    QCOMPARE(call->sendDtmf('5'), 0);
+    QVERIFY(both([&] { return bob.watch->dtmfs == QStringLiteral("5"); }));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 

@@ -4,6 +4,8 @@
 #include "vorlane/SipNetwork.hpp"
 
 #include <QRandomGenerator>
+#include <opus.h>
+
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -16,8 +18,8 @@ namespace vorlane {
 namespace {
 
 constexpr int kFrameMs = 20;
-constexpr int kSamplesPerFrame = 160; // 8 kHz
-constexpr int kClockRate = 8000;
+constexpr int kMaxOpusPacket = 1500;
+constexpr int kMaxOpusFrame = 48000 * 120 / 1000;
 constexpr int kMinPacket = 12;
 constexpr int kPrebufferFrames = 3;
 constexpr int kMaxBufferedFrames = 25;
@@ -55,6 +57,16 @@ RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *paren
 
 RtpAudioSession::~RtpAudioSession() {
     close();
+    releaseCodecs();
+}
+
+void RtpAudioSession::releaseCodecs() {
+    if (m_encoder)
+        opus_encoder_destroy(m_encoder);
+    if (m_decoder)
+        opus_decoder_destroy(m_decoder);
+    m_encoder = nullptr;
+    m_decoder = nullptr;
 }
 
 bool RtpAudioSession::open() {
@@ -104,8 +116,53 @@ void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
 
 void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEventType) {
     m_payloadType = payloadType;
-    m_codec = codec;
     m_eventType = telephoneEventType;
+    if (codec == m_codec)
+        return;
+    m_codec = codec;
+    m_clockRate = codec == Codec::Opus ? 48000 : 8000;
+    releaseCodecs();
+    if (codec == Codec::Opus) {
+        int error = 0;
+        m_encoder = opus_encoder_create(m_clockRate, 1, OPUS_APPLICATION_VOIP, &error);
+        if (error != OPUS_OK)
+            m_encoder = nullptr;
+        m_decoder = opus_decoder_create(m_clockRate, 1, &error);
+        if (error != OPUS_OK)
+            m_decoder = nullptr;
+    }
+}
+
+QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
+    if (m_codec == Codec::Opus) {
+        QByteArray packet(kMaxOpusPacket, '\0');
+        const int size = m_encoder ? opus_encode(m_encoder, samples.data(), int(samples.size()),
+                                                 reinterpret_cast<unsigned char *>(packet.data()), packet.size())
+                                   : -1;
+        packet.truncate(std::max(size, 0));
+        return packet;
+    }
+    QByteArray payload(int(samples.size()), '\0');
+    for (size_t i = 0; i < samples.size(); ++i)
+        payload[int(i)] = char(m_codec == Codec::Pcmu ? g711::encodeMuLaw(samples[i]) : g711::encodeALaw(samples[i]));
+    return payload;
+}
+
+std::vector<std::int16_t> RtpAudioSession::decode(const char *data, int size) {
+    if (m_codec == Codec::Opus) {
+        std::vector<std::int16_t> samples(kMaxOpusFrame);
+        const int decoded = m_decoder ? opus_decode(m_decoder, reinterpret_cast<const unsigned char *>(data), size,
+                                                    samples.data(), kMaxOpusFrame, 0)
+                                      : -1;
+        samples.resize(size_t(std::max(decoded, 0)));
+        return samples;
+    }
+    std::vector<std::int16_t> samples;
+    samples.reserve(size_t(size));
+    for (int i = 0; i < size; ++i)
+        samples.push_back(m_codec == Codec::Pcmu ? g711::decodeMuLaw(std::uint8_t(data[i]))
+                                                 : g711::decodeALaw(std::uint8_t(data[i])));
+    return samples;
 }
 
 void RtpAudioSession::setDirection(bool send, bool receive) {
@@ -131,7 +188,7 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
         m_receivedAny ? (std::uint64_t(m_cycles) + m_maxSequence) - m_baseSequence + 1 : 0;
     out.lostPackets = expected > m_receivedPackets ? expected - m_receivedPackets : 0;
     out.receiverLossRate = expected ? float(100.0 * double(out.lostPackets) / double(expected)) : 0.f;
-    out.jitterMs = float(m_jitter * 1000.0 / kClockRate);
+    out.jitterMs = float(m_jitter * 1000.0 / m_clockRate);
     out.jitterBufferMs = m_bufferMs;
     out.uploadKbps = m_uploadKbps;
     out.downloadKbps = m_downloadKbps;
@@ -147,7 +204,7 @@ void RtpAudioSession::tick() {
         else
             sendAudio();
     } else {
-        m_timestamp += kSamplesPerFrame;
+        m_timestamp += std::uint32_t(samplesPerFrame());
     }
     playout();
     if (++m_windowTicks * kFrameMs >= 1000) {
@@ -177,14 +234,15 @@ void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t tim
 
 void RtpAudioSession::sendAudio() {
     // The capture side: a quiet 440 Hz tone stands for the microphone.
-    QByteArray payload(kSamplesPerFrame, '\0');
-    for (int i = 0; i < kSamplesPerFrame; ++i) {
-        const auto sample = std::int16_t(1000.0 * std::sin(m_phase));
-        m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / kClockRate, 2.0 * std::numbers::pi);
-        payload[i] = char(m_codec == Codec::Pcmu ? g711::encodeMuLaw(sample) : g711::encodeALaw(sample));
+    std::vector<std::int16_t> samples(static_cast<size_t>(samplesPerFrame()));
+    for (auto &sample : samples) {
+        sample = std::int16_t(1000.0 * std::sin(m_phase));
+        m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / m_clockRate, 2.0 * std::numbers::pi);
     }
-    sendPacket(m_payloadType, false, m_timestamp, payload);
-    m_timestamp += kSamplesPerFrame;
+    const QByteArray payload = encode(samples);
+    if (!payload.isEmpty())
+        sendPacket(m_payloadType, false, m_timestamp, payload);
+    m_timestamp += std::uint32_t(samplesPerFrame());
 }
 
 void RtpAudioSession::sendToneStep() {
@@ -206,9 +264,10 @@ void RtpAudioSession::sendToneStep() {
     QByteArray payload(4, '\0');
     payload[0] = char(code);
     payload[1] = char((ended ? 0x80 : 0) | 10); // volume -10 dBm0
-    write16(payload.data() + 2, std::uint16_t(std::min(tone.durationMs, m_toneElapsed) * kClockRate / 1000));
+    write16(payload.data() + 2,
+            std::uint16_t(std::min(std::min(tone.durationMs, m_toneElapsed) * (m_clockRate / 1000), 0xffff)));
     sendPacket(m_eventType, m_toneElapsed == kFrameMs, m_toneTimestamp, payload);
-    m_timestamp += kSamplesPerFrame;
+    m_timestamp += std::uint32_t(samplesPerFrame());
     if (ended && ++m_toneEndsSent >= 3) {
         m_tones.pop_front();
         m_toneElapsed = -1;
@@ -275,7 +334,7 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
         ++m_receivedPackets;
         m_receivedBytes += std::uint64_t(packet.size());
         // RFC 3550 interarrival jitter, in timestamp units.
-        const double arrival = double(m_clock.nsecsElapsed()) * kClockRate / 1e9;
+        const double arrival = double(m_clock.nsecsElapsed()) * m_clockRate / 1e9;
         const double transit = arrival - double(timestamp);
         if (m_receivedPackets > 1)
             m_jitter += (std::abs(transit - m_transit) - m_jitter) / 16.0;
@@ -300,11 +359,7 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
     }
     if (!m_receive)
         return;
-    std::vector<std::int16_t> samples;
-    samples.reserve(size_t(end - offset));
-    for (int i = offset; i < end; ++i)
-        samples.push_back(m_codec == Codec::Pcmu ? g711::decodeMuLaw(std::uint8_t(data[i]))
-                                                 : g711::decodeALaw(std::uint8_t(data[i])));
+    auto samples = decode(data + offset, end - offset);
     if (m_buffer.size() >= size_t(kMaxBufferedFrames))
         m_buffer.erase(m_buffer.begin());
     m_buffer[sequence] = std::move(samples);

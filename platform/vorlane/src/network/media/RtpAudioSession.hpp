@@ -13,17 +13,19 @@
 
 class QTimer;
 class QUdpSocket;
+struct OpusDecoder;
+struct OpusEncoder;
 
 namespace vorlane {
 
 struct SipMediaStatistics;
 
-// One call's audio stream over RTP: 20 ms G.711 frames to the peer, received frames through a small
+// One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer, received frames through a small
 // jitter buffer, RFC 4733 telephone-events both ways, and the figures of the call statistics.
 // Lives on the network thread; statistics() may be read from any thread.
 class RtpAudioSession final : public QObject {
 public:
-    enum class Codec { Pcmu, Pcma };
+    enum class Codec { Pcmu, Pcma, Opus };
 
     explicit RtpAudioSession(const QHostAddress &bindAddress, QObject *parent = nullptr);
     ~RtpAudioSession() override;
@@ -58,6 +60,10 @@ private:
     void sendAudio();
     void sendToneStep();
     void playout();
+    [[nodiscard]] int samplesPerFrame() const { return m_clockRate / 50; }
+    QByteArray encode(const std::vector<std::int16_t> &samples);
+    std::vector<std::int16_t> decode(const char *data, int size);
+    void releaseCodecs();
 
     const QHostAddress m_bindAddress;
     QUdpSocket *m_socket = nullptr;
@@ -66,6 +72,9 @@ private:
     quint16 m_remotePort = 0;
     int m_payloadType = 0;
     Codec m_codec = Codec::Pcmu;
+    int m_clockRate = 8000;
+    OpusEncoder *m_encoder = nullptr;
+    OpusDecoder *m_decoder = nullptr;
     int m_eventType = -1;
     bool m_send = true, m_receive = true;
 

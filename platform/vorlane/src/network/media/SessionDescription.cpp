@@ -47,7 +47,8 @@ MediaDirection directionOf(unsigned mode) {
 }
 
 bool isAudioCodec(const Format &format) {
-    return format.clockRate == 8000 && (iequals(format.encoding, "PCMU") || iequals(format.encoding, "PCMA"));
+    return (format.clockRate == 8000 && (iequals(format.encoding, "PCMU") || iequals(format.encoding, "PCMA"))) ||
+           (format.clockRate == 48000 && iequals(format.encoding, "opus"));
 }
 
 } // namespace
@@ -106,7 +107,9 @@ std::string write(const LocalAudio &audio) {
         out << ' ' << format.payloadType;
     out << "\r\n";
     for (const auto &format : audio.formats) {
-        out << "a=rtpmap:" << format.payloadType << ' ' << format.encoding << '/' << format.clockRate << "\r\n";
+        // Opus always names two channels (RFC 7587); the stream may still be mono.
+        out << "a=rtpmap:" << format.payloadType << ' ' << format.encoding << '/' << format.clockRate
+            << (iequals(format.encoding, "opus") ? "/2" : "") << "\r\n";
         if (iequals(format.encoding, "telephone-event"))
             out << "a=fmtp:" << format.payloadType << " 0-15\r\n";
     }
@@ -116,7 +119,11 @@ std::string write(const LocalAudio &audio) {
 }
 
 const std::vector<Format> &supportedFormats() {
-    static const std::vector<Format> formats{{0, "PCMU", 8000}, {8, "PCMA", 8000}, {101, "telephone-event", 8000}};
+    static const std::vector<Format> formats{{96, "opus", 48000},
+                                             {0, "PCMU", 8000},
+                                             {8, "PCMA", 8000},
+                                             {101, "telephone-event", 8000},
+                                             {102, "telephone-event", 48000}};
     return formats;
 }
 
@@ -127,9 +134,9 @@ std::optional<Format> chooseCodec(const std::vector<Format> &offered) {
     return std::nullopt;
 }
 
-std::optional<Format> telephoneEvent(const std::vector<Format> &offered) {
+std::optional<Format> telephoneEvent(const std::vector<Format> &offered, int clockRate) {
     for (const auto &format : offered)
-        if (iequals(format.encoding, "telephone-event") && format.clockRate == 8000)
+        if (iequals(format.encoding, "telephone-event") && format.clockRate == clockRate)
             return format;
     return std::nullopt;
 }

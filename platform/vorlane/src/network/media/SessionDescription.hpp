@@ -46,6 +46,7 @@ std::string write(const LocalAudio &audio);
 const std::vector<Format> &supportedFormats();
 // The first audio codec of `offered` this side supports; nothing when none.
 std::optional<Format> chooseCodec(const std::vector<Format> &offered);
-std::optional<Format> telephoneEvent(const std::vector<Format> &offered);
+// The telephone-events of `offered` at the clock rate of the chosen codec.
+std::optional<Format> telephoneEvent(const std::vector<Format> &offered, int clockRate);
 
 } // namespace vorlane::sdp

@@ -413,14 +413,17 @@ SipTransport::MediaSession *SipTransport::sessionFor(const SipMessage &message) 
 void SipTransport::useRemote(MediaSession &session, const sdp::RemoteAudio &remote) {
     session.remote = remote.direction;
     const auto codec = sdp::chooseCodec(remote.formats);
-    const auto event = sdp::telephoneEvent(remote.formats);
+    const auto event = codec ? sdp::telephoneEvent(remote.formats, codec->clockRate) : std::nullopt;
     session.telephoneEvents = event.has_value();
     if (codec) {
         session.rtp->setFormat(codec->payloadType,
-                               iequals(codec->encoding, "PCMA") ? RtpAudioSession::Codec::Pcma
-                                                                : RtpAudioSession::Codec::Pcmu,
+                               iequals(codec->encoding, "opus")   ? RtpAudioSession::Codec::Opus
+                               : iequals(codec->encoding, "PCMA") ? RtpAudioSession::Codec::Pcma
+                                                                  : RtpAudioSession::Codec::Pcmu,
                                event ? event->payloadType : -1);
         session.rtp->setRemote(QHostAddress(QString::fromStdString(remote.address)), quint16(remote.port));
+        logMessage("audio in " + wire::printable(codec->encoding) + '/' + std::to_string(codec->clockRate) + " with " +
+                   wire::printable(remote.address) + ':' + std::to_string(remote.port));
     } else {
         logWarning("no audio codec in common with the peer");
         session.rtp->setRemote(QHostAddress(), 0);
@@ -490,7 +493,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
             local.formats.push_back(*codec);
         else
             local.port = 0;
-        if (const auto event = sdp::telephoneEvent(session.remoteOffer->formats))
+        if (const auto event = codec ? sdp::telephoneEvent(session.remoteOffer->formats, codec->clockRate) : std::nullopt)
             local.formats.push_back(*event);
         if (local.formats.empty())
             local.formats.push_back(sdp::supportedFormats().front());
