@@ -280,8 +280,8 @@ void SipTransport::sendRequest(const SipMessage &original) {
         m_acks[message.callId] = Acknowledgement{message.cseq, text, *destination};
     } else if (message.method != "CANCEL" || !m_retransmissions.count(branch)) {
         m_retransmissions[branch] =
-            Retransmission{text, *destination, message.method == "INVITE", kT1Ms, m_clock.elapsed(),
-                           m_clock.elapsed() + kT1Ms};
+            Retransmission{text,          *destination, message.callId, message.method == "INVITE", kT1Ms,
+                           m_clock.elapsed(), m_clock.elapsed() + kT1Ms};
     }
     if (message.method == "BYE" || message.method == "CANCEL")
         m_acks.erase(message.callId);
@@ -292,7 +292,11 @@ void SipTransport::retransmit() {
     for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
         auto &pending = it->second;
         if (now - pending.startedMs > kGiveUpMs) {
+            // An INVITE nobody ever answered leaves no media behind.
+            const std::string unanswered = pending.invite ? pending.callId : std::string();
             it = m_retransmissions.erase(it);
+            if (!unanswered.empty())
+                closeMedia(unanswered);
             continue;
         }
         if (now >= pending.nextMs) {

@@ -58,6 +58,7 @@ private:
     struct Retransmission {
         std::string text;
         Destination to;
+        std::string callId;
         bool invite = false;
         int intervalMs = 0;
         qint64 startedMs = 0, nextMs = 0;
