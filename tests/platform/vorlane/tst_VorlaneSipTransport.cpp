@@ -13,6 +13,7 @@
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
@@ -149,6 +150,7 @@ private slots:
     void registers();
     void refreshesAndUnregisters();
     void twoCoresCallAndChat();
+    void encryptsWithSrtpWhenAsked();
     void callsSippPeer();
     void answersSippCall();
     void transferredByRefer();
@@ -270,6 +272,46 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
     QVERIFY(room);
     room->createMessageFromUtf8("Grüße über echtes SIP")->send();
     QVERIFY(both([&] { return bob.watch->texts == QStringList{QStringLiteral("Grüße über echtes SIP")}; }));
+}
+
+void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+    QVERIFY(startServer(server));
+    RealPeer alice, bob;
+    QVERIFY(alice.start() && bob.start());
+    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
+    QVERIFY(bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2")));
+    alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+    alice.core()->setMediaEncryptionMandatory(true);
+
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
+                                                      nullptr);
+    QVERIFY(call);
+    const auto both = [&](const std::function<bool()> &done) {
+        return QTest::qWaitFor(
+            [&] {
+                alice.peer->iterate();
+                bob.peer->iterate();
+                return done();
+            },
+            10000);
+    };
+    QVERIFY(both([&] { return bob.watch->incoming != nullptr; }));
+    QCOMPARE(bob.watch->incoming->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    QCOMPARE(bob.watch->incoming->accept(), 0);
+    // Packets count only once they pass SRTP authentication.
+    QVERIFY(both([&] {
+        const auto sent = call->getStats(vorlane::StreamType::Audio);
+        const auto received = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
+        return sent && received && sent->getReceivedPackets() > 10 && received->getReceivedPackets() > 10;
+    }));
+    QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    QCOMPARE(call->sendDtmf('7'), 0);
+    QVERIFY(both([&] { return bob.watch->dtmfs == QStringLiteral("7"); }));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneSipTransport::callsSippPeer() {

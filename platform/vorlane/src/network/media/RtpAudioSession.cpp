@@ -5,12 +5,14 @@
 
 #include <QRandomGenerator>
 #include <opus.h>
+#include <srtp2/srtp.h>
 
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 
 namespace vorlane {
@@ -20,6 +22,24 @@ namespace {
 constexpr int kFrameMs = 20;
 constexpr int kMaxOpusPacket = 1500;
 constexpr int kMaxOpusFrame = 48000 * 120 / 1000;
+constexpr size_t kSrtpKeyLength = 30;
+
+srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { srtp_init(); });
+    if (key.size() != kSrtpKeyLength)
+        return nullptr;
+    srtp_policy_t policy;
+    std::memset(&policy, 0, sizeof(policy));
+    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtp);
+    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtcp);
+    policy.ssrc.type = direction;
+    std::string material = key;
+    policy.key = reinterpret_cast<unsigned char *>(material.data());
+    policy.window_size = 128;
+    srtp_t session = nullptr;
+    return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
+}
 constexpr int kMinPacket = 12;
 constexpr int kPrebufferFrames = 3;
 constexpr int kMaxBufferedFrames = 25;
@@ -58,6 +78,32 @@ RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *paren
 RtpAudioSession::~RtpAudioSession() {
     close();
     releaseCodecs();
+    releaseKeys();
+}
+
+void RtpAudioSession::releaseKeys() {
+    if (m_protect)
+        srtp_dealloc(m_protect);
+    if (m_unprotect)
+        srtp_dealloc(m_unprotect);
+    m_protect = nullptr;
+    m_unprotect = nullptr;
+}
+
+bool RtpAudioSession::setKeys(const std::string &sending, const std::string &receiving) {
+    srtp_t protect = createSrtp(sending, ssrc_any_outbound);
+    srtp_t unprotect = createSrtp(receiving, ssrc_any_inbound);
+    if (!protect || !unprotect) {
+        if (protect)
+            srtp_dealloc(protect);
+        if (unprotect)
+            srtp_dealloc(unprotect);
+        return false;
+    }
+    releaseKeys();
+    m_protect = protect;
+    m_unprotect = unprotect;
+    return true;
 }
 
 void RtpAudioSession::releaseCodecs() {
@@ -225,6 +271,13 @@ void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t tim
     write32(packet.data() + 4, timestamp);
     write32(packet.data() + 8, m_ssrc);
     packet += payload;
+    if (m_protect) {
+        int length = int(packet.size());
+        packet.resize(length + SRTP_MAX_TRAILER_LEN);
+        if (srtp_protect(m_protect, packet.data(), &length) != srtp_err_status_ok)
+            return;
+        packet.truncate(length);
+    }
     if (m_socket->writeDatagram(packet, m_remote, m_remotePort) > 0) {
         std::lock_guard lock(m_statsMutex);
         ++m_sentPackets;
@@ -294,14 +347,24 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
         return;
     if (packet.size() < kMinPacket || (std::uint8_t(packet[0]) >> 6) != 2)
         return;
-    const char *data = packet.constData();
+    QByteArray clear = packet;
+    if (m_unprotect) {
+        // Packets that fail authentication are dropped unseen.
+        int length = int(clear.size());
+        if (srtp_unprotect(m_unprotect, clear.data(), &length) != srtp_err_status_ok)
+            return;
+        clear.truncate(length);
+        if (clear.size() < kMinPacket)
+            return;
+    }
+    const char *data = clear.constData();
     int offset = kMinPacket + 4 * (data[0] & 0x0f);
     if (data[0] & 0x10) {
-        if (packet.size() < offset + 4)
+        if (clear.size() < offset + 4)
             return;
         offset += 4 + 4 * read16(data + offset + 2);
     }
-    int end = int(packet.size());
+    int end = int(clear.size());
     if (data[0] & 0x20)
         end -= std::uint8_t(data[end - 1]);
     if (offset > end)

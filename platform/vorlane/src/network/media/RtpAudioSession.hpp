@@ -15,6 +15,7 @@ class QTimer;
 class QUdpSocket;
 struct OpusDecoder;
 struct OpusEncoder;
+struct srtp_ctx_t_;
 
 namespace vorlane {
 
@@ -37,6 +38,9 @@ public:
     void setFormat(int payloadType, Codec codec, int telephoneEventType);
     // Whether this side sends and whether it plays what arrives (a held side does neither or one).
     void setDirection(bool send, bool receive);
+    // Protects the stream with SRTP (AES_CM_128_HMAC_SHA1_80): the 30-byte master key and salt this side
+    // sends with and the peer's. False when the keys are unusable; the stream then stays as it was.
+    bool setKeys(const std::string &sending, const std::string &receiving);
     // Queues a telephone-event; played after the one in progress.
     void sendDtmf(char tone, int durationMs);
     // Stops sending and releases the port.
@@ -64,6 +68,7 @@ private:
     QByteArray encode(const std::vector<std::int16_t> &samples);
     std::vector<std::int16_t> decode(const char *data, int size);
     void releaseCodecs();
+    void releaseKeys();
 
     const QHostAddress m_bindAddress;
     QUdpSocket *m_socket = nullptr;
@@ -75,6 +80,8 @@ private:
     int m_clockRate = 8000;
     OpusEncoder *m_encoder = nullptr;
     OpusDecoder *m_decoder = nullptr;
+    srtp_ctx_t_ *m_protect = nullptr;
+    srtp_ctx_t_ *m_unprotect = nullptr;
     int m_eventType = -1;
     bool m_send = true, m_receive = true;
 

@@ -2,9 +2,12 @@
 
 #include "core/Text.hpp"
 
+#include <QByteArray>
+
 #include <sofia-sip/sdp.h>
 #include <sofia-sip/su_alloc.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -44,6 +47,32 @@ MediaDirection directionOf(unsigned mode) {
     default:
         return MediaDirection::SendRecv;
     }
+}
+
+constexpr const char *kCryptoSuite = "AES_CM_128_HMAC_SHA1_80";
+constexpr size_t kCryptoKeyLength = 30;
+
+// "<tag> AES_CM_128_HMAC_SHA1_80 inline:<base64>[|lifetime][|mki]" to its tag and key.
+bool readCrypto(const std::string &value, int *tag, std::string *key) {
+    const auto first = value.find(' ');
+    if (first == std::string::npos)
+        return false;
+    const auto second = value.find(' ', first + 1);
+    const std::string suite = value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (suite != kCryptoSuite || second == std::string::npos)
+        return false;
+    std::string params = value.substr(second + 1);
+    if (params.rfind("inline:", 0) != 0)
+        return false;
+    params = params.substr(7, params.find_first_of("| ;", 7) == std::string::npos ? std::string::npos
+                                                                                   : params.find_first_of("| ;", 7) - 7);
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(params),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != qsizetype(kCryptoKeyLength))
+        return false;
+    *tag = std::atoi(value.substr(0, first).c_str());
+    *key = decoded.decoded.toStdString();
+    return true;
 }
 
 bool isAudioCodec(const Format &format) {
@@ -91,6 +120,11 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
     for (const sdp_rtpmap_t *map = stream->m_rtpmaps; map; map = map->rm_next)
         audio.formats.push_back({int(map->rm_pt), map->rm_encoding ? map->rm_encoding : "", int(map->rm_rate)});
     audio.direction = stream->m_rejected ? MediaDirection::Inactive : directionOf(stream->m_mode);
+    if (stream->m_proto == sdp_proto_srtp)
+        for (const sdp_attribute_t *attribute = stream->m_attributes; attribute; attribute = attribute->a_next)
+            if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
+                readCrypto(attribute->a_value, &audio.cryptoTag, &audio.cryptoKey))
+                break;
     return audio;
 }
 
@@ -102,7 +136,7 @@ std::string write(const LocalAudio &audio) {
         << "s=-\r\n"
         << "c=IN IP4 " << audio.address << "\r\n"
         << "t=0 0\r\n"
-        << "m=audio " << audio.port << " RTP/AVP";
+        << "m=audio " << audio.port << (audio.cryptoKey.empty() ? " RTP/AVP" : " RTP/SAVP");
     for (const auto &format : audio.formats)
         out << ' ' << format.payloadType;
     out << "\r\n";
@@ -113,6 +147,9 @@ std::string write(const LocalAudio &audio) {
         if (iequals(format.encoding, "telephone-event"))
             out << "a=fmtp:" << format.payloadType << " 0-15\r\n";
     }
+    if (!audio.cryptoKey.empty())
+        out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite << " inline:"
+            << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
     out << "a=ptime:20\r\n"
         << "a=" << directionText(audio.direction) << "\r\n";
     return out.str();

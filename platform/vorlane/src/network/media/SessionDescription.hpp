@@ -23,6 +23,9 @@ struct RemoteAudio {
     std::vector<Format> formats; // in the peer's order of preference
     MediaDirection direction = MediaDirection::SendRecv;
     bool video = false;
+    // SRTP master key and salt (30 bytes) of an AES_CM_128_HMAC_SHA1_80 crypto line; empty for plain RTP.
+    std::string cryptoKey;
+    int cryptoTag = 1;
 };
 
 // Reads a peer's description with the protocol stack's parser; nothing, with the reason, when it is
@@ -39,6 +42,8 @@ struct LocalAudio {
     int port = 0;
     std::vector<Format> formats;
     MediaDirection direction = MediaDirection::SendRecv;
+    std::string cryptoKey; // non-empty: RTP/SAVP with this master key and salt
+    int cryptoTag = 1;
 };
 std::string write(const LocalAudio &audio);
 

@@ -471,8 +471,11 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     if (it == m_media.end())
         return;
     auto &session = it->second;
-    if (media_description::read(message.body).video)
+    const auto wanted = media_description::read(message.body);
+    if (wanted.video)
         logMessage("video stays off on this network; only audio is offered");
+    if (wanted.encryption != MediaEncryption::None && wanted.encryption != MediaEncryption::SRTP)
+        logMessage("only SRTP encrypts media on this network");
     if (!session.rtp) {
         session.rtp = new RtpAudioSession(m_bindAddress, this);
         if (!session.rtp->open()) {
@@ -490,8 +493,19 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     local.address = advertisedFor(peer).toString().toStdString();
     local.port = session.rtp->localPort();
     local.direction = session.local;
+    const bool secure = wanted.encryption == MediaEncryption::SRTP || (session.remoteOffer && !session.remoteOffer->cryptoKey.empty());
+    if (secure && session.localKey.empty()) {
+        session.localKey.resize(30);
+        for (auto &byte : session.localKey)
+            byte = char(QRandomGenerator::system()->bounded(256));
+    }
+    if (secure)
+        local.cryptoKey = session.localKey;
     if (session.remoteOffer) {
         // The answer: the first codec of the offer this side has, and telephone-events when offered.
+        local.cryptoTag = session.remoteOffer->cryptoTag;
+        if (session.remoteOffer->cryptoKey.empty())
+            local.cryptoKey.clear();
         const auto codec = sdp::chooseCodec(session.remoteOffer->formats);
         if (codec)
             local.formats.push_back(*codec);
@@ -502,6 +516,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         if (local.formats.empty())
             local.formats.push_back(sdp::supportedFormats().front());
         useRemote(session, *session.remoteOffer);
+        if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
+            logWarning("the peer's SRTP keys are unusable");
         session.remoteOffer.reset();
     } else {
         local.formats = sdp::supportedFormats();
@@ -527,8 +543,11 @@ void SipTransport::incomingBody(SipMessage &message) {
     if (!found)
         return;
     auto &session = *found;
-    // The core sees the stream's direction; addresses and codecs stay here.
-    const std::string forCore = media_description::write("-", 1, remote->direction);
+    // The core sees the stream's direction and whether it is encrypted; addresses, codecs and keys stay here.
+    media_description::Session seen;
+    if (!remote->cryptoKey.empty())
+        seen.encryption = MediaEncryption::SRTP;
+    const std::string forCore = media_description::write("-", 1, remote->direction, seen);
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
         message.body = forCore;
         return; // the same description again (a retransmission, or the 200 after a 183)
@@ -537,6 +556,12 @@ void SipTransport::incomingBody(SipMessage &message) {
     if (session.localOfferPending && session.rtp) {
         session.localOfferPending = false;
         useRemote(session, *remote);
+        if (!session.localKey.empty() && !remote->cryptoKey.empty()) {
+            if (!session.rtp->setKeys(session.localKey, remote->cryptoKey))
+                logWarning("the peer's SRTP keys are unusable");
+        } else if (!session.localKey.empty()) {
+            logWarning("the peer answered SRTP with plain RTP");
+        }
     } else {
         session.remoteOffer = *remote;
     }

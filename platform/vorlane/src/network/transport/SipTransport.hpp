@@ -86,6 +86,7 @@ private:
         MediaDirection remote = MediaDirection::SendRecv;
         bool telephoneEvents = false;
         bool confirmed = false;
+        std::string localKey; // SRTP master key and salt this side sends with, once asked for
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
