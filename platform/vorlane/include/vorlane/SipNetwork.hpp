@@ -47,6 +47,12 @@ public:
         (void)out;
         return false;
     }
+    // A meeting the network's conference server hosts at that address: true, with its subject.
+    [[nodiscard]] virtual bool findMeeting(const std::string &uri, std::string &subject) const {
+        (void)uri;
+        (void)subject;
+        return false;
+    }
 };
 
 } // namespace vorlane
