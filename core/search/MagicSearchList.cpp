@@ -62,6 +62,9 @@ MagicSearchList::MagicSearchList(QObject *parent)
 
 MagicSearchList::~MagicSearchList() {
     checkMainThread(QStringLiteral("~") + nameOfClass());
+    // Emptied while this class still exists: the base would announce it when only the base is left.
+    disconnect(this, nullptr, this, nullptr);
+    clearData();
     m_modelConnection.reset();
     m_coreModelConnection.reset();
     if (m_magicSearch)
@@ -234,10 +237,25 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
     return contacts;
 }
 
-void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
+void MagicSearchList::disconnectContacts() {
     for (const auto &item : std::as_const(m_list))
         if (item)
             disconnect(item.get(), nullptr, this, nullptr);
+}
+
+void MagicSearchList::clearData() {
+    disconnectContacts();
+    ListProxy::clearData();
+}
+
+bool MagicSearchList::remove(QObject *itemToRemove) {
+    if (itemToRemove)
+        disconnect(itemToRemove, nullptr, this, nullptr);
+    return ListProxy::remove(itemToRemove);
+}
+
+void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
+    disconnectContacts();
     qDebug().noquote() << logFormat().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
     ListProxy::resetData<FriendCore>(contacts);
     for (const auto &contact : contacts)

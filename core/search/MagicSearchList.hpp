@@ -64,6 +64,10 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    // Contacts that leave the list no longer reach it.
+    void clearData() override;
+    bool remove(QObject *itemToRemove) override;
+    using ListProxy::remove;
     void add(const QSharedPointer<FriendCore> &contact);
     void connectContact(FriendCore *contact);
 
@@ -87,6 +91,7 @@ private:
     void onModelReady(const std::shared_ptr<MagicSearchModel> &model);
     void onCreatedInCore(const QSharedPointer<FriendCore> &contact);
     void markAddressesStale() { m_addressIndexStale = true; }
+    void disconnectContacts();
     void indexRows(int first, int last) const;
     void ensureAddressIndex() const;
 

@@ -159,6 +159,8 @@ void MagicSearchProxy::connectHideProxy() {
     SortFilterList *rows = m_sortFilterList;
     connect(hide, &LimitProxy::countChanged, rows, [rows]() { rows->invalidate(); });
     connect(hide, &QAbstractItemModel::modelReset, rows, [rows]() { rows->invalidate(); });
+    // A re-filtered hide proxy changes its rows through a layout change, without a count signal.
+    connect(hide, &QAbstractItemModel::layoutChanged, rows, [rows]() { rows->invalidate(); });
 }
 
 MagicSearchList *MagicSearchProxy::getListModel() const {
