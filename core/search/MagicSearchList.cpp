@@ -31,6 +31,11 @@ std::shared_ptr<const vorlane::Address> ownAddress(const std::shared_ptr<vorlane
     return params ? params->getIdentityAddress() : nullptr;
 }
 
+const void *libraryFriendOf(const FriendCore &contact) {
+    const auto model = contact.getFriendModel();
+    return model ? model->getLibraryObject().get() : nullptr;
+}
+
 bool isOwn(const std::shared_ptr<const vorlane::Address> &own, const std::shared_ptr<const vorlane::Address> &address) {
     return own && address && own->weakEqual(address);
 }
@@ -268,6 +273,7 @@ void MagicSearchList::connectContact(FriendCore *contact) {
     connect(contact, &FriendCore::removed, this, qOverload<QObject *>(&ListProxy::remove));
     connect(contact, &FriendCore::starredChanged, this, &MagicSearchList::friendStarredChanged);
     connect(contact, &FriendCore::allAddressesChanged, this, &MagicSearchList::markAddressesStale);
+    connect(contact, &FriendCore::defaultAddressChanged, this, &MagicSearchList::markAddressesStale);
 }
 
 void MagicSearchList::add(const QSharedPointer<FriendCore> &contact) {
@@ -278,19 +284,13 @@ void MagicSearchList::add(const QSharedPointer<FriendCore> &contact) {
 }
 
 void MagicSearchList::onCreatedInCore(const QSharedPointer<FriendCore> &contact) {
+    // Every contact of a loaded friend list is announced: a scan per contact would be quadratic.
+    ensureAddressIndex();
     const QString address = contact->getDefaultAddress();
-    const auto model = contact->getFriendModel();
-    const auto libraryFriend = model ? model->getLibraryObject() : nullptr;
-    for (const auto &item : std::as_const(m_list)) {
-        const auto *listed = qobject_cast<FriendCore *>(item.get());
-        if (!listed)
-            continue;
-        if (!address.isEmpty() && listed->getDefaultAddress() == address)
-            return;
-        const auto listedModel = listed->getFriendModel();
-        if (libraryFriend && listedModel && listedModel->getLibraryObject() == libraryFriend)
-            return;
-    }
+    if (!address.isEmpty() && m_defaultAddresses.contains(address))
+        return;
+    if (const void *libraryFriend = libraryFriendOf(*contact); libraryFriend && m_libraryFriends.contains(libraryFriend))
+        return;
     add(contact);
     auto *handle = new FriendGui(contact);
     // Queued receivers only read the contact: the handle goes once they have run.
@@ -312,6 +312,10 @@ void MagicSearchList::indexRows(int first, int last) const {
         const FriendCore *contact = getCoreAt(row);
         if (!contact)
             continue;
+        if (const QString address = contact->getDefaultAddress(); !address.isEmpty())
+            m_defaultAddresses.insert(address);
+        if (const void *libraryFriend = libraryFriendOf(*contact))
+            m_libraryFriends.insert(libraryFriend);
         for (const QVariant &entry : contact->getAllAddresses()) {
             const QString address = entry.toMap().value(kAddressKey).toString();
             if (!m_addressIndex.contains(address))
@@ -325,6 +329,8 @@ void MagicSearchList::ensureAddressIndex() const {
         return;
     m_addressIndex.clear();
     m_addressIndex.reserve(m_list.size());
+    m_defaultAddresses.clear();
+    m_libraryFriends.clear();
     m_addressIndexStale = false;
     indexRows(0, int(m_list.size()) - 1);
 }

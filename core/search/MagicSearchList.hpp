@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <atomic>
@@ -109,7 +110,10 @@ private:
     std::atomic<quint64> m_startedSerial = 0; // library thread
 
     // Address → first row with it, kept with the rows; rebuilt on demand after a reset, a removal or an edit.
+    // With it, the default addresses and library friends of the rows, to know a contact created elsewhere.
     mutable QHash<QString, int> m_addressIndex;
+    mutable QSet<QString> m_defaultAddresses;
+    mutable QSet<const void *> m_libraryFriends;
     mutable bool m_addressIndexStale = false;
 
     std::shared_ptr<MagicSearchModel> m_magicSearch;

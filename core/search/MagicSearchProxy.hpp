@@ -15,6 +15,8 @@ class MagicSearchList;
 // search text; section proxies name it as parentProxy and share its list, so one search fills every section.
 class MagicSearchProxy : public LimitProxy {
     Q_OBJECT
+    // Enums by their scope only (MagicSearchProxy.FilteringTypes.App): the shared enums all have a None.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(QString searchText READ getSearchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(int sourceFlags READ getSourceFlags WRITE setSourceFlags NOTIFY sourceFlagsChanged)
     Q_PROPERTY(int maxResults READ getMaxResults WRITE setMaxResults NOTIFY maxResultsChanged)
