@@ -36,6 +36,27 @@ const void *libraryFriendOf(const FriendCore &contact) {
     return model ? model->getLibraryObject().get() : nullptr;
 }
 
+QString addressOf(const QVariant &entry) {
+    return entry.toMap().value(kAddressKey).toString();
+}
+
+// Appends the texts of the contact's allAddresses, in their order (its numbers without those that are the user
+// part of one of its addresses, then its addresses), read without building the entries again.
+void appendAddressTexts(const FriendCore &contact, QList<QString> &texts) {
+    const QVariantList numbers = contact.getPhoneNumbers();
+    const QVariantList sipAddresses = contact.getAddresses();
+    if (!numbers.isEmpty()) {
+        QStringList users;
+        for (const QVariant &entry : sipAddresses)
+            users << Utils::getUsername(addressOf(entry));
+        for (const QVariant &entry : numbers)
+            if (const QString number = addressOf(entry); !users.contains(number))
+                texts << number;
+    }
+    for (const QVariant &entry : sipAddresses)
+        texts << addressOf(entry);
+}
+
 bool isOwn(const std::shared_ptr<const vorlane::Address> &own, const std::shared_ptr<const vorlane::Address> &address) {
     return own && address && own->weakEqual(address);
 }
@@ -58,7 +79,8 @@ MagicSearchList::MagicSearchList(QObject *parent)
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MagicSearchList::markAddressesStale);
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         // Appended rows only add entries; rows inserted before others shift every later row.
-        if (!m_addressIndexStale && last == rowCount() - 1)
+        const bool inOrder = m_rowFirstAddress.isEmpty() ? first == 0 : m_rowFirstAddress.size() == first + 1;
+        if (!m_addressIndexStale && inOrder && last == rowCount() - 1)
             indexRows(first, last);
         else
             m_addressIndexStale = true;
@@ -270,10 +292,14 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
 void MagicSearchList::connectContact(FriendCore *contact) {
     if (!contact)
         return;
+    // Made for every row of a result: the two without arguments by index, which allocates less.
+    static const int starred = FriendCore::staticMetaObject.indexOfSignal("starredChanged()");
+    static const int addresses = FriendCore::staticMetaObject.indexOfSignal("allAddressesChanged()");
+    static const int starredHere = MagicSearchList::staticMetaObject.indexOfSignal("friendStarredChanged()");
+    static const int addressesHere = MagicSearchList::staticMetaObject.indexOfSlot("markAddressesStale()");
     connect(contact, &FriendCore::removed, this, qOverload<QObject *>(&ListProxy::remove));
-    connect(contact, &FriendCore::starredChanged, this, &MagicSearchList::friendStarredChanged);
-    connect(contact, &FriendCore::allAddressesChanged, this, &MagicSearchList::markAddressesStale);
-    connect(contact, &FriendCore::defaultAddressChanged, this, &MagicSearchList::markAddressesStale);
+    QMetaObject::connect(contact, starred, this, starredHere);
+    QMetaObject::connect(contact, addresses, this, addressesHere);
 }
 
 void MagicSearchList::add(const QSharedPointer<FriendCore> &contact) {
@@ -304,23 +330,35 @@ void MagicSearchList::onCreatedInCore(const QSharedPointer<FriendCore> &contact)
 FriendCore *MagicSearchList::getCoreAt(int row) const {
     if (row < 0 || row >= m_list.size())
         return nullptr;
-    return qobject_cast<FriendCore *>(m_list.at(row).get());
+    // Orderings call this for every comparison: no cast through the meta-object.
+    return static_cast<FriendCore *>(m_list.at(row).get());
+}
+
+MagicSearchList::AddressRange MagicSearchList::getAddressesAt(int row) const {
+    ensureAddressIndex();
+    if (row < 0 || row + 1 >= m_rowFirstAddress.size())
+        return {};
+    const QString *texts = m_addressTexts.constData();
+    return {texts + m_rowFirstAddress.at(row), texts + m_rowFirstAddress.at(row + 1)};
 }
 
 void MagicSearchList::indexRows(int first, int last) const {
+    // Rows are indexed in order: the texts of row r start at m_rowFirstAddress[r], the last entry closes them.
+    if (m_rowFirstAddress.isEmpty())
+        m_rowFirstAddress.append(0);
     for (int row = first; row <= last; ++row) {
-        const FriendCore *contact = getCoreAt(row);
-        if (!contact)
-            continue;
-        if (const QString address = contact->getDefaultAddress(); !address.isEmpty())
-            m_defaultAddresses.insert(address);
-        if (const void *libraryFriend = libraryFriendOf(*contact))
-            m_libraryFriends.insert(libraryFriend);
-        for (const QVariant &entry : contact->getAllAddresses()) {
-            const QString address = entry.toMap().value(kAddressKey).toString();
-            if (!m_addressIndex.contains(address))
-                m_addressIndex.insert(address, row);
+        if (const FriendCore *contact = getCoreAt(row)) {
+            if (const QString address = contact->getDefaultAddress(); !address.isEmpty())
+                m_defaultAddresses.insert(address);
+            if (const void *libraryFriend = libraryFriendOf(*contact))
+                m_libraryFriends.insert(libraryFriend);
+            const qsizetype start = m_addressTexts.size();
+            appendAddressTexts(*contact, m_addressTexts);
+            for (qsizetype i = start; i < m_addressTexts.size(); ++i)
+                if (!m_addressIndex.contains(m_addressTexts.at(i)))
+                    m_addressIndex.insert(m_addressTexts.at(i), row);
         }
+        m_rowFirstAddress.append(int(m_addressTexts.size()));
     }
 }
 
@@ -331,6 +369,10 @@ void MagicSearchList::ensureAddressIndex() const {
     m_addressIndex.reserve(m_list.size());
     m_defaultAddresses.clear();
     m_libraryFriends.clear();
+    m_addressTexts.clear();
+    m_addressTexts.reserve(m_list.size());
+    m_rowFirstAddress.clear();
+    m_rowFirstAddress.reserve(m_list.size() + 1);
     m_addressIndexStale = false;
     indexRows(0, int(m_list.size()) - 1);
 }

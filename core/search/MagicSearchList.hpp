@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <list>
 #include <memory>
@@ -41,7 +42,7 @@ public:
 
     void setSelf(const QSharedPointer<MagicSearchList> &me);
 
-    [[nodiscard]] QString getSearchText() const { return m_searchText; }
+    [[nodiscard]] const QString &getSearchText() const { return m_searchText; }
     // An empty text empties the list; any other text (even the same again) starts a search.
     void setSearchText(const QString &text);
     [[nodiscard]] int getSourceFlags() const { return m_sourceFlags; }
@@ -56,8 +57,16 @@ public:
     // The first listed contact with the address among its allAddresses (exact text), and its row.
     [[nodiscard]] QSharedPointer<FriendCore> findFriendByAddress(const QString &address) const;
     [[nodiscard]] int findFriendIndexByAddress(const QString &address) const;
-    // The contact of a row, or null.
+    // The contact of a row, or null. The list holds contacts only (setResults, add).
     [[nodiscard]] FriendCore *getCoreAt(int row) const;
+    // The address texts of a row's allAddresses, in order; kept with the address index.
+    struct AddressRange {
+        const QString *first = nullptr;
+        const QString *last = nullptr;
+        [[nodiscard]] const QString *begin() const { return first; }
+        [[nodiscard]] const QString *end() const { return last; }
+    };
+    [[nodiscard]] AddressRange getAddressesAt(int row) const;
 
     // Library thread: the contacts of a search's results, in their order (see the conversion rules in the
     // source). Skips the default account's own address unless showMe is set.
@@ -88,10 +97,12 @@ signals:
     void resultsProcessed();
     void initialized();
 
+private slots:
+    void markAddressesStale() { m_addressIndexStale = true; }
+
 private:
     void onModelReady(const std::shared_ptr<MagicSearchModel> &model);
     void onCreatedInCore(const QSharedPointer<FriendCore> &contact);
-    void markAddressesStale() { m_addressIndexStale = true; }
     void disconnectContacts();
     void indexRows(int first, int last) const;
     void ensureAddressIndex() const;
@@ -114,6 +125,8 @@ private:
     mutable QHash<QString, int> m_addressIndex;
     mutable QSet<QString> m_defaultAddresses;
     mutable QSet<const void *> m_libraryFriends;
+    mutable QList<QString> m_addressTexts;
+    mutable QList<int> m_rowFirstAddress;
     mutable bool m_addressIndexStale = false;
 
     std::shared_ptr<MagicSearchModel> m_magicSearch;

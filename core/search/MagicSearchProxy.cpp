@@ -26,8 +26,11 @@ bool isStoredLike(const FriendCore &contact) {
 class MagicSearchProxy::SortFilterList : public SortFilterProxy {
 public:
     explicit SortFilterList(MagicSearchList *list)
-        : SortFilterProxy(list, Qt::AscendingOrder)
-        , m_list(list) {}
+        : SortFilterProxy(list)
+        , m_list(list) {
+        // Sorted once this class's order is in place: the base's would read every row's handle.
+        sort(0, Qt::AscendingOrder);
+    }
 
     [[nodiscard]] FriendCore *getItemAtSource(int row) const { return m_list->getCoreAt(row); }
 
@@ -52,7 +55,7 @@ protected:
             else if (!(m_filterType & kOther) || contact->getIsStored() || isLdap)
                 return false;
         }
-        return !isShownByHideProxy(*contact);
+        return !isShownByHideProxy(sourceRow);
     }
 
     [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override {
@@ -74,14 +77,14 @@ protected:
     }
 
 private:
-    [[nodiscard]] bool isShownByHideProxy(const FriendCore &contact) const {
+    [[nodiscard]] bool isShownByHideProxy(int sourceRow) const {
         const MagicSearchProxy *hide = m_hideListProxy.data();
         MagicSearchList *hideList = hide ? hide->getListModel() : nullptr;
         if (!hideList)
             return false;
         const SortFilterList *hideRows = hide->m_sortFilterList;
-        for (const QVariant &entry : contact.getAllAddresses()) {
-            const int row = hideList->findFriendIndexByAddress(entry.toMap().value(QStringLiteral("address")).toString());
+        for (const QString &address : m_list->getAddressesAt(sourceRow)) {
+            const int row = hideList->findFriendIndexByAddress(address);
             if (row >= 0 && hideRows->mapFromSource(hideList->index(row, 0)).isValid())
                 return true;
         }
@@ -147,8 +150,8 @@ void MagicSearchProxy::setList(const QSharedPointer<MagicSearchList> &list) {
                 m_sortFilterList->invalidate();
         },
         Qt::QueuedConnection);
+    // Unsorted, the rows keep the inner list's order: sorting them by row again would cost as much as its own.
     setSortFilterList(m_sortFilterList);
-    sort(0, Qt::AscendingOrder);
     delete previous;
 }
 
@@ -157,18 +160,14 @@ void MagicSearchProxy::connectHideProxy() {
     if (!hide)
         return;
     SortFilterList *rows = m_sortFilterList;
+    // The hide proxy announces every reset with countChanged as well: one re-filter for both.
     connect(hide, &LimitProxy::countChanged, rows, [rows]() { rows->invalidate(); });
-    connect(hide, &QAbstractItemModel::modelReset, rows, [rows]() { rows->invalidate(); });
     // A re-filtered hide proxy changes its rows through a layout change, without a count signal.
     connect(hide, &QAbstractItemModel::layoutChanged, rows, [rows]() { rows->invalidate(); });
 }
 
 MagicSearchList *MagicSearchProxy::getListModel() const {
     return m_sortFilterList ? qobject_cast<MagicSearchList *>(m_sortFilterList->sourceModel()) : nullptr;
-}
-
-bool MagicSearchProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    return left.row() < right.row();
 }
 
 // --- Properties ---------------------------------------------------------------------------------------------

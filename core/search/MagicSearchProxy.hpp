@@ -79,10 +79,6 @@ signals:
     void initialized();
     void resultsProcessed();
 
-protected:
-    // The inner list decides the order; rows stay in it.
-    [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-
 private:
     void onFriendCreated(int index, FriendGui *data);
     void connectHideProxy();

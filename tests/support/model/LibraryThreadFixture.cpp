@@ -57,8 +57,8 @@ bool LibraryThreadFixture::createFriendLists() const {
         connection = QObject::connect(
             m_model.get(), &CoreModel::friendListCreated, m_model.get(), [announced] { ++*announced; },
             Qt::DirectConnection);
-        ToolModel::getAppFriendList();
-        ToolModel::getLdapFriendList();
+        [[maybe_unused]] const auto app = ToolModel::getAppFriendList();
+        [[maybe_unused]] const auto ldap = ToolModel::getLdapFriendList();
     });
     const bool done = QTest::qWaitFor([&] { return *announced >= 2; }, 5000);
     run([&] { QObject::disconnect(connection); });

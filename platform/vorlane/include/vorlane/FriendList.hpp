@@ -61,6 +61,7 @@ public:
 private:
     friend class FriendEngine;
     friend class Friend;
+    friend class MagicSearchPrivate;
     std::unique_ptr<FriendListPrivate> d;
 };
 
