@@ -18,6 +18,8 @@
 #include "service/TolvarLiveChatService.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/TolvarSocialService.hpp"
+#include "service/ZarnithKeychain.hpp"
+#include "service/ZarnithSessionStore.hpp"
 #include "service/ZarnithSupervisor.hpp"
 #include <vorlane/Core.hpp>
 
@@ -57,6 +59,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(m_config.proxy);
 
+    ZarnithKeychain::setStorageFolder(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("secure-chat")));
+    m_store = new ZarnithSessionStore(this);
     m_social = new TolvarSocialService(this);
     m_liveChat = new TolvarLiveChatService(this);
     m_supervisor = new ZarnithSupervisor(this);

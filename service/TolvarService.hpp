@@ -24,6 +24,7 @@ class QJSEngine;
 class TolvarAssistant;
 class TolvarLiveChatService;
 class TolvarSocialService;
+class ZarnithSessionStore;
 class ZarnithSupervisor;
 
 // The client of the maker's business services and owner of their sub-services: the QML singleton
@@ -146,6 +147,13 @@ public:
     void setSession(const QJsonObject &session) { m_session = session; }
     // Resets the service at sign-out and before every new sign-in.
     void signOutCleanup(bool beforeSignIn);
+    // Writes the session file when the sign-in is remembered.
+    void saveSession();
+    // Restores the saved session unless its marker forbids it; runs once the VoIP core has started.
+    void restoreSession();
+    [[nodiscard]] bool isSignInRemembered() const { return m_remember; }
+    // The secure store of small secrets, owned by the service.
+    [[nodiscard]] ZarnithSessionStore *secureStore() const { return m_store; }
 
     // Sets `error`, clears `busy` and announces the change.
     void fail(const QString &text);
@@ -279,9 +287,16 @@ private:
     void directory(bool) {}
     void loadMessages() {}
     void refreshPresence() {}
-    void restoreSession() {}
-    void saveSession() {}
     void expireTyping() {}
+    // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
+    void clearToastIdentity(bool) {}
+    void resetConversationState() {}
+    void abortAttachmentDownload() {}
+    void resetMessageState() {}
+    void stopSocketHealth() {}
+    void dropPendingCalls() {}
+    void setRestoreDisabled();
+    void deleteSessionFile();
 
     TolvarServiceConfig m_config;
     ZarnithConversationBatch m_batch;
@@ -337,6 +352,7 @@ private:
     bool m_templatesCanDelete = false;
     QString m_templateError;
     QString m_sessionNotice;
+    ZarnithSessionStore *m_store = nullptr;
     bool m_busy = false;
     bool m_signedIn = false;
     bool m_activeSms = false;

@@ -13,21 +13,6 @@ QString TolvarService::smsNumberForAddress(const QString &) const {
 }
 void TolvarService::startSmsFromCall(const QString &) {}
 void TolvarService::sendMessage(const QString &, const QString &, const QVariantList &, const QVariantList &) {}
-QString TolvarService::messageDate(const QString &) const {
-    return QString();
-}
-QString TolvarService::messageDay(const QString &) const {
-    return QString();
-}
-QVariantList TolvarService::emojiSearch(const QString &, const QString &, int) const {
-    return {};
-}
-QString TolvarService::emojiImage(const QString &) const {
-    return QString();
-}
-QString TolvarService::emojiText(const QString &, int) const {
-    return QString();
-}
 QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
     return {};
 }
@@ -49,9 +34,6 @@ QUrl TolvarService::voiceRecordingFile() {
     return QUrl();
 }
 void TolvarService::discardVoiceRecording(const QUrl &) {}
-QString TolvarService::providerReceipt(const QString &) const {
-    return QString();
-}
 void TolvarService::markDisplayed(const QVariantList &) {}
 void TolvarService::notifyTyping() {}
 void TolvarService::setNotificationsMuted(bool) {}

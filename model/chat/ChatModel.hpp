@@ -18,6 +18,7 @@ namespace vorlane {
 class Content;
 class Core;
 class ParticipantImdnState;
+class Recorder;
 } // namespace vorlane
 class ChatMessageContentModel;
 
@@ -42,6 +43,8 @@ public:
     std::shared_ptr<vorlane::ChatMessage> createForwardMessage(const std::shared_ptr<vorlane::ChatMessage> &message);
     std::shared_ptr<vorlane::ChatMessage> createReplyMessage(const std::shared_ptr<vorlane::ChatMessage> &message);
     std::shared_ptr<vorlane::ChatMessage> createReplacesMessage(const std::shared_ptr<vorlane::ChatMessage> &message);
+    std::shared_ptr<vorlane::ChatMessage>
+    createVoiceRecordingMessage(const std::shared_ptr<vorlane::Recorder> &recorder);
     void compose();
 
     // History; lists are oldest first.

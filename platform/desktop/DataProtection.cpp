@@ -240,4 +240,10 @@ DataProtection::Result DataProtection::unprotect(const QByteArray &blob, const Q
     return result;
 }
 
+void DataProtection::wipe(QByteArray &bytes) {
+    if (!bytes.isEmpty() && bytes.isDetached())
+        sodium_memzero(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
 } // namespace desktop

@@ -37,6 +37,10 @@ public:
                                  const QString &description = {});
     [[nodiscard]] Result unprotect(const QByteArray &blob, const QByteArray &entropy = {});
 
+    // Overwrites a plaintext buffer with zeros and empties it. A buffer shared with another QByteArray
+    // is only emptied: zeroing it would change the other holder's bytes.
+    static void wipe(QByteArray &bytes);
+
     // Where the key came from; None before first use or when it could not be had.
     [[nodiscard]] KeyStore keyStore() const;
     [[nodiscard]] QString keyFilePath() const;

@@ -499,6 +499,8 @@ void TestTolvarProvisioning::lineNumber() {
 void TestTolvarProvisioning::lineNumberWhileLoadingSendsNothing() {
     QVERIFY(ServiceBench::signInDemo(*m_service));
     QTRY_VERIFY(!text(*m_service, "activeNumber").isEmpty());
+    // The line's registration, which may come after the number, changes the service too.
+    QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
     m_bench->server().clearRequests();
     HttpResponse slow = BusinessFakeServer::fixture(kApp, kProvisioningPath, "GET");
     slow.delayMs = 300;

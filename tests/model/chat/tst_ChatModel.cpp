@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,10 @@
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/EventLog.hpp>
+#include <vorlane/Friend.hpp>
+#include <vorlane/FriendList.hpp>
+#include <vorlane/Recorder.hpp>
+#include <vorlane/RecorderParams.hpp>
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -76,6 +81,8 @@ private slots:
     void ephemeralLifetime();
     void composingNotices();
     void titleAndParticipantAddresses();
+    void titleFromContactName();
+    void voiceRecordingMessage();
     void deleteLeavesTheRoomList();
     void muteSurvivesRestart();
     void historySizeAfterRestart();
@@ -352,6 +359,73 @@ void TestChatModel::titleAndParticipantAddresses() {
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.last().at(0).value<std::shared_ptr<vorlane::ChatRoom>>(), room);
     QCOMPARE(changed.last().at(1).toBool(), false);
+}
+
+void TestChatModel::titleFromContactName() {
+    const auto core = m_chat.bob->core();
+    auto room = roomWith(core, m_chat.bobAccount, "alice");
+    auto model = modelOf(room);
+    QCOMPARE(model->getTitle(), QStringLiteral("alice"));
+    // A contact of the core names the room.
+    auto list = core->createFriendList();
+    list->setDisplayName("contacts");
+    core->addFriendList(list);
+    auto contact = core->createFriend();
+    contact->edit();
+    contact->setName("Alice Martin");
+    contact->addAddress(vorlane::Address::parse(uri("alice")));
+    contact->done();
+    QCOMPARE(list->addFriend(contact), vorlane::FriendList::Status::OK);
+    QCOMPARE(model->getTitle(), QStringLiteral("Alice Martin"));
+    // Without a contact name, the address's own display name.
+    contact->edit();
+    contact->setName("");
+    contact->done();
+    auto named = roomWith(core, m_chat.bobAccount, "carol");
+    QCOMPARE(modelOf(named)->getTitle(), QStringLiteral("carol"));
+}
+
+void TestChatModel::voiceRecordingMessage() {
+    const auto core = m_chat.bob->core();
+    auto room = roomWith(core, m_chat.bobAccount, "alice");
+    auto model = modelOf(room);
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("voice.mkv")).toStdString();
+    auto recorder = core->createRecorder(core->createRecorderParams());
+    QVERIFY(recorder);
+    QVERIFY(!model->createVoiceRecordingMessage(nullptr));
+    QCOMPARE(recorder->open(path), 0);
+    QCOMPARE(recorder->start(), 0);
+    QCOMPARE(recorder->getState(), vorlane::Recorder::State::Running);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->getDuration() >= 200, 5000);
+    // Only a closed recording makes a message.
+    QVERIFY(!model->createVoiceRecordingMessage(recorder));
+    QCOMPARE(recorder->close(), 0);
+    QCOMPARE(recorder->getState(), vorlane::Recorder::State::Closed);
+    const int duration = recorder->getDuration();
+    QVERIFY(duration >= 200);
+    QCOMPARE(recorder->getDuration(), duration);
+    QVERIFY(QFileInfo(QString::fromStdString(path)).size() > 0);
+
+    auto message = model->createVoiceRecordingMessage(recorder);
+    QVERIFY(message);
+    QCOMPARE(int(message->getContents().size()), 1);
+    const auto content = message->getContents().front();
+    QVERIFY(content->isVoiceRecording());
+    QCOMPARE(content->getFileDuration(), duration);
+    QCOMPARE(content->getFilePath(), path);
+    QCOMPARE(content->getName(), std::string("voice.mkv"));
+
+    // Alice gets a voice recording of the same length.
+    message->send();
+    const auto aliceCore = m_chat.alice->core();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !aliceCore->getChatRooms().empty() && aliceCore->getChatRooms().front()->getLastMessageInHistory(), 5000);
+    const auto received = aliceCore->getChatRooms().front()->getLastMessageInHistory();
+    QCOMPARE(int(received->getContents().size()), 1);
+    QVERIFY(received->getContents().front()->isVoiceRecording());
+    QCOMPARE(received->getContents().front()->getFileDuration(), duration);
+    QCOMPARE(received->getContents().front()->getName(), std::string("voice.mkv"));
 }
 
 void TestChatModel::deleteLeavesTheRoomList() {

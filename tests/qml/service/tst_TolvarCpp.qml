@@ -82,7 +82,6 @@ TestCase {
 
     function test_placeholderResults() {
         compare(Tolvar.smsNumberForAddress("sip:+15550100@sip.zarnith.example"), "")
-        compare(Tolvar.emojiSearch("smile", "").length, 0)
         compare(Tolvar.canReact({}), false)
         compare(Tolvar.conversationDeletePending(), false)
         compare(Tolvar.receiptStatus(3, false), "Read")

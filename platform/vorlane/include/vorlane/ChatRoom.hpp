@@ -18,6 +18,7 @@ class ConferenceInfo;
 class Content;
 class EventLog;
 class Participant;
+class Recorder;
 
 // A conversation of the core; basic one-to-one rooms for now.
 class ChatRoom : public std::enable_shared_from_this<ChatRoom> {
@@ -40,6 +41,8 @@ public:
     std::shared_ptr<ChatMessage> createForwardMessage(const std::shared_ptr<ChatMessage> &message);
     std::shared_ptr<ChatMessage> createReplyMessage(const std::shared_ptr<ChatMessage> &message);
     std::shared_ptr<ChatMessage> createReplacesMessage(const std::shared_ptr<ChatMessage> &message);
+    // One voice-recording file content of the recorder's closed file; null while it records or without a file.
+    std::shared_ptr<ChatMessage> createVoiceRecordingMessage(const std::shared_ptr<Recorder> &recorder);
     void composeTextMessage();
 
     // History; position 0 is the newest event, lists are oldest first.

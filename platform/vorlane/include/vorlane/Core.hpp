@@ -35,6 +35,8 @@ class FriendList;
 class NatPolicy;
 class PresenceModel;
 class PresenceNote;
+class Recorder;
+class RecorderParams;
 struct CoreEnvironment;
 
 // The library core. Requests return at once; their outcomes are delivered by later iterate() calls.
@@ -193,6 +195,10 @@ public:
     void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
     std::shared_ptr<Content> createContent();
+
+    // Recorders (CoreRecorders.cpp).
+    std::shared_ptr<RecorderParams> createRecorderParams();
+    std::shared_ptr<Recorder> createRecorder(const std::shared_ptr<RecorderParams> &params);
 
     // Unseen events: missed calls and unread messages of the local accounts.
     [[nodiscard]] int getMissedCallsCount() const;

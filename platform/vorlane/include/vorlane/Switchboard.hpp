@@ -23,10 +23,11 @@ public:
 
     // Adds the domains of a network description, a JSON file:
     //   {"domains": [{"domain": "example.org", "realm": "example.org", "proxyHosts": ["sip.example.org"],
+    //                 "chatConferenceFactory": "sip:conference-factory@example.org",
     //                 "users": [{"user": "1001", "authUsername": "1001", "ha1": "<MD5 HA1>"}]}]}
-    // ("realm", "proxyHosts", "authUsername" optional). False when the file cannot be read as one; the
-    // switchboard is then unchanged. The file named by the environment variable below is loaded before
-    // the first core joins the switchboard.
+    // ("realm", "proxyHosts", "chatConferenceFactory", "authUsername" optional). False when the file cannot be read as
+    // one; the switchboard is then unchanged. The file named by the environment variable below is loaded before the
+    // first core joins the switchboard.
     static constexpr const char *kDescriptionVariable = "VORLANE_SWITCHBOARD_FILE";
     bool loadDescription(const std::string &path);
 
@@ -58,6 +59,10 @@ public:
     void setRingTimeoutMs(const std::string &uri, int ms);
     // ZRTP calls between these two users find their shared secrets changed.
     void setZrtpCacheMismatch(const std::string &uri, const std::string &otherUri, bool mismatch);
+
+    // A chat conference factory ("sip:user@domain"): conference-server chat rooms are created there and
+    // served at addresses of its domain.
+    void addChatConferenceFactory(const std::string &uri);
 
     // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
     void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);

@@ -244,6 +244,8 @@ std::shared_ptr<ChatRoom> ChatEngine::createRoom(const std::shared_ptr<Conferenc
 std::shared_ptr<ChatRoom> ChatEngine::searchRoom(const std::shared_ptr<ConferenceParams> &params,
                                                  const std::shared_ptr<const Address> &local,
                                                  const std::list<std::shared_ptr<Address>> &participants) {
+    if (params && params->getChatParams() && params->getChatParams()->getBackend() == ChatRoomBackend::ConferenceServer)
+        return searchConferenceRoom(params, local, participants);
     if (participants.size() != 1 || (params && params->isGroupEnabled()) ||
         (params && params->getChatParams() && params->getChatParams()->getBackend() != ChatRoomBackend::Basic))
         return nullptr;
@@ -254,10 +256,47 @@ std::shared_ptr<ChatRoom> ChatEngine::searchRoom(const std::shared_ptr<Conferenc
     return localAddress && peer ? roomFor(nullptr, localAddress, peer, false) : nullptr;
 }
 
+std::shared_ptr<ChatRoom> ChatEngine::searchConferenceRoom(const std::shared_ptr<ConferenceParams> &params,
+                                                           const std::shared_ptr<const Address> &local,
+                                                           const std::list<std::shared_ptr<Address>> &participants) {
+    auto localAddress = bare(local);
+    if (!localAddress)
+        localAddress = identityOf(params->getAccount());
+    const bool group = params->isGroupEnabled();
+    std::list<std::shared_ptr<const Address>> wanted;
+    for (const auto &participant : participants) {
+        const auto address = bare(participant);
+        if (!address)
+            return nullptr;
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const auto &w) { return w->weakEqual(address); }))
+            wanted.push_back(address);
+    }
+    if (!localAddress || wanted.empty() || (!group && wanted.size() != 1))
+        return nullptr;
+    const unsigned conference = unsigned(ChatRoomCapabilities::Conference);
+    const unsigned oneToOne = unsigned(ChatRoomCapabilities::OneToOne);
+    for (const auto &room : m_rooms) {
+        const auto &d = ChatRoomPrivate::of(*room);
+        if (d.deleted || !(d.capabilities & conference) || bool(d.capabilities & oneToOne) == group ||
+            !d.local->weakEqual(localAddress) || d.participants.size() != wanted.size())
+            continue;
+        const bool same = std::all_of(wanted.begin(), wanted.end(), [&](const auto &address) {
+            return std::any_of(d.participants.begin(), d.participants.end(),
+                               [&](const auto &p) { return p->getAddress()->weakEqual(address); });
+        });
+        if (same)
+            return room;
+    }
+    return nullptr;
+}
+
 void ChatEngine::deleteRoom(const std::shared_ptr<ChatRoom> &room) {
     if (!room || ChatRoomPrivate::of(*room).deleted)
         return;
     auto &d = ChatRoomPrivate::of(*room);
+    // A member leaves a conference-server room at the server first; the others see it removed.
+    if ((d.capabilities & unsigned(ChatRoomCapabilities::Conference)) && d.state == ChatRoomState::Created)
+        tellServer(*room, QJsonObject{{QStringLiteral("op"), QStringLiteral("leave")}});
     // Only files received here go; a sent file is the user's own.
     if (m_core.chatFilesDeletion && m_store)
         for (const auto &event : materialize(*room, m_store->fileRows(d.row)))
@@ -309,8 +348,14 @@ void ChatEngine::composing(ChatRoom &room) {
     transmit(room, body(object));
 }
 
-void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime) {
+void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime, bool ownChange) {
     auto &d = ChatRoomPrivate::of(room);
+    // The mode of a conference-server room is the room's: the other members take it too.
+    if (ownChange && (d.capabilities & unsigned(ChatRoomCapabilities::Conference)) &&
+        d.state == ChatRoomState::Created && (d.ephemeral != wasEnabled || d.ephemeralLifetime != oldLifetime))
+        tellServer(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("ephemeral")},
+                                     {QStringLiteral("enabled"), d.ephemeral},
+                                     {QStringLiteral("lifetime"), qint64(d.ephemeralLifetime)}});
     std::vector<std::pair<EventLogType, long>> changes;
     if (d.ephemeral && !wasEnabled)
         changes.emplace_back(EventLogType::ConferenceEphemeralMessageEnabled, d.ephemeralLifetime);
@@ -409,20 +454,21 @@ std::shared_ptr<ChatRoom> ChatEngine::createGroup(const std::shared_ptr<Conferen
     for (const auto &member : members)
         d.participants.push_back(std::make_shared<Participant>(member, false, now));
     saveRoom(*room);
-    later([room](ChatEngine &self) {
+    later([room, factory](ChatEngine &self) {
         self.setRoomState(room, int(ChatRoomState::CreationPending));
-        auto &r = ChatRoomPrivate::of(*room);
-        auto pending = std::make_shared<std::size_t>(r.participants.size());
-        auto accepted = std::make_shared<bool>(true);
-        QJsonObject invite{{QStringLiteral("op"), QStringLiteral("invite")}};
+        // The factory makes the room and invites the members; it refuses when one cannot be reached.
+        const auto &r = ChatRoomPrivate::of(*room);
+        QJsonArray invited;
         for (const auto &participant : r.participants)
-            self.tellMembers(*room, invite, participant->getAddress(),
-                             [weak = self.weak_from_this(), room, pending, accepted](bool delivered) {
-                                 *accepted = *accepted && delivered;
-                                 if (--*pending == 0)
-                                     if (auto engine = weak.lock())
-                                         engine->invited(room, *accepted);
-                             });
+            invited.append(QJsonObject{{QStringLiteral("address"), q(participant->getAddress()->asStringUriOnly())}});
+        const QJsonObject create{
+            {QStringLiteral("kind"), QStringLiteral("room")},         {QStringLiteral("op"), QStringLiteral("create")},
+            {QStringLiteral("room"), q(r.peer->asStringUriOnly())},   {QStringLiteral("subject"), q(r.subject)},
+            {QStringLiteral("capabilities"), qint64(r.capabilities)}, {QStringLiteral("members"), invited}};
+        self.transmitTo(*room, factory, body(create), [weak = self.weak_from_this(), room](bool accepted) {
+            if (auto engine = weak.lock())
+                engine->invited(room, accepted);
+        });
     });
     return room;
 }
@@ -432,7 +478,7 @@ void ChatEngine::invited(const std::shared_ptr<ChatRoom> &room, bool accepted) {
     if (d.deleted || d.state != ChatRoomState::CreationPending)
         return;
     if (!accepted) {
-        logChat(LogLevel::Warning, "Chat room " + d.peer->asStringUriOnly() + " not created: a member was not reached");
+        logChat(LogLevel::Warning, "Chat room " + d.peer->asStringUriOnly() + " not created by the conference factory");
         setRoomState(room, int(ChatRoomState::CreationFailed));
         return;
     }
@@ -445,33 +491,15 @@ void ChatEngine::joined(const std::shared_ptr<ChatRoom> &room) {
     announce(room, event, &ChatRoomListener::onConferenceJoined);
 }
 
-void ChatEngine::tellMembers(ChatRoom &room, const QJsonObject &change, const std::shared_ptr<const Address> &to,
-                             std::function<void(bool)> done) {
-    const auto &d = ChatRoomPrivate::of(room);
+void ChatEngine::tellServer(ChatRoom &room, const QJsonObject &change) {
     QJsonObject object = change;
     object[QStringLiteral("kind")] = QStringLiteral("room");
-    object[QStringLiteral("room")] = q(d.peer->asStringUriOnly());
-    if (object.value(QStringLiteral("op")).toString() == QStringLiteral("invite")) {
-        QJsonArray members;
-        const auto add = [&](const std::shared_ptr<Participant> &p) {
-            members.append(QJsonObject{{QStringLiteral("address"), q(p->getAddress()->asStringUriOnly())},
-                                       {QStringLiteral("admin"), p->isAdmin()}});
-        };
-        if (d.me)
-            add(d.me);
-        for (const auto &participant : d.participants)
-            add(participant);
-        object[QStringLiteral("members")] = members;
-        object[QStringLiteral("subject")] = q(d.subject);
-        object[QStringLiteral("capabilities")] = qint64(d.capabilities);
-    }
-    const std::string text = body(object);
-    if (to) {
-        transmitTo(room, to, text, std::move(done));
-        return;
-    }
-    for (const auto &participant : d.participants)
-        transmitTo(room, participant->getAddress(), text);
+    object[QStringLiteral("room")] = q(ChatRoomPrivate::of(room).peer->asStringUriOnly());
+    transmit(room, body(object), [weak = weak_from_this(), room = room.shared_from_this(), object](bool accepted) {
+        if (!accepted && !weak.expired())
+            logChat(LogLevel::Warning, "The conference server refused " + s(object.value(QStringLiteral("op"))) +
+                                           " in " + ChatRoomPrivate::of(*room).peer->asStringUriOnly());
+    });
 }
 
 std::shared_ptr<EventLog> ChatEngine::roomEvent(ChatRoom &room, EventLogType type,
@@ -518,11 +546,9 @@ bool ChatEngine::addParticipants(ChatRoom &room, const std::list<std::shared_ptr
     }
     auto shared = room.shared_from_this();
     for (const auto &member : added) {
-        // The members so far hear of the newcomer, who gets the whole room.
-        tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("add")},
-                                      {QStringLiteral("address"), q(member->asStringUriOnly())}});
+        tellServer(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("add")},
+                                     {QStringLiteral("address"), q(member->asStringUriOnly())}});
         d.participants.push_back(std::make_shared<Participant>(member, false, std::time(nullptr)));
-        tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("invite")}}, member);
         auto event = roomEvent(room, EventLogType::ConferenceParticipantAdded, member);
         later(
             [shared, event](ChatEngine &self) { self.announce(shared, event, &ChatRoomListener::onParticipantAdded); });
@@ -539,9 +565,8 @@ void ChatEngine::removeParticipants(ChatRoom &room, const std::list<std::shared_
         const auto member = participant ? memberOf(d, participant->getAddress()) : nullptr;
         if (!member)
             continue;
-        // The removed member hears it too, and its room turns read-only.
-        tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("remove")},
-                                      {QStringLiteral("address"), q(member->getAddress()->asStringUriOnly())}});
+        tellServer(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("remove")},
+                                     {QStringLiteral("address"), q(member->getAddress()->asStringUriOnly())}});
         d.participants.remove(member);
         auto event = roomEvent(room, EventLogType::ConferenceParticipantRemoved, member->getAddress());
         later([shared, event](ChatEngine &self) {
@@ -556,9 +581,9 @@ void ChatEngine::setAdmin(ChatRoom &room, const std::shared_ptr<Participant> &pa
     if (!isGroup(d) || !isAdmin(d) || !member || member->isAdmin() == admin)
         return;
     ChatRoomPrivate::setAdmin(*member, admin);
-    tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("admin")},
-                                  {QStringLiteral("address"), q(member->getAddress()->asStringUriOnly())},
-                                  {QStringLiteral("admin"), admin}});
+    tellServer(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("admin")},
+                                 {QStringLiteral("address"), q(member->getAddress()->asStringUriOnly())},
+                                 {QStringLiteral("admin"), admin}});
     auto event = roomEvent(
         room, admin ? EventLogType::ConferenceParticipantSetAdmin : EventLogType::ConferenceParticipantUnsetAdmin,
         member->getAddress());
@@ -577,8 +602,8 @@ void ChatEngine::setSubject(ChatRoom &room, const std::string &subject) {
     if (!isGroup(d) || !isAdmin(d) || d.subject == subject)
         return;
     d.subject = subject;
-    tellMembers(
-        room, QJsonObject{{QStringLiteral("op"), QStringLiteral("subject")}, {QStringLiteral("subject"), q(subject)}});
+    tellServer(room,
+               QJsonObject{{QStringLiteral("op"), QStringLiteral("subject")}, {QStringLiteral("subject"), q(subject)}});
     auto event = roomEvent(room, EventLogType::ConferenceSubjectChanged);
     later([shared = room.shared_from_this(), event](ChatEngine &self) {
         self.announce(shared, event, &ChatRoomListener::onSubjectChanged);
@@ -591,7 +616,7 @@ void ChatEngine::leave(ChatRoom &room) {
         return;
     auto shared = room.shared_from_this();
     setRoomState(shared, int(ChatRoomState::TerminationPending));
-    tellMembers(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("leave")}});
+    tellServer(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("leave")}});
     later([shared](ChatEngine &self) {
         auto event = self.roomEvent(*shared, EventLogType::ConferenceTerminated);
         self.announce(shared, event, &ChatRoomListener::onConferenceLeft);
@@ -600,17 +625,12 @@ void ChatEngine::leave(ChatRoom &room) {
 }
 
 void ChatEngine::onGroup(const std::shared_ptr<Account> &account, const std::shared_ptr<const Address> &local,
-                         const std::shared_ptr<const Address> &from, const QJsonObject &object) {
-    const auto roomAddress = bare(Address::parse(s(object.value(QStringLiteral("room")))));
+                         const std::shared_ptr<const Address> &roomAddress, const QJsonObject &object) {
+    // Room changes come from the room itself, that is from its conference server.
     const auto op = object.value(QStringLiteral("op")).toString();
-    if (!roomAddress)
-        return;
     auto room = roomFor(account, local, roomAddress, false);
     if (op == QStringLiteral("invite")) {
-        if (room)
-            return;
-        // Only an admin of the room invites; the invitation must list this user.
-        bool senderAdmin = false, listed = false;
+        // The invitation must list this user.
         const auto now = std::time(nullptr);
         std::list<std::shared_ptr<Participant>> members;
         std::shared_ptr<Participant> me;
@@ -619,43 +639,42 @@ void ChatEngine::onGroup(const std::shared_ptr<Account> &account, const std::sha
             const bool admin = value.toObject().value(QStringLiteral("admin")).toBool();
             if (!member)
                 continue;
-            senderAdmin = senderAdmin || (admin && member->weakEqual(from));
-            if (member->weakEqual(local)) {
-                listed = true;
+            if (member->weakEqual(local))
                 me = std::make_shared<Participant>(local, admin, now);
-            } else {
+            else
                 members.push_back(std::make_shared<Participant>(member, admin, now));
-            }
         }
         const unsigned capabilities = unsigned(object.value(QStringLiteral("capabilities")).toInteger());
-        if (!senderAdmin || !listed || !(capabilities & kConference))
+        if (!me || !(capabilities & kConference))
             return;
-        room = newRoom(account, local, roomAddress, capabilities & (kSecureOneToOne));
-        if (!room)
-            return;
+        if (room) {
+            // A member added again rejoins the room it had to leave; its history goes on.
+            if (!(ChatRoomPrivate::of(*room).capabilities & kConference) ||
+                ChatRoomPrivate::of(*room).state != ChatRoomState::Terminated)
+                return;
+        } else {
+            room = newRoom(account, local, roomAddress, capabilities & kSecureOneToOne);
+            if (!room)
+                return;
+        }
         auto &d = ChatRoomPrivate::of(*room);
+        const bool rejoin = d.state == ChatRoomState::Terminated;
         d.subject = s(object.value(QStringLiteral("subject")));
         d.me = me;
         d.participants = members;
+        d.ephemeral = object.value(QStringLiteral("ephemeral")).toBool();
+        if (d.ephemeral)
+            d.ephemeralLifetime = long(object.value(QStringLiteral("lifetime")).toInteger());
         saveRoom(*room);
-        setRoomState(room, int(ChatRoomState::Instantiated));
+        if (!rejoin)
+            setRoomState(room, int(ChatRoomState::Instantiated));
         joined(room);
         return;
     }
     if (!room)
         return;
     auto &d = ChatRoomPrivate::of(*room);
-    const auto sender = memberOf(d, from);
-    if (!sender || d.state != ChatRoomState::Created)
-        return;
-    if (op == QStringLiteral("leave")) {
-        d.participants.remove(sender);
-        announce(room, roomEvent(*room, EventLogType::ConferenceParticipantRemoved, sender->getAddress()),
-                 &ChatRoomListener::onParticipantRemoved);
-        return;
-    }
-    // Every other change is an admin's.
-    if (!sender->isAdmin())
+    if (!(d.capabilities & kConference) || d.state != ChatRoomState::Created)
         return;
     const auto address = bare(Address::parse(s(object.value(QStringLiteral("address")))));
     const bool aboutMe = address && address->weakEqual(local);
@@ -685,6 +704,14 @@ void ChatEngine::onGroup(const std::shared_ptr<Account> &account, const std::sha
     } else if (op == QStringLiteral("subject")) {
         d.subject = s(object.value(QStringLiteral("subject")));
         announce(room, roomEvent(*room, EventLogType::ConferenceSubjectChanged), &ChatRoomListener::onSubjectChanged);
+    } else if (op == QStringLiteral("ephemeral")) {
+        const bool wasEnabled = d.ephemeral;
+        const long oldLifetime = d.ephemeralLifetime;
+        d.ephemeral = object.value(QStringLiteral("enabled")).toBool();
+        if (d.ephemeral)
+            d.ephemeralLifetime = std::max(0L, long(object.value(QStringLiteral("lifetime")).toInteger()));
+        saveRoom(*room);
+        ephemeralChanged(*room, wasEnabled, oldLifetime, false);
     }
 }
 
@@ -1005,6 +1032,8 @@ void ChatEngine::transmitMessage(const std::shared_ptr<ChatMessage> &message) {
         auto &m = ChatMessagePrivate::of(*message);
         if (m.state != ChatMessageState::InProgress && m.state != ChatMessageState::FileTransferDone)
             return;
+        if (delivered)
+            self->awaitReceipts(message);
         self->setState(message, int(delivered ? ChatMessageState::Delivered : ChatMessageState::NotDelivered));
         if (!delivered)
             return;
@@ -1093,31 +1122,37 @@ void ChatEngine::onMessage(const SipMessage &request) {
         return;
     }
     const bool isMessage = kind == QStringLiteral("message");
-    auto room = roomFor(account, local, peer, isMessage);
-    if (!room)
+    // What a conference server relays names its sender; only a basic room is made by a first message.
+    const bool relayed = object.contains(QStringLiteral("sender"));
+    const auto sender = relayed ? bare(Address::parse(s(object.value(QStringLiteral("sender"))))) : peer;
+    auto room = roomFor(account, local, peer, isMessage && !relayed);
+    if (!room || !sender)
         return;
-    if (ChatRoomPrivate::of(*room).state == ChatRoomState::Instantiated)
+    auto &r = ChatRoomPrivate::of(*room);
+    if (relayed != bool(r.capabilities & unsigned(ChatRoomCapabilities::Conference)) ||
+        (relayed && r.state != ChatRoomState::Created))
+        return;
+    if (r.state == ChatRoomState::Instantiated)
         setRoomState(room, int(ChatRoomState::Created));
     const std::string id = s(object.value(QStringLiteral("id")));
     if (isMessage) {
-        stopComposing(room, peer);
-        onChatMessage(room, request, request.body);
+        stopComposing(room, sender);
+        onChatMessage(room, sender, request.body);
     } else if (kind == QStringLiteral("imdn"))
-        onReceipt(*room, id, s(object.value(QStringLiteral("state"))), peer);
+        onReceipt(*room, id, s(object.value(QStringLiteral("state"))), sender);
     else if (kind == QStringLiteral("reaction"))
-        onReaction(room, id, s(object.value(QStringLiteral("body"))), peer);
+        onReaction(room, id, s(object.value(QStringLiteral("body"))), sender);
     else if (kind == QStringLiteral("retract"))
-        onRetract(room, id);
+        onRetract(room, id, sender);
     else if (kind == QStringLiteral("composing")) {
-        auto &r = ChatRoomPrivate::of(*room);
         const unsigned generation = ++r.composingNotices;
-        r.composing[aor(peer)] = generation;
-        notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, peer, true); });
+        r.composing[aor(sender)] = generation;
+        notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, sender, true); });
         auto core = m_core.core();
         m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
-        m_core.postDelayed(kComposingIdleMs, [weak = weak_from_this(), room, peer, generation] {
+        m_core.postDelayed(kComposingIdleMs, [weak = weak_from_this(), room, sender, generation] {
             if (auto self = weak.lock())
-                self->composingIdle(room, peer, generation);
+                self->composingIdle(room, sender, generation);
         });
     }
 }
@@ -1139,7 +1174,8 @@ void ChatEngine::stopComposing(const std::shared_ptr<ChatRoom> &room, const std:
     m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
 }
 
-void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipMessage &, const std::string &text) {
+void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &sender,
+                               const std::string &text) {
     auto &r = ChatRoomPrivate::of(*room);
     const auto object = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     const std::string id = s(object.value(QStringLiteral("id")));
@@ -1168,7 +1204,8 @@ void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipM
     if (!replaces.empty()) {
         // A peer edits only what it sent.
         auto original = findMessage(*room, replaces);
-        if (!original || ChatMessagePrivate::of(*original).outgoing)
+        if (!original || ChatMessagePrivate::of(*original).outgoing || !ChatMessagePrivate::of(*original).from ||
+            !ChatMessagePrivate::of(*original).from->weakEqual(sender))
             return;
         auto &o = ChatMessagePrivate::of(*original);
         o.contents = contents;
@@ -1187,7 +1224,7 @@ void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipM
     d.id = id;
     d.outgoing = false;
     d.state = ChatMessageState::Delivered;
-    d.from = r.peer;
+    d.from = sender;
     d.to = r.local;
     d.time = std::time(nullptr);
     d.forward = object.value(QStringLiteral("forward")).toBool();
@@ -1254,6 +1291,25 @@ void ChatEngine::deliverReceived() {
     }
 }
 
+void ChatEngine::awaitReceipts(const std::shared_ptr<ChatMessage> &message) {
+    auto &d = ChatMessagePrivate::of(*message);
+    auto room = d.room.lock();
+    auto event = d.event.lock();
+    if (!room || !event || !(ChatRoomPrivate::of(*room).capabilities & unsigned(ChatRoomCapabilities::Conference)))
+        return;
+    // Every member the server relayed the message to owes a receipt.
+    const auto now = std::time(nullptr);
+    write();
+    for (const auto &participant : ChatRoomPrivate::of(*room).participants) {
+        const auto &address = participant->getAddress();
+        if (d.receipts.count(aor(address)))
+            continue;
+        d.receipts[aor(address)] = {address, ChatMessageState::Delivered, now};
+        m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(address), address->asString(),
+                             int(ChatMessageState::Delivered), now);
+    }
+}
+
 void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::string &state,
                            const std::shared_ptr<const Address> &from) {
     auto message = findMessage(room, id);
@@ -1269,11 +1325,23 @@ void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::str
     write();
     if (auto event = d.event.lock())
         m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(from), from->asString(), int(newState), receipt.time);
-    const bool forward =
-        d.state != ChatMessageState::Displayed &&
-        (displayed || d.state == ChatMessageState::Delivered || d.state == ChatMessageState::InProgress);
+    bool forward = d.state != ChatMessageState::Displayed &&
+                   (displayed || d.state == ChatMessageState::Delivered || d.state == ChatMessageState::InProgress);
+    auto reached = newState;
+    if (ChatRoomPrivate::of(room).capabilities & unsigned(ChatRoomCapabilities::Conference)) {
+        // In a conference-server room the message is as far as its slowest recipient.
+        const auto rank = [](ChatMessageState s) {
+            return s == ChatMessageState::Displayed ? 3 : s == ChatMessageState::DeliveredToUser ? 2 : 1;
+        };
+        for (const auto &[key, r] : d.receipts)
+            if (rank(r.state) < rank(reached))
+                reached = r.state;
+        forward = rank(reached) > rank(d.state) &&
+                  (d.state == ChatMessageState::InProgress || d.state == ChatMessageState::Delivered ||
+                   d.state == ChatMessageState::DeliveredToUser);
+    }
     if (forward)
-        setState(message, int(newState));
+        setState(message, int(reached));
     auto imdn = std::make_shared<const ParticipantImdnState>(from, newState, receipt.time);
     notify(d.listeners, [&](ChatMessageListener &l) { l.onParticipantImdnStateChanged(message, imdn); });
     auto shared = room.shared_from_this();
@@ -1308,10 +1376,12 @@ void ChatEngine::onReaction(const std::shared_ptr<ChatRoom> &room, const std::st
     m_core.listeners.notify([&](CoreListener &l) { l.onNewMessageReaction(core, room, message, reaction); });
 }
 
-void ChatEngine::onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id) {
+void ChatEngine::onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id,
+                           const std::shared_ptr<const Address> &sender) {
     // A peer retracts only what it sent.
     auto message = findMessage(*room, id);
-    if (!message || ChatMessagePrivate::of(*message).outgoing || ChatMessagePrivate::of(*message).retracted)
+    if (!message || ChatMessagePrivate::of(*message).outgoing || ChatMessagePrivate::of(*message).retracted ||
+        !ChatMessagePrivate::of(*message).from || !ChatMessagePrivate::of(*message).from->weakEqual(sender))
         return;
     auto &d = ChatMessagePrivate::of(*message);
     auto &r = ChatRoomPrivate::of(*room);

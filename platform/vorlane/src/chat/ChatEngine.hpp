@@ -51,6 +51,10 @@ public:
     [[nodiscard]] std::shared_ptr<ChatRoom> searchRoom(const std::shared_ptr<ConferenceParams> &params,
                                                        const std::shared_ptr<const Address> &local,
                                                        const std::list<std::shared_ptr<Address>> &participants);
+    // A conference-server room of that kind (group or one-to-one) with exactly these participants.
+    [[nodiscard]] std::shared_ptr<ChatRoom>
+    searchConferenceRoom(const std::shared_ptr<ConferenceParams> &params, const std::shared_ptr<const Address> &local,
+                         const std::list<std::shared_ptr<Address>> &participants);
     void deleteRoom(const std::shared_ptr<ChatRoom> &room);
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> rooms() const;
     // The rooms of that account; of every account of the core for null.
@@ -59,14 +63,16 @@ public:
     void saveRoom(ChatRoom &room);
     void composing(ChatRoom &room);
 
-    // Conference-server rooms: the members tell each other of every change, an admin's only.
+    // Conference-server rooms: changes go to the room's conference server, which checks them and carries
+    // them to every member; this core applies its own at once.
     bool addParticipants(ChatRoom &room, const std::list<std::shared_ptr<Address>> &addresses);
     void removeParticipants(ChatRoom &room, const std::list<std::shared_ptr<Participant>> &participants);
     void setAdmin(ChatRoom &room, const std::shared_ptr<Participant> &participant, bool admin);
     void setSubject(ChatRoom &room, const std::string &subject);
     void leave(ChatRoom &room);
     // Records the ephemeral-mode events of a change of the room's settings and announces them.
-    void ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime);
+    // A change made here (`ownChange`) of a conference-server room also goes to the other members.
+    void ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime, bool ownChange = true);
 
     // Messages.
     std::shared_ptr<ChatMessage> createMessage(ChatRoom &room);
@@ -100,22 +106,23 @@ public:
 
 private:
     void onMessage(const SipMessage &request);
-    void onChatMessage(const std::shared_ptr<ChatRoom> &room, const SipMessage &request, const std::string &body);
+    void onChatMessage(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<const Address> &sender,
+                       const std::string &body);
     void onReceipt(ChatRoom &room, const std::string &id, const std::string &state,
                    const std::shared_ptr<const Address> &from);
     void onReaction(const std::shared_ptr<ChatRoom> &room, const std::string &id, const std::string &body,
                     const std::shared_ptr<const Address> &from);
-    void onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id);
+    void onRetract(const std::shared_ptr<ChatRoom> &room, const std::string &id,
+                   const std::shared_ptr<const Address> &sender);
     void deliverReceived();
     std::shared_ptr<ChatRoom> createGroup(const std::shared_ptr<ConferenceParams> &params,
                                           const std::list<std::shared_ptr<Address>> &participants);
     void onGroup(const std::shared_ptr<Account> &account, const std::shared_ptr<const Address> &local,
-                 const std::shared_ptr<const Address> &from, const QJsonObject &object);
-    // Invitations answered: Created and joined when every member took it, else CreationFailed.
+                 const std::shared_ptr<const Address> &roomAddress, const QJsonObject &object);
+    // The factory's answer: Created and joined when it made the room, else CreationFailed.
     void invited(const std::shared_ptr<ChatRoom> &room, bool accepted);
-    // Sends a room change to every member, or only to `to` when given.
-    void tellMembers(ChatRoom &room, const QJsonObject &change, const std::shared_ptr<const Address> &to = nullptr,
-                     std::function<void(bool)> done = {});
+    // Sends a room change to the room's conference server.
+    void tellServer(ChatRoom &room, const QJsonObject &change);
     // Stores a room event; `announce` then hands it to the room's listeners, the specific callback first.
     std::shared_ptr<EventLog> roomEvent(ChatRoom &room, EventLogType type,
                                         const std::shared_ptr<const Address> &participant = nullptr);
@@ -137,6 +144,8 @@ private:
     void proceed(const std::shared_ptr<ChatMessage> &message);
     void transmitMessage(const std::shared_ptr<ChatMessage> &message);
     void sendReceipt(ChatRoom &room, const std::string &id, const char *state);
+    // Once a conference server took a message: one pending receipt per member of the room.
+    void awaitReceipts(const std::shared_ptr<ChatMessage> &message);
     void setState(const std::shared_ptr<ChatMessage> &message, int state);
     void startEphemeral(const std::shared_ptr<ChatMessage> &message);
     // Announces the end of an ephemeral message still in its room.

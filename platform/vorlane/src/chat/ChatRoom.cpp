@@ -3,10 +3,14 @@
 #include "chat/ChatEngine.hpp"
 #include "chat/ChatMessagePrivate.hpp"
 #include "chat/ChatRoomPrivate.hpp"
+#include "chat/ContentPrivate.hpp"
 #include "vorlane/ChatMessage.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/EventLog.hpp"
 #include "vorlane/Participant.hpp"
+#include "vorlane/Recorder.hpp"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -70,6 +74,27 @@ std::shared_ptr<ChatMessage> ChatRoom::createReplyMessage(const std::shared_ptr<
     auto message = createEmptyMessage();
     if (message && original)
         ChatMessagePrivate::of(*message).replyId = original->getMessageId();
+    return message;
+}
+std::shared_ptr<ChatMessage> ChatRoom::createVoiceRecordingMessage(const std::shared_ptr<Recorder> &recorder) {
+    if (!recorder || recorder->getState() != Recorder::State::Closed)
+        return nullptr;
+    const QFileInfo file(QString::fromStdString(recorder->getFile()));
+    if (!file.isFile())
+        return nullptr;
+    auto message = createEmptyMessage();
+    if (!message)
+        return nullptr;
+    auto content = std::make_shared<Content>();
+    auto &c = ContentPrivate::of(*content);
+    c.type = "audio";
+    c.subtype = "x-matroska";
+    c.name = file.fileName().toStdString();
+    c.size = size_t(file.size());
+    c.filePath = file.absoluteFilePath().toStdString();
+    c.voiceRecording = true;
+    c.duration = recorder->getDuration();
+    message->addFileContent(content);
     return message;
 }
 std::shared_ptr<ChatMessage> ChatRoom::createReplacesMessage(const std::shared_ptr<ChatMessage> &original) {

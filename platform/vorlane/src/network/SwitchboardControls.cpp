@@ -4,6 +4,7 @@
 #include "core/Text.hpp"
 #include "friend/PresenceDocument.hpp"
 #include "network/SwitchboardAccountService.hpp"
+#include "network/SwitchboardChatConference.hpp"
 #include "network/SwitchboardNetwork.hpp"
 
 #include <algorithm>
@@ -37,6 +38,12 @@ void Switchboard::reset() {
     std::lock_guard lock(n.mutex);
     n.clear();
     SwitchboardAccountService::resetState();
+}
+
+void Switchboard::addChatConferenceFactory(const std::string &uri) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    SwitchboardChatConference::addFactory(uri);
 }
 
 void Switchboard::addDomain(const std::string &domain, const std::string &realm) {

@@ -39,6 +39,8 @@ bool Switchboard::loadDescription(const std::string &path) {
         addDomain(name, text(domain, "realm"));
         for (const QJsonValue &host : domain.value(QLatin1String("proxyHosts")).toArray())
             addProxyHost(host.toString().trimmed().toStdString(), name);
+        if (!text(domain, "chatConferenceFactory").empty())
+            addChatConferenceFactory(text(domain, "chatConferenceFactory"));
         for (const QJsonValue &value : domain.value(QLatin1String("users")).toArray()) {
             const QJsonObject user = value.toObject();
             if (!text(user, "user").empty())

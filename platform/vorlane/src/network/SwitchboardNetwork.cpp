@@ -3,6 +3,7 @@
 
 #include "core/Text.hpp"
 #include "network/SipStatus.hpp"
+#include "network/SwitchboardChatConference.hpp"
 
 #include <QRandomGenerator>
 
@@ -79,6 +80,7 @@ void SwitchboardNetwork::clear() {
     storedMessages.clear();
     ringTimeouts.clear();
     zrtpMismatches.clear();
+    SwitchboardChatConference::reset();
     timeoutMs = kDefaultTimeoutMs;
     m_flows.clear();
     m_branches.clear();
@@ -205,6 +207,10 @@ void SwitchboardNetwork::routeToAddressOfRecord(const SipMessage &request, Deliv
     if (!served || !served->reachable)
         return;
     const std::string aor = aorOf(target.substr(0, at), domainName);
+    if (request.method == "MESSAGE" && SwitchboardChatConference::serves(aor)) {
+        SwitchboardChatConference::receive(*this, request, aor, out);
+        return;
+    }
     if (request.method == "PUBLISH") {
         onPublish(request, aor, out);
         return;

@@ -120,6 +120,7 @@ public:
     void notifyMessageWaiting(const std::string &aor);
 
 private:
+    friend class SwitchboardChatConferenceRouter;
     using Deliveries = std::vector<std::pair<std::string, SipMessage>>;
 
     switchboard::Domain *resolve(const std::string &host, std::string *name);

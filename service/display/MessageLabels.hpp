@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Labels of the business views' message lists: the day and time of a message and a provider's delivery status.
+// Times read in US English whatever the system locale.
+class MessageLabels {
+public:
+    // An ISO 8601 timestamp, with a fraction of any length (kept to milliseconds) or none; a text without an
+    // offset is local time. Invalid for anything else.
+    [[nodiscard]] static QDateTime parseTimestamp(const QString &text);
+    // "Today", "Yesterday" or "MM/dd/yyyy" by the local dates of value and now; empty for no timestamp.
+    [[nodiscard]] static QString messageDay(const QString &value, const QDateTime &now = QDateTime::currentDateTime());
+    // The day, " · " and the local time as "h:mm AP"; empty for no timestamp.
+    [[nodiscard]] static QString messageDate(const QString &value, const QDateTime &now = QDateTime::currentDateTime());
+    // "Read", "Delivered", "Sent", "Failed", "Pending" or "Unconfirmed"; empty for an unknown status.
+    [[nodiscard]] static QString providerReceipt(const QString &status);
+
+private:
+    static QString dayLabel(const QDateTime &value, const QDateTime &now);
+};
