@@ -107,12 +107,11 @@ void MagicSearchList::setSelf(const QSharedPointer<MagicSearchList> &me) {
         return;
     m_self = me;
     m_coreModelConnection = SafeConnection<MagicSearchList, CoreModel>::create(me, coreModel);
-    m_coreModelConnection->connectModelSignal(&CoreModel::friendCreated,
-                                              [this](const std::shared_ptr<vorlane::Friend> &contact) {
-                                                  auto core = FriendCore::create(contact, true, 0);
-                                                  m_coreModelConnection->runOnCoreSide(
-                                                      [this, core]() { onCreatedInCore(core); });
-                                              });
+    m_coreModelConnection->connectModelSignal(
+        &CoreModel::friendCreated, [this](const std::shared_ptr<vorlane::Friend> &contact) {
+            auto core = FriendCore::create(contact, true, 0);
+            m_coreModelConnection->runOnCoreSide([this, core]() { onCreatedInCore(core); });
+        });
     m_coreModelConnection->runOnModelSide([this]() {
         const auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
         if (!core)
@@ -133,32 +132,30 @@ void MagicSearchList::onModelReady(const std::shared_ptr<MagicSearchModel> &mode
     m_magicSearch->setSelf(m_magicSearch);
     m_modelConnection = SafeConnection<MagicSearchList, MagicSearchModel>::create(me, m_magicSearch);
 
-    m_modelConnection->connectCoreSignal(&MagicSearchList::lSearch,
-                                         [this](const QString &filter, int sourceFlags,
-                                                VorlaneEnums::MagicSearchAggregation aggregation, int maxResults) {
-                                             resetData();
-                                             const quint64 serial = ++m_requestSerial;
-                                             m_modelConnection->runOnModelSide(
-                                                 [this, serial, filter, sourceFlags, aggregation, maxResults]() {
-                                                     m_startedSerial = serial;
-                                                     m_magicSearch->search(filter, sourceFlags, aggregation,
-                                                                           maxResults);
-                                                 });
-                                         });
-    m_modelConnection->connectModelSignal(
-        &MagicSearchModel::searchResultsReceived,
-        [this](const std::list<std::shared_ptr<vorlane::SearchResult>> &results) {
-            const quint64 serial = m_startedSerial;
-            const auto contacts = buildContacts(results);
-            m_modelConnection->runOnCoreSide([this, serial, contacts]() {
-                if (serial != m_requestSerial) {
-                    qDebug().noquote() << logFormat().arg(QStringLiteral("Dropping the results of an older search"));
-                    return;
-                }
-                setResults(contacts);
-                emit resultsProcessed();
+    m_modelConnection->connectCoreSignal(
+        &MagicSearchList::lSearch, [this](const QString &filter, int sourceFlags,
+                                          VorlaneEnums::MagicSearchAggregation aggregation, int maxResults) {
+            resetData();
+            const quint64 serial = ++m_requestSerial;
+            m_modelConnection->runOnModelSide([this, serial, filter, sourceFlags, aggregation, maxResults]() {
+                m_startedSerial = serial;
+                m_magicSearch->search(filter, sourceFlags, aggregation, maxResults);
             });
         });
+    m_modelConnection->connectModelSignal(&MagicSearchModel::searchResultsReceived,
+                                          [this](const std::list<std::shared_ptr<vorlane::SearchResult>> &results) {
+                                              const quint64 serial = m_startedSerial;
+                                              const auto contacts = buildContacts(results);
+                                              m_modelConnection->runOnCoreSide([this, serial, contacts]() {
+                                                  if (serial != m_requestSerial) {
+                                                      qDebug().noquote() << logFormat().arg(
+                                                          QStringLiteral("Dropping the results of an older search"));
+                                                      return;
+                                                  }
+                                                  setResults(contacts);
+                                                  emit resultsProcessed();
+                                              });
+                                          });
     qDebug().noquote() << logFormat().arg(QStringLiteral("Initialized"));
     emit initialized();
 }
@@ -315,7 +312,8 @@ void MagicSearchList::onCreatedInCore(const QSharedPointer<FriendCore> &contact)
     const QString address = contact->getDefaultAddress();
     if (!address.isEmpty() && m_defaultAddresses.contains(address))
         return;
-    if (const void *libraryFriend = libraryFriendOf(*contact); libraryFriend && m_libraryFriends.contains(libraryFriend))
+    if (const void *libraryFriend = libraryFriendOf(*contact);
+        libraryFriend && m_libraryFriends.contains(libraryFriend))
         return;
     add(contact);
     auto *handle = new FriendGui(contact);

@@ -85,8 +85,7 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 signals:
-    void lSearch(QString filter, int sourceFlags, VorlaneEnums::MagicSearchAggregation aggregationFlag,
-                 int maxResults);
+    void lSearch(QString filter, int sourceFlags, VorlaneEnums::MagicSearchAggregation aggregationFlag, int maxResults);
     void sourceFlagsChanged(int sourceFlags);
     void aggregationFlagChanged(VorlaneEnums::MagicSearchAggregation flag);
     void maxResultsChanged(int maxResults);
@@ -108,7 +107,8 @@ private:
     void ensureAddressIndex() const;
 
     QString m_searchText = QStringLiteral("*");
-    int m_sourceFlags = int(VorlaneEnums::MagicSearchSource::Friends) | int(VorlaneEnums::MagicSearchSource::LdapServers);
+    int m_sourceFlags =
+        int(VorlaneEnums::MagicSearchSource::Friends) | int(VorlaneEnums::MagicSearchSource::LdapServers);
     VorlaneEnums::MagicSearchAggregation m_aggregationFlag = VorlaneEnums::MagicSearchAggregation::Friend;
     int m_maxResults = -1;
     // Read on the library thread while results are converted.
@@ -117,7 +117,7 @@ private:
     // A serial per search request: results answering an older request than the last one are dropped. The
     // library reports only the last of several searches started before its results came, so the library
     // side tags results with the serial of the last search it started.
-    quint64 m_requestSerial = 0;            // UI thread
+    quint64 m_requestSerial = 0;              // UI thread
     std::atomic<quint64> m_startedSerial = 0; // library thread
 
     // Address → first row with it, kept with the rows; rebuilt on demand after a reset, a removal or an edit.

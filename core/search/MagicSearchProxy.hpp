@@ -24,8 +24,7 @@ class MagicSearchProxy : public LimitProxy {
     Q_PROPERTY(VorlaneEnums::MagicSearchAggregation aggregationFlag READ getAggregationFlag WRITE setAggregationFlag
                    NOTIFY aggregationFlagChanged)
     Q_PROPERTY(MagicSearchProxy *parentProxy READ getParentProxy WRITE setParentProxy NOTIFY parentProxyChanged)
-    Q_PROPERTY(MagicSearchProxy *hideListProxy READ getHideListProxy WRITE setHideListProxy NOTIFY
-                   hideListProxyChanged)
+    Q_PROPERTY(MagicSearchProxy *hideListProxy READ getHideListProxy WRITE setHideListProxy NOTIFY hideListProxyChanged)
 
 public:
     // Kinds of contact a proxy keeps, combined as bits in filterType.

@@ -197,15 +197,26 @@ void TestMagicSearchList::resultConversion_data() {
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("expected"); // givenName|familyName|defaultAddress|stored|phone entries
 
-    QTest::newRow("three words: first is the given name")
-        << "sip:ana@conv.test" << "Ana Maria Lopez" << ""
-        << "Ana|Maria Lopez|sip:ana@conv.test|false|";
-    QTest::newRow("one word: no family name") << "sip:cher@conv.test" << "Cher" << "" << "Cher||sip:cher@conv.test|false|";
-    QTest::newRow("no display name: the user name") << "sip:nobody@conv.test" << "" << ""
-                                                      << "nobody||sip:nobody@conv.test|false|";
-    QTest::newRow("leading space: empty given name")
-        << "sip:space@conv.test" << " Lead Space" << "" << "|Lead Space|sip:space@conv.test|false|";
-    QTest::newRow("phone only: one labelled entry") << "" << "" << "+3312345" << "+3312345|||false|Phone=+3312345";
+    QTest::newRow("three words: first is the given name") << "sip:ana@conv.test"
+                                                          << "Ana Maria Lopez"
+                                                          << ""
+                                                          << "Ana|Maria Lopez|sip:ana@conv.test|false|";
+    QTest::newRow("one word: no family name") << "sip:cher@conv.test"
+                                              << "Cher"
+                                              << ""
+                                              << "Cher||sip:cher@conv.test|false|";
+    QTest::newRow("no display name: the user name") << "sip:nobody@conv.test"
+                                                    << ""
+                                                    << ""
+                                                    << "nobody||sip:nobody@conv.test|false|";
+    QTest::newRow("leading space: empty given name") << "sip:space@conv.test"
+                                                     << " Lead Space"
+                                                     << ""
+                                                     << "|Lead Space|sip:space@conv.test|false|";
+    QTest::newRow("phone only: one labelled entry") << ""
+                                                    << ""
+                                                    << "+3312345"
+                                                    << "+3312345|||false|Phone=+3312345";
 }
 
 void TestMagicSearchList::resultConversion() {
@@ -265,10 +276,11 @@ void TestMagicSearchList::ownAddressLeftOut() {
         entry->setName("Dana Dir");
         entry->setAddress(vorlane::Address::parse("sip:dana@dir.test"));
         ToolModel::getLdapFriendList()->addFriend(entry);
-        auto stored = ToolModel::getAppFriendList()->findFriendByAddress(vorlane::Address::parse("sip:alba@search.test"));
-        directory = list->buildContacts({std::make_shared<vorlane::SearchResult>(entry, entry->getAddress(), "", kLdap),
-                                         std::make_shared<vorlane::SearchResult>(stored, stored->getAddress(), "",
-                                                                                 kFriends)});
+        auto stored =
+            ToolModel::getAppFriendList()->findFriendByAddress(vorlane::Address::parse("sip:alba@search.test"));
+        directory =
+            list->buildContacts({std::make_shared<vorlane::SearchResult>(entry, entry->getAddress(), "", kLdap),
+                                 std::make_shared<vorlane::SearchResult>(stored, stored->getAddress(), "", kFriends)});
         core->removeAccount(account);
     });
     QCOMPARE(withoutMe.size(), 1);

@@ -224,7 +224,8 @@ void TestMagicSearchProxy::kindsAndOrder() {
             auto contact = core->createFriend();
             contact->setName(name);
             contact->createVcard(name);
-            contact->setAddress(vorlane::Address::parse(std::string("sip:") + std::to_string(cores.size()) + "@o.test"));
+            contact->setAddress(
+                vorlane::Address::parse(std::string("sip:") + std::to_string(cores.size()) + "@o.test"));
             cores << FriendCore::create(contact, isStored, flags);
         };
         make("Kimberly", true, 1);
@@ -263,9 +264,8 @@ void TestMagicSearchProxy::createdContactsReported() {
 
     QSignalSpy storedCreated(&stored, &MagicSearchProxy::localFriendCreated);
     QSignalSpy othersCreated(&others, &MagicSearchProxy::localFriendCreated);
-    m_fixture->run([&] {
-        emit CoreModel::getInstance()->friendCreated(storeFriend("Sana Baker", "sip:sana.baker@proxy.test"));
-    });
+    m_fixture->run(
+        [&] { emit CoreModel::getInstance()->friendCreated(storeFriend("Sana Baker", "sip:sana.baker@proxy.test")); });
     QVERIFY(storedCreated.wait());
     QTRY_COMPARE(othersCreated.count(), 1);
     QCOMPARE(storedCreated.first().at(0).toInt(), 0); // "sana baker" comes first

@@ -56,9 +56,12 @@ TestCase {
         mainProxy.searchText = "search-qml"
         tryCompare(processed, "count", 1, 5000)
         compare(mainProxy.count, 0)
-        tryVerify(() => namesOf(favorites).join() === "Orla Quay", 5000)
-        tryVerify(() => namesOf(contacts).join() === "Orin Quill", 5000)
-        compare(contacts.findFriendIndexByAddress("sip:orin@search-qml.test"), 0)
+        // Contacts of other tests, announced with their list, may be appended meanwhile.
+        tryVerify(() => namesOf(favorites).indexOf("Orla Quay") >= 0 && namesOf(favorites).indexOf("Orin Quill") < 0,
+                  5000)
+        tryVerify(() => namesOf(contacts).indexOf("Orin Quill") >= 0 && namesOf(contacts).indexOf("Orla Quay") < 0,
+                  5000)
+        verify(contacts.findFriendIndexByAddress("sip:orin@search-qml.test") >= 0)
         compare(contacts.findFriendIndexByAddress("sip:orla@search-qml.test"), -1)
         compare(favorites.findFriendByAddress("sip:orla@search-qml.test").core.fullName, "Orla Quay")
     }

@@ -23,17 +23,17 @@ std::string lowered(std::string text) {
 } // namespace
 
 const std::vector<std::string> &TestFriends::givenNames() {
-    static const std::vector<std::string> names = {"Ada",   "Boris", "Chloe", "Dmitri", "Elif",  "Farid", "Greta",
-                                                   "Hugo",  "Ines",  "Jonas", "Keiko",  "Lars",  "Mirela", "Nadia",
-                                                   "Oskar", "Paula", "Quinn", "Rafael", "Sven",  "Tamsin"};
+    static const std::vector<std::string> names = {"Ada",   "Boris", "Chloe", "Dmitri", "Elif", "Farid",  "Greta",
+                                                   "Hugo",  "Ines",  "Jonas", "Keiko",  "Lars", "Mirela", "Nadia",
+                                                   "Oskar", "Paula", "Quinn", "Rafael", "Sven", "Tamsin"};
     return names;
 }
 
 const std::vector<std::string> &TestFriends::familyNames() {
     static const std::vector<std::string> names = {
-        "Abbott", "Brandt", "Castro", "Dufour",  "Eriksen", "Fischer", "Gallo",   "Horvat",  "Ibarra",
-        "Jansen", "Kowal",  "Lindqvist", "Moreau", "Novak", "Okafor",  "Petrov",  "Quintero", "Rossi",
-        "Sato",   "Tanaka", "Ueda",   "Varga",   "Weber",   "Xavier",  "Yilmaz"};
+        "Abbott", "Brandt", "Castro",    "Dufour", "Eriksen", "Fischer", "Gallo",  "Horvat",   "Ibarra",
+        "Jansen", "Kowal",  "Lindqvist", "Moreau", "Novak",   "Okafor",  "Petrov", "Quintero", "Rossi",
+        "Sato",   "Tanaka", "Ueda",      "Varga",  "Weber",   "Xavier",  "Yilmaz"};
     return names;
 }
 
