@@ -3,6 +3,9 @@
 #include <QtQml/qqml.h>
 
 #include "core/call/CallGui.hpp"
+#include "core/carddav/CarddavCore.hpp"
+#include "core/carddav/CarddavGui.hpp"
+#include "core/carddav/CarddavProxy.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
@@ -78,6 +81,25 @@ struct MagicSearchListType {
     Q_GADGET
     QML_FOREIGN(MagicSearchList)
     QML_NAMED_ELEMENT(MagicSearchList)
+};
+
+struct CarddavCoreType {
+    Q_GADGET
+    QML_FOREIGN(CarddavCore)
+    QML_NAMED_ELEMENT(CarddavCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct CarddavGuiType {
+    Q_GADGET
+    QML_FOREIGN(CarddavGui)
+    QML_NAMED_ELEMENT(CarddavGui)
+};
+
+struct CarddavProxyType {
+    Q_GADGET
+    QML_FOREIGN(CarddavProxy)
+    QML_NAMED_ELEMENT(CarddavProxy)
 };
 
 namespace VorlaneEnumsType {

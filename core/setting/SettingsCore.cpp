@@ -26,9 +26,18 @@ bool sameId(const QVariantMap &a, const QVariantMap &b) {
 }
 } // namespace
 
+namespace {
+QWeakPointer<SettingsCore> s_instance;
+} // namespace
+
+QSharedPointer<SettingsCore> SettingsCore::getInstance() {
+    return s_instance.toStrongRef();
+}
+
 QSharedPointer<SettingsCore> SettingsCore::create() {
     QSharedPointer<SettingsCore> settings(new SettingsCore(nullptr), &QObject::deleteLater);
     settings->setSelf(settings);
+    s_instance = settings;
     if (QCoreApplication *app = QCoreApplication::instance())
         settings->moveToThread(app->thread());
     return settings;

@@ -141,6 +141,8 @@ class SettingsCore : public QObject, public AbstractObject {
 public:
     // Library thread: builds, wires and hands the object to the UI thread.
     [[nodiscard]] static QSharedPointer<SettingsCore> create();
+    // The settings object made last by create(): the application's, which the contacts objects notify.
+    [[nodiscard]] static QSharedPointer<SettingsCore> getInstance();
     explicit SettingsCore(QObject *parent = nullptr);
     // The snapshot of save and undo: the edited values, no link, its own QSettings store.
     SettingsCore(const SettingsCore &other);

@@ -495,6 +495,26 @@
         <source>unknown_audio_device_name</source>
         <translation>Unbekannter Gerätename</translation>
     </message>
+    <message>
+        <source>call_error_uninterpretable_sip_address</source>
+        <translation>Die angerufene Adresse ist keine gültige SIP-Adresse: %1</translation>
+    </message>
+    <message>
+        <source>group_call_error_no_account</source>
+        <translation>Kein Standardkonto gefunden, Gruppenanruf nicht möglich</translation>
+    </message>
+    <message>
+        <source>group_call_error_creation</source>
+        <translation>Der Gruppenanruf konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>group_call_error_participants_invite</source>
+        <translation>Die Teilnehmer konnten nicht zum Gruppenanruf eingeladen werden</translation>
+    </message>
+    <message>
+        <source>Dummy subject</source>
+        <translation>Dummy subject</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>

@@ -495,6 +495,26 @@
         <source>unknown_audio_device_name</source>
         <translation>Unknown device name</translation>
     </message>
+    <message>
+        <source>call_error_uninterpretable_sip_address</source>
+        <translation>The calling address is not an interpretable SIP address : %1</translation>
+    </message>
+    <message>
+        <source>group_call_error_no_account</source>
+        <translation>No default account found, can't create group call</translation>
+    </message>
+    <message>
+        <source>group_call_error_creation</source>
+        <translation>Group call couldn't be created</translation>
+    </message>
+    <message>
+        <source>group_call_error_participants_invite</source>
+        <translation>Couldn't invite participants to group call</translation>
+    </message>
+    <message>
+        <source>Dummy subject</source>
+        <translation>Dummy subject</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>

@@ -495,6 +495,26 @@
         <source>unknown_audio_device_name</source>
         <translation>Nom de périphérique inconnu</translation>
     </message>
+    <message>
+        <source>call_error_uninterpretable_sip_address</source>
+        <translation>L'adresse appelée n'est pas une adresse SIP interprétable : %1</translation>
+    </message>
+    <message>
+        <source>group_call_error_no_account</source>
+        <translation>Aucun compte par défaut, impossible de créer l'appel de groupe</translation>
+    </message>
+    <message>
+        <source>group_call_error_creation</source>
+        <translation>L'appel de groupe n'a pas pu être créé</translation>
+    </message>
+    <message>
+        <source>group_call_error_participants_invite</source>
+        <translation>Impossible d'inviter les participants à l'appel de groupe</translation>
+    </message>
+    <message>
+        <source>Dummy subject</source>
+        <translation>Dummy subject</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>

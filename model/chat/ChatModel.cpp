@@ -7,39 +7,16 @@
 #include "model/chat/ChatMessageContentModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "model/tool/ToolModel.hpp"
 #include <vorlane/Account.hpp>
-#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
-#include <vorlane/Friend.hpp>
 #include <vorlane/Participant.hpp>
 
 namespace {
-
-// The name to show for an address: the name of the core's contact for it, its own display name, the
-// display name of the core's account with that identity, its user name, else the address itself.
-QString displayNameOf(const std::shared_ptr<const vorlane::Address> &address) {
-    if (!address)
-        return {};
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : nullptr;
-    if (auto contact = core ? core->findFriend(address) : nullptr; contact && !contact->getName().empty())
-        return Utils::fromCoreString(contact->getName());
-    if (!address->getDisplayName().empty())
-        return Utils::fromCoreString(address->getDisplayName());
-    if (core)
-        for (const auto &account : core->getAccountList()) {
-            const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
-            if (identity && identity->weakEqual(address) && !identity->getDisplayName().empty())
-                return Utils::fromCoreString(identity->getDisplayName());
-        }
-    if (!address->getUsername().empty())
-        return Utils::fromCoreString(address->getUsername());
-    return Utils::fromCoreString(address->asStringUriOnly());
-}
 
 QString uriOf(const std::shared_ptr<vorlane::Participant> &participant) {
     return participant && participant->getAddress()
@@ -205,11 +182,11 @@ QString ChatModel::getTitle() const {
     if (!room)
         return {};
     if (room->hasCapability(int(vorlane::ChatRoom::Capabilities::Basic)))
-        return displayNameOf(room->getPeerAddress());
+        return ToolModel::getDisplayName(room->getPeerAddress());
     if (room->hasCapability(int(vorlane::ChatRoom::Capabilities::OneToOne))) {
         const auto participants = room->getParticipants();
         return participants.empty() || !participants.front() ? QString()
-                                                             : displayNameOf(participants.front()->getAddress());
+                                                             : ToolModel::getDisplayName(participants.front()->getAddress());
     }
     if (room->hasCapability(int(vorlane::ChatRoom::Capabilities::Conference)))
         return Utils::fromCoreString(room->getSubject());

@@ -21,6 +21,7 @@ class CallStats;
 class ChatMessage;
 class ChatMessageReaction;
 class ChatRoom;
+class Conference;
 class EventLog;
 class Friend;
 class FriendList;
@@ -53,6 +54,10 @@ public:
     // A directory search of the core's contact search model; its results raise magicSearchResultReceived.
     void searchInMagicSearch(QString filter, int sourceFlags, int aggregation, int maxResults);
     [[nodiscard]] std::shared_ptr<MagicSearchModel> getMagicSearchModel() const { return m_magicSearch; }
+
+    // The chat room the tools created last, until the conversation list takes it.
+    [[nodiscard]] std::shared_ptr<vorlane::ChatRoom> getLastCreatedChatRoom() const { return m_lastCreatedChatRoom; }
+    void setLastCreatedChatRoom(const std::shared_ptr<vorlane::ChatRoom> &room) { m_lastCreatedChatRoom = room; }
 
     [[nodiscard]] vorlane::ConfiguringState getConfiguringState() const;
     [[nodiscard]] QString getConfiguringMessage() const;
@@ -126,6 +131,11 @@ signals:
                      const std::shared_ptr<const vorlane::EventLog> &message);
     // Emitted by a message model after it marked its message read.
     void messageReadInChatRoom(const std::shared_ptr<vorlane::ChatRoom> &chatRoom);
+
+    // --- Conference events (CoreModelConferences.cpp) -------------------------------------
+    void conferenceStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                const std::shared_ptr<vorlane::Conference> &conference,
+                                vorlane::Conference::State state);
 
     // Authentication requests, remote provisioning, version check and configuration migration.
 public:
@@ -231,6 +241,11 @@ protected:
                                 const std::shared_ptr<vorlane::ChatRoom> &chatRoom,
                                 vorlane::ChatRoomState state) override;
 
+    // --- Conference events (CoreModelConferences.cpp) -------------------------------------
+    void onConferenceStateChanged(const std::shared_ptr<vorlane::Core> &core,
+                                  const std::shared_ptr<vorlane::Conference> &conference,
+                                  vorlane::Conference::State state) override;
+
 private:
     // The settings turn the chat feature off.
     [[nodiscard]] bool isChatDisabled() const;
@@ -247,4 +262,5 @@ private:
     QTimer *m_iterateTimer = nullptr;
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     bool m_started = false;
+    std::shared_ptr<vorlane::ChatRoom> m_lastCreatedChatRoom;
 };

@@ -22,6 +22,11 @@ QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &) {
         .remove(u'"');
 }
 
+std::shared_ptr<vorlane::Core> ToolModel::libraryCore() {
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getCore() : nullptr;
+}
+
 // --- Accounts and presence ---------------------------------------------------------------
 
 namespace {

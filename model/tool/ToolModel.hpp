@@ -1,27 +1,39 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <string>
 
+#include "framework/base/AbstractObject.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 
 #include <vorlane/AudioDevice.hpp>
+#include <vorlane/Enums.hpp>
 
 namespace vorlane {
 class Account;
 class Address;
+class Call;
+class ChatRoom;
+class Conference;
+class ConferenceParams;
 class Config;
+class Core;
 class Friend;
 class FriendList;
 class PresenceModel;
 } // namespace vorlane
+class CallModel;
 
-// Static helpers that run on the library thread.
-class ToolModel {
+// Static helpers that run on the library thread. The object itself only names the translation context.
+class ToolModel : public QObject, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(ToolModel)
 public:
     [[nodiscard]] static QString computeUserAgent(const std::shared_ptr<vorlane::Config> &config);
     static void updateCodecs();
@@ -70,4 +82,52 @@ public:
     // True when this very friend object is a member of the list.
     [[nodiscard]] static bool friendIsInFriendList(const std::shared_ptr<vorlane::FriendList> &friendList,
                                                    const std::shared_ptr<vorlane::Friend> &f);
+
+    // Contacts, display names and own addresses (ToolModelLookups.cpp).
+    // The contact of the address: from the lookup cache, else the core's; an address without one is
+    // remembered and searched once in the remote directories.
+    [[nodiscard]] static std::shared_ptr<vorlane::Friend>
+    findFriendByAddress(const std::shared_ptr<const vorlane::Address> &address);
+    [[nodiscard]] static std::shared_ptr<vorlane::Friend> findFriendByAddress(const QString &address);
+    // Contact name, address display name, account display name, user name, then the address itself.
+    [[nodiscard]] static QString getDisplayName(const std::shared_ptr<const vorlane::Address> &address);
+    // The same for a text; the text itself when that gives nothing.
+    [[nodiscard]] static QString getDisplayName(const QString &address);
+    [[nodiscard]] static bool isMe(const std::shared_ptr<const vorlane::Address> &address);
+    [[nodiscard]] static bool isMe(const QString &address);
+    [[nodiscard]] static bool isLocal(const QString &address);
+    [[nodiscard]] static std::shared_ptr<vorlane::Call> getCallByRemoteAddress(const QString &remoteAddress);
+
+    // Calls and conferences (ToolModelCalls.cpp).
+    // Places a call from the default account. While that account is missing or not registered the
+    // request waits (false, `waiting` set): one request at most, a newer one replaces it; it is placed at
+    // the default account's first successful registration and dropped when that account fails or changes.
+    static bool createCall(const QString &sipAddress, const QVariantMap &options = {},
+                           const QString &prepareTransfertAddress = {}, const QHash<QString, QString> &headers = {},
+                           vorlane::MediaEncryption mediaEncryption = vorlane::MediaEncryption::None,
+                           QString *errorMessage = nullptr, bool *waiting = nullptr);
+    // True while a call request waits for the default account.
+    [[nodiscard]] static bool hasDeferredCall();
+    [[nodiscard]] static std::shared_ptr<vorlane::Conference> createConference(const QString &subject,
+                                                                               QString *errorMessage);
+    // A conference inviting the participants; false when it could not be made or invitations failed,
+    // with the reason in `errorMessage`.
+    static bool createGroupCall(const QString &subject, const QStringList &participantAddresses, QString *errorMessage);
+
+    // Chat rooms (ToolModelChats.cpp).
+    // Parameters of a one-to-one chat for the call and/or the address (the call's remote address is
+    // handed back when none was given); null when the account's encryption rules forbid it.
+    [[nodiscard]] static std::shared_ptr<vorlane::ConferenceParams>
+    getChatRoomParams(const std::shared_ptr<vorlane::Call> &call, std::shared_ptr<vorlane::Address> &remoteAddress);
+    static std::shared_ptr<vorlane::ChatRoom> createChat(const std::shared_ptr<vorlane::Address> &remoteAddress);
+    static std::shared_ptr<vorlane::ChatRoom> createChatForCall(const std::shared_ptr<CallModel> &callModel);
+    static std::shared_ptr<vorlane::ChatRoom>
+    createGroupChatRoom(const QString &subject, const std::list<std::shared_ptr<vorlane::Address>> &participants);
+    [[nodiscard]] static std::shared_ptr<vorlane::ChatRoom>
+    lookupChatForAddress(const std::shared_ptr<vorlane::Address> &remoteAddress);
+    [[nodiscard]] static std::shared_ptr<vorlane::ChatRoom> lookupCallChat(const std::shared_ptr<CallModel> &callModel);
+    [[nodiscard]] static bool isEndToEndEncryptedChatAvailable();
+
+private:
+    [[nodiscard]] static std::shared_ptr<vorlane::Core> libraryCore();
 };

@@ -10,15 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::shared_ptr<vorlane::Core> libraryCore() {
-    auto coreModel = CoreModel::getInstance();
-    return coreModel ? coreModel->getCore() : nullptr;
-}
-
-} // namespace
-
 std::shared_ptr<vorlane::Address> ToolModel::interpretUrl(const QString &address) {
     if (address.isEmpty())
         return nullptr;

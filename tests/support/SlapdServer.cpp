@@ -1,33 +1,17 @@
 #include "SlapdServer.hpp"
 
-#include <QDeadlineTimer>
+#include "LocalDaemon.hpp"
+
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
-
-namespace {
-
-quint16 freePort() {
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-bool accepts(quint16 port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(200);
-}
-
-} // namespace
 
 SlapdServer::~SlapdServer() {
     stop();
 }
 
 quint16 SlapdServer::closedPort() {
-    return freePort();
+    return LocalDaemon::freePort();
 }
 
 bool SlapdServer::run(const QString &program, const QStringList &arguments) {
@@ -89,8 +73,8 @@ bool SlapdServer::start(const QByteArray &ldif, const QString &rootPassword) {
     if (!run(QStringLiteral("slapadd"), {QStringLiteral("-f"), config, QStringLiteral("-l"), data}))
         return false;
 
-    m_port = freePort();
-    m_tlsPort = freePort();
+    m_port = LocalDaemon::freePort();
+    m_tlsPort = LocalDaemon::freePort();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // -d keeps slapd in the foreground, so the object owns the process.
     m_process.start(QStringLiteral("slapd"),
@@ -100,27 +84,9 @@ bool SlapdServer::start(const QByteArray &ldif, const QString &rootPassword) {
         m_error = QStringLiteral("slapd is not installed");
         return false;
     }
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (m_process.state() != QProcess::Running) {
-            m_error = QStringLiteral("slapd stopped: ") + QString::fromLocal8Bit(m_process.readAll());
-            return false;
-        }
-        if (accepts(m_port) && accepts(m_tlsPort))
-            return true;
-        m_process.waitForReadyRead(100);
-    }
-    m_error = QStringLiteral("slapd did not listen");
-    stop();
-    return false;
+    return LocalDaemon::waitUntilListening(m_process, QStringLiteral("slapd"), {m_port, m_tlsPort}, 20000, m_error);
 }
 
 void SlapdServer::stop() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    LocalDaemon::stop(m_process);
 }

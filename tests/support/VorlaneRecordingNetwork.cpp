@@ -86,3 +86,7 @@ void VorlaneRecordingNetwork::send(const vorlane::SipMessage &message) {
 int VorlaneRecordingNetwork::requestTimeoutMs() const {
     return m_inner->requestTimeoutMs();
 }
+
+bool VorlaneRecordingNetwork::findMeeting(const std::string &uri, std::string &subject) const {
+    return m_inner->findMeeting(uri, subject);
+}

@@ -43,6 +43,7 @@ public:
     void detach(const std::string &endpointId) override;
     void send(const vorlane::SipMessage &message) override;
     [[nodiscard]] int requestTimeoutMs() const override;
+    [[nodiscard]] bool findMeeting(const std::string &uri, std::string &subject) const override;
 
 private:
     class Tap;

@@ -121,6 +121,8 @@ public:
 private:
     friend class CallEngine;
     friend class FriendEngine;
+    friend class Conference;
+    friend class ConferencePrivate;
     std::unique_ptr<CallPrivate> d;
 };
 

@@ -3,16 +3,29 @@
 #include <memory>
 #include <string>
 
+#include "vorlane/ConferenceEnums.hpp"
+
 namespace vorlane {
 
 class Account;
 class ChatParams;
 
-// Parameters of a conference or chat room; the chat part only as chat rooms need it for now.
+// Parameters of a conference or chat room.
 class ConferenceParams {
 public:
+    using SecurityLevel = ConferenceSecurityLevel;
+
     ConferenceParams();
     ~ConferenceParams();
+    // A copy with chat parameters of its own.
+    [[nodiscard]] std::shared_ptr<ConferenceParams> clone() const;
+
+    void enableAudio(bool enable) { m_audio = enable; }
+    [[nodiscard]] bool audioEnabled() const { return m_audio; }
+    void enableVideo(bool enable) { m_video = enable; }
+    [[nodiscard]] bool videoEnabled() const { return m_video; }
+    void setSecurityLevel(SecurityLevel level) { m_securityLevel = level; }
+    [[nodiscard]] SecurityLevel getSecurityLevel() const { return m_securityLevel; }
 
     void enableChat(bool enable);
     [[nodiscard]] bool chatEnabled() const { return m_chat; }
@@ -26,6 +39,9 @@ public:
     [[nodiscard]] std::shared_ptr<ChatParams> getChatParams() const { return m_chat ? m_chatParams : nullptr; }
 
 private:
+    bool m_audio = true;
+    bool m_video = false;
+    SecurityLevel m_securityLevel = SecurityLevel::None;
     bool m_chat = false;
     bool m_group = false;
     std::string m_subject;

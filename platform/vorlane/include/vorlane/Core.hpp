@@ -22,6 +22,7 @@ class Call;
 class CallLog;
 class CallParams;
 class ChatRoom;
+class ConferenceInfo;
 class ConferenceParams;
 class Content;
 class Config;
@@ -184,7 +185,15 @@ public:
     std::shared_ptr<AccountManagerServices> createAccountManagerServices();
 
     // Chat rooms (CoreChat.cpp).
+    // Defaults (audio on, the default account), or a copy of the conference's parameters.
     std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
+    // Conferences and meetings (CoreConferences.cpp).
+    // A conference hosted by this core for the parameters' account (else the default one), or null
+    // (no account, core not On).
+    std::shared_ptr<Conference> createConferenceWithParams(const std::shared_ptr<ConferenceParams> &params);
+    // The meeting whose address weakly equals the address; null when none or for a null address.
+    [[nodiscard]] std::shared_ptr<ConferenceInfo>
+    findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const;
     // A new room in state Instantiated, or null (no chat parameters, no account, not one participant).
     std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<ConferenceParams> &params,
                                              const std::list<std::shared_ptr<Address>> &participants);

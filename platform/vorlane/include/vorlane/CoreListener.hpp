@@ -23,6 +23,7 @@ class CallStats;
 class ChatMessage;
 class ChatMessageReaction;
 class ChatRoom;
+class Conference;
 class Friend;
 class FriendList;
 class PresenceModel;
@@ -79,6 +80,9 @@ public:
     virtual void onIsComposingReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &) {}
     virtual void onChatRoomStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
                                         ChatRoomState) {}
+    // Conferences, after the conference's own listeners.
+    virtual void onConferenceStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Conference> &,
+                                          ConferenceState) {}
     // A contact's presence changed, after the contact's own listeners.
     virtual void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) {}
     virtual void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,

@@ -74,6 +74,7 @@ public:
     void removeListener(const std::shared_ptr<FriendListener> &listener);
 
 private:
+    friend class CardDavSync;
     friend class FriendEngine;
     friend class FriendList;
     friend class Vcard;

@@ -59,6 +59,7 @@ public:
     [[nodiscard]] std::shared_ptr<Core> getCore() const;
 
 private:
+    friend class CardDavSync;
     friend class FriendEngine;
     friend class Friend;
     friend class MagicSearchPrivate;

@@ -21,6 +21,7 @@ public:
 
 private:
     friend class ChatRoomPrivate;
+    friend class ConferencePrivate;
     std::shared_ptr<const Address> m_address;
     bool m_admin = false;
     time_t m_creationTime = 0;

@@ -30,6 +30,12 @@ public:
     virtual void send(const SipMessage &message) = 0;
     // How long the sender of a request waits for an answer before it gives up.
     [[nodiscard]] virtual int requestTimeoutMs() const = 0;
+    // A meeting the network's conference server hosts at that address: true, with its subject.
+    [[nodiscard]] virtual bool findMeeting(const std::string &uri, std::string &subject) const {
+        (void)uri;
+        (void)subject;
+        return false;
+    }
 };
 
 } // namespace vorlane

@@ -67,6 +67,9 @@ public:
     // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
     void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);
 
+    // A meeting at that address ("sip:user@domain"), known to every core's meeting lookup.
+    void addMeeting(const std::string &uri, const std::string &subject);
+    void removeMeeting(const std::string &uri);
     // Inspection.
     [[nodiscard]] bool isRegistered(const std::string &uri) const;
     [[nodiscard]] std::list<std::string> getRegisteredContacts(const std::string &uri) const;

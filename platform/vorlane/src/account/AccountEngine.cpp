@@ -24,7 +24,7 @@ namespace vorlane {
 
 AccountEngine::AccountEngine(CorePrivate &core)
     : m_core(core)
-    , m_store(core.config)
+    , m_store(core.config, core.storageFolder())
     , m_presence(std::make_shared<PresenceModel>()) {}
 
 AccountEngine::~AccountEngine() = default;

@@ -11,15 +11,27 @@
 #include "vorlane/Config.hpp"
 #include "vorlane/NatPolicy.hpp"
 
+#include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
+
+#include <desktop/DataProtection.hpp>
+#include <optional>
 
 #include <algorithm>
 
 namespace vorlane {
 
 namespace {
+
+constexpr const char *kPasswordEntropy = "vorlane-http-password";
+
+// A credential of an HTTP server (CardDAV): kept with a realm and without SIP domain.
+bool isHttpCredential(const AuthInfo &info) {
+    return info.getDomain().empty() && !info.getRealm().empty() && !info.getPassword().empty();
+}
 
 // Keys this engine writes into "proxy_N"; every other key of the section belongs to the application.
 constexpr const char *kAccountKeys[] = {"reg_identity",
@@ -129,8 +141,19 @@ std::string addressText(const std::shared_ptr<const Address> &address) {
 
 } // namespace
 
-AccountStore::AccountStore(std::shared_ptr<Config> config)
-    : m_config(std::move(config)) {}
+AccountStore::AccountStore(std::shared_ptr<Config> config, std::string dataFolder)
+    : m_config(std::move(config))
+    , m_dataFolder(std::move(dataFolder)) {}
+
+namespace {
+
+std::unique_ptr<desktop::DataProtection> protectionFor(const Config &config, const std::string &dataFolder) {
+    const QString configFolder = QFileInfo(QString::fromStdString(config.getPath())).absolutePath();
+    return std::make_unique<desktop::DataProtection>(
+        dataFolder.empty() ? configFolder : QString::fromStdString(dataFolder), configFolder);
+}
+
+} // namespace
 
 std::vector<AccountStore::StoredAccount> AccountStore::loadAccounts() const {
     const auto &config = m_config;
@@ -153,6 +176,7 @@ int AccountStore::loadDefaultIndex() const {
 std::vector<std::shared_ptr<AuthInfo>> AccountStore::loadCredentials() const {
     const auto &config = m_config;
     std::vector<std::shared_ptr<AuthInfo>> credentials;
+    std::unique_ptr<desktop::DataProtection> protector;
     for (int index = 0; config->hasSection(indexedSection("auth_info_", index)); ++index) {
         const std::string sec = indexedSection("auth_info_", index);
         auto info =
@@ -162,6 +186,18 @@ std::vector<std::shared_ptr<AuthInfo>> AccountStore::loadCredentials() const {
         info->setClientId(config->getString(sec, "client_id", ""));
         info->setTokenEndpointUri(config->getString(sec, "token_endpoint_uri", ""));
         info->setAuthorizationServer(config->getString(sec, "authorization_server", ""));
+        const std::string sealed = config->getString(sec, "protected_password", "");
+        if (!sealed.empty()) {
+            if (!protector)
+                protector = protectionFor(*config, m_dataFolder);
+            const auto opened =
+                protector->unprotect(QByteArray::fromBase64(QByteArray::fromStdString(sealed)), kPasswordEntropy);
+            if (opened.ok())
+                info->setPassword(opened.data.toStdString());
+            else
+                qWarning("Password of %s for realm %s cannot be read: %s", info->getUsername().c_str(),
+                         info->getRealm().c_str(), qPrintable(opened.error));
+        }
         if (!info->getUsername().empty())
             credentials.push_back(info);
     }
@@ -255,8 +291,9 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
             defaultIndex = int(i);
     config->setInt(section::kSip, "default_proxy", defaultIndex);
 
-    // Only the HA1 is stored: the password itself never reaches the file.
+    // Only the HA1 is stored: the password itself never reaches the file in clear.
     int index = 0;
+    std::unique_ptr<desktop::DataProtection> protector;
     for (const auto &stored : credentials.persistent()) {
         const auto &info = *stored;
         const std::string sec = indexedSection("auth_info_", index++);
@@ -275,6 +312,17 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
         config->setString(sec, "client_id", oneLine(info.getClientId()));
         config->setString(sec, "token_endpoint_uri", oneLine(info.getTokenEndpointUri()));
         config->setString(sec, "authorization_server", oneLine(info.getAuthorizationServer()));
+        if (isHttpCredential(info) && !config->getPath().empty()) {
+            if (!protector)
+                protector = protectionFor(*config, m_dataFolder);
+            const auto sealed = protector->protect(QByteArray::fromStdString(info.getPassword()), kPasswordEntropy,
+                                                   QStringLiteral("HTTP password"));
+            if (sealed.ok())
+                config->setString(sec, "protected_password", sealed.data.toBase64().toStdString());
+            else
+                qWarning("Password of %s for realm %s not stored: %s", info.getUsername().c_str(),
+                         info.getRealm().c_str(), qPrintable(sealed.error));
+        }
     }
     if (config->sync() == 0) {
         // Credentials live in this file: keep it private to the user.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vorlane {
@@ -12,7 +13,8 @@ class Config;
 class CredentialStore;
 
 // The accounts and credentials in the configuration file: "proxy_N" with its "nat_policy_N", and
-// "auth_info_N" holding HA1s, never passwords. Every save rewrites the indices contiguously, so that
+// "auth_info_N" holding HA1s, never passwords in clear. HTTP credentials (a realm and no SIP domain) also keep
+// their password, which Basic authentication needs, sealed with the user's data protection. Every save rewrites the indices contiguously, so that
 // "proxy_N" is the account's position in the list.
 class AccountStore {
 public:
@@ -22,7 +24,8 @@ public:
         int missedCalls = 0;
     };
 
-    explicit AccountStore(std::shared_ptr<Config> config);
+    // The data folder locates the data protection key (the configuration's folder when empty).
+    explicit AccountStore(std::shared_ptr<Config> config, std::string dataFolder = std::string());
 
     [[nodiscard]] std::vector<StoredAccount> loadAccounts() const;
     [[nodiscard]] int loadDefaultIndex() const;
@@ -35,6 +38,7 @@ public:
 
 private:
     std::shared_ptr<Config> m_config;
+    std::string m_dataFolder;
 };
 
 } // namespace vorlane

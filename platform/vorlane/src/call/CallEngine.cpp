@@ -4,6 +4,7 @@
 #include "account/AccountEngine.hpp"
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
+#include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
@@ -103,6 +104,7 @@ void CallEngine::announce(const std::shared_ptr<Call> &call, CallState first, bo
 void CallEngine::setState(const std::shared_ptr<Call> &call, CallState state, const std::string &message) {
     auto &d = *call->d;
     d.state = state;
+    ConferencePrivate::callStateChanged(m_core, call, state);
     if (state == CallState::StreamsRunning && !d.streamsSince)
         d.streamsSince = m_core.clock->now();
     if (state == CallState::StreamsRunning || state == CallState::Resuming || state == CallState::OutgoingProgress)
@@ -303,6 +305,7 @@ void CallEngine::sendReInvite(const std::shared_ptr<Call> &call, CallState trans
     d.stateBeforeUpdate = d.state;
     setState(call, transient, message);
     auto reinvite = inDialog(d, "INVITE");
+    markConference(d, reinvite);
     reinvite.contentType = media_description::kContentType;
     reinvite.body = description(d, media_description::offer(d.holding, d.heldByRemote));
     agent().sendRequest(reinvite,
@@ -353,6 +356,7 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
     const auto offered = media_description::direction(request.body);
     d.heldByRemote = media_description::holds(offered);
     applyRemote(d, request.body);
+    readConference(d, request);
     if (!request.contact.empty())
         d.remoteTarget = request.contact;
     auto ok = request.response(200, phraseForStatus(200), d.localTag);

@@ -116,6 +116,10 @@ private:
     void notifyEncryption(const std::shared_ptr<Call> &call);
     void pauseOthers(const std::shared_ptr<Call> &call);
 
+    // The conference headers of a call this side hosts, and those of a peer that hosts one.
+    void markConference(const CallPrivate &d, SipMessage &request) const;
+    static void readConference(CallPrivate &d, const SipMessage &request);
+
     void sendInvite(const std::shared_ptr<Call> &call);
     void sendReInvite(const std::shared_ptr<Call> &call, CallState transient, const std::string &message);
     void answer(const std::shared_ptr<Call> &call);

@@ -89,6 +89,8 @@ void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
     remote->m_encryption = session.encryption;
     remote->m_recording = d.remoteParams && d.remoteParams->m_recording;
     remote->m_account.reset();
+    if (d.remoteParams)
+        remote->m_headers = d.remoteParams->m_headers;
     d.remoteParams = remote;
     if (!session.zrtpToken.empty())
         d.remoteToken = session.zrtpToken;
@@ -108,8 +110,9 @@ void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
 }
 
 void CallEngine::pauseOthers(const std::shared_ptr<Call> &call) {
+    // The calls of a conference hosted here are not held one by one.
     for (const auto &other : m_calls)
-        if (other != call && other->d->state == CallState::StreamsRunning)
+        if (other != call && other->d->state == CallState::StreamsRunning && !other->d->focus)
             pause(*other);
 }
 

@@ -74,6 +74,11 @@ public:
     std::shared_ptr<AudioDevice> input, output;
     std::shared_ptr<const VideoSourceDescriptor> videoSource;
     std::shared_ptr<Conference> conference;
+    // This side hosts the call's conference; the conference the call moves into once its media run.
+    bool focus = false;
+    std::weak_ptr<Conference> joining;
+    // The peer hosts a conference: its address and subject.
+    std::string remoteConference, remoteConferenceSubject;
 
     // ZRTP: this side's short token, the peer's, the user's check, a changed shared secret.
     std::string localToken, remoteToken;

@@ -15,7 +15,10 @@
 #include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace vorlane {
 
@@ -32,6 +35,23 @@ std::optional<CallStatus> elsewhereStatus(const std::string &reason) {
     if (!code.empty() && code[0] == '6')
         return CallStatus::DeclinedElsewhere;
     return std::nullopt;
+}
+
+// A header a caller may add and a callee may read: a token name that carries no credentials.
+bool isCustomHeader(const std::string &name) {
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return std::isalnum(c) || std::strchr("-.!%*_+`'~", c) != nullptr;
+        }))
+        return false;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower != "authorization" && lower != "proxy-authorization";
+}
+
+// A header value stays one line.
+std::string oneLine(std::string value) {
+    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return value;
 }
 
 } // namespace
@@ -77,6 +97,10 @@ void CallEngine::sendInvite(const std::shared_ptr<Call> &call) {
     invite.body = description(d, MediaDirection::SendRecv);
     if (!d.replaces.empty())
         invite.setHeader("Replaces", d.replaces);
+    for (const auto &[name, value] : d.params->m_headers)
+        if (isCustomHeader(name))
+            invite.setHeader(name, oneLine(value));
+    markConference(d, invite);
     d.invite = invite;
     d.inviteBranch =
         agent().sendRequest(invite,
@@ -202,6 +226,10 @@ void CallEngine::onNewCall(const SipMessage &request) {
     // The offerer's encryption is the call's.
     d.current->m_encryption = offered;
     applyRemote(d, request.body);
+    for (const auto &[name, value] : request.headers)
+        if (isCustomHeader(name))
+            d.remoteParams->m_headers[name] = value;
+    readConference(d, request);
     const auto replaced = replacedBy(request);
     const bool firstCall = m_calls.empty();
     m_calls.push_back(call);

@@ -9,7 +9,9 @@
 
 namespace vorlane {
 
-std::shared_ptr<ConferenceParams> Core::createConferenceParams(const std::shared_ptr<Conference> &) {
+std::shared_ptr<ConferenceParams> Core::createConferenceParams(const std::shared_ptr<Conference> &conference) {
+    if (conference && conference->getCurrentParams())
+        return conference->getCurrentParams()->clone();
     auto params = std::make_shared<ConferenceParams>();
     params->setAccount(getDefaultAccount());
     return params;

@@ -22,6 +22,8 @@ namespace vorlane {
 class AccountEngine;
 class CallEngine;
 class ChatEngine;
+class Conference;
+class ConferenceInfo;
 class Core;
 class DeviceEngine;
 class FriendEngine;
@@ -93,6 +95,10 @@ public:
     std::list<std::shared_ptr<FriendList>> friendLists;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
     bool directoriesLoaded = false;
+    // Meetings found on the network, by address: the same record each time.
+    std::map<std::string, std::shared_ptr<ConferenceInfo>> meetings;
+    // Conferences hosted here, until they are terminated.
+    std::list<std::shared_ptr<Conference>> conferences;
 
 private:
     std::thread::id m_dispatchingThread;

@@ -189,6 +189,8 @@ void Friend::done() {
         --d->editDepth;
     if (d->editDepth == 0 && d->pendingStore)
         FriendEngine::touch(*this);
+    if (d->editDepth == 0)
+        FriendEngine::editDone(*this);
 }
 
 void Friend::addListener(const std::shared_ptr<FriendListener> &listener) {

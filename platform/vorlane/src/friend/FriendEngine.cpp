@@ -3,6 +3,7 @@
 #include "call/CallPrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/Text.hpp"
+#include "friend/CardDavSync.hpp"
 #include "friend/FriendPrivate.hpp"
 #include "friend/PresenceDocument.hpp"
 #include "network/SipAgent.hpp"
@@ -55,6 +56,10 @@ SqliteFriendStore::StoredFriend toStored(const FriendPrivate &d) {
         stored.devices.push_back({device->getDisplayName(),
                                   device->getAddress() ? device->getAddress()->asString() : std::string(),
                                   int(device->getSecurityLevel())});
+    stored.davHref = d.davHref;
+    stored.davEtag = d.davEtag;
+    stored.davCard = d.davCard;
+    stored.davDirty = d.davDirty;
     return stored;
 }
 
@@ -133,6 +138,7 @@ void FriendEngine::load() {
         ld.core = core;
         ld.added = true;
         ld.storageId = stored.id;
+        ld.davDeleted = stored.davDeleted;
         for (const auto &entry : stored.friends) {
             auto contact = std::make_shared<Friend>();
             auto &fd = *contact->d;
@@ -161,6 +167,10 @@ void FriendEngine::load() {
             fd.list = list;
             fd.core = core;
             fd.storageId = entry.id;
+            fd.davHref = entry.davHref;
+            fd.davEtag = entry.davEtag;
+            fd.davCard = entry.davCard;
+            fd.davDirty = entry.davDirty;
             ld.friends.push_back(contact);
         }
         m_core.friendLists.push_back(list);
@@ -204,6 +214,9 @@ void FriendEngine::listAdded(const std::shared_ptr<FriendList> &list) {
 
 void FriendEngine::listRemoved(const std::shared_ptr<FriendList> &list) {
     auto &ld = *list->d;
+    ld.davAgain = false;
+    if (ld.davSync)
+        ld.davSync->cancel(false);
     ld.added = false;
     if (m_store && ld.storageId != 0)
         m_store->removeList(ld.storageId);
@@ -223,6 +236,7 @@ void FriendEngine::storeList(FriendList &list) {
     stored.uri = ld.uri;
     stored.type = int(ld.type);
     stored.subscriptions = ld.subscriptions;
+    stored.davDeleted = ld.davDeleted;
     if (m_store->saveList(stored))
         ld.storageId = stored.id;
 }
@@ -248,6 +262,8 @@ std::shared_ptr<FriendEngine> FriendEngine::engineOf(const FriendList &list) {
 void FriendEngine::touch(Friend &contact) {
     auto &fd = *contact.d;
     fd.pendingStore = true;
+    if (!fd.fromServer && !fd.davHref.empty())
+        fd.davDirty = true;
     if (fd.editDepth > 0)
         return;
     auto list = fd.list.lock();
@@ -306,6 +322,15 @@ std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shar
 
 void FriendEngine::friendRemoved(FriendList &list, Friend &contact) {
     auto &fd = *contact.d;
+    // A card the server holds is deleted there by the next synchronisation.
+    if (list.d->type == FriendListType::CardDAV && !fd.davHref.empty()) {
+        list.d->davDeleted.emplace_back(fd.davHref, fd.davEtag);
+        fd.davHref.clear();
+        fd.davEtag.clear();
+        fd.davCard.clear();
+        fd.davDirty = false;
+        listChanged(list);
+    }
     if (auto engine = engineOf(list); engine && engine->m_store && fd.storageId != 0)
         engine->m_store->removeFriend(fd.storageId);
     fd.storageId = 0;
@@ -347,26 +372,44 @@ void FriendEngine::unsubscribeAddress(const std::string &uri) {
 }
 
 void FriendEngine::synchronize(FriendList &list) {
-    if (list.d->type != FriendListType::CardDAV)
+    auto &ld = *list.d;
+    if (ld.type != FriendListType::CardDAV)
         return;
-    // No address book server is reached here: the sync starts and fails, so that it always ends.
-    auto core = list.d->core.lock();
+    auto core = ld.core.lock();
     if (!core)
         return;
-    auto weak = list.weak_from_this();
-    auto &cd = CorePrivate::of(*core);
-    cd.post([weak] {
-        if (auto l = weak.lock())
-            l->d->listeners.notify([&](FriendListListener &listener) {
-                listener.onSyncStatusChanged(l, FriendListSyncStatus::Started, "");
-            });
-    });
-    cd.postDelayed(0, [weak] {
-        if (auto l = weak.lock())
-            l->d->listeners.notify([&](FriendListListener &listener) {
-                listener.onSyncStatusChanged(l, FriendListSyncStatus::Failure, "No address book server");
-            });
-    });
+    // One exchange at a time per list; a request meanwhile runs once it ended.
+    if (ld.davSync && ld.davSync->isRunning()) {
+        ld.davAgain = true;
+        return;
+    }
+    if (!ld.davSync)
+        ld.davSync = std::make_shared<CardDavSync>(CorePrivate::of(*core), list.shared_from_this());
+    ld.davSync->start();
+}
+
+void FriendEngine::syncEnded(FriendList &list) {
+    auto &ld = *list.d;
+    if (!ld.davAgain || !ld.davSync)
+        return;
+    ld.davAgain = false;
+    ld.davSync->start();
+}
+
+void FriendEngine::storeFromServer(Friend &contact) {
+    auto list = contact.d->list.lock();
+    if (!list)
+        return;
+    if (auto engine = engineOf(*list))
+        engine->store(contact);
+}
+
+void FriendEngine::editDone(Friend &contact) {
+    auto &fd = *contact.d;
+    auto list = fd.list.lock();
+    if (!list || fd.fromServer || !fd.davDirty || list->d->type != FriendListType::CardDAV)
+        return;
+    synchronize(*list);
 }
 
 void FriendEngine::subscribeAll() {

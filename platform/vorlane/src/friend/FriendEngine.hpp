@@ -55,6 +55,12 @@ public:
     // Ends the subscriptions to the addresses of the list's members.
     static void unsubscribe(FriendList &list);
     static void synchronize(FriendList &list);
+    // A synchronisation ended while another was asked for: that one runs now.
+    static void syncEnded(FriendList &list);
+    // Stores what a synchronisation wrote into a contact, with nothing to send back.
+    static void storeFromServer(Friend &contact);
+    // A finished edit of a contact of a CardDAV list is sent to the server.
+    static void editDone(Friend &contact);
 
 private:
     class CallWatcher;

@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/ListenerSet.hpp"
 #include "vorlane/FriendEnums.hpp"
@@ -12,6 +13,7 @@
 namespace vorlane {
 
 class Address;
+class CardDavSync;
 class Core;
 class Friend;
 class FriendDevice;
@@ -38,6 +40,12 @@ public:
     bool pendingStore = false;
     // Row of the contact in the core's store; 0 while not stored.
     long long storageId = 0;
+    // Its card on a CardDAV server: where (path), which version (ETag), the text it had there; changed here since.
+    std::string davHref, davEtag, davCard;
+    bool davDirty = false;
+    bool davUploadTried = false;
+    // Set while a synchronisation writes what the server sent: no change to send back.
+    bool fromServer = false;
 };
 
 // The state of one friend list.
@@ -52,6 +60,10 @@ public:
     bool added = false;
     long long storageId = 0;
     ListenerSet<FriendListListener> listeners;
+    // CardDAV: cards removed here (path, ETag) that the next synchronisation deletes on the server.
+    std::list<std::pair<std::string, std::string>> davDeleted;
+    std::shared_ptr<CardDavSync> davSync;
+    bool davAgain = false;
 };
 
 } // namespace vorlane

@@ -1,48 +1,12 @@
 #include "vorlane/Vcard.hpp"
 
 #include "friend/FriendEngine.hpp"
+#include "friend/VcardCodec.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Friend.hpp"
 #include "vorlane/FriendPhoneNumber.hpp"
 
 namespace vorlane {
-
-namespace {
-
-// A property value as RFC 6350 wants it: backslash, comma, semicolon and line breaks escaped.
-std::string escaped(const std::string &value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-        case '\\':
-        case ',':
-        case ';':
-            out += '\\';
-            out += c;
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// A parameter value: quoted, without the characters a quoted parameter cannot hold.
-std::string parameter(const std::string &value) {
-    std::string out;
-    for (char c : value)
-        if (c != '"' && c != '\r' && c != '\n')
-            out += c;
-    return '"' + out + '"';
-}
-
-} // namespace
 
 Vcard::Vcard(std::string fullName, const std::weak_ptr<Friend> &owner)
     : m_fullName(std::move(fullName))
@@ -92,23 +56,23 @@ void Vcard::setPhoto(const std::string &uri) {
 
 std::string Vcard::asVcard4String() const {
     std::string text = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-    text += "FN:" + escaped(m_fullName) + "\r\n";
+    text += "FN:" + vcard_codec::escape(m_fullName) + "\r\n";
     if (!m_givenName.empty() || !m_familyName.empty())
-        text += "N:" + escaped(m_familyName) + ";" + escaped(m_givenName) + ";;;\r\n";
+        text += "N:" + vcard_codec::escape(m_familyName) + ";" + vcard_codec::escape(m_givenName) + ";;;\r\n";
     if (!m_organization.empty())
-        text += "ORG:" + escaped(m_organization) + "\r\n";
+        text += "ORG:" + vcard_codec::escape(m_organization) + "\r\n";
     if (!m_jobTitle.empty())
-        text += "TITLE:" + escaped(m_jobTitle) + "\r\n";
+        text += "TITLE:" + vcard_codec::escape(m_jobTitle) + "\r\n";
     if (!m_photo.empty())
-        text += "PHOTO:" + escaped(m_photo) + "\r\n";
+        text += "PHOTO:" + vcard_codec::escape(m_photo) + "\r\n";
     if (auto owner = m_owner.lock()) {
         for (const auto &address : owner->getAddresses())
-            text += "IMPP:" + escaped(address->asStringUriOnly()) + "\r\n";
+            text += "IMPP:" + vcard_codec::escape(address->asStringUriOnly()) + "\r\n";
         for (const auto &number : owner->getPhoneNumbersWithLabel()) {
             text += "TEL";
             if (!number->getLabel().empty())
-                text += ";TYPE=" + parameter(number->getLabel());
-            text += ":" + escaped(number->getPhoneNumber()) + "\r\n";
+                text += ";TYPE=" + vcard_codec::quotedParam(number->getLabel());
+            text += ":" + vcard_codec::escape(number->getPhoneNumber()) + "\r\n";
         }
     }
     text += "END:VCARD\r\n";

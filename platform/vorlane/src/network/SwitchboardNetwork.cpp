@@ -80,6 +80,7 @@ void SwitchboardNetwork::clear() {
     storedMessages.clear();
     ringTimeouts.clear();
     zrtpMismatches.clear();
+    meetings.clear();
     SwitchboardChatConference::reset();
     timeoutMs = kDefaultTimeoutMs;
     m_flows.clear();

@@ -93,6 +93,7 @@ public:
     void detach(const std::string &endpointId) override;
     void send(const SipMessage &message) override;
     [[nodiscard]] int requestTimeoutMs() const override;
+    [[nodiscard]] bool findMeeting(const std::string &uri, std::string &subject) const override;
 
     // The configuration and state below is guarded by `mutex`.
     mutable std::mutex mutex;
@@ -109,6 +110,8 @@ public:
     // Pairs of addresses of record whose ZRTP secrets no longer match.
     std::set<std::pair<std::string, std::string>> zrtpMismatches;
     int timeoutMs = kDefaultTimeoutMs;
+    // Meeting addresses of record -> subject.
+    std::map<std::string, std::string> meetings;
 
     static constexpr int kDefaultTimeoutMs = 5000;
 

@@ -2,6 +2,7 @@
 
 #include "vorlane/Address.hpp"
 #include "vorlane/CallLog.hpp"
+#include "vorlane/ConferenceInfo.hpp"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -22,6 +23,8 @@ const std::vector<std::vector<const char *>> kSchema = {
      " start_date INTEGER NOT NULL,"
      " duration INTEGER NOT NULL DEFAULT 0)",
      "CREATE INDEX call_log_start ON call_log (start_date)"},
+    // The conference a call belonged to.
+    {"ALTER TABLE call_log ADD COLUMN conference_uri TEXT", "ALTER TABLE call_log ADD COLUMN conference_subject TEXT"},
 };
 
 QString text(const std::shared_ptr<const Address> &address) {
@@ -45,8 +48,9 @@ SqliteCallLogStore::SqliteCallLogStore(const std::string &path)
 std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
     std::list<std::shared_ptr<CallLog>> logs;
     QSqlQuery query(m_db.handle());
-    if (!query.exec(QStringLiteral("SELECT call_id, direction, status, local_address, remote_address, start_date, "
-                                   "duration FROM call_log ORDER BY start_date DESC, rowid DESC")))
+    if (!query.exec(QStringLiteral(
+            "SELECT call_id, direction, status, local_address, remote_address, start_date, "
+            "duration, conference_uri, conference_subject FROM call_log ORDER BY start_date DESC, rowid DESC")))
         return logs;
     while (query.next()) {
         const int direction = query.value(1).toInt();
@@ -59,6 +63,12 @@ std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
         log->setStatus(CallStatus(status));
         log->setStartDate(time_t(query.value(5).toLongLong()));
         log->setDuration(query.value(6).toInt());
+        if (!query.value(7).isNull()) {
+            auto info = std::make_shared<ConferenceInfo>();
+            info->setUri(Address::parse(query.value(7).toString().toStdString()));
+            info->setSubject(query.value(8).toString().toStdString());
+            log->setConferenceInfo(info);
+        }
         logs.push_back(log);
     }
     return logs;
@@ -67,7 +77,8 @@ std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
 bool SqliteCallLogStore::save(const CallLog &log) {
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO call_log (call_id, direction, status, local_address, "
-                                 "remote_address, start_date, duration) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                 "remote_address, start_date, duration, conference_uri, conference_subject) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString::fromStdString(log.getCallId()));
     query.addBindValue(int(log.getDir()));
     query.addBindValue(int(log.getStatus()));
@@ -75,6 +86,9 @@ bool SqliteCallLogStore::save(const CallLog &log) {
     query.addBindValue(text(log.getRemoteAddress()));
     query.addBindValue(qint64(log.getStartDate()));
     query.addBindValue(log.getDuration());
+    const auto info = log.getConferenceInfo();
+    query.addBindValue(info ? QVariant(text(info->getUri())) : QVariant());
+    query.addBindValue(info ? QVariant(QString::fromStdString(info->getSubject())) : QVariant());
     return query.exec();
 }
 

@@ -39,6 +39,11 @@ const std::vector<std::vector<const char *>> kSchema = {
      " phone_numbers TEXT NOT NULL DEFAULT '[]',"
      " devices TEXT NOT NULL DEFAULT '[]')",
      "CREATE INDEX friend_by_list ON friend (list_id, id)"},
+    {"ALTER TABLE friend ADD COLUMN dav_href TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE friend ADD COLUMN dav_etag TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE friend ADD COLUMN dav_card TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE friend ADD COLUMN dav_dirty INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE friend_list ADD COLUMN dav_deleted TEXT NOT NULL DEFAULT '[]'"},
 };
 
 QString q(const std::string &text) {
@@ -76,7 +81,8 @@ std::list<SqliteFriendStore::StoredList> SqliteFriendStore::load() {
     std::list<StoredList> lists;
     std::map<long long, StoredList *> byId;
     QSqlQuery query(m_db.handle());
-    if (!query.exec(QStringLiteral("SELECT id, display_name, uri, type, subscriptions FROM friend_list ORDER BY id")))
+    if (!query.exec(QStringLiteral("SELECT id, display_name, uri, type, subscriptions, dav_deleted FROM friend_list "
+                                   "ORDER BY id")))
         return lists;
     while (query.next()) {
         StoredList list;
@@ -85,12 +91,18 @@ std::list<SqliteFriendStore::StoredList> SqliteFriendStore::load() {
         list.uri = s(query.value(2));
         list.type = query.value(3).toInt();
         list.subscriptions = query.value(4).toBool();
+        for (const auto &entry : array(query.value(5))) {
+            const QJsonObject object = entry.toObject();
+            list.davDeleted.emplace_back(object.value(QStringLiteral("href")).toString().toStdString(),
+                                         object.value(QStringLiteral("etag")).toString().toStdString());
+        }
         lists.push_back(list);
         byId[list.id] = &lists.back();
     }
-    if (!query.exec(QStringLiteral("SELECT id, list_id, name, starred, has_vcard, full_name, given_name, family_name, "
-                                   "organization, job_title, photo, default_address, addresses, phone_numbers, "
-                                   "devices FROM friend ORDER BY list_id, id")))
+    if (!query.exec(
+            QStringLiteral("SELECT id, list_id, name, starred, has_vcard, full_name, given_name, family_name, "
+                           "organization, job_title, photo, default_address, addresses, phone_numbers, "
+                           "devices, dav_href, dav_etag, dav_card, dav_dirty FROM friend ORDER BY list_id, id")))
         return lists;
     while (query.next()) {
         auto owner = byId.find(query.value(1).toLongLong());
@@ -121,23 +133,31 @@ std::list<SqliteFriendStore::StoredList> SqliteFriendStore::load() {
                                        object.value(QStringLiteral("address")).toString().toStdString(),
                                        object.value(QStringLiteral("level")).toInt(1)});
         }
+        contact.davHref = s(query.value(15));
+        contact.davEtag = s(query.value(16));
+        contact.davCard = s(query.value(17));
+        contact.davDirty = query.value(18).toBool();
         owner->second->friends.push_back(contact);
     }
     return lists;
 }
 
 bool SqliteFriendStore::saveList(StoredList &list) {
+    QJsonArray deleted;
+    for (const auto &[href, etag] : list.davDeleted)
+        deleted.append(QJsonObject{{QStringLiteral("href"), q(href)}, {QStringLiteral("etag"), q(etag)}});
     QSqlQuery query(m_db.handle());
     if (list.id == 0)
-        query.prepare(QStringLiteral("INSERT INTO friend_list (display_name, uri, type, subscriptions) "
-                                     "VALUES (?, ?, ?, ?)"));
+        query.prepare(QStringLiteral("INSERT INTO friend_list (display_name, uri, type, subscriptions, dav_deleted) "
+                                     "VALUES (?, ?, ?, ?, ?)"));
     else
-        query.prepare(QStringLiteral("UPDATE friend_list SET display_name = ?, uri = ?, type = ?, subscriptions = ? "
-                                     "WHERE id = ?"));
+        query.prepare(QStringLiteral("UPDATE friend_list SET display_name = ?, uri = ?, type = ?, subscriptions = ?, "
+                                     "dav_deleted = ? WHERE id = ?"));
     query.addBindValue(q(list.displayName));
     query.addBindValue(q(list.uri));
     query.addBindValue(list.type);
     query.addBindValue(list.subscriptions ? 1 : 0);
+    query.addBindValue(json(deleted));
     if (list.id != 0)
         query.addBindValue(list.id);
     if (!query.exec())
@@ -171,15 +191,17 @@ bool SqliteFriendStore::saveFriend(long long listId, StoredFriend &contact) {
     QSqlQuery query(m_db.handle());
     const QString columns = QStringLiteral("list_id, name, starred, has_vcard, full_name, given_name, family_name, "
                                            "organization, job_title, photo, default_address, addresses, "
-                                           "phone_numbers, devices");
+                                           "phone_numbers, devices, dav_href, dav_etag, dav_card, dav_dirty");
     if (contact.id == 0)
         query.prepare(
-            QStringLiteral("INSERT INTO friend (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columns));
+            QStringLiteral("INSERT INTO friend (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(columns));
     else
         query.prepare(QStringLiteral("UPDATE friend SET list_id = ?, name = ?, starred = ?, has_vcard = ?, "
                                      "full_name = ?, given_name = ?, family_name = ?, organization = ?, "
                                      "job_title = ?, photo = ?, default_address = ?, addresses = ?, "
-                                     "phone_numbers = ?, devices = ? WHERE id = ?"));
+                                     "phone_numbers = ?, devices = ?, dav_href = ?, dav_etag = ?, dav_card = ?, "
+                                     "dav_dirty = ? WHERE id = ?"));
     query.addBindValue(listId);
     query.addBindValue(q(contact.name));
     query.addBindValue(contact.starred ? 1 : 0);
@@ -194,6 +216,10 @@ bool SqliteFriendStore::saveFriend(long long listId, StoredFriend &contact) {
     query.addBindValue(json(addresses));
     query.addBindValue(json(numbers));
     query.addBindValue(json(devices));
+    query.addBindValue(q(contact.davHref));
+    query.addBindValue(q(contact.davEtag));
+    query.addBindValue(q(contact.davCard));
+    query.addBindValue(contact.davDirty ? 1 : 0);
     if (contact.id != 0)
         query.addBindValue(contact.id);
     if (!query.exec())

@@ -27,12 +27,17 @@ public:
         std::list<std::string> addresses;
         std::list<std::pair<std::string, std::string>> phoneNumbers; // number, label
         std::list<StoredDevice> devices;
+        // Its card on a CardDAV server.
+        std::string davHref, davEtag, davCard;
+        bool davDirty = false;
     };
     struct StoredList {
         long long id = 0;
         std::string displayName, uri;
         int type = 1;
         bool subscriptions = true;
+        // CardDAV cards to delete on the server: path, ETag.
+        std::list<std::pair<std::string, std::string>> davDeleted;
         std::list<StoredFriend> friends;
     };
 

@@ -1,0 +1,283 @@
+#include <QTest>
+
+#include "support/TestRunner.hpp"
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallLog.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/Conference.hpp>
+#include <vorlane/ConferenceInfo.hpp>
+#include <vorlane/ConferenceListener.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/Participant.hpp>
+#include <vorlane/Switchboard.hpp>
+
+using vorlane::CallState;
+using State = vorlane::Conference::State;
+
+namespace {
+
+constexpr const char *kDomain = "conferences.test";
+
+std::shared_ptr<vorlane::Address> address(const char *user) {
+    return vorlane::Address::parse(std::string("sip:") + user + "@" + kDomain);
+}
+
+// What a host's conference and core report, e.g. "state 2", "core 3", "added bob", "removed bob".
+struct Events : vorlane::ConferenceListener, vorlane::CoreListener {
+    QStringList lines;
+    std::vector<std::shared_ptr<vorlane::Call>> calls;
+    bool answer = false;
+    void onStateChanged(const std::shared_ptr<vorlane::Conference> &, State state) override {
+        lines << QStringLiteral("state %1").arg(int(state));
+    }
+    void onParticipantAdded(const std::shared_ptr<vorlane::Conference> &conference,
+                            const std::shared_ptr<vorlane::Participant> &participant) override {
+        lines << QStringLiteral("added %1 of %2")
+                     .arg(QString::fromStdString(participant->getAddress()->getUsername()))
+                     .arg(conference->getParticipantList().size());
+    }
+    void onParticipantRemoved(const std::shared_ptr<vorlane::Conference> &conference,
+                              const std::shared_ptr<const vorlane::Participant> &participant) override {
+        lines << QStringLiteral("removed %1 of %2")
+                     .arg(QString::fromStdString(participant->getAddress()->getUsername()))
+                     .arg(conference->getParticipantList().size());
+    }
+    void onConferenceStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Conference> &,
+                                  State state) override {
+        lines << QStringLiteral("core %1").arg(int(state));
+    }
+    void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) override {
+        calls.push_back(call);
+        if (answer)
+            call->accept();
+    }
+};
+
+// A host and two guests on the switchboard, iterated together.
+struct Trio {
+    VorlanePeer host, bob, carol;
+    std::shared_ptr<Events> hostEvents = std::make_shared<Events>(), bobEvents = std::make_shared<Events>(),
+                            carolEvents = std::make_shared<Events>();
+
+    bool start() {
+        if (!host.start() || !bob.start() || !carol.start())
+            return false;
+        host.core()->addListener(hostEvents);
+        bob.core()->addListener(bobEvents);
+        carol.core()->addListener(carolEvents);
+        bobEvents->answer = carolEvents->answer = true;
+        std::vector<std::shared_ptr<vorlane::Account>> accounts{host.addAccount("host", kDomain, "secret"),
+                                                                bob.addAccount("bob", kDomain, "secret"),
+                                                                carol.addAccount("carol", kDomain, "secret")};
+        return all([&] {
+            for (const auto &account : accounts)
+                if (account->getState() != vorlane::RegistrationState::Ok)
+                    return false;
+            return true;
+        });
+    }
+    bool all(const std::function<bool()> &done, int timeoutMs = 5000) {
+        return QTest::qWaitFor(
+            [&] {
+                host.iterate();
+                bob.iterate();
+                carol.iterate();
+                return done();
+            },
+            timeoutMs);
+    }
+    std::shared_ptr<vorlane::Conference> conference(const std::string &subject) {
+        auto params = host.core()->createConferenceParams(nullptr);
+        params->setSubject(subject);
+        params->enableVideo(true);
+        auto conference = host.core()->createConferenceWithParams(params);
+        if (conference)
+            conference->addListener(hostEvents);
+        return conference;
+    }
+};
+
+} // namespace
+
+class TestVorlaneConferences : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void hostedConferenceWithInvitedGuests();
+    void refusedRequests();
+    void meetingsOfTheSwitchboard();
+    void chatRoomOfAConferenceWithChat();
+    void conferenceLogsSurviveRestart();
+};
+
+void TestVorlaneConferences::init() {
+    auto &board = vorlane::Switchboard::instance();
+    board.reset();
+    board.setRequestTimeoutMs(500);
+    for (const char *user : {"host", "bob", "carol"})
+        board.addUser(kDomain, user, "secret");
+    board.addChatConferenceFactory(std::string("sip:conference-factory@") + kDomain);
+}
+
+void TestVorlaneConferences::hostedConferenceWithInvitedGuests() {
+    Trio trio;
+    QVERIFY(trio.start());
+    auto conference = trio.conference("Planning");
+    QVERIFY(conference);
+    // Returned at once, creation pending; the callbacks follow from iterate().
+    QCOMPARE(conference->getState(), State::CreationPending);
+    QCOMPARE(conference->getSubject(), std::string("Planning"));
+    QVERIFY(conference->getMe()->isAdmin());
+    QVERIFY(conference->getConferenceAddress());
+    QVERIFY(!conference->getCall());
+    QVERIFY(trio.all([&] { return conference->getState() == State::Created && trio.hostEvents->lines.size() == 4; }));
+    QCOMPARE(trio.hostEvents->lines, (QStringList{"state 2", "core 2", "state 3", "core 3"}));
+    trio.hostEvents->lines.clear();
+
+    QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
+    QVERIFY(trio.all([&] { return conference->getParticipantList().size() == 2; }));
+    QVERIFY(trio.all([&] { return trio.hostEvents->lines.size() == 2; }));
+    QCOMPARE(trio.hostEvents->lines.filter("added").size(), 2);
+    // The first invited call was not held by the second one.
+    for (const auto &call : trio.host.core()->getCalls()) {
+        QCOMPARE(call->getState(), CallState::StreamsRunning);
+        QCOMPARE(call->getConference(), conference);
+    }
+    // Each guest sees the host's conference through its call.
+    const auto view = trio.bobEvents->calls.front()->getConference();
+    QVERIFY(view);
+    QCOMPARE(view->getSubject(), std::string("Planning"));
+    QVERIFY(!view->getMe()->isAdmin());
+    QCOMPARE(view->getCall(), trio.bobEvents->calls.front());
+    QVERIFY(view->getConferenceAddress()->weakEqual(conference->getConferenceAddress()));
+
+    // The conference's microphone mutes every call of the host; leaving keeps the calls running.
+    conference->setMicrophoneMuted(true);
+    for (const auto &call : trio.host.core()->getCalls())
+        QVERIFY(call->getMicrophoneMuted());
+    QCOMPARE(conference->leave(), 0);
+    QCOMPARE(conference->leave(), -1);
+    QCOMPARE(conference->enter(), 0);
+
+    // A guest hanging up leaves; the last one ends the conference.
+    trio.hostEvents->lines.clear();
+    QCOMPARE(trio.bobEvents->calls.front()->terminate(), 0);
+    QVERIFY(trio.all([&] { return trio.hostEvents->lines.contains("removed bob of 1"); }));
+    QCOMPARE(conference->getState(), State::Created);
+    QCOMPARE(trio.carolEvents->calls.front()->terminate(), 0);
+    QVERIFY(
+        trio.all([&] { return conference->getState() == State::Terminated && trio.hostEvents->lines.size() == 6; }));
+    QCOMPARE(trio.hostEvents->lines,
+             (QStringList{"removed bob of 1", "removed carol of 0", "state 5", "core 5", "state 6", "core 6"}));
+    QVERIFY(trio.all([&] { return view->getState() == State::Terminated; }));
+}
+
+void TestVorlaneConferences::refusedRequests() {
+    Trio trio;
+    QVERIFY(trio.start());
+    auto conference = trio.conference("Refusals");
+    QCOMPARE(conference->inviteParticipants({}, nullptr), -1);
+    QCOMPARE(conference->terminate(), 0);
+    QCOMPARE(conference->getState(), State::Terminated);
+    QCOMPARE(conference->inviteParticipants({address("bob")}, nullptr), -1);
+    QCOMPARE(trio.host.core()->getCallsNb(), 0);
+    // A conference whose only invitation is declined ends.
+    trio.carolEvents->answer = false;
+    auto declined = trio.conference("Declined");
+    QCOMPARE(declined->inviteParticipants({address("carol")}, nullptr), 0);
+    QVERIFY(trio.all([&] { return !trio.carolEvents->calls.empty(); }));
+    QCOMPARE(trio.carolEvents->calls.front()->decline(vorlane::Reason::Declined), 0);
+    QVERIFY(trio.all([&] { return declined->getState() == State::Terminated; }));
+    QVERIFY(declined->getParticipantList().empty());
+    // Without any account there is no conference.
+    for (const auto &account : trio.host.core()->getAccountList())
+        trio.host.core()->removeAccount(account);
+    QVERIFY(!trio.host.core()->createConferenceWithParams(trio.host.core()->createConferenceParams(nullptr)));
+}
+
+void TestVorlaneConferences::meetingsOfTheSwitchboard() {
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto &board = vorlane::Switchboard::instance();
+    board.addMeeting(std::string("sip:weekly@") + kDomain, "Weekly");
+    auto core = peer.core();
+    const auto meeting = core->findConferenceInformationFromUri(address("weekly"));
+    QVERIFY(meeting);
+    QCOMPARE(meeting->getSubject(), std::string("Weekly"));
+    QVERIFY(meeting->getUri()->weakEqual(address("weekly")));
+    // The same record each time.
+    QCOMPARE(core->findConferenceInformationFromUri(vorlane::Address::parse("\"W\" <sip:weekly@conferences.test>")),
+             meeting);
+    QVERIFY(!core->findConferenceInformationFromUri(address("bob")));
+    QVERIFY(!core->findConferenceInformationFromUri(nullptr));
+    board.removeMeeting(std::string("sip:weekly@") + kDomain);
+    QVERIFY(!core->findConferenceInformationFromUri(address("weekly")));
+}
+
+void TestVorlaneConferences::chatRoomOfAConferenceWithChat() {
+    Trio trio;
+    QVERIFY(trio.start());
+    auto account = trio.host.core()->getDefaultAccount();
+    auto accountParams = account->getParams()->clone();
+    accountParams->setConferenceFactoryAddress(address("conference-factory"));
+    account->setParams(accountParams);
+    auto params = trio.host.core()->createConferenceParams(nullptr);
+    params->setSubject("Chatty");
+    params->enableChat(true);
+    auto conference = trio.host.core()->createConferenceWithParams(params);
+    QVERIFY(conference->getCurrentParams()->chatEnabled());
+    QVERIFY(!conference->getChatRoom());
+    QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
+    const auto room = conference->getChatRoom();
+    QVERIFY(room);
+    QCOMPARE(room->getSubject(), std::string("Chatty"));
+    QVERIFY(trio.all([&] { return room->getState() == vorlane::ChatRoom::State::Created; }));
+    QCOMPARE(room->getParticipants().size(), 2u);
+    // Without chat there is no room.
+    auto quiet = trio.conference("Quiet");
+    QCOMPARE(quiet->inviteParticipants({address("bob")}, nullptr), 0);
+    QVERIFY(!quiet->getChatRoom());
+}
+
+void TestVorlaneConferences::conferenceLogsSurviveRestart() {
+    Trio trio;
+    QVERIFY(trio.start());
+    // An ordinary call merged into the conference: held, then resumed by the move.
+    auto call = trio.host.core()->inviteAddressWithParams(address("bob"), nullptr);
+    QVERIFY(trio.all([&] { return call->getState() == CallState::StreamsRunning; }));
+    QCOMPARE(call->pause(), 0);
+    QVERIFY(trio.all([&] { return call->getState() == CallState::Paused; }));
+    auto conference = trio.conference("Merged");
+    QCOMPARE(conference->addParticipants({call}), 0);
+    QVERIFY(trio.all([&] { return call->getConference() == conference; }));
+    QCOMPARE(call->getState(), CallState::StreamsRunning);
+    QVERIFY(trio.all([&] { return trio.bobEvents->calls.front()->getConference() != nullptr; }));
+    // Moving it again changes nothing.
+    QCOMPARE(conference->addParticipants({call}), 0);
+    QCOMPARE(conference->getParticipantList().size(), 1u);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(trio.all([&] { return call->getState() == CallState::Released; }));
+    QVERIFY(call->getCallLog()->wasConference());
+    const auto callId = call->getCallLog()->getCallId();
+    trio.host.core()->stop();
+
+    VorlanePeer restarted(trio.host.folder());
+    QVERIFY(restarted.start());
+    const auto logs = restarted.core()->getDefaultAccount()->getCallLogs();
+    QCOMPARE(logs.size(), 1u);
+    QCOMPARE(logs.front()->getCallId(), callId);
+    QVERIFY(logs.front()->wasConference());
+    QCOMPARE(logs.front()->getConferenceInfo()->getSubject(), std::string("Merged"));
+    QVERIFY(logs.front()->getConferenceInfo()->getUri()->weakEqual(conference->getConferenceAddress()));
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneConferences)
+#include "tst_VorlaneConferences.moc"
