@@ -9,6 +9,8 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "core/search/MagicSearchList.hpp"
+#include "core/search/MagicSearchProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
@@ -67,6 +69,18 @@ struct FriendCoreType {
     QML_FOREIGN(FriendCore)
     QML_NAMED_ELEMENT(FriendCore)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct MagicSearchProxyType {
+    Q_GADGET
+    QML_FOREIGN(MagicSearchProxy)
+    QML_NAMED_ELEMENT(MagicSearchProxy)
+};
+
+struct MagicSearchListType {
+    Q_GADGET
+    QML_FOREIGN(MagicSearchList)
+    QML_NAMED_ELEMENT(MagicSearchList)
 };
 
 struct CarddavCoreType {

@@ -54,6 +54,7 @@ FriendCore::FriendCore(const std::shared_ptr<vorlane::Friend> &contact, bool isS
             });
         m_pictureUri = Utils::fromCoreString(contact->getPhoto());
         m_fullName = m_friendModel->getFullName();
+        m_fullNameLower = m_fullName.toLower();
         std::shared_ptr<const vorlane::Address> defaultAddress = contact->getAddress();
         if (!defaultAddress)
             for (const auto &address : contact->getAddresses())
@@ -99,6 +100,7 @@ FriendCore::FriendCore(const FriendCore &other)
     m_givenName = other.m_givenName;
     m_familyName = other.m_familyName;
     m_fullName = other.m_fullName;
+    m_fullNameLower = other.m_fullNameLower;
     m_organization = other.m_organization;
     m_job = other.m_job;
     m_pictureUri = other.m_pictureUri;
@@ -332,6 +334,7 @@ void FriendCore::setFullName(const QString &name) {
     if (name == m_fullName)
         return;
     m_fullName = name.simplified();
+    m_fullNameLower = m_fullName.toLower();
     emit fullNameChanged(name);
     markUnsaved();
 }

@@ -81,6 +81,8 @@ public:
     void setFamilyName(const QString &name);
     [[nodiscard]] QString getFullName() const { return m_fullName; }
     void setFullName(const QString &name);
+    // The full name in lower case, kept for the orderings that compare many contacts.
+    [[nodiscard]] const QString &getFullNameLower() const { return m_fullNameLower; }
     [[nodiscard]] QString getOrganization() const { return m_organization; }
     void setOrganization(const QString &orga);
     [[nodiscard]] QString getJob() const { return m_job; }
@@ -164,6 +166,7 @@ private:
     VorlaneEnums::Presence m_presence = VorlaneEnums::Presence::Undefined;
     QString m_presenceNote;
     QString m_givenName, m_familyName, m_fullName, m_organization, m_job;
+    QString m_fullNameLower;
     bool m_starred = false;
     QVariantList m_phoneNumberList, m_addressList, m_deviceList;
     int m_verifiedDeviceCount = 0;

@@ -583,6 +583,13 @@
     </message>
 </context>
 <context>
+    <name>MagicSearchList</name>
+    <message>
+        <source>device_id</source>
+        <translation>Phone</translation>
+    </message>
+</context>
+<context>
     <name>utils</name>
     <message numerus="yes">
         <source>formatYears</source>

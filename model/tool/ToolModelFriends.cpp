@@ -53,6 +53,6 @@ bool ToolModel::friendIsInFriendList(const std::shared_ptr<vorlane::FriendList> 
                                      const std::shared_ptr<vorlane::Friend> &f) {
     if (!friendList || !f)
         return false;
-    const auto friends = friendList->getFriends();
-    return std::find(friends.begin(), friends.end(), f) != friends.end();
+    // A friend belongs to one list at most and knows it: no walk over a large list.
+    return f->getFriendList() == friendList;
 }

@@ -62,6 +62,7 @@ private:
     friend class CardDavSync;
     friend class FriendEngine;
     friend class Friend;
+    friend class MagicSearchPrivate;
     std::unique_ptr<FriendListPrivate> d;
 };
 

@@ -295,6 +295,31 @@ void FriendEngine::friendAdded(FriendList &list, const std::shared_ptr<Friend> &
         engine->store(*contact);
 }
 
+std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts) {
+    std::list<std::shared_ptr<Friend>> added;
+    for (const auto &contact : contacts) {
+        if (!contact || contact->d->list.lock() || (contact->d->addresses.empty() && contact->d->phoneNumbers.empty()))
+            continue;
+        list.d->friends.push_back(contact);
+        contact->d->list = list.weak_from_this();
+        if (!contact->d->core.lock())
+            contact->d->core = list.d->core;
+        contact->d->pendingStore = false;
+        added.push_back(contact);
+    }
+    if (auto engine = engineOf(list)) {
+        if (engine->m_store)
+            engine->m_store->beginBatch();
+        for (const auto &contact : added)
+            engine->store(*contact);
+        if (engine->m_store)
+            engine->m_store->endBatch();
+        for (const auto &contact : added)
+            subscribe(*contact);
+    }
+    return added.size();
+}
+
 void FriendEngine::friendRemoved(FriendList &list, Friend &contact) {
     auto &fd = *contact.d;
     // A card the server holds is deleted there by the next synchronisation.

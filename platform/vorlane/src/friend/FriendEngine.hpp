@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +49,8 @@ public:
     static void listChanged(FriendList &list);
     static void friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact);
     static void friendRemoved(FriendList &list, Friend &contact);
+    // Adds the valid contacts that are in no list yet, stored in one transaction; returns how many.
+    static std::size_t addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts);
     static void subscribe(FriendList &list);
     // Ends the subscriptions to the addresses of the list's members.
     static void unsubscribe(FriendList &list);

@@ -10,6 +10,7 @@
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/ListenerSet.hpp"
+#include "friend/FriendPrivate.hpp"
 #include "friend/LdapSearch.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/CallLog.hpp"
@@ -31,8 +32,12 @@ std::string lowered(std::string text) {
     return text;
 }
 
+// Case-insensitive, without a lowered copy of the text: searches run over every contact.
 bool contains(const std::string &text, const std::string &loweredFilter) {
-    return loweredFilter.empty() || lowered(text).find(loweredFilter) != std::string::npos;
+    return loweredFilter.empty() ||
+           std::search(text.begin(), text.end(), loweredFilter.begin(), loweredFilter.end(), [](char a, char b) {
+               return char(std::tolower(static_cast<unsigned char>(a))) == b;
+           }) != text.end();
 }
 
 bool friendMatches(const Friend &contact, const std::string &filter) {
@@ -154,7 +159,7 @@ void MagicSearchPrivate::searchLocal(Core &core, ResultCollector &collector, con
     if (sources & friendSources) {
         for (const auto &list : core.getFriendsLists()) {
             const bool cardDav = list->getType() == FriendListType::CardDAV;
-            for (const auto &contact : list->getFriends()) {
+            for (const auto &contact : list->d->friends) {
                 int source = 0;
                 if (sources & int(MagicSearchSource::Friends))
                     source |= int(MagicSearchSource::Friends);

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <list>
+#include <memory>
+
+#include "framework/base/AbstractObject.hpp"
+#include "framework/list/ListProxy.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "framework/thread/SafeConnection.hpp"
+
+namespace vorlane {
+class SearchResult;
+} // namespace vorlane
+class CoreModel;
+class FriendCore;
+class FriendGui;
+class MagicSearchModel;
+
+// UI-thread list of the contacts found by one contact search. Its own library search runs on the library
+// thread, where the results become contacts; they replace the rows in one reset. Contacts created in the core
+// meanwhile are appended. Views reach it through MagicSearchProxy, whose section proxies share one list.
+class MagicSearchList : public ListProxy, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(MagicSearchList)
+public:
+    enum Roles {
+        // True when the contact is stored, from a directory or from a CardDAV address book.
+        IsStoredRole = 1
+    };
+
+    // Built on the UI thread, then connected to a search model made on the library thread (initialized()).
+    [[nodiscard]] static QSharedPointer<MagicSearchList> create();
+    // A list made this way alone (as QML does) never gets a search model and never searches.
+    explicit MagicSearchList(QObject *parent = nullptr);
+    ~MagicSearchList() override;
+
+    void setSelf(const QSharedPointer<MagicSearchList> &me);
+
+    [[nodiscard]] const QString &getSearchText() const { return m_searchText; }
+    // An empty text empties the list; any other text (even the same again) starts a search.
+    void setSearchText(const QString &text);
+    [[nodiscard]] int getSourceFlags() const { return m_sourceFlags; }
+    void setSourceFlags(int flags);
+    [[nodiscard]] VorlaneEnums::MagicSearchAggregation getAggregationFlag() const { return m_aggregationFlag; }
+    void setAggregationFlag(VorlaneEnums::MagicSearchAggregation flag);
+    [[nodiscard]] int getMaxResults() const { return m_maxResults; }
+    void setMaxResults(int maxResults);
+    [[nodiscard]] bool getShowMe() const { return m_showMe; }
+    void setShowMe(bool showMe);
+
+    // The first listed contact with the address among its allAddresses (exact text), and its row.
+    [[nodiscard]] QSharedPointer<FriendCore> findFriendByAddress(const QString &address) const;
+    [[nodiscard]] int findFriendIndexByAddress(const QString &address) const;
+    // The contact of a row, or null. The list holds contacts only (setResults, add).
+    [[nodiscard]] FriendCore *getCoreAt(int row) const;
+    // The address texts of a row's allAddresses, in order; kept with the address index.
+    struct AddressRange {
+        const QString *first = nullptr;
+        const QString *last = nullptr;
+        [[nodiscard]] const QString *begin() const { return first; }
+        [[nodiscard]] const QString *end() const { return last; }
+    };
+    [[nodiscard]] AddressRange getAddressesAt(int row) const;
+
+    // Library thread: the contacts of a search's results, in their order (see the conversion rules in the
+    // source). Skips the default account's own address unless showMe is set.
+    [[nodiscard]] QList<QSharedPointer<FriendCore>>
+    buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
+
+    void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    // Contacts that leave the list no longer reach it.
+    void clearData() override;
+    bool remove(QObject *itemToRemove) override;
+    using ListProxy::remove;
+    void add(const QSharedPointer<FriendCore> &contact);
+    void connectContact(FriendCore *contact);
+
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void lSearch(QString filter, int sourceFlags, VorlaneEnums::MagicSearchAggregation aggregationFlag, int maxResults);
+    void sourceFlagsChanged(int sourceFlags);
+    void aggregationFlagChanged(VorlaneEnums::MagicSearchAggregation flag);
+    void maxResultsChanged(int maxResults);
+    void showMeChanged(bool showMe);
+    // A contact created in the core was appended at `index`; the handle lives until the queued receivers ran.
+    void friendCreated(int index, FriendGui *data);
+    void friendStarredChanged();
+    void resultsProcessed();
+    void initialized();
+
+private slots:
+    void markAddressesStale() { m_addressIndexStale = true; }
+
+private:
+    void onModelReady(const std::shared_ptr<MagicSearchModel> &model);
+    void onCreatedInCore(const QSharedPointer<FriendCore> &contact);
+    void disconnectContacts();
+    void indexRows(int first, int last) const;
+    void ensureAddressIndex() const;
+
+    QString m_searchText = QStringLiteral("*");
+    int m_sourceFlags =
+        int(VorlaneEnums::MagicSearchSource::Friends) | int(VorlaneEnums::MagicSearchSource::LdapServers);
+    VorlaneEnums::MagicSearchAggregation m_aggregationFlag = VorlaneEnums::MagicSearchAggregation::Friend;
+    int m_maxResults = -1;
+    // Read on the library thread while results are converted.
+    std::atomic<bool> m_showMe = false;
+
+    // A serial per search request: results answering an older request than the last one are dropped. The
+    // library reports only the last of several searches started before its results came, so the library
+    // side tags results with the serial of the last search it started.
+    quint64 m_requestSerial = 0;              // UI thread
+    std::atomic<quint64> m_startedSerial = 0; // library thread
+
+    // Address → first row with it, kept with the rows; rebuilt on demand after a reset, a removal or an edit.
+    // With it, the default addresses and library friends of the rows, to know a contact created elsewhere.
+    mutable QHash<QString, int> m_addressIndex;
+    mutable QSet<QString> m_defaultAddresses;
+    mutable QSet<const void *> m_libraryFriends;
+    mutable QList<QString> m_addressTexts;
+    mutable QList<int> m_rowFirstAddress;
+    mutable bool m_addressIndexStale = false;
+
+    std::shared_ptr<MagicSearchModel> m_magicSearch;
+    QSharedPointer<SafeConnection<MagicSearchList, MagicSearchModel>> m_modelConnection;
+    QSharedPointer<SafeConnection<MagicSearchList, CoreModel>> m_coreModelConnection;
+    QWeakPointer<MagicSearchList> m_self;
+};
