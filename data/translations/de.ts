@@ -515,6 +515,30 @@
         <source>Dummy subject</source>
         <translation>Dummy subject</translation>
     </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Sprachaufnahme (%1)</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Besprechungseinladung</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Besprechungsänderung</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Besprechungsabsage</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>&lt;i&gt;Sie haben diese Nachricht gelöscht&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>&lt;i&gt;Diese Nachricht wurde gelöscht&lt;/i&gt;</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>

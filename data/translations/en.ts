@@ -515,6 +515,30 @@
         <source>Dummy subject</source>
         <translation>Dummy subject</translation>
     </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Voice recording (%1)</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Meeting invitation</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Meeting modification</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Meeting cancellation</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>&lt;i&gt;You have deleted this message&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>&lt;i&gt;This message has been deleted&lt;/i&gt;</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>

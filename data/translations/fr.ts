@@ -515,6 +515,30 @@
         <source>Dummy subject</source>
         <translation>Dummy subject</translation>
     </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Message vocal (%1)</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Invitation à une réunion</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Modification de réunion</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Annulation de réunion</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>&lt;i&gt;Vous avez supprimé ce message&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>&lt;i&gt;Ce message a été supprimé&lt;/i&gt;</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>

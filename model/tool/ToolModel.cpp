@@ -8,6 +8,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -15,11 +16,16 @@
 #include <vorlane/PresenceActivity.hpp>
 #include <vorlane/PresenceModel.hpp>
 
-QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &) {
-    return QStringLiteral("%1 (%2) %3 Qt/%4")
-        .arg(QCoreApplication::applicationName(), QSysInfo::machineHostName(), QSysInfo::prettyProductName(),
-             QLatin1String(qVersion()))
-        .remove(u'"');
+QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &config) {
+    const QString product = QStringLiteral("Zarnith-Desktop").remove(u' ') + QLatin1Char('/') +
+                            QCoreApplication::applicationVersion();
+    QString device = SettingsModel::getDeviceName(config);
+    device.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("("), QLatin1String("\\("))
+        .replace(QLatin1String(")"), QLatin1String("\\)"));
+    return QStringLiteral("%1 (%2) %3 Qt/%4 VorlaneSDK")
+        .arg(product, device, Utils::getOsProduct(), QLatin1String(qVersion()))
+        .remove(u'\'');
 }
 
 std::shared_ptr<vorlane::Core> ToolModel::libraryCore() {

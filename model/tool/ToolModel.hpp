@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,9 @@ namespace vorlane {
 class Account;
 class Address;
 class Call;
+class ChatMessage;
 class ChatRoom;
+class Content;
 class Conference;
 class ConferenceParams;
 class Config;
@@ -127,6 +130,19 @@ public:
     lookupChatForAddress(const std::shared_ptr<vorlane::Address> &remoteAddress);
     [[nodiscard]] static std::shared_ptr<vorlane::ChatRoom> lookupCallChat(const std::shared_ptr<CallModel> &callModel);
     [[nodiscard]] static bool isEndToEndEncryptedChatAvailable();
+
+    // Message texts (ToolModelText.cpp).
+    // The one-line text standing for contents: the first non-empty text, a voice recording, a meeting
+    // invitation, modification or cancellation, else the names of the files joined with ", ".
+    [[nodiscard]] static QString getMessageFromContent(const std::list<std::shared_ptr<vorlane::Content>> &contents);
+    [[nodiscard]] static QString getMessageFromContent(const std::shared_ptr<vorlane::Content> &content);
+    [[nodiscard]] static QString getMessageFromMessage(const std::shared_ptr<vorlane::ChatMessage> &message);
+    // The rich text QML shows for a message text: always escaped, line feeds as "<br>", clickable links
+    // (unless the option "noLink" is set) and, with a chat room, mentions of its participants. A
+    // non-empty `textPartToBold` is bolded in the text between tags, in the text's own letter case.
+    [[nodiscard]] static QString encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold = {},
+                                                           const QVariantMap &options = {},
+                                                           const std::shared_ptr<vorlane::ChatRoom> &chatRoom = {});
 
 private:
     [[nodiscard]] static std::shared_ptr<vorlane::Core> libraryCore();

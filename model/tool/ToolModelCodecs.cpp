@@ -8,6 +8,7 @@
 
 #include "framework/file/Paths.hpp"
 #include "framework/thread/Thread.hpp"
+#include <vorlane/Core.hpp>
 
 namespace {
 
@@ -90,5 +91,8 @@ void ToolModel::loadDownloadedCodecs() {
             qWarning().noquote() << QStringLiteral("[ToolModel] Failed to load `%1` symbols.").arg(name)
                                  << library.errorString();
     }
+    // The media library rescans its plug-ins, so loaded codecs join the core's lists.
+    if (const auto core = libraryCore())
+        core->reloadVsmPlugins("");
     qInfo().noquote() << QStringLiteral("Finished loading downloaded codecs.");
 }

@@ -39,6 +39,8 @@ public:
     bool isIcalendar() const;
     bool isMultipart() const;
     std::list<std::shared_ptr<Content>> getParts() const;
+    // Appends a part to a multipart content.
+    void addPart(const std::shared_ptr<Content> &part);
     bool isVoiceRecording() const;
 
     // The path of a new plain copy when the file is encrypted, else the empty text. The copy lives in an
@@ -47,6 +49,8 @@ public:
 
     // Stand-in control: files are stored in clear, a test marks a content as encrypted.
     void setFileEncrypted(bool encrypted);
+    // Stand-in control: a test marks a content as a voice recording of that length.
+    void setVoiceRecording(int durationMs);
 
 private:
     friend class ContentPrivate;

@@ -35,6 +35,7 @@ class RemoteContactDirectory;
 class FriendList;
 class NatPolicy;
 class PresenceModel;
+class PayloadType;
 class PresenceNote;
 class Recorder;
 class RecorderParams;
@@ -238,6 +239,15 @@ public:
     bool noiseSuppressionEnabled() const;
     void enableNoiseSuppression(bool enable);
     // 0 when started, -1 while a calibration runs; the result comes later through onEcCalibrationResult.
+    // Codecs by media family, in preference order.
+    [[nodiscard]] std::list<std::shared_ptr<PayloadType>> getAudioPayloadTypes() const;
+    [[nodiscard]] std::list<std::shared_ptr<PayloadType>> getVideoPayloadTypes() const;
+    [[nodiscard]] std::list<std::shared_ptr<PayloadType>> getTextPayloadTypes() const;
+    // Rescans the codec plug-ins of the folder (the data folder's "codecs" when empty); a library whose
+    // name holds "h264" adds the video codec H264.
+    void reloadVsmPlugins(const std::string &path);
+    // Stand-in control: how many times the plug-ins were rescanned.
+    [[nodiscard]] int getVsmPluginsReloadCount() const;
     int startEchoCancellerCalibration();
     // Handle for vorlane_core_get_vsm_factory(); the core owns one media factory.
     void *cPtr();

@@ -9,6 +9,7 @@ namespace vorlane {
 
 class Core;
 class Content;
+class ConferenceInfo;
 struct CoreEnvironment;
 // Addresses, credentials and dial plans.
 class Address;
@@ -48,6 +49,10 @@ public:
 
     // A file content for an existing local file (null when there is none); also used on the UI thread.
     std::shared_ptr<Content> createContentFromFile(const std::string &path);
+    // The meeting of a "text/calendar" content (a calendar invitation, update or cancellation); null for
+    // any other content or a calendar without an event.
+    std::shared_ptr<ConferenceInfo>
+    createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const;
     // Addresses, credentials and dial plans; createAddress is also safe on other threads.
     std::shared_ptr<Address> createAddress(const std::string &text) const;
     std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,

@@ -71,7 +71,11 @@ bool Content::isMultipart() const {
     return d->type == "multipart";
 }
 std::list<std::shared_ptr<Content>> Content::getParts() const {
-    return {};
+    return d->parts;
+}
+void Content::addPart(const std::shared_ptr<Content> &part) {
+    if (part)
+        d->parts.push_back(part);
 }
 bool Content::isVoiceRecording() const {
     return d->voiceRecording;
@@ -85,6 +89,11 @@ std::string Content::exportPlainFile() const {
 
 void Content::setFileEncrypted(bool encrypted) {
     d->encrypted = encrypted;
+}
+
+void Content::setVoiceRecording(int durationMs) {
+    d->voiceRecording = true;
+    d->duration = durationMs;
 }
 
 } // namespace vorlane

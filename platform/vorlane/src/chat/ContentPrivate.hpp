@@ -1,5 +1,7 @@
 #pragma once
 
+#include <list>
+#include <memory>
 #include <string>
 
 #include "vorlane/Content.hpp"
@@ -18,6 +20,8 @@ public:
     bool voiceRecording = false;
     // Where the file waits on the file server once uploaded; empty before.
     std::string serverFile;
+    // The parts of a multipart content, in order.
+    std::list<std::shared_ptr<Content>> parts;
 };
 
 } // namespace vorlane

@@ -29,6 +29,7 @@ class DeviceEngine;
 class FriendEngine;
 class FriendList;
 class LogUploadEngine;
+class PayloadType;
 class ProvisioningEngine;
 class RemoteContactDirectory;
 class SipAgent;
@@ -78,6 +79,12 @@ public:
     const std::shared_ptr<SipNetwork> network;
     const std::shared_ptr<Clock> clock;
     ListenerSet<CoreListener> listeners;
+
+    // Codec lists, made on first use; reloadVsmPlugins may add downloaded ones.
+    void ensurePayloadTypes();
+    bool payloadTypesMade = false;
+    std::list<std::shared_ptr<PayloadType>> audioPayloadTypes, videoPayloadTypes, textPayloadTypes;
+    int vsmPluginReloads = 0;
     EventQueue events;
     GlobalState globalState = GlobalState::Off;
 

@@ -1,0 +1,139 @@
+// Meetings read from calendar invitations (RFC 5545 VEVENT inside a VCALENDAR).
+#include "vorlane/Address.hpp"
+#include "vorlane/ConferenceInfo.hpp"
+#include "vorlane/Content.hpp"
+#include "vorlane/Factory.hpp"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
+
+namespace vorlane {
+
+namespace {
+struct Property {
+    QString name;
+    QString value;
+};
+
+// Unfolded content lines of the first VEVENT, names upper-cased and parameters dropped; false when the
+// calendar holds no event.
+bool eventProperties(const QString &text, QString *method, QList<Property> *properties) {
+    QString unfolded = text;
+    unfolded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    static const QRegularExpression fold(QStringLiteral("\n[ \t]"));
+    unfolded.remove(fold);
+    bool inEvent = false;
+    bool seenEvent = false;
+    for (const QString &line : unfolded.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        QString name = line.left(colon);
+        const qsizetype semicolon = name.indexOf(QLatin1Char(';'));
+        if (semicolon >= 0)
+            name.truncate(semicolon);
+        name = name.trimmed().toUpper();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (name == QLatin1String("BEGIN") && value.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
+            inEvent = !seenEvent;
+            seenEvent = true;
+        } else if (name == QLatin1String("END") && value.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
+            inEvent = false;
+        } else if (inEvent) {
+            properties->append({name, value});
+        } else if (name == QLatin1String("METHOD")) {
+            *method = value.toUpper();
+        }
+    }
+    return seenEvent;
+}
+
+QString unescapeText(const QString &value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\' && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            text += (next == u'n' || next == u'N') ? QChar(u'\n') : next;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+time_t parseDateTime(const QString &value) {
+    QDateTime when = QDateTime::fromString(value, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (when.isValid()) {
+        when.setTimeZone(QTimeZone::utc());
+    } else {
+        when = QDateTime::fromString(value, QStringLiteral("yyyyMMdd'T'HHmmss"));
+        if (!when.isValid())
+            when = QDateTime::fromString(value, QStringLiteral("yyyyMMdd"));
+    }
+    return when.isValid() ? time_t(when.toSecsSinceEpoch()) : 0;
+}
+
+// Minutes of an RFC 5545 duration such as "PT1H30M" or "P1D"; 0 when unreadable.
+int parseDurationMinutes(const QString &value) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\+?P(?:(\\d+)W)?(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)S)?)?$"));
+    const auto match = pattern.match(value.toUpper());
+    if (!match.hasMatch())
+        return 0;
+    const qint64 minutes = match.captured(1).toLongLong() * 7 * 24 * 60 + match.captured(2).toLongLong() * 24 * 60 +
+                           match.captured(3).toLongLong() * 60 + match.captured(4).toLongLong() +
+                           match.captured(5).toLongLong() / 60;
+    return int(qBound<qint64>(0, minutes, qint64(1) << 30));
+}
+
+std::shared_ptr<const Address> parseAddress(const QString &value) {
+    const QString uri = value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ? QString() : value;
+    return uri.isEmpty() ? nullptr : Address::parse(uri.toStdString());
+}
+} // namespace
+
+std::shared_ptr<ConferenceInfo>
+Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const {
+    if (!content || !content->isIcalendar())
+        return nullptr;
+    QString method;
+    QList<Property> properties;
+    if (!eventProperties(QString::fromStdString(content->getUtf8Text()), &method, &properties))
+        return nullptr;
+
+    auto info = std::make_shared<ConferenceInfo>();
+    bool cancelled = method == QLatin1String("CANCEL");
+    int sequence = 0;
+    time_t end = 0;
+    bool hasDuration = false;
+    for (const auto &[name, value] : properties) {
+        if (name == QLatin1String("SUMMARY"))
+            info->setSubject(unescapeText(value).toStdString());
+        else if (name == QLatin1String("ORGANIZER"))
+            info->setOrganizer(parseAddress(value));
+        else if (name == QLatin1String("X-CONFURI") || (name == QLatin1String("URL") && !info->getUri()))
+            info->setUri(parseAddress(value));
+        else if (name == QLatin1String("DTSTART"))
+            info->setDateTime(parseDateTime(value));
+        else if (name == QLatin1String("DTEND"))
+            end = parseDateTime(value);
+        else if (name == QLatin1String("DURATION")) {
+            info->setDuration(parseDurationMinutes(value));
+            hasDuration = true;
+        } else if (name == QLatin1String("SEQUENCE"))
+            sequence = value.toInt();
+        else if (name == QLatin1String("STATUS") && value.compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0)
+            cancelled = true;
+    }
+    if (!hasDuration && end > info->getDateTime() && info->getDateTime() > 0)
+        info->setDuration(int((end - info->getDateTime()) / 60));
+    info->setState(cancelled        ? ConferenceInfo::State::Cancelled
+                   : sequence > 0   ? ConferenceInfo::State::Updated
+                                    : ConferenceInfo::State::New);
+    return info;
+}
+
+} // namespace vorlane
