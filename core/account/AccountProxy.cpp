@@ -70,6 +70,8 @@ void AccountProxy::setSourceModel(QAbstractItemModel *model) {
     auto *sorted = new SortFilterList(model, Qt::AscendingOrder);
     // Owned by this proxy, not by the shared list.
     sorted->setParent(this);
+    // The base sorted while this class was not built yet: sort again with its own order.
+    sorted->invalidate();
     connect(model, &QAbstractItemModel::modelReset, sorted, &QSortFilterProxyModel::invalidate);
     setSortFilterList(sorted);
     if (auto *list = qobject_cast<AccountList *>(model)) {
