@@ -55,6 +55,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_config(config)
     , m_batch(this)
     , m_socket(QString(), QWebSocketProtocol::Version13)
+    , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
     , m_reconnectDelay(config.timing.reconnectDelay) {
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(m_config.proxy);
@@ -84,6 +85,9 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
 
     connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
+    connect(&m_socket, &QWebSocket::textMessageReceived, this, &TolvarService::onSocketText);
+    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &TolvarService::onSocketError);
 }
 
 TolvarService::~TolvarService() {
@@ -142,7 +146,7 @@ void TolvarService::watchApplication() {
                 return;
             refreshLineNumber();
             if (isConnected()) {
-                m_socket.ping();
+                m_health.ping();
                 directory(true);
             }
         });
@@ -198,17 +202,6 @@ void TolvarService::relayCallActivity() {
             },
             Qt::QueuedConnection);
     });
-}
-
-void TolvarService::onSocketConnected() {
-    m_directoryTimer.start();
-    emit changed();
-}
-
-void TolvarService::onSocketDisconnected() {
-    m_directoryTimer.stop();
-    m_presenceTimer.stop();
-    emit changed();
 }
 
 void TolvarService::onDirectoryTimeout() {
@@ -317,7 +310,7 @@ void TolvarService::clearAttachmentStatus() {
 void TolvarService::refresh() {
     m_error.clear();
     if (isConnected()) {
-        m_socket.ping();
+        m_health.ping();
         directory(false);
         refreshPresence();
         loadMessages();

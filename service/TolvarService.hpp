@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
@@ -18,7 +19,10 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/messaging/ZarnithChatSocketHealth.hpp"
 
+class QJsonArray;
+class QJsonValue;
 class QQmlEngine;
 class QJSEngine;
 class TolvarAssistant;
@@ -160,6 +164,33 @@ public:
     // Wires the VoIP core's signals and restores the saved session; runs once the core has started.
     void onCoreStarted();
 
+    // --- Messaging socket and JSON-RPC (messaging/TolvarServiceSocket.cpp) ---
+    // Completion of one JSON-RPC call: ok, and the reply's "result" (null when there was no reply).
+    using RpcCompletion = std::function<void(bool ok, const QJsonValue &result)>;
+    // Sends one call on the messaging socket, failing at once while it is not connected; with `report`
+    // a failure is also written to `error`.
+    void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report);
+    // The delay of the next reconnection after a lost socket.
+    [[nodiscard]] int reconnectDelay() const { return m_reconnectDelay; }
+    [[nodiscard]] bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
+    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_health; }
+    // The text of a JSON id: a string as it is, a number in its decimal form, null as empty text.
+    [[nodiscard]] static QString jsonIdText(const QJsonValue &value);
+    // The prefix of the settings keys of the signed-in account's chat data.
+    [[nodiscard]] QString chatSettingsPrefix() const;
+
+    // --- Directory (messaging/TolvarServiceDirectory.cpp) ---
+    // The key of an SMS number: its digits, with a leading 1 when there are exactly ten.
+    [[nodiscard]] static QString normalizePhone(const QString &text);
+    // The rows of the array as maps, stably sorted by the text of `key`: ascending without regard to case,
+    // descending by character code.
+    [[nodiscard]] static QVariantList sortedRows(const QJsonArray &array, const QString &key, bool descending);
+    [[nodiscard]] static bool isSystemUser(const QVariantMap &row);
+    // Whether the teammate may be put into a conversation or a group.
+    [[nodiscard]] static bool isGroupEligible(const QVariantMap &row);
+    // The teammates as last loaded, system accounts included.
+    [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
+
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
     [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs);
@@ -168,11 +199,11 @@ public:
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] int getLoginCodeResendSeconds() const;
-    [[nodiscard]] QVariantList getUsers() const { return m_users; }
+    [[nodiscard]] QVariantList getUsers() const;
     [[nodiscard]] int getTeamUnread() const;
     [[nodiscard]] int getSmsUnread() const;
-    [[nodiscard]] QVariantList getRooms() const { return m_rooms; }
-    [[nodiscard]] QVariantList getSmsParties() const { return m_smsParties; }
+    [[nodiscard]] QVariantList getRooms() const;
+    [[nodiscard]] QVariantList getSmsParties() const;
     [[nodiscard]] QVariantList getMessages() const { return m_messages; }
     [[nodiscard]] QString getTypingText() const { return QString(); }
     [[nodiscard]] QObject *getSocial() const;
@@ -270,6 +301,16 @@ private:
     void relayCallActivity();
     void onSocketConnected();
     void onSocketDisconnected();
+    void onSocketError();
+    void onSocketText(const QString &text);
+    void openSocket(bool ok, const QJsonObject &answer);
+    void onRpcTimeout(const QString &id, bool report);
+    void reloadHiddenConversations();
+    void applyUsers(const QJsonValue &result);
+    void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
+    void applySenders(const QJsonValue &result);
+    void retitleActiveRoom();
+    void clearDirectoryViews();
     void onCountdownTick();
     void onDirectoryTimeout();
     void onReloadTimeout();
@@ -282,19 +323,27 @@ private:
     void startLoginCodeCountdown(int seconds);
     void failCodeSignIn(int status, const QByteArray &body);
 
+    void bootstrap();
+    void directory(bool listsOnly);
+
     // Placeholders of the operations that the other parts of the service fill in.
-    void bootstrap() {}
-    void directory(bool) {}
+    void onSocketNotification(const QJsonObject &) {}
+    void applyToastIdentity() {}
+    void clearPresence() {}
+    void resetPresenceSnapshot() {}
+    void dropAwaitedSms() {}
+    [[nodiscard]] QVariantMap presenceFields(const QString &, bool) const;
+    void refreshConversationVisibility(bool, const QVariantList &, int, int) {}
     void loadMessages() {}
     void refreshPresence() {}
     void expireTyping() {}
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
     void clearToastIdentity(bool) {}
-    void resetConversationState() {}
+    void resetConversationState();
     void abortAttachmentDownload() {}
     void resetMessageState() {}
-    void stopSocketHealth() {}
-    void dropPendingCalls() {}
+    void stopSocketHealth();
+    void dropPendingCalls();
     void setRestoreDisabled();
     void deleteSessionFile();
 
@@ -309,6 +358,7 @@ private:
     QPointer<TolvarAssistant> m_assistant;
     QTimer m_provisioningRetryTimer;
     QWebSocket m_socket;
+    ZarnithChatSocketHealth m_health;
     QTimer m_reconnectTimer;
     QTimer m_reloadTimer;
     QTimer m_directoryTimer;
@@ -328,6 +378,23 @@ private:
     QString m_loginCodeEmail;
     qint64 m_loginCodeDeadline = 0;
     bool m_conversationVisible = false;
+    // One JSON-RPC call awaiting its reply.
+    struct PendingCall {
+        RpcCompletion done;
+        QTimer *timer = nullptr;
+    };
+    QHash<QString, PendingCall> m_pendingCalls;
+    // The messaging token of the last bootstrap, sent only in the socket's subprotocol.
+    QString m_messagingToken;
+    // "team:" + room id and "sms:" + phone key of the conversations this user hid.
+    QSet<QString> m_hiddenConversations;
+    quint32 m_directoryGeneration = 0;
+    // Derived once from the stored lists for fast reads: the keys of the rooms and SMS parties in the
+    // hidden-conversation set, and the teammates other than system accounts with unknown presence.
+    QStringList m_roomKeys;
+    QStringList m_smsPartyKeys;
+    QVariantList m_teammateRows;
+    QStringList m_teammateIds;
     QJsonObject m_session;
     QString m_error;
     QString m_displayName;

@@ -32,6 +32,9 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("request", timing.request);
     read("pingInterval", timing.pingInterval);
     read("pongDeadline", timing.pongDeadline);
+    read("reconnectDelayMax", timing.reconnectDelayMax);
+    read("bootstrapRetry", timing.bootstrapRetry);
+    read("rpcTimeout", timing.rpcTimeout);
     read("assistantRecheck", timing.assistantRecheck);
     read("assistantQuickRecheck", timing.assistantQuickRecheck);
     read("assistantHeartbeat", timing.assistantHeartbeat);

@@ -25,6 +25,11 @@ public:
         int request = 20000;
         int pingInterval = 30000;
         int pongDeadline = 15000;
+        // The messaging socket: the longest reconnect delay, the retry after a refused bootstrap answer
+        // and the time-out of one JSON-RPC call.
+        int reconnectDelayMax = 30000;
+        int bootstrapRetry = 15000;
+        int rpcTimeout = 20000;
         // The local AI runner: periodic and quick re-checks, heartbeat, the check after start-up and the
         // time limits of its three tool probes.
         int assistantRecheck = 1800000;

@@ -475,6 +475,8 @@ void TestTolvarProvisioning::lineNumber() {
     QVERIFY(ServiceBench::signInDemo(*m_service));
     // The fake's number, trimmed, as soon as the line is authenticated.
     QTRY_COMPARE(text(*m_service, "activeNumber"), QStringLiteral("+1 555 0100"));
+    // The messaging side, which loads meanwhile, changes the service too.
+    QVERIFY(ServiceBench::waitDirectory(*m_service));
 
     const auto answerFor = [](const QString &identity) {
         return ServiceBench::json(
@@ -501,6 +503,7 @@ void TestTolvarProvisioning::lineNumberWhileLoadingSendsNothing() {
     QTRY_VERIFY(!text(*m_service, "activeNumber").isEmpty());
     // The line's registration, which may come after the number, changes the service too.
     QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
+    QVERIFY(ServiceBench::waitDirectory(*m_service));
     m_bench->server().clearRequests();
     HttpResponse slow = BusinessFakeServer::fixture(kApp, kProvisioningPath, "GET");
     slow.delayMs = 300;

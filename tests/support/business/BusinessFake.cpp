@@ -6,8 +6,11 @@
 BusinessFake::BusinessFake(QObject *parent)
     : QObject(parent)
     , m_server(hostNames(TolvarServiceConfig()))
-    , m_account(TolvarServiceConfig()) {
+    , m_account(TolvarServiceConfig())
+    , m_messaging(QStringLiteral("chat.") + TolvarServiceConfig().domain) {
     m_account.install(m_server);
+    m_server.setConnectionTaker(
+        [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });
 }
 
 QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {

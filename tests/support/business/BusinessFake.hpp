@@ -4,6 +4,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeAccount.hpp"
+#include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/ConnectProxy.hpp"
 
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] BusinessFakeServer &server() { return m_server; }
     [[nodiscard]] ConnectProxy &proxy() { return m_proxy; }
     [[nodiscard]] BusinessFakeAccount &account() { return m_account; }
+    // The messaging socket's endpoint on the messaging host.
+    [[nodiscard]] BusinessFakeMessaging &messaging() { return m_messaging; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -35,4 +38,5 @@ private:
     BusinessFakeServer m_server;
     ConnectProxy m_proxy;
     BusinessFakeAccount m_account;
+    BusinessFakeMessaging m_messaging;
 };

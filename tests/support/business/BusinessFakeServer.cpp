@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 
 #include "support/TestBuildPaths.hpp"
 
@@ -36,8 +37,36 @@ BusinessFakeServer::BusinessFakeServer(const QStringList &hosts, QObject *parent
     , m_hosts(hosts) {
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
-            HttpResponder::serve(socket, [this](const HttpRequest &request) { return answer(request); });
+            offer(socket);
     });
+}
+
+void BusinessFakeServer::offer(QTcpSocket *socket) {
+    if (!m_taker) {
+        serve(socket);
+        return;
+    }
+    // The first request is read only once it is whole, and only by whoever serves the connection.
+    auto peeking = std::make_shared<QMetaObject::Connection>();
+    *peeking = connect(socket, &QIODevice::readyRead, this, [this, socket, peeking] {
+        QByteArray head = socket->peek(socket->bytesAvailable());
+        HttpRequest request;
+        if (!HttpResponder::takeRequest(head, request))
+            return;
+        disconnect(*peeking);
+        if (m_taker(socket, request))
+            return;
+        serve(socket);
+        emit socket->readyRead();
+    });
+    connect(socket, &QAbstractSocket::disconnected, socket, [socket, peeking] {
+        if (*peeking)
+            socket->deleteLater();
+    });
+}
+
+void BusinessFakeServer::serve(QTcpSocket *socket) {
+    HttpResponder::serve(socket, [this](const HttpRequest &request) { return answer(request); });
 }
 
 bool BusinessFakeServer::listen() {

@@ -31,6 +31,8 @@ public:
     using Handler = std::function<HttpResponse(const Request &request)>;
     // Looks at every request first; an answer refuses it before any route.
     using Gate = std::function<std::optional<HttpResponse>(const Request &request)>;
+    // Offered every connection with its first request (still unread); true takes the connection over.
+    using ConnectionTaker = std::function<bool(QTcpSocket *socket, const HttpRequest &request)>;
 
     explicit BusinessFakeServer(const QStringList &hosts, QObject *parent = nullptr);
 
@@ -46,6 +48,7 @@ public:
     // Answers every method on this host and path through the handler, unless an override is set.
     void setHandler(const QString &host, const QString &path, Handler handler);
     void setGate(Gate gate) { m_gate = std::move(gate); }
+    void setConnectionTaker(ConnectionTaker taker) { m_taker = std::move(taker); }
     [[nodiscard]] QList<Request> requests() const { return m_requests; }
     [[nodiscard]] QList<Request> requests(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -61,6 +64,8 @@ signals:
 
 private:
     HttpResponse answer(const HttpRequest &request);
+    void offer(QTcpSocket *socket);
+    void serve(QTcpSocket *socket);
 
     QStringList m_hosts;
     QTemporaryDir m_dir;
@@ -69,5 +74,6 @@ private:
     QHash<QString, HttpResponse> m_overrides;
     QHash<QString, Handler> m_handlers;
     Gate m_gate;
+    ConnectionTaker m_taker;
     QList<Request> m_requests;
 };

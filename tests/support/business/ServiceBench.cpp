@@ -37,6 +37,11 @@ bool ServiceBench::signInDemo(TolvarService &service, bool remember) {
     return QTest::qWaitFor([&service] { return service.property("signedIn").toBool(); }, 20000);
 }
 
+bool ServiceBench::waitDirectory(TolvarService &service) {
+    return QTest::qWaitFor(
+        [&service] { return service.isConnected() && !service.property("senders").toList().isEmpty(); }, 20000);
+}
+
 bool ServiceBench::waitIdle(TolvarService &service) {
     return QTest::qWaitFor([&service] { return !service.property("busy").toBool(); }, 20000);
 }

@@ -27,6 +27,8 @@ public:
     void reset();
     // Signs in with the demo password and waits until the service is signed in.
     [[nodiscard]] static bool signInDemo(TolvarService &service, bool remember = false);
+    // Waits until the messaging socket is connected and the fake's directory, senders last, is loaded.
+    [[nodiscard]] static bool waitDirectory(TolvarService &service);
     // Waits until the service is no longer busy.
     [[nodiscard]] static bool waitIdle(TolvarService &service);
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QWebSocketServer>
+#include <functional>
+#include <optional>
+
+#include "support/HttpResponder.hpp"
+
+class QTcpSocket;
+class QWebSocket;
+
+// The maker's messaging host: JSON-RPC 2.0 over a WebSocket, taken over from the fake's TLS listener.
+// The one subprotocol must be the messaging token, "#" and a device id. Calls are answered from a table
+// of methods, else from the fixture tests/data/business/<host>/rpc/<method>.json (the "result" value).
+// Every frame, both ways, is logged.
+class BusinessFakeMessaging : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto kToken = "demo-messaging-token";
+    static constexpr auto kPath = "/ws";
+
+    struct Frame {
+        bool incoming = false;
+        QString text;
+        [[nodiscard]] QJsonObject object() const;
+        [[nodiscard]] QString method() const;
+    };
+    // The members of a reply ("result", "error"), computed from the call's params; none withholds it.
+    using Method = std::function<std::optional<QJsonObject>(const QJsonArray &params)>;
+
+    explicit BusinessFakeMessaging(const QString &host, QObject *parent = nullptr);
+
+    // Takes a connection whose first request is an upgrade to this host's socket; false leaves it untouched.
+    bool take(QTcpSocket *socket, const HttpRequest &request);
+
+    void setMethod(const QString &method, Method answer) { m_methods.insert(method, std::move(answer)); }
+    // Answers the method with this result.
+    void setResult(const QString &method, const QJsonValue &result);
+    // Leaves every call of the method unanswered.
+    void withhold(const QString &method) { m_withheld.insert(method); }
+    // Stops reading every open connection: pings and calls go unanswered from now on.
+    void freeze();
+    // Aborts every open connection.
+    void drop();
+    // Upgrade requests wait unanswered (the client stays connecting) while held.
+    void holdHandshakes(bool hold) { m_hold = hold; }
+    // Every upgrade request is refused while set.
+    void refuseHandshakes(bool refuse) { m_refuse = refuse; }
+    // A notification, or with an id a request, to every open connection.
+    void notify(const QString &method, const QJsonArray &params);
+    void request(const QString &id, const QString &method, const QJsonArray &params);
+    // Any text frame to every open connection.
+    void send(const QString &text);
+    void reset();
+
+    [[nodiscard]] QList<Frame> frames() const { return m_frames; }
+    // The calls received, method names in arrival order.
+    [[nodiscard]] QStringList calls() const;
+    // The subprotocol asked by each upgrade request, in arrival order.
+    [[nodiscard]] QStringList handshakes() const { return m_handshakes; }
+    [[nodiscard]] int refusedHandshakes() const { return m_refused; }
+    [[nodiscard]] int connectionCount() const { return int(m_clients.size()); }
+
+signals:
+    void handshakeReceived(QString subprotocol);
+    void clientConnected();
+    void frameReceived(QString text);
+
+private:
+    void onFrame(QWebSocket *client, const QString &text);
+    void write(QWebSocket *client, const QJsonObject &frame);
+
+    QString m_host;
+    QWebSocketServer m_server;
+    QHash<QString, Method> m_methods;
+    QSet<QString> m_withheld;
+    QList<QPointer<QTcpSocket>> m_transports;
+    QList<QPointer<QWebSocket>> m_clients;
+    QList<Frame> m_frames;
+    QStringList m_handshakes;
+    QStringList m_subprotocols;
+    int m_refused = 0;
+    bool m_hold = false;
+    bool m_refuse = false;
+};
