@@ -1,4 +1,5 @@
 #include "app/App.hpp"
+#include "core/account/AccountList.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -480,6 +481,16 @@ void App::configurationCheck() {
 void App::prepareConnections(const QSharedPointer<App> &self) {
     m_coreModelConnection = SafeConnection<App, CoreModel>::create(self, CoreModel::getInstance());
     connectCoreModel();
+    // The account proxies share the application's list.
+    AccountList::setApplicationListHolder(
+        [] {
+            App *app = App::getInstance();
+            return app ? app->getAccountList() : QSharedPointer<AccountList>();
+        },
+        [](const QSharedPointer<AccountList> &list) {
+            if (App *app = App::getInstance())
+                app->setAccountList(list);
+        });
     m_cliModelConnection = SafeConnection<App, CliModel>::create(self, CliModel::getInstance());
     auto cli = CliModel::getInstance();
     connect(

@@ -25,6 +25,7 @@ class EventCountNotifier;
 class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
+class AccountList;
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -95,10 +96,13 @@ public:
     [[nodiscard]] int getCoreGlobalState() const { return m_coreGlobalState; }
     void setCoreGlobalState(int state);
     // The application-wide lists come with their subsystems; until then they are null.
-    Q_INVOKABLE QObject *getAccounts() const { return nullptr; }
+    Q_INVOKABLE QObject *getAccounts() const;
     Q_INVOKABLE QObject *getCalls() const { return nullptr; }
     [[nodiscard]] QObject *getChats() const { return nullptr; }
-    [[nodiscard]] QObject *getCurrentAccount() const { return nullptr; }
+    [[nodiscard]] QObject *getCurrentAccount() const;
+    [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
+    void setAccountList(const QSharedPointer<AccountList> &list);
+    void connectAccountList();
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -188,6 +192,7 @@ private:
     int m_coreGlobalState = 0;
     bool m_isRestarting = false;
     bool m_openMainPageOnAccount = false;
+    QSharedPointer<AccountList> m_accountList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;

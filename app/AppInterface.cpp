@@ -27,6 +27,8 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include "core/account/AccountGui.hpp"
+#include "core/account/AccountList.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
 
@@ -41,7 +43,45 @@ void App::setCoreStarted(bool started) {
     if (m_coreStarted == started)
         return;
     m_coreStarted = started;
+    if (started) {
+        if (!m_accountList) {
+            setAccountList(AccountList::create());
+        } else {
+            connectAccountList();
+            m_accountList->setInitialized(false);
+            emit m_accountList->lUpdate(true);
+        }
+    } else if (m_accountList) {
+        disconnect(m_accountList.get(), nullptr, this, nullptr);
+        m_accountList->resetData();
+    }
     emit coreStartedChanged(started);
+}
+
+QObject *App::getAccounts() const {
+    return m_accountList.get();
+}
+
+QObject *App::getCurrentAccount() const {
+    return m_accountList ? m_accountList->getDefaultAccount() : nullptr;
+}
+
+void App::setAccountList(const QSharedPointer<AccountList> &list) {
+    if (m_accountList == list)
+        return;
+    if (m_accountList)
+        disconnect(m_accountList.get(), nullptr, this, nullptr);
+    m_accountList = list;
+    connectAccountList();
+    emit accountsChanged();
+    emit currentAccountChanged();
+}
+
+void App::connectAccountList() {
+    if (!m_accountList)
+        return;
+    connect(m_accountList.get(), &AccountList::defaultAccountChanged, this, &App::currentAccountChanged,
+            Qt::UniqueConnection);
 }
 
 void App::setCoreGlobalState(int state) {

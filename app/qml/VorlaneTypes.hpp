@@ -2,6 +2,10 @@
 
 #include <QtQml/qqml.h>
 
+#include "core/account/AccountCore.hpp"
+#include "core/account/AccountGui.hpp"
+#include "core/account/AccountList.hpp"
+#include "core/account/AccountProxy.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavGui.hpp"
@@ -100,6 +104,32 @@ struct CarddavProxyType {
     Q_GADGET
     QML_FOREIGN(CarddavProxy)
     QML_NAMED_ELEMENT(CarddavProxy)
+};
+
+struct AccountCoreType {
+    Q_GADGET
+    QML_FOREIGN(AccountCore)
+    QML_NAMED_ELEMENT(AccountCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountGuiType {
+    Q_GADGET
+    QML_FOREIGN(AccountGui)
+    QML_NAMED_ELEMENT(AccountGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountListType {
+    Q_GADGET
+    QML_FOREIGN(AccountList)
+    QML_ANONYMOUS
+};
+
+struct AccountProxyType {
+    Q_GADGET
+    QML_FOREIGN(AccountProxy)
+    QML_NAMED_ELEMENT(AccountProxy)
 };
 
 namespace VorlaneEnumsType {

@@ -131,13 +131,17 @@ void AccountModel::setTransport(vorlane::TransportType transport, bool save) {
 
 void AccountModel::setOutboundProxyUri(const QString &value) {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-    const auto address = vorlane::Factory::get()->createAddress(Utils::toCoreString(value));
-    if (!address) {
+    // An empty text clears the route; any other text must be an address.
+    const auto address = value.isEmpty() ? nullptr : vorlane::Factory::get()->createAddress(Utils::toCoreString(value));
+    if (!value.isEmpty() && !address) {
         emit setValueFailed(tr("set_outbound_proxy_uri_failed_error_message").arg(value));
         return;
     }
     auto params = getLibraryObject()->getParams()->clone();
-    params->setRoutesAddresses({address});
+    if (address)
+        params->setRoutesAddresses({address});
+    else
+        params->setRoutesAddresses({});
     applyParams(params);
     emit outboundProxyUriChanged(value);
 }
