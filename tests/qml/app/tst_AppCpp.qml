@@ -15,9 +15,14 @@ TestCase {
     }
 
     function test_listsBeforeTheirSubsystems() {
-        compare(AppCpp.accounts, null)
         compare(AppCpp.calls, null)
         compare(AppCpp.chats, null)
+    }
+
+    function test_accountListOnceTheCoreRuns() {
+        tryCompare(AppCpp, "coreStarted", true, 5000)
+        tryVerify(function() { return AppCpp.accounts !== null }, 5000)
+        // No account is configured here, so there is no current one.
         compare(AppCpp.currentAccount, null)
     }
 
