@@ -277,14 +277,7 @@ void AccountCore::writeFromModel(const std::shared_ptr<AccountModel> &model) {
     checkLibraryThread(logFormat().arg(QStringLiteral("void AccountCore::writeFromModel(AccountModel)")));
     const int calls = model->getMissedCallsCount();
     const int messages = model->getUnreadMessagesCount();
-    if (m_unreadCallNotifications != calls) {
-        m_unreadCallNotifications = calls;
-        emit unreadCallNotificationsChanged(calls);
-    }
-    if (m_unreadMessageNotifications != messages) {
-        m_unreadMessageNotifications = messages;
-        emit unreadMessageNotificationsChanged(messages);
-    }
+    setUnread(messages, calls);
     store(this, m_mwiServerAddress, model->getMwiServerAddress(), &AccountCore::mwiServerAddressChanged);
     store(this, m_transport, VorlaneEnums::transportToString(VorlaneEnums::TransportType(int(model->getTransport()))),
           &AccountCore::transportChanged);

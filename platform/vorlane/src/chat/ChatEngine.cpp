@@ -512,13 +512,8 @@ std::shared_ptr<EventLog> ChatEngine::roomEvent(ChatRoom &room, EventLogType typ
     e.participant = participant;
     if (type == EventLogType::ConferenceSubjectChanged)
         e.subject = d.subject;
-    if (m_store) {
-        static_cast<void>(historySize(room)); // counted before the new row joins
-        write();
-        m_store->insertEvent(*event, d.row);
-        d.events[e.row] = event;
-        ++d.size;
-    }
+    if (m_store)
+        storeEvent(room, event);
     d.lastUpdate = e.creationTime;
     saveRoom(room);
     return event;
@@ -873,6 +868,15 @@ std::shared_ptr<ChatMessage> ChatEngine::findMessage(ChatRoom &room, const std::
     return events.empty() ? nullptr : EventLogPrivate::of(*events.front()).message;
 }
 
+void ChatEngine::storeEvent(ChatRoom &room, const std::shared_ptr<EventLog> &event) {
+    auto &d = ChatRoomPrivate::of(room);
+    static_cast<void>(historySize(room)); // counted before the new row joins
+    write();
+    m_store->insertEvent(*event, d.row);
+    d.events[EventLogPrivate::of(*event).row] = event;
+    ++d.size;
+}
+
 void ChatEngine::addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
     auto &d = ChatRoomPrivate::of(room);
     auto event = std::make_shared<EventLog>();
@@ -881,11 +885,7 @@ void ChatEngine::addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &me
     e.creationTime = ChatMessagePrivate::of(*message).time;
     e.message = message;
     ChatMessagePrivate::of(*message).event = event;
-    static_cast<void>(historySize(room)); // counted before the new row joins
-    write();
-    m_store->insertEvent(*event, d.row);
-    d.events[e.row] = event;
-    ++d.size;
+    storeEvent(room, event);
     d.lastUpdate = e.creationTime;
     saveRoom(room);
 }

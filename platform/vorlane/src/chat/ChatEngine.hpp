@@ -61,6 +61,8 @@ public:
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> roomsOf(const Account *account) const;
     [[nodiscard]] int unreadOf(const Account *account) const;
     void saveRoom(ChatRoom &room);
+    // Appends an event to the room's stored history and its loaded events.
+    void storeEvent(ChatRoom &room, const std::shared_ptr<EventLog> &event);
     void composing(ChatRoom &room);
 
     // Conference-server rooms: changes go to the room's conference server, which checks them and carries
