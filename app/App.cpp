@@ -481,6 +481,7 @@ void App::configurationCheck() {
 void App::prepareConnections(const QSharedPointer<App> &self) {
     m_coreModelConnection = SafeConnection<App, CoreModel>::create(self, CoreModel::getInstance());
     connectCoreModel();
+    connectAccountsPresence();
     // The account proxies share the application's list.
     AccountList::setApplicationListHolder(
         [] {
