@@ -41,15 +41,6 @@ TestCase {
         waitForAccounts([anna, bert])
     }
 
-    property bool sawEmptyList: false
-    Connections {
-        target: AppCpp
-        function onCoreStartedChanged() {
-            if (!AppCpp.coreStarted)
-                root.sawEmptyList = AccountsTestPeer.identities().length === 0
-        }
-    }
-
     function test_1_listFollowsTheCore() {
         compare(AccountsTestPeer.identities(), [anna, bert])
         tryVerify(function() { return AccountsTestPeer.currentIdentity() === bert })
@@ -60,9 +51,8 @@ TestCase {
         waitForAccounts([anna, bert])
 
         var list = AppCpp.accounts
-        sawEmptyList = false
         AccountsTestPeer.restartCore()
-        tryVerify(function() { return sawEmptyList }, 10000, "emptied on stop")
+        tryVerify(function() { return AccountsTestPeer.listEmptiedOnStop() }, 10000, "emptied on stop")
         tryCompare(AppCpp, "coreStarted", true, 10000)
         waitForAccounts([anna, bert])
         verify(AppCpp.accounts === list, "the same list object")
@@ -121,7 +111,7 @@ TestCase {
         tryCompare(account, "isSaved", true)
 
         AccountsTestPeer.restartCore()
-        tryCompare(AppCpp, "coreStarted", false, 10000)
+        tryVerify(function() { return AccountsTestPeer.listEmptiedOnStop() }, 10000, "emptied on stop")
         tryCompare(AppCpp, "coreStarted", true, 10000)
         waitForAccounts([anna, bert])
         var text = AccountsTestPeer.configText()

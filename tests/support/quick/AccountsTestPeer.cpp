@@ -57,6 +57,11 @@ AccountsTestPeer::AccountsTestPeer() {
     m_peer->start();
     m_iterator = std::make_unique<PeerIterator>(m_peer->core());
     m_peer->addAccount("peer", kDomain, kPassword);
+    if (App *app = App::getInstance())
+        connect(app, &App::coreStartedChanged, this, [this](bool started) {
+            if (!started)
+                m_listEmptiedOnStop = identities().isEmpty();
+        });
 }
 
 AccountsTestPeer::~AccountsTestPeer() {
@@ -148,6 +153,7 @@ void AccountsTestPeer::removeAllAccounts() {
 }
 
 void AccountsTestPeer::restartCore() {
+    m_listEmptiedOnStop = false;
     if (auto model = CoreModel::getInstance())
         QMetaObject::invokeMethod(model.get(), [] { emit CoreModel::getInstance()->requestRestart(); });
 }

@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE void removeAllAccounts();
     // As the core asks for it: the application stops the core, empties its lists and starts it again.
     Q_INVOKABLE void restartCore();
+    // Whether the list was empty when the application last saw the core stopped, since restartCore.
+    Q_INVOKABLE bool listEmptiedOnStop() const { return m_listEmptiedOnStop; }
     // The text of the application's configuration file.
     Q_INVOKABLE QString configText() const;
     // Unread messages of the local accounts as the core counts them.
@@ -72,4 +74,5 @@ private:
     std::unique_ptr<PeerIterator> m_iterator;
     std::shared_ptr<vorlane::Call> m_call;
     QWindow *m_otherWindow = nullptr;
+    bool m_listEmptiedOnStop = false;
 };
