@@ -11,6 +11,7 @@
 #include "core/setting/SettingsCore.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "model/core/CoreModel.hpp"
+#include <vorlane/Core.hpp>
 
 void App::connectAccountsPresence() {
     auto coreModel = CoreModel::getInstance();
@@ -83,8 +84,14 @@ void App::markAllAsRead() {
         m_accountList->resetMissedCalls();
         m_accountList->resetUnreadMessages();
     }
+    // The badge counts the core's own missed calls too: marking everything read clears them as well.
     if (m_coreModelConnection)
-        m_coreModelConnection->runOnModelSide([] { emit CoreModel::getInstance()->unreadNotificationsChanged(); });
+        m_coreModelConnection->runOnModelSide([] {
+            auto coreModel = CoreModel::getInstance();
+            if (auto core = coreModel->getCore())
+                core->resetMissedCallsCount();
+            emit coreModel->unreadNotificationsChanged();
+        });
 }
 
 void App::recountUnreadEvents() {

@@ -158,6 +158,7 @@ TestCase {
         tryVerify(function() { return AccountsTestPeer.callsOnCore() === 1 }, 10000, "ringing")
         AccountsTestPeer.peerHangsUp()
         tryCompare(current, "unreadCallNotifications", 1, 10000)
+        tryVerify(function() { return AccountsTestPeer.badgeCount() === 1 }, 10000, "badge of one missed call")
         resetSpy.target = current
         resetSpy.clear()
         AccountsTestPeer.setLastActiveTab(1)
@@ -168,6 +169,9 @@ TestCase {
         AccountsTestPeer.clickMainWindow()
         compare(resetSpy.count, 1)
         tryCompare(current, "unreadCallNotifications", 0, 10000)
+        // Marking everything read also clears the core's own count of missed calls.
+        AccountsTestPeer.markAllAsRead()
+        tryVerify(function() { return AccountsTestPeer.badgeCount() === 0 }, 10000, "badge cleared")
     }
 
     function test_5_presence() {
