@@ -166,6 +166,8 @@ TestCase {
         compare(resetSpy.count, 0)
         compare(current.unreadCallNotifications, 1)
         AccountsTestPeer.setLastActiveTab(0)
+        AccountsTestPeer.clickOtherWindow()
+        compare(resetSpy.count, 0)
         AccountsTestPeer.clickMainWindow()
         compare(resetSpy.count, 1)
         tryCompare(current, "unreadCallNotifications", 0, 10000)

@@ -234,6 +234,11 @@ void AccountsTestPeer::activateOtherWindow() {
     m_otherWindow->requestActivate();
 }
 
+void AccountsTestPeer::clickOtherWindow() {
+    activateOtherWindow();
+    QTest::mouseClick(m_otherWindow, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
 bool AccountsTestPeer::mainWindowActive() const {
     App *app = App::getInstance();
     return app && app->getMainWindow() && app->getMainWindow()->isActive();
