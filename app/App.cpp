@@ -263,6 +263,7 @@ QQuickWindow *App::getOrCreateCallsWindow(const QVariant &call) {
         }
         static_cast<QObject *>(window)->setParent(m_engine);
         m_callsWindow = window;
+        connect(window, &QQuickWindow::activeChanged, this, &App::handleAppActivity);
     }
     if (m_callsWindow && call.isValid() && !call.isNull())
         m_callsWindow->setProperty("call", call);

@@ -186,12 +186,17 @@ TestCase {
         tryCompare(a, "presence", VorlaneEnums.Presence.Online, 10000)
         tryCompare(b, "presence", VorlaneEnums.Presence.Online, 10000)
 
-        // Away while no window of the application is active, Online again with the main window.
+        // Away while no window of the application is active, Online again with the calls or the main window.
         AccountsTestPeer.activateMainWindow()
         tryVerify(function() { return AccountsTestPeer.mainWindowActive() }, 10000, "main window active")
         AccountsTestPeer.activateOtherWindow()
         tryCompare(a, "presence", VorlaneEnums.Presence.Away, 10000)
         tryCompare(b, "presence", VorlaneEnums.Presence.Away, 10000)
+        AccountsTestPeer.activateCallsWindow()
+        tryCompare(a, "presence", VorlaneEnums.Presence.Online, 10000)
+        tryCompare(b, "presence", VorlaneEnums.Presence.Online, 10000)
+        AccountsTestPeer.activateOtherWindow()
+        tryCompare(a, "presence", VorlaneEnums.Presence.Away, 10000)
         AccountsTestPeer.activateMainWindow()
         tryCompare(a, "presence", VorlaneEnums.Presence.Online, 10000)
         tryCompare(b, "presence", VorlaneEnums.Presence.Online, 10000)

@@ -239,6 +239,14 @@ void AccountsTestPeer::clickOtherWindow() {
     QTest::mouseClick(m_otherWindow, Qt::LeftButton, {}, QPoint(2, 2));
 }
 
+void AccountsTestPeer::activateCallsWindow() {
+    App *app = App::getInstance();
+    if (QQuickWindow *window = app ? app->getOrCreateCallsWindow(QVariant()) : nullptr) {
+        window->show();
+        window->requestActivate();
+    }
+}
+
 bool AccountsTestPeer::mainWindowActive() const {
     App *app = App::getInstance();
     return app && app->getMainWindow() && app->getMainWindow()->isActive();

@@ -63,6 +63,7 @@ public:
     Q_INVOKABLE void activateMainWindow();
     Q_INVOKABLE void activateOtherWindow();
     Q_INVOKABLE void clickOtherWindow();
+    Q_INVOKABLE void activateCallsWindow();
     Q_INVOKABLE bool mainWindowActive() const;
     // Gives the account object a registration state as the library reports one.
     Q_INVOKABLE void showRegistrationState(AccountGui *account, int state);
