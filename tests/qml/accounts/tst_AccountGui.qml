@@ -117,6 +117,7 @@ TestCase {
         var text = AccountsTestPeer.configText()
         verify(text.indexOf("stun.accounts.test") >= 0, "STUN server in the file")
         verify(text.indexOf("sip:voicemail@accounts.test") >= 0, "voicemail address in the file")
+        verify(/=1800\b/.test(text), "expiry in the file")
         account = accountOf(anna)
         compare(account.expire, 1800)
         compare(account.stunServer, "stun.accounts.test")
