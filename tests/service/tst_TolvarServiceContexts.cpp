@@ -344,33 +344,38 @@ void TestTolvarServiceContexts::liveChatRefusesHostOffTheList() {
 }
 
 void TestTolvarServiceContexts::channelTimeouts_data() {
-    QTest::addColumn<bool>("live");
+    QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("waitsLonger");
-    QTest::newRow("live chat send waits longer") << true << "send" << true;
-    QTest::newRow("live chat Send does not") << true << "Send" << false;
-    QTest::newRow("live chat media-complete does not") << true << "media-complete" << false;
-    QTest::newRow("social media-complete waits longer") << false << "media-complete" << true;
-    QTest::newRow("social Media-Complete does not") << false << "Media-Complete" << false;
-    QTest::newRow("social send does not") << false << "send" << false;
+    const QString supervisor = kApi + "assistant/";
+    QTest::newRow("live chat send waits longer") << kLiveChat << "send" << true;
+    QTest::newRow("live chat Send does not") << kLiveChat << "Send" << false;
+    QTest::newRow("live chat media-complete does not") << kLiveChat << "media-complete" << false;
+    QTest::newRow("social media-complete waits longer") << kSocial << "media-complete" << true;
+    QTest::newRow("social Media-Complete does not") << kSocial << "Media-Complete" << false;
+    QTest::newRow("social send does not") << kSocial << "send" << false;
+    QTest::newRow("supervisor chat waits longer") << supervisor << "chat" << true;
+    QTest::newRow("supervisor history does not") << supervisor << "history" << false;
 }
 
 void TestTolvarServiceContexts::channelTimeouts() {
-    QFETCH(bool, live);
+    QFETCH(QString, prefix);
     QFETCH(QString, operation);
     QFETCH(bool, waitsLonger);
-    // Scaled: 400 ms for every request, 4 s for the two long operations.
+    // Scaled: 400 ms for every request, 4 s for the long operations.
     constexpr int kShort = 400;
     constexpr int kLong = 4000;
     m_service = m_bench->makeService([](TolvarServiceConfig &config) {
         config.timing.request = kShort;
+        config.timing.supervisor = kShort;
         config.timing.liveChatSend = kLong;
         config.timing.socialMediaComplete = kLong;
+        config.timing.supervisorChat = kLong;
     });
     QVERIFY(signIn(loginAnswer()));
     HttpResponse silent;
     silent.silent = true;
-    m_bench->server().setOverride(kApp, (live ? kLiveChat : kSocial) + operation, silent);
+    m_bench->server().setOverride(kApp, prefix + operation, silent);
 
     Answer answer;
     QElapsedTimer clock;
@@ -379,13 +384,15 @@ void TestTolvarServiceContexts::channelTimeouts() {
         answer.number = int(clock.elapsed());
         answer.got(status);
     };
-    if (live)
+    if (prefix == kLiveChat)
         liveChat()->request(operation, {}, {}, true, done);
-    else
+    else if (prefix == kSocial)
         social()->request(operation, {}, {}, true, done);
+    else
+        supervisor()->request(operation, {}, true, done);
     QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 20000);
     QCOMPARE(answer.status, 0);
-    QCOMPARE(m_bench->server().requests((live ? kLiveChat : kSocial) + operation).size(), 1);
+    QCOMPARE(m_bench->server().requests(prefix + operation).size(), 1);
     // The transfer timer is a coarse one: it may fire up to 5 % early.
     constexpr int kLongAtLeast = kLong * 9 / 10;
     if (waitsLonger)
