@@ -7,6 +7,7 @@
 #include <sofia-sip/sip.h>
 #include <sofia-sip/sip_header.h>
 #include <sofia-sip/sip_protos.h>
+#include <sofia-sip/su_uniqueid.h>
 #include <sofia-sip/url.h>
 
 #include <array>
@@ -16,6 +17,15 @@
 namespace vorlane::wire {
 
 namespace {
+
+// The stack keeps its random generator's state under a thread key made on the generator's first use, yet
+// its unload handler deletes that key even when it was never made, and so deletes key 0: in the
+// application GLib's (its slice allocator's), whose next use by any thread still running during exit
+// aborts the process. This library uses the generator once as it is loaded, in every process and
+// whichever network its cores take, so the handler deletes a key of the stack's own.
+const struct StackThreadKey {
+    StackThreadKey() { (void)su_random64(); }
+} kStackThreadKey;
 
 struct MsgDeleter {
     void operator()(msg_t *msg) const { msg_destroy(msg); }
