@@ -26,6 +26,7 @@ class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
+class CallHistoryList;
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -103,6 +104,8 @@ public:
     [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
     void setAccountList(const QSharedPointer<AccountList> &list);
     void connectAccountList();
+    [[nodiscard]] QSharedPointer<CallHistoryList> getCallHistoryList() const { return m_callHistoryList; }
+    void setCallHistoryList(const QSharedPointer<CallHistoryList> &list);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -193,6 +196,7 @@ private:
     bool m_isRestarting = false;
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
+    QSharedPointer<CallHistoryList> m_callHistoryList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;
