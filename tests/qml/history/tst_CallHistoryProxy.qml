@@ -17,6 +17,7 @@ TestCase {
 
     SignalSpy { id: firstReset; signalName: "listAboutToBeReset" }
     SignalSpy { id: secondReset; signalName: "listAboutToBeReset" }
+    SignalSpy { id: reloaded; signalName: "modelReset" }
 
     function entries(proxy) {
         const rows = []
@@ -96,5 +97,24 @@ TestCase {
         const rows = entries(second)
         compare(rows[0].displayName, "Planning")
         compare(rows[3].status, VorlaneEnums.CallStatus.Success)
+    }
+
+    function test_4_removeAllLastsAcrossARestart() {
+        first.removeAllEntries()
+        compare(first.count, 0)
+        compare(second.count, 0)
+        tryVerify(() => CallHistoryTest.logs().length === 0, 5000)
+        coreStarts.clear()
+        CallHistoryTest.restartCore()
+        tryCompare(coreStarts, "count", 2, 10000)
+        firstReset.target = first
+        firstReset.clear()
+        reloaded.target = first
+        reloaded.clear()
+        first.reload()
+        compare(firstReset.count, 1)
+        tryVerify(() => reloaded.count >= 1, 5000)
+        compare(first.count, 0)
+        compare(CallHistoryTest.logs().length, 0)
     }
 }
