@@ -2,6 +2,7 @@
 // every contact shown in a view's sections.
 // Run: build/tests/bench_contact_search [QtTest options]; not part of ctest.
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,9 +47,12 @@ void ContactSearchBench::initTestCase() {
     QVERIFY(m_fixture->isReady());
     // Announced (with no member yet) before the contacts come.
     QSignalSpy announced(m_fixture->model().get(), &CoreModel::friendListCreated);
-    [[maybe_unused]] const auto app = ToolModel::getAppFriendList();
+    const auto app = ToolModel::getAppFriendList();
     [[maybe_unused]] const auto ldap = ToolModel::getLdapFriendList();
     QTRY_COMPARE(announced.count(), 2);
+    // Without a presence server, 50 000 subscriptions would keep retransmitting in every iterate(): work of the
+    // core's tick, not of the search.
+    app->enableSubscriptions(false);
     QCOMPARE(vorlane::TestFriends::fillAppFriends(m_fixture->core(), kContacts), kContacts);
     // Every 250th contact is a favourite.
     int index = 0;
@@ -101,6 +105,8 @@ int main(int argc, char **argv) {
         return 1;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The search models log each result they record: the lines are not the search's work.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QGuiApplication app(argc, argv);
     ContactSearchBench bench;
     return QTest::qExec(&bench, argc, argv);

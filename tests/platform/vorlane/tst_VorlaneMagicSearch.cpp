@@ -67,6 +67,7 @@ private slots:
     void sources_data();
     void sources();
     void limitAndSupersession();
+    void changedAddressesSearched();
     void fiftyThousandFriends();
 
 private:
@@ -170,6 +171,22 @@ void TestVorlaneMagicSearch::limitAndSupersession() {
         peer.iterate();
     QCOMPARE(reports->count, 1);
     QCOMPARE(names(search->getLastSearch()), QStringList{"friend 139"});
+}
+
+void TestVorlaneMagicSearch::changedAddressesSearched() {
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto core = peer.core();
+    auto app = addList(core, "app_friends");
+    auto bob = addFriend(app, "Bob", "sip:bob@search.test");
+    auto search = core->createMagicSearch();
+    search->setLimitedSearch(false);
+    QCOMPARE(names(run(peer, search, "BOB@Search", kFriends)), QStringList{"Bob"});
+    // The address texts searched follow the friend's addresses.
+    bob->removeAddress(Address::parse("sip:bob@search.test"));
+    bob->addAddress(Address::parse("sip:robert@other.test"));
+    QCOMPARE(names(run(peer, search, "bob@search", kFriends)), QStringList{});
+    QCOMPARE(names(run(peer, search, "robert@other", kFriends)), QStringList{"Bob"});
 }
 
 void TestVorlaneMagicSearch::fiftyThousandFriends() {

@@ -261,6 +261,8 @@ std::shared_ptr<FriendEngine> FriendEngine::engineOf(const FriendList &list) {
 
 void FriendEngine::touch(Friend &contact) {
     auto &fd = *contact.d;
+    if (const auto list = fd.list.lock())
+        list->d->searchStale = true;
     fd.pendingStore = true;
     if (!fd.fromServer && !fd.davHref.empty())
         fd.davDirty = true;
@@ -290,9 +292,50 @@ void FriendEngine::listChanged(FriendList &list) {
 }
 
 void FriendEngine::friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact) {
+    list.d->searchStale = true;
     contact->d->pendingStore = false;
     if (auto engine = engineOf(list))
         engine->store(*contact);
+}
+
+namespace {
+
+void appendSearchText(std::string &out, const std::string &text) {
+    for (const char c : text)
+        out += c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    out += '\0';
+}
+
+} // namespace
+
+void FriendEngine::indexForSearch(FriendList &list) {
+    auto &ld = *list.d;
+    if (!ld.searchStale)
+        return;
+    ld.searchStale = false;
+    ld.searchText.clear();
+    ld.searchStarts.clear();
+    ld.searchMembers.clear();
+    ld.searchStarts.reserve(ld.friends.size() + 1);
+    ld.searchMembers.reserve(ld.friends.size());
+    for (const auto &contact : ld.friends) {
+        ld.searchStarts.push_back(ld.searchText.size());
+        ld.searchMembers.push_back(&contact);
+        const FriendPrivate &fd = *contact->d;
+        appendSearchText(ld.searchText, fd.name);
+        if (fd.vcard) {
+            appendSearchText(ld.searchText, fd.vcard->getFullName());
+            appendSearchText(ld.searchText, fd.vcard->getGivenName());
+            appendSearchText(ld.searchText, fd.vcard->getFamilyName());
+        }
+        for (const auto &address : fd.addresses)
+            if (address)
+                appendSearchText(ld.searchText, address->asStringUriOnly());
+        for (const auto &number : fd.phoneNumbers)
+            if (number)
+                appendSearchText(ld.searchText, number->getPhoneNumber());
+    }
+    ld.searchStarts.push_back(ld.searchText.size());
 }
 
 std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts) {
@@ -301,6 +344,7 @@ std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shar
         if (!contact || contact->d->list.lock() || (contact->d->addresses.empty() && contact->d->phoneNumbers.empty()))
             continue;
         list.d->friends.push_back(contact);
+        list.d->searchStale = true;
         contact->d->list = list.weak_from_this();
         if (!contact->d->core.lock())
             contact->d->core = list.d->core;
@@ -321,6 +365,7 @@ std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shar
 }
 
 void FriendEngine::friendRemoved(FriendList &list, Friend &contact) {
+    list.d->searchStale = true;
     auto &fd = *contact.d;
     // A card the server holds is deleted there by the next synchronisation.
     if (list.d->type == FriendListType::CardDAV && !fd.davHref.empty()) {

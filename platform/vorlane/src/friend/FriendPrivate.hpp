@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ListenerSet.hpp"
 #include "vorlane/FriendEnums.hpp"
@@ -64,6 +65,13 @@ public:
     std::list<std::pair<std::string, std::string>> davDeleted;
     std::shared_ptr<CardDavSync> davSync;
     bool davAgain = false;
+    // What searches read of the members, in member order and in one block: each member's name, card names,
+    // addresses and numbers, ASCII letters lowered, each text ended by '\0'; member i's texts start at
+    // searchStarts[i]. Made again on the first search after any change of a member or of the membership.
+    std::string searchText;
+    std::vector<std::size_t> searchStarts;
+    std::vector<const std::shared_ptr<Friend> *> searchMembers;
+    bool searchStale = true;
 };
 
 } // namespace vorlane
