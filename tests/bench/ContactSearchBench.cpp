@@ -1,6 +1,16 @@
 // Contact search over 50 000 contacts in "app_friends": a typed text that matches a hundred of them, and
 // every contact shown in a view's sections.
 // Run: build/tests/bench_contact_search [QtTest options]; not part of ctest.
+//
+// Measured on a Release build (8 cores shared with other builds, load 15 to 25), several runs, -iterations 10:
+// - typed text, engine texts current:          3.7 to 9 ms      (before: 25.7 to 31 ms; target 20 ms)
+// - first search after one contact was edited:   2 to 7 ms
+// - first search after the members changed:    16 to 38 ms      (every contact's texts laid again)
+// - showing all 50 000 on the UI thread:        64 to 95 ms, one run of 118 ms under the heaviest load
+//                                                                 (before: 230 to 440 ms; target 100 ms)
+// The search models' debug lines are filtered out, and "app_friends" subscribes to no presence here: neither is
+// the search's work.
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -17,6 +27,7 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
+#include <vorlane/Vcard.hpp>
 #include <vorlane/TestFriends.hpp>
 
 namespace {
@@ -32,6 +43,8 @@ class ContactSearchBench : public QObject {
 private slots:
     void initTestCase();
     void typedTextMatchingAHundred();
+    void firstSearchAfterAMemberChange();
+    void firstSearchAfterAnEdit();
     void showingEveryContact();
 
 private:
@@ -69,7 +82,39 @@ void ContactSearchBench::searchNow(MagicSearchList &list, const QString &text) {
 void ContactSearchBench::typedTextMatchingAHundred() {
     // Initialised at once: both sides run on this thread.
     auto list = MagicSearchList::create();
+    // The engine lays its texts of the address book once after its members changed, and renews those of edited
+    // contacts: the next two benchmarks measure both.
+    searchNow(*list, kTypedText);
     QBENCHMARK {
+        searchNow(*list, kTypedText);
+    }
+    QCOMPARE(list->rowCount(), kMatches);
+    QCoreApplication::processEvents();
+}
+
+void ContactSearchBench::firstSearchAfterAMemberChange() {
+    auto list = MagicSearchList::create();
+    const auto app = ToolModel::getAppFriendList();
+    // The last contact leaves and comes back: the same members, in the same order.
+    const auto contact = app->getFriends().back();
+    QCOMPARE(app->removeFriend(contact), vorlane::FriendList::Status::OK);
+    QCOMPARE(app->addFriend(contact), vorlane::FriendList::Status::OK);
+    m_fixture->core()->iterate();
+    QCoreApplication::processEvents();
+    QBENCHMARK_ONCE {
+        searchNow(*list, kTypedText);
+    }
+    QCOMPARE(list->rowCount(), kMatches);
+    QCoreApplication::processEvents();
+}
+
+void ContactSearchBench::firstSearchAfterAnEdit() {
+    auto list = MagicSearchList::create();
+    const auto contact = ToolModel::getAppFriendList()->getFriends().front();
+    contact->getVcard()->setOrganization("Edited " + std::to_string(QDateTime::currentMSecsSinceEpoch()));
+    m_fixture->core()->iterate();
+    QCoreApplication::processEvents();
+    QBENCHMARK_ONCE {
         searchNow(*list, kTypedText);
     }
     QCOMPARE(list->rowCount(), kMatches);

@@ -47,6 +47,8 @@ public:
     bool davUploadTried = false;
     // Set while a synchronisation writes what the server sent: no change to send back.
     bool fromServer = false;
+    // Place of the contact among its list's search texts (FriendListPrivate), while that list's are current.
+    std::size_t searchSlot = 0;
 };
 
 // The state of one friend list.
@@ -67,10 +69,12 @@ public:
     bool davAgain = false;
     // What searches read of the members, in member order and in one block: each member's name, card names,
     // addresses and numbers, ASCII letters lowered, each text ended by '\0'; member i's texts start at
-    // searchStarts[i]. Made again on the first search after any change of a member or of the membership.
+    // searchStarts[i]. Made again on the first search after a change of the membership; a change of members
+    // (searchChanged) renews only theirs.
     std::string searchText;
     std::vector<std::size_t> searchStarts;
     std::vector<const std::shared_ptr<Friend> *> searchMembers;
+    std::vector<const Friend *> searchChanged;
     bool searchStale = true;
 };
 
