@@ -27,8 +27,8 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
-#include <vorlane/Vcard.hpp>
 #include <vorlane/TestFriends.hpp>
+#include <vorlane/Vcard.hpp>
 
 namespace {
 constexpr std::size_t kContacts = 50000;

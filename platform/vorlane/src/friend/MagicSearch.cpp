@@ -158,7 +158,7 @@ public:
 // The members of a list whose name, card names, addresses or numbers contain the lowered filter, in member order.
 // One pass over the list's search texts: no member is read unless it matches.
 std::vector<const std::shared_ptr<Friend> *> MagicSearchPrivate::matchingMembers(FriendList &list,
-                                                                                const std::string &filter) {
+                                                                                 const std::string &filter) {
     FriendEngine::indexForSearch(list);
     const auto &ld = *list.d;
     std::vector<const std::shared_ptr<Friend> *> found;
