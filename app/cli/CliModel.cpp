@@ -325,15 +325,15 @@ void CliModel::requestConfirmation(const Command &command, const Arguments &argu
     connect(
         dialog, &RequestDialog::result, this,
         [this, dialog, handler, name, arguments](int result) {
-            dialog->deleteLater();
             if (result == 1) {
                 qInfo().noquote() << logFormat().arg(QStringLiteral("`%1` from a link accepted by the user").arg(name));
                 (this->*handler)(arguments);
-                return;
+            } else {
+                qInfo().noquote() << logFormat().arg(QStringLiteral("`%1` from a link refused by the user").arg(name));
+                if (name == kCliFetchConfig)
+                    clearQueue();
             }
-            qInfo().noquote() << logFormat().arg(QStringLiteral("`%1` from a link refused by the user").arg(name));
-            if (name == kCliFetchConfig)
-                clearQueue();
+            dialog->deleteLater();
         },
         Qt::SingleShotConnection);
     emit confirmationRequested(dialog);

@@ -77,6 +77,7 @@ ApplicationWindow {
 
     Dialog {
         id: confirmation
+        objectName: "confirmationPopup"
         property var request
         anchors.centerIn: parent
         modal: true
