@@ -82,6 +82,8 @@ void App::connectAccountList() {
         return;
     connect(m_accountList.get(), &AccountList::defaultAccountChanged, this, &App::currentAccountChanged,
             Qt::UniqueConnection);
+    connect(m_accountList.get(), &AccountList::unreadNotificationsChanged, this, &App::recountUnreadEvents,
+            Qt::UniqueConnection);
 }
 
 void App::setCoreGlobalState(int state) {
@@ -112,11 +114,6 @@ QString App::getSdkVersion() {
 }
 QString App::getLocaleAsString() const {
     return m_locale.name();
-}
-
-void App::handleAppActivity() {
-    // Automatic presence follows window activity once the account list exists.
-    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
 }
 
 void App::checkForUpdate(bool requestedByUser) {
