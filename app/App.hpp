@@ -26,6 +26,7 @@ class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
+class CallList;
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -97,12 +98,17 @@ public:
     void setCoreGlobalState(int state);
     // The application-wide lists come with their subsystems; until then they are null.
     Q_INVOKABLE QObject *getAccounts() const;
-    Q_INVOKABLE QObject *getCalls() const { return nullptr; }
+    Q_INVOKABLE QObject *getCalls() const;
+    [[nodiscard]] QSharedPointer<CallList> getCallList() const { return m_callList; }
     [[nodiscard]] QObject *getChats() const { return nullptr; }
     [[nodiscard]] QObject *getCurrentAccount() const;
     [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
     void setAccountList(const QSharedPointer<AccountList> &list);
     void connectAccountList();
+    // The call list's current call changed: an outgoing one opens the calls window.
+    void onCurrentCallChanged();
+    // After an automatic answer: shows the calls window on that call once the call list has it.
+    void openAutoAnsweredCall(const QString &callId, bool retryAllowed);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -193,6 +199,7 @@ private:
     bool m_isRestarting = false;
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
+    QSharedPointer<CallList> m_callList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;
