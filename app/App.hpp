@@ -27,6 +27,7 @@ class QSystemTrayIcon;
 class WindowController;
 class AccountList;
 class CallList;
+Q_MOC_INCLUDE("core/call/CallList.hpp")
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -44,7 +45,7 @@ class App : public SingleApplication, public AbstractObject {
     Q_PROPERTY(int coreGlobalState READ getCoreGlobalState WRITE setCoreGlobalState NOTIFY coreGlobalStateChanged)
     Q_PROPERTY(QObject *accounts READ getAccounts NOTIFY accountsChanged)
     Q_PROPERTY(QObject *currentAccount READ getCurrentAccount NOTIFY currentAccountChanged)
-    Q_PROPERTY(QObject *calls READ getCalls NOTIFY callsChanged)
+    Q_PROPERTY(CallList *calls READ getCalls NOTIFY callsChanged)
     Q_PROPERTY(QObject *chats READ getChats NOTIFY chatsChanged)
     Q_PROPERTY(QString shortApplicationVersion READ getShortApplicationVersion CONSTANT)
     Q_PROPERTY(QString qtVersion READ getQtVersion CONSTANT)
@@ -98,7 +99,7 @@ public:
     void setCoreGlobalState(int state);
     // The application-wide lists come with their subsystems; until then they are null.
     Q_INVOKABLE QObject *getAccounts() const;
-    Q_INVOKABLE QObject *getCalls() const;
+    Q_INVOKABLE CallList *getCalls() const;
     [[nodiscard]] QSharedPointer<CallList> getCallList() const { return m_callList; }
     [[nodiscard]] QObject *getChats() const { return nullptr; }
     [[nodiscard]] QObject *getCurrentAccount() const;

@@ -74,7 +74,7 @@ void App::setCoreStarted(bool started) {
     emit coreStartedChanged(started);
 }
 
-QObject *App::getCalls() const {
+CallList *App::getCalls() const {
     return m_callList.get();
 }
 

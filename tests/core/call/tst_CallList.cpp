@@ -132,8 +132,9 @@ void TestCallList::twoCalls() {
     // The list hands out a new handle on each read, the proxy the same one until the current call changes.
     std::unique_ptr<CallGui> one(m_list->getCurrentCall()), two(m_list->getCurrentCall());
     QVERIFY(one.get() != two.get() && one->getCore() == two->getCore());
-    QTRY_COMPARE(proxy.getCurrentCall(), proxy.getCurrentCall());
-    QCOMPARE(proxy.getCurrentCall()->getCore(), first.get());
+    QTRY_VERIFY(proxy.getCurrentCall() && proxy.getCurrentCall()->getCore() == first.get());
+    CallGui *held = proxy.getCurrentCall();
+    QCOMPARE(proxy.getCurrentCall(), held);
     QTRY_VERIFY(proxy.getHaveCall());
 
     m_peers->callApplication(*carol);

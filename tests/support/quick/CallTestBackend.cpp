@@ -131,12 +131,12 @@ void CallTestBackend::endAllCalls() {
     runOnLibrary([] { CoreModel::getInstance()->getCore()->terminateAllCalls(); });
 }
 
-QObject *CallTestBackend::callsWindow() const {
+QVariant CallTestBackend::callsWindow() const {
     // Looked up, not requested: a request would create it.
     for (QQuickWindow *window : App::getInstance()->getEngine()->findChildren<QQuickWindow *>(Qt::FindDirectChildrenOnly))
         if (QString::fromLatin1(window->metaObject()->className()).startsWith(QLatin1String("CallsWindow")))
-            return window;
-    return nullptr;
+            return QVariant::fromValue<QObject *>(window);
+    return QVariant::fromValue<QObject *>(nullptr);
 }
 
 void CallTestBackend::onCallCreated() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
@@ -39,7 +40,7 @@ public:
     Q_INVOKABLE void setAutoAnswer(bool enabled);
     Q_INVOKABLE void endAllCalls();
     // The application's calls window (null until made) and its "call" property.
-    Q_INVOKABLE QObject *callsWindow() const;
+    Q_INVOKABLE QVariant callsWindow() const;
     // The peer's latest call, as the peer sees its state (an int), -1 without one.
     Q_INVOKABLE int peerCallState(const QString &user) const;
 
