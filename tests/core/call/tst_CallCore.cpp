@@ -83,6 +83,11 @@ void TestCallCore::initTestCase() {
 
 void TestCallCore::cleanup() {
     QVERIFY(m_peers->endAllCalls());
+    m_peers->library().run([this] {
+        auto core = m_peers->library().core();
+        core->setMediaEncryption(vorlane::MediaEncryption::None);
+        core->getConfig()->setString("sip", "zrtp_key_agreements_suites", "");
+    });
     QMutexLocker locker(&m_mutex);
     m_created.reset();
 }
@@ -222,11 +227,6 @@ void TestCallCore::zrtp() {
         core->getConfig()->setString("sip", "zrtp_key_agreements_suites", suite.toStdString());
     });
     auto call = answeredCall(*alice);
-    m_peers->library().run([&] {
-        auto core = m_peers->library().core();
-        core->setMediaEncryption(vorlane::MediaEncryption::None);
-        core->getConfig()->setString("sip", "zrtp_key_agreements_suites", "");
-    });
     QVERIFY(call);
     QTRY_COMPARE(call->getEncryption(), VorlaneEnums::MediaEncryption::Zrtp);
     QTRY_COMPARE_WITH_TIMEOUT(call->getZrtpStats().keyAgreementAlgo, suite, 5000);

@@ -8,6 +8,7 @@ TestCase {
 
     readonly property int incomingReceived: 1
     readonly property int streamsRunning: 8
+    readonly property int released: 19
     readonly property string domain: "@quickcalls.test"
 
     CallProxy { id: proxy; sourceModel: AppCpp.calls }
@@ -26,10 +27,15 @@ TestCase {
         compare(AppCpp.calls.currentCall, null)
     }
 
-    function callsWindowShows(address) {
+    // The call shown by the visible calls window, or null.
+    function shownCall() {
         const window = CallTest.callsWindow()
-        return window !== null && window.visible && window.call !== undefined && window.call !== null
-                && window.call.core.remoteAddress === address
+        return window !== null && window.visible && window.call ? window.call.core : null
+    }
+
+    function callsWindowShows(address) {
+        const call = shownCall()
+        return call !== null && call.remoteAddress === address && call.state !== released
     }
 
     function test_incomingCallAnsweredFromQml() {
@@ -57,7 +63,7 @@ TestCase {
         compare(mutedSpy.count, 1)
 
         // An incoming current call opens no calls window.
-        compare(callsWindowShows(call.remoteAddress), false)
+        verify(shownCall() !== call)
         compare(CallTest.callCreatedCount, created)
     }
 
