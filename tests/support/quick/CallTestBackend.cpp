@@ -118,6 +118,8 @@ void CallTestBackend::peerAnswers(const QString &user) {
 }
 
 bool CallTestBackend::callPeer(const QString &user) {
+    if (!peer(user))
+        return false;
     bool placed = false;
     runOnLibrary([&] { placed = ToolModel::createCall(QString::fromStdString(sipAddress(user))); });
     return placed;
