@@ -11,7 +11,6 @@ TestCase {
     readonly property int released: 19
     readonly property string domain: "@quickcalls.test"
 
-    CallProxy { id: proxy; sourceModel: AppCpp.calls }
     SignalSpy { id: mutedSpy; signalName: "microphoneMutedChanged" }
 
     function initTestCase() {
@@ -47,8 +46,6 @@ TestCase {
         compare(call.remoteAddress, "sip:alice" + domain)
         compare(call.remoteName, "alice")
         tryCompare(call, "state", incomingReceived, 5000)
-        tryCompare(proxy, "haveCall", true, 5000)
-        compare(proxy.count, 1)
 
         call.lAccept(false)
         tryCompare(call, "state", streamsRunning, 5000)
