@@ -7,14 +7,18 @@
 #include "core/call/CallCore.hpp"
 #include "model/call/CallModel.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/tool/ToolModel.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
+#include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Friend.hpp>
+#include <vorlane/FriendList.hpp>
 #include <vorlane/PayloadType.hpp>
 
 using State = VorlaneEnums::CallState;
@@ -44,9 +48,11 @@ private slots:
     void initTestCase();
     void cleanup();
     void incomingCall();
+    void remoteNameFromContact();
     void audioStatsTexts_data();
     void audioStatsTexts();
     void videoStatsTextsWithoutVideo();
+    void videoCallStatsTexts();
     void zrtp_data();
     void zrtp();
     void recordingNotice();
@@ -167,6 +173,22 @@ void TestCallCore::incomingCall() {
     QVERIFY(!call->getRecordable());
 }
 
+void TestCallCore::remoteNameFromContact() {
+    QVERIFY(m_peers->library().createFriendLists());
+    m_peers->library().run([this] {
+        auto contact = m_peers->library().core()->createFriend();
+        contact->createVcard("Carol Kingsley");
+        contact->setAddress(vorlane::Address::parse(m_peers->address("carol")));
+        ToolModel::getAppFriendList()->addFriend(contact);
+    });
+    auto carol = m_peers->peer("carol");
+    QVERIFY(carol);
+    m_peers->callApplication(*carol);
+    auto call = nextCall();
+    QVERIFY(call);
+    QCOMPARE(call->getRemoteName(), QStringLiteral("Carol Kingsley"));
+}
+
 void TestCallCore::audioStatsTexts_data() {
     QTest::addColumn<int>("clockRate");
     QTest::addColumn<bool>("withStats");
@@ -204,6 +226,24 @@ void TestCallCore::videoStatsTextsWithoutVideo() {
     QCOMPARE(video.fps, QStringLiteral("FPS : ↑ 0 ↓ 0"));
     const VideoStats withoutStats = CallCore::videoStatsTexts(nullptr, nullptr);
     QVERIFY(withoutStats.bandwidth.isEmpty() && withoutStats.lossRate.isEmpty());
+}
+
+void TestCallCore::videoCallStatsTexts() {
+    auto alice = m_peers->peer("alice");
+    QVERIFY(alice);
+    m_peers->callApplication(*alice);
+    auto call = nextCall();
+    QVERIFY(call);
+    QTRY_COMPARE(call->getState(), State::IncomingReceived);
+    emit call->lAccept(true);
+    QTRY_COMPARE(call->getState(), State::StreamsRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(!call->getVideoStats().codec.isEmpty(), 5000);
+    const VideoStats video = call->getVideoStats();
+    QCOMPARE(video.codec, QStringLiteral("Codec: VP8 / 90 kHz"));
+    QCOMPARE(video.resolution, QStringLiteral("Video resolution: ↑ vga ↓ vga"));
+    QCOMPARE(video.fps, QStringLiteral("FPS : ↑ 30 ↓ 30"));
+    QCOMPARE(video.bandwidth, QStringLiteral("Bandwidth : ↑ 512 kbits/s ↓ 512 kbits/s"));
+    QCOMPARE(video.lossRate, QStringLiteral("Loss rate: 0% 0%"));
 }
 
 void TestCallCore::zrtp_data() {
