@@ -131,8 +131,8 @@ CallCore::CallCore(const std::shared_ptr<vorlane::Call> &call) {
     m_localToken = Utils::fromCoreString(m_callModel->getLocalAuthenticationToken());
     m_remoteTokens = m_callModel->getRemoteAuthenticationTokens();
     const auto params = call->getParams();
-    m_encryption = params ? VorlaneEnums::MediaEncryption(int(params->getMediaEncryption()))
-                          : VorlaneEnums::MediaEncryption::None;
+    m_encryption =
+        params ? VorlaneEnums::MediaEncryption(int(params->getMediaEncryption())) : VorlaneEnums::MediaEncryption::None;
     m_isMismatch = call->getZrtpCacheMismatchFlag();
     if (m_encryption == VorlaneEnums::MediaEncryption::Zrtp)
         if (const auto audioStats = call->getStats(vorlane::StreamType::Audio))
@@ -385,7 +385,8 @@ void CallCore::setIsConference(bool isConference) {
 }
 
 void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
-    checkMainThread(logFormat().arg(QStringLiteral("void __cdecl CallCore::setConference(class QSharedPointer<class ConferenceCore>)")));
+    checkMainThread(logFormat().arg(
+        QStringLiteral("void __cdecl CallCore::setConference(class QSharedPointer<class ConferenceCore>)")));
     if (m_conference == conference)
         return;
     m_conference = conference;
@@ -406,7 +407,8 @@ VideoSourceDescriptorGui *CallCore::getVideoSourceDescriptorGui() const {
 // --- Remote contact lookup ----------------------------------------------------------------------------------
 
 void CallCore::findRemoteFriend(const QSharedPointer<CallCore> &me) {
-    checkLibraryThread(logFormat().arg(QStringLiteral("void __cdecl CallCore::findRemoteFriend(class QSharedPointer<class CallCore>)")));
+    checkLibraryThread(logFormat().arg(
+        QStringLiteral("void __cdecl CallCore::findRemoteFriend(class QSharedPointer<class CallCore>)")));
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     if (!core)

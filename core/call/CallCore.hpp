@@ -56,8 +56,8 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString encryptionString READ getEncryptionString NOTIFY securityUpdated)
     Q_PROPERTY(QString localToken READ getLocalToken WRITE setLocalToken NOTIFY localTokenChanged)
     Q_PROPERTY(QStringList remoteTokens READ getRemoteTokens WRITE setRemoteTokens NOTIFY remoteTokensChanged)
-    Q_PROPERTY(bool remoteVideoEnabled READ getRemoteVideoEnabled WRITE setRemoteVideoEnabled NOTIFY
-                   remoteVideoEnabledChanged)
+    Q_PROPERTY(
+        bool remoteVideoEnabled READ getRemoteVideoEnabled WRITE setRemoteVideoEnabled NOTIFY remoteVideoEnabledChanged)
     Q_PROPERTY(bool localVideoEnabled READ getLocalVideoEnabled NOTIFY localVideoEnabledChanged)
     Q_PROPERTY(bool cameraEnabled READ getCameraEnabled WRITE lSetCameraEnabled NOTIFY cameraEnabledChanged)
     Q_PROPERTY(bool recording READ getRecording WRITE setRecording NOTIFY recordingChanged)

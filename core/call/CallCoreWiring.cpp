@@ -38,8 +38,8 @@ void CallCore::setSelf(const QSharedPointer<CallCore> &me) {
 
 // A request posts one call of the model to the library thread.
 #define CALL_REQUEST(Signal, Type, call)                                                                               \
-    link->connectCoreSignal(&CallCore::Signal, [link, model](Type value) {                                            \
-        link->runOnModelSide([model, value]() { model->call(value); });                                              \
+    link->connectCoreSignal(&CallCore::Signal, [link, model](Type value) {                                             \
+        link->runOnModelSide([model, value]() { model->call(value); });                                                \
     })
 #define CALL_REQUEST0(Signal, call)                                                                                    \
     link->connectCoreSignal(&CallCore::Signal, [link, model]() { link->runOnModelSide([model]() { model->call(); }); })
@@ -168,9 +168,9 @@ void CallCore::installUpdateHandlers() {
         link->runOnCoreSide([this, volume]() { setMicrophoneVolume(volume); });
     });
     CALL_FOLLOW(errorMessageChanged, QString, m_lastErrorMessage, emit lastErrorMessageChanged());
-    link->connectModelSignal(&CallModel::stateChanged, [this](const std::shared_ptr<vorlane::Call> &call,
-                                                             vorlane::CallState state,
-                                                             const std::string &) { onStateReported(call, state); });
+    link->connectModelSignal(&CallModel::stateChanged,
+                             [this](const std::shared_ptr<vorlane::Call> &call, vorlane::CallState state,
+                                    const std::string &) { onStateReported(call, state); });
     link->connectModelSignal(&CallModel::statusChanged, [this, link](vorlane::CallStatus status) {
         link->runOnCoreSide([this, status]() { setStatus(VorlaneEnums::CallStatus(int(status))); });
     });
@@ -184,14 +184,12 @@ void CallCore::installUpdateHandlers() {
                                      emit transferStateChanged();
                                  });
                              });
-    link->connectModelSignal(&CallModel::encryptionChanged,
-                             [this](const std::shared_ptr<vorlane::Call> &call, bool, const std::string &) {
-                                 onEncryptionReported(call);
-                             });
-    link->connectModelSignal(&CallModel::conferenceChanged,
-                             [this](const std::shared_ptr<vorlane::Conference> &conference) {
-                                 onConferenceReported(conference);
-                             });
+    link->connectModelSignal(
+        &CallModel::encryptionChanged,
+        [this](const std::shared_ptr<vorlane::Call> &call, bool, const std::string &) { onEncryptionReported(call); });
+    link->connectModelSignal(
+        &CallModel::conferenceChanged,
+        [this](const std::shared_ptr<vorlane::Conference> &conference) { onConferenceReported(conference); });
     link->connectModelSignal(&CallModel::conferenceVideoLayoutChanged,
                              [this, link](VorlaneEnums::ConferenceLayout layout) {
                                  link->runOnCoreSide([this, layout]() { setConferenceVideoLayout(layout); });
@@ -207,11 +205,10 @@ void CallCore::installUpdateHandlers() {
             emit videoSourceDescriptorChanged();
         });
     });
-    link->connectModelSignal(&CallModel::statsUpdated,
-                             [this](const std::shared_ptr<vorlane::Call> &call,
-                                    const std::shared_ptr<const vorlane::CallStats> &stats) {
-                                 onStatsReported(call, stats);
-                             });
+    link->connectModelSignal(&CallModel::statsUpdated, [this](const std::shared_ptr<vorlane::Call> &call,
+                                                              const std::shared_ptr<const vorlane::CallStats> &stats) {
+        onStatsReported(call, stats);
+    });
 }
 
 #undef CALL_FOLLOW
@@ -287,14 +284,13 @@ void CallCore::onConferenceReported(const std::shared_ptr<vorlane::Conference> &
     QSharedPointer<ConferenceCore> conferenceCore = conference ? ConferenceCore::create(conference) : nullptr;
     if (conference) {
         const auto params = conference->getCurrentParams();
-        const auto level =
-            params && params->getSecurityLevel() == vorlane::ConferenceSecurityLevel::EndToEnd
-                ? VorlaneEnums::ConferenceSecurityLevel::EndToEnd
-                : VorlaneEnums::ConferenceSecurityLevel::PointToPoint;
-        qInfo().noquote() << logFormat().arg(QStringLiteral("Conference changed %1, security level is").arg(
-                                 QString::asprintf("%p", static_cast<void *>(conference.get()))))
-                          << (params ? VorlaneEnums::securityLevelToString(VorlaneEnums::ConferenceSecurityLevel(
-                                           int(params->getSecurityLevel())))
+        const auto level = params && params->getSecurityLevel() == vorlane::ConferenceSecurityLevel::EndToEnd
+                               ? VorlaneEnums::ConferenceSecurityLevel::EndToEnd
+                               : VorlaneEnums::ConferenceSecurityLevel::PointToPoint;
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Conference changed %1, security level is")
+                                                 .arg(QString::asprintf("%p", static_cast<void *>(conference.get()))))
+                          << (params ? VorlaneEnums::securityLevelToString(
+                                           VorlaneEnums::ConferenceSecurityLevel(int(params->getSecurityLevel())))
                                      : QStringLiteral("no conference params"));
         link->runOnCoreSide([this, level]() {
             if (m_conferenceSecurityLevel == level)
@@ -337,8 +333,8 @@ void CallCore::showRecordingNotice(bool wasRecording, const QString &recordFile)
     QQuickWindow *window = Utils::getOrCreateCallsWindow(nullptr);
     // Only a recording that ran and left its file is reported as saved.
     if (wasRecording && !recordFile.isEmpty() && QFileInfo::exists(recordFile))
-        Utils::showInformationPopup(tr("call_record_end_message"), tr("call_record_saved_in_file_message").arg(recordFile),
-                                    true, window);
+        Utils::showInformationPopup(tr("call_record_end_message"),
+                                    tr("call_record_saved_in_file_message").arg(recordFile), true, window);
     else
         Utils::showInformationPopup(tr("info_popup_error_title"), tr("call_record_failed_message"), false, window);
 }

@@ -16,7 +16,8 @@ VideoSourceDescriptorCore::create(const std::shared_ptr<vorlane::VideoSourceDesc
     return core;
 }
 
-VideoSourceDescriptorCore::VideoSourceDescriptorCore(const std::shared_ptr<vorlane::VideoSourceDescriptor> &descriptor) {
+VideoSourceDescriptorCore::VideoSourceDescriptorCore(
+    const std::shared_ptr<vorlane::VideoSourceDescriptor> &descriptor) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     checkLibraryThread(QStringLiteral("VideoSourceDescriptorCore"));
     auto source = descriptor ? descriptor : std::make_shared<vorlane::VideoSourceDescriptor>();

@@ -140,7 +140,8 @@ void TestCallCore::incomingCall() {
     QStringList events;
     connect(call.get(), &CallCore::microphoneMutedChanged, this,
             [&] { events << QStringLiteral("mic %1").arg(call->getMicrophoneMuted()); });
-    connect(call.get(), &CallCore::stateChanged, this, [&](State state) { events << QStringLiteral("state %1").arg(int(state)); });
+    connect(call.get(), &CallCore::stateChanged, this,
+            [&](State state) { events << QStringLiteral("state %1").arg(int(state)); });
     m_peers->library().run([&] { call->getModel()->getLibraryObject()->setMicrophoneMuted(true); });
     emit call->lAccept(false);
     QTRY_COMPARE(call->getState(), State::StreamsRunning);
@@ -195,14 +196,16 @@ void TestCallCore::audioStatsTexts_data() {
     QTest::addColumn<float>("up");
     QTest::addColumn<float>("receiverLoss");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("opus with statistics") << 48000 << true << 36.f << 1.5f
-                                          << QStringList{"Codec: opus / 48 kHz", "Bandwidth : ↑ 36 kbits/s ↓ 40 kbits/s",
-                                                         "Loss rate: 0% 1.5%", "Jitter buffer : 60 ms"};
-    QTest::newRow("8000 Hz, bandwidth rounded") << 8000 << true << 36.6f << 0.1f
-                                                << QStringList{"Codec: opus / 8 kHz", "Bandwidth : ↑ 37 kbits/s ↓ 40 kbits/s",
-                                                               "Loss rate: 0% 0.1%", "Jitter buffer : 60 ms"};
-    QTest::newRow("44100 Hz, no statistics") << 44100 << false << 0.f << 0.f
-                                             << QStringList{"Codec: opus / 44 kHz", "", "", ""};
+    QTest::newRow("opus with statistics")
+        << 48000 << true << 36.f << 1.5f
+        << QStringList{"Codec: opus / 48 kHz", "Bandwidth : ↑ 36 kbits/s ↓ 40 kbits/s", "Loss rate: 0% 1.5%",
+                       "Jitter buffer : 60 ms"};
+    QTest::newRow("8000 Hz, bandwidth rounded")
+        << 8000 << true << 36.6f << 0.1f
+        << QStringList{"Codec: opus / 8 kHz", "Bandwidth : ↑ 37 kbits/s ↓ 40 kbits/s", "Loss rate: 0% 0.1%",
+                       "Jitter buffer : 60 ms"};
+    QTest::newRow("44100 Hz, no statistics")
+        << 44100 << false << 0.f << 0.f << QStringList{"Codec: opus / 44 kHz", "", "", ""};
     QTest::newRow("no codec, no statistics") << 0 << false << 0.f << 0.f << QStringList{"Codec:  / 0 kHz", "", "", ""};
 }
 
@@ -212,8 +215,8 @@ void TestCallCore::audioStatsTexts() {
     QFETCH(float, up);
     QFETCH(float, receiverLoss);
     QFETCH(QStringList, texts);
-    const AudioStats audio =
-        CallCore::audioStatsTexts(payload("opus", clockRate), withStats ? stats(up, 40.f, 0.f, receiverLoss, 60.f) : nullptr);
+    const AudioStats audio = CallCore::audioStatsTexts(payload("opus", clockRate),
+                                                       withStats ? stats(up, 40.f, 0.f, receiverLoss, 60.f) : nullptr);
     QCOMPARE((QStringList{audio.codec, audio.bandwidth, audio.lossRate, audio.jitterBufferSize}), texts);
 }
 

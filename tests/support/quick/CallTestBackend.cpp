@@ -135,7 +135,8 @@ void CallTestBackend::endAllCalls() {
 
 QVariant CallTestBackend::callsWindow() const {
     // Looked up, not requested: a request would create it.
-    for (QQuickWindow *window : App::getInstance()->getEngine()->findChildren<QQuickWindow *>(Qt::FindDirectChildrenOnly))
+    for (QQuickWindow *window :
+         App::getInstance()->getEngine()->findChildren<QQuickWindow *>(Qt::FindDirectChildrenOnly))
         if (QString::fromLatin1(window->metaObject()->className()).startsWith(QLatin1String("CallsWindow")))
             return QVariant::fromValue<QObject *>(window);
     return QVariant::fromValue<QObject *>(nullptr);
