@@ -264,6 +264,7 @@ QQuickWindow *App::getOrCreateCallsWindow(const QVariant &call) {
         }
         static_cast<QObject *>(window)->setParent(m_engine);
         m_callsWindow = window;
+        connect(window, &QQuickWindow::activeChanged, this, &App::handleAppActivity);
     }
     if (m_callsWindow && call.isValid() && !call.isNull())
         m_callsWindow->setProperty("call", call);
@@ -486,6 +487,7 @@ void App::configurationCheck() {
 void App::prepareConnections(const QSharedPointer<App> &self) {
     m_coreModelConnection = SafeConnection<App, CoreModel>::create(self, CoreModel::getInstance());
     connectCoreModel();
+    connectAccountsPresence();
     // The account proxies share the application's list.
     AccountList::setApplicationListHolder(
         [] {

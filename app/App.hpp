@@ -26,6 +26,7 @@ class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
+class AccountCore;
 class CallList;
 Q_MOC_INCLUDE("core/call/CallList.hpp")
 namespace vorlane {
@@ -122,6 +123,10 @@ public:
     [[nodiscard]] QSystemTrayIcon *getSystemTrayIcon() const { return m_trayIcon; }
     Q_INVOKABLE void handleAppActivity();
     Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
+    // The tray's action: missed calls and unread messages of every account are reset.
+    void markAllAsRead();
+    // Dispatches as usual; a mouse press in the main window on the calls tab resets the missed calls.
+    bool notify(QObject *receiver, QEvent *event) override;
 
     // Applies a global state of the core: from a change (logged, cache cleared on Configuring) or the first read.
     void applyCoreGlobalState(int state, bool initial);
@@ -168,7 +173,12 @@ private:
     void showMainWindow();
     void onRestartCoreRequested();
     void connectCoreModel();
-    void markAllAsRead();
+    // Presence of the accounts: Busy during calls, Online after; Away while no window is active.
+    void connectAccountsPresence();
+    void applyActivityPresence(const QSharedPointer<AccountCore> &account) const;
+    void resetMissedCallsOnPress(QObject *receiver) const;
+    // Counts the unread events on the library thread and shows the count on the tray badge.
+    void recountUnreadEvents();
     void configurationCheck();
     bool loadTranslator(DefaultTranslatorCore *translator, const QLocale &locale);
 

@@ -132,6 +132,8 @@ void App::connectAccountList() {
         return;
     connect(m_accountList.get(), &AccountList::defaultAccountChanged, this, &App::currentAccountChanged,
             Qt::UniqueConnection);
+    connect(m_accountList.get(), &AccountList::unreadNotificationsChanged, this, &App::recountUnreadEvents,
+            Qt::UniqueConnection);
 }
 
 void App::setCoreGlobalState(int state) {
@@ -162,11 +164,6 @@ QString App::getSdkVersion() {
 }
 QString App::getLocaleAsString() const {
     return m_locale.name();
-}
-
-void App::handleAppActivity() {
-    // Automatic presence follows window activity once the account list exists.
-    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
 }
 
 void App::checkForUpdate(bool requestedByUser) {

@@ -76,7 +76,3 @@ void App::setSysTrayIcon() {
     }
     installNativeEventFilter(m_lockEventFilter);
 }
-
-void App::markAllAsRead() {
-    qDebug() << "Mark all as read";
-}

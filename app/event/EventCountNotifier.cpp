@@ -42,6 +42,7 @@ bool EventCountNotifier::blinkEnabled() {
 
 void EventCountNotifier::notifyEventCount(int count) {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    m_notifiedCount = count;
     App *app = App::getInstance();
     QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr;
     if (!tray)

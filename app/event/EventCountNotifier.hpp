@@ -19,6 +19,8 @@ public:
     [[nodiscard]] static QString badgeText(int count);
     [[nodiscard]] const QPixmap &getBadgeIcon() const { return m_badgeIcon; }
     [[nodiscard]] bool isBlinking() const { return m_blinkTimer.isActive(); }
+    // The count last given to notifyEventCount, with or without a tray to show it.
+    [[nodiscard]] int getNotifiedCount() const { return m_notifiedCount; }
 
 private:
     [[nodiscard]] static bool blinkEnabled();
@@ -27,4 +29,5 @@ private:
     QPixmap m_badgeIcon;
     QTimer m_blinkTimer;
     bool m_showBadge = false;
+    int m_notifiedCount = 0;
 };

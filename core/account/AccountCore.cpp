@@ -300,8 +300,9 @@ void AccountCore::applyAudioVideoConferenceFactoryAddress(const QString &value) 
         m_audioVideoConferenceFactoryAddress = value;
         emit audioVideoConferenceFactoryAddressChanged();
     }
+    // Its receivers read the library: the signal is emitted on the settings model's (library) thread.
     if (auto settings = SettingsModel::getInstance())
-        emit settings->disableMeetingsFeatureChanged();
+        QMetaObject::invokeMethod(settings.get(), [settings] { emit settings->disableMeetingsFeatureChanged(); });
 }
 
 // --- Editable parameters ------------------------------------------------------------------------------

@@ -213,8 +213,8 @@ void AccountCore::save() {
     checkMainThread(logFormat().arg(QStringLiteral("void AccountCore::save()")));
     if (!m_accountModel || !m_accountModelConnection)
         return;
+    // The copy stays on the UI thread: read on the library thread, its deletion comes back here.
     auto *copy = new AccountCore(*this);
-    copy->moveToThread(m_accountModel->thread());
     auto model = m_accountModel;
     m_accountModelConnection->runOnModelSide([this, copy, model]() {
         checkLibraryThread(logFormat().arg(QStringLiteral("void AccountCore::save() model side")));

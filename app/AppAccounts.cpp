@@ -1,0 +1,109 @@
+// The application object's care of the accounts: automatic presence, missed-call reset, unread badge.
+#include "app/App.hpp"
+
+#include <QEvent>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include "app/event/EventCountNotifier.hpp"
+#include "core/account/AccountCore.hpp"
+#include "core/account/AccountList.hpp"
+#include "core/setting/SettingsCore.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "model/core/CoreModel.hpp"
+#include <vorlane/Core.hpp>
+
+void App::connectAccountsPresence() {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel)
+        return;
+    // Posted to the application object after each call-state change: Busy while a call exists, else Online.
+    connect(coreModel.get(), &CoreModel::accountsPresenceRequested, this, [this](VorlaneEnums::Presence presence) {
+        if (!m_accountList)
+            return;
+        for (const auto &account : m_accountList->getSharedList<AccountCore>())
+            if (account)
+                emit account->lSetPresence(presence, false, false);
+    });
+}
+
+void App::handleAppActivity() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    const auto applyToAll = [this] {
+        if (!m_accountList)
+            return;
+        for (const auto &account : m_accountList->getSharedList<AccountCore>())
+            applyActivityPresence(account);
+    };
+    if (m_accountList)
+        applyToAll();
+    else
+        connect(this, &App::accountsChanged, this, applyToAll, Qt::SingleShotConnection);
+}
+
+void App::applyActivityPresence(const QSharedPointer<AccountCore> &account) const {
+    if (!account || !m_mainWindow)
+        return;
+    const bool mainActive = m_mainWindow->isActive();
+    const bool callsActive = m_callsWindow && m_callsWindow->isActive();
+    const auto presence = account->getPresence();
+    if ((mainActive || callsActive) && presence == VorlaneEnums::Presence::Away) {
+        emit account->lSetPresence(VorlaneEnums::Presence::Online, false, false);
+    } else if (!(mainActive && m_mainWindow->isVisible()) &&
+               !(callsActive && m_callsWindow->isVisible()) && presence == VorlaneEnums::Presence::Online) {
+        emit account->lSetPresence(VorlaneEnums::Presence::Away, false, false);
+    }
+}
+
+bool App::notify(QObject *receiver, QEvent *event) {
+    if (event->type() != QEvent::MouseButtonPress)
+        return SingleApplication::notify(receiver, event);
+    // The dispatch may delete the receiver (a press that closes a popup): it is read afterwards only if alive.
+    QPointer<QObject> target(receiver);
+    const bool result = SingleApplication::notify(receiver, event);
+    if (target)
+        resetMissedCallsOnPress(target);
+    return result;
+}
+
+void App::resetMissedCallsOnPress(QObject *receiver) const {
+    QObject *window = receiver->isWindowType() ? receiver : nullptr;
+    for (QObject *parent = receiver->parent(); !window && parent; parent = parent->parent())
+        if (parent->isWindowType())
+            window = parent;
+    if (!window || window != m_mainWindow || !m_accountList)
+        return;
+    const auto account = m_accountList->getDefaultAccountCore();
+    if (account && account->getUnreadCallNotifications() > 0 && m_settings && m_settings->getLastActiveTabIndex() == 0)
+        emit account->lResetMissedCalls();
+}
+
+void App::markAllAsRead() {
+    qDebug() << "Mark all as read";
+    if (m_accountList) {
+        m_accountList->resetMissedCalls();
+        m_accountList->resetUnreadMessages();
+    }
+    // The badge counts the core's own missed calls too: marking everything read clears them as well.
+    if (m_coreModelConnection)
+        m_coreModelConnection->runOnModelSide([] {
+            auto coreModel = CoreModel::getInstance();
+            if (auto core = coreModel->getCore())
+                core->resetMissedCallsCount();
+            emit coreModel->unreadNotificationsChanged();
+        });
+}
+
+void App::recountUnreadEvents() {
+    qDebug() << "unreadNotificationsChanged of AccountList";
+    auto link = m_coreModelConnection;
+    if (!link)
+        return;
+    link->runOnModelSide([this, link] {
+        const int count = m_eventCountNotifier ? m_eventCountNotifier->getCurrentEventCount() : 0;
+        link->runOnCoreSide([this, count] {
+            if (m_eventCountNotifier)
+                m_eventCountNotifier->notifyEventCount(count);
+        });
+    });
+}

@@ -1,0 +1,258 @@
+#include "support/quick/AccountsTestPeer.hpp"
+
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/App.hpp"
+#include "app/event/EventCountNotifier.hpp"
+#include "core/account/AccountCore.hpp"
+#include "core/account/AccountGui.hpp"
+#include "core/account/AccountList.hpp"
+#include "core/setting/SettingsCore.hpp"
+#include "framework/file/Paths.hpp"
+#include "model/core/CoreModel.hpp"
+#include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+constexpr const char *kDomain = "accounts.test";
+constexpr const char *kPassword = "secret";
+
+std::string uriOf(const QString &user) {
+    return "sip:" + user.toStdString() + "@" + kDomain;
+}
+
+std::shared_ptr<vorlane::Account> findAccount(const std::shared_ptr<vorlane::Core> &core, const QString &user) {
+    for (const auto &account : core->getAccountList())
+        if (account->getParams()->getIdentityAddress()->asStringUriOnly() == uriOf(user))
+            return account;
+    return nullptr;
+}
+} // namespace
+
+AccountsTestPeer *AccountsTestPeer::create(QQmlEngine *, QJSEngine *) {
+    static AccountsTestPeer *instance = new AccountsTestPeer();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+AccountsTestPeer::AccountsTestPeer() {
+    auto &board = vorlane::Switchboard::instance();
+    for (const char *user : {"anna", "bert", "cleo", "peer"})
+        board.addUser(kDomain, user, kPassword);
+    m_peer = std::make_unique<VorlanePeer>();
+    m_peer->start();
+    m_iterator = std::make_unique<PeerIterator>(m_peer->core());
+    m_peer->addAccount("peer", kDomain, kPassword);
+    if (App *app = App::getInstance())
+        connect(app, &App::coreStartedChanged, this, [this](bool started) {
+            if (!started)
+                m_listEmptiedOnStop = identities().isEmpty();
+        });
+}
+
+AccountsTestPeer::~AccountsTestPeer() {
+    delete m_otherWindow;
+}
+
+void AccountsTestPeer::runOnLibrary(
+    const std::function<void(const std::shared_ptr<vorlane::Core> &)> &function) const {
+    auto model = CoreModel::getInstance();
+    if (!model)
+        return;
+    QMetaObject::invokeMethod(
+        model.get(),
+        [function] {
+            if (auto core = CoreModel::getInstance()->getCore())
+                function(core);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+namespace {
+AccountList *applicationList() {
+    App *app = App::getInstance();
+    return app ? qobject_cast<AccountList *>(app->getAccounts()) : nullptr;
+}
+} // namespace
+
+QStringList AccountsTestPeer::identities() const {
+    QStringList out;
+    if (AccountList *list = applicationList())
+        for (const auto &core : list->getSharedList<AccountCore>())
+            out << core->getIdentityAddress();
+    return out;
+}
+
+QVariantList AccountsTestPeer::accounts() const {
+    QVariantList out;
+    if (AccountList *list = applicationList())
+        for (int row = 0; row < list->rowCount(); ++row)
+            out << list->data(list->index(row), 0);
+    return out;
+}
+
+AccountGui *AccountsTestPeer::accountAt(int row) const {
+    AccountList *list = applicationList();
+    return list ? list->data(list->index(row), 0).value<AccountGui *>() : nullptr;
+}
+
+QString AccountsTestPeer::currentIdentity() const {
+    App *app = App::getInstance();
+    auto *gui = app ? qobject_cast<AccountGui *>(app->getCurrentAccount()) : nullptr;
+    const QString identity = gui && gui->getCore() ? gui->getCore()->getIdentityAddress() : QString();
+    delete gui;
+    return identity;
+}
+
+void AccountsTestPeer::addAccount(const QString &user) {
+    runOnLibrary([user](const std::shared_ptr<vorlane::Core> &core) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse(uriOf(user)));
+        params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kDomain));
+        params->enableRegister(true);
+        params->enablePublish(true);
+        core->addAuthInfo(
+            vorlane::Factory::get()->createAuthInfo(user.toStdString(), "", kPassword, "", "", kDomain));
+        core->addAccount(core->createAccount(params));
+    });
+}
+
+void AccountsTestPeer::removeAccount(const QString &user) {
+    runOnLibrary([user](const std::shared_ptr<vorlane::Core> &core) {
+        if (auto account = findAccount(core, user))
+            core->removeAccount(account);
+    });
+}
+
+void AccountsTestPeer::setDefaultAccount(const QString &user) {
+    runOnLibrary([user](const std::shared_ptr<vorlane::Core> &core) {
+        if (auto account = findAccount(core, user))
+            core->setDefaultAccount(account);
+    });
+}
+
+void AccountsTestPeer::removeAllAccounts() {
+    runOnLibrary([](const std::shared_ptr<vorlane::Core> &core) {
+        for (const auto &account : core->getAccountList())
+            core->removeAccount(account);
+    });
+}
+
+void AccountsTestPeer::restartCore() {
+    m_listEmptiedOnStop = false;
+    if (auto model = CoreModel::getInstance())
+        QMetaObject::invokeMethod(model.get(), [] { emit CoreModel::getInstance()->requestRestart(); });
+}
+
+QString AccountsTestPeer::configText() const {
+    QFile file(Paths::getConfigFilePath(QString(), false));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int AccountsTestPeer::unreadOnCore() const {
+    int count = -1;
+    runOnLibrary([&count](const std::shared_ptr<vorlane::Core> &core) {
+        count = core->getUnreadChatMessageCountFromActiveLocals();
+    });
+    return count;
+}
+
+int AccountsTestPeer::callsOnCore() const {
+    int count = -1;
+    runOnLibrary([&count](const std::shared_ptr<vorlane::Core> &core) { count = core->getCallsNb(); });
+    return count;
+}
+
+void AccountsTestPeer::peerSends(const QString &user, const QString &text) {
+    const auto &core = m_peer->core();
+    auto params = core->createConferenceParams(nullptr);
+    params->enableChat(true);
+    auto room = core->createChatRoom(params, {vorlane::Address::parse(uriOf(user))});
+    if (room)
+        room->createMessageFromUtf8(text.toStdString())->send();
+}
+
+void AccountsTestPeer::peerCalls(const QString &user) {
+    m_call = m_peer->core()->inviteAddressWithParams(vorlane::Address::parse(uriOf(user)), nullptr);
+}
+
+void AccountsTestPeer::peerHangsUp() {
+    if (m_call)
+        m_call->terminate();
+    m_call.reset();
+}
+
+int AccountsTestPeer::badgeCount() const {
+    App *app = App::getInstance();
+    return app && app->getEventCountNotifier() ? app->getEventCountNotifier()->getNotifiedCount() : -1;
+}
+
+void AccountsTestPeer::markAllAsRead() {
+    if (App *app = App::getInstance())
+        app->markAllAsRead();
+}
+
+void AccountsTestPeer::setLastActiveTab(int index) {
+    if (App *app = App::getInstance(); app && app->getSettings())
+        app->getSettings()->setLastActiveTabIndex(index);
+}
+
+void AccountsTestPeer::clickMainWindow() {
+    App *app = App::getInstance();
+    if (QQuickWindow *window = app ? app->getMainWindow() : nullptr)
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() - 2, window->height() - 2));
+}
+
+void AccountsTestPeer::activateMainWindow() {
+    App *app = App::getInstance();
+    if (QQuickWindow *window = app ? app->getMainWindow() : nullptr) {
+        window->show();
+        window->requestActivate();
+    }
+}
+
+void AccountsTestPeer::activateOtherWindow() {
+    if (!m_otherWindow) {
+        m_otherWindow = new QWindow();
+        m_otherWindow->resize(40, 40);
+    }
+    m_otherWindow->show();
+    m_otherWindow->requestActivate();
+}
+
+void AccountsTestPeer::clickOtherWindow() {
+    activateOtherWindow();
+    QTest::mouseClick(m_otherWindow, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+void AccountsTestPeer::activateCallsWindow() {
+    App *app = App::getInstance();
+    if (QQuickWindow *window = app ? app->getOrCreateCallsWindow(QVariant()) : nullptr) {
+        window->show();
+        window->requestActivate();
+    }
+}
+
+bool AccountsTestPeer::mainWindowActive() const {
+    App *app = App::getInstance();
+    return app && app->getMainWindow() && app->getMainWindow()->isActive();
+}
+
+void AccountsTestPeer::showRegistrationState(AccountGui *account, int state) {
+    if (account && account->getCore())
+        account->getCore()->onRegistrationStateChanged(nullptr, vorlane::RegistrationState(state), "shown");
+}

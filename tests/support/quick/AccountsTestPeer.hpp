@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+class AccountGui;
+Q_MOC_INCLUDE("core/account/AccountGui.hpp")
+class PeerIterator;
+class QJSEngine;
+class QQmlEngine;
+class QWindow;
+class VorlanePeer;
+namespace vorlane {
+class Call;
+class Core;
+} // namespace vorlane
+
+// For the Qt Quick tests that run under the application object: drives the application's library core
+// (accounts, restart) on its own thread, and a second core on the switchboard, "sip:peer@accounts.test",
+// that sends messages and places calls. The QML singleton AccountsTestPeer (module "SettingsTest").
+class AccountsTestPeer : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AccountsTestPeer)
+    QML_SINGLETON
+public:
+    static AccountsTestPeer *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    ~AccountsTestPeer() override;
+
+    // The application's account list (AppCpp.accounts) row by row, and its current account.
+    Q_INVOKABLE QStringList identities() const;
+    Q_INVOKABLE QVariantList accounts() const;
+    Q_INVOKABLE AccountGui *accountAt(int row) const;
+    Q_INVOKABLE QString currentIdentity() const;
+    // Accounts "sip:user@accounts.test" (password "secret") on the application's core.
+    Q_INVOKABLE void addAccount(const QString &user);
+    Q_INVOKABLE void removeAccount(const QString &user);
+    Q_INVOKABLE void setDefaultAccount(const QString &user);
+    Q_INVOKABLE void removeAllAccounts();
+    // As the core asks for it: the application stops the core, empties its lists and starts it again.
+    Q_INVOKABLE void restartCore();
+    // Whether the list was empty when the application last saw the core stopped, since restartCore.
+    Q_INVOKABLE bool listEmptiedOnStop() const { return m_listEmptiedOnStop; }
+    // The text of the application's configuration file.
+    Q_INVOKABLE QString configText() const;
+    // Unread messages of the local accounts as the core counts them.
+    Q_INVOKABLE int unreadOnCore() const;
+
+    Q_INVOKABLE void peerSends(const QString &user, const QString &text);
+    Q_INVOKABLE void peerCalls(const QString &user);
+    Q_INVOKABLE void peerHangsUp();
+    Q_INVOKABLE int callsOnCore() const;
+
+    // The count last drawn on the tray badge; the tray's mark-all-read action.
+    Q_INVOKABLE int badgeCount() const;
+    Q_INVOKABLE void markAllAsRead();
+    // The main window: its last tab, a click into it, and its activation against another window.
+    Q_INVOKABLE void setLastActiveTab(int index);
+    Q_INVOKABLE void clickMainWindow();
+    Q_INVOKABLE void activateMainWindow();
+    Q_INVOKABLE void activateOtherWindow();
+    Q_INVOKABLE void clickOtherWindow();
+    Q_INVOKABLE void activateCallsWindow();
+    Q_INVOKABLE bool mainWindowActive() const;
+    // Gives the account object a registration state as the library reports one.
+    Q_INVOKABLE void showRegistrationState(AccountGui *account, int state);
+
+private:
+    AccountsTestPeer();
+    void runOnLibrary(const std::function<void(const std::shared_ptr<vorlane::Core> &)> &function) const;
+
+    std::unique_ptr<VorlanePeer> m_peer;
+    std::unique_ptr<PeerIterator> m_iterator;
+    std::shared_ptr<vorlane::Call> m_call;
+    QWindow *m_otherWindow = nullptr;
+    bool m_listEmptiedOnStop = false;
+};
