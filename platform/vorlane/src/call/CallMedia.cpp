@@ -15,6 +15,7 @@
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/PayloadType.hpp"
+#include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoDefinition.hpp"
 
 #include <algorithm>
@@ -181,9 +182,16 @@ void CallEngine::scheduleStats(const std::shared_ptr<Call> &call) {
 void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
     auto &d = *call->d;
     auto audio = std::make_shared<CallStats>(StreamType::Audio);
-    audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);
-    audio->setLossRates(0.f, 0.f);
-    audio->setJitterBufferSizeMs(60.f);
+    if (SipMediaStatistics measured; m_core.network->mediaStatistics(d.callId, measured)) {
+        audio->setBandwidths(measured.uploadKbps, measured.downloadKbps);
+        audio->setLossRates(0.f, measured.receiverLossRate);
+        audio->setJitterBufferSizeMs(measured.jitterBufferMs);
+        audio->setPackets(measured.sentPackets, measured.receivedPackets, measured.lostPackets, measured.jitterMs);
+    } else {
+        audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);
+        audio->setLossRates(0.f, 0.f);
+        audio->setJitterBufferSizeMs(60.f);
+    }
     if (d.current->m_encryption == MediaEncryption::ZRTP) {
         const auto agreement = zrtpKeyAgreement(m_core.q.getConfig());
         audio->setZrtpAlgorithms("AES-256", agreement.name, "SHA-256", "HS80", "Base32", agreement.postQuantum);
