@@ -1,6 +1,7 @@
 #include "app/App.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/call/CallList.hpp"
+#include "core/history/CallHistoryList.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -502,6 +503,15 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
         App *app = App::getInstance();
         return app ? app->getCallList() : QSharedPointer<CallList>();
     });
+    CallHistoryList::setApplicationListHolder(
+        [] {
+            App *app = App::getInstance();
+            return app ? app->getCallHistoryList() : QSharedPointer<CallHistoryList>();
+        },
+        [](const QSharedPointer<CallHistoryList> &list) {
+            if (App *app = App::getInstance())
+                app->setCallHistoryList(list);
+        });
     m_cliModelConnection = SafeConnection<App, CliModel>::create(self, CliModel::getInstance());
     auto cli = CliModel::getInstance();
     connect(

@@ -26,6 +26,7 @@ class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
+class CallHistoryList;
 class AccountCore;
 class CallList;
 Q_MOC_INCLUDE("core/call/CallList.hpp")
@@ -111,6 +112,8 @@ public:
     void onCurrentCallChanged();
     // After an automatic answer: shows the calls window on that call once the call list has it.
     void openAutoAnsweredCall(const QString &callId, bool retryAllowed);
+    [[nodiscard]] QSharedPointer<CallHistoryList> getCallHistoryList() const { return m_callHistoryList; }
+    void setCallHistoryList(const QSharedPointer<CallHistoryList> &list);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -211,6 +214,7 @@ private:
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
     QSharedPointer<CallList> m_callList;
+    QSharedPointer<CallHistoryList> m_callHistoryList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;

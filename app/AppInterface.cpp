@@ -32,6 +32,7 @@
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
+#include "core/history/CallHistoryList.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
 
@@ -70,6 +71,13 @@ void App::setCoreStarted(bool started) {
     } else if (m_callList) {
         disconnect(m_callList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged);
         m_callList->resetData();
+    }
+    // The call history is made by its first proxy; a stopped core empties it, a started one refills it.
+    if (m_callHistoryList) {
+        if (started)
+            emit m_callHistoryList->lUpdate(true);
+        else
+            m_callHistoryList->resetData();
     }
     emit coreStartedChanged(started);
 }
@@ -125,6 +133,13 @@ void App::setAccountList(const QSharedPointer<AccountList> &list) {
     connectAccountList();
     emit accountsChanged();
     emit currentAccountChanged();
+}
+
+void App::setCallHistoryList(const QSharedPointer<CallHistoryList> &list) {
+    if (m_callHistoryList == list)
+        return;
+    m_callHistoryList = list;
+    emit callHistoryChanged();
 }
 
 void App::connectAccountList() {
