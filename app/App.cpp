@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 #include "core/account/AccountList.hpp"
+#include "core/call/CallList.hpp"
 #include "core/history/CallHistoryList.hpp"
 
 #include <QCommandLineParser>
@@ -274,7 +275,11 @@ QQuickWindow *App::getOrCreateCallsWindow(const QVariant &call) {
 }
 
 void App::closeCallsWindow() {
-    // Without the application-wide call list there is nothing to decide on.
+    if (!m_callsWindow || !m_callList || m_callList->rowCount() > 0)
+        return;
+    m_callsWindow->close();
+    m_callsWindow->deleteLater();
+    m_callsWindow = nullptr;
 }
 
 bool App::keepCallsWindowInBackground() const {
@@ -496,6 +501,10 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
             if (App *app = App::getInstance())
                 app->setAccountList(list);
         });
+    CallList::setApplicationListHolder([] {
+        App *app = App::getInstance();
+        return app ? app->getCallList() : QSharedPointer<CallList>();
+    });
     CallHistoryList::setApplicationListHolder(
         [] {
             App *app = App::getInstance();

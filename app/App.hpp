@@ -29,6 +29,8 @@ class WindowController;
 class AccountList;
 class CallHistoryList;
 class AccountCore;
+class CallList;
+Q_MOC_INCLUDE("core/call/CallList.hpp")
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -46,7 +48,7 @@ class App : public SingleApplication, public AbstractObject {
     Q_PROPERTY(int coreGlobalState READ getCoreGlobalState WRITE setCoreGlobalState NOTIFY coreGlobalStateChanged)
     Q_PROPERTY(QObject *accounts READ getAccounts NOTIFY accountsChanged)
     Q_PROPERTY(QObject *currentAccount READ getCurrentAccount NOTIFY currentAccountChanged)
-    Q_PROPERTY(QObject *calls READ getCalls NOTIFY callsChanged)
+    Q_PROPERTY(CallList *calls READ getCalls NOTIFY callsChanged)
     Q_PROPERTY(QObject *chats READ getChats NOTIFY chatsChanged)
     Q_PROPERTY(QString shortApplicationVersion READ getShortApplicationVersion CONSTANT)
     Q_PROPERTY(QString qtVersion READ getQtVersion CONSTANT)
@@ -100,12 +102,17 @@ public:
     void setCoreGlobalState(int state);
     // The application-wide lists come with their subsystems; until then they are null.
     Q_INVOKABLE QObject *getAccounts() const;
-    Q_INVOKABLE QObject *getCalls() const { return nullptr; }
+    Q_INVOKABLE CallList *getCalls() const;
+    [[nodiscard]] QSharedPointer<CallList> getCallList() const { return m_callList; }
     [[nodiscard]] QObject *getChats() const { return nullptr; }
     [[nodiscard]] QObject *getCurrentAccount() const;
     [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
     void setAccountList(const QSharedPointer<AccountList> &list);
     void connectAccountList();
+    // The call list's current call changed: an outgoing one opens the calls window.
+    void onCurrentCallChanged();
+    // After an automatic answer: shows the calls window on that call once the call list has it.
+    void openAutoAnsweredCall(const QString &callId, bool retryAllowed);
     [[nodiscard]] QSharedPointer<CallHistoryList> getCallHistoryList() const { return m_callHistoryList; }
     void setCallHistoryList(const QSharedPointer<CallHistoryList> &list);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
@@ -209,6 +216,7 @@ private:
     bool m_isRestarting = false;
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
+    QSharedPointer<CallList> m_callList;
     QSharedPointer<CallHistoryList> m_callHistoryList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;

@@ -29,6 +29,9 @@
 #include <vorlane/Address.hpp>
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
+#include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
@@ -56,6 +59,19 @@ void App::setCoreStarted(bool started) {
         disconnect(m_accountList.get(), nullptr, this, nullptr);
         m_accountList->resetData();
     }
+    if (started) {
+        if (!m_callList) {
+            m_callList = CallList::create();
+            emit callsChanged();
+        } else {
+            emit m_callList->lUpdate();
+        }
+        connect(m_callList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged,
+                Qt::UniqueConnection);
+    } else if (m_callList) {
+        disconnect(m_callList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged);
+        m_callList->resetData();
+    }
     // The call history is made by its first proxy; a stopped core empties it, a started one refills it.
     if (m_callHistoryList) {
         if (started)
@@ -64,6 +80,40 @@ void App::setCoreStarted(bool started) {
             m_callHistoryList->resetData();
     }
     emit coreStartedChanged(started);
+}
+
+CallList *App::getCalls() const {
+    return m_callList.get();
+}
+
+void App::onCurrentCallChanged() {
+    auto call = m_callList ? m_callList->getCurrentCallCore() : nullptr;
+    if (!call || call->getDir() == VorlaneEnums::CallDir::Incoming)
+        return;
+    qDebug() << "Call created in core, get calls window";
+    auto *handle = new CallGui(call);
+    QQuickWindow *window = getOrCreateCallsWindow(QVariant::fromValue(handle));
+    if (!window) {
+        delete handle;
+        return;
+    }
+    Utils::showCallsWindow(window);
+    if (m_mainWindow)
+        QMetaObject::invokeMethod(m_mainWindow, "callCreated");
+    qDebug() << "App : call created" << handle;
+}
+
+void App::openAutoAnsweredCall(const QString &callId, bool retryAllowed) {
+    auto call = m_callList ? m_callList->findCallById(callId) : nullptr;
+    if (call) {
+        CallGui::openCallsWindow(call);
+        return;
+    }
+    if (retryAllowed) {
+        QMetaObject::invokeMethod(this, [this, callId] { openAutoAnsweredCall(callId, false); });
+        return;
+    }
+    qWarning() << "[CoreModel] Auto answered call" << callId << "not found in call list, no call view displayed";
 }
 
 QObject *App::getAccounts() const {
@@ -177,6 +227,8 @@ void App::restartCore() {
         link->runOnCoreSide([] {
             App *app = App::getInstance();
             // The application-wide lists are emptied here once they exist.
+            if (app->m_callList)
+                app->m_callList->resetData();
             app->closeCallsWindow();
             app->setCoreStarted(false);
             emit app->restartCoreRequested();
@@ -207,6 +259,8 @@ void App::connectCoreModel() {
             }
         });
     });
+    connect(CoreModel::getInstance().get(), &CoreModel::callAutoAnswered, this,
+            [this](const QString &callId) { openAutoAnsweredCall(callId, true); });
     link->connectModelSignal(&CoreModel::requestRestart,
                              [link] { link->runOnCoreSide([] { App::getInstance()->restartCore(); }); });
     link->connectModelSignal(&CoreModel::requestFetchConfig, [link](QString path, bool askForConfirmation) {

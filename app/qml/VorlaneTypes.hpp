@@ -6,7 +6,16 @@
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/account/AccountProxy.hpp"
+#include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
+#include "core/call/CallProxy.hpp"
+#include "core/conference/ConferenceCore.hpp"
+#include "core/conference/ConferenceGui.hpp"
+#include "core/participant/ParticipantCore.hpp"
+#include "core/participant/ParticipantGui.hpp"
+#include "core/videoSource/VideoSourceDescriptorCore.hpp"
+#include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavGui.hpp"
 #include "core/carddav/CarddavProxy.hpp"
@@ -57,7 +66,8 @@ struct VariantObjectType {
 struct CallGuiType {
     Q_GADGET
     QML_FOREIGN(CallGui)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(CallGui)
+    QML_UNCREATABLE("Uncreatable")
 };
 
 struct ConferenceInfoGuiType {
@@ -134,6 +144,85 @@ struct AccountProxyType {
     Q_GADGET
     QML_FOREIGN(AccountProxy)
     QML_NAMED_ELEMENT(AccountProxy)
+};
+
+struct CallCoreType {
+    Q_GADGET
+    QML_FOREIGN(CallCore)
+    QML_NAMED_ELEMENT(CallCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct CallListType {
+    Q_GADGET
+    QML_FOREIGN(CallList)
+    QML_ANONYMOUS
+};
+
+struct CallProxyType {
+    Q_GADGET
+    QML_FOREIGN(CallProxy)
+    QML_NAMED_ELEMENT(CallProxy)
+};
+
+struct AudioStatsType {
+    Q_GADGET
+    QML_FOREIGN(AudioStats)
+    QML_VALUE_TYPE(audioStats)
+};
+
+struct VideoStatsType {
+    Q_GADGET
+    QML_FOREIGN(VideoStats)
+    QML_VALUE_TYPE(videoStats)
+};
+
+struct ZrtpStatsType {
+    Q_GADGET
+    QML_FOREIGN(ZrtpStats)
+    QML_VALUE_TYPE(zrtpStats)
+};
+
+struct ConferenceCoreType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceCore)
+    QML_NAMED_ELEMENT(ConferenceCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ConferenceGuiType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceGui)
+    QML_NAMED_ELEMENT(ConferenceGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ParticipantCoreType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantCore)
+    QML_NAMED_ELEMENT(ParticipantCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ParticipantGuiType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantGui)
+    QML_NAMED_ELEMENT(ParticipantGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct VideoSourceDescriptorCoreType {
+    Q_GADGET
+    QML_FOREIGN(VideoSourceDescriptorCore)
+    QML_NAMED_ELEMENT(VideoSourceDescriptorCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct VideoSourceDescriptorGuiType {
+    Q_GADGET
+    QML_FOREIGN(VideoSourceDescriptorGui)
+    QML_NAMED_ELEMENT(VideoSourceDescriptorGui)
+    QML_UNCREATABLE("Uncreatable")
 };
 
 struct CallHistoryCoreType {

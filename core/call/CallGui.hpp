@@ -1,11 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QSharedPointer>
 
-// QML handle of a call. The call object itself comes with the calls subsystem.
-class CallGui : public QObject {
+#include "framework/base/AbstractObject.hpp"
+
+class CallCore;
+Q_MOC_INCLUDE("core/call/CallCore.hpp")
+
+// QML handle of a call; keeps its CallCore alive.
+class CallGui : public QObject, public AbstractObject {
     Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(CallGui)
+    Q_PROPERTY(CallCore *core READ getCore CONSTANT)
+
 public:
-    explicit CallGui(QObject *parent = nullptr)
-        : QObject(parent) {}
+    explicit CallGui(QSharedPointer<CallCore> core);
+    ~CallGui() override;
+
+    [[nodiscard]] CallCore *getCore() const;
+    [[nodiscard]] QSharedPointer<CallCore> getSharedCore() const { return m_core; }
+
+    // Opens and shows the calls window on a new handle of the call; the handle is released when no window
+    // takes it.
+    static void openCallsWindow(const QSharedPointer<CallCore> &call);
+
+private:
+    QSharedPointer<CallCore> m_core;
 };

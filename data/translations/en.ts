@@ -541,6 +541,88 @@
     </message>
 </context>
 <context>
+    <name>CallCore</name>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>Post quantum ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec: %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bandwidth : %1 %2 kbits/s %3 %4 kbits/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Loss rate: %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Jitter buffer : %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Video resolution: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>FPS : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_record_end_message</source>
+        <translation>Recording ended</translation>
+    </message>
+    <message>
+        <source>call_record_saved_in_file_message</source>
+        <translation>Recording has been saved in file : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>The call could not be recorded</translation>
+    </message>
+</context>
+<context>
+    <name>CallList</name>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Remote group call</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Local group call</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_failed_message</source>
+        <translation>Failed to merge calls !</translation>
+    </message>
+</context>
+<context>
     <name>CallModel</name>
     <message>
         <source>call_error_no_response_toast</source>

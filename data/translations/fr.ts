@@ -541,6 +541,88 @@
     </message>
 </context>
 <context>
+    <name>CallCore</name>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>ZRTP post-quantique</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec : %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bande passante : %1 %2 kbits/s %3 %4 kbits/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Taux de perte : %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Tampon de gigue : %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Résolution vidéo : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>IPS : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_record_end_message</source>
+        <translation>Enregistrement terminé</translation>
+    </message>
+    <message>
+        <source>call_record_saved_in_file_message</source>
+        <translation>L'enregistrement a été sauvegardé dans le fichier : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>L'appel n'a pas pu être enregistré</translation>
+    </message>
+</context>
+<context>
+    <name>CallList</name>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Appel de groupe distant</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Appel de groupe local</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_failed_message</source>
+        <translation>Échec de la fusion des appels !</translation>
+    </message>
+</context>
+<context>
     <name>CallModel</name>
     <message>
         <source>call_error_no_response_toast</source>

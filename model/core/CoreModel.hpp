@@ -108,6 +108,8 @@ signals:
     // Emitted on the UI thread after every call-state change: Busy while a call exists, else Online.
     // Each account object turns it into its presence request (automatic, not user initiated).
     void accountsPresenceRequested(VorlaneEnums::Presence presence);
+    // Emitted on the application's thread after an incoming call was answered automatically.
+    void callAutoAnswered(const QString &callId);
 
     // --- Chat events (CoreModelChat.cpp) -------------------------------------------------
     void messageReceived(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &room,

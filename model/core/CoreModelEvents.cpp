@@ -65,6 +65,18 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<vorlane::Core> &core,
                 qInfo().noquote() << logFormat().arg(QStringLiteral("Auto answer is enabled, accepting incoming call"));
                 call->acceptWithParams(CallModel::prepareAcceptParams(call, false));
                 answered = true;
+                const auto log = call->getCallLog();
+                const QString callId = log ? Utils::fromCoreString(log->getCallId()) : QString();
+                if (auto *app = QCoreApplication::instance()) {
+                    QPointer<CoreModel> self(this);
+                    QMetaObject::invokeMethod(
+                        app,
+                        [self, callId] {
+                            if (self)
+                                emit self->callAutoAnswered(callId);
+                        },
+                        Qt::QueuedConnection);
+                }
             } else {
                 qInfo().noquote() << logFormat().arg(
                     QStringLiteral("Auto answer is enabled but another call is running : let the user choose"));

@@ -247,7 +247,7 @@ void TestAppObject::helpersReachTheApplication() {
     Utils::setLastActiveWindow(nullptr);
     QCOMPARE(m_app->getLastActiveWindow(), nullptr);
 
-    CallGui call;
+    CallGui call{QSharedPointer<CallCore>()};
     QQuickWindow *window = Utils::getOrCreateCallsWindow(&call);
     QVERIFY(window);
     QCOMPARE(window, m_app->getOrCreateCallsWindow(QVariant()));

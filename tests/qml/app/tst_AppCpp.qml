@@ -15,8 +15,13 @@ TestCase {
     }
 
     function test_listsBeforeTheirSubsystems() {
-        compare(AppCpp.calls, null)
         compare(AppCpp.chats, null)
+    }
+
+    function test_callListOnceTheCoreRuns() {
+        tryCompare(AppCpp, "coreStarted", true, 5000)
+        verify(AppCpp.calls !== null)
+        compare(AppCpp.calls.haveCall, false)
     }
 
     function test_accountListOnceTheCoreRuns() {

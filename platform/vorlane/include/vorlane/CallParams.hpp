@@ -11,6 +11,7 @@ namespace vorlane {
 
 class Account;
 class CallEngine;
+class PayloadType;
 class VideoDefinition;
 
 // Parameters of one call: a snapshot that callers change on a copy (Core::createCallParams) and apply
@@ -55,6 +56,9 @@ public:
     }
     [[nodiscard]] float getSentFramerate() const { return m_sentFramerate; }
     [[nodiscard]] float getReceivedFramerate() const { return m_receivedFramerate; }
+    // The codec of each stream in use, on the current parameters while that stream runs; null otherwise.
+    [[nodiscard]] std::shared_ptr<const PayloadType> getUsedAudioPayloadType() const { return m_audioPayloadType; }
+    [[nodiscard]] std::shared_ptr<const PayloadType> getUsedVideoPayloadType() const { return m_videoPayloadType; }
 
 private:
     friend class CallEngine;
@@ -72,6 +76,7 @@ private:
     std::shared_ptr<Account> m_account;
     std::shared_ptr<const VideoDefinition> m_sentDefinition, m_receivedDefinition;
     float m_sentFramerate = 0, m_receivedFramerate = 0;
+    std::shared_ptr<const PayloadType> m_audioPayloadType, m_videoPayloadType;
 };
 
 } // namespace vorlane

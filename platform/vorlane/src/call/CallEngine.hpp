@@ -8,6 +8,7 @@
 
 #include "vorlane/CallEnums.hpp"
 #include "vorlane/Clock.hpp"
+#include "vorlane/Headset.hpp"
 
 namespace vorlane {
 
@@ -61,6 +62,8 @@ public:
     void terminateAll();
     [[nodiscard]] std::list<std::shared_ptr<Call>> calls() const { return m_calls; }
     [[nodiscard]] std::shared_ptr<Call> current() const;
+    // A headset button pressed for the current call, else the first one.
+    void headsetButton(HeadsetButton button);
 
     // Parameters of a new call: video per the core's settings, the core's encryption, the default account.
     [[nodiscard]] std::shared_ptr<CallParams> defaultParams() const;

@@ -12,7 +12,9 @@
 #include "vorlane/CallParams.hpp"
 #include "vorlane/CallStats.hpp"
 #include "vorlane/Core.hpp"
+#include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/PayloadType.hpp"
 #include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoDefinition.hpp"
 
@@ -38,6 +40,30 @@ bool sends(MediaDirection direction) {
 std::shared_ptr<const VideoDefinition> vga() {
     static const auto definition = std::make_shared<const VideoDefinition>("vga", 640, 480);
     return definition;
+}
+
+// The first enabled codec of a family, as the core orders them.
+std::shared_ptr<const PayloadType> firstEnabled(const std::list<std::shared_ptr<PayloadType>> &payloadTypes) {
+    for (const auto &payloadType : payloadTypes)
+        if (payloadType->enabled())
+            return payloadType;
+    return nullptr;
+}
+
+struct KeyAgreement {
+    std::string name;
+    bool postQuantum = false;
+};
+
+// The first suite of "zrtp_key_agreements_suites" (section "sip"), X25519 by default; the hybrid and
+// lattice-based suites are post-quantum.
+KeyAgreement zrtpKeyAgreement(const std::shared_ptr<Config> &config) {
+    const auto suites = config ? config->getStringList("sip", "zrtp_key_agreements_suites", {})
+                               : std::list<std::string>();
+    KeyAgreement agreement{suites.empty() ? std::string("X255") : suites.front(), false};
+    for (const char *postQuantum : {"KYB1", "KYB2", "KYB3", "MLK1", "MLK2", "MLK3", "X3K1", "X3M1"})
+        agreement.postQuantum = agreement.postQuantum || agreement.name == postQuantum;
+    return agreement;
 }
 
 } // namespace
@@ -108,6 +134,9 @@ void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
         d.current->m_receivedDefinition = vga();
         d.current->m_receivedFramerate = 30;
     }
+    d.current->m_audioPayloadType = firstEnabled(m_core.q.getAudioPayloadTypes());
+    if (d.current->m_sentDefinition || d.current->m_receivedDefinition)
+        d.current->m_videoPayloadType = firstEnabled(m_core.q.getVideoPayloadTypes());
 }
 
 void CallEngine::pauseOthers(const std::shared_ptr<Call> &call) {
@@ -163,8 +192,10 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         audio->setLossRates(0.f, 0.f);
         audio->setJitterBufferSizeMs(60.f);
     }
-    if (d.current->m_encryption == MediaEncryption::ZRTP)
-        audio->setZrtpAlgorithms("AES-256", "X25519", "SHA-256", "HS80", "Base32", false);
+    if (d.current->m_encryption == MediaEncryption::ZRTP) {
+        const auto agreement = zrtpKeyAgreement(m_core.q.getConfig());
+        audio->setZrtpAlgorithms("AES-256", agreement.name, "SHA-256", "HS80", "Base32", agreement.postQuantum);
+    }
     d.audioStats = audio;
     std::shared_ptr<CallStats> video;
     if (d.current->m_sentDefinition || d.current->m_receivedDefinition) {

@@ -5,6 +5,8 @@ ApplicationWindow {
     id: callsWindow
 
     property var call
+    // Set when the user ended the call (a headset button, for one).
+    property bool callTerminatedByUser: false
     property var conferenceInfo
 
     width: 1000

@@ -1,0 +1,316 @@
+#include <QAbstractItemModelTester>
+#include <QMutex>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+#include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
+#include "core/call/CallProxy.hpp"
+#include "core/conference/ConferenceCore.hpp"
+#include "support/TestRunner.hpp"
+#include "support/model/CallPeers.hpp"
+#include "support/model/PopupWindowContext.hpp"
+#include <vorlane/Call.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Headset.hpp>
+
+using State = VorlaneEnums::CallState;
+
+namespace {
+
+constexpr const char *kDomain = "calllist.test";
+
+QStringList remoteAddresses(const QAbstractItemModel &model) {
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        auto *gui = model.data(model.index(row, 0), 0).value<CallGui *>();
+        out << (gui ? gui->getCore()->getRemoteAddress() : QString());
+        delete gui;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestCallList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void twoCalls();
+    void proxyFilter_data();
+    void proxyFilter();
+    void mergeAll();
+    void mergeWithoutDefaultAccount();
+    void headsetOnTheCall();
+    void headsetAnswerAndReject();
+
+private:
+    // Waits for the list's row of the remote party.
+    QSharedPointer<CallCore> listed(const char *user);
+    QSharedPointer<CallCore> answered(CallPeers::Peer &peer, const char *user);
+    void pressHeadset(vorlane::HeadsetButton button);
+
+    QTranslator m_translator;
+    std::unique_ptr<CallPeers> m_peers;
+    QSharedPointer<CallList> m_list;
+};
+
+void TestCallList::initTestCase() {
+    QVERIFY(m_translator.load(QStringLiteral(":/data/languages/en.qm")));
+    QCoreApplication::installTranslator(&m_translator);
+    m_peers = std::make_unique<CallPeers>(kDomain);
+    QVERIFY(m_peers->isReady());
+}
+
+void TestCallList::init() {
+    m_list = CallList::create();
+    CallList::setApplicationList(m_list);
+}
+
+void TestCallList::cleanup() {
+    QVERIFY(m_peers->endAllCalls());
+    QTRY_COMPARE(m_list->rowCount(), 0);
+    CallList::setApplicationList(nullptr);
+    m_list.reset();
+    m_peers->library().flush();
+}
+
+QSharedPointer<CallCore> TestCallList::listed(const char *user) {
+    const QString address = QString::fromStdString(m_peers->address(user));
+    QSharedPointer<CallCore> found;
+    const bool listedInTime = QTest::qWaitFor(
+        [&] {
+            for (const auto &call : m_list->getSharedList<CallCore>())
+                if (call->getRemoteAddress() == address)
+                    found = call;
+            return found != nullptr;
+        },
+        5000);
+    return listedInTime ? found : nullptr;
+}
+
+QSharedPointer<CallCore> TestCallList::answered(CallPeers::Peer &peer, const char *user) {
+    m_peers->callApplication(peer);
+    auto call = listed(user);
+    if (!call || !QTest::qWaitFor([&] { return call->getState() == State::IncomingReceived; }, 5000))
+        return nullptr;
+    emit call->lAccept(false);
+    return QTest::qWaitFor([&] { return call->getState() == State::StreamsRunning; }, 5000) ? call : nullptr;
+}
+
+void TestCallList::pressHeadset(vorlane::HeadsetButton button) {
+    m_peers->library().run([&] {
+        m_peers->library().core()->startHidDevicesDetection();
+        vorlane::pressHeadsetButton(m_peers->library().core(), button);
+    });
+}
+
+void TestCallList::twoCalls() {
+    QAbstractItemModelTester listTester(m_list.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    CallProxy proxy;
+    QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    proxy.setShowCurrentCall(false);
+    proxy.setSourceModel(m_list.get());
+    QTRY_VERIFY(!m_list->getHaveCall());
+    QSignalSpy haveCall(m_list.get(), &CallList::haveCallChanged);
+    QSignalSpy inserted(m_list.get(), &QAbstractItemModel::rowsInserted);
+
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    QVERIFY(alice && carol);
+    auto first = answered(*alice, "alice");
+    QVERIFY(first);
+    QCOMPARE(m_list->getCurrentCallCore(), first);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(haveCall.count(), 1);
+    QVERIFY(m_list->getHaveCall());
+    // The list hands out a new handle on each read, the proxy the same one until the current call changes.
+    std::unique_ptr<CallGui> one(m_list->getCurrentCall()), two(m_list->getCurrentCall());
+    QVERIFY(one.get() != two.get() && one->getCore() == two->getCore());
+    QTRY_VERIFY(proxy.getCurrentCall() && proxy.getCurrentCall()->getCore() == first.get());
+    CallGui *held = proxy.getCurrentCall();
+    QCOMPARE(proxy.getCurrentCall(), held);
+    QTRY_VERIFY(proxy.getHaveCall());
+
+    m_peers->callApplication(*carol);
+    auto second = listed("carol");
+    QVERIFY(second);
+    QTRY_COMPARE(second->getState(), State::IncomingReceived);
+    QCOMPARE(m_list->getCurrentCallCore(), first);
+    QCOMPARE(m_list->getFirstIncomingCall(), second);
+    QCOMPARE(m_list->getNextCall(), second);
+    QCOMPARE(m_list->findCallById(second->getCallId()), second);
+    QVERIFY(!m_list->findCallById(QStringLiteral("no such call")));
+    // The current call was hidden when its row came.
+    QCOMPARE(remoteAddresses(proxy), QStringList{"sip:carol@calllist.test"});
+
+    // Answering the second holds the first and makes the second current.
+    emit second->lAccept(false);
+    QTRY_COMPARE(second->getState(), State::StreamsRunning);
+    QTRY_COMPARE(first->getState(), State::Paused);
+    QVERIFY(first->getPaused());
+    QCOMPARE(m_list->getCurrentCallCore(), second);
+    QVERIFY(!m_list->getFirstIncomingCall());
+
+    // Releasing the current call resumes the other, which becomes current.
+    QSignalSpy removed(m_list.get(), &QAbstractItemModel::rowsRemoved);
+    emit second->lTerminate();
+    QTRY_COMPARE(m_list->rowCount(), 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(m_list->getCurrentCallCore(), first);
+    QTRY_COMPARE(first->getState(), State::StreamsRunning);
+    QVERIFY(!first->getPaused());
+
+    // The last call ends: no call, no current call.
+    QSignalSpy current(m_list.get(), &CallList::currentCallChanged);
+    emit first->lTerminate();
+    QTRY_VERIFY(!m_list->getHaveCall());
+    QTRY_VERIFY(!m_list->getCurrentCallCore());
+    QCOMPARE(m_list->rowCount(), 0);
+    QCOMPARE(current.count(), 1);
+    QVERIFY(!m_list->getCurrentCall());
+    QTRY_VERIFY(!proxy.getHaveCall());
+}
+
+void TestCallList::proxyFilter_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+    const QString alice = QStringLiteral("sip:alice@calllist.test");
+    const QString carol = QStringLiteral("sip:carol@calllist.test");
+    QTest::newRow("empty filter") << "" << QStringList{alice, carol};
+    QTest::newRow("star") << "*" << QStringList{alice, carol};
+    QTest::newRow("any letter case") << "ALICE" << QStringList{alice};
+    QTest::newRow("taken literally") << "alice.calllist" << QStringList{};
+    QTest::newRow("domain") << "@CallList.test" << QStringList{alice, carol};
+}
+
+void TestCallList::proxyFilter() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    QVERIFY(alice && carol);
+    m_peers->callApplication(*alice);
+    QVERIFY(listed("alice"));
+    m_peers->callApplication(*carol);
+    QVERIFY(listed("carol"));
+    CallProxy proxy;
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    proxy.setSourceModel(m_list.get());
+    proxy.setFilterText(filter);
+    QCOMPARE(remoteAddresses(proxy), shown);
+
+    // Hiding the current call applies once the rows are evaluated again.
+    proxy.setShowCurrentCall(false);
+    QCOMPARE(proxy.rowCount(), shown.size());
+    proxy.setFilterText(filter + QStringLiteral(" "));
+    proxy.setFilterText(filter);
+    QStringList withoutCurrent = shown;
+    withoutCurrent.removeAll(m_list->getCurrentCallCore()->getRemoteAddress());
+    QCOMPARE(remoteAddresses(proxy), withoutCurrent);
+}
+
+void TestCallList::mergeAll() {
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    QVERIFY(alice && carol);
+    auto first = answered(*alice, "alice");
+    auto second = answered(*carol, "carol");
+    QVERIFY(first && second);
+    CallProxy proxy;
+    proxy.setSourceModel(m_list.get());
+    emit proxy.lMergeAll();
+    QTRY_VERIFY_WITH_TIMEOUT(first->getIsConference() && second->getIsConference(), 5000);
+    QVERIFY(first->getConferenceCore());
+    QCOMPARE(first->getConferenceCore()->getSubject(), QStringLiteral("Local group call"));
+    QCOMPARE(first->getEncryptionString(), QStringLiteral("SRTP"));
+    QCOMPARE(first->getEncryption(), VorlaneEnums::MediaEncryption::Srtp);
+    // The local user hosts the conference and administers it.
+    QVERIFY(!m_list->getHaveNonAdminMeeting());
+}
+
+void TestCallList::mergeWithoutDefaultAccount() {
+    PopupWindowContext context;
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    QVERIFY(alice && carol);
+    auto first = answered(*alice, "alice");
+    auto second = answered(*carol, "carol");
+    QVERIFY(first && second);
+    std::shared_ptr<vorlane::Account> account;
+    m_peers->library().run([&] {
+        account = m_peers->library().core()->getDefaultAccount();
+        m_peers->library().core()->setDefaultAccount(nullptr);
+    });
+    emit m_list->lMergeAll();
+    QTRY_VERIFY(context.window() && !context.window()->popups.isEmpty());
+    QCOMPARE(context.window()->popups, QStringList{"failure Error: Failed to merge calls !"});
+    QVERIFY(!first->getIsConference() && !second->getIsConference());
+    m_peers->library().run([&] { m_peers->library().core()->setDefaultAccount(account); });
+}
+
+void TestCallList::headsetOnTheCall() {
+    PopupWindowContext context;
+    auto alice = m_peers->peer("alice");
+    QVERIFY(alice);
+    auto call = answered(*alice, "alice");
+    QVERIFY(call);
+
+    pressHeadset(vorlane::HeadsetButton::MuteOn);
+    QTRY_VERIFY(call->getMicrophoneMuted());
+    pressHeadset(vorlane::HeadsetButton::MuteOff);
+    QTRY_VERIFY(!call->getMicrophoneMuted());
+    pressHeadset(vorlane::HeadsetButton::Hold);
+    QTRY_COMPARE(call->getState(), State::Paused);
+    pressHeadset(vorlane::HeadsetButton::Resume);
+    QTRY_COMPARE(call->getState(), State::StreamsRunning);
+    // Without an incoming call, answer and reject do nothing.
+    pressHeadset(vorlane::HeadsetButton::Answer);
+    pressHeadset(vorlane::HeadsetButton::Reject);
+    m_peers->library().flush();
+    QCOMPARE(call->getState(), State::StreamsRunning);
+    QCOMPARE(context.shown, 0);
+
+    pressHeadset(vorlane::HeadsetButton::End);
+    QTRY_COMPARE(call->getState(), State::Released);
+    QVERIFY(context.window());
+    QCOMPARE(context.window()->property("callTerminatedByUser").toBool(), true);
+}
+
+void TestCallList::headsetAnswerAndReject() {
+    PopupWindowContext context;
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    auto dave = m_peers->peer("dave");
+    QVERIFY(alice && carol && dave);
+    auto call = answered(*alice, "alice");
+    QVERIFY(call);
+
+    // Answer on the running call's headset takes the incoming call and shows it.
+    m_peers->callApplication(*carol);
+    auto incoming = listed("carol");
+    QVERIFY(incoming);
+    QTRY_COMPARE(incoming->getState(), State::IncomingReceived);
+    pressHeadset(vorlane::HeadsetButton::Answer);
+    QTRY_COMPARE(incoming->getState(), State::StreamsRunning);
+    QCOMPARE(context.shown, 1);
+    QVERIFY(context.lastCall);
+    QCOMPARE(context.lastCall->getCore(), incoming.get());
+
+    // Reject declines the incoming call and shows nothing.
+    m_peers->callApplication(*dave);
+    auto rejected = listed("dave");
+    QVERIFY(rejected);
+    QTRY_COMPARE(rejected->getState(), State::IncomingReceived);
+    pressHeadset(vorlane::HeadsetButton::Reject);
+    QTRY_VERIFY(m_list->findItem(rejected.get()).second < 0);
+    QCOMPARE(context.shown, 1);
+}
+
+TOLVAR_TEST_MAIN(TestCallList)
+#include "tst_CallList.moc"

@@ -1,0 +1,155 @@
+#include "support/quick/CallTestBackend.hpp"
+
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/App.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+constexpr const char *kQuickDomain = "quickcalls.test";
+
+struct LatestCall : vorlane::CoreListener {
+    std::shared_ptr<vorlane::Call> call;
+    void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &created) override {
+        call = created;
+    }
+};
+
+std::string sipAddress(const QString &user) {
+    return "sip:" + user.toStdString() + "@" + kQuickDomain;
+}
+
+} // namespace
+
+struct CallTestBackend::Peer {
+    VorlanePeer core;
+    std::unique_ptr<PeerIterator> iterator;
+    std::shared_ptr<LatestCall> latest = std::make_shared<LatestCall>();
+};
+
+CallTestBackend *CallTestBackend::create(QQmlEngine *, QJSEngine *) {
+    auto *backend = new CallTestBackend();
+    QQmlEngine::setObjectOwnership(backend, QQmlEngine::JavaScriptOwnership);
+    return backend;
+}
+
+CallTestBackend::CallTestBackend() {
+    auto &board = vorlane::Switchboard::instance();
+    for (const char *user : {"bob", "alice", "carol"})
+        board.addUser(kQuickDomain, user, "secret");
+}
+
+CallTestBackend::~CallTestBackend() = default;
+
+void CallTestBackend::runOnLibrary(const std::function<void()> &function) const {
+    QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+}
+
+bool CallTestBackend::signIn() {
+    if (!m_watchingMainWindow) {
+        if (QQuickWindow *main = App::getInstance()->getMainWindow())
+            m_watchingMainWindow = connect(main, SIGNAL(callCreated()), this, SLOT(onCallCreated()));
+    }
+    if (!m_account) {
+        runOnLibrary([this] {
+            auto core = CoreModel::getInstance()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))));
+            params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kQuickDomain));
+            params->enableRegister(true);
+            m_account = core->createAccount(params);
+            core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("bob", "", "secret", "", "", kQuickDomain));
+            core->addAccount(m_account);
+            core->setDefaultAccount(m_account);
+        });
+    }
+    return QTest::qWaitFor(
+        [this] {
+            bool ok = false;
+            runOnLibrary([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
+            return ok;
+        },
+        5000);
+}
+
+CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
+    auto &slot = m_peers[user];
+    if (!slot) {
+        auto p = std::make_unique<Peer>();
+        if (!p->core.start())
+            return nullptr;
+        p->core.core()->addListener(p->latest);
+        p->iterator = std::make_unique<PeerIterator>(p->core.core());
+        auto account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
+        if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+            return nullptr;
+        slot = std::move(p);
+    }
+    return slot.get();
+}
+
+bool CallTestBackend::peerCalls(const QString &user) {
+    Peer *p = peer(user);
+    return p && p->core.core()->inviteAddressWithParams(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))),
+                                                        nullptr) != nullptr;
+}
+
+void CallTestBackend::peerAnswers(const QString &user) {
+    Peer *p = peer(user);
+    if (p && p->latest->call)
+        p->latest->call->accept();
+}
+
+bool CallTestBackend::callPeer(const QString &user) {
+    if (!peer(user))
+        return false;
+    bool placed = false;
+    runOnLibrary([&] { placed = ToolModel::createCall(QString::fromStdString(sipAddress(user))); });
+    return placed;
+}
+
+void CallTestBackend::setAutoAnswer(bool enabled) {
+    runOnLibrary([enabled] { SettingsModel::getInstance()->setAutoAnswerEnabled(enabled); });
+}
+
+void CallTestBackend::endAllCalls() {
+    runOnLibrary([] { CoreModel::getInstance()->getCore()->terminateAllCalls(); });
+}
+
+QVariant CallTestBackend::callsWindow() const {
+    // Looked up, not requested: a request would create it.
+    for (QQuickWindow *window :
+         App::getInstance()->getEngine()->findChildren<QQuickWindow *>(Qt::FindDirectChildrenOnly))
+        if (QString::fromLatin1(window->metaObject()->className()).startsWith(QLatin1String("CallsWindow")))
+            return QVariant::fromValue<QObject *>(window);
+    return QVariant::fromValue<QObject *>(nullptr);
+}
+
+void CallTestBackend::onCallCreated() {
+    ++m_callCreatedCount;
+    emit callCreatedCountChanged();
+}
+
+int CallTestBackend::peerCallState(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end() || !it->second->latest->call)
+        return -1;
+    return int(it->second->latest->call->getState());
+}

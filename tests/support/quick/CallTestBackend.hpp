@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+class VorlanePeer;
+class PeerIterator;
+namespace vorlane {
+class Account;
+class Call;
+} // namespace vorlane
+
+// Calls for the Qt Quick tests under the real application object: the application's core signs in as
+// "bob" of a test domain, and peer cores on the switchboard call it or answer its calls. The QML
+// singleton CallTest (module "SettingsTest").
+class CallTestBackend : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CallTest)
+    QML_SINGLETON
+    Q_PROPERTY(int callCreatedCount READ getCallCreatedCount NOTIFY callCreatedCountChanged)
+public:
+    static CallTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    ~CallTestBackend() override;
+
+    // Signs the application in as bob; true once registered.
+    Q_INVOKABLE bool signIn();
+    // The peer `user` calls bob.
+    Q_INVOKABLE bool peerCalls(const QString &user);
+    // The peer answers its latest call.
+    Q_INVOKABLE void peerAnswers(const QString &user);
+    // The application calls the peer, as the call button does.
+    Q_INVOKABLE bool callPeer(const QString &user);
+    Q_INVOKABLE void setAutoAnswer(bool enabled);
+    Q_INVOKABLE void endAllCalls();
+    // The application's calls window (null until made) and its "call" property.
+    Q_INVOKABLE QVariant callsWindow() const;
+    // The peer's latest call, as the peer sees its state (an int), -1 without one.
+    Q_INVOKABLE int peerCallState(const QString &user) const;
+
+    [[nodiscard]] int getCallCreatedCount() const { return m_callCreatedCount; }
+
+signals:
+    void callCreatedCountChanged();
+
+private slots:
+    void onCallCreated();
+
+private:
+    CallTestBackend();
+    void runOnLibrary(const std::function<void()> &function) const;
+    struct Peer;
+    Peer *peer(const QString &user);
+
+    std::map<QString, std::unique_ptr<Peer>> m_peers;
+    std::shared_ptr<vorlane::Account> m_account;
+    int m_callCreatedCount = 0;
+    bool m_watchingMainWindow = false;
+};
