@@ -3,6 +3,9 @@
 #include <QtQml/qqml.h>
 
 #include "core/account/AccountCore.hpp"
+#include "core/account/AccountDeviceCore.hpp"
+#include "core/account/AccountDeviceGui.hpp"
+#include "core/account/AccountDeviceProxy.hpp"
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/account/AccountProxy.hpp"
@@ -13,6 +16,10 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "core/login/LoginPage.hpp"
+#include "core/phonenumber/PhoneNumber.hpp"
+#include "core/phonenumber/PhoneNumberProxy.hpp"
+#include "core/register/RegisterPage.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
@@ -130,6 +137,62 @@ struct AccountProxyType {
     Q_GADGET
     QML_FOREIGN(AccountProxy)
     QML_NAMED_ELEMENT(AccountProxy)
+};
+
+struct AccountDeviceCoreType {
+    Q_GADGET
+    QML_FOREIGN(AccountDeviceCore)
+    QML_NAMED_ELEMENT(AccountDeviceCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountDeviceGuiType {
+    Q_GADGET
+    QML_FOREIGN(AccountDeviceGui)
+    QML_NAMED_ELEMENT(AccountDeviceGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountDeviceProxyType {
+    Q_GADGET
+    QML_FOREIGN(AccountDeviceProxy)
+    QML_NAMED_ELEMENT(AccountDeviceProxy)
+};
+
+struct PhoneNumberType {
+    Q_GADGET
+    QML_FOREIGN(PhoneNumber)
+    QML_NAMED_ELEMENT(PhoneNumber)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct PhoneNumberProxyType {
+    Q_GADGET
+    QML_FOREIGN(PhoneNumberProxy)
+    QML_NAMED_ELEMENT(PhoneNumberProxy)
+};
+
+// One program-owned instance each, whatever engine asks.
+struct LoginPageCppType {
+    Q_GADGET
+    QML_FOREIGN(LoginPage)
+    QML_NAMED_ELEMENT(LoginPageCpp)
+    QML_SINGLETON
+public:
+    static LoginPage *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+        return LoginPage::create(qmlEngine, jsEngine);
+    }
+};
+
+struct RegisterPageCppType {
+    Q_GADGET
+    QML_FOREIGN(RegisterPage)
+    QML_NAMED_ELEMENT(RegisterPageCpp)
+    QML_SINGLETON
+public:
+    static RegisterPage *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+        return RegisterPage::create(qmlEngine, jsEngine);
+    }
 };
 
 namespace VorlaneEnumsType {
