@@ -42,6 +42,9 @@ public:
     [[nodiscard]] QVariantMap getState() const { return m_state; }
     [[nodiscard]] QObject *getConversationBatch() const;
     [[nodiscard]] QString scope() const { return m_context.scope(); }
+    [[nodiscard]] QUrl portal() const { return m_portal; }
+    [[nodiscard]] QString deviceId() const { return m_deviceId; }
+    [[nodiscard]] QString dataFolder() const { return m_dataFolder; }
 
 signals:
     void changed();

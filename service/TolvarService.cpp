@@ -66,14 +66,35 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_liveChat = new TolvarLiveChatService(this);
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
-    m_supervisor->mediaFolder = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("assistant-media"));
-    // Until a sign-in exists these answer as signed out.
-    m_supervisor->voiceTicket = [](const QJsonObject &, auto done) { done(403, QJsonObject(), QString()); };
+    const QDir dataFolder(Paths::getAppLocalDirPath());
+    m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
+    m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));
+    m_socialFolder = dataFolder.filePath(QStringLiteral("social-media"));
+    // These read the session at each call, so they are installed once.
+    const QPointer<TolvarService> self(this);
+    m_supervisor->voiceTicket = [self](const QJsonObject &body, VoiceTicketCompletion done) {
+        if (self)
+            self->supervisorVoiceTicket(body, std::move(done), true);
+    };
+    // On every `changed`: the supervisor's context, the runner's online state, then the channels' contexts.
+    connect(this, &TolvarService::changed, this, &TolvarService::syncSupervisorContext);
     m_assistant = new TolvarAssistant(m_config, this);
-    m_assistant->setPassFunctions([](auto done) { done(0, QString(), QString(), 0, QString()); }, [] {});
-    m_assistant->listenerHeartbeat = [](const QString &, bool) {};
+    m_assistant->setPassFunctions(
+        [self](PassCompletion done) {
+            if (self)
+                self->requestAssistantPass(std::move(done));
+        },
+        [self] {
+            if (self)
+                self->endAssistantPass();
+        });
+    m_assistant->listenerHeartbeat = [self](const QString &listenerId, bool active) {
+        if (self)
+            self->sendListenerHeartbeat(listenerId, active);
+    };
     connect(this, &TolvarService::changed, m_assistant,
             [this] { m_assistant->setOnline(m_signedIn && isConnected()); });
+    connect(this, &TolvarService::changed, this, &TolvarService::syncSocialContext);
 
     connect(this, &TolvarService::authenticated, this, [this] {
         refreshLineNumber();

@@ -17,6 +17,7 @@
 
 #include "framework/base/AbstractObject.hpp"
 #include "service/TolvarServiceConfig.hpp"
+#include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
@@ -112,7 +113,7 @@ public:
     [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return &m_network; }
     // Drops the completions of every request sent so far, and a SIP line set-up still under way.
     void advanceRequestGeneration() { ++*m_requestGeneration; }
-    // Aborts every running reply except the final presence of live chat.
+    // Aborts every running reply except the last words of a sign-out (live chat's "away", the pass end).
     void abortRunningRequests();
 
     // --- CRM requests (TolvarServiceCrm.cpp) ---
@@ -158,6 +159,29 @@ public:
     [[nodiscard]] bool isSignInRemembered() const { return m_remember; }
     // The secure store of small secrets, owned by the service.
     [[nodiscard]] ZarnithSessionStore *secureStore() const { return m_store; }
+
+    // --- Contexts of the owned services (TolvarServiceContexts.cpp) ---
+    // Hands the social inbox and live chat their scope, folder and transport; empty ones when signed out.
+    void syncSocialContext();
+    // Hands the supervisor its API base, identity, owner flag, transport and secure-store functions, and
+    // asks once per sign-in for the profile when the session names no role.
+    void syncSupervisorContext();
+    // SHA-256, in lower-case hex, of the compact JSON of the session's "crm" and "user" and the line.
+    [[nodiscard]] QString socialScope() const;
+    // "base_url" of the session's "crm", or "api_base_url" when that is empty.
+    [[nodiscard]] QUrl portalAddress() const;
+    // Fresh callables over this service's server access; they do nothing once it is gone.
+    [[nodiscard]] ChannelTransport liveChatTransport();
+    [[nodiscard]] ChannelTransport socialTransport();
+    [[nodiscard]] SupervisorTransport supervisorTransport();
+    [[nodiscard]] SecureReadFunction secureReadFunction();
+    [[nodiscard]] SecureWriteFunction secureWriteFunction();
+    // The voice stream's ticket for the client's owner; with `retry`, a 401 is repeated once after a refresh.
+    void supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry);
+    // The local AI runner's listening pass, its end and its listeners' heartbeats.
+    void requestAssistantPass(PassCompletion done);
+    void endAssistantPass();
+    void sendListenerHeartbeat(const QString &listenerId, bool active);
 
     // Sets `error`, clears `busy` and announces the change.
     void fail(const QString &text);
@@ -325,6 +349,11 @@ private:
 
     void bootstrap();
     void directory(bool listsOnly);
+    // One call of a channel API below `prefix` on the portal address.
+    void channelRequest(const QUrl &portal, const QString &prefix, const QString &operation, const QUrlQuery &query,
+                        const QJsonObject &body, bool post, int timeoutMs, JsonCompletion done);
+    void fetchSupervisorProfile(const QString &identity);
+    [[nodiscard]] bool isAssistantPassAllowed() const;
 
     // Placeholders of the operations that the other parts of the service fill in.
     void onSocketNotification(const QJsonObject &) {}
@@ -430,6 +459,10 @@ private:
     std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
     ZarnithSessionRefresh m_refresh;
     bool m_remember = false;
+    // The supervisor's profile was asked for in this sign-in.
+    bool m_profileRequested = false;
+    QString m_liveChatFolder;
+    QString m_socialFolder;
     bool m_lineNumberLoading = false;
     QMetaObject::Connection m_registrationConnection;
     int m_reconnectDelay = 2000;

@@ -42,6 +42,11 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("assistantVersionProbe", timing.assistantVersionProbe);
     read("assistantSignInProbe", timing.assistantSignInProbe);
     read("assistantListProbe", timing.assistantListProbe);
+    read("liveChatSend", timing.liveChatSend);
+    read("socialMediaComplete", timing.socialMediaComplete);
+    read("supervisor", timing.supervisor);
+    read("supervisorChat", timing.supervisorChat);
+    read("voiceTicket", timing.voiceTicket);
 }
 } // namespace
 

@@ -39,6 +39,13 @@ public:
         int assistantVersionProbe = 10000;
         int assistantSignInProbe = 15000;
         int assistantListProbe = 45000;
+        // Requests of the owned services that wait longer than `request`: live chat's "send", social's
+        // "media-complete", the supervisor's calls and its "chat", and the voice ticket.
+        int liveChatSend = 40000;
+        int socialMediaComplete = 90000;
+        int supervisor = 30000;
+        int supervisorChat = 120000;
+        int voiceTicket = 30000;
     };
 
     // The maker's domain, lower case: every business host is this name or below it.

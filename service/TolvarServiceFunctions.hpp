@@ -22,12 +22,12 @@ using SecureReadFunction =
     std::function<void(const QString &key, std::function<void(bool ok, const QByteArray &data)> done)>;
 using SecureWriteFunction =
     std::function<void(const QString &key, const QByteArray &data, std::function<void(bool ok)> done)>;
-using VoiceTicketFunction =
-    std::function<void(const QJsonObject &body,
-                       std::function<void(int status, const QJsonObject &session, const QString &accessToken)> done)>;
-using PassRequestFunction = std::function<void(std::function<void(int status, const QString &url, const QString &token,
-                                                                  int expiresInSeconds, const QString &errorCode)>
-                                                   done)>;
+// The voice stream's session and the bearer it needs; the token is kept in memory only.
+using VoiceTicketCompletion = std::function<void(int status, const QJsonObject &session, const QString &accessToken)>;
+using VoiceTicketFunction = std::function<void(const QJsonObject &body, VoiceTicketCompletion done)>;
+using PassCompletion = std::function<void(int status, const QString &url, const QString &token, int expiresInSeconds,
+                                          const QString &errorCode)>;
+using PassRequestFunction = std::function<void(PassCompletion done)>;
 using PassEndFunction = std::function<void()>;
 using ListenerHeartbeatFunction = std::function<void(const QString &listenerId, bool active)>;
 // Runs one conversation action ("read" or "delete") for one conversation id.

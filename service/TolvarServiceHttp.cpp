@@ -9,10 +9,24 @@
 
 namespace {
 constexpr qint64 kAssistantReplyCap = 4 * 1024 * 1024;
-constexpr auto kFinalPresence = "tolvarFinalPresence";
+constexpr auto kFinalRequest = "tolvarFinalRequest";
 const QString kLiveChatPrefix = QStringLiteral("/app/api/v2/mobile/livechat/");
 const QString kLiveChatPresence = QStringLiteral("/app/api/v2/mobile/livechat/presence");
 const QString kAssistantSegment = QStringLiteral("/assistant/");
+const QString kPassSuffix = QStringLiteral("/mobile/assistant/pass");
+const QString kPassEndSuffix = QStringLiteral("/mobile/assistant/pass/end");
+
+// Last words to the server that the sign-out reset lets go out: live chat's "away", the end of the
+// runner's pass and its listeners' last heartbeats.
+bool isFinalRequest(const QString &path, const QJsonObject &body) {
+    if (path == kLiveChatPresence)
+        return body.value(QLatin1String("status")) == QJsonValue(QStringLiteral("away"));
+    if (path.endsWith(kPassEndSuffix))
+        return true;
+    return path.endsWith(kPassSuffix) &&
+           body.value(QLatin1String("action")) == QJsonValue(QStringLiteral("heartbeat")) &&
+           body.value(QLatin1String("active")) == QJsonValue(false);
+}
 } // namespace
 
 bool TolvarService::isTolvarHost(const QUrl &url, const QString &scheme) const {
@@ -72,8 +86,8 @@ void TolvarService::httpJson(const QUrl &url, const QJsonObject &body, bool post
     qDebug().noquote() << logFormat().arg(
         QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(verb), url.host(), url.path()));
 
-    if (path == kLiveChatPresence && body.value(QLatin1String("status")) == QJsonValue(QStringLiteral("away")))
-        reply->setProperty(kFinalPresence, true);
+    if (isFinalRequest(path, body))
+        reply->setProperty(kFinalRequest, true);
     if (assistant) {
         reply->setReadBufferSize(kAssistantReplyCap + 1);
         connect(reply, &QNetworkReply::readyRead, this, [reply] {
@@ -94,7 +108,7 @@ void TolvarService::httpJson(const QUrl &url, const QJsonObject &body, bool post
 
 void TolvarService::abortRunningRequests() {
     for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
-        if (reply->isRunning() && !reply->property(kFinalPresence).toBool())
+        if (reply->isRunning() && !reply->property(kFinalRequest).toBool())
             reply->abort();
     }
 }

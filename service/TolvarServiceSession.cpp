@@ -83,6 +83,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     // Before anything else can fail, the saved sign-in is no longer restored.
     setRestoreDisabled();
     m_remember = false;
+    m_profileRequested = false;
 
     if (m_supervisor)
         m_supervisor->context(QUrl(), QString(), false, {}, {}, {});

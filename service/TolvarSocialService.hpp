@@ -36,6 +36,7 @@ public:
     [[nodiscard]] QVariantMap getState() const { return m_state; }
     [[nodiscard]] QObject *getConversationBatch() const;
     [[nodiscard]] QString scope() const { return m_context.scope(); }
+    [[nodiscard]] QString dataFolder() const { return m_dataFolder; }
 
 signals:
     void changed();

@@ -50,6 +50,10 @@ public:
     [[nodiscard]] QString getConversationId() const { return m_conversationId; }
     [[nodiscard]] QObject *getConversationBatch() const;
     [[nodiscard]] QStringList deletedConversations() const { return m_deleted; }
+    // The context as last installed.
+    [[nodiscard]] QUrl apiBase() const { return m_apiBase; }
+    [[nodiscard]] QString identity() const { return m_identity; }
+    [[nodiscard]] bool isOwner() const { return m_owner; }
 
 signals:
     void changed();

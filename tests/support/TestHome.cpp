@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <utility>
 
+#include <vorlane/Switchboard.hpp>
+
 namespace {
 
 // The variables of a home folder, as (name, path) pairs.
@@ -43,6 +45,9 @@ QString TestHome::isolate() {
         makeFolders(variables, runtime);
         for (const auto &[name, path] : variables)
             qputenv(name.toLatin1().constData(), QFile::encodeName(path));
+        // Library cores of the test and of the processes it starts join the in-process switchboard
+        // unless their configuration asks for the real network.
+        qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
         return root;
     }();
     return home;

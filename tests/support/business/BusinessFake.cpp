@@ -9,6 +9,7 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_account(TolvarServiceConfig())
     , m_messaging(QStringLiteral("chat.") + TolvarServiceConfig().domain) {
     m_account.install(m_server);
+    BusinessFakeServices(TolvarServiceConfig()).install(m_server);
     m_server.setConnectionTaker(
         [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });
 }
@@ -18,7 +19,7 @@ QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
         config.domain,        QStringLiteral("*.") + config.domain,       config.provisioningHost,
         config.sipProxyHost,  QStringLiteral("chat.") + config.domain,    QStringLiteral("eu.api.") + config.domain,
         config.storageDomain, QStringLiteral("*.") + config.storageDomain};
-    names += config.portalHosts;
+    names += BusinessFakeServices::portalHosts(config);
     names.removeDuplicates();
     return names;
 }

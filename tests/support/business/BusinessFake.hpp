@@ -6,6 +6,7 @@
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
+#include "support/business/BusinessFakeServices.hpp"
 #include "support/business/ConnectProxy.hpp"
 
 // The local fake of the maker's servers as tests and developers use it: the HTTPS server behind a

@@ -81,6 +81,10 @@ void BusinessFakeServer::setHandler(const QString &host, const QString &path, Ha
     m_handlers.insert(routeKey(host, path), std::move(handler));
 }
 
+void BusinessFakeServer::setPrefixHandler(const QString &host, const QString &prefix, Handler handler) {
+    m_prefixHandlers.append({routeKey(host, prefix), std::move(handler)});
+}
+
 QList<BusinessFakeServer::Request> BusinessFakeServer::requests(const QString &path) const {
     QList<Request> matching;
     for (const Request &request : m_requests)
@@ -135,5 +139,8 @@ HttpResponse BusinessFakeServer::answer(const HttpRequest &request) {
     const auto handler = m_handlers.constFind(key);
     if (handler != m_handlers.constEnd())
         return (*handler)(logged);
+    for (const auto &[prefix, prefixHandler] : std::as_const(m_prefixHandlers))
+        if (key.startsWith(prefix))
+            return prefixHandler(logged);
     return fixture(logged.host, logged.path, logged.method);
 }

@@ -47,6 +47,9 @@ public:
     void clearOverrides() { m_overrides.clear(); }
     // Answers every method on this host and path through the handler, unless an override is set.
     void setHandler(const QString &host, const QString &path, Handler handler);
+    // Answers every path below the prefix on this host through the handler, unless an override or an exact
+    // handler is set.
+    void setPrefixHandler(const QString &host, const QString &prefix, Handler handler);
     void setGate(Gate gate) { m_gate = std::move(gate); }
     void setConnectionTaker(ConnectionTaker taker) { m_taker = std::move(taker); }
     [[nodiscard]] QList<Request> requests() const { return m_requests; }
@@ -73,6 +76,7 @@ private:
     QSslServer m_server;
     QHash<QString, HttpResponse> m_overrides;
     QHash<QString, Handler> m_handlers;
+    QList<QPair<QString, Handler>> m_prefixHandlers;
     Gate m_gate;
     ConnectionTaker m_taker;
     QList<Request> m_requests;

@@ -11,6 +11,8 @@
 #include "VisualCheck.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
+#include <vorlane/Switchboard.hpp>
+
 namespace {
 
 int reportWarnings(int result) {
@@ -38,6 +40,8 @@ int runGallery(int argc, char *argv[], const GalleryLoader::Options &options, co
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The scenarios' peers and the application meet on the in-process switchboard.
+    qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

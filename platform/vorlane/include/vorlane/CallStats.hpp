@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "vorlane/CallEnums.hpp"
@@ -20,6 +21,12 @@ public:
     [[nodiscard]] float getSenderLossRate() const { return m_senderLoss; }
     [[nodiscard]] float getReceiverLossRate() const { return m_receiverLoss; }
     [[nodiscard]] float getJitterBufferSizeMs() const { return m_jitter; }
+    // RTP packets of the stream and the interarrival jitter of those received (ms); zero where no
+    // real media flows.
+    [[nodiscard]] std::uint64_t getSentPackets() const { return m_sentPackets; }
+    [[nodiscard]] std::uint64_t getReceivedPackets() const { return m_receivedPackets; }
+    [[nodiscard]] std::uint64_t getLostPackets() const { return m_lostPackets; }
+    [[nodiscard]] float getInterarrivalJitterMs() const { return m_interarrivalJitter; }
     // ZRTP algorithms, on the audio statistics of a ZRTP call; empty otherwise.
     [[nodiscard]] std::string getZrtpCipherAlgo() const { return m_zrtpCipher; }
     [[nodiscard]] std::string getZrtpKeyAgreementAlgo() const { return m_zrtpKeyAgreement; }
@@ -37,6 +44,12 @@ public:
         m_receiverLoss = receiver;
     }
     void setJitterBufferSizeMs(float ms) { m_jitter = ms; }
+    void setPackets(std::uint64_t sent, std::uint64_t received, std::uint64_t lost, float jitterMs) {
+        m_sentPackets = sent;
+        m_receivedPackets = received;
+        m_lostPackets = lost;
+        m_interarrivalJitter = jitterMs;
+    }
     void setZrtpAlgorithms(std::string cipher, std::string keyAgreement, std::string hash, std::string authTag,
                            std::string sas, bool postQuantum) {
         m_zrtpCipher = std::move(cipher);
@@ -52,6 +65,8 @@ private:
     float m_upload = 0, m_download = 0, m_senderLoss = 0, m_receiverLoss = 0, m_jitter = 0;
     std::string m_zrtpCipher, m_zrtpKeyAgreement, m_zrtpHash, m_zrtpAuthTag, m_zrtpSas;
     bool m_postQuantum = false;
+    std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_lostPackets = 0;
+    float m_interarrivalJitter = 0;
 };
 
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,16 @@ public:
 // The network seen by a core: requests and responses with text bodies, nothing else. The in-process
 // switchboard implements it, a SIP transport may too, and tests wrap one to watch the traffic.
 // The application never uses it; each core holds the one it was created with.
+// What a network that carries media measured of a call's audio.
+struct SipMediaStatistics {
+    std::uint64_t sentPackets = 0, receivedPackets = 0, lostPackets = 0;
+    float uploadKbps = 0, downloadKbps = 0;
+    float receiverLossRate = 0; // percent
+    float jitterMs = 0;
+    float jitterBufferMs = 0;
+    float receivedLevel = 0; // 0..1
+};
+
 class SipNetwork {
 public:
     virtual ~SipNetwork() = default;
@@ -30,6 +41,12 @@ public:
     virtual void send(const SipMessage &message) = 0;
     // How long the sender of a request waits for an answer before it gives up.
     [[nodiscard]] virtual int requestTimeoutMs() const = 0;
+    // The audio figures of the dialog with that Call-ID; false when this network carries no media for it.
+    virtual bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
+        (void)callId;
+        (void)out;
+        return false;
+    }
     // A meeting the network's conference server hosts at that address: true, with its subject.
     [[nodiscard]] virtual bool findMeeting(const std::string &uri, std::string &subject) const {
         (void)uri;

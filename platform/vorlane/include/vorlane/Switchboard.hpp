@@ -31,6 +31,11 @@ public:
     static constexpr const char *kDescriptionVariable = "VORLANE_SWITCHBOARD_FILE";
     bool loadDescription(const std::string &path);
 
+    // A core whose configuration names no network ("network" of the "sip" section: "udp" or
+    // "switchboard") speaks real SIP over UDP, unless this environment variable says "switchboard" or a
+    // network description is loaded from the environment: then it joins this switchboard.
+    static constexpr const char *kDefaultNetworkVariable = "VORLANE_DEFAULT_NETWORK";
+
     // A registrar domain; the realm defaults to the domain name.
     void addDomain(const std::string &domain, const std::string &realm = std::string());
     void removeDomain(const std::string &domain);

@@ -84,6 +84,7 @@ private:
     void sendRegister(const std::shared_ptr<Account> &account, const std::shared_ptr<AuthInfo> &credentials);
     void onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction, const SipMessage &response);
     void onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction);
+    void scheduleRefresh(const std::shared_ptr<Account> &account, int expires);
     void onNotify(const SipMessage &request);
     void retryWithCredentials(const std::shared_ptr<Account> &account);
     void unbind(Account &account);

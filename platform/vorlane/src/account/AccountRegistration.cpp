@@ -10,17 +10,20 @@
 #include "network/Digest.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
+#include "network/wire/SipWire.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/AuthInfo.hpp"
 #include "vorlane/BearerToken.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/LoggingService.hpp"
 #include "vorlane/MessageWaitingIndication.hpp"
 #include "vorlane/PresenceModel.hpp"
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <sstream>
 
 namespace vorlane {
@@ -39,14 +42,19 @@ std::string fingerprint(const AuthInfo &info, AuthMethod method) {
     return hash.result().toHex().toStdString();
 }
 
-// The registrar a REGISTER goes to: the first route, else the server, else the identity's domain.
+// The registrar a REGISTER goes to: the first route, else the server, else the identity's domain,
+// with its port when it names one.
 std::string registrarOf(const AccountParams &params) {
+    const auto hostPort = [](const Address &address) {
+        return address.getPort() > 0 ? address.getDomain() + ':' + std::to_string(address.getPort())
+                                     : address.getDomain();
+    };
     const auto routes = params.getRoutesAddresses();
     if (!routes.empty())
-        return routes.front()->getDomain();
+        return hostPort(*routes.front());
     if (const auto server = params.getServerAddress())
-        return server->getDomain();
-    return params.getIdentityAddress()->getDomain();
+        return hostPort(*server);
+    return hostPort(*params.getIdentityAddress());
 }
 
 struct MessageSummary {
@@ -83,6 +91,18 @@ MessageSummary readSummary(const std::string &body) {
     return summary;
 }
 
+constexpr int kMaxRefreshSeconds = 86400;
+
+// The binding's life the registrar granted: its Expires, else what was asked for.
+int grantedExpires(const SipMessage &response, int asked) {
+    const std::string value = response.header("Expires");
+    if (value.empty() || value.size() > 6 || !std::all_of(value.begin(), value.end(), [](unsigned char c) {
+            return std::isdigit(c);
+        }))
+        return asked;
+    return std::stoi(value);
+}
+
 // A REGISTER in the account's registration dialog.
 SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, const std::string &identity,
                            const std::string &contact, int expires) {
@@ -95,6 +115,34 @@ SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, cons
     request.contact = contact;
     request.setHeader("Expires", std::to_string(expires));
     return request;
+}
+
+// The Authorization answering the account's last challenge: a bearer token, or only the digest of the
+// challenge, so that neither the password nor its HA1 travels.
+struct Challenge {
+    AuthMethod method = AuthMethod::HttpDigest;
+    std::string realm, nonce;
+};
+
+void authorize(SipMessage &request, const Challenge &challenge, const AuthInfo &credentials) {
+    if (challenge.method == AuthMethod::Bearer) {
+        const auto token = credentials.getAccessToken();
+        request.setHeader("Authorization", "Bearer " + (token ? token->getToken() : std::string()));
+        return;
+    }
+    const std::string authName = credentials.getUserid().empty() ? credentials.getUsername() : credentials.getUserid();
+    const std::string algorithm = credentials.getAlgorithm();
+    const std::string ha1 = !credentials.getHa1().empty()
+                                ? credentials.getHa1()
+                                : digest::ha1(algorithm, authName, challenge.realm, credentials.getPassword());
+    std::string value = "Digest " + digest::quoted("username", authName) + ", " +
+                        digest::quoted("realm", challenge.realm) + ", " + digest::quoted("nonce", challenge.nonce) +
+                        ", " + digest::quoted("uri", request.requestUri) + ", ";
+    if (!algorithm.empty())
+        value += "algorithm=" + algorithm + ", ";
+    value += digest::quoted("response",
+                            digest::response(algorithm, ha1, challenge.nonce, request.method, request.requestUri));
+    request.setHeader("Authorization", value);
 }
 
 } // namespace
@@ -135,27 +183,7 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
     if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
         request.setHeader("User-Agent", agent);
     if (credentials) {
-        if (d.challengeMethod == AuthMethod::Bearer) {
-            const auto token = credentials->getAccessToken();
-            request.setHeader("Authorization", "Bearer " + (token ? token->getToken() : std::string()));
-        } else {
-            // Only the digest of the challenge travels: neither the password nor its HA1.
-            const std::string authName =
-                credentials->getUserid().empty() ? credentials->getUsername() : credentials->getUserid();
-            const std::string algorithm = credentials->getAlgorithm();
-            const std::string ha1 = !credentials->getHa1().empty() ? credentials->getHa1()
-                                                                   : digest::ha1(algorithm, authName, d.challengeRealm,
-                                                                                 credentials->getPassword());
-            std::string value = "Digest " + digest::quoted("username", authName) + ", " +
-                                digest::quoted("realm", d.challengeRealm) + ", " +
-                                digest::quoted("nonce", d.challengeNonce) + ", " +
-                                digest::quoted("uri", request.requestUri) + ", ";
-            if (!algorithm.empty())
-                value += "algorithm=" + algorithm + ", ";
-            value += digest::quoted(
-                "response", digest::response(algorithm, ha1, d.challengeNonce, request.method, request.requestUri));
-            request.setHeader("Authorization", value);
-        }
+        authorize(request, Challenge{d.challengeMethod, d.challengeRealm, d.challengeNonce}, *credentials);
         d.triedCredential = fingerprint(*credentials, d.challengeMethod);
     }
     const auto transaction = ++d.transaction;
@@ -205,6 +233,7 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
             }
         }
         setState(account, RegistrationState::Ok, Reason::None, "Registration successful");
+        scheduleRefresh(account, grantedExpires(response, d.params->getExpires()));
         return;
     case 401: {
         const auto challenge = digest::parse(response.header("WWW-Authenticate"));
@@ -234,9 +263,26 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         setState(account, RegistrationState::Failed,
                  response.status == 403   ? Reason::Forbidden
                  : response.status == 404 ? Reason::NotFound
+                 : response.status == 408 ? Reason::NoResponse
+                 : response.status == 503 ? Reason::IOError
                                           : Reason::Unknown,
                  response.phrase.empty() ? "Registration failed" : response.phrase);
     }
+}
+
+void AccountEngine::scheduleRefresh(const std::shared_ptr<Account> &account, int expires) {
+    if (expires <= 0)
+        return;
+    // Registered again at nine tenths of the binding's life, unless another registration came first.
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    std::weak_ptr<Account> weakAccount = account;
+    const auto bound = account->d->transaction;
+    m_core.postDelayed(std::min(expires, kMaxRefreshSeconds) * 900, [weak, weakAccount, bound] {
+        auto self = weak.lock();
+        auto acc = weakAccount.lock();
+        if (self && acc && acc->d->transaction == bound && acc->d->state == RegistrationState::Ok)
+            self->startRegistration(acc, true);
+    });
 }
 
 void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction) {
@@ -282,7 +328,26 @@ void AccountEngine::retryWithCredentials(const std::shared_ptr<Account> &account
 void AccountEngine::unbind(Account &account) {
     auto &d = *account.d;
     if (!d.boundContact.empty()) {
-        m_core.sipAgent()->sendRequest(registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0), {});
+        // A registrar that asks for credentials gets them: with the last challenge's nonce at once, and
+        // once more after a new challenge.
+        auto request = registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0);
+        const auto credentials = d.challengeRealm.empty() ? nullptr : credentialsFor(account);
+        const Challenge last{d.challengeMethod, d.challengeRealm, d.challengeNonce};
+        if (credentials)
+            authorize(request, last, *credentials);
+        auto retried = std::make_shared<bool>(false);
+        std::weak_ptr<AccountEngine> weak = weak_from_this();
+        m_core.sipAgent()->sendRequest(request, [weak, request, credentials, retried, last](const SipMessage &response) {
+            auto self = weak.lock();
+            if (!self || response.status != 401 || *retried || !credentials)
+                return;
+            *retried = true;
+            const auto challenge = digest::parse(response.header("WWW-Authenticate"));
+            auto again = request;
+            ++again.cseq;
+            authorize(again, Challenge{last.method, challenge.param("realm"), challenge.param("nonce")}, *credentials);
+            self->m_core.sipAgent()->sendRequest(again, {});
+        });
     }
     d.bound = false;
     d.boundContact.clear();
@@ -307,6 +372,15 @@ void AccountEngine::setState(const std::shared_ptr<Account> &account, Registrati
                              const std::string &message) {
     account->d->state = state;
     account->d->error = reason;
+    if ((state == RegistrationState::Ok || state == RegistrationState::Failed) && account->d->params->getIdentityAddress()) {
+        const std::string identity = wire::printable(account->d->params->getIdentityAddress()->asStringUriOnly());
+        if (state == RegistrationState::Ok)
+            LoggingService::get()->log("vorlane", LogLevel::Message, "Account " + identity + " registered");
+        else
+            LoggingService::get()->log("vorlane", LogLevel::Message,
+                                       "Account " + identity + " failed to register (reason " +
+                                           std::to_string(int(reason)) + ")");
+    }
     account->d->listeners.notify([&](AccountListener &l) { l.onRegistrationStateChanged(account, state, message); });
     auto core = this->core();
     m_core.listeners.notify(

@@ -13,6 +13,7 @@
 #include "vorlane/CallStats.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoDefinition.hpp"
 
 #include <algorithm>
@@ -152,9 +153,16 @@ void CallEngine::scheduleStats(const std::shared_ptr<Call> &call) {
 void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
     auto &d = *call->d;
     auto audio = std::make_shared<CallStats>(StreamType::Audio);
-    audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);
-    audio->setLossRates(0.f, 0.f);
-    audio->setJitterBufferSizeMs(60.f);
+    if (SipMediaStatistics measured; m_core.network->mediaStatistics(d.callId, measured)) {
+        audio->setBandwidths(measured.uploadKbps, measured.downloadKbps);
+        audio->setLossRates(0.f, measured.receiverLossRate);
+        audio->setJitterBufferSizeMs(measured.jitterBufferMs);
+        audio->setPackets(measured.sentPackets, measured.receivedPackets, measured.lostPackets, measured.jitterMs);
+    } else {
+        audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);
+        audio->setLossRates(0.f, 0.f);
+        audio->setJitterBufferSizeMs(60.f);
+    }
     if (d.current->m_encryption == MediaEncryption::ZRTP)
         audio->setZrtpAlgorithms("AES-256", "X25519", "SHA-256", "HS80", "Base32", false);
     d.audioStats = audio;

@@ -8,11 +8,11 @@
 #include "core/ProvisioningEngine.hpp"
 #include "friend/FriendEngine.hpp"
 #include "media/DeviceEngine.hpp"
+#include "network/NetworkChoice.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/Factory.hpp"
-#include "vorlane/Switchboard.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +23,7 @@ CorePrivate::CorePrivate(Core &core, const std::string &configPath, const std::s
                          const CoreEnvironment &environment)
     : q(core)
     , config(Config::newWithFactory(configPath, factoryConfigPath))
-    , network(environment.network ? environment.network : Switchboard::instance().network())
+    , network(environment.network ? environment.network : networkFor(*config))
     , clock(environment.clock ? environment.clock : Clock::steady())
     , m_devices(std::make_unique<DeviceEngine>(*this)) {}
 

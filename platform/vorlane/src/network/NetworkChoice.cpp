@@ -1,0 +1,29 @@
+#include "network/NetworkChoice.hpp"
+
+#include "core/ConfigSections.hpp"
+#include "core/Text.hpp"
+#include "network/transport/SipTransportNetwork.hpp"
+#include "vorlane/Config.hpp"
+#include "vorlane/Switchboard.hpp"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vorlane {
+
+std::shared_ptr<SipNetwork> networkFor(const Config &config) {
+    std::string fallback = "udp";
+    if (!qEnvironmentVariableIsEmpty(Switchboard::kDescriptionVariable) ||
+        qEnvironmentVariable(Switchboard::kDefaultNetworkVariable) == QStringLiteral("switchboard"))
+        fallback = "switchboard";
+    const std::string choice = lower(config.getString(section::kSip, "network", fallback));
+    if (choice != "udp")
+        return Switchboard::instance().network();
+    SipTransportNetwork::Settings settings;
+    settings.bindAddress = config.getString(section::kSip, "bind_address", settings.bindAddress);
+    settings.port = config.getInt(section::kSip, "sip_port", settings.port);
+    settings.requestTimeoutMs = config.getInt(section::kSip, "request_timeout_ms", settings.requestTimeoutMs);
+    return std::make_shared<SipTransportNetwork>(settings);
+}
+
+} // namespace vorlane

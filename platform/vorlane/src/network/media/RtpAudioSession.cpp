@@ -1,0 +1,450 @@
+#include "network/media/RtpAudioSession.hpp"
+
+#include "network/media/G711.hpp"
+#include "vorlane/SipNetwork.hpp"
+
+#include <QRandomGenerator>
+#include <opus.h>
+#include <srtp2/srtp.h>
+
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+
+namespace vorlane {
+
+namespace {
+
+constexpr int kFrameMs = 20;
+constexpr int kMaxOpusPacket = 1500;
+constexpr int kMaxOpusFrame = 48000 * 120 / 1000;
+constexpr size_t kSrtpKeyLength = 30;
+
+srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { srtp_init(); });
+    if (key.size() != kSrtpKeyLength)
+        return nullptr;
+    srtp_policy_t policy;
+    std::memset(&policy, 0, sizeof(policy));
+    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtp);
+    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtcp);
+    policy.ssrc.type = direction;
+    std::string material = key;
+    policy.key = reinterpret_cast<unsigned char *>(material.data());
+    policy.window_size = 128;
+    srtp_t session = nullptr;
+    return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
+}
+constexpr int kMinPacket = 12;
+constexpr int kPrebufferFrames = 3;
+constexpr int kMaxBufferedFrames = 25;
+constexpr const char *kTones = "0123456789*#ABCD";
+
+std::uint16_t read16(const char *p) {
+    return std::uint16_t((std::uint8_t(p[0]) << 8) | std::uint8_t(p[1]));
+}
+
+std::uint32_t read32(const char *p) {
+    return (std::uint32_t(std::uint8_t(p[0])) << 24) | (std::uint32_t(std::uint8_t(p[1])) << 16) |
+           (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint32_t(std::uint8_t(p[3]));
+}
+
+void write16(char *p, std::uint16_t v) {
+    p[0] = char(v >> 8);
+    p[1] = char(v & 0xff);
+}
+
+void write32(char *p, std::uint32_t v) {
+    p[0] = char(v >> 24);
+    p[1] = char((v >> 16) & 0xff);
+    p[2] = char((v >> 8) & 0xff);
+    p[3] = char(v & 0xff);
+}
+
+} // namespace
+
+RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *parent)
+    : QObject(parent)
+    , m_bindAddress(bindAddress)
+    , m_ssrc(QRandomGenerator::global()->generate())
+    , m_sequence(std::uint16_t(QRandomGenerator::global()->bounded(1 << 15)))
+    , m_timestamp(QRandomGenerator::global()->generate()) {}
+
+RtpAudioSession::~RtpAudioSession() {
+    close();
+    releaseCodecs();
+    releaseKeys();
+}
+
+void RtpAudioSession::releaseKeys() {
+    if (m_protect)
+        srtp_dealloc(m_protect);
+    if (m_unprotect)
+        srtp_dealloc(m_unprotect);
+    m_protect = nullptr;
+    m_unprotect = nullptr;
+}
+
+bool RtpAudioSession::setKeys(const std::string &sending, const std::string &receiving) {
+    srtp_t protect = createSrtp(sending, ssrc_any_outbound);
+    srtp_t unprotect = createSrtp(receiving, ssrc_any_inbound);
+    if (!protect || !unprotect) {
+        if (protect)
+            srtp_dealloc(protect);
+        if (unprotect)
+            srtp_dealloc(unprotect);
+        return false;
+    }
+    releaseKeys();
+    m_protect = protect;
+    m_unprotect = unprotect;
+    return true;
+}
+
+void RtpAudioSession::releaseCodecs() {
+    if (m_encoder)
+        opus_encoder_destroy(m_encoder);
+    if (m_decoder)
+        opus_decoder_destroy(m_decoder);
+    m_encoder = nullptr;
+    m_decoder = nullptr;
+}
+
+bool RtpAudioSession::open() {
+    if (m_socket)
+        return true;
+    m_socket = new QUdpSocket(this);
+    if (!m_socket->bind(m_bindAddress, 0)) {
+        delete m_socket;
+        m_socket = nullptr;
+        return false;
+    }
+    connect(m_socket, &QUdpSocket::readyRead, this, &RtpAudioSession::readPending);
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(kFrameMs);
+    connect(m_timer, &QTimer::timeout, this, &RtpAudioSession::tick);
+    m_timer->start();
+    m_clock.start();
+    return true;
+}
+
+bool RtpAudioSession::isOpen() const {
+    return m_socket != nullptr;
+}
+
+quint16 RtpAudioSession::localPort() const {
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+void RtpAudioSession::close() {
+    if (m_timer) {
+        m_timer->stop();
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    if (m_socket) {
+        m_socket->close();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+}
+
+void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
+    m_remote = address;
+    m_remotePort = port;
+}
+
+void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEventType) {
+    m_payloadType = payloadType;
+    m_eventType = telephoneEventType;
+    if (codec == m_codec)
+        return;
+    m_codec = codec;
+    m_clockRate = codec == Codec::Opus ? 48000 : 8000;
+    releaseCodecs();
+    if (codec == Codec::Opus) {
+        int error = 0;
+        m_encoder = opus_encoder_create(m_clockRate, 1, OPUS_APPLICATION_VOIP, &error);
+        if (error != OPUS_OK)
+            m_encoder = nullptr;
+        m_decoder = opus_decoder_create(m_clockRate, 1, &error);
+        if (error != OPUS_OK)
+            m_decoder = nullptr;
+    }
+}
+
+QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
+    if (m_codec == Codec::Opus) {
+        QByteArray packet(kMaxOpusPacket, '\0');
+        const int size = m_encoder ? opus_encode(m_encoder, samples.data(), int(samples.size()),
+                                                 reinterpret_cast<unsigned char *>(packet.data()), packet.size())
+                                   : -1;
+        packet.truncate(std::max(size, 0));
+        return packet;
+    }
+    QByteArray payload(int(samples.size()), '\0');
+    for (size_t i = 0; i < samples.size(); ++i)
+        payload[int(i)] = char(m_codec == Codec::Pcmu ? g711::encodeMuLaw(samples[i]) : g711::encodeALaw(samples[i]));
+    return payload;
+}
+
+std::vector<std::int16_t> RtpAudioSession::decode(const char *data, int size) {
+    if (m_codec == Codec::Opus) {
+        std::vector<std::int16_t> samples(kMaxOpusFrame);
+        const int decoded = m_decoder ? opus_decode(m_decoder, reinterpret_cast<const unsigned char *>(data), size,
+                                                    samples.data(), kMaxOpusFrame, 0)
+                                      : -1;
+        samples.resize(size_t(std::max(decoded, 0)));
+        return samples;
+    }
+    std::vector<std::int16_t> samples;
+    samples.reserve(size_t(size));
+    for (int i = 0; i < size; ++i)
+        samples.push_back(m_codec == Codec::Pcmu ? g711::decodeMuLaw(std::uint8_t(data[i]))
+                                                 : g711::decodeALaw(std::uint8_t(data[i])));
+    return samples;
+}
+
+void RtpAudioSession::setDirection(bool send, bool receive) {
+    m_send = send;
+    m_receive = receive;
+    if (!receive) {
+        m_buffer.clear();
+        m_playing = false;
+    }
+}
+
+void RtpAudioSession::sendDtmf(char tone, int durationMs) {
+    if (!std::strchr(kTones, tone) || tone == 0)
+        return;
+    m_tones.push_back({tone, std::max(durationMs, 2 * kFrameMs)});
+}
+
+void RtpAudioSession::statistics(SipMediaStatistics &out) const {
+    std::lock_guard lock(m_statsMutex);
+    out.sentPackets = m_sentPackets;
+    out.receivedPackets = m_receivedPackets;
+    const std::uint64_t expected =
+        m_receivedAny ? (std::uint64_t(m_cycles) + m_maxSequence) - m_baseSequence + 1 : 0;
+    out.lostPackets = expected > m_receivedPackets ? expected - m_receivedPackets : 0;
+    out.receiverLossRate = expected ? float(100.0 * double(out.lostPackets) / double(expected)) : 0.f;
+    out.jitterMs = float(m_jitter * 1000.0 / m_clockRate);
+    out.jitterBufferMs = m_bufferMs;
+    out.uploadKbps = m_uploadKbps;
+    out.downloadKbps = m_downloadKbps;
+    out.receivedLevel = m_receivedLevel;
+}
+
+void RtpAudioSession::tick() {
+    if (!m_socket)
+        return;
+    if (m_remotePort != 0 && m_send) {
+        if (m_toneElapsed >= 0 || !m_tones.empty())
+            sendToneStep();
+        else
+            sendAudio();
+    } else {
+        m_timestamp += std::uint32_t(samplesPerFrame());
+    }
+    playout();
+    if (++m_windowTicks * kFrameMs >= 1000) {
+        std::lock_guard lock(m_statsMutex);
+        m_uploadKbps = float(double(m_sentBytes - m_windowSent) * 8.0 / 1000.0);
+        m_downloadKbps = float(double(m_receivedBytes - m_windowReceived) * 8.0 / 1000.0);
+        m_windowSent = m_sentBytes;
+        m_windowReceived = m_receivedBytes;
+        m_windowTicks = 0;
+    }
+}
+
+void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload) {
+    QByteArray packet(kMinPacket, '\0');
+    packet[0] = char(0x80);
+    packet[1] = char((marker ? 0x80 : 0) | (payloadType & 0x7f));
+    write16(packet.data() + 2, m_sequence++);
+    write32(packet.data() + 4, timestamp);
+    write32(packet.data() + 8, m_ssrc);
+    packet += payload;
+    if (m_protect) {
+        int length = int(packet.size());
+        packet.resize(length + SRTP_MAX_TRAILER_LEN);
+        if (srtp_protect(m_protect, packet.data(), &length) != srtp_err_status_ok)
+            return;
+        packet.truncate(length);
+    }
+    if (m_socket->writeDatagram(packet, m_remote, m_remotePort) > 0) {
+        std::lock_guard lock(m_statsMutex);
+        ++m_sentPackets;
+        m_sentBytes += std::uint64_t(packet.size());
+    }
+}
+
+void RtpAudioSession::sendAudio() {
+    // The capture side: a quiet 440 Hz tone stands for the microphone.
+    std::vector<std::int16_t> samples(static_cast<size_t>(samplesPerFrame()));
+    for (auto &sample : samples) {
+        sample = std::int16_t(1000.0 * std::sin(m_phase));
+        m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / m_clockRate, 2.0 * std::numbers::pi);
+    }
+    const QByteArray payload = encode(samples);
+    if (!payload.isEmpty())
+        sendPacket(m_payloadType, false, m_timestamp, payload);
+    m_timestamp += std::uint32_t(samplesPerFrame());
+}
+
+void RtpAudioSession::sendToneStep() {
+    if (m_eventType < 0) {
+        m_tones.clear();
+        m_toneElapsed = -1;
+        sendAudio();
+        return;
+    }
+    if (m_toneElapsed < 0) {
+        m_toneElapsed = 0;
+        m_toneEndsSent = 0;
+        m_toneTimestamp = m_timestamp;
+    }
+    const Tone &tone = m_tones.front();
+    const int code = int(std::strchr(kTones, tone.tone) - kTones);
+    m_toneElapsed += kFrameMs;
+    const bool ended = m_toneElapsed >= tone.durationMs;
+    QByteArray payload(4, '\0');
+    payload[0] = char(code);
+    payload[1] = char((ended ? 0x80 : 0) | 10); // volume -10 dBm0
+    write16(payload.data() + 2,
+            std::uint16_t(std::min(std::min(tone.durationMs, m_toneElapsed) * (m_clockRate / 1000), 0xffff)));
+    sendPacket(m_eventType, m_toneElapsed == kFrameMs, m_toneTimestamp, payload);
+    m_timestamp += std::uint32_t(samplesPerFrame());
+    if (ended && ++m_toneEndsSent >= 3) {
+        m_tones.pop_front();
+        m_toneElapsed = -1;
+    } else if (ended) {
+        m_toneElapsed -= kFrameMs; // the end packet goes out three times
+    }
+}
+
+void RtpAudioSession::readPending() {
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        QHostAddress from;
+        QByteArray packet(int(std::max<qint64>(m_socket->pendingDatagramSize(), 0)), '\0');
+        const auto size = m_socket->readDatagram(packet.data(), packet.size(), &from);
+        if (size < 0)
+            continue;
+        packet.truncate(int(size));
+        receive(packet, from);
+    }
+}
+
+void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from) {
+    // Only the negotiated peer is heard.
+    if (m_remotePort == 0 || !from.isEqual(m_remote, QHostAddress::TolerantConversion))
+        return;
+    if (packet.size() < kMinPacket || (std::uint8_t(packet[0]) >> 6) != 2)
+        return;
+    QByteArray clear = packet;
+    if (m_unprotect) {
+        // Packets that fail authentication are dropped unseen.
+        int length = int(clear.size());
+        if (srtp_unprotect(m_unprotect, clear.data(), &length) != srtp_err_status_ok)
+            return;
+        clear.truncate(length);
+        if (clear.size() < kMinPacket)
+            return;
+    }
+    const char *data = clear.constData();
+    int offset = kMinPacket + 4 * (data[0] & 0x0f);
+    if (data[0] & 0x10) {
+        if (clear.size() < offset + 4)
+            return;
+        offset += 4 + 4 * read16(data + offset + 2);
+    }
+    int end = int(clear.size());
+    if (data[0] & 0x20)
+        end -= std::uint8_t(data[end - 1]);
+    if (offset > end)
+        return;
+    const int payloadType = data[1] & 0x7f;
+    const std::uint16_t sequence = read16(data + 2);
+    const std::uint32_t timestamp = read32(data + 4);
+    const std::uint32_t ssrc = read32(data + 8);
+    if (payloadType != m_payloadType && payloadType != m_eventType)
+        return;
+
+    {
+        std::lock_guard lock(m_statsMutex);
+        if (!m_receivedAny || ssrc != m_remoteSsrc) {
+            m_receivedAny = true;
+            m_remoteSsrc = ssrc;
+            m_baseSequence = sequence;
+            m_maxSequence = sequence;
+            m_cycles = 0;
+            m_transit = 0;
+            m_jitter = 0;
+            m_receivedPackets = 0;
+        }
+        const std::uint16_t delta = std::uint16_t(sequence - m_maxSequence);
+        if (delta < 0x8000) {
+            if (sequence < m_maxSequence)
+                m_cycles += 1u << 16;
+            m_maxSequence = sequence;
+        }
+        ++m_receivedPackets;
+        m_receivedBytes += std::uint64_t(packet.size());
+        // RFC 3550 interarrival jitter, in timestamp units.
+        const double arrival = double(m_clock.nsecsElapsed()) * m_clockRate / 1e9;
+        const double transit = arrival - double(timestamp);
+        if (m_receivedPackets > 1)
+            m_jitter += (std::abs(transit - m_transit) - m_jitter) / 16.0;
+        m_transit = transit;
+    }
+
+    if (payloadType == m_eventType) {
+        if (end - offset < 4)
+            return;
+        const int event = std::uint8_t(data[offset]);
+        const bool ended = (std::uint8_t(data[offset + 1]) & 0x80) != 0;
+        if (timestamp != m_lastEventTimestamp) {
+            m_lastEventTimestamp = timestamp;
+            m_eventEnded = false;
+        }
+        if (ended && !m_eventEnded) {
+            m_eventEnded = true;
+            if (event < 16 && onDtmf)
+                onDtmf(kTones[event]);
+        }
+        return;
+    }
+    if (!m_receive)
+        return;
+    auto samples = decode(data + offset, end - offset);
+    if (m_buffer.size() >= size_t(kMaxBufferedFrames))
+        m_buffer.erase(m_buffer.begin());
+    m_buffer[sequence] = std::move(samples);
+}
+
+void RtpAudioSession::playout() {
+    if (!m_playing && m_buffer.size() >= size_t(kPrebufferFrames))
+        m_playing = true;
+    float level = 0;
+    if (m_playing && !m_buffer.empty()) {
+        const auto frame = m_buffer.begin();
+        double energy = 0;
+        for (const auto sample : frame->second)
+            energy += double(sample) * double(sample);
+        level = frame->second.empty() ? 0.f : float(std::sqrt(energy / double(frame->second.size())) / 32768.0);
+        m_buffer.erase(frame);
+        if (m_buffer.empty())
+            m_playing = false;
+    }
+    std::lock_guard lock(m_statsMutex);
+    m_bufferMs = float(m_buffer.size() * kFrameMs);
+    m_receivedLevel = level;
+}
+
+} // namespace vorlane

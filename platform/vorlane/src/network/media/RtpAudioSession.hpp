@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+class QTimer;
+class QUdpSocket;
+struct OpusDecoder;
+struct OpusEncoder;
+struct srtp_ctx_t_;
+
+namespace vorlane {
+
+struct SipMediaStatistics;
+
+// One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer, received frames through a small
+// jitter buffer, RFC 4733 telephone-events both ways, and the figures of the call statistics.
+// Lives on the network thread; statistics() may be read from any thread.
+class RtpAudioSession final : public QObject {
+public:
+    enum class Codec { Pcmu, Pcma, Opus };
+
+    explicit RtpAudioSession(const QHostAddress &bindAddress, QObject *parent = nullptr);
+    ~RtpAudioSession() override;
+
+    // Binds the socket; false when no port is free.
+    bool open();
+    [[nodiscard]] quint16 localPort() const;
+    void setRemote(const QHostAddress &address, quint16 port);
+    void setFormat(int payloadType, Codec codec, int telephoneEventType);
+    // Whether this side sends and whether it plays what arrives (a held side does neither or one).
+    void setDirection(bool send, bool receive);
+    // Protects the stream with SRTP (AES_CM_128_HMAC_SHA1_80): the 30-byte master key and salt this side
+    // sends with and the peer's. False when the keys are unusable; the stream then stays as it was.
+    bool setKeys(const std::string &sending, const std::string &receiving);
+    // Queues a telephone-event; played after the one in progress.
+    void sendDtmf(char tone, int durationMs);
+    // Stops sending and releases the port.
+    void close();
+    [[nodiscard]] bool isOpen() const;
+
+    void statistics(SipMediaStatistics &out) const;
+
+    // A telephone-event the peer ended.
+    std::function<void(char)> onDtmf;
+
+private:
+    struct Tone {
+        char tone;
+        int durationMs;
+    };
+    void tick();
+    void readPending();
+    void receive(const QByteArray &packet, const QHostAddress &from);
+    void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
+    void sendAudio();
+    void sendToneStep();
+    void playout();
+    [[nodiscard]] int samplesPerFrame() const { return m_clockRate / 50; }
+    QByteArray encode(const std::vector<std::int16_t> &samples);
+    std::vector<std::int16_t> decode(const char *data, int size);
+    void releaseCodecs();
+    void releaseKeys();
+
+    const QHostAddress m_bindAddress;
+    QUdpSocket *m_socket = nullptr;
+    QTimer *m_timer = nullptr;
+    QHostAddress m_remote;
+    quint16 m_remotePort = 0;
+    int m_payloadType = 0;
+    Codec m_codec = Codec::Pcmu;
+    int m_clockRate = 8000;
+    OpusEncoder *m_encoder = nullptr;
+    OpusDecoder *m_decoder = nullptr;
+    srtp_ctx_t_ *m_protect = nullptr;
+    srtp_ctx_t_ *m_unprotect = nullptr;
+    int m_eventType = -1;
+    bool m_send = true, m_receive = true;
+
+    std::uint32_t m_ssrc = 0;
+    std::uint16_t m_sequence = 0;
+    std::uint32_t m_timestamp = 0;
+    double m_phase = 0;
+    std::deque<Tone> m_tones;
+    int m_toneElapsed = -1; // ms into the current tone; -1: none
+    std::uint32_t m_toneTimestamp = 0;
+    int m_toneEndsSent = 0;
+
+    // Receiver side.
+    QElapsedTimer m_clock;
+    bool m_receivedAny = false;
+    std::uint32_t m_remoteSsrc = 0;
+    std::uint16_t m_maxSequence = 0;
+    std::uint32_t m_cycles = 0, m_baseSequence = 0;
+    double m_transit = 0, m_jitter = 0; // in timestamp units
+    std::uint32_t m_lastEventTimestamp = 0;
+    bool m_eventEnded = false;
+    std::map<std::uint16_t, std::vector<std::int16_t>> m_buffer; // by sequence number
+    bool m_playing = false;
+
+    mutable std::mutex m_statsMutex;
+    std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_sentBytes = 0, m_receivedBytes = 0;
+    std::uint64_t m_windowSent = 0, m_windowReceived = 0;
+    float m_uploadKbps = 0, m_downloadKbps = 0;
+    int m_windowTicks = 0;
+    float m_bufferMs = 0;
+    float m_receivedLevel = 0;
+};
+
+} // namespace vorlane

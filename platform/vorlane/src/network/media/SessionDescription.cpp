@@ -1,0 +1,181 @@
+#include "network/media/SessionDescription.hpp"
+
+#include "core/Text.hpp"
+
+#include <QByteArray>
+
+#include <sofia-sip/sdp.h>
+#include <sofia-sip/su_alloc.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace vorlane::sdp {
+
+namespace {
+
+struct HomeDeleter {
+    void operator()(su_home_t *home) const { su_home_unref(home); }
+};
+
+struct ParserDeleter {
+    void operator()(sdp_parser_t *parser) const { sdp_parser_free(parser); }
+};
+
+const char *directionText(MediaDirection direction) {
+    switch (direction) {
+    case MediaDirection::Inactive:
+        return "inactive";
+    case MediaDirection::SendOnly:
+        return "sendonly";
+    case MediaDirection::RecvOnly:
+        return "recvonly";
+    default:
+        return "sendrecv";
+    }
+}
+
+MediaDirection directionOf(unsigned mode) {
+    switch (mode) {
+    case sdp_sendonly:
+        return MediaDirection::SendOnly;
+    case sdp_recvonly:
+        return MediaDirection::RecvOnly;
+    case sdp_inactive:
+        return MediaDirection::Inactive;
+    default:
+        return MediaDirection::SendRecv;
+    }
+}
+
+constexpr const char *kCryptoSuite = "AES_CM_128_HMAC_SHA1_80";
+constexpr size_t kCryptoKeyLength = 30;
+
+// "<tag> AES_CM_128_HMAC_SHA1_80 inline:<base64>[|lifetime][|mki]" to its tag and key.
+bool readCrypto(const std::string &value, int *tag, std::string *key) {
+    const auto first = value.find(' ');
+    if (first == std::string::npos)
+        return false;
+    const auto second = value.find(' ', first + 1);
+    const std::string suite = value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (suite != kCryptoSuite || second == std::string::npos)
+        return false;
+    std::string params = value.substr(second + 1);
+    if (params.rfind("inline:", 0) != 0)
+        return false;
+    params = params.substr(7, params.find_first_of("| ;", 7) == std::string::npos ? std::string::npos
+                                                                                   : params.find_first_of("| ;", 7) - 7);
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(params),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != qsizetype(kCryptoKeyLength))
+        return false;
+    *tag = std::atoi(value.substr(0, first).c_str());
+    *key = decoded.decoded.toStdString();
+    return true;
+}
+
+bool isAudioCodec(const Format &format) {
+    return (format.clockRate == 8000 && (iequals(format.encoding, "PCMU") || iequals(format.encoding, "PCMA"))) ||
+           (format.clockRate == 48000 && iequals(format.encoding, "opus"));
+}
+
+} // namespace
+
+std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
+    const auto fail = [error](const std::string &why) -> std::optional<RemoteAudio> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    std::unique_ptr<su_home_t, HomeDeleter> home(static_cast<su_home_t *>(su_home_new(sizeof(su_home_t))));
+    if (!home)
+        return fail("out of memory");
+    std::unique_ptr<sdp_parser_t, ParserDeleter> parser(sdp_parse(home.get(), text.data(), issize_t(text.size()), 0));
+    if (!parser || sdp_parsing_error(parser.get()))
+        return fail(parser && sdp_parsing_error(parser.get()) ? sdp_parsing_error(parser.get()) : "unreadable");
+    const sdp_session_t *session = sdp_session(parser.get());
+    if (!session)
+        return fail("no session");
+    RemoteAudio audio;
+    if (const sdp_origin_t *origin = session->sdp_origin)
+        audio.origin = std::to_string(origin->o_id) + ' ' + std::to_string(origin->o_version) + ' ' +
+                       (origin->o_address && origin->o_address->c_address ? origin->o_address->c_address : "");
+    const sdp_media_t *stream = nullptr;
+    for (const sdp_media_t *m = session->sdp_media; m; m = m->m_next) {
+        if (m->m_type == sdp_media_audio && !stream)
+            stream = m;
+        else if (m->m_type == sdp_media_video && m->m_port != 0)
+            audio.video = true;
+    }
+    if (!stream)
+        return fail("no audio stream");
+    const sdp_connection_t *connection = stream->m_connections ? stream->m_connections : session->sdp_connection;
+    if (!connection || !connection->c_address)
+        return fail("no connection address");
+    audio.address = connection->c_address;
+    if (stream->m_port > 65535)
+        return fail("bad port");
+    audio.port = int(stream->m_port);
+    for (const sdp_rtpmap_t *map = stream->m_rtpmaps; map; map = map->rm_next)
+        audio.formats.push_back({int(map->rm_pt), map->rm_encoding ? map->rm_encoding : "", int(map->rm_rate)});
+    audio.direction = stream->m_rejected ? MediaDirection::Inactive : directionOf(stream->m_mode);
+    if (stream->m_proto == sdp_proto_srtp)
+        for (const sdp_attribute_t *attribute = stream->m_attributes; attribute; attribute = attribute->a_next)
+            if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
+                readCrypto(attribute->a_value, &audio.cryptoTag, &audio.cryptoKey))
+                break;
+    return audio;
+}
+
+std::string write(const LocalAudio &audio) {
+    std::ostringstream out;
+    out << "v=0\r\n"
+        << "o=" << (audio.user.empty() ? "-" : audio.user) << ' ' << audio.sessionId << ' ' << audio.version
+        << " IN IP4 " << audio.address << "\r\n"
+        << "s=-\r\n"
+        << "c=IN IP4 " << audio.address << "\r\n"
+        << "t=0 0\r\n"
+        << "m=audio " << audio.port << (audio.cryptoKey.empty() ? " RTP/AVP" : " RTP/SAVP");
+    for (const auto &format : audio.formats)
+        out << ' ' << format.payloadType;
+    out << "\r\n";
+    for (const auto &format : audio.formats) {
+        // Opus always names two channels (RFC 7587); the stream may still be mono.
+        out << "a=rtpmap:" << format.payloadType << ' ' << format.encoding << '/' << format.clockRate
+            << (iequals(format.encoding, "opus") ? "/2" : "") << "\r\n";
+        if (iequals(format.encoding, "telephone-event"))
+            out << "a=fmtp:" << format.payloadType << " 0-15\r\n";
+    }
+    if (!audio.cryptoKey.empty())
+        out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite << " inline:"
+            << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
+    out << "a=ptime:20\r\n"
+        << "a=" << directionText(audio.direction) << "\r\n";
+    return out.str();
+}
+
+const std::vector<Format> &supportedFormats() {
+    static const std::vector<Format> formats{{96, "opus", 48000},
+                                             {0, "PCMU", 8000},
+                                             {8, "PCMA", 8000},
+                                             {101, "telephone-event", 8000},
+                                             {102, "telephone-event", 48000}};
+    return formats;
+}
+
+std::optional<Format> chooseCodec(const std::vector<Format> &offered) {
+    for (const auto &format : offered)
+        if (isAudioCodec(format))
+            return format;
+    return std::nullopt;
+}
+
+std::optional<Format> telephoneEvent(const std::vector<Format> &offered, int clockRate) {
+    for (const auto &format : offered)
+        if (iequals(format.encoding, "telephone-event") && format.clockRate == clockRate)
+            return format;
+    return std::nullopt;
+}
+
+} // namespace vorlane::sdp

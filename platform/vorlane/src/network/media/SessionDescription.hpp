@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vorlane/CallEnums.hpp"
+
+namespace vorlane::sdp {
+
+// A payload type of an audio stream and the codec it names ("PCMU", "PCMA", "telephone-event", …).
+struct Format {
+    int payloadType = 0;
+    std::string encoding;
+    int clockRate = 8000;
+};
+
+// The audio stream a peer's description offers or accepts.
+struct RemoteAudio {
+    std::string origin; // the o= line: the same text again is no new offer or answer
+    std::string address;
+    int port = 0;
+    std::vector<Format> formats; // in the peer's order of preference
+    MediaDirection direction = MediaDirection::SendRecv;
+    bool video = false;
+    // SRTP master key and salt (30 bytes) of an AES_CM_128_HMAC_SHA1_80 crypto line; empty for plain RTP.
+    std::string cryptoKey;
+    int cryptoTag = 1;
+};
+
+// Reads a peer's description with the protocol stack's parser; nothing, with the reason, when it is
+// malformed or holds no audio stream.
+std::optional<RemoteAudio> read(const std::string &text, std::string *error);
+
+// What this side writes for its audio: an offer lists every format it can receive, an answer the
+// chosen one (and telephone-events when the offer had them).
+struct LocalAudio {
+    std::string user;
+    unsigned long long sessionId = 0;
+    unsigned version = 0;
+    std::string address;
+    int port = 0;
+    std::vector<Format> formats;
+    MediaDirection direction = MediaDirection::SendRecv;
+    std::string cryptoKey; // non-empty: RTP/SAVP with this master key and salt
+    int cryptoTag = 1;
+};
+std::string write(const LocalAudio &audio);
+
+// The formats this side can send and receive, in its order of preference.
+const std::vector<Format> &supportedFormats();
+// The first audio codec of `offered` this side supports; nothing when none.
+std::optional<Format> chooseCodec(const std::vector<Format> &offered);
+// The telephone-events of `offered` at the clock rate of the chosen codec.
+std::optional<Format> telephoneEvent(const std::vector<Format> &offered, int clockRate);
+
+} // namespace vorlane::sdp

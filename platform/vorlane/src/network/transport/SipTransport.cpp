@@ -1,0 +1,654 @@
+#include "network/transport/SipTransport.hpp"
+
+#include "call/MediaDescription.hpp"
+#include "core/Text.hpp"
+#include "network/media/RtpAudioSession.hpp"
+#include "network/wire/SipWire.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/LoggingService.hpp"
+#include "vorlane/SipNetwork.hpp"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QVariant>
+
+namespace vorlane {
+
+namespace {
+
+constexpr size_t kMaxTransactions = 2048;
+// RFC 3261 timers T1 and T2, and the time after which a request is given up.
+constexpr int kT1Ms = 500;
+constexpr int kT2Ms = 4000;
+constexpr qint64 kGiveUpMs = 32000;
+constexpr const char *kServerPrefix = "wire:";
+constexpr const char *kLocalPrefix = "media:";
+constexpr const char *kDtmfType = "application/dtmf-relay";
+constexpr const char *kSipfragType = "message/sipfrag";
+
+// The engine reports a transfer's progress in INFO requests; peers expect NOTIFY of the refer event.
+bool isTransferReport(const SipMessage &message) {
+    return message.method == "INFO" && iequals(message.contentType, kSipfragType);
+}
+
+bool isReferNotify(const SipMessage &message) {
+    const std::string event = lower(message.header("Event"));
+    return message.method == "NOTIFY" && event.rfind("refer", 0) == 0 && iequals(message.contentType, kSipfragType);
+}
+
+void logWarning(const std::string &text) {
+    LoggingService::get()->log("vorlane", LogLevel::Warning, "sip: " + text);
+}
+
+void logMessage(const std::string &text) {
+    LoggingService::get()->log("vorlane", LogLevel::Message, "sip: " + text);
+}
+
+bool sends(MediaDirection direction) {
+    return direction == MediaDirection::SendOnly || direction == MediaDirection::SendRecv;
+}
+
+bool receives(MediaDirection direction) {
+    return direction == MediaDirection::RecvOnly || direction == MediaDirection::SendRecv;
+}
+
+// The value of a URI parameter, or empty.
+std::string uriParam(const std::string &uri, const std::string &name) {
+    const std::string key = ";" + name + "=";
+    const auto at = uri.find(key);
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + key.size();
+    return uri.substr(start, uri.find_first_of(";?>", start) - start);
+}
+
+std::string domainOf(const std::string &nameAddr) {
+    const auto address = Address::parse(nameAddr);
+    return address ? lower(address->getDomain()) : std::string();
+}
+
+template <typename Map> void remember(Map &map, std::deque<std::string> &order, const std::string &key) {
+    order.push_back(key);
+    while (order.size() > kMaxTransactions) {
+        map.erase(order.front());
+        order.pop_front();
+    }
+}
+
+} // namespace
+
+SipTransport::SipTransport(QHostAddress bindAddress, quint16 port)
+    : m_bindAddress(std::move(bindAddress))
+    , m_port(port) {}
+
+SipTransport::~SipTransport() {
+    shutdown();
+}
+
+bool SipTransport::open() {
+    m_socket = new QUdpSocket(this);
+    if (!m_socket->bind(m_bindAddress, m_port)) {
+        logWarning("cannot listen on " + m_bindAddress.toString().toStdString() + ':' + std::to_string(m_port) + ": " +
+                   m_socket->errorString().toStdString());
+        delete m_socket;
+        m_socket = nullptr;
+        return false;
+    }
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
+    m_port = m_socket->localPort();
+    connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
+    m_clock.start();
+    m_retransmitTimer = new QTimer(this);
+    m_retransmitTimer->setInterval(100);
+    connect(m_retransmitTimer, &QTimer::timeout, this, &SipTransport::retransmit);
+    m_retransmitTimer->start();
+    logMessage("listening on UDP port " + std::to_string(m_port));
+    return true;
+}
+
+void SipTransport::attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint) {
+    m_endpointId = endpointId;
+    m_endpoint = endpoint;
+}
+
+void SipTransport::detach(const std::string &endpointId) {
+    if (endpointId != m_endpointId)
+        return;
+    m_endpointId.clear();
+    m_endpoint.reset();
+    std::vector<std::string> calls;
+    for (const auto &[callId, session] : m_media)
+        calls.push_back(callId);
+    for (const auto &callId : calls)
+        closeMedia(callId);
+}
+
+void SipTransport::shutdown() {
+    detach(m_endpointId);
+    if (m_socket) {
+        m_socket->close();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+}
+
+// ---- receiving ----
+
+void SipTransport::readPending() {
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const qint64 size = m_socket->pendingDatagramSize();
+        QHostAddress from;
+        quint16 port = 0;
+        if (size > wire::kMaxMessageSize) {
+            char discard;
+            m_socket->readDatagram(&discard, 1, &from, &port);
+            logWarning("dropped an oversized datagram from " + from.toString().toStdString());
+            continue;
+        }
+        QByteArray data(int(std::max<qint64>(size, 0)), '\0');
+        const auto read = m_socket->readDatagram(data.data(), data.size(), &from, &port);
+        if (read < 0)
+            continue;
+        data.truncate(int(read));
+        onDatagram(data, from, port);
+    }
+}
+
+void SipTransport::onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port) {
+    if (data.trimmed().isEmpty())
+        return; // keep-alive
+    std::string error;
+    auto received = wire::parse(data.constData(), size_t(data.size()), &error);
+    if (!received) {
+        logWarning("dropped a datagram from " + from.toString().toStdString() + ':' + std::to_string(port) + ": " +
+                   error);
+        return;
+    }
+    if (received->message.isRequest())
+        onRequest(*received, from, port);
+    else
+        onResponse(*received);
+}
+
+void SipTransport::onRequest(wire::Received &received, const QHostAddress &from, quint16 port) {
+    auto &message = received.message;
+    const std::string key = kServerPrefix + received.topBranch;
+    if (message.method != "ACK") {
+        m_serverTransactions[key] = ServerTransaction{received.vias, Destination{from, port}, {}};
+        remember(m_serverTransactions, m_serverOrder, key);
+    }
+    if (isReferNotify(message)) {
+        m_serverTransactions[key].wireMethod = message.method;
+        message.method = "INFO";
+    }
+    message.vias = {SipVia{key, received.topBranch}};
+    if (const std::string contact = coreContact(message.requestUri); !contact.empty())
+        message.requestUri = contact;
+    incomingBody(message);
+    trackDialog(message, false);
+    endMediaOn(message);
+    deliver(message);
+}
+
+void SipTransport::onResponse(wire::Received &received) {
+    auto &message = received.message;
+    const auto it = m_clientBranches.find(received.topBranch);
+    if (it == m_clientBranches.end() || it->second != m_endpointId) {
+        if (!m_endpointId.empty())
+            logWarning("dropped a response to no request of ours: " + wire::printable(message.summary()));
+        return;
+    }
+    if (const auto pending = m_retransmissions.find(received.topBranch);
+        pending != m_retransmissions.end() && (pending->second.invite || message.status >= 200))
+        m_retransmissions.erase(pending);
+    // A repeated answer to an INVITE already acknowledged gets the same ACK again.
+    if (message.method == "INVITE" && message.status >= 200 && message.status < 300) {
+        if (const auto ack = m_acks.find(message.callId); ack != m_acks.end() && ack->second.cseq == message.cseq) {
+            write(ack->second.text, ack->second.to);
+            return;
+        }
+    }
+    if (const auto renamed = m_renamedBranches.find(received.topBranch); renamed != m_renamedBranches.end()) {
+        message.method = renamed->second;
+        if (message.status >= 200)
+            m_renamedBranches.erase(renamed);
+    }
+    message.vias = {SipVia{it->second, received.topBranch}};
+    incomingBody(message);
+    trackDialog(message, false);
+    endMediaOn(message);
+    deliver(message);
+}
+
+void SipTransport::deliver(const SipMessage &message) {
+    if (auto endpoint = m_endpoint.lock())
+        endpoint->receive(message);
+}
+
+// ---- sending ----
+
+void SipTransport::send(const SipMessage &message) {
+    if (!m_socket)
+        return;
+    if (message.isRequest())
+        sendRequest(message);
+    else
+        sendResponse(message);
+}
+
+void SipTransport::sendRequest(const SipMessage &original) {
+    if (original.vias.empty())
+        return;
+    SipMessage message = original;
+    const std::string branch = message.vias.front().branch;
+    if (message.method != "ACK") {
+        m_clientBranches[branch] = message.vias.front().sender;
+        remember(m_clientBranches, m_clientOrder, branch);
+    }
+    if (handleDtmfInfo(message))
+        return;
+    const auto destination = destinationOf(message);
+    if (!destination) {
+        logWarning("no route for " + message.method + " to " + wire::printable(message.requestUri));
+        return;
+    }
+    if (message.method == "REGISTER")
+        m_registrars[domainOf(message.from)] = *destination;
+    if (isTransferReport(message)) {
+        const bool final = message.body.size() > 8 && message.body.compare(0, 8, "SIP/2.0 ") == 0 &&
+                           message.body[8] >= '2';
+        message.method = "NOTIFY";
+        message.setHeader("Event", "refer");
+        message.setHeader("Subscription-State", final ? "terminated;reason=noresource" : "active;expires=60");
+        if (m_renamedBranches.size() > kMaxTransactions)
+            m_renamedBranches.clear();
+        m_renamedBranches[branch] = "INFO";
+    }
+    const std::string via = "SIP/2.0/UDP " + hostPort(destination->address) + ";branch=" + branch + ";rport";
+    const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, destination->address);
+    trackDialog(message, true);
+    outgoingBody(message, destination->address);
+    endMediaOn(message);
+    const std::string text = wire::serialize(message, {via}, contact);
+    write(text, *destination);
+    if (message.method == "ACK") {
+        if (!m_acks.count(message.callId))
+            remember(m_acks, m_ackOrder, message.callId);
+        m_acks[message.callId] = Acknowledgement{message.cseq, text, *destination};
+    } else if (message.method != "CANCEL" || !m_retransmissions.count(branch)) {
+        m_retransmissions[branch] =
+            Retransmission{text,          *destination, message.callId, message.method == "INVITE", kT1Ms,
+                           m_clock.elapsed(), m_clock.elapsed() + kT1Ms};
+    }
+    if (message.method == "BYE" || message.method == "CANCEL")
+        m_acks.erase(message.callId);
+}
+
+void SipTransport::retransmit() {
+    const qint64 now = m_clock.elapsed();
+    for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
+        auto &pending = it->second;
+        if (now - pending.startedMs > kGiveUpMs) {
+            // An INVITE nobody ever answered leaves no media behind.
+            const std::string unanswered = pending.invite ? pending.callId : std::string();
+            it = m_retransmissions.erase(it);
+            if (!unanswered.empty())
+                closeMedia(unanswered);
+            continue;
+        }
+        if (now >= pending.nextMs) {
+            write(pending.text, pending.to);
+            pending.intervalMs = pending.invite ? pending.intervalMs * 2 : std::min(pending.intervalMs * 2, kT2Ms);
+            pending.nextMs = now + pending.intervalMs;
+        }
+        ++it;
+    }
+}
+
+void SipTransport::sendResponse(const SipMessage &original) {
+    if (original.vias.empty())
+        return;
+    const std::string key = original.vias.front().sender;
+    if (key.rfind(kLocalPrefix, 0) == 0)
+        return; // the answer to a request the media brought
+    const auto it = m_serverTransactions.find(key);
+    if (it == m_serverTransactions.end())
+        return;
+    SipMessage message = original;
+    const auto transaction = it->second;
+    if (!transaction.wireMethod.empty())
+        message.method = transaction.wireMethod;
+    const std::string contact =
+        message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source.address);
+    trackDialog(message, true);
+    outgoingBody(message, transaction.source.address);
+    endMediaOn(message);
+    write(wire::serialize(message, transaction.vias, contact), transaction.source);
+}
+
+bool SipTransport::write(const std::string &text, const Destination &to) {
+    if (text.size() > size_t(wire::kMaxMessageSize)) {
+        logWarning("message too large to send");
+        return false;
+    }
+    return m_socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
+}
+
+// ---- addresses ----
+
+std::optional<SipTransport::Destination> SipTransport::resolve(const std::string &uri) const {
+    const auto address = Address::parse(uri);
+    if (!address || address->getDomain().empty())
+        return std::nullopt;
+    const QString host = QString::fromStdString(address->getDomain());
+    QHostAddress ip(host);
+    if (ip.isNull()) {
+        const auto info = QHostInfo::fromName(host);
+        for (const auto &candidate : info.addresses())
+            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+                ip = candidate;
+                break;
+            }
+    }
+    if (ip.isNull())
+        return std::nullopt;
+    const int port = address->getPort();
+    return Destination{ip, quint16(port > 0 && port < 65536 ? port : 5060)};
+}
+
+std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
+    if (request.method != "REGISTER")
+        if (const auto it = m_registrars.find(domainOf(request.from)); it != m_registrars.end())
+            return it->second;
+    return resolve(request.requestUri);
+}
+
+QHostAddress SipTransport::advertisedFor(const QHostAddress &peer) const {
+    if (!m_bindAddress.isNull() && m_bindAddress != QHostAddress::Any && m_bindAddress != QHostAddress::AnyIPv4)
+        return m_bindAddress;
+    if (peer.isLoopback())
+        return QHostAddress::LocalHost;
+    for (const auto &candidate : QNetworkInterface::allAddresses())
+        if (candidate.protocol() == QAbstractSocket::IPv4Protocol && !candidate.isLoopback())
+            return candidate;
+    return QHostAddress::LocalHost;
+}
+
+std::string SipTransport::hostPort(const QHostAddress &peer) const {
+    return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(m_port);
+}
+
+std::string SipTransport::wireContact(const std::string &contact, const QHostAddress &peer) {
+    const auto address = Address::parse(contact);
+    std::string token;
+    for (const auto &[line, known] : m_contacts)
+        if (known == contact)
+            token = line;
+    if (token.empty()) {
+        token = std::to_string(QRandomGenerator::global()->bounded(1000000, 9999999)) + std::to_string(++m_counter);
+        m_contacts[token] = contact;
+    }
+    const std::string user = address ? address->getUsername() : std::string();
+    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer) + ";line=" + token;
+}
+
+std::string SipTransport::coreContact(const std::string &requestUri) const {
+    const auto it = m_contacts.find(uriParam(requestUri, "line"));
+    return it == m_contacts.end() ? std::string() : it->second;
+}
+
+// ---- media ----
+
+SipTransport::MediaSession *SipTransport::sessionFor(const SipMessage &message) {
+    auto it = m_media.find(message.callId);
+    if (it == m_media.end()) {
+        // A dialog's media starts with its first INVITE.
+        if (!message.isRequest() || !message.toTag.empty())
+            return nullptr;
+        it = m_media.emplace(message.callId, MediaSession{}).first;
+        it->second.sessionId = QRandomGenerator::global()->generate();
+    }
+    return &it->second;
+}
+
+void SipTransport::useRemote(MediaSession &session, const sdp::RemoteAudio &remote) {
+    session.remote = remote.direction;
+    const auto codec = sdp::chooseCodec(remote.formats);
+    const auto event = codec ? sdp::telephoneEvent(remote.formats, codec->clockRate) : std::nullopt;
+    session.telephoneEvents = event.has_value();
+    if (codec) {
+        session.rtp->setFormat(codec->payloadType,
+                               iequals(codec->encoding, "opus")   ? RtpAudioSession::Codec::Opus
+                               : iequals(codec->encoding, "PCMA") ? RtpAudioSession::Codec::Pcma
+                                                                  : RtpAudioSession::Codec::Pcmu,
+                               event ? event->payloadType : -1);
+        session.rtp->setRemote(QHostAddress(QString::fromStdString(remote.address)), quint16(remote.port));
+        logMessage("audio in " + wire::printable(codec->encoding) + '/' + std::to_string(codec->clockRate) + " with " +
+                   wire::printable(remote.address) + ':' + std::to_string(remote.port));
+    } else {
+        logWarning("no audio codec in common with the peer");
+        session.rtp->setRemote(QHostAddress(), 0);
+    }
+    applyMedia(session);
+}
+
+void SipTransport::trackDialog(const SipMessage &message, bool fromCore) {
+    if (message.method != "INVITE" && message.method != "UPDATE")
+        return;
+    std::lock_guard lock(m_mediaMutex);
+    MediaSession *found = sessionFor(message);
+    if (!found)
+        return;
+    auto &session = *found;
+    // A request goes from its From to its To; a response back.
+    const bool localIsFrom = fromCore == message.isRequest();
+    const auto set = [](std::string &uri, std::string &tag, const std::string &u, const std::string &t) {
+        uri = u;
+        if (!t.empty())
+            tag = t;
+    };
+    if (localIsFrom) {
+        set(session.localUri, session.localTag, message.from, message.fromTag);
+        set(session.remoteUri, session.remoteTag, message.to, message.toTag);
+    } else {
+        set(session.localUri, session.localTag, message.to, message.toTag);
+        set(session.remoteUri, session.remoteTag, message.from, message.fromTag);
+    }
+    if (fromCore && !message.contact.empty())
+        session.localContact = message.contact;
+    if (message.isResponse() && message.method == "INVITE" && message.status >= 200 && message.status < 300)
+        session.confirmed = true;
+}
+
+void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
+    if (!iequals(message.contentType, media_description::kContentType) || message.body.empty())
+        return;
+    std::unique_lock lock(m_mediaMutex);
+    auto it = m_media.find(message.callId);
+    if (it == m_media.end())
+        return;
+    auto &session = it->second;
+    const auto wanted = media_description::read(message.body);
+    if (wanted.video)
+        logMessage("video stays off on this network; only audio is offered");
+    if (wanted.encryption != MediaEncryption::None && wanted.encryption != MediaEncryption::SRTP)
+        logMessage("only SRTP encrypts media on this network");
+    if (!session.rtp) {
+        session.rtp = new RtpAudioSession(m_bindAddress, this);
+        if (!session.rtp->open()) {
+            logWarning("no free port for a call's audio");
+            delete session.rtp;
+            session.rtp = nullptr;
+            return;
+        }
+        session.rtp->onDtmf = [this, callId = message.callId](char tone) { onRemoteDtmf(callId, tone); };
+    }
+    session.local = media_description::direction(message.body);
+    sdp::LocalAudio local;
+    local.sessionId = session.sessionId;
+    local.version = ++session.version;
+    local.address = advertisedFor(peer).toString().toStdString();
+    local.port = session.rtp->localPort();
+    local.direction = session.local;
+    const bool secure = wanted.encryption == MediaEncryption::SRTP || (session.remoteOffer && !session.remoteOffer->cryptoKey.empty());
+    if (secure && session.localKey.empty()) {
+        session.localKey.resize(30);
+        for (auto &byte : session.localKey)
+            byte = char(QRandomGenerator::system()->bounded(256));
+    }
+    if (secure)
+        local.cryptoKey = session.localKey;
+    if (session.remoteOffer) {
+        // The answer: the first codec of the offer this side has, and telephone-events when offered.
+        local.cryptoTag = session.remoteOffer->cryptoTag;
+        if (session.remoteOffer->cryptoKey.empty())
+            local.cryptoKey.clear();
+        const auto codec = sdp::chooseCodec(session.remoteOffer->formats);
+        if (codec)
+            local.formats.push_back(*codec);
+        else
+            local.port = 0;
+        if (const auto event = codec ? sdp::telephoneEvent(session.remoteOffer->formats, codec->clockRate) : std::nullopt)
+            local.formats.push_back(*event);
+        if (local.formats.empty())
+            local.formats.push_back(sdp::supportedFormats().front());
+        useRemote(session, *session.remoteOffer);
+        if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
+            logWarning("the peer's SRTP keys are unusable");
+        session.remoteOffer.reset();
+    } else {
+        local.formats = sdp::supportedFormats();
+        session.localOfferPending = true;
+        applyMedia(session);
+    }
+    message.body = sdp::write(local);
+}
+
+void SipTransport::incomingBody(SipMessage &message) {
+    if (!iequals(message.contentType, media_description::kContentType) || message.body.empty())
+        return;
+    std::string error;
+    const auto remote = sdp::read(message.body, &error);
+    if (!remote) {
+        logWarning("ignored a session description: " + wire::printable(error));
+        message.body.clear();
+        message.contentType.clear();
+        return;
+    }
+    std::lock_guard lock(m_mediaMutex);
+    MediaSession *found = sessionFor(message);
+    if (!found)
+        return;
+    auto &session = *found;
+    // The core sees the stream's direction and whether it is encrypted; addresses, codecs and keys stay here.
+    media_description::Session seen;
+    if (!remote->cryptoKey.empty())
+        seen.encryption = MediaEncryption::SRTP;
+    const std::string forCore = media_description::write("-", 1, remote->direction, seen);
+    if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
+        message.body = forCore;
+        return; // the same description again (a retransmission, or the 200 after a 183)
+    }
+    session.remoteOrigin = remote->origin;
+    if (session.localOfferPending && session.rtp) {
+        session.localOfferPending = false;
+        useRemote(session, *remote);
+        if (!session.localKey.empty() && !remote->cryptoKey.empty()) {
+            if (!session.rtp->setKeys(session.localKey, remote->cryptoKey))
+                logWarning("the peer's SRTP keys are unusable");
+        } else if (!session.localKey.empty()) {
+            logWarning("the peer answered SRTP with plain RTP");
+        }
+    } else {
+        session.remoteOffer = *remote;
+    }
+    message.body = forCore;
+}
+
+void SipTransport::applyMedia(MediaSession &session) {
+    if (!session.rtp)
+        return;
+    session.rtp->setDirection(sends(session.local) && receives(session.remote),
+                              receives(session.local) && sends(session.remote));
+}
+
+void SipTransport::endMediaOn(const SipMessage &message) {
+    const bool ends = (message.isRequest() && (message.method == "BYE" || message.method == "CANCEL")) ||
+                      (message.isResponse() && message.method == "INVITE" && message.status >= 300);
+    if (!ends)
+        return;
+    {
+        std::lock_guard lock(m_mediaMutex);
+        const auto it = m_media.find(message.callId);
+        if (it == m_media.end() || (message.method == "INVITE" && it->second.confirmed))
+            return;
+    }
+    closeMedia(message.callId);
+}
+
+void SipTransport::closeMedia(const std::string &callId) {
+    std::lock_guard lock(m_mediaMutex);
+    const auto it = m_media.find(callId);
+    if (it == m_media.end())
+        return;
+    if (it->second.rtp) {
+        it->second.rtp->close();
+        delete it->second.rtp;
+    }
+    m_media.erase(it);
+}
+
+bool SipTransport::handleDtmfInfo(const SipMessage &request) {
+    if (request.method != "INFO" || request.contentType != kDtmfType)
+        return false;
+    std::lock_guard lock(m_mediaMutex);
+    const auto it = m_media.find(request.callId);
+    if (it == m_media.end() || !it->second.rtp || !it->second.telephoneEvents)
+        return false;
+    const auto signal = request.body.find("Signal=");
+    if (signal == std::string::npos || signal + 7 >= request.body.size())
+        return false;
+    int duration = 100;
+    if (const auto at = request.body.find("Duration="); at != std::string::npos)
+        duration = std::clamp(std::atoi(request.body.c_str() + at + 9), 40, 5000);
+    it->second.rtp->sendDtmf(request.body[signal + 7], duration);
+    // Carried in the media: answered here.
+    deliver(request.response(200, "OK"));
+    return true;
+}
+
+void SipTransport::onRemoteDtmf(const std::string &callId, char tone) {
+    SipMessage info;
+    {
+        std::lock_guard lock(m_mediaMutex);
+        const auto it = m_media.find(callId);
+        if (it == m_media.end())
+            return;
+        auto &session = it->second;
+        info = SipMessage::request("INFO", session.localContact);
+        info.vias = {SipVia{kLocalPrefix + std::to_string(++m_counter), "z9hG4bKrtp" + std::to_string(m_counter)}};
+        info.from = session.remoteUri;
+        info.fromTag = session.remoteTag;
+        info.to = session.localUri;
+        info.toTag = session.localTag;
+        info.callId = callId;
+        info.cseq = 1000000 + ++session.infoCseq;
+    }
+    info.contentType = kDtmfType;
+    info.body = std::string("Signal=") + tone + "\r\nDuration=100\r\n";
+    deliver(info);
+}
+
+bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
+    std::lock_guard lock(m_mediaMutex);
+    const auto it = m_media.find(callId);
+    if (it == m_media.end() || !it->second.rtp)
+        return false;
+    it->second.rtp->statistics(out);
+    return true;
+}
+
+} // namespace vorlane

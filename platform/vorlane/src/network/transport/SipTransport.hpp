@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "network/media/SessionDescription.hpp"
+#include "vorlane/SipMessage.hpp"
+
+class QTimer;
+class QUdpSocket;
+
+namespace vorlane {
+
+class RtpAudioSession;
+class SipEndpoint;
+struct SipMediaStatistics;
+
+namespace wire {
+struct Received;
+}
+
+// The SIP side of the real network, on its own thread: one UDP socket, the translation between the
+// core's messages and SIP on the wire (hops, contacts, session descriptions) and the RTP audio of
+// each dialog. Requests go to the registrar a REGISTER of the same domain went to, else where their
+// request URI leads; responses go back to where their request came from.
+class SipTransport final : public QObject {
+public:
+    SipTransport(QHostAddress bindAddress, quint16 port);
+    ~SipTransport() override;
+
+    // On the transport's thread.
+    bool open();
+    [[nodiscard]] quint16 localPort() const { return m_port; }
+    void attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint);
+    void detach(const std::string &endpointId);
+    void send(const SipMessage &message);
+    // Ends every call's media and forgets the endpoints.
+    void shutdown();
+
+    // Any thread.
+    bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
+
+private:
+    struct Destination {
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    // A request sent over UDP, sent again with doubling intervals until an answer comes.
+    struct Retransmission {
+        std::string text;
+        Destination to;
+        std::string callId;
+        bool invite = false;
+        int intervalMs = 0;
+        qint64 startedMs = 0, nextMs = 0;
+    };
+    // The ACK of an answered INVITE, sent again when the answer is repeated.
+    struct Acknowledgement {
+        unsigned cseq = 0;
+        std::string text;
+        Destination to;
+    };
+    struct ServerTransaction {
+        std::vector<std::string> vias;
+        Destination source;
+        std::string wireMethod; // set when the engine saw the request under another method
+    };
+    struct MediaSession {
+        RtpAudioSession *rtp = nullptr;
+        std::string endpoint;
+        unsigned long long sessionId = 0;
+        unsigned version = 0;
+        bool localOfferPending = false;
+        std::optional<sdp::RemoteAudio> remoteOffer;
+        std::string remoteOrigin;
+        MediaDirection local = MediaDirection::SendRecv;
+        MediaDirection remote = MediaDirection::SendRecv;
+        bool telephoneEvents = false;
+        bool confirmed = false;
+        std::string localKey; // SRTP master key and salt this side sends with, once asked for
+        // The dialog as this side sees it, for the requests the media itself brings (DTMF).
+        std::string localUri, localTag, remoteUri, remoteTag, localContact;
+        unsigned infoCseq = 0;
+    };
+
+    void readPending();
+    void onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port);
+    void onRequest(wire::Received &received, const QHostAddress &from, quint16 port);
+    void onResponse(wire::Received &received);
+    void deliver(const SipMessage &message);
+    void sendRequest(const SipMessage &message);
+    void sendResponse(const SipMessage &message);
+    bool write(const std::string &text, const Destination &to);
+    void retransmit();
+
+    std::optional<Destination> resolve(const std::string &uri) const;
+    std::optional<Destination> destinationOf(const SipMessage &request);
+    QHostAddress advertisedFor(const QHostAddress &peer) const;
+    std::string hostPort(const QHostAddress &peer) const;
+    std::string wireContact(const std::string &coreContact, const QHostAddress &peer);
+    std::string coreContact(const std::string &requestUri) const;
+
+    // Session descriptions and media of a dialog.
+    void outgoingBody(SipMessage &message, const QHostAddress &peer);
+    void incomingBody(SipMessage &message);
+    bool handleDtmfInfo(const SipMessage &request);
+    void trackDialog(const SipMessage &message, bool fromCore);
+    void endMediaOn(const SipMessage &message);
+    // The media session of the message's dialog, made for a first INVITE; under m_mediaMutex.
+    MediaSession *sessionFor(const SipMessage &message);
+    void useRemote(MediaSession &session, const sdp::RemoteAudio &remote);
+    void applyMedia(MediaSession &session);
+    void closeMedia(const std::string &callId);
+    void onRemoteDtmf(const std::string &callId, char tone);
+
+    const QHostAddress m_bindAddress;
+    quint16 m_port;
+    QUdpSocket *m_socket = nullptr;
+    std::string m_endpointId;
+    std::weak_ptr<SipEndpoint> m_endpoint;
+
+    std::map<std::string, Destination> m_registrars;         // lower-case domain -> where its REGISTER went
+    std::map<std::string, std::string> m_contacts;           // line token -> core contact
+    std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
+    std::deque<std::string> m_serverOrder;
+    std::map<std::string, std::string> m_clientBranches;     // branch -> endpoint
+    std::map<std::string, std::string> m_renamedBranches;    // branch -> the engine's method
+    std::deque<std::string> m_clientOrder;
+    std::map<std::string, Retransmission> m_retransmissions; // by branch
+    std::map<std::string, Acknowledgement> m_acks;           // by Call-ID
+    std::deque<std::string> m_ackOrder;
+    QTimer *m_retransmitTimer = nullptr;
+    QElapsedTimer m_clock;
+    std::map<std::string, MediaSession> m_media;             // by Call-ID
+    mutable std::mutex m_mediaMutex;                          // guards m_media's map for statistics()
+    unsigned long m_counter = 0;
+};
+
+} // namespace vorlane

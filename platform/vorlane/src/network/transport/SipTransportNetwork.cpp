@@ -1,0 +1,55 @@
+#include "network/transport/SipTransportNetwork.hpp"
+
+#include "network/transport/SipTransport.hpp"
+#include "vorlane/SipMessage.hpp"
+
+#include <QHostAddress>
+#include <QThread>
+
+namespace vorlane {
+
+SipTransportNetwork::SipTransportNetwork(const Settings &settings)
+    : m_thread(std::make_unique<QThread>())
+    , m_timeoutMs(settings.requestTimeoutMs) {
+    m_thread->setObjectName(QStringLiteral("sip-transport"));
+    QHostAddress bind(QString::fromStdString(settings.bindAddress));
+    if (bind.isNull())
+        bind = QHostAddress::AnyIPv4;
+    m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0));
+    m_transport->moveToThread(m_thread.get());
+    m_thread->start();
+    QMetaObject::invokeMethod(
+        m_transport,
+        [this] {
+            m_open = m_transport->open();
+            m_port = m_transport->localPort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+SipTransportNetwork::~SipTransportNetwork() {
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport] { delete transport; },
+                              Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void SipTransportNetwork::attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint) {
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport, endpointId, endpoint] {
+        transport->attach(endpointId, endpoint);
+    });
+}
+
+void SipTransportNetwork::detach(const std::string &endpointId) {
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport, endpointId] { transport->detach(endpointId); });
+}
+
+void SipTransportNetwork::send(const SipMessage &message) {
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport, message] { transport->send(message); });
+}
+
+bool SipTransportNetwork::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
+    return m_transport->mediaStatistics(callId, out);
+}
+
+} // namespace vorlane

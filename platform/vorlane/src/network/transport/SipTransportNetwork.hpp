@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vorlane/SipNetwork.hpp"
+
+class QThread;
+
+namespace vorlane {
+
+class SipTransport;
+
+// The network of a core that speaks SIP over UDP with the world: the transport runs on a thread of
+// its own and hands what arrives to the core's endpoint, which queues it for iterate().
+class SipTransportNetwork final : public SipNetwork {
+public:
+    struct Settings {
+        std::string bindAddress = "0.0.0.0";
+        int port = 0; // 0: any free port
+        int requestTimeoutMs = 5000;
+    };
+
+    explicit SipTransportNetwork(const Settings &settings);
+    ~SipTransportNetwork() override;
+    SipTransportNetwork(const SipTransportNetwork &) = delete;
+    SipTransportNetwork &operator=(const SipTransportNetwork &) = delete;
+
+    // False when the port could not be opened; the network then carries nothing.
+    [[nodiscard]] bool isOpen() const { return m_open; }
+    [[nodiscard]] int localPort() const { return m_port; }
+
+    void attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint) override;
+    void detach(const std::string &endpointId) override;
+    void send(const SipMessage &message) override;
+    [[nodiscard]] int requestTimeoutMs() const override { return m_timeoutMs; }
+    bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    SipTransport *m_transport = nullptr;
+    bool m_open = false;
+    int m_port = 0;
+    int m_timeoutMs = 5000;
+};
+
+} // namespace vorlane

@@ -1,0 +1,211 @@
+#include "KamailioServer.hpp"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUdpSocket>
+
+namespace {
+
+// The script's string literals take only what a test name may hold.
+bool plain(const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return pattern.match(text).hasMatch();
+}
+
+QString modulesFolder() {
+    for (const char *folder : {"/usr/lib/x86_64-linux-gnu/kamailio/modules", "/usr/lib/aarch64-linux-gnu/kamailio/modules",
+                               "/usr/lib/kamailio/modules"})
+        if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/tm.so")))
+            return QString::fromLatin1(folder);
+    return QStringLiteral("/usr/lib/kamailio/modules");
+}
+
+} // namespace
+
+KamailioServer::~KamailioServer() {
+    stop();
+}
+
+quint16 KamailioServer::freeUdpPort() {
+    QUdpSocket socket;
+    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
+}
+
+void KamailioServer::addUser(const QString &user, const QString &password) {
+    m_users.insert(user, password);
+}
+
+void KamailioServer::addStaticUser(const QString &user, quint16 port) {
+    m_static.insert(user, port);
+}
+
+QString KamailioServer::serverUri() const {
+    return QStringLiteral("sip:127.0.0.1:%1").arg(m_port);
+}
+
+QString KamailioServer::output() const {
+    QFile file(m_dir.filePath(QStringLiteral("kamailio.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+QString KamailioServer::configuration() const {
+    QString users;
+    for (auto it = m_users.begin(); it != m_users.end(); ++it)
+        users += QStringLiteral("    if ($au == \"%1\") $var(password) = \"%2\";\n").arg(it.key(), it.value());
+    QString fixed;
+    for (auto it = m_static.begin(); it != m_static.end(); ++it)
+        fixed += QStringLiteral("    if ($rU == \"%1\") { $ru = \"sip:%1@127.0.0.1:%2\"; t_relay(); exit; }\n")
+                     .arg(it.key())
+                     .arg(it.value());
+    return QString::fromUtf8(R"cfg(#!KAMAILIO
+debug=1
+log_stderror=yes
+memdbg=5
+memlog=5
+children=1
+auto_aliases=no
+listen=udp:127.0.0.1:%1
+alias="%2"
+mpath="%3"
+loadmodule "kex.so"
+loadmodule "tm.so"
+loadmodule "sl.so"
+loadmodule "rr.so"
+loadmodule "pv.so"
+loadmodule "maxfwd.so"
+loadmodule "usrloc.so"
+loadmodule "registrar.so"
+loadmodule "textops.so"
+loadmodule "siputils.so"
+loadmodule "auth.so"
+modparam("usrloc", "db_mode", 0)
+modparam("registrar", "min_expires", 1)
+modparam("auth", "qop", "")
+
+request_route {
+    if (!mf_process_maxfwd_header("10")) {
+        sl_send_reply("483", "Too Many Hops");
+        exit;
+    }
+    if (has_totag()) {
+        loose_route();
+        t_relay();
+        exit;
+    }
+    if (is_method("CANCEL")) {
+        if (t_check_trans())
+            t_relay();
+        exit;
+    }
+    t_check_trans();
+    if (is_method("REGISTER")) {
+        route(AUTH);
+        if (!save("location"))
+            sl_reply_error();
+        exit;
+    }
+%4
+    if (!lookup("location")) {
+        sl_send_reply("480", "Temporarily Unavailable");
+        exit;
+    }
+    t_relay();
+}
+
+route[AUTH] {
+    $var(password) = "";
+%5
+    if ($au == $null) {
+        www_challenge("$td", "0");
+        exit;
+    }
+    if ($var(password) == "") {
+        sl_send_reply("403", "Forbidden");
+        exit;
+    }
+    $var(rc) = pv_www_authenticate("$td", "$var(password)", "0");
+    if ($var(rc) > 0)
+        return;
+    if ($var(rc) == -2 || $var(rc) == -3) {
+        sl_send_reply("403", "Forbidden");
+        exit;
+    }
+    www_challenge("$td", "0");
+    exit;
+}
+)cfg")
+        .arg(m_port)
+        .arg(QLatin1String(kDomain), modulesFolder(), fixed, users);
+}
+
+bool KamailioServer::start() {
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    for (auto it = m_users.begin(); it != m_users.end(); ++it)
+        if (!plain(it.key()) || !plain(it.value())) {
+            m_error = QStringLiteral("user names and passwords are plain words here");
+            return false;
+        }
+    m_port = freeUdpPort();
+    const QString config = m_dir.filePath(QStringLiteral("kamailio.cfg"));
+    {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("cannot write the configuration");
+            return false;
+        }
+        file.write(configuration().toUtf8());
+    }
+    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("kamailio.log")));
+    m_process.start(QStringLiteral("kamailio"),
+                    {QStringLiteral("-f"), config, QStringLiteral("-DD"), QStringLiteral("-E"), QStringLiteral("-m"),
+                     QStringLiteral("16"), QStringLiteral("-M"), QStringLiteral("4"), QStringLiteral("-Y"), m_dir.path(),
+                     QStringLiteral("-P"), m_dir.filePath(QStringLiteral("kamailio.pid")), QStringLiteral("-w"),
+                     m_dir.path()});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("kamailio is not installed");
+        return false;
+    }
+    // Ready once it answers an OPTIONS on its port.
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    const QByteArray options = QStringLiteral("OPTIONS sip:127.0.0.1:%1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe%3\r\n"
+                                              "Max-Forwards: 0\r\nFrom: <sip:probe@127.0.0.1>;tag=p\r\n"
+                                              "To: <sip:127.0.0.1:%1>\r\nCall-ID: probe%3\r\nCSeq: 1 OPTIONS\r\n"
+                                              "Content-Length: 0\r\n\r\n")
+                                   .arg(m_port)
+                                   .arg(probe.localPort())
+                                   .arg(QDateTime::currentMSecsSinceEpoch())
+                                   .toUtf8();
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        if (m_process.state() != QProcess::Running) {
+            m_error = QStringLiteral("kamailio stopped: ") + output();
+            return false;
+        }
+        probe.writeDatagram(options, QHostAddress::LocalHost, m_port);
+        if (probe.waitForReadyRead(200))
+            return true;
+    }
+    m_error = QStringLiteral("kamailio did not answer: ") + output();
+    return false;
+}
+
+void KamailioServer::stop() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Debian's kamailio for one test, as registrar and proxy of one domain on a free UDP port of
+// 127.0.0.1: digest authentication of REGISTER against the users the test adds (a wrong password
+// gets 403), bindings kept in memory for as little as a second, calls routed to the registered devices or to fixed addresses,
+// requests inside a dialog relayed to their request URI. Stopped with the object.
+class KamailioServer {
+public:
+    static constexpr const char *kDomain = "tolvar.test";
+
+    KamailioServer() = default;
+    ~KamailioServer();
+    KamailioServer(const KamailioServer &) = delete;
+    KamailioServer &operator=(const KamailioServer &) = delete;
+
+    // Before start(): a user with a password, and a user reached at a fixed port of 127.0.0.1.
+    void addUser(const QString &user, const QString &password);
+    void addStaticUser(const QString &user, quint16 port);
+    // Writes the configuration and starts the server; false with `error()` when kamailio fails.
+    bool start();
+    void stop();
+
+    [[nodiscard]] quint16 port() const { return m_port; }
+    // "sip:127.0.0.1:<port>", the account's server address.
+    [[nodiscard]] QString serverUri() const;
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QString output() const;
+
+    // A free UDP port of 127.0.0.1.
+    [[nodiscard]] static quint16 freeUdpPort();
+
+private:
+    QString configuration() const;
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QMap<QString, QString> m_users;
+    QMap<QString, quint16> m_static;
+    quint16 m_port = 0;
+    QString m_error;
+};

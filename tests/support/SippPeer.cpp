@@ -1,0 +1,93 @@
+#include "SippPeer.hpp"
+
+#include "support/KamailioServer.hpp"
+#include "support/TestBuildPaths.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+SippPeer::~SippPeer() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+QString SippPeer::scenarioPath(const QString &name) {
+    return QStringLiteral(TOLVAR_SOURCE_DIR "/tests/support/sipp/") + name + QStringLiteral(".xml");
+}
+
+bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    m_port = KamailioServer::freeUdpPort();
+    const quint16 mediaPort = KamailioServer::freeUdpPort();
+    QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                          QStringLiteral("-mi"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
+                          QStringLiteral("-mp"), QString::number(mediaPort), QStringLiteral("-rtp_echo"),
+                          QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-nostdin"),
+                          QStringLiteral("-timeout"), QStringLiteral("30s"), QStringLiteral("-trace_err"),
+                          QStringLiteral("-trace_msg")};
+    if (!service.isEmpty())
+        arguments << QStringLiteral("-s") << service;
+    if (!remote.isEmpty())
+        arguments << remote;
+    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));
+    m_process.start(QStringLiteral("sipp"), arguments);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("sipp is not installed");
+        return false;
+    }
+    return true;
+}
+
+bool SippPeer::hasFinished() {
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.waitForFinished(0);
+    return m_process.state() == QProcess::NotRunning;
+}
+
+bool SippPeer::passed() const {
+    return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit &&
+           m_process.exitCode() == 0;
+}
+
+QString SippPeer::output() const {
+    QString text;
+    const QDir dir(m_dir.path());
+    for (const QString &name : dir.entryList({QStringLiteral("*.out"), QStringLiteral("*_errors.log"),
+                                              QStringLiteral("*_messages.log")},
+                                             QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QStringLiteral("--- ") + name + QLatin1Char('\n') + QString::fromLocal8Bit(file.readAll().right(6000));
+    }
+    return text;
+}
+
+quint16 SippPeer::firstOfferedMediaPort() const {
+    const QDir dir(m_dir.path());
+    for (const QString &name : dir.entryList({QStringLiteral("*_messages.log")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLocal8Bit(file.readAll());
+        // Entries read "UDP message received" or "UDP message sent"; the first received one with a body.
+        for (const QString &entry : text.split(QStringLiteral("-----------------------------------------------"))) {
+            if (!entry.contains(QStringLiteral("message received")))
+                continue;
+            const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)")).match(entry);
+            if (match.hasMatch())
+                return quint16(match.captured(1).toUInt());
+        }
+    }
+    return 0;
+}

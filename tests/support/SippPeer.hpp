@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// SIPp playing the remote party of one call from a scenario of tests/support/sipp, in a temporary
+// folder on free ports of 127.0.0.1, echoing the RTP it receives. Stopped with the object.
+class SippPeer {
+public:
+    SippPeer() = default;
+    ~SippPeer();
+    SippPeer(const SippPeer &) = delete;
+    SippPeer &operator=(const SippPeer &) = delete;
+
+    // Answers calls (`remote` empty) or places them to `remote` ("127.0.0.1:<port>"), with the
+    // scenario's `[field0]` set to `service` (the called user). False with `error()` when SIPp fails.
+    bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
+    // Whether SIPp ended, without waiting; a test iterating its core polls it.
+    bool hasFinished();
+    // Whether the scenario passed to its end.
+    [[nodiscard]] bool passed() const;
+    [[nodiscard]] quint16 port() const { return m_port; }
+    [[nodiscard]] QString error() const { return m_error; }
+    // SIPp's output and error log, for a failure message.
+    [[nodiscard]] QString output() const;
+    // The RTP port of the first session description SIPp received (the other party's).
+    [[nodiscard]] quint16 firstOfferedMediaPort() const;
+
+    [[nodiscard]] static QString scenarioPath(const QString &name);
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
