@@ -21,11 +21,13 @@ class DefaultTranslatorCore;
 class SettingsCore;
 class CoreModel;
 class CliModel;
+class RequestDialog;
 class EventCountNotifier;
 class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
+class CallHistoryList;
 class AccountCore;
 namespace vorlane {
 class AuthInfo;
@@ -104,6 +106,8 @@ public:
     [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
     void setAccountList(const QSharedPointer<AccountList> &list);
     void connectAccountList();
+    [[nodiscard]] QSharedPointer<CallHistoryList> getCallHistoryList() const { return m_callHistoryList; }
+    void setCallHistoryList(const QSharedPointer<CallHistoryList> &list);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -164,6 +168,8 @@ private:
     void onWindowCreated(QObject *object, const QUrl &url);
     void onReceivedMessage(quint32 instanceId, const QByteArray &message);
     void showMainWindow();
+    // Shows the request in the main window's confirmation popup (once the window exists).
+    void showRequestDialog(RequestDialog *request);
     void onRestartCoreRequested();
     void connectCoreModel();
     // Presence of the accounts: Busy during calls, Online after; Away while no window is active.
@@ -203,6 +209,7 @@ private:
     bool m_isRestarting = false;
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
+    QSharedPointer<CallHistoryList> m_callHistoryList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;

@@ -20,6 +20,7 @@
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 
 class QJsonArray;
@@ -215,6 +216,29 @@ public:
     // The teammates as last loaded, system accounts included.
     [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
 
+    // --- Open conversation and its history (messaging/TolvarServiceConversations.cpp,
+    // messaging/TolvarServiceMessages.cpp) ---
+    // A room id as JSON: the integer for a canonical decimal text from 1 to 2^53 - 1, else null.
+    [[nodiscard]] static QJsonValue roomIdValue(const QString &text);
+    // The distinct trimmed id texts of a list, without empty ones and `self`, in first-seen order.
+    [[nodiscard]] static QStringList memberIds(const QVariant &list, const QString &self);
+    // The key of one message of one conversation: channel, target length, target and id.
+    [[nodiscard]] static QString messageKey(const QString &messageId, const QString &target, bool sms);
+    // The ids a mark-as-read result confirms: only when it names the channel and target and every id
+    // it lists was sent; anything else confirms nothing.
+    [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,
+                                                     const QString &target, const QJsonArray &sent);
+    // Merges one SMS message into the cache.
+    void mergeMessage(const QVariantMap &message);
+    [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_smsCache.statusFloor(id); }
+    // The SMS list of a phone built from server rows and the cache.
+    [[nodiscard]] QVariantList messageRows(const QVariantList &rows, const QString &phone) const;
+    // The rows of one loaded SMS page as they are published: oldest first, phones normalised, merged
+    // with the cache.
+    [[nodiscard]] QVariantList smsPage(const QJsonArray &list, const QString &phone) const;
+    [[nodiscard]] bool isConversationVisible() const { return m_conversationVisible; }
+    [[nodiscard]] bool isReadMarkInFlight() const { return m_readMarkInFlight; }
+
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
     [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs);
@@ -363,14 +387,21 @@ private:
     void dropAwaitedSms() {}
     [[nodiscard]] QVariantMap presenceFields(const QString &, bool) const;
     void refreshConversationVisibility(bool, const QVariantList &, int, int) {}
-    void loadMessages() {}
+    void restorePendingTeamMessage() {}
+    void refreshNotificationSetting() {}
+    void loadMessages();
+    void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
+    void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,
+                           int start, QVariantList kept);
+    void applyReadMarks(quint32 loadGeneration, const QString &target, bool sms, const QJsonArray &sent,
+                        const QJsonValue &result);
     void refreshPresence() {}
     void expireTyping() {}
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
     void clearToastIdentity(bool) {}
     void resetConversationState();
     void abortAttachmentDownload() {}
-    void resetMessageState() {}
+    void resetMessageState();
     void stopSocketHealth();
     void dropPendingCalls();
     void setRestoreDisabled();
@@ -407,6 +438,14 @@ private:
     QString m_loginCodeEmail;
     qint64 m_loginCodeDeadline = 0;
     bool m_conversationVisible = false;
+    // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
+    quint32 m_loadGeneration = 0;
+    // Advanced whenever the pending team message is replaced.
+    quint32 m_pendingMessageGeneration = 0;
+    bool m_readMarkInFlight = false;
+    // Message keys of the read marks the server confirmed while signed in.
+    QSet<QString> m_confirmedReadMarks;
+    SmsMessageCache m_smsCache;
     // One JSON-RPC call awaiting its reply.
     struct PendingCall {
         RpcCompletion done;

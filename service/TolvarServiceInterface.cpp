@@ -4,14 +4,7 @@
 
 void TolvarService::conversationAction(const QVariantList &, const QString &, bool) {}
 void TolvarService::retryPendingTeamMessage() {}
-void TolvarService::openRoom(const QString &, const QString &) {}
-void TolvarService::openPerson(const QString &, const QString &) {}
 void TolvarService::createGroup(const QVariantList &) {}
-void TolvarService::openSms(const QString &) {}
-QString TolvarService::smsNumberForAddress(const QString &) const {
-    return QString();
-}
-void TolvarService::startSmsFromCall(const QString &) {}
 void TolvarService::sendMessage(const QString &, const QString &, const QVariantList &, const QVariantList &) {}
 QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
     return {};
@@ -34,15 +27,11 @@ QUrl TolvarService::voiceRecordingFile() {
     return QUrl();
 }
 void TolvarService::discardVoiceRecording(const QUrl &) {}
-void TolvarService::markDisplayed(const QVariantList &) {}
 void TolvarService::notifyTyping() {}
 void TolvarService::setNotificationsMuted(bool) {}
 void TolvarService::loadGroupDetails() {}
 void TolvarService::renameGroup(const QString &) {}
 void TolvarService::updateGroupMembers(const QVariantList &) {}
-void TolvarService::setConversationVisible(bool visible) {
-    m_conversationVisible = visible;
-}
 QVariantList TolvarService::attachmentLinks(const QVariant &) const {
     return {};
 }
@@ -55,12 +44,6 @@ QString TolvarService::attachmentName(const QUrl &) const {
 void TolvarService::openAttachment(const QUrl &) {}
 void TolvarService::requestAttachmentSave(const QUrl &) {}
 void TolvarService::saveAttachment(const QUrl &, const QUrl &) {}
-QString TolvarService::roomTitle(const QVariantMap &) const {
-    return QString();
-}
-QString TolvarService::personName(const QVariant &) const {
-    return QString();
-}
 void TolvarService::refreshTemplates(const QString &) {}
 void TolvarService::moreTemplates() {}
 void TolvarService::loadTemplate(const QString &) {}

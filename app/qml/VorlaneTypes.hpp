@@ -16,6 +16,10 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryGui.hpp"
+#include "core/history/CallHistoryList.hpp"
+#include "core/history/CallHistoryProxy.hpp"
 #include "core/login/LoginPage.hpp"
 #include "core/phonenumber/PhoneNumber.hpp"
 #include "core/phonenumber/PhoneNumberProxy.hpp"
@@ -193,6 +197,31 @@ public:
     static RegisterPage *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
         return RegisterPage::create(qmlEngine, jsEngine);
     }
+};
+
+struct CallHistoryCoreType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryCore)
+    QML_ANONYMOUS
+};
+
+struct CallHistoryGuiType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryGui)
+    QML_NAMED_ELEMENT(CallHistoryGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct CallHistoryListType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryList)
+    QML_ANONYMOUS
+};
+
+struct CallHistoryProxyType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryProxy)
+    QML_NAMED_ELEMENT(CallHistoryProxy)
 };
 
 namespace VorlaneEnumsType {

@@ -81,7 +81,7 @@ TestCase {
     }
 
     function test_placeholderResults() {
-        compare(Tolvar.smsNumberForAddress("sip:+15550100@sip.zarnith.example"), "")
+        compare(Tolvar.smsNumberForAddress("sip:+15550100@sip.zarnith.example"), "15550100")
         compare(Tolvar.canReact({}), false)
         compare(Tolvar.conversationDeletePending(), false)
         compare(Tolvar.receiptStatus(3, false), "Read")

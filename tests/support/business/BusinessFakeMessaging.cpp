@@ -18,7 +18,8 @@ QString BusinessFakeMessaging::Frame::method() const {
 BusinessFakeMessaging::BusinessFakeMessaging(const QString &host, QObject *parent)
     : QObject(parent)
     , m_host(host.toLower())
-    , m_server(QStringLiteral("fake messaging"), QWebSocketServer::NonSecureMode) {
+    , m_server(QStringLiteral("fake messaging"), QWebSocketServer::NonSecureMode)
+    , m_history(host) {
     connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket *client = m_server.nextPendingConnection()) {
             client->setParent(this);
@@ -121,6 +122,7 @@ void BusinessFakeMessaging::reset() {
     m_refused = 0;
     m_hold = false;
     m_refuse = false;
+    m_history.reset();
 }
 
 QStringList BusinessFakeMessaging::calls() const {
@@ -144,6 +146,8 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
     std::optional<QJsonObject> members;
     if (const auto answer = m_methods.constFind(method); answer != m_methods.constEnd()) {
         members = (*answer)(params);
+    } else if (std::optional<QJsonObject> answer = m_history.answer(method, params)) {
+        members = std::move(answer);
     } else {
         QFile fixture(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/%1/rpc/%2.json").arg(m_host, method));
         if (!method.contains(QLatin1Char('/')) && !method.contains(QLatin1String("..")) &&

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "support/HttpResponder.hpp"
+#include "support/business/BusinessFakeChatHistory.hpp"
 
 class QTcpSocket;
 class QWebSocket;
@@ -59,6 +60,8 @@ public:
     // Any text frame to every open connection.
     void send(const QString &text);
     void reset();
+    // The histories, read marks and created rooms answered unless a method of the table answers first.
+    [[nodiscard]] BusinessFakeChatHistory &history() { return m_history; }
 
     [[nodiscard]] QList<Frame> frames() const { return m_frames; }
     // The calls received, method names in arrival order.
@@ -80,6 +83,7 @@ private:
     QString m_host;
     QWebSocketServer m_server;
     QHash<QString, Method> m_methods;
+    BusinessFakeChatHistory m_history;
     QSet<QString> m_withheld;
     QList<QPointer<QTcpSocket>> m_transports;
     QList<QPointer<QWebSocket>> m_clients;

@@ -1,0 +1,153 @@
+#include "support/business/BusinessFakeChatHistory.hpp"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include "support/TestBuildPaths.hpp"
+
+namespace {
+const QString kTeam = QStringLiteral("team");
+const QString kSms = QStringLiteral("sms");
+
+QString idText(const QJsonValue &value) {
+    return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+QJsonObject error(int code, const QString &message) {
+    return {
+        {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
+}
+
+// A target names a fixture file: letters, digits, "-" and "_" only.
+bool isTargetName(const QString &target) {
+    static const QRegularExpression name(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    return name.match(target).hasMatch();
+}
+} // namespace
+
+BusinessFakeChatHistory::BusinessFakeChatHistory(const QString &host)
+    : m_host(host.toLower()) {}
+
+std::optional<QJsonObject> BusinessFakeChatHistory::answer(const QString &method, const QJsonArray &params) {
+    if (method == QLatin1String("getChatMessagesV2"))
+        return page(kTeam, params);
+    if (method == QLatin1String("getSmsMessagesV2"))
+        return page(kSms, params);
+    if (method == QLatin1String("markChatMessagesReadV2"))
+        return markRead(kTeam, params);
+    if (method == QLatin1String("markSmsMessagesReadV2"))
+        return markRead(kSms, params);
+    if (method == QLatin1String("createChatGroup"))
+        return createRoom(params);
+    if (method == QLatin1String("getAllRooms") && !m_createdRooms.isEmpty()) {
+        QJsonArray rooms = fixture(QStringLiteral("getAllRooms.json")).toArray();
+        for (const QJsonValue &room : std::as_const(m_createdRooms))
+            rooms.append(room);
+        return QJsonObject{{QStringLiteral("result"), rooms}};
+    }
+    return std::nullopt;
+}
+
+void BusinessFakeChatHistory::setHistory(const QString &channel, const QString &target, const QJsonArray &rows) {
+    m_histories.insert(channel + QLatin1Char(':') + target, rows);
+}
+
+QJsonArray BusinessFakeChatHistory::history(const QString &channel, const QString &target) {
+    return rows(channel, target);
+}
+
+void BusinessFakeChatHistory::reset() {
+    m_histories.clear();
+    m_createdRooms = QJsonArray();
+    m_readMarkAnswer = ReadMarkAnswer::Confirm;
+}
+
+QJsonArray &BusinessFakeChatHistory::rows(const QString &channel, const QString &target) {
+    const QString key = channel + QLatin1Char(':') + target;
+    auto found = m_histories.find(key);
+    if (found == m_histories.end()) {
+        const QString method =
+            channel == kSms ? QStringLiteral("getSmsMessagesV2") : QStringLiteral("getChatMessagesV2");
+        found =
+            m_histories.insert(key, fixture(method + QLatin1Char('/') + target + QStringLiteral(".json")).toArray());
+    }
+    return *found;
+}
+
+QJsonObject BusinessFakeChatHistory::page(const QString &channel, const QJsonArray &params) {
+    const QString target = idText(params.at(0));
+    if (!isTargetName(target))
+        return error(-32602, QStringLiteral("Unknown conversation"));
+    const QJsonArray all = rows(channel, target);
+    const int offset = std::max(0, params.at(1).toInt());
+    QJsonArray list;
+    for (qsizetype i = offset; i < all.size(); ++i)
+        list.append(all.at(i));
+    return {
+        {QStringLiteral("result"), QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("total"), all.size()}}}};
+}
+
+QJsonObject BusinessFakeChatHistory::markRead(const QString &channel, const QJsonArray &params) {
+    const QString target = idText(params.at(0));
+    const QJsonArray ids = params.at(1).toArray();
+    if (!isTargetName(target) || ids.isEmpty())
+        return error(-32602, QStringLiteral("Invalid read mark"));
+
+    QJsonArray &history = rows(channel, target);
+    for (QJsonValueRef entry : history) {
+        QJsonObject row = entry.toObject();
+        if (!ids.contains(QJsonValue(idText(row.value(QStringLiteral("id"))))))
+            continue;
+        row.insert(QStringLiteral("unread"), false);
+        if (channel == kTeam)
+            row.insert(QStringLiteral("status"), 3);
+        entry = row;
+    }
+
+    QJsonObject confirmation{
+        {QStringLiteral("channel"), channel}, {QStringLiteral("target"), target}, {QStringLiteral("readIds"), ids}};
+    switch (m_readMarkAnswer) {
+    case ReadMarkAnswer::Confirm:
+        break;
+    case ReadMarkAnswer::ExtraId: {
+        QJsonArray more = ids;
+        more.append(QStringLiteral("not-sent"));
+        confirmation.insert(QStringLiteral("readIds"), more);
+        break;
+    }
+    case ReadMarkAnswer::OtherTarget:
+        confirmation.insert(QStringLiteral("target"), target + QLatin1Char('0'));
+        break;
+    case ReadMarkAnswer::OtherChannel:
+        confirmation.insert(QStringLiteral("channel"), channel == kTeam ? kSms : kTeam);
+        break;
+    }
+    return {{QStringLiteral("result"), confirmation}};
+}
+
+QJsonObject BusinessFakeChatHistory::createRoom(const QJsonArray &params) {
+    const QString teammate = idText(params.at(0));
+    if (teammate.isEmpty())
+        return error(-32602, QStringLiteral("Invalid teammate"));
+    bool numeric = false;
+    const qint64 number = teammate.toLongLong(&numeric);
+    const QJsonObject room{
+        {QStringLiteral("id"), kFirstCreatedRoom + m_createdRooms.size()},
+        {QStringLiteral("name"), QString()},
+        {QStringLiteral("roomType"), 0},
+        {QStringLiteral("users"), QJsonArray{kCurrentUser, numeric ? QJsonValue(number) : QJsonValue(teammate)}},
+        {QStringLiteral("latest"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("unreadCount"), 0}};
+    m_createdRooms.append(room);
+    return {{QStringLiteral("result"), room}};
+}
+
+QJsonValue BusinessFakeChatHistory::fixture(const QString &path) const {
+    QFile file(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/%1/rpc/%2").arg(m_host, path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonValue();
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}

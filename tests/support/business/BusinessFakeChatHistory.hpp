@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// The conversations of the fake messaging host: team-room and SMS histories read from the fixtures
+// tests/data/business/<host>/rpc/getChatMessagesV2/<room>.json and .../getSmsMessagesV2/<phone>.json
+// (an array of rows, newest first as the server sends them), read marks confirmed from the request,
+// and direct rooms created on request and listed with the fixture's rooms.
+class BusinessFakeChatHistory {
+public:
+    // How a read mark is answered: confirmed as asked, or wrongly.
+    enum class ReadMarkAnswer { Confirm, ExtraId, OtherTarget, OtherChannel };
+    // The messaging id of the demo account, a member of every room it creates.
+    static constexpr int kCurrentUser = 17;
+    // The id of the first room created.
+    static constexpr int kFirstCreatedRoom = 900;
+
+    explicit BusinessFakeChatHistory(const QString &host);
+
+    // The reply members of a call this class answers; none for other methods.
+    [[nodiscard]] std::optional<QJsonObject> answer(const QString &method, const QJsonArray &params);
+    void setReadMarkAnswer(ReadMarkAnswer answer) { m_readMarkAnswer = answer; }
+    // Replaces the history of a room ("team") or a phone ("sms").
+    void setHistory(const QString &channel, const QString &target, const QJsonArray &rows);
+    [[nodiscard]] QJsonArray history(const QString &channel, const QString &target);
+    [[nodiscard]] QJsonArray createdRooms() const { return m_createdRooms; }
+    void reset();
+
+private:
+    [[nodiscard]] QJsonArray &rows(const QString &channel, const QString &target);
+    [[nodiscard]] QJsonObject page(const QString &channel, const QJsonArray &params);
+    [[nodiscard]] QJsonObject markRead(const QString &channel, const QJsonArray &params);
+    [[nodiscard]] QJsonObject createRoom(const QJsonArray &params);
+    [[nodiscard]] QJsonValue fixture(const QString &path) const;
+
+    QString m_host;
+    // Histories by channel and target, loaded from the fixtures on first use.
+    QHash<QString, QJsonArray> m_histories;
+    QJsonArray m_createdRooms;
+    ReadMarkAnswer m_readMarkAnswer = ReadMarkAnswer::Confirm;
+};

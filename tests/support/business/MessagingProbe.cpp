@@ -1,0 +1,41 @@
+#include "support/business/MessagingProbe.hpp"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include "service/TolvarService.hpp"
+#include "support/business/BusinessFakeMessaging.hpp"
+
+namespace MessagingProbe {
+
+bool settle(TolvarService &service) {
+    bool done = false;
+    service.rpc(
+        QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
+    return QTest::qWaitFor([&done] { return done; }, 20000);
+}
+
+QStringList column(const QVariantList &rows, const char *key) {
+    QStringList values;
+    for (const QVariant &row : rows)
+        values.append(row.toMap().value(QLatin1String(key)).toString());
+    return values;
+}
+
+QList<QJsonArray> calls(const BusinessFakeMessaging &messaging, const QString &method) {
+    QList<QJsonArray> params;
+    for (const BusinessFakeMessaging::Frame &frame : messaging.frames())
+        if (frame.incoming && frame.method() == method)
+            params.append(frame.object().value(QLatin1String("params")).toArray());
+    return params;
+}
+
+QStringList callIds(const BusinessFakeMessaging &messaging, const QString &method) {
+    QStringList ids;
+    for (const BusinessFakeMessaging::Frame &frame : messaging.frames())
+        if (frame.incoming && frame.method() == method)
+            ids.append(frame.object().value(QLatin1String("id")).toString());
+    return ids;
+}
+
+} // namespace MessagingProbe

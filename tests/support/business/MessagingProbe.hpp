@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+class BusinessFakeMessaging;
+class TolvarService;
+
+// Reading what a messaging test needs of the service and the fake's socket.
+namespace MessagingProbe {
+// Waits until the service has handled every reply sent before: one more call, answered in order.
+[[nodiscard]] bool settle(TolvarService &service);
+// The text of one key in every row.
+[[nodiscard]] QStringList column(const QVariantList &rows, const char *key);
+// The params, and the request ids, of every call of the method the fake received so far.
+[[nodiscard]] QList<QJsonArray> calls(const BusinessFakeMessaging &messaging, const QString &method);
+[[nodiscard]] QStringList callIds(const BusinessFakeMessaging &messaging, const QString &method);
+} // namespace MessagingProbe
