@@ -3,6 +3,9 @@
 #include <QtQml/qqml.h>
 
 #include "core/account/AccountCore.hpp"
+#include "core/account/AccountDeviceCore.hpp"
+#include "core/account/AccountDeviceGui.hpp"
+#include "core/account/AccountDeviceProxy.hpp"
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/account/AccountProxy.hpp"
@@ -26,6 +29,10 @@
 #include "core/history/CallHistoryGui.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
+#include "core/login/LoginPage.hpp"
+#include "core/phonenumber/PhoneNumber.hpp"
+#include "core/phonenumber/PhoneNumberProxy.hpp"
+#include "core/register/RegisterPage.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
@@ -223,6 +230,62 @@ struct VideoSourceDescriptorGuiType {
     QML_FOREIGN(VideoSourceDescriptorGui)
     QML_NAMED_ELEMENT(VideoSourceDescriptorGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountDeviceCoreType {
+    Q_GADGET
+    QML_FOREIGN(AccountDeviceCore)
+    QML_NAMED_ELEMENT(AccountDeviceCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountDeviceGuiType {
+    Q_GADGET
+    QML_FOREIGN(AccountDeviceGui)
+    QML_NAMED_ELEMENT(AccountDeviceGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct AccountDeviceProxyType {
+    Q_GADGET
+    QML_FOREIGN(AccountDeviceProxy)
+    QML_NAMED_ELEMENT(AccountDeviceProxy)
+};
+
+struct PhoneNumberType {
+    Q_GADGET
+    QML_FOREIGN(PhoneNumber)
+    QML_NAMED_ELEMENT(PhoneNumber)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct PhoneNumberProxyType {
+    Q_GADGET
+    QML_FOREIGN(PhoneNumberProxy)
+    QML_NAMED_ELEMENT(PhoneNumberProxy)
+};
+
+// One program-owned instance each, whatever engine asks.
+struct LoginPageCppType {
+    Q_GADGET
+    QML_FOREIGN(LoginPage)
+    QML_NAMED_ELEMENT(LoginPageCpp)
+    QML_SINGLETON
+public:
+    static LoginPage *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+        return LoginPage::create(qmlEngine, jsEngine);
+    }
+};
+
+struct RegisterPageCppType {
+    Q_GADGET
+    QML_FOREIGN(RegisterPage)
+    QML_NAMED_ELEMENT(RegisterPageCpp)
+    QML_SINGLETON
+public:
+    static RegisterPage *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+        return RegisterPage::create(qmlEngine, jsEngine);
+    }
 };
 
 struct CallHistoryCoreType {

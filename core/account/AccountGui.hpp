@@ -19,6 +19,7 @@ public:
     ~AccountGui() override;
 
     [[nodiscard]] AccountCore *getCore() const;
+    [[nodiscard]] const QSharedPointer<AccountCore> &getSharedCore() const { return m_core; }
 
 private:
     QSharedPointer<AccountCore> m_core;

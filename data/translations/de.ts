@@ -823,6 +823,20 @@
     </message>
 </context>
 <context>
+    <name>AccountDeviceList</name>
+    <message>
+        <source>manage_account_no_device_found_error_message</source>
+        <translation>Fehler beim Abrufen der Geräte : %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <source>default_account_connection_state_error_toast</source>
+        <translation>Fehler bei der Verbindung</translation>
+    </message>
+</context>
+<context>
     <name>CliModel</name>
     <message>
         <source>info_popup_error_title</source>

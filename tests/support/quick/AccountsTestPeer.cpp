@@ -1,5 +1,6 @@
 #include "support/quick/AccountsTestPeer.hpp"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -12,6 +13,7 @@
 #include "core/account/AccountList.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "framework/file/Paths.hpp"
+#include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -19,6 +21,8 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
@@ -255,4 +259,71 @@ bool AccountsTestPeer::mainWindowActive() const {
 void AccountsTestPeer::showRegistrationState(AccountGui *account, int state) {
     if (account && account->getCore())
         account->getCore()->onRegistrationStateChanged(nullptr, vorlane::RegistrationState(state), "shown");
+}
+
+void AccountsTestPeer::serveAccounts() {
+    static constexpr const char *host = "subscribe.accounts.test";
+    vorlane::Switchboard::instance().addAccountService(host, kDomain);
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "countOpenedPage");
+    runOnLibrary([](const std::shared_ptr<vorlane::Core> &core) {
+        core->getConfig()->setString("account_creator", "url", std::string("https://") + host + "/api/");
+    });
+}
+
+void AccountsTestPeer::countOpenedPage(const QUrl &) {
+    ++m_openedPages;
+}
+
+int AccountsTestPeer::accountServiceRequests(int type) const {
+    return vorlane::Switchboard::instance().getAccountServiceRequestCount(type);
+}
+
+void AccountsTestPeer::setSmsValidationEnabled(bool enabled) {
+    vorlane::Switchboard::instance().setSmsValidationEnabled(enabled);
+}
+
+QString AccountsTestPeer::lastLinkingCode() const {
+    return QString::fromStdString(vorlane::Switchboard::instance().getLastLinkingCode());
+}
+
+void AccountsTestPeer::peerRegistersAs(const QString &user) {
+    m_peer->core()->setUserAgent("Peer", "1.0");
+    m_peer->addAccount(user.toStdString(), kDomain, kPassword);
+}
+
+void AccountsTestPeer::peerUnregisters(const QString &user) {
+    const auto &core = m_peer->core();
+    if (auto account = findAccount(core, user))
+        core->removeAccount(account);
+}
+
+int AccountsTestPeer::registeredDevices(const QString &user) const {
+    return int(vorlane::Switchboard::instance().getRegisteredContacts(uriOf(user)).size());
+}
+
+bool AccountsTestPeer::hasAuthInfo(const QString &user) const {
+    bool found = false;
+    runOnLibrary([&found, user](const std::shared_ptr<vorlane::Core> &core) {
+        for (const auto &info : core->getAuthInfoList())
+            found = found || info->getUsername() == user.toStdString();
+    });
+    return found;
+}
+
+void AccountsTestPeer::setAccountCreationAutoValidation(int polls) {
+    vorlane::Switchboard::instance().setAccountCreationAutoValidation(polls);
+}
+
+QString AccountsTestPeer::addServiceUser(const QString &user) {
+    const QString domain = AccountManager::getServiceDomain();
+    vorlane::Switchboard::instance().addUser(domain.toStdString(), user.toStdString(), kPassword);
+    return QStringLiteral("sip:%1@%2").arg(user, domain);
+}
+
+void AccountsTestPeer::removeIdentity(const QString &identity) {
+    runOnLibrary([identity](const std::shared_ptr<vorlane::Core> &core) {
+        for (const auto &account : core->getAccountList())
+            if (account->getParams()->getIdentityAddress()->asStringUriOnly() == identity.toStdString())
+                core->removeAccount(account);
+    });
 }

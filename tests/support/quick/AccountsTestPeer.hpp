@@ -68,6 +68,27 @@ public:
     // Gives the account object a registration state as the library reports one.
     Q_INVOKABLE void showRegistrationState(AccountGui *account, int state);
 
+    // The account service of the domain, "https://subscribe.accounts.test/api/", for the application's
+    // core; pages it would open in a browser are only counted.
+    Q_INVOKABLE void serveAccounts();
+    Q_INVOKABLE int accountServiceRequests(int type) const;
+    Q_INVOKABLE void setSmsValidationEnabled(bool enabled);
+    Q_INVOKABLE QString lastLinkingCode() const;
+    Q_INVOKABLE int openedPages() const { return m_openedPages; }
+    // The peer core registers with that identity too ("Peer/1.0" its user agent), or stops.
+    Q_INVOKABLE void peerRegistersAs(const QString &user);
+    Q_INVOKABLE void peerUnregisters(const QString &user);
+    Q_INVOKABLE int registeredDevices(const QString &user) const;
+    Q_INVOKABLE void setAccountCreationAutoValidation(int polls);
+    // A user of the built-in SIP service's domain, with the password "secret"; its identity.
+    Q_INVOKABLE QString addServiceUser(const QString &user);
+    Q_INVOKABLE void removeIdentity(const QString &identity);
+    // Whether the application's core has credentials for that user.
+    Q_INVOKABLE bool hasAuthInfo(const QString &user) const;
+
+private slots:
+    void countOpenedPage(const QUrl &url);
+
 private:
     AccountsTestPeer();
     void runOnLibrary(const std::function<void(const std::shared_ptr<vorlane::Core> &)> &function) const;
@@ -77,4 +98,5 @@ private:
     std::shared_ptr<vorlane::Call> m_call;
     QWindow *m_otherWindow = nullptr;
     bool m_listEmptiedOnStop = false;
+    int m_openedPages = 0;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSharedPointer>
+
+#include "framework/list/LimitProxy.hpp"
+#include "framework/list/SortFilterProxy.hpp"
+
+class PhoneNumberList;
+
+// The country prefix picker: numbering plans filtered by country name or calling code, ordered by country.
+class PhoneNumberProxy : public LimitProxy {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(PhoneNumberProxy)
+
+public:
+    class SortFilterList : public SortFilterProxy {
+    public:
+        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+
+    protected:
+        [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+        [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    };
+
+    explicit PhoneNumberProxy(QObject *parent = nullptr);
+    ~PhoneNumberProxy() override;
+
+    // The row of the first plan, in the library's order, with exactly that calling code; -1 when none is shown.
+    Q_INVOKABLE int findIndexByCountryCallingCode(const QString &countryCallingCode);
+
+private:
+    QSharedPointer<PhoneNumberList> m_list;
+};
