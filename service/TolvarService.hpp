@@ -204,6 +204,26 @@ public:
     // The prefix of the settings keys of the signed-in account's chat data.
     [[nodiscard]] QString chatSettingsPrefix() const;
 
+    // --- Chat API (messaging/TolvarServiceChatApi.cpp) ---
+    // One chat API request with the messaging token, fetching a token first when there is none; with
+    // `retry`, a 401 renews the token and repeats the request once. `method` is "GET", "POST" or "PUT".
+    void chatHttp(const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done,
+                  bool retry);
+    // The chat API base of the session joined with a path below it.
+    [[nodiscard]] QUrl chatApiUrl(const QString &path) const;
+
+    // --- Attachments (messaging/TolvarServiceAttachments.cpp) ---
+    // The view's description of a link or, when allowed, a local file; empty for an unusable link.
+    [[nodiscard]] static QVariantMap describeAttachment(const QUrl &link, bool localAllowed);
+    // The remote links of a message's files: a JSON array text, a comma-separated text or a list.
+    [[nodiscard]] static QVariantList describeAttachmentLinks(const QVariant &files);
+    // "1 KB" up to "1000 KB", then megabytes with one decimal; empty for no size.
+    [[nodiscard]] static QString attachmentSizeText(qint64 size);
+    // A file name safe to create: no separators, controls or direction marks, no leading dots, bounded.
+    [[nodiscard]] static QString safeAttachmentName(const QString &name);
+    // Whether a file of this name may be opened without saving it first.
+    [[nodiscard]] static bool canOpenDirectly(const QString &fileName);
+
     // --- Directory (messaging/TolvarServiceDirectory.cpp) ---
     // The key of an SMS number: its digits, with a leading 1 when there are exactly ten.
     [[nodiscard]] static QString normalizePhone(const QString &text);

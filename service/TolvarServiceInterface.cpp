@@ -32,15 +32,6 @@ void TolvarService::setNotificationsMuted(bool) {}
 void TolvarService::loadGroupDetails() {}
 void TolvarService::renameGroup(const QString &) {}
 void TolvarService::updateGroupMembers(const QVariantList &) {}
-QVariantList TolvarService::attachmentLinks(const QVariant &) const {
-    return {};
-}
-QVariantMap TolvarService::attachmentInfo(const QUrl &) const {
-    return {};
-}
-QString TolvarService::attachmentName(const QUrl &) const {
-    return QString();
-}
 void TolvarService::openAttachment(const QUrl &) {}
 void TolvarService::requestAttachmentSave(const QUrl &) {}
 void TolvarService::saveAttachment(const QUrl &, const QUrl &) {}
