@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 #include "core/account/AccountList.hpp"
+#include "core/history/CallHistoryList.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -492,6 +493,15 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
         [](const QSharedPointer<AccountList> &list) {
             if (App *app = App::getInstance())
                 app->setAccountList(list);
+        });
+    CallHistoryList::setApplicationListHolder(
+        [] {
+            App *app = App::getInstance();
+            return app ? app->getCallHistoryList() : QSharedPointer<CallHistoryList>();
+        },
+        [](const QSharedPointer<CallHistoryList> &list) {
+            if (App *app = App::getInstance())
+                app->setCallHistoryList(list);
         });
     m_cliModelConnection = SafeConnection<App, CliModel>::create(self, CliModel::getInstance());
     auto cli = CliModel::getInstance();

@@ -26,6 +26,7 @@ class LockEventFilter;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
+class CallHistoryList;
 class AccountCore;
 namespace vorlane {
 class AuthInfo;
@@ -104,6 +105,8 @@ public:
     [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
     void setAccountList(const QSharedPointer<AccountList> &list);
     void connectAccountList();
+    [[nodiscard]] QSharedPointer<CallHistoryList> getCallHistoryList() const { return m_callHistoryList; }
+    void setCallHistoryList(const QSharedPointer<CallHistoryList> &list);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -203,6 +206,7 @@ private:
     bool m_isRestarting = false;
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
+    QSharedPointer<CallHistoryList> m_callHistoryList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;

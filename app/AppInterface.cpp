@@ -29,6 +29,7 @@
 #include <vorlane/Address.hpp>
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
+#include "core/history/CallHistoryList.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
 
@@ -55,6 +56,13 @@ void App::setCoreStarted(bool started) {
         disconnect(m_accountList.get(), nullptr, this, nullptr);
         m_accountList->resetData();
     }
+    // The call history is made by its first proxy; a stopped core empties it, a started one refills it.
+    if (m_callHistoryList) {
+        if (started)
+            emit m_callHistoryList->lUpdate(true);
+        else
+            m_callHistoryList->resetData();
+    }
     emit coreStartedChanged(started);
 }
 
@@ -75,6 +83,13 @@ void App::setAccountList(const QSharedPointer<AccountList> &list) {
     connectAccountList();
     emit accountsChanged();
     emit currentAccountChanged();
+}
+
+void App::setCallHistoryList(const QSharedPointer<CallHistoryList> &list) {
+    if (m_callHistoryList == list)
+        return;
+    m_callHistoryList = list;
+    emit callHistoryChanged();
 }
 
 void App::connectAccountList() {

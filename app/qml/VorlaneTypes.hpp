@@ -13,6 +13,10 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryGui.hpp"
+#include "core/history/CallHistoryList.hpp"
+#include "core/history/CallHistoryProxy.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
@@ -130,6 +134,31 @@ struct AccountProxyType {
     Q_GADGET
     QML_FOREIGN(AccountProxy)
     QML_NAMED_ELEMENT(AccountProxy)
+};
+
+struct CallHistoryCoreType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryCore)
+    QML_ANONYMOUS
+};
+
+struct CallHistoryGuiType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryGui)
+    QML_NAMED_ELEMENT(CallHistoryGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct CallHistoryListType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryList)
+    QML_ANONYMOUS
+};
+
+struct CallHistoryProxyType {
+    Q_GADGET
+    QML_FOREIGN(CallHistoryProxy)
+    QML_NAMED_ELEMENT(CallHistoryProxy)
 };
 
 namespace VorlaneEnumsType {

@@ -1,5 +1,7 @@
 #include "core/friend/FriendCore.hpp"
 
+#include "core/friend/FriendCoreRelay.hpp"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
@@ -87,6 +89,7 @@ FriendCore::FriendCore(const std::shared_ptr<vorlane::Friend> &contact, bool isS
     }
     connect(this, &FriendCore::addressChanged, this, &FriendCore::allAddressesChanged);
     connect(this, &FriendCore::phoneNumberChanged, this, &FriendCore::allAddressesChanged);
+    FriendCoreRelay::relay(this);
 }
 
 FriendCore::FriendCore(const FriendCore &other)
@@ -109,6 +112,7 @@ FriendCore::FriendCore(const FriendCore &other)
     m_isLdap = other.m_isLdap;
     m_isAppFriend = other.m_isAppFriend;
     m_isCardDAV = other.m_isCardDAV;
+    FriendCoreRelay::relay(this);
 }
 
 FriendCore::~FriendCore() {
@@ -270,6 +274,26 @@ QVariantList FriendCore::getAllAddresses() const {
         phones.removeIf([&](const QVariant &phone) { return phone.toMap().value(kAddress).toString() == user; });
     }
     return phones + m_addressList;
+}
+
+const QStringList &FriendCore::getAddressTexts() const {
+    // The copies kept with the texts make any later change of either list detach it: a changed data pointer
+    // tells the texts are stale.
+    if (m_addressTextsFrom.addresses.constData() != m_addressList.constData() ||
+        m_addressTextsFrom.numbers.constData() != m_phoneNumberList.constData() || !m_addressTextsFrom.valid) {
+        m_addressTexts.clear();
+        QStringList users;
+        if (!m_phoneNumberList.isEmpty())
+            for (const QVariant &entry : m_addressList)
+                users << Utils::getUsername(entry.toMap().value(kAddress).toString());
+        for (const QVariant &entry : m_phoneNumberList)
+            if (QString number = entry.toMap().value(kAddress).toString(); !users.contains(number))
+                m_addressTexts << std::move(number);
+        for (const QVariant &entry : m_addressList)
+            m_addressTexts << entry.toMap().value(kAddress).toString();
+        m_addressTextsFrom = {m_addressList, m_phoneNumberList, true};
+    }
+    return m_addressTexts;
 }
 
 void FriendCore::setVerifiedDeviceCount(int count) {

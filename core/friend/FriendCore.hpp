@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 #include <functional>
@@ -69,6 +70,8 @@ public:
     [[nodiscard]] std::shared_ptr<FriendModel> getFriendModel() const { return m_friendModel; }
 
     [[nodiscard]] QVariantList getAllAddresses() const;
+    // The texts under "address" of allAddresses, in the same order; computed again only after a change.
+    [[nodiscard]] const QStringList &getAddressTexts() const;
     [[nodiscard]] QVariantList getPhoneNumbers() const { return m_phoneNumberList; }
     [[nodiscard]] QVariantList getAddresses() const { return m_addressList; }
     [[nodiscard]] QVariantList getDevices() const { return m_deviceList; }
@@ -169,6 +172,11 @@ private:
     QString m_fullNameLower;
     bool m_starred = false;
     QVariantList m_phoneNumberList, m_addressList, m_deviceList;
+    mutable QStringList m_addressTexts;
+    mutable struct {
+        QVariantList addresses, numbers;
+        bool valid = false;
+    } m_addressTextsFrom;
     int m_verifiedDeviceCount = 0;
     QString m_defaultAddress, m_defaultFullAddress;
     QString m_pictureUri;

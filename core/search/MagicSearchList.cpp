@@ -3,8 +3,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QQmlEngine>
+#include <QScopedValueRollback>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "core/friend/FriendCore.hpp"
+#include "core/friend/FriendCoreRelay.hpp"
 #include "core/friend/FriendGui.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -23,8 +28,6 @@
 
 namespace {
 
-const QString kAddressKey = QStringLiteral("address");
-
 std::shared_ptr<const vorlane::Address> ownAddress(const std::shared_ptr<vorlane::Core> &core) {
     const auto account = core ? core->getDefaultAccount() : nullptr;
     const auto params = account ? account->getParams() : nullptr;
@@ -34,27 +37,6 @@ std::shared_ptr<const vorlane::Address> ownAddress(const std::shared_ptr<vorlane
 const void *libraryFriendOf(const FriendCore &contact) {
     const auto model = contact.getFriendModel();
     return model ? model->getLibraryObject().get() : nullptr;
-}
-
-QString addressOf(const QVariant &entry) {
-    return entry.toMap().value(kAddressKey).toString();
-}
-
-// Appends the texts of the contact's allAddresses, in their order (its numbers without those that are the user
-// part of one of its addresses, then its addresses), read without building the entries again.
-void appendAddressTexts(const FriendCore &contact, QList<QString> &texts) {
-    const QVariantList numbers = contact.getPhoneNumbers();
-    const QVariantList sipAddresses = contact.getAddresses();
-    if (!numbers.isEmpty()) {
-        QStringList users;
-        for (const QVariant &entry : sipAddresses)
-            users << Utils::getUsername(addressOf(entry));
-        for (const QVariant &entry : numbers)
-            if (const QString number = addressOf(entry); !users.contains(number))
-                texts << number;
-    }
-    for (const QVariant &entry : sipAddresses)
-        texts << addressOf(entry);
 }
 
 bool isOwn(const std::shared_ptr<const vorlane::Address> &own, const std::shared_ptr<const vorlane::Address> &address) {
@@ -75,15 +57,43 @@ MagicSearchList::MagicSearchList(QObject *parent)
     : ListProxy(parent) {
     checkMainThread(nameOfClass());
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-    connect(this, &QAbstractItemModel::modelReset, this, &MagicSearchList::markAddressesStale);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &MagicSearchList::markAddressesStale);
+    const auto rowsChanged = [this]() {
+        markAddressesStale();
+        m_sortKeysStale = true;
+    };
+    connect(this, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         // Appended rows only add entries; rows inserted before others shift every later row.
-        const bool inOrder = m_rowFirstAddress.isEmpty() ? first == 0 : m_rowFirstAddress.size() == first + 1;
-        if (!m_addressIndexStale && inOrder && last == rowCount() - 1)
+        const bool appended = last == rowCount() - 1;
+        if (!m_addressIndexStale && appended && m_rowAddresses.size() == first)
             indexRows(first, last);
         else
             m_addressIndexStale = true;
+        m_knownContactsStale = true;
+        // Appended rows have no rank yet: they are compared directly.
+        if (!m_sortKeysStale && appended && m_sortRanks.size() == first)
+            m_sortRanks.resize(last + 1, -1);
+        else
+            m_sortKeysStale = true;
+    });
+    // Every contact reaches the lists through one relay; a list follows only the contacts it holds.
+    FriendCoreRelay *relay = FriendCoreRelay::getInstance();
+    connect(relay, &FriendCoreRelay::removed, this, [this](FriendCore *contact) {
+        if (findItem(contact).second >= 0)
+            ListProxy::remove(contact);
+    });
+    connect(relay, &FriendCoreRelay::starredChanged, this, [this](FriendCore *contact) {
+        if (findItem(contact).second >= 0)
+            emit friendStarredChanged();
+    });
+    connect(relay, &FriendCoreRelay::allAddressesChanged, this, [this](FriendCore *contact) {
+        if (findItem(contact).second >= 0)
+            markAddressesStale();
+    });
+    connect(relay, &FriendCoreRelay::orderChanged, this, [this](FriendCore *contact) {
+        if (!m_sortKeysStale && findItem(contact).second >= 0)
+            m_sortKeysStale = true;
     });
 }
 
@@ -163,6 +173,8 @@ void MagicSearchList::onModelReady(const std::shared_ptr<MagicSearchModel> &mode
 // --- Values ------------------------------------------------------------------------------------------------
 
 void MagicSearchList::setSearchText(const QString &text) {
+    if (text != m_searchText)
+        m_sortKeysStale = true;
     m_searchText = text;
     if (text.isEmpty()) {
         // Results still under way belong to the text that was cleared.
@@ -225,8 +237,10 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
         if (const auto contact = result->getFriend()) {
             if (skipOwn(own, contact->getAddress()))
                 continue;
-            // A directory entry kept in "ldap_friends" is no stored contact of the user.
-            const bool stored = !ldapList || ldapList->findFriendByAddress(contact->getAddress()) != contact;
+            // A directory entry kept in "ldap_friends" is no stored contact of the user. Only a member of that list
+            // can be what the list gives for its address: the others need no walk over it.
+            const bool stored = !ldapList || contact->getFriendList() != ldapList ||
+                                ldapList->findFriendByAddress(contact->getAddress()) != contact;
             contacts.append(FriendCore::create(contact, stored, result->getSourceFlags()));
         } else if (const auto address = result->getAddress()) {
             if (skipOwn(own, address))
@@ -261,42 +275,25 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
     return contacts;
 }
 
-void MagicSearchList::disconnectContacts() {
-    for (const auto &item : std::as_const(m_list))
-        if (item)
-            disconnect(item.get(), nullptr, this, nullptr);
+void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
+    qDebug().noquote() << logFormat().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
+    QList<QSharedPointer<QObject>> items;
+    items.reserve(contacts.size());
+    // Contacts are objects: no cast through the meta-object for each one.
+    for (const auto &contact : contacts)
+        items.append(contact);
+    const QScopedValueRollback resetting(m_resetting, true);
+    AbstractListProxy::resetData(items);
 }
 
 void MagicSearchList::clearData() {
-    disconnectContacts();
+    const QScopedValueRollback resetting(m_resetting, true);
     ListProxy::clearData();
 }
 
-bool MagicSearchList::remove(QObject *itemToRemove) {
-    if (itemToRemove)
-        disconnect(itemToRemove, nullptr, this, nullptr);
-    return ListProxy::remove(itemToRemove);
-}
-
-void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
-    disconnectContacts();
-    qDebug().noquote() << logFormat().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
-    ListProxy::resetData<FriendCore>(contacts);
-    for (const auto &contact : contacts)
-        connectContact(contact.get());
-}
-
 void MagicSearchList::connectContact(FriendCore *contact) {
-    if (!contact)
-        return;
-    // Made for every row of a result: the two without arguments by index, which allocates less.
-    static const int starred = FriendCore::staticMetaObject.indexOfSignal("starredChanged()");
-    static const int addresses = FriendCore::staticMetaObject.indexOfSignal("allAddressesChanged()");
-    static const int starredHere = MagicSearchList::staticMetaObject.indexOfSignal("friendStarredChanged()");
-    static const int addressesHere = MagicSearchList::staticMetaObject.indexOfSlot("markAddressesStale()");
-    connect(contact, &FriendCore::removed, this, qOverload<QObject *>(&ListProxy::remove));
-    QMetaObject::connect(contact, starred, this, starredHere);
-    QMetaObject::connect(contact, addresses, this, addressesHere);
+    // Contacts are connected to the relay when built: this only covers one that is not.
+    FriendCoreRelay::relay(contact, true);
 }
 
 void MagicSearchList::add(const QSharedPointer<FriendCore> &contact) {
@@ -308,7 +305,7 @@ void MagicSearchList::add(const QSharedPointer<FriendCore> &contact) {
 
 void MagicSearchList::onCreatedInCore(const QSharedPointer<FriendCore> &contact) {
     // Every contact of a loaded friend list is announced: a scan per contact would be quadratic.
-    ensureAddressIndex();
+    ensureKnownContacts();
     const QString address = contact->getDefaultAddress();
     if (!address.isEmpty() && m_defaultAddresses.contains(address))
         return;
@@ -332,57 +329,157 @@ FriendCore *MagicSearchList::getCoreAt(int row) const {
     return static_cast<FriendCore *>(m_list.at(row).get());
 }
 
-MagicSearchList::AddressRange MagicSearchList::getAddressesAt(int row) const {
+const QStringList &MagicSearchList::getAddressesAt(int row) const {
+    static const QStringList none;
     ensureAddressIndex();
-    if (row < 0 || row + 1 >= m_rowFirstAddress.size())
+    return row < 0 || row >= m_rowAddresses.size() ? none : m_rowAddresses.at(row);
+}
+
+MagicSearchList::RowRange MagicSearchList::getAddressRowsAt(int row) const {
+    ensureAddressIndex();
+    if (row < 0 || row + 1 >= m_rowFirstEntry.size())
         return {};
-    const QString *texts = m_addressTexts.constData();
-    return {texts + m_rowFirstAddress.at(row), texts + m_rowFirstAddress.at(row + 1)};
+    const int *rows = m_addressFirstRows.constData();
+    return {rows + m_rowFirstEntry.at(row), rows + m_rowFirstEntry.at(row + 1)};
 }
 
 void MagicSearchList::indexRows(int first, int last) const {
-    // Rows are indexed in order: the texts of row r start at m_rowFirstAddress[r], the last entry closes them.
-    if (m_rowFirstAddress.isEmpty())
-        m_rowFirstAddress.append(0);
+    // Rows are indexed in order: m_rowAddresses holds the texts of every row before `first`, and m_rowFirstEntry
+    // where each row's first rows start, closed by one more entry.
+    if (m_rowFirstEntry.isEmpty())
+        m_rowFirstEntry.append(0);
+    m_rowAddresses.reserve(last + 1);
     for (int row = first; row <= last; ++row) {
-        if (const FriendCore *contact = getCoreAt(row)) {
-            if (const QString address = contact->getDefaultAddress(); !address.isEmpty())
-                m_defaultAddresses.insert(address);
-            if (const void *libraryFriend = libraryFriendOf(*contact))
-                m_libraryFriends.insert(libraryFriend);
-            const qsizetype start = m_addressTexts.size();
-            appendAddressTexts(*contact, m_addressTexts);
-            for (qsizetype i = start; i < m_addressTexts.size(); ++i)
-                if (!m_addressIndex.contains(m_addressTexts.at(i)))
-                    m_addressIndex.insert(m_addressTexts.at(i), row);
+        const FriendCore *contact = getCoreAt(row);
+        m_rowAddresses.append(contact ? contact->getAddressTexts() : QStringList());
+        for (const QString &address : std::as_const(m_rowAddresses.last())) {
+            // One hash per address: a new entry starts at 0, and takes this row.
+            int &firstRow = m_addressIndex[address];
+            if (firstRow == 0)
+                firstRow = row + 1;
+            m_addressFirstRows.append(firstRow - 1);
         }
-        m_rowFirstAddress.append(int(m_addressTexts.size()));
+        m_rowFirstEntry.append(int(m_addressFirstRows.size()));
     }
 }
 
 void MagicSearchList::ensureAddressIndex() const {
     if (!m_addressIndexStale)
         return;
+    m_addressIndexStale = false;
+    m_rowAddresses.clear();
+    m_addressFirstRows.clear();
+    m_rowFirstEntry.clear();
     m_addressIndex.clear();
     m_addressIndex.reserve(m_list.size());
+    m_addressFirstRows.reserve(m_list.size());
+    m_rowFirstEntry.reserve(m_list.size() + 1);
+    indexRows(0, int(m_list.size()) - 1);
+}
+
+void MagicSearchList::ensureKnownContacts() {
+    if (!m_knownContactsStale)
+        return;
+    m_knownContactsStale = false;
     m_defaultAddresses.clear();
     m_libraryFriends.clear();
-    m_addressTexts.clear();
-    m_addressTexts.reserve(m_list.size());
-    m_rowFirstAddress.clear();
-    m_rowFirstAddress.reserve(m_list.size() + 1);
-    m_addressIndexStale = false;
-    indexRows(0, int(m_list.size()) - 1);
+    for (int row = 0; row < m_list.size(); ++row) {
+        if (const FriendCore *contact = getCoreAt(row)) {
+            if (const QString address = contact->getDefaultAddress(); !address.isEmpty())
+                m_defaultAddresses.insert(address);
+            if (const void *libraryFriend = libraryFriendOf(*contact))
+                m_libraryFriends.insert(libraryFriend);
+        }
+    }
 }
 
 int MagicSearchList::findFriendIndexByAddress(const QString &address) const {
     ensureAddressIndex();
-    return m_addressIndex.value(address, -1);
+    return m_addressIndex.value(address, 0) - 1;
 }
 
 QSharedPointer<FriendCore> MagicSearchList::findFriendByAddress(const QString &address) const {
     const int row = findFriendIndexByAddress(address);
     return row < 0 ? QSharedPointer<FriendCore>() : m_list.at(row).objectCast<FriendCore>();
+}
+
+// --- Order -----------------------------------------------------------------------------------------------
+
+namespace {
+
+bool isStoredLike(const FriendCore &contact) {
+    return contact.getIsStored() || contact.getIsLdap() || contact.getIsCardDAV();
+}
+
+// Stored-like first, then the search text, then by name: the keys are compared in this order.
+template <class Key> bool keyLessThan(const Key &left, const Key &right) {
+    if (left.storedLike != right.storedLike)
+        return left.storedLike;
+    if (left.isSearch != right.isSearch)
+        return left.isSearch;
+    return left.nameLower < right.nameLower;
+}
+
+struct KeyView {
+    bool storedLike;
+    bool isSearch;
+    const QString &nameLower;
+};
+
+} // namespace
+
+bool MagicSearchList::contactLessThan(const FriendCore &left, const FriendCore &right) const {
+    const QString &leftName = left.getFullNameLower();
+    const QString &rightName = right.getFullNameLower();
+    return keyLessThan(KeyView{isStoredLike(left), leftName == m_searchText, leftName},
+                       KeyView{isStoredLike(right), rightName == m_searchText, rightName});
+}
+
+bool MagicSearchList::rowLessThan(int left, int right) const {
+    if (left < 0 || right < 0 || left >= m_list.size() || right >= m_list.size() || !m_list.at(left) ||
+        !m_list.at(right))
+        return true;
+    ensureSortKeys();
+    // Ranks only: a sort compares rows many times, and the contacts themselves lie all over memory.
+    const int leftRank = m_sortRanks.value(left, -1);
+    const int rightRank = m_sortRanks.value(right, -1);
+    if (leftRank >= 0 && rightRank >= 0)
+        return leftRank < rightRank;
+    return contactLessThan(*getCoreAt(left), *getCoreAt(right));
+}
+
+void MagicSearchList::ensureSortKeys() const {
+    if (!m_sortKeysStale)
+        return;
+    m_sortKeysStale = false;
+    struct Key {
+        QString nameLower;
+        bool storedLike = false;
+        bool isSearch = false;
+    };
+    const int count = int(m_list.size());
+    std::vector<Key> keys(count);
+    for (int row = 0; row < count; ++row) {
+        if (const FriendCore *contact = getCoreAt(row)) {
+            Key &key = keys[row];
+            key.nameLower = contact->getFullNameLower();
+            key.storedLike = isStoredLike(*contact);
+            key.isSearch = key.nameLower == m_searchText;
+        }
+    }
+    // The library gives its results by name already: then the rows are their own order, checked in one pass.
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    const auto less = [&keys](int left, int right) { return keyLessThan(keys[left], keys[right]); };
+    if (!std::is_sorted(order.begin(), order.end(), less))
+        std::stable_sort(order.begin(), order.end(), less);
+    m_sortRanks.resize(count);
+    int rank = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && less(order[i - 1], order[i]))
+            ++rank;
+        m_sortRanks[order[i]] = rank;
+    }
 }
 
 // --- Item model -----------------------------------------------------------------------------------------

@@ -60,13 +60,22 @@ public:
     // The contact of a row, or null. The list holds contacts only (setResults, add).
     [[nodiscard]] FriendCore *getCoreAt(int row) const;
     // The address texts of a row's allAddresses, in order; kept with the address index.
-    struct AddressRange {
-        const QString *first = nullptr;
-        const QString *last = nullptr;
-        [[nodiscard]] const QString *begin() const { return first; }
-        [[nodiscard]] const QString *end() const { return last; }
+    [[nodiscard]] const QStringList &getAddressesAt(int row) const;
+    // For each of those, the first row that has it (what findFriendIndexByAddress gives), without a lookup.
+    struct RowRange {
+        const int *first = nullptr;
+        const int *last = nullptr;
+        [[nodiscard]] const int *begin() const { return first; }
+        [[nodiscard]] const int *end() const { return last; }
     };
-    [[nodiscard]] AddressRange getAddressesAt(int row) const;
+    [[nodiscard]] RowRange getAddressRowsAt(int row) const;
+
+    // The order the proxies show: stored, directory and CardDAV contacts first, then a contact whose lower-cased
+    // full name is the search text, then by lower-cased full name. True when `left` goes first.
+    [[nodiscard]] bool contactLessThan(const FriendCore &left, const FriendCore &right) const;
+    // The same order between two rows, through ranks computed once per content and shared by every proxy of the
+    // list; a row whose contact changed its name or kind since is compared directly.
+    [[nodiscard]] bool rowLessThan(int left, int right) const;
 
     // Library thread: the contacts of a search's results, in their order (see the conversion rules in the
     // source). Skips the default account's own address unless showMe is set.
@@ -74,11 +83,10 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
-    // Contacts that leave the list no longer reach it.
     void clearData() override;
-    bool remove(QObject *itemToRemove) override;
-    using ListProxy::remove;
     void add(const QSharedPointer<FriendCore> &contact);
+    // True while the content is replaced, until every receiver of the reset has run.
+    [[nodiscard]] bool isResetting() const { return m_resetting; }
     void connectContact(FriendCore *contact);
 
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -97,14 +105,18 @@ signals:
     void initialized();
 
 private slots:
-    void markAddressesStale() { m_addressIndexStale = true; }
+    void markAddressesStale() {
+        m_addressIndexStale = true;
+        m_knownContactsStale = true;
+    }
 
 private:
     void onModelReady(const std::shared_ptr<MagicSearchModel> &model);
     void onCreatedInCore(const QSharedPointer<FriendCore> &contact);
-    void disconnectContacts();
     void indexRows(int first, int last) const;
     void ensureAddressIndex() const;
+    void ensureKnownContacts();
+    void ensureSortKeys() const;
 
     QString m_searchText = QStringLiteral("*");
     int m_sourceFlags =
@@ -120,14 +132,25 @@ private:
     quint64 m_requestSerial = 0;              // UI thread
     std::atomic<quint64> m_startedSerial = 0; // library thread
 
-    // Address → first row with it, kept with the rows; rebuilt on demand after a reset, a removal or an edit.
-    // With it, the default addresses and library friends of the rows, to know a contact created elsewhere.
+    // Address → first row with it, and the address texts of every row, kept with the rows: appended rows are
+    // indexed at once, anything else (a reset, a removal, an edit) has it rebuilt on the next lookup.
+    // The index holds row + 1. Per row, with its texts, the first row of each of its addresses.
     mutable QHash<QString, int> m_addressIndex;
-    mutable QSet<QString> m_defaultAddresses;
-    mutable QSet<const void *> m_libraryFriends;
-    mutable QList<QString> m_addressTexts;
-    mutable QList<int> m_rowFirstAddress;
+    mutable QList<QStringList> m_rowAddresses;
+    mutable QList<int> m_addressFirstRows;
+    mutable QList<int> m_rowFirstEntry;
     mutable bool m_addressIndexStale = false;
+    // The default addresses and library friends of the rows, to know a contact created elsewhere; rebuilt only
+    // when such a contact comes.
+    QSet<QString> m_defaultAddresses;
+    QSet<const void *> m_libraryFriends;
+    bool m_knownContactsStale = false;
+
+    // Each row's place in the order when the ranks were computed; rows that compare equal share a rank, an
+    // appended row has none (-1). Computed again after a reset, a removal, or a change of a name or kind.
+    mutable QList<int> m_sortRanks;
+    mutable bool m_sortKeysStale = false;
+    bool m_resetting = false;
 
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     QSharedPointer<SafeConnection<MagicSearchList, MagicSearchModel>> m_modelConnection;

@@ -16,10 +16,6 @@ constexpr int kLdap = int(MagicSearchProxy::FilteringTypes::Ldap);
 constexpr int kCardDav = int(MagicSearchProxy::FilteringTypes::CardDAV);
 constexpr int kOther = int(MagicSearchProxy::FilteringTypes::Other);
 
-bool isStoredLike(const FriendCore &contact) {
-    return contact.getIsStored() || contact.getIsLdap() || contact.getIsCardDAV();
-}
-
 } // namespace
 
 // The rows of one kind of a MagicSearchList, without those the hide proxy shows, ordered by name.
@@ -34,10 +30,9 @@ public:
 
     [[nodiscard]] FriendCore *getItemAtSource(int row) const { return m_list->getCoreAt(row); }
 
-    QPointer<MagicSearchProxy> m_hideListProxy;
-
-protected:
-    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override {
+    // Whether a row of the list is one of these rows. Read by the proxies that hide these rows, from the contact
+    // itself: their filters may run before this list has taken the same reset of the list.
+    [[nodiscard]] bool acceptsSourceRow(int sourceRow, int depth = 0) const {
         const FriendCore *contact = getItemAtSource(sourceRow);
         if (!contact || m_filterType == 0)
             return false;
@@ -55,42 +50,45 @@ protected:
             else if (!(m_filterType & kOther) || contact->getIsStored() || isLdap)
                 return false;
         }
-        return !isShownByHideProxy(sourceRow);
+        return !isShownByHideProxy(sourceRow, depth);
+    }
+
+    QPointer<MagicSearchProxy> m_hideListProxy;
+
+protected:
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override {
+        return acceptsSourceRow(sourceRow);
     }
 
     [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override {
-        const FriendCore *l = getItemAtSource(left.row());
-        const FriendCore *r = getItemAtSource(right.row());
-        if (!l || !r)
-            return true;
-        const bool leftStored = isStoredLike(*l);
-        if (leftStored != isStoredLike(*r))
-            return leftStored;
-        const QString &leftName = l->getFullNameLower();
-        const QString &rightName = r->getFullNameLower();
-        const QString &search = m_list->getSearchText();
-        const bool leftIsSearch = search == leftName;
-        const bool rightIsSearch = search == rightName;
-        if (leftIsSearch != rightIsSearch)
-            return leftIsSearch;
-        return leftName < rightName;
+        return m_list->rowLessThan(left.row(), right.row());
     }
 
 private:
-    [[nodiscard]] bool isShownByHideProxy(int sourceRow) const {
+    [[nodiscard]] bool isShownByHideProxy(int sourceRow, int depth) const {
         const MagicSearchProxy *hide = m_hideListProxy.data();
         MagicSearchList *hideList = hide ? hide->getListModel() : nullptr;
-        if (!hideList)
+        // Proxies hiding each other in a circle would never end: past a few, nothing more is hidden.
+        if (!hideList || depth >= kMaxHideDepth)
             return false;
         const SortFilterList *hideRows = hide->m_sortFilterList;
-        for (const QString &address : m_list->getAddressesAt(sourceRow)) {
+        if (hideList == m_list) {
+            // Sections of one list: the rows of this row's addresses are known without a lookup.
+            for (const int row : m_list->getAddressRowsAt(sourceRow))
+                if (hideRows->acceptsSourceRow(row, depth + 1))
+                    return true;
+            return false;
+        }
+        const QStringList addresses = m_list->getAddressesAt(sourceRow);
+        for (const QString &address : addresses) {
             const int row = hideList->findFriendIndexByAddress(address);
-            if (row >= 0 && hideRows->mapFromSource(hideList->index(row, 0)).isValid())
+            if (row >= 0 && hideRows->acceptsSourceRow(row, depth + 1))
                 return true;
         }
         return false;
     }
 
+    static constexpr int kMaxHideDepth = 8;
     MagicSearchList *m_list;
 };
 
@@ -160,10 +158,17 @@ void MagicSearchProxy::connectHideProxy() {
     if (!hide)
         return;
     SortFilterList *rows = m_sortFilterList;
+    const auto refilter = [rows, hide]() {
+        // A reset of the list both share re-filters these rows anyway, reading the hide proxy's kind afresh.
+        const auto *list = qobject_cast<const MagicSearchList *>(rows->sourceModel());
+        if (list && list->isResetting() && hide->getListModel() == list)
+            return;
+        rows->invalidate();
+    };
     // The hide proxy announces every reset with countChanged as well: one re-filter for both.
-    connect(hide, &LimitProxy::countChanged, rows, [rows]() { rows->invalidate(); });
+    connect(hide, &LimitProxy::countChanged, rows, refilter);
     // A re-filtered hide proxy changes its rows through a layout change, without a count signal.
-    connect(hide, &QAbstractItemModel::layoutChanged, rows, [rows]() { rows->invalidate(); });
+    connect(hide, &QAbstractItemModel::layoutChanged, rows, refilter);
 }
 
 MagicSearchList *MagicSearchProxy::getListModel() const {

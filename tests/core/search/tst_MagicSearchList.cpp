@@ -60,6 +60,7 @@ private slots:
     void ownAddressLeftOut();
     void createdInCoreAppended();
     void addressLookups();
+    void contactsReachTheirListsOnly();
 
 private:
     QSharedPointer<MagicSearchList> makeList();
@@ -354,6 +355,32 @@ void TestMagicSearchList::addressLookups() {
     QVERIFY(processed.wait());
     emit earlier->starredChanged();
     QCOMPARE(starred.count(), 0);
+}
+
+void TestMagicSearchList::contactsReachTheirListsOnly() {
+    // Contacts reach every list through one relay: a list acts only on those it holds.
+    auto first = makeList();
+    auto second = makeList();
+    QVERIFY(first && second);
+    QSignalSpy firstProcessed(first.get(), &MagicSearchList::resultsProcessed);
+    QSignalSpy secondProcessed(second.get(), &MagicSearchList::resultsProcessed);
+    first->setSearchText(QStringLiteral("bruno"));
+    second->setSearchText(QStringLiteral("bruno"));
+    QTRY_COMPARE(firstProcessed.count(), 1);
+    QTRY_COMPARE(secondProcessed.count(), 1);
+    QCOMPARE(first->rowCount(), 1);
+    QCOMPARE(second->rowCount(), 1);
+    FriendCore *contact = first->getCoreAt(0);
+    QVERIFY(contact != second->getCoreAt(0));
+
+    QSignalSpy firstStarred(first.get(), &MagicSearchList::friendStarredChanged);
+    QSignalSpy secondStarred(second.get(), &MagicSearchList::friendStarredChanged);
+    emit contact->starredChanged();
+    QCOMPARE(firstStarred.count(), 1);
+    QCOMPARE(secondStarred.count(), 0);
+    emit contact->removed(contact);
+    QCOMPARE(first->rowCount(), 0);
+    QCOMPARE(second->rowCount(), 1);
 }
 
 TOLVAR_TEST_MAIN(TestMagicSearchList)

@@ -80,6 +80,8 @@ private slots:
     void forceUpdateAndSearchText();
     void settingsFollowTheList();
     void kindsAndOrder();
+    void orderFollowsChanges();
+    void hidingSectionMadeFirst();
     void createdContactsReported();
     void lookups();
     void loadUntil_data();
@@ -247,6 +249,63 @@ void TestMagicSearchProxy::kindsAndOrder() {
     QCOMPARE(names(everyone).mid(2), (QStringList{"Akim", "Kimberly", "Aaron Passerby"}));
     QCOMPARE(names(others), (QStringList{"Aaron Passerby"}));
     QCOMPARE(names(directory), (QStringList{"Dir Entry"}));
+}
+
+// Contacts built on the library thread, each with its own address in "order.test".
+static QList<QSharedPointer<FriendCore>> makeContacts(LibraryThreadFixture &fixture,
+                                                      const QList<std::pair<const char *, bool>> &namesAndStars) {
+    QList<QSharedPointer<FriendCore>> cores;
+    fixture.run([&] {
+        auto core = CoreModel::getInstance()->getCore();
+        for (const auto &[name, starred] : namesAndStars) {
+            auto contact = core->createFriend();
+            contact->setName(name);
+            contact->createVcard(name);
+            contact->setStarred(starred);
+            contact->setAddress(vorlane::Address::parse(std::string("sip:") + name + "@order.test"));
+            cores << FriendCore::create(contact, true, 1);
+        }
+    });
+    return cores;
+}
+
+void TestMagicSearchProxy::orderFollowsChanges() {
+    MagicSearchProxy main;
+    MagicSearchProxy favorites;
+    favorites.setFilterType(bits({Kind::Favorites}));
+    favorites.setParentProxy(&main);
+    auto cores = makeContacts(*m_fixture, {{"Cora", true}, {"Anna", true}, {"Bella", true}, {"Dora", true}});
+    const auto dora = cores.takeLast();
+    main.getList()->setResults(cores);
+    QCOMPARE(names(favorites), (QStringList{"Anna", "Bella", "Cora"}));
+
+    // A renamed contact is ordered by its new name when the section sorts again (here on a starred change).
+    cores.at(1)->setFullName(QStringLiteral("Zoe"));
+    emit cores.at(0)->starredChanged();
+    QTRY_COMPARE(names(favorites), (QStringList{"Bella", "Cora", "Zoe"}));
+    // An appended contact takes its place among them.
+    main.getList()->add(dora);
+    QCOMPARE(names(favorites), (QStringList{"Bella", "Cora", "Dora", "Zoe"}));
+}
+
+void TestMagicSearchProxy::hidingSectionMadeFirst() {
+    // The contacts section takes each reset of the shared list before the favourites it hides.
+    MagicSearchProxy main;
+    MagicSearchProxy contacts;
+    contacts.setFilterType(bits({Kind::App}));
+    contacts.setParentProxy(&main);
+    MagicSearchProxy favorites;
+    favorites.setFilterType(bits({Kind::Favorites}));
+    favorites.setParentProxy(&main);
+    contacts.setHideListProxy(&favorites);
+    const auto first = makeContacts(*m_fixture, {{"Xena", false}, {"Yuri", true}});
+    const auto second = makeContacts(*m_fixture, {{"Yuri", true}, {"Xena", false}, {"Wade", false}});
+    main.getList()->setResults(first);
+    QCOMPARE(names(contacts), QStringList{"Xena"});
+    QCOMPARE(names(favorites), QStringList{"Yuri"});
+    main.getList()->setResults(second);
+    QCOMPARE(names(contacts), (QStringList{"Wade", "Xena"}));
+    QCOMPARE(names(favorites), QStringList{"Yuri"});
 }
 
 void TestMagicSearchProxy::createdContactsReported() {

@@ -5,13 +5,17 @@
 #include "framework/utils/Utils.hpp"
 #include "model/account/AccountManagerServicesModel.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/tool/ToolModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
+#include <vorlane/Account.hpp>
 #include <vorlane/AccountDevice.hpp>
 #include <vorlane/AccountManagerServices.hpp>
 #include <vorlane/AccountManagerServicesRequest.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Dictionary.hpp>
@@ -51,6 +55,7 @@ private slots:
     void creationArgumentsReachTheService();
     void parameterErrorsKeepTheirOrder();
     void devicesListAndRemoval();
+    void applicationCoreShowsItsUserAgent();
 
 private:
     std::shared_ptr<AccountManagerServicesModel> newModel() {
@@ -192,6 +197,32 @@ void TestAccountManagerServicesModel::devicesListAndRemoval() {
     QVERIFY(devices.wait(2000));
     QVERIFY(devices.at(0).at(1).value<std::list<std::shared_ptr<vorlane::AccountDevice>>>().empty());
     QCOMPARE(success.size(), 1);
+}
+
+void TestAccountManagerServicesModel::applicationCoreShowsItsUserAgent() {
+    vorlane::Switchboard::instance().addUser(kDomain, "erin", "erin-pass");
+    const std::string uri = std::string("sip:erin@") + kDomain;
+    auto params = core()->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse(uri));
+    params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kDomain));
+    params->enableRegister(true);
+    auto account = core()->createAccount(params);
+    core()->addAuthInfo(vorlane::Factory::get()->createAuthInfo("erin", "", "erin-pass", "", "", kDomain));
+    QCOMPARE(core()->addAccount(account), 0);
+    QTRY_VERIFY(vorlane::Switchboard::instance().isRegistered(uri));
+
+    auto model = newModel();
+    QSignalSpy devices(model.get(), &AccountManagerServicesModel::devicesListFetched);
+    model->requestDevicesList(vorlane::Factory::get()->createAddress(uri));
+    QVERIFY(devices.wait(2000));
+    const auto list = devices.at(0).at(1).value<std::list<std::shared_ptr<vorlane::AccountDevice>>>();
+    QCOMPARE(list.size(), size_t(1));
+    // The agent the application computed, followed by "/" and the library version.
+    const QString agent = QString::fromStdString(list.front()->getUserAgent());
+    const QString given = ToolModel::computeUserAgent(core()->getConfig()) + u'/';
+    QVERIFY2(agent.startsWith(given) && agent.size() > given.size(), qPrintable(agent));
+    QCOMPARE(agent, QString::fromStdString(core()->getUserAgent()));
+    core()->removeAccount(account);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestAccountManagerServicesModel)

@@ -155,10 +155,10 @@ void TestVorlaneCalls::callLogsSurviveRestart() {
     QCOMPARE(cancelled->terminate(), 0);
     QVERIFY(pair.both([&] { return cancelled->getState() == CallState::Released; }));
 
-    // Newest first, the call's own log objects.
+    // Oldest first, the call's own log objects.
     const auto logs = pair.alice.core()->getDefaultAccount()->getCallLogs();
-    QCOMPARE(logs, (std::list<std::shared_ptr<vorlane::CallLog>>{cancelled->getCallLog(), answered->getCallLog()}));
-    QCOMPARE(pair.bob.core()->getDefaultAccount()->getCallLogs().front()->getStatus(), vorlane::CallStatus::Missed);
+    QCOMPARE(logs, (std::list<std::shared_ptr<vorlane::CallLog>>{answered->getCallLog(), cancelled->getCallLog()}));
+    QCOMPARE(pair.bob.core()->getDefaultAccount()->getCallLogs().back()->getStatus(), vorlane::CallStatus::Missed);
     pair.alice.core()->stop();
 
     VorlanePeer restarted(pair.alice.folder());
@@ -177,8 +177,8 @@ void TestVorlaneCalls::callLogsSurviveRestart() {
         QVERIFY(log->getRemoteAddress()->weakEqual(before->getRemoteAddress()));
         QVERIFY(log->getLocalAddress()->weakEqual(account->getParams()->getIdentityAddress()));
     }
-    QCOMPARE(restored.front()->getStatus(), vorlane::CallStatus::Aborted);
-    QCOMPARE(restored.back()->getStatus(), vorlane::CallStatus::Success);
+    QCOMPARE(restored.front()->getStatus(), vorlane::CallStatus::Success);
+    QCOMPARE(restored.back()->getStatus(), vorlane::CallStatus::Aborted);
 
     // Clearing lasts too.
     account->clearCallLogs();

@@ -241,10 +241,33 @@ void TestVorlaneConferences::chatRoomOfAConferenceWithChat() {
     QCOMPARE(room->getSubject(), std::string("Chatty"));
     QVERIFY(trio.all([&] { return room->getState() == vorlane::ChatRoom::State::Created; }));
     QCOMPARE(room->getParticipants().size(), 2u);
+    // The logs of the conference's calls lead to its room, also after a restart.
+    QVERIFY(trio.all([&] { return conference->getParticipantList().size() == 2; }));
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(trio.all([&] { return trio.host.core()->getCallsNb() == 0; }));
+    std::list<std::string> roomLogs;
+    for (const auto &log : account->getCallLogs())
+        if (log->getChatRoom()) {
+            QCOMPARE(log->getChatRoom(), room);
+            roomLogs.push_back(log->getCallId());
+        }
+    QCOMPARE(roomLogs.size(), 2u);
+    const std::string identifier = room->getIdentifier();
     // Without chat there is no room.
     auto quiet = trio.conference("Quiet");
     QCOMPARE(quiet->inviteParticipants({address("bob")}, nullptr), 0);
     QVERIFY(!quiet->getChatRoom());
+    trio.host.core()->stop();
+
+    VorlanePeer restarted(trio.host.folder());
+    QVERIFY(restarted.start());
+    std::list<std::string> restoredLogs;
+    for (const auto &log : restarted.core()->getDefaultAccount()->getCallLogs())
+        if (log->getChatRoom()) {
+            QCOMPARE(log->getChatRoom()->getIdentifier(), identifier);
+            restoredLogs.push_back(log->getCallId());
+        }
+    QCOMPARE(restoredLogs, roomLogs);
 }
 
 void TestVorlaneConferences::conferenceLogsSurviveRestart() {

@@ -67,6 +67,7 @@ private slots:
     void sources_data();
     void sources();
     void limitAndSupersession();
+    void changedFriendsSearched();
     void fiftyThousandFriends();
 
 private:
@@ -170,6 +171,36 @@ void TestVorlaneMagicSearch::limitAndSupersession() {
         peer.iterate();
     QCOMPARE(reports->count, 1);
     QCOMPARE(names(search->getLastSearch()), QStringList{"friend 139"});
+}
+
+void TestVorlaneMagicSearch::changedFriendsSearched() {
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto core = peer.core();
+    auto app = addList(core, "app_friends");
+    auto bob = addFriend(app, "Bob", "sip:bob@search.test");
+    auto alice = addFriend(app, "alice", "sip:alice@search.test");
+    auto carol = addFriend(app, "carol", "sip:carol@search.test");
+    auto search = core->createMagicSearch();
+    search->setLimitedSearch(false);
+    const auto found = [&](const std::string &filter) { return names(run(peer, search, filter, kFriends)); };
+    QCOMPARE(found("BOB@Search"), QStringList{"Bob"});
+
+    // What is searched follows each edit made after a search: a text as long as before, a longer one, another
+    // address, a member leaving.
+    bob->setName("Tom");
+    QCOMPARE(found("tom"), QStringList{"Tom"});
+    QCOMPARE(found("bo"), QStringList{"Tom"}); // by its address
+    alice->setName("alina");
+    bob->removeAddress(Address::parse("sip:bob@search.test"));
+    bob->addAddress(Address::parse("sip:robert@other.test"));
+    QCOMPARE(found("bob@search"), QStringList{});
+    QCOMPARE(found("robert@other"), QStringList{"Tom"});
+    QCOMPARE(found("alin"), QStringList{"alina"});
+    QCOMPARE(found("carol"), QStringList{"carol"});
+    app->removeFriend(carol);
+    QCOMPARE(found("carol"), QStringList{});
+    QCOMPARE(found(""), (QStringList{"alina", "Tom"}));
 }
 
 void TestVorlaneMagicSearch::fiftyThousandFriends() {

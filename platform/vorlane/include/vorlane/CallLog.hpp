@@ -9,6 +9,7 @@
 namespace vorlane {
 
 class Address;
+class ChatRoom;
 class ConferenceInfo;
 
 // The record of one call; final once the call has ended.
@@ -27,10 +28,14 @@ public:
     void setStartDate(time_t date) { m_startDate = date; }
     [[nodiscard]] int getDuration() const { return m_duration; }
     void setDuration(int seconds) { m_duration = seconds; }
-    [[nodiscard]] bool wasConference() const { return m_conferenceInfo != nullptr; }
+    [[nodiscard]] bool wasConference() const { return m_wasConference || m_conferenceInfo != nullptr; }
+    void setWasConference(bool conference) { m_wasConference = conference; }
     // The meeting of a meeting call, else null.
     [[nodiscard]] std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return m_conferenceInfo; }
     void setConferenceInfo(const std::shared_ptr<ConferenceInfo> &info) { m_conferenceInfo = info; }
+    // The chat room of the conference, else null.
+    [[nodiscard]] std::shared_ptr<ChatRoom> getChatRoom() const { return m_chatRoom; }
+    void setChatRoom(const std::shared_ptr<ChatRoom> &room) { m_chatRoom = room; }
 
 private:
     std::string m_callId;
@@ -39,7 +44,9 @@ private:
     std::shared_ptr<const Address> m_local, m_remote;
     time_t m_startDate;
     int m_duration = 0;
+    bool m_wasConference = false;
     std::shared_ptr<ConferenceInfo> m_conferenceInfo;
+    std::shared_ptr<ChatRoom> m_chatRoom;
 };
 
 } // namespace vorlane

@@ -6,6 +6,7 @@
 
 namespace vorlane {
 
+class CallLog;
 class Clock;
 class Core;
 class SipNetwork;
@@ -23,5 +24,9 @@ struct CoreEnvironment {
 
 // The tones the core played locally (Core::playDtmf), oldest first: character and duration in ms.
 [[nodiscard]] std::list<std::pair<char, int>> playedDtmfs(const Core &core);
+
+// Stores finished call logs as if the core had made those calls, in one transaction. For tests and
+// tools that need a long history.
+void importCallLogs(Core &core, const std::list<std::shared_ptr<CallLog>> &logs);
 
 } // namespace vorlane

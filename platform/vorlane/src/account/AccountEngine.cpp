@@ -282,7 +282,10 @@ void AccountEngine::clearAuthInfos() {
 }
 
 std::list<std::shared_ptr<CallLog>> AccountEngine::callLogs(const Account &account) const {
-    return m_core.callEngine()->logsOf(account.d->params->getIdentityAddress());
+    // Oldest first: the application shows them reversed.
+    auto logs = m_core.callEngine()->logsOf(account.d->params->getIdentityAddress());
+    logs.reverse();
+    return logs;
 }
 
 void AccountEngine::clearCallLogs(const Account &account) {

@@ -14,6 +14,8 @@
 #include "vorlane/Call.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
+#include "vorlane/ChatRoom.hpp"
+#include "vorlane/Conference.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/ErrorInfo.hpp"
 
@@ -71,6 +73,23 @@ void CallEngine::load() {
         return;
     m_store = CallLogStore::open(m_core.storageFolder());
     m_logs = m_store->load();
+    m_pendingChatRooms = m_store->chatRoomLinks();
+}
+
+void CallEngine::linkChatRooms(const std::list<std::shared_ptr<ChatRoom>> &rooms) {
+    if (m_pendingChatRooms.empty())
+        return;
+    std::map<std::string, std::shared_ptr<ChatRoom>> byIdentifier;
+    for (const auto &room : rooms)
+        byIdentifier.emplace(room->getIdentifier(), room);
+    for (const auto &log : m_logs) {
+        const auto link = m_pendingChatRooms.find(log->getCallId());
+        if (link == m_pendingChatRooms.end())
+            continue;
+        if (const auto room = byIdentifier.find(link->second); room != byIdentifier.end())
+            log->setChatRoom(room->second);
+    }
+    m_pendingChatRooms.clear();
 }
 
 // ---- calls and their callbacks ----
@@ -144,6 +163,8 @@ void CallEngine::finishLog(CallPrivate &d) {
         m_core.accountEngine()->countMissedCall(d.log->getLocalAddress());
     }
     d.log->setDuration(duration(d));
+    if (d.conference && d.conference->getChatRoom())
+        d.log->setChatRoom(d.conference->getChatRoom());
     if (m_store)
         m_store->save(*d.log);
 }
@@ -447,6 +468,18 @@ void CallEngine::removeLog(const std::shared_ptr<CallLog> &log) {
     m_logs.remove(log);
     if (m_store)
         m_store->remove(log->getCallId());
+}
+
+void CallEngine::importLogs(const std::list<std::shared_ptr<CallLog>> &logs) {
+    for (const auto &log : logs)
+        if (log && std::find(m_logs.begin(), m_logs.end(), log) == m_logs.end())
+            m_logs.push_back(log);
+    // Newest first, as the calls leave them.
+    m_logs.sort([](const std::shared_ptr<CallLog> &a, const std::shared_ptr<CallLog> &b) {
+        return a->getStartDate() > b->getStartDate();
+    });
+    if (m_store)
+        m_store->saveAll(logs);
 }
 
 void CallEngine::removeLogsOf(const std::shared_ptr<const Address> &local) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ class Address;
 class AudioDevice;
 class Call;
 class CallLog;
+class ChatRoom;
 class CallLogStore;
 class CallParams;
 class CallPrivate;
@@ -40,6 +42,8 @@ public:
     void attach();
     // Reads the stored call logs; at each start.
     void load();
+    // Gives the stored logs their conference chat rooms, once the rooms are loaded.
+    void linkChatRooms(const std::list<std::shared_ptr<ChatRoom>> &rooms);
 
     // A new outgoing call from the account, announced by the next iterate(); parameters may be null.
     std::shared_ptr<Call> invite(const std::shared_ptr<const Account> &account,
@@ -81,6 +85,8 @@ public:
     [[nodiscard]] std::list<std::shared_ptr<CallLog>> history(const std::shared_ptr<const Address> &remote,
                                                               const std::shared_ptr<const Address> &local) const;
     void removeLog(const std::shared_ptr<CallLog> &log);
+    // Adds finished logs made elsewhere, stored in one transaction.
+    void importLogs(const std::list<std::shared_ptr<CallLog>> &logs);
 
 private:
     // Requests from the peers.
@@ -148,6 +154,7 @@ private:
     std::weak_ptr<Call> m_current;
     std::list<std::pair<char, int>> m_played;
     std::unique_ptr<CallLogStore> m_store;
+    std::map<std::string, std::string> m_pendingChatRooms; // call id -> room identifier
 };
 
 } // namespace vorlane

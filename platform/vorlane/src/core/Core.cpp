@@ -57,6 +57,7 @@ int Core::start() {
     d->accountEngine()->onStart();
     d->callEngine()->load();
     d->chatEngine()->load();
+    d->callEngine()->linkChatRooms(d->chatEngine()->rooms());
     d->friendEngine()->load();
     if (!d->directoriesLoaded) {
         d->directoriesLoaded = true;

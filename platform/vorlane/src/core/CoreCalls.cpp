@@ -68,6 +68,10 @@ std::list<std::pair<char, int>> playedDtmfs(const Core &core) {
     return CorePrivate::of(core).callEngine()->playedDtmfs();
 }
 
+void importCallLogs(Core &core, const std::list<std::shared_ptr<CallLog>> &logs) {
+    CorePrivate::of(core).callEngine()->importLogs(logs);
+}
+
 int Core::getCallsNb() const {
     return static_cast<int>(d->callEngine()->calls().size());
 }

@@ -24,6 +24,7 @@
 #include "vorlane/Vcard.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vorlane {
 
@@ -261,6 +262,13 @@ std::shared_ptr<FriendEngine> FriendEngine::engineOf(const FriendList &list) {
 
 void FriendEngine::touch(Friend &contact) {
     auto &fd = *contact.d;
+    if (const auto list = fd.list.lock(); list && !list->d->searchStale) {
+        auto &changed = list->d->searchChanged;
+        changed.push_back(&contact);
+        // Past one entry a member, laying all of them again costs less.
+        if (changed.size() > list->d->friends.size())
+            list->d->searchStale = true;
+    }
     fd.pendingStore = true;
     if (!fd.fromServer && !fd.davHref.empty())
         fd.davDirty = true;
@@ -290,9 +298,100 @@ void FriendEngine::listChanged(FriendList &list) {
 }
 
 void FriendEngine::friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact) {
+    list.d->searchStale = true;
     contact->d->pendingStore = false;
     if (auto engine = engineOf(list))
         engine->store(*contact);
+}
+
+namespace {
+
+void appendSearchText(std::string &out, const std::string &text) {
+    const std::size_t start = out.size();
+    out += text;
+    for (auto it = out.begin() + std::ptrdiff_t(start); it != out.end(); ++it)
+        if (*it >= 'A' && *it <= 'Z')
+            *it = char(*it + ('a' - 'A'));
+    out += '\0';
+}
+
+void appendSearchTexts(std::string &out, const FriendPrivate &fd) {
+    appendSearchText(out, fd.name);
+    if (fd.vcard) {
+        appendSearchText(out, fd.vcard->getFullName());
+        appendSearchText(out, fd.vcard->getGivenName());
+        appendSearchText(out, fd.vcard->getFamilyName());
+    }
+    for (const auto &address : fd.addresses)
+        if (address)
+            appendSearchText(out, address->asStringUriOnly());
+    for (const auto &number : fd.phoneNumbers)
+        if (number)
+            appendSearchText(out, number->getPhoneNumber());
+}
+
+} // namespace
+
+void FriendEngine::indexForSearch(FriendList &list) {
+    auto &ld = *list.d;
+    if (ld.searchStale) {
+        ld.searchStale = false;
+        ld.searchChanged.clear();
+        const std::size_t previousSize = ld.searchText.size();
+        ld.searchText.clear();
+        ld.searchText.reserve(previousSize);
+        ld.searchStarts.clear();
+        ld.searchMembers.clear();
+        ld.searchStarts.reserve(ld.friends.size() + 1);
+        ld.searchMembers.reserve(ld.friends.size());
+        for (const auto &contact : ld.friends) {
+            contact->d->searchSlot = ld.searchMembers.size();
+            ld.searchStarts.push_back(ld.searchText.size());
+            ld.searchMembers.push_back(&contact);
+            appendSearchTexts(ld.searchText, *contact->d);
+        }
+        ld.searchStarts.push_back(ld.searchText.size());
+        return;
+    }
+    if (ld.searchChanged.empty())
+        return;
+    // Edited members: their texts are written again in place when as long as before (a change of what is not
+    // searched leaves them equal); otherwise the block is laid again from the unchanged slices.
+    std::vector<std::pair<std::size_t, std::string>> longer;
+    for (const Friend *contact : ld.searchChanged) {
+        const std::size_t slot = contact->d->searchSlot;
+        std::string texts;
+        appendSearchTexts(texts, *contact->d);
+        const std::size_t start = ld.searchStarts[slot];
+        if (texts.size() == ld.searchStarts[slot + 1] - start)
+            ld.searchText.replace(start, texts.size(), texts);
+        else
+            longer.emplace_back(slot, std::move(texts));
+    }
+    ld.searchChanged.clear();
+    if (longer.empty())
+        return;
+    std::sort(longer.begin(), longer.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::string text;
+    text.reserve(ld.searchText.size());
+    std::vector<std::size_t> starts;
+    starts.reserve(ld.searchStarts.size());
+    auto next = longer.begin();
+    for (std::size_t slot = 0; slot + 1 < ld.searchStarts.size(); ++slot) {
+        starts.push_back(text.size());
+        if (next != longer.end() && next->first == slot) {
+            // The same member may have been edited more than once: its last texts are the current ones.
+            while (std::next(next) != longer.end() && std::next(next)->first == slot)
+                ++next;
+            text += next->second;
+            ++next;
+        } else {
+            text.append(ld.searchText, ld.searchStarts[slot], ld.searchStarts[slot + 1] - ld.searchStarts[slot]);
+        }
+    }
+    starts.push_back(text.size());
+    ld.searchText = std::move(text);
+    ld.searchStarts = std::move(starts);
 }
 
 std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts) {
@@ -301,6 +400,7 @@ std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shar
         if (!contact || contact->d->list.lock() || (contact->d->addresses.empty() && contact->d->phoneNumbers.empty()))
             continue;
         list.d->friends.push_back(contact);
+        list.d->searchStale = true;
         contact->d->list = list.weak_from_this();
         if (!contact->d->core.lock())
             contact->d->core = list.d->core;
@@ -321,6 +421,7 @@ std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shar
 }
 
 void FriendEngine::friendRemoved(FriendList &list, Friend &contact) {
+    list.d->searchStale = true;
     auto &fd = *contact.d;
     // A card the server holds is deleted there by the next synchronisation.
     if (list.d->type == FriendListType::CardDAV && !fd.davHref.empty()) {

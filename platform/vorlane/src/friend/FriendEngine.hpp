@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vorlane {
 
@@ -49,6 +50,8 @@ public:
     static void listChanged(FriendList &list);
     static void friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact);
     static void friendRemoved(FriendList &list, Friend &contact);
+    // Makes the list's search texts again when a member or the membership changed since (FriendListPrivate).
+    static void indexForSearch(FriendList &list);
     // Adds the valid contacts that are in no list yet, stored in one transaction; returns how many.
     static std::size_t addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts);
     static void subscribe(FriendList &list);

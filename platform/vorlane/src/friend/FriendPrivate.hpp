@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ListenerSet.hpp"
 #include "vorlane/FriendEnums.hpp"
@@ -46,6 +47,8 @@ public:
     bool davUploadTried = false;
     // Set while a synchronisation writes what the server sent: no change to send back.
     bool fromServer = false;
+    // Place of the contact among its list's search texts (FriendListPrivate), while that list's are current.
+    std::size_t searchSlot = 0;
 };
 
 // The state of one friend list.
@@ -64,6 +67,15 @@ public:
     std::list<std::pair<std::string, std::string>> davDeleted;
     std::shared_ptr<CardDavSync> davSync;
     bool davAgain = false;
+    // What searches read of the members, in member order and in one block: each member's name, card names,
+    // addresses and numbers, ASCII letters lowered, each text ended by '\0'; member i's texts start at
+    // searchStarts[i]. Made again on the first search after a change of the membership; a change of members
+    // (searchChanged) renews only theirs.
+    std::string searchText;
+    std::vector<std::size_t> searchStarts;
+    std::vector<const std::shared_ptr<Friend> *> searchMembers;
+    std::vector<const Friend *> searchChanged;
+    bool searchStale = true;
 };
 
 } // namespace vorlane

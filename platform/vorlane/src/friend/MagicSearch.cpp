@@ -1,15 +1,16 @@
 #include "vorlane/MagicSearch.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include <QtGlobal>
 
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/ListenerSet.hpp"
+#include "friend/FriendEngine.hpp"
 #include "friend/FriendPrivate.hpp"
 #include "friend/LdapSearch.hpp"
 #include "vorlane/Address.hpp"
@@ -27,32 +28,30 @@ namespace vorlane {
 
 namespace {
 
+// Lower case of ASCII letters only, as everywhere the search compares: other bytes are parts of UTF-8 characters.
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
 std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), lowerAscii);
     return text;
 }
 
-// Case-insensitive, without a lowered copy of the text: searches run over every contact.
-bool contains(const std::string &text, const std::string &loweredFilter) {
-    return loweredFilter.empty() ||
-           std::search(text.begin(), text.end(), loweredFilter.begin(), loweredFilter.end(), [](char a, char b) {
-               return char(std::tolower(static_cast<unsigned char>(a))) == b;
-           }) != text.end();
-}
-
-bool friendMatches(const Friend &contact, const std::string &filter) {
-    if (filter.empty() || contains(contact.getName(), filter))
+// Case-insensitive, without a lowered copy of the text.
+bool contains(std::string_view text, std::string_view loweredFilter) {
+    if (loweredFilter.empty())
         return true;
-    if (const auto vcard = contact.getVcard())
-        if (contains(vcard->getFullName(), filter) || contains(vcard->getGivenName(), filter) ||
-            contains(vcard->getFamilyName(), filter))
+    if (text.size() < loweredFilter.size())
+        return false;
+    const std::size_t last = text.size() - loweredFilter.size();
+    for (std::size_t start = 0; start <= last; ++start) {
+        std::size_t i = 0;
+        while (i < loweredFilter.size() && lowerAscii(text[start + i]) == loweredFilter[i])
+            ++i;
+        if (i == loweredFilter.size())
             return true;
-    for (const auto &address : contact.getAddresses())
-        if (address && contains(address->asStringUriOnly(), filter))
-            return true;
-    for (const auto &number : contact.getPhoneNumbers())
-        if (contains(number, filter))
-            return true;
+    }
     return false;
 }
 
@@ -142,6 +141,9 @@ public:
     std::list<std::shared_ptr<SearchResult>> lastSearch;
     ListenerSet<MagicSearchListener> listeners;
 
+    // The members of a list whose name, card names, addresses or numbers contain the lowered filter, in member
+    // order.
+    static std::vector<const std::shared_ptr<Friend> *> matchingMembers(FriendList &list, const std::string &filter);
     // Gathers the results of the local sources.
     static void searchLocal(Core &core, ResultCollector &collector, const std::string &filter, int sources);
     // Starts a search of every enabled directory that the filter is long enough for.
@@ -153,13 +155,36 @@ public:
                                     const LdapSearch &search);
 };
 
+// The members of a list whose name, card names, addresses or numbers contain the lowered filter, in member order.
+// One pass over the list's search texts: no member is read unless it matches.
+std::vector<const std::shared_ptr<Friend> *> MagicSearchPrivate::matchingMembers(FriendList &list,
+                                                                                 const std::string &filter) {
+    FriendEngine::indexForSearch(list);
+    const auto &ld = *list.d;
+    std::vector<const std::shared_ptr<Friend> *> found;
+    if (filter.empty())
+        return ld.searchMembers;
+    // Every text ends with '\0': a filter holding one would match across two texts, where no text has it.
+    if (filter.find('\0') != std::string::npos)
+        return found;
+    const std::string &text = ld.searchText;
+    for (std::size_t at = text.find(filter); at != std::string::npos;) {
+        const auto next = std::upper_bound(ld.searchStarts.begin(), ld.searchStarts.end(), at);
+        const std::size_t member = std::size_t(next - ld.searchStarts.begin()) - 1;
+        found.push_back(ld.searchMembers[member]);
+        at = text.find(filter, *next);
+    }
+    return found;
+}
+
 void MagicSearchPrivate::searchLocal(Core &core, ResultCollector &collector, const std::string &filter, int sources) {
     const int friendSources = int(MagicSearchSource::Friends) | int(MagicSearchSource::FavoriteFriends) |
                               int(MagicSearchSource::RemoteCardDAV);
     if (sources & friendSources) {
         for (const auto &list : core.getFriendsLists()) {
             const bool cardDav = list->getType() == FriendListType::CardDAV;
-            for (const auto &contact : list->d->friends) {
+            for (const auto *member : matchingMembers(*list, filter)) {
+                const auto &contact = *member;
                 int source = 0;
                 if (sources & int(MagicSearchSource::Friends))
                     source |= int(MagicSearchSource::Friends);
@@ -167,7 +192,7 @@ void MagicSearchPrivate::searchLocal(Core &core, ResultCollector &collector, con
                     source |= int(MagicSearchSource::FavoriteFriends);
                 if ((sources & int(MagicSearchSource::RemoteCardDAV)) && cardDav)
                     source |= int(MagicSearchSource::RemoteCardDAV);
-                if (source == 0 || !friendMatches(*contact, filter))
+                if (source == 0)
                     continue;
                 for (int bit = 1; bit <= source; bit <<= 1)
                     if (source & bit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,11 @@ public:
     virtual std::list<std::shared_ptr<CallLog>> load() = 0;
     // Adds the log or replaces the stored one with the same call id.
     virtual bool save(const CallLog &log) = 0;
+    // Saves each log, in one transaction.
+    virtual bool saveAll(const std::list<std::shared_ptr<CallLog>> &logs) = 0;
     virtual bool remove(const std::string &callId) = 0;
+    // Call id -> identifier of the conference chat room, for the stored logs that have one.
+    virtual std::map<std::string, std::string> chatRoomLinks() = 0;
 };
 
 } // namespace vorlane

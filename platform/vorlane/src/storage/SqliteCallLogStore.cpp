@@ -2,6 +2,7 @@
 
 #include "vorlane/Address.hpp"
 #include "vorlane/CallLog.hpp"
+#include "vorlane/ChatRoom.hpp"
 #include "vorlane/ConferenceInfo.hpp"
 
 #include <QDir>
@@ -25,6 +26,8 @@ const std::vector<std::vector<const char *>> kSchema = {
      "CREATE INDEX call_log_start ON call_log (start_date)"},
     // The conference a call belonged to.
     {"ALTER TABLE call_log ADD COLUMN conference_uri TEXT", "ALTER TABLE call_log ADD COLUMN conference_subject TEXT"},
+    // The conference's chat room, by its identifier.
+    {"ALTER TABLE call_log ADD COLUMN chat_room TEXT"},
 };
 
 QString text(const std::shared_ptr<const Address> &address) {
@@ -77,8 +80,8 @@ std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
 bool SqliteCallLogStore::save(const CallLog &log) {
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO call_log (call_id, direction, status, local_address, "
-                                 "remote_address, start_date, duration, conference_uri, conference_subject) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 "remote_address, start_date, duration, conference_uri, conference_subject, chat_room) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString::fromStdString(log.getCallId()));
     query.addBindValue(int(log.getDir()));
     query.addBindValue(int(log.getStatus()));
@@ -89,7 +92,19 @@ bool SqliteCallLogStore::save(const CallLog &log) {
     const auto info = log.getConferenceInfo();
     query.addBindValue(info ? QVariant(text(info->getUri())) : QVariant());
     query.addBindValue(info ? QVariant(QString::fromStdString(info->getSubject())) : QVariant());
+    const auto room = log.getChatRoom();
+    query.addBindValue(room ? QVariant(QString::fromStdString(room->getIdentifier())) : QVariant());
     return query.exec();
+}
+
+bool SqliteCallLogStore::saveAll(const std::list<std::shared_ptr<CallLog>> &logs) {
+    const bool transaction = m_db.handle().transaction();
+    bool saved = true;
+    for (const auto &log : logs)
+        saved = (log && save(*log)) && saved;
+    if (transaction)
+        m_db.handle().commit();
+    return saved;
 }
 
 bool SqliteCallLogStore::remove(const std::string &callId) {
@@ -97,6 +112,16 @@ bool SqliteCallLogStore::remove(const std::string &callId) {
     query.prepare(QStringLiteral("DELETE FROM call_log WHERE call_id = ?"));
     query.addBindValue(QString::fromStdString(callId));
     return query.exec();
+}
+
+std::map<std::string, std::string> SqliteCallLogStore::chatRoomLinks() {
+    std::map<std::string, std::string> links;
+    QSqlQuery query(m_db.handle());
+    if (!query.exec(QStringLiteral("SELECT call_id, chat_room FROM call_log WHERE chat_room IS NOT NULL")))
+        return links;
+    while (query.next())
+        links.emplace(query.value(0).toString().toStdString(), query.value(1).toString().toStdString());
+    return links;
 }
 
 } // namespace vorlane

@@ -12,7 +12,9 @@ public:
 
     std::list<std::shared_ptr<CallLog>> load() override;
     bool save(const CallLog &log) override;
+    bool saveAll(const std::list<std::shared_ptr<CallLog>> &logs) override;
     bool remove(const std::string &callId) override;
+    std::map<std::string, std::string> chatRoomLinks() override;
 
 private:
     SqliteDatabase m_db;

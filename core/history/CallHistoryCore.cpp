@@ -1,0 +1,207 @@
+#include "core/history/CallHistoryCore.hpp"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include "core/conference/ConferenceInfoCore.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/friend/FriendModel.hpp"
+#include "model/history/CallHistoryModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include <vorlane/Address.hpp>
+#include <vorlane/CallLog.hpp>
+#include <vorlane/ConferenceInfo.hpp>
+#include <vorlane/Friend.hpp>
+
+namespace {
+
+QString historyUriOnly(const std::shared_ptr<const vorlane::Address> &address) {
+    return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+}
+
+bool historyHasAddress(const std::list<std::shared_ptr<vorlane::Address>> &addresses,
+                       const std::shared_ptr<const vorlane::Address> &address) {
+    if (!address)
+        return false;
+    for (const auto &candidate : addresses)
+        if (candidate && candidate->weakEqual(address))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<vorlane::CallLog> &callLog,
+                                                        Lookups *lookups) {
+    QSharedPointer<CallHistoryCore> entry(new CallHistoryCore(callLog, lookups), &QObject::deleteLater);
+    entry->setSelf(entry);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        entry->moveToThread(app->thread());
+    return entry;
+}
+
+CallHistoryCore::CallHistoryCore(const std::shared_ptr<vorlane::CallLog> &callLog, Lookups *lookups) {
+    checkLibraryThread(QStringLiteral("CallHistoryCore"));
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    m_callHistoryModel = Utils::makeQObject_ptr<CallHistoryModel>(callLog);
+    if (!callLog)
+        return;
+    const auto remote = callLog->getRemoteAddress();
+    m_status = VorlaneEnums::CallStatus(int(callLog->getStatus()));
+    m_date = QDateTime::fromMSecsSinceEpoch(qint64(callLog->getStartDate()) * 1000);
+    m_isOutgoing = callLog->getDir() == vorlane::CallDir::Outgoing;
+    m_duration = callLog->getDuration();
+    m_isConference = callLog->wasConference();
+    m_remoteLibraryAddress = remote;
+    if (m_isConference) {
+        // A conference shows its meeting; one without meeting information shows its remote address.
+        if (const auto info = callLog->getConferenceInfo()) {
+            m_conferenceInfo = ConferenceInfoCore::create(info);
+            m_remoteAddress = historyUriOnly(info->getUri());
+            m_displayName = Utils::fromCoreString(info->getSubject());
+            m_remoteLibraryAddress = info->getUri();
+        } else {
+            m_remoteAddress = historyUriOnly(remote);
+            m_displayName = m_remoteAddress;
+        }
+        m_hasChat = callLog->getChatRoom() != nullptr;
+        return;
+    }
+    m_remoteAddress = historyUriOnly(remote);
+    const QString key = remote ? Utils::fromCoreString(remote->asString()) : QString();
+    if (lookups) {
+        if (auto known = lookups->contacts.value(key)) {
+            m_friendModel = known;
+            m_libraryFriend = known->getLibraryObject();
+            m_displayName = known->getFullName();
+            return;
+        }
+        if (auto name = lookups->names.constFind(key); name != lookups->names.constEnd()) {
+            m_displayName = *name;
+            return;
+        }
+    }
+    if (auto contact = ToolModel::findFriendByAddress(remote)) {
+        m_libraryFriend = contact;
+        m_friendModel = Utils::makeQObject_ptr<FriendModel>(contact);
+        m_displayName = m_friendModel->getFullName();
+        if (lookups)
+            lookups->contacts.insert(key, m_friendModel);
+    } else {
+        m_displayName = ToolModel::getDisplayName(remote);
+        if (lookups)
+            lookups->names.insert(key, m_displayName);
+    }
+}
+
+CallHistoryCore::~CallHistoryCore() {
+    checkMainThread(QStringLiteral("~CallHistoryCore"));
+}
+
+void CallHistoryCore::setSelf(const QSharedPointer<CallHistoryCore> &me) {
+    m_self = me;
+    m_callHistoryModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, m_callHistoryModel);
+    m_coreModelConnection = SafeConnection<CallHistoryCore, CoreModel>::create(me, CoreModel::getInstance());
+    if (m_friendModel) {
+        m_friendModelConnection = SafeConnection<CallHistoryCore, FriendModel>::create(me, m_friendModel);
+        followFriendModel(m_friendModel);
+    }
+    auto link = m_coreModelConnection;
+    // A plain call was looked up at construction; a conference is looked up by its address here.
+    const bool known = m_libraryFriend || (m_isConference && ToolModel::findFriendByAddress(m_remoteAddress));
+    if (!known)
+        link->connectModelSignal(&CoreModel::friendCreated,
+                                 [this](const std::shared_ptr<vorlane::Friend> &contact) { onFriendChanged(contact); });
+    link->connectModelSignal(&CoreModel::friendUpdated,
+                             [this](const std::shared_ptr<vorlane::Friend> &contact) { onFriendChanged(contact); });
+    link->connectModelSignal(&CoreModel::friendRemoved,
+                             [this](const std::shared_ptr<vorlane::Friend> &contact) { onRemoved(contact); });
+}
+
+void CallHistoryCore::followFriendModel(const std::shared_ptr<FriendModel> &model) {
+    auto link = m_friendModelConnection;
+    if (!link)
+        return;
+    // Weak: the connection lives in the model itself.
+    link->connectModelSignal(&FriendModel::fullNameChanged,
+                             [this, weak = std::weak_ptr<FriendModel>(model)](const QString &) {
+                                 auto current = weak.lock();
+                                 if (!current)
+                                     return;
+                                 const QString name = current->getFullName();
+                                 m_coreModelConnection->runOnCoreSide([this, name]() { setDisplayName(name); });
+                             });
+}
+
+void CallHistoryCore::onFriendChanged(const std::shared_ptr<vorlane::Friend> &contact) {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    // The addresses are compared before a model is made: most contacts concern other entries.
+    if (!contact || !historyHasAddress(contact->getAddresses(), m_remoteLibraryAddress))
+        return;
+    m_libraryFriend = contact;
+    auto model = Utils::makeQObject_ptr<FriendModel>(contact);
+    const QString name = model->getFullName();
+    m_coreModelConnection->runOnCoreSide([this, model, name]() { applyFriend(model, name); });
+}
+
+void CallHistoryCore::applyFriend(const std::shared_ptr<FriendModel> &model, const QString &name) {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    const bool sameContact = m_friendModel && m_friendModel->getLibraryObject() == model->getLibraryObject();
+    const bool renamed = name != m_displayName;
+    m_friendModel = model;
+    if (auto me = m_self.toStrongRef()) {
+        m_friendModelConnection = SafeConnection<CallHistoryCore, FriendModel>::create(me, model);
+        followFriendModel(model);
+    }
+    setDisplayName(name);
+    if (!sameContact || renamed)
+        emit friendUpdated();
+}
+
+void CallHistoryCore::onRemoved(const std::shared_ptr<vorlane::Friend> &contact) {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (!contact)
+        return;
+    if (m_libraryFriend != contact && !historyHasAddress(contact->getAddresses(), m_remoteLibraryAddress))
+        return;
+    m_libraryFriend.reset();
+    const QString name = ToolModel::getDisplayName(m_remoteLibraryAddress);
+    m_coreModelConnection->runOnCoreSide([this, name]() {
+        m_friendModel.reset();
+        m_friendModelConnection.reset();
+        if (m_displayName != name) {
+            m_displayName = name;
+            emit displayNameChanged();
+        }
+        emit friendUpdated();
+    });
+}
+
+void CallHistoryCore::setDisplayName(const QString &name) {
+    if (m_displayName == name)
+        return;
+    m_displayName = name;
+    emit displayNameChanged();
+}
+
+ConferenceInfoGui *CallHistoryCore::getConferenceInfo() const {
+    if (!m_conferenceInfo)
+        return nullptr;
+    auto *gui = new ConferenceInfoGui(m_conferenceInfo);
+    QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership);
+    return gui;
+}
+
+void CallHistoryCore::remove() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (!m_callHistoryModelConnection)
+        return;
+    m_callHistoryModelConnection->runOnModelSide([this]() {
+        m_callHistoryModel->removeCallHistory();
+        emit removed();
+    });
+}

@@ -1,0 +1,194 @@
+#include "core/history/CallHistoryList.hpp"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QQmlEngine>
+
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryGui.hpp"
+#include "framework/thread/SafeConnection.hpp"
+#include "framework/thread/Thread.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/CallLog.hpp>
+#include <vorlane/Core.hpp>
+
+namespace {
+
+std::shared_ptr<vorlane::Account> historyDefaultAccount() {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    return core ? core->getDefaultAccount() : nullptr;
+}
+
+std::shared_ptr<const vorlane::Address> historyIdentityOf(const std::shared_ptr<vorlane::Account> &account) {
+    const auto params = account ? account->getParams() : nullptr;
+    return params ? params->getIdentityAddress() : nullptr;
+}
+
+} // namespace
+
+QSharedPointer<CallHistoryList> CallHistoryList::create() {
+    QSharedPointer<CallHistoryList> list(new CallHistoryList(), &QObject::deleteLater);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        list->moveToThread(app->thread());
+    list->setSelf(list);
+    return list;
+}
+
+CallHistoryList::CallHistoryList()
+    : ListProxy(nullptr) {
+    checkMainThread(QStringLiteral("CallHistoryList"));
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+CallHistoryList::~CallHistoryList() {
+    checkMainThread(QStringLiteral("~CallHistoryList"));
+    m_modelConnection.reset();
+}
+
+void CallHistoryList::setSelf(const QSharedPointer<CallHistoryList> &me) {
+    m_modelConnection = SafeConnection<CallHistoryList, CoreModel>::create(me, CoreModel::getInstance());
+    auto link = m_modelConnection;
+    link->connectCoreSignal(&CallHistoryList::lUpdate, [this, link](bool signalReset) {
+        checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+        if (signalReset)
+            emit listAboutToBeReset();
+        link->runOnModelSide([this]() { load(); });
+    });
+    link->connectModelSignal(
+        &CoreModel::defaultAccountChanged,
+        [this, link](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &) {
+            link->runOnCoreSide([this]() { emit lUpdate(true); });
+        });
+    link->connectModelSignal(&CoreModel::callLogUpdated, [this, link](const std::shared_ptr<vorlane::Core> &,
+                                                                      const std::shared_ptr<vorlane::CallLog> &log) {
+        const auto identity = historyIdentityOf(historyDefaultAccount());
+        if (!identity || !log)
+            return;
+        const auto local = log->getLocalAddress();
+        if (!local || !local->weakEqual(identity)) {
+            qInfo().noquote() << logFormat().arg(QStringLiteral("call log does not refer to current account, return"));
+            return;
+        }
+        link->runOnCoreSide([this]() { emit lUpdate(false); });
+    });
+    link->connectCoreSignal(&CallHistoryList::lRemoveEntriesForAddress, [this, link](const QString &address) {
+        link->runOnModelSide([this, address]() { removeLogsOfAddress(address); });
+    });
+    link->connectCoreSignal(&CallHistoryList::lRemoveAllEntries, [link]() {
+        link->runOnModelSide([]() {
+            if (auto account = historyDefaultAccount())
+                account->clearCallLogs();
+        });
+    });
+    emit lUpdate(true);
+}
+
+void CallHistoryList::load() {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    QList<QSharedPointer<CallHistoryCore>> entries;
+    if (auto account = historyDefaultAccount()) {
+        const auto logs = account->getCallLogs();
+        entries.reserve(qsizetype(logs.size()));
+        CallHistoryCore::Lookups lookups;
+        for (const auto &log : logs) {
+            auto entry = CallHistoryCore::create(log, &lookups);
+            // Handled on this list's thread; the entry may be gone by then.
+            connect(entry.get(), &CallHistoryCore::removed, this, [this, weak = entry.toWeakRef()]() {
+                auto removedEntry = weak.toStrongRef();
+                if (removedEntry && findItem(removedEntry.get()).second >= 0)
+                    remove(removedEntry.objectCast<QObject>());
+            });
+            entries << entry;
+        }
+    }
+    m_modelConnection->runOnCoreSide([this, entries]() {
+        checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+        resetData<CallHistoryCore>(entries);
+    });
+}
+
+void CallHistoryList::removeLogsOfAddress(const QString &address) {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    auto account = historyDefaultAccount();
+    if (!account)
+        return;
+    const auto remote = ToolModel::interpretUrl(address);
+    const auto identity = historyIdentityOf(account);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!remote || !identity || identity->asStringUriOnly().empty() || !core)
+        return;
+    for (const auto &log : core->getCallHistory(remote, identity))
+        core->removeCallLog(log);
+}
+
+void CallHistoryList::removeAllEntries() {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    beginResetModel();
+    const auto entries = getSharedList<CallHistoryCore>();
+    // Emptied first: an entry whose removal comes back at once is no longer a row to remove.
+    m_list.clear();
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        if (*it)
+            (*it)->remove();
+    endResetModel();
+    emit lRemoveAllEntries();
+}
+
+void CallHistoryList::removeEntriesWithFilter(const QString &filter) {
+    checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    const auto entries = getSharedList<CallHistoryCore>();
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const auto &entry = *it;
+        if (entry && (entry->getDisplayName().indexOf(filter) != -1 || entry->getRemoteAddress().indexOf(filter) != -1))
+            entry->remove();
+    }
+    emit lRemoveEntriesForAddress(filter);
+}
+
+QVariant CallHistoryList::data(const QModelIndex &index, int role) const {
+    if (!isValidRow(index) || role != 0)
+        return QVariant();
+    auto entry = getAt<CallHistoryCore>(index.row());
+    return entry ? QVariant::fromValue(new CallHistoryGui(entry)) : QVariant();
+}
+
+namespace {
+
+CallHistoryList::Getter &historyHolderGetter() {
+    static CallHistoryList::Getter getter;
+    return getter;
+}
+
+CallHistoryList::Setter &historyHolderSetter() {
+    static CallHistoryList::Setter setter;
+    return setter;
+}
+
+QSharedPointer<CallHistoryList> &fallbackHistoryList() {
+    static QSharedPointer<CallHistoryList> list;
+    return list;
+}
+
+} // namespace
+
+void CallHistoryList::setApplicationListHolder(Getter getter, Setter setter) {
+    historyHolderGetter() = std::move(getter);
+    historyHolderSetter() = std::move(setter);
+}
+
+QSharedPointer<CallHistoryList> CallHistoryList::getApplicationList() {
+    return historyHolderGetter() ? historyHolderGetter()() : fallbackHistoryList();
+}
+
+void CallHistoryList::setApplicationList(const QSharedPointer<CallHistoryList> &list) {
+    if (historyHolderSetter())
+        historyHolderSetter()(list);
+    else
+        fallbackHistoryList() = list;
+}

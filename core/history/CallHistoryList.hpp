@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <functional>
+
+#include "framework/base/AbstractObject.hpp"
+#include "framework/list/ListProxy.hpp"
+
+class CallHistoryCore;
+class CoreModel;
+template <class A, class B> class SafeConnection;
+
+// The call history of the default account, one CallHistoryCore per call log in the library's order.
+// It reloads as a whole: when created, when asked, when the default account changes and when a call
+// of that account ends.
+class CallHistoryList : public ListProxy, public AbstractObject {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(CallHistoryList)
+
+public:
+    [[nodiscard]] static QSharedPointer<CallHistoryList> create();
+    CallHistoryList();
+    ~CallHistoryList() override;
+    void setSelf(const QSharedPointer<CallHistoryList> &me);
+
+    // Asks every entry to remove its log, empties the list in one reset, then clears the library's logs
+    // of the default account.
+    void removeAllEntries();
+    // Asks the entries whose display name or remote address contains the text (letter case kept) to
+    // remove their logs, then removes the library's logs of that address.
+    void removeEntriesWithFilter(const QString &filter);
+
+    // Role 0 gives a new CallHistoryGui of the row's entry.
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The application-wide list. The application installs its own holder; without one a process-wide
+    // reference stands in.
+    using Getter = std::function<QSharedPointer<CallHistoryList>()>;
+    using Setter = std::function<void(const QSharedPointer<CallHistoryList> &)>;
+    static void setApplicationListHolder(Getter getter, Setter setter);
+    [[nodiscard]] static QSharedPointer<CallHistoryList> getApplicationList();
+    static void setApplicationList(const QSharedPointer<CallHistoryList> &list);
+
+signals:
+    void lUpdate(bool signalReset = true);
+    void lRemoveEntriesForAddress(const QString &address);
+    void lRemoveAllEntries();
+    void listAboutToBeReset();
+
+private:
+    // Library thread: builds the entries of the default account's logs and hands them over.
+    void load();
+    void removeLogsOfAddress(const QString &address);
+
+    QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;
+};
