@@ -430,7 +430,12 @@ void TestTolvarGroups::updateGroupMembersOneAtATime() {
     QVERIFY(memberCallsSequential());
     // Room ids of member changes go as text.
     QCOMPARE(calls(QStringLiteral("addChatGroupUser")).value(0).at(0), QJsonValue("960"));
-    QCOMPARE(groups().group(QStringLiteral("960"))->value("users").toArray(), (QJsonArray{17, 1003, 1004}));
+    // Additions go in no particular order.
+    QStringList members;
+    for (const QJsonValue &member : groups().group(QStringLiteral("960"))->value("users").toArray())
+        members.append(QString::number(member.toInteger()));
+    members.sort();
+    QCOMPARE(members, (QStringList{"1003", "1004", "17"}));
     QVERIFY(!service->property("messageActionBusy").toBool());
     QCOMPARE(text(*service, "error"), QString());
 }
