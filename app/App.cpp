@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -39,6 +40,7 @@
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/provider/WindowIconProvider.hpp"
 #include "framework/provider/WindowProvider.hpp"
+#include "framework/qml/RequestDialog.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -512,6 +514,13 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
     auto cliLink = m_cliModelConnection;
     cliLink->connectModelSignal(&CliModel::showMainWindow,
                                 [cliLink] { cliLink->runOnCoreSide([] { App::getInstance()->showMainWindow(); }); });
+    // Commands from links that act on calls or the configuration ask through the main window first.
+    cliLink->connectModelSignal(&CliModel::confirmationRequested, [cliLink](RequestDialog *request) {
+        cliLink->runOnCoreSide([request = QPointer<RequestDialog>(request)] {
+            if (request)
+                App::getInstance()->showRequestDialog(request);
+        });
+    });
 }
 
 void App::onReceivedMessage(quint32, const QByteArray &message) {
@@ -523,12 +532,25 @@ void App::onReceivedMessage(quint32, const QByteArray &message) {
         return;
     }
     const QString command = QString::fromUtf8(message);
-    qInfo().noquote() << logFormat().arg(QStringLiteral("Received command from other application: `%1`.").arg(command));
+    qInfo().noquote() << logFormat().arg(
+        QStringLiteral("Received command from other application: `%1`.").arg(CliModel::textForLog(command)));
     m_cliModelConnection->runOnModelSide([command] { CliModel::getInstance()->executeCommand(command); });
 }
 
 void App::showMainWindow() {
     Utils::smartShowWindow(m_mainWindow);
+}
+
+void App::showRequestDialog(RequestDialog *request) {
+    if (!m_mainWindow) {
+        connect(
+            this, &App::mainWindowChanged, request, [this, request] { showRequestDialog(request); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    Utils::smartShowWindow(m_mainWindow);
+    QMetaObject::invokeMethod(m_mainWindow, "showConfirmationPopup",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(request)));
 }
 
 bool App::forwardCommands(bool forward) {

@@ -21,6 +21,7 @@ class DefaultTranslatorCore;
 class SettingsCore;
 class CoreModel;
 class CliModel;
+class RequestDialog;
 class EventCountNotifier;
 class LockEventFilter;
 class QSystemTrayIcon;
@@ -167,6 +168,8 @@ private:
     void onWindowCreated(QObject *object, const QUrl &url);
     void onReceivedMessage(quint32 instanceId, const QByteArray &message);
     void showMainWindow();
+    // Shows the request in the main window's confirmation popup (once the window exists).
+    void showRequestDialog(RequestDialog *request);
     void onRestartCoreRequested();
     void connectCoreModel();
     // Presence of the accounts: Busy during calls, Online after; Away while no window is active.

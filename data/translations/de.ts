@@ -740,4 +740,35 @@
         <translation>Verbindungsfehler, prüfen Sie Ihre Einstellungen.</translation>
     </message>
 </context>
+<context>
+    <name>CliModel</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_cli_unsupported_scheme_message</source>
+        <translation>Keine gültige URI: `%1` Nicht unterstütztes Schema: `%2`.</translation>
+    </message>
+    <message>
+        <source>cli_confirm_fetch_config_message</source>
+        <translation>Konfiguration von %1 herunterladen und anwenden?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_accept_message</source>
+        <translation>Ein Link möchte diesen Anruf annehmen. Annehmen?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_decline_message</source>
+        <translation>Ein Link möchte diesen Anruf ablehnen. Ablehnen?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_bye_message</source>
+        <translation>Ein Link möchte diesen Anruf beenden. Beenden?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_bye_all_message</source>
+        <translation>Ein Link möchte alle Anrufe beenden. Beenden?</translation>
+    </message>
+</context>
 </TS>

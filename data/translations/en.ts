@@ -740,4 +740,35 @@
         <translation>Connection error, check your settings.</translation>
     </message>
 </context>
+<context>
+    <name>CliModel</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_cli_unsupported_scheme_message</source>
+        <translation>Not a valid URI: `%1` Unsupported scheme: `%2`.</translation>
+    </message>
+    <message>
+        <source>cli_confirm_fetch_config_message</source>
+        <translation>Download and apply the configuration from %1?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_accept_message</source>
+        <translation>A link asks to answer this call. Answer it?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_decline_message</source>
+        <translation>A link asks to decline this call. Decline it?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_bye_message</source>
+        <translation>A link asks to end this call. End it?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_bye_all_message</source>
+        <translation>A link asks to end every call. End them?</translation>
+    </message>
+</context>
 </TS>

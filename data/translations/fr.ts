@@ -740,4 +740,35 @@
         <translation>Erreur de connexion, vérifiez vos paramètres.</translation>
     </message>
 </context>
+<context>
+    <name>CliModel</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_cli_unsupported_scheme_message</source>
+        <translation>URI non valide : `%1` Schéma non pris en charge : `%2`.</translation>
+    </message>
+    <message>
+        <source>cli_confirm_fetch_config_message</source>
+        <translation>Télécharger et appliquer la configuration de %1 ?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_accept_message</source>
+        <translation>Un lien demande de répondre à cet appel. Répondre ?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_decline_message</source>
+        <translation>Un lien demande de refuser cet appel. Refuser ?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_bye_message</source>
+        <translation>Un lien demande de terminer cet appel. Terminer ?</translation>
+    </message>
+    <message>
+        <source>cli_confirm_bye_all_message</source>
+        <translation>Un lien demande de terminer tous les appels. Les terminer ?</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QColor>
 #include <QQmlApplicationEngine>
 #include <QScreen>
@@ -36,6 +37,7 @@ private slots:
     void initTestCase();
     void coreStartsAndWindowShows();
     void popupFromLibraryThreadReachesMainWindow();
+    void linkActionAsksInMainWindow();
     void trayMenuEntries();
     void badgeText_data();
     void badgeText();
@@ -83,6 +85,23 @@ void TestAppObject::popupFromLibraryThreadReachesMainWindow() {
     auto *title = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationTitle"));
     QVERIFY(title);
     QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Done"));
+}
+
+void TestAppObject::linkActionAsksInMainWindow() {
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->getMainWindow(), 5000);
+    auto *popup = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("confirmationPopup"));
+    QVERIFY(popup);
+    // A second instance hands over a link that would end a call.
+    emit m_app->receivedMessage(0, QByteArrayLiteral("sip-tolvar:nobody@app.test?tolvar-action=bye"));
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QPointer<QObject> request = popup->property("request").value<QObject *>();
+    QVERIFY(request);
+    QCOMPARE(request->property("details").toString(), QStringLiteral("sip:nobody@app.test"));
+    QVERIFY(!request->property("message").toString().isEmpty());
+    // The answer goes back to the command model, which releases the request.
+    QTest::ignoreMessage(QtWarningMsg, "[CliModel]: Cannot find a call to bye.");
+    QMetaObject::invokeMethod(popup, "accept");
+    QTRY_VERIFY(!request);
 }
 
 void TestAppObject::trayMenuEntries() {

@@ -4,8 +4,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
@@ -362,17 +364,23 @@ void TestTolvarMessagingSocket::signOutDropsCallsAndStops() {
     });
     QVERIFY(service);
     QTRY_COMPARE(messaging().calls().size(), 4);
-    const qsizetype timers = service->findChildren<QTimer *>().size();
+    // Other requests of the sign-in may still hold their timers here; follow the slow call's own.
+    const QList<QTimer *> before = service->findChildren<QTimer *>();
     messaging().withhold(QStringLiteral("slow"));
     Outcome outcome;
     service->rpc(QStringLiteral("slow"), {}, outcome.completion(), true);
-    QCOMPARE(service->findChildren<QTimer *>().size(), timers + 1);
+    QList<QPointer<QTimer>> added;
+    for (QTimer *timer : service->findChildren<QTimer *>())
+        if (!before.contains(timer))
+            added.append(timer);
+    QCOMPARE(added.size(), 1);
 
     service->signOut();
     QVERIFY(!service->isConnected());
     QVERIFY(!service->isReconnectScheduled());
     QVERIFY(!service->socketHealth().isPingOutstanding());
-    QTRY_COMPARE(service->findChildren<QTimer *>().size(), timers);
+    QTRY_VERIFY(added.constFirst().isNull());
+    QVERIFY(service->findChildren<QTimer *>().size() <= before.size());
     QTRY_COMPARE(messaging().connectionCount(), 0);
     QVERIFY(outcome.calls.isEmpty());
     QCOMPARE(service->property("rooms").toList(), QVariantList());

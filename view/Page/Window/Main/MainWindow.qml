@@ -77,12 +77,18 @@ ApplicationWindow {
 
     Dialog {
         id: confirmation
+        objectName: "confirmationPopup"
         property var request
         anchors.centerIn: parent
         modal: true
         title: request ? request.message : ""
         standardButtons: Dialog.Yes | Dialog.No
-        contentItem: Label { text: confirmation.request ? confirmation.request.details : ""; color: "#142B50" }
+        // The details may come from a link: shown as plain text.
+        contentItem: Label {
+            text: confirmation.request ? confirmation.request.details : ""
+            textFormat: Text.PlainText
+            color: "#142B50"
+        }
         onAccepted: if (request) request.result(1)
         onRejected: if (request) request.result(0)
     }
