@@ -236,6 +236,12 @@ public:
     // The teammates as last loaded, system accounts included.
     [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
 
+    // --- Team groups (messaging/TolvarServiceGroups.cpp) ---
+    // The trimmed ids of the stored teammates who may join a group.
+    [[nodiscard]] QStringList eligibleGroupIds() const;
+    // Whether a new group's selection holds 2 to 250 distinct eligible teammates and nothing else.
+    [[nodiscard]] bool validGroupSelection(const QVariantList &ids) const;
+
     // --- Open conversation and its history (messaging/TolvarServiceConversations.cpp,
     // messaging/TolvarServiceMessages.cpp) ---
     // A room id as JSON: the integer for a canonical decimal text from 1 to 2^53 - 1, else null.
@@ -376,6 +382,7 @@ private:
     void reloadHiddenConversations();
     void applyUsers(const QJsonValue &result);
     void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
+    void applyCreatedGroup(quint32 generation, bool ok, const QJsonValue &result);
     void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
     void clearDirectoryViews();
@@ -454,6 +461,8 @@ private:
     QVariantMap m_groupDetails;
     bool m_creatingGroup = false;
     QString m_groupError;
+    // Advanced by every group creation and every sign-out; a creation reply is applied only while unchanged.
+    quint32 m_groupGeneration = 0;
     QTimer m_countdownTimer;
     QString m_loginCodeEmail;
     qint64 m_loginCodeDeadline = 0;

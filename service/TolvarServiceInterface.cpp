@@ -4,7 +4,6 @@
 
 void TolvarService::conversationAction(const QVariantList &, const QString &, bool) {}
 void TolvarService::retryPendingTeamMessage() {}
-void TolvarService::createGroup(const QVariantList &) {}
 void TolvarService::sendMessage(const QString &, const QString &, const QVariantList &, const QVariantList &) {}
 QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
     return {};
@@ -29,9 +28,6 @@ QUrl TolvarService::voiceRecordingFile() {
 void TolvarService::discardVoiceRecording(const QUrl &) {}
 void TolvarService::notifyTyping() {}
 void TolvarService::setNotificationsMuted(bool) {}
-void TolvarService::loadGroupDetails() {}
-void TolvarService::renameGroup(const QString &) {}
-void TolvarService::updateGroupMembers(const QVariantList &) {}
 void TolvarService::openAttachment(const QUrl &) {}
 void TolvarService::requestAttachmentSave(const QUrl &) {}
 void TolvarService::saveAttachment(const QUrl &, const QUrl &) {}

@@ -108,6 +108,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     m_groupDetails.clear();
     m_notificationsMuted = false;
     m_notificationSettingAvailable = false;
+    ++m_groupGeneration;
     m_creatingGroup = false;
     m_groupError.clear();
     m_presenceTimer.stop();

@@ -123,6 +123,7 @@ void BusinessFakeMessaging::reset() {
     m_hold = false;
     m_refuse = false;
     m_history.reset();
+    m_groups.reset();
 }
 
 QStringList BusinessFakeMessaging::calls() const {
@@ -146,6 +147,8 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
     std::optional<QJsonObject> members;
     if (const auto answer = m_methods.constFind(method); answer != m_methods.constEnd()) {
         members = (*answer)(params);
+    } else if (std::optional<QJsonObject> answer = m_groups.answer(method, params)) {
+        members = std::move(answer);
     } else if (std::optional<QJsonObject> answer = m_history.answer(method, params)) {
         members = std::move(answer);
     } else {

@@ -13,6 +13,7 @@
 
 #include "support/HttpResponder.hpp"
 #include "support/business/BusinessFakeChatHistory.hpp"
+#include "support/business/BusinessFakeGroups.hpp"
 
 class QTcpSocket;
 class QWebSocket;
@@ -62,6 +63,8 @@ public:
     void reset();
     // The histories, read marks and created rooms answered unless a method of the table answers first.
     [[nodiscard]] BusinessFakeChatHistory &history() { return m_history; }
+    // The group rooms, answered before the histories.
+    [[nodiscard]] BusinessFakeGroups &groups() { return m_groups; }
 
     [[nodiscard]] QList<Frame> frames() const { return m_frames; }
     // The calls received, method names in arrival order.
@@ -84,6 +87,7 @@ private:
     QWebSocketServer m_server;
     QHash<QString, Method> m_methods;
     BusinessFakeChatHistory m_history;
+    BusinessFakeGroups m_groups{m_host, m_history};
     QSet<QString> m_withheld;
     QList<QPointer<QTcpSocket>> m_transports;
     QList<QPointer<QWebSocket>> m_clients;
