@@ -25,6 +25,11 @@ TestCase {
         tryVerify(function() { return AccountsTestPeer.identities().indexOf(dora) < 0 }, 10000)
     }
 
+    // currentAccount is declared as a QObject; its handle carries the account's core.
+    function identityOf(account) {
+        return account.core.identityAddress
+    }
+
     function test_1_wrongPassword() {
         var reasons = spyOn(LoginPageCpp, "reasonChanged")
         LoginPageCpp.login("dora", "wrong")
@@ -48,7 +53,7 @@ TestCase {
         tryCompare(LoginPageCpp, "registrationState", VorlaneEnums.RegistrationState.Ok, 10000)
         compare(LoginPageCpp.badIds, false)
         tryVerify(function() { return AccountsTestPeer.currentIdentity() === dora }, 10000, "default account")
-        verify(AppCpp.currentAccount.core.identityAddress === dora)
+        verify(identityOf(AppCpp.currentAccount) === dora)
     }
 
     function test_3_alreadyConnected() {

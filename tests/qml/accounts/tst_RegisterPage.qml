@@ -17,7 +17,11 @@ TestCase {
     }
 
     function argumentsOf(spy, index) {
-        return Array.prototype.slice.call(spy.signalArguments[index])
+        var copied = []
+        var values = spy.signalArguments[index]
+        for (var i = 0; i < values.length; ++i)
+            copied.push(values[i])
+        return copied
     }
 
     function initTestCase() {
