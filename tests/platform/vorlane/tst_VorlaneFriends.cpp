@@ -276,14 +276,14 @@ void TestVorlaneFriends::presenceOfAnotherCore() {
 void TestVorlaneFriends::devicesMetDuringCalls() {
     ContactPair pair;
     QVERIFY(pair.start());
-    auto &alice = pair.alice;
     const auto &bobEvents = pair.bobEvents;
     const auto contact = pair.contact;
     const auto both = [&](const std::function<bool()> &done) { return pair.both(done); };
     QVERIFY(contact->getDevices().empty());
     QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::None);
 
-    auto outgoing = alice.core()->inviteAddressWithParams(Address::parse(std::string("sip:bob@") + kDomain), nullptr);
+    auto outgoing =
+        pair.alice.core()->inviteAddressWithParams(Address::parse(std::string("sip:bob@") + kDomain), nullptr);
     QVERIFY(outgoing);
     QVERIFY(both([&] { return bobEvents->last != nullptr; }));
     QCOMPARE(bobEvents->last->accept(), 0);
