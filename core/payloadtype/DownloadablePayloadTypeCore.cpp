@@ -78,8 +78,7 @@ DownloadablePayloadTypeCore::~DownloadablePayloadTypeCore() {
 }
 
 void DownloadablePayloadTypeCore::setSelf(const QSharedPointer<DownloadablePayloadTypeCore> &me) {
-    m_modelConnection =
-        SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>::create(me, m_model);
+    m_modelConnection = SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>::create(me, m_model);
     auto link = m_modelConnection;
     connect(
         this, &DownloadablePayloadTypeCore::extractSuccess, this,

@@ -48,13 +48,16 @@ void PayloadTypeCore::setSelf(const QSharedPointer<PayloadTypeCore> &me) {
     m_modelConnection = SafeConnection<PayloadTypeCore, PayloadTypeModel>::create(me, m_model);
     auto link = m_modelConnection;
     // The choice stays here until save(): only the settings' own state changes.
-    connect(this, &PayloadTypeCore::setEnabled, this, [this](bool enabled) {
-        if (enabled != m_enabled) {
-            m_changed = true;
-            emit changed();
-        }
-        m_enabled = enabled;
-    }, Qt::DirectConnection);
+    connect(
+        this, &PayloadTypeCore::setEnabled, this,
+        [this](bool enabled) {
+            if (enabled != m_enabled) {
+                m_changed = true;
+                emit changed();
+            }
+            m_enabled = enabled;
+        },
+        Qt::DirectConnection);
     link->connectModelSignal(&PayloadTypeModel::enabledChanged, [this, link](bool enabled) {
         link->runOnCoreSide([this, enabled]() {
             if (enabled == m_enabled)

@@ -30,8 +30,8 @@ public:
     Q_ENUM(Family)
 
     // Library thread; the object is moved to the application's thread.
-    [[nodiscard]] static QSharedPointer<PayloadTypeCore> create(Family family,
-                                                                const std::shared_ptr<vorlane::PayloadType> &payloadType);
+    [[nodiscard]] static QSharedPointer<PayloadTypeCore>
+    create(Family family, const std::shared_ptr<vorlane::PayloadType> &payloadType);
     // The form QML creates: no codec behind it.
     explicit PayloadTypeCore(QObject *parent = nullptr);
     PayloadTypeCore(Family family, const std::shared_ptr<vorlane::PayloadType> &payloadType);

@@ -1,8 +1,8 @@
 #include "core/payloadtype/PayloadTypeList.hpp"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QQmlEngine>
+#include <algorithm>
 
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
@@ -40,13 +40,13 @@ void PayloadTypeList::setSelf(const QSharedPointer<PayloadTypeList> &me) {
         this, &PayloadTypeList::lUpdate, this, [this, link]() { link->runOnModelSide([this]() { rebuild(); }); },
         Qt::DirectConnection);
     if (CoreModel::getInstance())
-        link->connectModelSignal(&CoreModel::configuringStatus,
-                             [this](const std::shared_ptr<vorlane::Core> &, vorlane::ConfiguringState state,
-                                    const std::string &) {
-                                 checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-                                 if (state == vorlane::ConfiguringState::Successful)
-                                     emit lUpdate();
-                             });
+        link->connectModelSignal(
+            &CoreModel::configuringStatus,
+            [this](const std::shared_ptr<vorlane::Core> &, vorlane::ConfiguringState state, const std::string &) {
+                checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+                if (state == vorlane::ConfiguringState::Successful)
+                    emit lUpdate();
+            });
     emit lUpdate();
 }
 
@@ -64,10 +64,9 @@ void PayloadTypeList::rebuild() {
             codecs << PayloadTypeCore::create(PayloadTypeCore::Video, payloadType);
         for (const auto &codec : DownloadablePayloadTypeCore::getDownloadableCodecs()) {
             const std::string mimeType = codec->getMimeType().toStdString();
-            const bool carried = std::any_of(videoPayloadTypes.begin(), videoPayloadTypes.end(),
-                                             [&mimeType](const auto &payloadType) {
-                                                 return payloadType->getMimeType() == mimeType;
-                                             });
+            const bool carried =
+                std::any_of(videoPayloadTypes.begin(), videoPayloadTypes.end(),
+                            [&mimeType](const auto &payloadType) { return payloadType->getMimeType() == mimeType; });
             if (!carried)
                 codecs << codec;
         }

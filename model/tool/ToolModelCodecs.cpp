@@ -31,8 +31,8 @@ constexpr CodecEntry downloadableCodecs[] = {
     {1, "H264", "Provided by CISCO SYSTEM,INC", "https://ciscobinary.openh264.org/libopenh264-2.2.0-mac64.dylib.bz2",
      "libopenh264.dylib", ""},
 #else
-    {1, "H264", "Provided by CISCO SYSTEM,INC",
-     "https://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2", "libopenh264.so", ""},
+    {1, "H264", "Provided by CISCO SYSTEM,INC", "https://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2",
+     "libopenh264.so", ""},
 #endif
 };
 

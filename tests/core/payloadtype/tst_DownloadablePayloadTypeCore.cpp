@@ -7,12 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "support/TestRunner.hpp"
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/file/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
 
 // The codec table and its update check against a local server.
 class tst_DownloadablePayloadTypeCore : public QObject {
@@ -229,9 +229,9 @@ void tst_DownloadablePayloadTypeCore::runFailures() {
     if (kind == QStringLiteral("digest"))
         digest = QCryptographicHash::hash("another archive", QCryptographicHash::Sha256).toHex();
 
-    auto codec = DownloadablePayloadTypeCore::create(PayloadTypeCore::Video, QStringLiteral("H264"), QString(),
-                                                     m_server.url(path).toString(), installName(),
-                                                     QString::fromLatin1(digest));
+    auto codec =
+        DownloadablePayloadTypeCore::create(PayloadTypeCore::Video, QStringLiteral("H264"), QString(),
+                                            m_server.url(path).toString(), installName(), QString::fromLatin1(digest));
     QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
     QSignalSpy extractError(codec.get(), &DownloadablePayloadTypeCore::extractError);
     QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);

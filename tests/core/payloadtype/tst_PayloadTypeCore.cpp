@@ -116,9 +116,9 @@ void tst_PayloadTypeCore::libraryChangeReachesTheObject() {
 }
 
 void tst_PayloadTypeCore::downloadableCodecIgnoresTheSwitch() {
-    auto codec = DownloadablePayloadTypeCore::create(PayloadTypeCore::Video, QStringLiteral("H264"),
-                                                     QStringLiteral("vendor"), QStringLiteral("https://codecs.test/x.bz2"),
-                                                     QStringLiteral("libx.so"), QString(64, QLatin1Char('a')));
+    auto codec = DownloadablePayloadTypeCore::create(
+        PayloadTypeCore::Video, QStringLiteral("H264"), QStringLiteral("vendor"),
+        QStringLiteral("https://codecs.test/x.bz2"), QStringLiteral("libx.so"), QString(64, QLatin1Char('a')));
     QVERIFY(codec->getDownloadable());
     QCOMPARE(codec->getEnabled(), false);
     QCOMPARE(codec->getRecvFmtp(), QString());

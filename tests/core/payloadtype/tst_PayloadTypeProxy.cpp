@@ -72,9 +72,8 @@ void tst_PayloadTypeProxy::filter_data() {
     QTest::newRow("a family alone") << int(PayloadTypeProxy::Video) << none;
     QTest::newRow("an availability alone") << int(PayloadTypeProxy::NotDownloadable) << none;
     QTest::newRow("two families") << (PayloadTypeProxy::Audio | PayloadTypeProxy::Video) << none;
-    QTest::newRow("audio codecs of the core")
-        << (PayloadTypeProxy::Audio | PayloadTypeProxy::NotDownloadable)
-        << QStringList{"opus", "PCMU", "PCMA", "G722", "telephone-event"};
+    QTest::newRow("audio codecs of the core") << (PayloadTypeProxy::Audio | PayloadTypeProxy::NotDownloadable)
+                                              << QStringList{"opus", "PCMU", "PCMA", "G722", "telephone-event"};
     QTest::newRow("video codecs of the core")
         << (PayloadTypeProxy::Video | PayloadTypeProxy::NotDownloadable) << QStringList{"VP8"};
     QTest::newRow("text codecs of the core")
@@ -107,10 +106,9 @@ void tst_PayloadTypeProxy::listOrderAndData() {
     list->setSelf(list);
     const QStringList order{"opus", "PCMU", "PCMA", "G722", "telephone-event", "VP8", "H264", "t140"};
     QTRY_COMPARE(mimeTypesOf(*list), order);
-    const QList<PayloadTypeCore::Family> families{PayloadTypeCore::Audio, PayloadTypeCore::Audio,
-                                                  PayloadTypeCore::Audio, PayloadTypeCore::Audio,
-                                                  PayloadTypeCore::Audio, PayloadTypeCore::Video,
-                                                  PayloadTypeCore::Video, PayloadTypeCore::Text};
+    const QList<PayloadTypeCore::Family> families{
+        PayloadTypeCore::Audio, PayloadTypeCore::Audio, PayloadTypeCore::Audio, PayloadTypeCore::Audio,
+        PayloadTypeCore::Audio, PayloadTypeCore::Video, PayloadTypeCore::Video, PayloadTypeCore::Text};
     for (int row = 0; row < order.size(); ++row) {
         const auto codec = list->getAt<PayloadTypeCore>(row);
         QCOMPARE(codec->getFamily(), families[row]);

@@ -85,8 +85,7 @@ void tst_PayloadTypeModel::loadLibraryRefuses_data() {
         << known + QStringLiteral(".in") << QByteArray("library") << "Failed loading library (not a library file):";
     QTest::newRow("library of no known codec")
         << QStringLiteral("libplanted.so") << QByteArray("library") << "Failed loading library (not a known codec):";
-    QTest::newRow("loader refuses the file")
-        << known << QByteArray("not a shared object") << "Failed loading library:";
+    QTest::newRow("loader refuses the file") << known << QByteArray("not a shared object") << "Failed loading library:";
 }
 
 void tst_PayloadTypeModel::loadLibraryRefuses() {
@@ -102,12 +101,13 @@ void tst_PayloadTypeModel::loadLibraryRefuses() {
     auto model = Utils::makeQObject_ptr<DownloadablePayloadTypeModel>(nullptr);
     QSignalSpy loaded(model.get(), &DownloadablePayloadTypeModel::loaded);
     const int reloads = m_fixture->core()->getVsmPluginsReloadCount();
-    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("[DownloadablePayloadTypeModel]: Loading library: ") + path));
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(QStringLiteral("[DownloadablePayloadTypeModel]: Loading library: ") + path));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^\\[DownloadablePayloadTypeModel\\]: ") +
                                             QRegularExpression::escape(warning + QLatin1Char(' ') + path)));
-    QTest::ignoreMessage(QtInfoMsg,
-                         qPrintable(QStringLiteral("[DownloadablePayloadTypeModel]: Finished Loading library: ") + path));
+    QTest::ignoreMessage(
+        QtInfoMsg, qPrintable(QStringLiteral("[DownloadablePayloadTypeModel]: Finished Loading library: ") + path));
     model->loadLibrary(path);
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded.first().first().toBool(), false);

@@ -60,9 +60,8 @@ void tst_ToolModelCodecs::updateCodecs_data() {
         << FileMap{{name, "old"}, {update, "new"}, {"H264.txt", "https://a"}}
         << FileMap{{name, "new"}, {"H264.txt", "https://a"}};
     QTest::newRow("update without an installed plug-in") << FileMap{{update, "new"}} << FileMap{{name, "new"}};
-    QTest::newRow("unknown codec left alone")
-        << FileMap{{"libevil.so", "old"}, {"libevil.so.in", "new"}}
-        << FileMap{{"libevil.so", "old"}, {"libevil.so.in", "new"}};
+    QTest::newRow("unknown codec left alone") << FileMap{{"libevil.so", "old"}, {"libevil.so.in", "new"}}
+                                              << FileMap{{"libevil.so", "old"}, {"libevil.so.in", "new"}};
     QTest::newRow("not a plug-in") << FileMap{{"notes.txt.in", "x"}} << FileMap{{"notes.txt.in", "x"}};
     QTest::newRow("name compared with its case")
         << FileMap{{name.toUpper() + ".in", "x"}} << FileMap{{name.toUpper() + ".in", "x"}};
