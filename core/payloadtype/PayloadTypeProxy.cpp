@@ -23,12 +23,8 @@ int payloadTypeFlags(const PayloadTypeCore &codec) {
 
 } // namespace
 
-PayloadTypeProxy::SortFilterList::SortFilterList(QAbstractItemModel *list)
-    : SortFilterProxy(list) {}
-
 bool PayloadTypeProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    const auto *list = qobject_cast<PayloadTypeList *>(sourceModel());
-    const auto codec = list ? list->getAt<PayloadTypeCore>(sourceRow) : nullptr;
+    const auto codec = itemAt(sourceRow);
     // Exactly one family and one availability select rows.
     return codec && payloadTypeFlags(*codec) == m_filterType;
 }

@@ -2,9 +2,10 @@
 
 #include <QSharedPointer>
 
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
+class PayloadTypeCore;
 class PayloadTypeList;
 
 // The codecs of one family and one availability, for QML; `filterType` is one family flag or-ed with
@@ -24,9 +25,9 @@ public:
     };
     Q_ENUM(PayloadTypeProxyFiltering)
 
-    class SortFilterList : public SortFilterProxy {
+    class SortFilterList : public ItemSortFilterProxy<PayloadTypeCore> {
     public:
-        explicit SortFilterList(QAbstractItemModel *list);
+        using ItemSortFilterProxy::ItemSortFilterProxy;
 
     protected:
         [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
