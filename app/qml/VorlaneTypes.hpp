@@ -25,6 +25,9 @@
 #include "core/conference/ConferenceGui.hpp"
 #include "core/participant/ParticipantCore.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "core/payloadtype/PayloadTypeCore.hpp"
+#include "core/payloadtype/PayloadTypeGui.hpp"
+#include "core/payloadtype/PayloadTypeProxy.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/carddav/CarddavCore.hpp"
@@ -260,6 +263,25 @@ struct VideoSourceDescriptorGuiType {
     QML_FOREIGN(VideoSourceDescriptorGui)
     QML_NAMED_ELEMENT(VideoSourceDescriptorGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct PayloadTypeCoreType {
+    Q_GADGET
+    QML_FOREIGN(PayloadTypeCore)
+    QML_NAMED_ELEMENT(PayloadTypeCore)
+};
+
+struct PayloadTypeGuiType {
+    Q_GADGET
+    QML_FOREIGN(PayloadTypeGui)
+    QML_NAMED_ELEMENT(PayloadTypeGui)
+    QML_UNCREATABLE("")
+};
+
+struct PayloadTypeProxyType {
+    Q_GADGET
+    QML_FOREIGN(PayloadTypeProxy)
+    QML_NAMED_ELEMENT(PayloadTypeProxy)
 };
 
 struct AccountDeviceCoreType {
