@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <cmath>
 #include <limits>

@@ -25,6 +25,10 @@
 
 class QJsonArray;
 class QJsonValue;
+class QFile;
+class QNetworkReply;
+class QTemporaryDir;
+struct AttachmentDownload;
 class QQmlEngine;
 class QJSEngine;
 class TolvarAssistant;
@@ -223,6 +227,22 @@ public:
     [[nodiscard]] static QString safeAttachmentName(const QString &name);
     // Whether a file of this name may be opened without saving it first.
     [[nodiscard]] static bool canOpenDirectly(const QString &fileName);
+    // Whether a download that began at `first` may follow a redirect to `target`: the same https host and
+    // port, or from the maker's domain to a bucket of the configured object-storage provider.
+    [[nodiscard]] bool isAllowedRedirectHost(const QUrl &first, const QUrl &target) const;
+    // Opens (empty target) or saves a described attachment; remote ones through one guarded download.
+    void downloadAttachment(const QUrl &source, const QUrl &target);
+    // Result of an upload chain: ok, and one download link per file in file order.
+    using UploadCompletion = std::function<void(bool ok, const QJsonArray &links)>;
+    // Uploads the local files one by one to signed links of the chat API; `done` runs once, unless the
+    // send generation moves on from `generation` first.
+    void uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
+                     UploadCompletion done);
+    // Advanced by every send and every sign-out; an upload chain of an older send stops.
+    [[nodiscard]] quint32 sendGeneration() const { return m_sendGeneration; }
+    quint32 advanceSendGeneration() { return ++m_sendGeneration; }
+    // The temporary folder of this sign-in's previews; empty before the first remote preview.
+    [[nodiscard]] QString previewFolderPath() const;
 
     // --- Directory (messaging/TolvarServiceDirectory.cpp) ---
     // The key of an SMS number: its digits, with a leading 1 when there are exactly ten.
@@ -427,7 +447,14 @@ private:
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
     void clearToastIdentity(bool) {}
     void resetConversationState();
-    void abortAttachmentDownload() {}
+    void abortAttachmentDownload();
+    void copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download);
+    void startAttachmentDownload(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open);
+    void requestAttachment(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
+                           quint32 generation);
+    void putUploadFile(const std::shared_ptr<QFile> &file, const QString &mimeType, const QByteArray &answer,
+                       QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
+                       UploadCompletion done);
     void resetMessageState();
     void stopSocketHealth();
     void dropPendingCalls();
@@ -523,6 +550,11 @@ private:
     bool m_sending = false;
     double m_uploadProgress = 0;
     QString m_uploadStatus;
+    quint32 m_sendGeneration = 0;
+    // The running remote download for opening or saving, aborted by the sign-out.
+    QPointer<QNetworkReply> m_download;
+    // This sign-in's preview folder, removed with its files at sign-out.
+    std::unique_ptr<QTemporaryDir> m_previewFolder;
     // Shared with the SIP line set-up on the library thread, which may outlive the service.
     std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
     ZarnithSessionRefresh m_refresh;

@@ -28,9 +28,6 @@ QUrl TolvarService::voiceRecordingFile() {
 void TolvarService::discardVoiceRecording(const QUrl &) {}
 void TolvarService::notifyTyping() {}
 void TolvarService::setNotificationsMuted(bool) {}
-void TolvarService::openAttachment(const QUrl &) {}
-void TolvarService::requestAttachmentSave(const QUrl &) {}
-void TolvarService::saveAttachment(const QUrl &, const QUrl &) {}
 void TolvarService::refreshTemplates(const QString &) {}
 void TolvarService::moreTemplates() {}
 void TolvarService::loadTemplate(const QString &) {}

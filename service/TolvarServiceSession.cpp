@@ -78,6 +78,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     // Answers still under way are dropped from here on: batch items, HTTPS replies, the SIP line set-up.
     m_batch.reset();
     advanceRequestGeneration();
+    ++m_sendGeneration;
     ++m_pendingMessageGeneration;
     m_pendingTeamMessage.clear();
     m_sessionNotice.clear();

@@ -14,6 +14,14 @@
 #include "core/call/CallList.hpp"
 #include "core/call/CallProxy.hpp"
 #include "core/camera/CameraGui.hpp"
+#include "core/chat/ChatMessageContentCore.hpp"
+#include "core/chat/ChatMessageContentGui.hpp"
+#include "core/chat/ChatMessageCore.hpp"
+#include "core/chat/ChatMessageGui.hpp"
+#include "core/chat/EmojiProxy.hpp"
+#include "core/chat/EventLogCore.hpp"
+#include "core/chat/EventLogGui.hpp"
+#include "core/chat/ImdnStatusProxy.hpp"
 #include "core/conference/ConferenceCore.hpp"
 #include "core/conference/ConferenceGui.hpp"
 #include "core/participant/ParticipantCore.hpp"
@@ -349,6 +357,69 @@ struct SoundPlayerGuiType {
     Q_GADGET
     QML_FOREIGN(SoundPlayerGui)
     QML_NAMED_ELEMENT(SoundPlayerGui)
+};
+
+struct ChatMessageCoreType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageCore)
+    QML_ANONYMOUS
+};
+
+struct ChatMessageGuiType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageGui)
+    QML_NAMED_ELEMENT(ChatMessageGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatMessageContentCoreType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageContentCore)
+    QML_ANONYMOUS
+};
+
+struct ChatMessageContentGuiType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageContentGui)
+    QML_NAMED_ELEMENT(ChatMessageContentGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct EventLogCoreType {
+    Q_GADGET
+    QML_FOREIGN(EventLogCore)
+    QML_ANONYMOUS
+};
+
+struct EventLogGuiType {
+    Q_GADGET
+    QML_FOREIGN(EventLogGui)
+    QML_NAMED_ELEMENT(EventLogGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ImdnStatusType {
+    Q_GADGET
+    QML_FOREIGN(ImdnStatus)
+    QML_VALUE_TYPE(imdnStatus)
+};
+
+struct ReactionType {
+    Q_GADGET
+    QML_FOREIGN(Reaction)
+    QML_VALUE_TYPE(reaction)
+};
+
+struct ImdnStatusProxyType {
+    Q_GADGET
+    QML_FOREIGN(ImdnStatusProxy)
+    QML_NAMED_ELEMENT(ImdnStatusProxy)
+};
+
+struct EmojiProxyType {
+    Q_GADGET
+    QML_FOREIGN(EmojiProxy)
+    QML_NAMED_ELEMENT(EmojiProxy)
 };
 
 namespace VorlaneEnumsType {

@@ -867,4 +867,87 @@
         <translation>Ein Link möchte alle Anrufe beenden. Beenden?</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Fehler beim Herunterladen der Datei %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Datei konnte nicht geöffnet werden: unbekannter Pfad %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Reaktionen</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>Die Nachricht wurde gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>Sie sind der Gruppe beigetreten</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>Sie haben die Gruppe verlassen</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 ist beigetreten</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 ist nicht mehr in der Unterhaltung</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 ist jetzt Administrator</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 ist kein Administrator mehr</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>Neuer Betreff: %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Sicherheitsstufe herabgesetzt durch %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Flüchtige Nachrichten geändert
+Ablauf: %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Flüchtige Nachrichten aktiviert
+Ablauf: %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Flüchtige Nachrichten deaktiviert</translation>
+    </message>
+</context>
 </TS>

@@ -867,4 +867,87 @@
         <translation>A link asks to end every call. End them?</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Error downloading file %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Could not open file : unknown path %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Reactions</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>The message has been deleted</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>You have joined the group</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>You have left the group</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 has joined</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 is no longer in the conversation</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 is now an admin</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 is no longer an admin</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>New subject: %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Security level degraded by %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Ephemeral messages updated
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Ephemeral messages enabled
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Ephemeral messages disabled</translation>
+    </message>
+</context>
 </TS>

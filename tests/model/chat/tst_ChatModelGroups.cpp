@@ -461,6 +461,17 @@ void TestChatModelGroups::messagesReachEveryMember() {
     c.room()->markAsRead();
     QTRY_COMPARE_WITH_TIMEOUT(message->getState(), vorlane::ChatMessage::State::Displayed, 5000);
     QCOMPARE(count(message, vorlane::ChatMessage::State::Displayed), 2);
+    // Each receipt is the room's member object of its recipient, with the time it was reached.
+    QStringList readers;
+    const auto members = room->getParticipants();
+    for (const auto &receipt : message->getParticipantsByImdnState(vorlane::ChatMessage::State::Displayed)) {
+        QVERIFY(receipt->getParticipant());
+        QVERIFY(std::find(members.begin(), members.end(), receipt->getParticipant()) != members.end());
+        QVERIFY(receipt->getStateChangeTime() > 0);
+        readers << QString::fromStdString(receipt->getParticipant()->getAddress()->getUsername());
+    }
+    readers.sort();
+    QCOMPARE(readers, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
 
     // B answers: A and C get it from B; a reaction of C reaches the others.
     auto answer = b.room()->createMessageFromUtf8("Hi A");

@@ -17,6 +17,7 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
+#include <vorlane/Participant.hpp>
 #include <vorlane/ParticipantImdnState.hpp>
 #include <vorlane/SipMessage.hpp>
 #include <vorlane/SipNetwork.hpp>
@@ -236,6 +237,14 @@ void TestVorlaneChat::textIsDeliveredReadAndCounted() {
     QCOMPARE(pair.aliceEvents->lines.filter(QStringLiteral("imdn")),
              (QStringList{QStringLiteral("imdn 6"), QStringLiteral("imdn 7")}));
     QCOMPARE(message->getParticipantsByImdnState(State::Displayed).size(), size_t(1));
+    // The receipt names its participant, the same object on every read, and when the state was reached.
+    const auto receipt = message->getParticipantsByImdnState(State::Displayed).front();
+    QVERIFY(receipt->getParticipant());
+    QCOMPARE(receipt->getParticipant()->getAddress()->asStringUriOnly(), std::string("sip:bob@") + kDomain);
+    QCOMPARE(message->getParticipantsByImdnState(State::Displayed).front()->getParticipant(),
+             receipt->getParticipant());
+    QVERIFY(std::abs(receipt->getStateChangeTime() - std::time(nullptr)) < 60);
+    QVERIFY(message->getParticipantsByImdnState(State::DeliveredToUser).empty());
     QCOMPARE(pair.bob.core()->getUnreadChatMessageCountFromActiveLocals(), 0);
     QVERIFY(pair.alice.allInsideIterate());
 
@@ -293,9 +302,13 @@ void TestVorlaneChat::reactionsEditsAndRetraction() {
     QVERIFY(pair.aliceEvents->lines.contains(QStringLiteral("message reaction 👍")));
     QCOMPARE(message->getReactions().size(), size_t(1));
     QCOMPARE(incoming->getOwnReaction()->getBody(), std::string("👍"));
+    QVERIFY(pair.both([&] { return pair.bobEvents->lines.contains(QStringLiteral("message reaction 👍")); }));
     incoming->createReaction("")->send();
     QVERIFY(pair.both([&] { return pair.aliceEvents->lines.contains(QStringLiteral("core reaction removed")); }));
     QVERIFY(message->getReactions().empty());
+    // The sender's own copy reports the withdrawal too.
+    QVERIFY(pair.both([&] { return pair.bobEvents->lines.count(QStringLiteral("message reaction removed")) == 1; }));
+    QVERIFY(!incoming->getOwnReaction());
 
     auto edit = room->createReplacesMessage(message);
     QVERIFY(edit);

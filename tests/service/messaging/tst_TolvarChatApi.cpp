@@ -14,14 +14,6 @@ namespace {
 const QString kChatHost = QStringLiteral("chat.zarnith.example");
 const QString kBootstrapPath = QStringLiteral("/app/api/v2/mobile/chat/bootstrap");
 
-QByteArray bootstrapFor(const QJsonValue &userId) {
-    const QJsonObject data{{"websocket_url", "wss://chat.zarnith.example/ws"},
-                           {"token", "renewed-token"},
-                           {"user_id", userId},
-                           {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api/"}}}};
-    return QJsonDocument(QJsonObject{{"success", true}, {"data", data}}).toJson(QJsonDocument::Compact);
-}
-
 struct Result {
     bool called = false;
     int calls = 0;
@@ -54,7 +46,6 @@ private:
     void answerWith(const QList<int> &statuses);
 
     std::unique_ptr<ServiceBench> m_bench;
-    QList<int> m_statuses;
 };
 
 void TestTolvarChatApi::initTestCase() {
@@ -65,7 +56,6 @@ void TestTolvarChatApi::initTestCase() {
 void TestTolvarChatApi::init() {
     m_bench->reset();
     m_bench->fake().messaging().reset();
-    answerWith({});
 }
 
 std::unique_ptr<TolvarService> TestTolvarChatApi::signedInService() {
@@ -94,14 +84,7 @@ std::function<void(int, const QByteArray &)> TestTolvarChatApi::into(Result &res
 }
 
 void TestTolvarChatApi::answerWith(const QList<int> &statuses) {
-    m_statuses = statuses;
-    m_bench->server().setPrefixHandler(kChatHost, QStringLiteral("/api/"), [this](const auto &request) {
-        const int status = m_statuses.isEmpty() ? 200 : m_statuses.takeFirst();
-        const QJsonObject echo{{"method", QString::fromLatin1(request.method)},
-                               {"authorization", QString::fromLatin1(request.header("Authorization"))},
-                               {"body", QString::fromLatin1(request.body)}};
-        return ServiceBench::json(status, QJsonDocument(echo).toJson(QJsonDocument::Compact));
-    });
+    m_bench->fake().chatApi().answerWith(statuses);
 }
 
 void TestTolvarChatApi::joinsPathAndSendsBody_data() {
@@ -136,7 +119,7 @@ void TestTolvarChatApi::renewsTokenOnceAfter401() {
     auto service = signedInService();
     QVERIFY(service);
     m_bench->server().setOverride(m_bench->fake().config().portalHosts.first(), kBootstrapPath,
-                                  ServiceBench::json(200, bootstrapFor(17)));
+                                  ServiceBench::json(200, BusinessFakeChatApi::bootstrapFor(17)));
     const QString path = QStringLiteral("push/rooms/301");
     const QString sent = QStringLiteral("GET /api/push/rooms/301");
 
@@ -174,7 +157,8 @@ void TestTolvarChatApi::tokenOfAnotherUserRefused() {
     auto service = signedInService();
     QVERIFY(service);
     const QString portal = m_bench->fake().config().portalHosts.first();
-    m_bench->server().setOverride(portal, kBootstrapPath, ServiceBench::json(200, bootstrapFor("99")));
+    m_bench->server().setOverride(portal, kBootstrapPath,
+                                  ServiceBench::json(200, BusinessFakeChatApi::bootstrapFor("99")));
     const QString sent = QStringLiteral("POST /api/visibility/team");
 
     // The refused token drops the old one: no chat API request follows the foreign bootstrap.
@@ -188,7 +172,8 @@ void TestTolvarChatApi::tokenOfAnotherUserRefused() {
 
     // With no token, the bootstrap comes first; a token for this user ("17" as a number) is taken.
     m_bench->server().clearRequests();
-    m_bench->server().setOverride(portal, kBootstrapPath, ServiceBench::json(200, bootstrapFor(17)));
+    m_bench->server().setOverride(portal, kBootstrapPath,
+                                  ServiceBench::json(200, BusinessFakeChatApi::bootstrapFor(17)));
     Result fetched;
     service->chatHttp(QStringLiteral("visibility/team"), QJsonObject(), "POST", into(fetched), true);
     QTRY_VERIFY(fetched.called);
@@ -239,10 +224,14 @@ void TestTolvarChatApi::messageKeys_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("sms");
     QTest::addColumn<QString>("key");
-    QTest::newRow("sms") << "9" << "555" << true << "sms:3:555:9";
-    QTest::newRow("team") << "9" << "555" << false << "team:3:555:9";
-    QTest::newRow("room") << "m1" << "42" << false << "team:2:42:m1";
-    QTest::newRow("colon in target") << "c" << "a:b" << false << "team:3:a:b:c";
+    QTest::newRow("sms") << "9"
+                         << "555" << true << "sms:3:555:9";
+    QTest::newRow("team") << "9"
+                          << "555" << false << "team:3:555:9";
+    QTest::newRow("room") << "m1"
+                          << "42" << false << "team:2:42:m1";
+    QTest::newRow("colon in target") << "c"
+                                     << "a:b" << false << "team:3:a:b:c";
 }
 
 void TestTolvarChatApi::messageKeys() {

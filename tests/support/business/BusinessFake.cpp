@@ -7,8 +7,12 @@ BusinessFake::BusinessFake(QObject *parent)
     : QObject(parent)
     , m_server(hostNames(TolvarServiceConfig()))
     , m_account(TolvarServiceConfig())
-    , m_messaging(QStringLiteral("chat.") + TolvarServiceConfig().domain) {
+    , m_messaging(QStringLiteral("chat.") + TolvarServiceConfig().domain)
+    , m_chatApi(TolvarServiceConfig())
+    , m_storage(TolvarServiceConfig()) {
     m_account.install(m_server);
+    m_chatApi.install(m_server);
+    m_storage.install(m_server);
     BusinessFakeServices(TolvarServiceConfig()).install(m_server);
     m_server.setConnectionTaker(
         [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });
@@ -19,6 +23,8 @@ QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
         config.domain,        QStringLiteral("*.") + config.domain,       config.provisioningHost,
         config.sipProxyHost,  QStringLiteral("chat.") + config.domain,    QStringLiteral("eu.api.") + config.domain,
         config.storageDomain, QStringLiteral("*.") + config.storageDomain};
+    // The object store's bucket (three labels below its domain) and a host outside the maker's domain.
+    names += {BusinessFakeStorage::host(config), QString::fromLatin1(BusinessFakeStorage::kForeignHost)};
     names += BusinessFakeServices::portalHosts(config);
     names.removeDuplicates();
     return names;

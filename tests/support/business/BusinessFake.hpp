@@ -4,9 +4,11 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeAccount.hpp"
+#include "support/business/BusinessFakeChatApi.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeServices.hpp"
+#include "support/business/BusinessFakeStorage.hpp"
 #include "support/business/ConnectProxy.hpp"
 
 // The local fake of the maker's servers as tests and developers use it: the HTTPS server behind a
@@ -32,6 +34,9 @@ public:
     [[nodiscard]] BusinessFakeAccount &account() { return m_account; }
     // The messaging socket's endpoint on the messaging host.
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_messaging; }
+    // The chat API of the messaging host and the object store its uploads go to.
+    [[nodiscard]] BusinessFakeChatApi &chatApi() { return m_chatApi; }
+    [[nodiscard]] BusinessFakeStorage &storage() { return m_storage; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -40,4 +45,6 @@ private:
     ConnectProxy m_proxy;
     BusinessFakeAccount m_account;
     BusinessFakeMessaging m_messaging;
+    BusinessFakeChatApi m_chatApi;
+    BusinessFakeStorage m_storage;
 };

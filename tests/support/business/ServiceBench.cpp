@@ -28,6 +28,8 @@ void ServiceBench::reset() {
     m_fake->server().clearOverrides();
     m_fake->server().clearRequests();
     m_fake->account().reset();
+    m_fake->chatApi().reset();
+    m_fake->storage().reset();
     m_core->clearAccounts();
 }
 

@@ -23,7 +23,7 @@ public:
     // A service for the fake, wired to the core model; `tune` may change its configuration first.
     [[nodiscard]] std::unique_ptr<TolvarService>
     makeService(const std::function<void(TolvarServiceConfig &)> &tune = {});
-    // Forgets the fake's overrides and requests, and every account of the core.
+    // Forgets the fake's overrides, requests, chat API statuses and stored objects, and every account of the core.
     void reset();
     // Signs in with the demo password and waits until the service is signed in.
     [[nodiscard]] static bool signInDemo(TolvarService &service, bool remember = false);

@@ -1342,7 +1342,8 @@ void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::str
     }
     if (forward)
         setState(message, int(reached));
-    auto imdn = std::make_shared<const ParticipantImdnState>(from, newState, receipt.time);
+    auto imdn = std::make_shared<const ParticipantImdnState>(ChatMessagePrivate::participantOf(&room, receipt), from,
+                                                             newState, receipt.time);
     notify(d.listeners, [&](ChatMessageListener &l) { l.onParticipantImdnStateChanged(message, imdn); });
     auto shared = room.shared_from_this();
     notify(ChatRoomPrivate::of(room).listeners,
@@ -1533,7 +1534,12 @@ void ChatEngine::sendReaction(const std::shared_ptr<ChatMessage> &message, const
     write();
     m_store->saveReaction(EventLogPrivate::of(*d.event.lock()).row, aor(own), own->asString(), text);
     if (text.empty()) {
-        d.reactions.erase(aor(own));
+        // The withdrawal reaches the sender's own copy as well, like a new reaction.
+        if (d.reactions.erase(aor(own)))
+            later([message, own](ChatEngine &) {
+                notify(ChatMessagePrivate::of(*message).listeners,
+                       [&](ChatMessageListener &l) { l.onReactionRemoved(message, own); });
+            });
     } else {
         auto reaction = std::make_shared<ChatMessageReaction>(message, text, own);
         d.reactions[aor(own)] = reaction;

@@ -8,9 +8,20 @@
 #include "vorlane/ChatRoom.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/EventLog.hpp"
+#include "vorlane/Participant.hpp"
 #include "vorlane/ParticipantImdnState.hpp"
 
 namespace vorlane {
+
+std::shared_ptr<const Participant> ChatMessagePrivate::participantOf(const ChatRoom *room, Receipt &receipt) {
+    if (room && receipt.address)
+        for (const auto &member : room->getParticipants())
+            if (member && member->getAddress() && member->getAddress()->weakEqual(receipt.address))
+                return member;
+    if (!receipt.participant && receipt.address)
+        receipt.participant = std::make_shared<const Participant>(receipt.address, false, receipt.time);
+    return receipt.participant;
+}
 
 ChatMessage::ChatMessage()
     : d(std::make_unique<ChatMessagePrivate>()) {}
@@ -140,9 +151,11 @@ bool ChatMessage::hasConferenceInvitationContent() const {
 
 std::list<std::shared_ptr<ParticipantImdnState>> ChatMessage::getParticipantsByImdnState(State state) const {
     std::list<std::shared_ptr<ParticipantImdnState>> list;
-    for (const auto &[key, receipt] : d->receipts)
+    const auto room = d->room.lock();
+    for (auto &[key, receipt] : d->receipts)
         if (receipt.state == state)
-            list.push_back(std::make_shared<ParticipantImdnState>(receipt.address, receipt.state, receipt.time));
+            list.push_back(std::make_shared<ParticipantImdnState>(
+                ChatMessagePrivate::participantOf(room.get(), receipt), receipt.address, receipt.state, receipt.time));
     return list;
 }
 std::shared_ptr<ChatMessageReaction> ChatMessage::createReaction(const std::string &utf8) {

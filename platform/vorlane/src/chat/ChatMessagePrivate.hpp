@@ -14,6 +14,7 @@
 namespace vorlane {
 
 class ChatEngine;
+class Participant;
 
 // A file transfer in progress of one content.
 struct ChatTransfer {
@@ -54,7 +55,11 @@ public:
         std::shared_ptr<const Address> address;
         ChatMessageState state;
         time_t time;
+        // The recipient as a participant, made on first use when the room has no member object for it.
+        std::shared_ptr<const Participant> participant;
     };
+    // The participant of a receipt: the room's member of that address, else the receipt's own.
+    static std::shared_ptr<const Participant> participantOf(const ChatRoom *room, Receipt &receipt);
     std::map<std::string, Receipt> receipts;
     std::map<std::string, std::shared_ptr<const ChatMessageReaction>> reactions;
     std::shared_ptr<ChatTransfer> transfer;

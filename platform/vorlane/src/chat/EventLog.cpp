@@ -18,7 +18,7 @@ std::shared_ptr<ChatMessage> EventLog::getChatMessage() const {
     return d->message;
 }
 std::shared_ptr<CallLog> EventLog::getCallLog() const {
-    return nullptr;
+    return d->callLog;
 }
 std::shared_ptr<const Address> EventLog::getParticipantAddress() const {
     return d->participant;
@@ -27,10 +27,10 @@ std::string EventLog::getSubject() const {
     return d->subject;
 }
 EventLog::SecurityEventType EventLog::getSecurityEventType() const {
-    return SecurityEventType::None;
+    return d->securityType;
 }
 std::shared_ptr<const Address> EventLog::getSecurityEventFaultyDeviceAddress() const {
-    return nullptr;
+    return d->faultyDevice;
 }
 long EventLog::getEphemeralMessageLifetime() const {
     return d->ephemeralLifetime;

@@ -21,7 +21,10 @@ public:
     long ephemeralLifetime = 0;                 // of an ephemeral-mode event
     std::shared_ptr<const Address> participant; // of a participant event
     std::string subject;                        // of a subject event
-    std::int64_t row = 0;                       // its row in the store; 0 before it is stored
+    std::shared_ptr<CallLog> callLog;           // of a call event
+    SecurityEventType securityType = SecurityEventType::None;
+    std::shared_ptr<const Address> faultyDevice; // of a security event
+    std::int64_t row = 0;                        // its row in the store; 0 before it is stored
 };
 
 } // namespace vorlane

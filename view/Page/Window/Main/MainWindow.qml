@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import DesktopToolsCpp 1.0
 
 ApplicationWindow {
     id: mainWindow
@@ -13,6 +14,16 @@ ApplicationWindow {
     color: "#F4F6FC"
 
     signal callCreated()
+
+    // The screen stays awake while the window fills it.
+    property bool inFullScreen: false
+    onVisibilityChanged: {
+        const fullScreen = mainWindow.visibility === Window.FullScreen
+        if (fullScreen !== inFullScreen) {
+            inFullScreen = fullScreen
+            DesktopToolsCpp.screenSaverStatus = !fullScreen
+        }
+    }
 
     // Called by the application logic to raise an in-app notice.
     function showInformationPopup(title, description, isSuccess) {
