@@ -35,6 +35,9 @@
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavGui.hpp"
 #include "core/carddav/CarddavProxy.hpp"
+#include "core/ldap/LdapCore.hpp"
+#include "core/ldap/LdapGui.hpp"
+#include "core/ldap/LdapProxy.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
@@ -138,6 +141,25 @@ struct CarddavProxyType {
     Q_GADGET
     QML_FOREIGN(CarddavProxy)
     QML_NAMED_ELEMENT(CarddavProxy)
+};
+
+struct LdapCoreType {
+    Q_GADGET
+    QML_FOREIGN(LdapCore)
+    QML_NAMED_ELEMENT(LdapCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct LdapGuiType {
+    Q_GADGET
+    QML_FOREIGN(LdapGui)
+    QML_NAMED_ELEMENT(LdapGui)
+};
+
+struct LdapProxyType {
+    Q_GADGET
+    QML_FOREIGN(LdapProxy)
+    QML_NAMED_ELEMENT(LdapProxy)
 };
 
 struct AccountCoreType {
