@@ -51,6 +51,8 @@
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/QuickVideoRendererFactory.hpp>
 
 namespace {
 const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
@@ -95,6 +97,8 @@ App::App(int &argc, char *argv[])
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dataDir + QStringLiteral("/test-settings"));
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The library's video renderers are Qt Quick framebuffer-object renderers.
+    vorlane::Factory::get()->setVideoRendererFactory(std::make_shared<vorlane::QuickVideoRendererFactory>());
     setWindowIcon(QIcon(kAppIcon));
     loadFonts();
 

@@ -13,6 +13,7 @@
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "core/call/CallProxy.hpp"
+#include "core/camera/CameraGui.hpp"
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageCore.hpp"
@@ -24,10 +25,14 @@
 #include "core/conference/ConferenceCore.hpp"
 #include "core/conference/ConferenceGui.hpp"
 #include "core/participant/ParticipantCore.hpp"
+#include "core/participant/ParticipantDeviceCore.hpp"
+#include "core/participant/ParticipantDeviceGui.hpp"
 #include "core/participant/ParticipantGui.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
 #include "core/payloadtype/PayloadTypeProxy.hpp"
+#include "core/player/SoundPlayerCore.hpp"
+#include "core/player/SoundPlayerGui.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/carddav/CarddavCore.hpp"
@@ -363,6 +368,39 @@ struct CallHistoryProxyType {
     Q_GADGET
     QML_FOREIGN(CallHistoryProxy)
     QML_NAMED_ELEMENT(CallHistoryProxy)
+};
+
+struct CameraGuiType {
+    Q_GADGET
+    QML_FOREIGN(CameraGui)
+    QML_NAMED_ELEMENT(CameraGui)
+};
+
+struct ParticipantDeviceCoreType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantDeviceCore)
+    QML_NAMED_ELEMENT(ParticipantDeviceCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ParticipantDeviceGuiType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantDeviceGui)
+    QML_NAMED_ELEMENT(ParticipantDeviceGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct SoundPlayerCoreType {
+    Q_GADGET
+    QML_FOREIGN(SoundPlayerCore)
+    QML_NAMED_ELEMENT(SoundPlayerCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct SoundPlayerGuiType {
+    Q_GADGET
+    QML_FOREIGN(SoundPlayerGui)
+    QML_NAMED_ELEMENT(SoundPlayerGui)
 };
 
 struct ChatMessageCoreType {

@@ -1,16 +1,26 @@
 #include "Scenarios.hpp"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSharedPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
+#include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
+#include "core/camera/CameraGui.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/VorlanePeer.hpp"
@@ -19,6 +29,8 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Switchboard.hpp>
@@ -68,6 +80,165 @@ bool startScenario(App &, VorlanePeer &peer) {
            peer.iterateUntil([&] { return bob->getState() == vorlane::RegistrationState::Ok; }, 10000);
 }
 
+// Two video items in a window of their own: a running video call's remote video and the camera preview. Each
+// item sits in a loader that rebuilds it when it asks for a new renderer, as the call views do.
+constexpr const char *kVideoWindow = R"(
+import QtQuick
+import QtQuick.Window
+import Vorlane
+
+Window {
+    id: root
+    objectName: "video"
+    property CallGui call
+    width: 900
+    height: 380
+    color: "#142B50"
+    visible: true
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 20
+
+        Loader {
+            id: remoteTile
+            width: 420
+            height: 315
+            sourceComponent: CameraGui {
+                objectName: "remote"
+                qmlName: "remote"
+                call: root.call
+                onRequestNewRenderer: Qt.callLater(() => { remoteTile.active = false; remoteTile.active = true })
+            }
+        }
+        Loader {
+            id: previewTile
+            width: 420
+            height: 315
+            sourceComponent: CameraGui {
+                objectName: "preview"
+                qmlName: "preview"
+                isPreview: true
+                onRequestNewRenderer: Qt.callLater(() => { previewTile.active = false; previewTile.active = true })
+            }
+        }
+    }
+}
+)";
+
+QPointer<QQuickWindow> videoWindow;
+
+// The video items below `item` in the visual tree (a loader's item is no QObject child of the window).
+QList<CameraGui *> cameraItems(QQuickItem *item) {
+    QList<CameraGui *> found;
+    for (QQuickItem *child : item->childItems()) {
+        if (auto *camera = qobject_cast<CameraGui *>(child))
+            found << camera;
+        found << cameraItems(child);
+    }
+    return found;
+}
+
+CameraGui *cameraItem(QQuickWindow *window, const QString &name) {
+    for (CameraGui *item : cameraItems(window->contentItem()))
+        if (item->objectName() == name)
+            return item;
+    return nullptr;
+}
+
+// The application's log does not reach the console: the reason is printed.
+bool fail(const char *reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    return false;
+}
+
+QImage itemPicture(const QImage &window, QQuickWindow *quickWindow, const QString &name);
+
+// Bob calls alice with video, the application answers with video, and the video window shows the call and the
+// preview once both items have a renderer.
+bool videoScenario(App &app, VorlanePeer &peer) {
+    if (!startScenario(app, peer))
+        return false;
+    onLibraryThread([] {
+        auto core = CoreModel::getInstance()->getCore();
+        core->enableVideoCapture(true);
+        core->enableVideoDisplay(true);
+    });
+    peer.core()->enableVideoCapture(true);
+    peer.core()->enableVideoDisplay(true);
+    auto params = peer.core()->createCallParams(nullptr);
+    params->enableVideo(true);
+    const auto outgoing =
+        peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), params);
+    QSharedPointer<CallCore> call;
+    if (!outgoing || !QTest::qWaitFor(
+                         [&] {
+                             const auto list = app.getCallList();
+                             call = list ? list->getFirstIncomingCall() : nullptr;
+                             return call != nullptr;
+                         },
+                         10000))
+        return fail("The application got no call");
+    emit call->lAccept(true);
+    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 10000))
+        return fail("The call did not start");
+
+    QQmlComponent component(app.getEngine());
+    component.setData(kVideoWindow, QUrl(QStringLiteral("qrc:/visualcheck/VideoWindow.qml")));
+    auto *handle = new CallGui(call);
+    videoWindow = qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{QStringLiteral("call"), QVariant::fromValue(handle)}}));
+    if (!videoWindow)
+        return fail(qPrintable(QStringLiteral("The video window could not be made: ") + component.errorString()));
+    handle->setParent(videoWindow);
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto items = cameraItems(videoWindow->contentItem());
+                return items.size() == 2 && std::all_of(items.begin(), items.end(),
+                                                        [](const CameraGui *item) { return item->getIsReady(); });
+            },
+            15000))
+        return fail("The video items got no renderer");
+    // The first frames follow the renderers.
+    if (!QTest::qWaitFor(
+            [&] {
+                const QImage picture = VisualCheck::grab(videoWindow);
+                return VisualCheck::hasContent(itemPicture(picture, videoWindow, QStringLiteral("remote"))) &&
+                       VisualCheck::hasContent(itemPicture(picture, videoWindow, QStringLiteral("preview")));
+            },
+            10000))
+        return fail("The video items show no picture");
+    return true;
+}
+
+QImage itemPicture(const QImage &window, QQuickWindow *quickWindow, const QString &name) {
+    auto *item = cameraItem(quickWindow, name);
+    if (!item)
+        return {};
+    const qreal ratio = window.devicePixelRatio();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return window.copy(QRect(qRound(area.x() * ratio), qRound(area.y() * ratio), qRound(area.width() * ratio),
+                             qRound(area.height() * ratio)));
+}
+
+// A second picture a second later: both items drawn in each, and the call's picture changed (its bar moved).
+bool videoFollowUp(QQuickWindow *window, const QString &screenshot) {
+    const QImage first = VisualCheck::grab(window);
+    QTest::qWait(1000);
+    const QString later = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
+                          QStringLiteral("-later.png");
+    if (!VisualCheck::grabTo(window, later))
+        return false;
+    const QImage second(later);
+    for (const QString &name : {QStringLiteral("remote"), QStringLiteral("preview")})
+        for (const QImage &picture : {itemPicture(first, window, name), itemPicture(second, window, name)})
+            if (!VisualCheck::hasContent(picture))
+                return fail(qPrintable(QStringLiteral("The item \"%1\" shows no picture").arg(name)));
+    if (itemPicture(first, window, QStringLiteral("remote")) == itemPicture(second, window, QStringLiteral("remote")))
+        return fail("The call's picture did not move in a second");
+    return true;
+}
+
 // The start, then a link asks to load a configuration from a long address: the main window's confirmation
 // popup with the question and the address as plain text.
 bool confirmationScenario(App &app, VorlanePeer &peer) {
@@ -81,11 +252,28 @@ bool confirmationScenario(App &app, VorlanePeer &peer) {
 }
 
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
+// Checks after the first picture was written (its path given).
+using FollowUp = std::function<bool(QQuickWindow *, const QString &)>;
 
 const std::map<QString, Scenario> &scenarios() {
     static const std::map<QString, Scenario> table{{QStringLiteral("start"), startScenario},
+                                                   {QStringLiteral("video"), videoScenario},
                                                    {QStringLiteral("confirmation"), confirmationScenario}};
     return table;
+}
+
+const std::map<QString, FollowUp> &followUps() {
+    static const std::map<QString, FollowUp> table{{QStringLiteral("video"), videoFollowUp}};
+    return table;
+}
+
+QQuickWindow *namedWindow(App &app, const QString &name) {
+    if (name == QLatin1String("main"))
+        return app.getMainWindow();
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->objectName() == name)
+            return qobject_cast<QQuickWindow *>(window);
+    return nullptr;
 }
 
 } // namespace
@@ -143,15 +331,19 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qCritical("The scenario \"%s\" did not reach its state", qPrintable(options.scenario));
         result = 1;
     } else {
-        QQuickWindow *window = options.window == QLatin1String("main") ? app->getMainWindow() : nullptr;
+        QQuickWindow *window = namedWindow(*app, options.window);
+        const auto followUp = followUps().find(options.scenario);
         if (!window) {
             qCritical("No window named \"%s\"", qPrintable(options.window));
             result = 1;
         } else if (!VisualCheck::grabTo(window, options.screenshot)) {
             result = 1;
+        } else if (followUp != followUps().end() && !followUp->second(window, options.screenshot)) {
+            result = 1;
         }
     }
     peerTimer.stop();
+    delete videoWindow;
     app->shutdownApplication();
     return result;
 }

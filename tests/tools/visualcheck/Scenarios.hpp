@@ -11,7 +11,7 @@ class Scenarios {
 public:
     struct Options {
         QString scenario;
-        // "main" (the main window) or "call" (the call window).
+        // "main" (the main window), or the object name of another top-level window (e.g. "video").
         QString window = QStringLiteral("main");
         QString screenshot;
         bool mirrored = false;

@@ -111,9 +111,11 @@ public:
     [[nodiscard]] std::shared_ptr<const CallStats> getAudioStats() const;
     [[nodiscard]] std::shared_ptr<const CallStats> getVideoStats() const;
 
-    // Renderer of the remote video; none on this engine.
+    // A renderer for the remote video, or null when none can be made; the video draws into the renderer
+    // set last while it runs, null detaches.
     void *createNativeVideoWindowId() const;
     void setNativeVideoWindowId(void *windowId);
+    [[nodiscard]] void *getNativeVideoWindowId() const;
 
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);
@@ -123,6 +125,7 @@ private:
     friend class FriendEngine;
     friend class Conference;
     friend class ConferencePrivate;
+    friend class VideoEngine;
     std::unique_ptr<CallPrivate> d;
 };
 

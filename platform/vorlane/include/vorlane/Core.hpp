@@ -66,6 +66,11 @@ public:
     void usePreviewWindow(bool yes);
     void enableVideoPreview(bool enable);
     bool videoPreviewEnabled() const;
+    // A renderer for the camera preview (the context is null), or null when none can be made; the preview
+    // draws into the renderer set last while it is enabled, null detaches.
+    void *createNativePreviewWindowId(void *context);
+    void setNativePreviewWindowId(void *windowId);
+    [[nodiscard]] void *getNativePreviewWindowId() const;
     void setUserAgent(const std::string &name, const std::string &version);
     std::string getUserAgent() const;
     void setLogCollectionUploadServerUrl(const std::string &url);

@@ -18,6 +18,7 @@ class BearerToken;
 class DialPlan;
 class ErrorInfo;
 class FriendPhoneNumber;
+class VideoRendererFactory;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -71,9 +72,15 @@ public:
     // The same plans in the same order on every call.
     std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 
+    // The maker of video renderers (native window ids); null until the application installs one.
+    // Thread-safe.
+    void setVideoRendererFactory(std::shared_ptr<VideoRendererFactory> factory);
+    [[nodiscard]] std::shared_ptr<VideoRendererFactory> getVideoRendererFactory() const;
+
 private:
     Factory() = default;
     std::string m_mspluginsDir, m_topResourcesDir, m_dataDir, m_downloadDir, m_configDir;
+    std::shared_ptr<VideoRendererFactory> m_videoRendererFactory;
 };
 
 } // namespace vorlane

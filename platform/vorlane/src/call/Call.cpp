@@ -2,6 +2,7 @@
 
 #include "call/CallEngine.hpp"
 #include "call/CallPrivate.hpp"
+#include "media/VideoEngine.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
 #include "vorlane/CallStats.hpp"
@@ -231,9 +232,15 @@ std::shared_ptr<const CallStats> Call::getVideoStats() const {
 }
 
 void *Call::createNativeVideoWindowId() const {
-    return nullptr;
+    return VideoEngine::createRenderer();
 }
-void Call::setNativeVideoWindowId(void *) {}
+void Call::setNativeVideoWindowId(void *windowId) {
+    d->videoWindow = windowId;
+    d->videoSink = hasEnded(d->state) ? nullptr : VideoEngine::sinkOf(windowId);
+}
+void *Call::getNativeVideoWindowId() const {
+    return d->videoWindow;
+}
 
 void Call::addListener(const std::shared_ptr<CallListener> &listener) {
     d->listeners.add(listener);

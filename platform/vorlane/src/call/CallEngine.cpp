@@ -179,6 +179,8 @@ void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason 
     d.awaitingAck = false;
     finishLog(d);
     stopMedia(d);
+    // The renderer may go with the call's view: nothing is drawn into it any more.
+    d.videoSink.reset();
     if (!listed) {
         d.state = state;
         return;

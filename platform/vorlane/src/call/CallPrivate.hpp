@@ -19,6 +19,7 @@ class CallParams;
 class CallStats;
 class Conference;
 class MatroskaAudioWriter;
+class VideoSink;
 class VideoSourceDescriptor;
 class CallEngine;
 class CallListener;
@@ -87,6 +88,9 @@ public:
     bool cacheMismatch = false;
 
     std::shared_ptr<const CallStats> audioStats, videoStats;
+    // The renderer of the remote video and its hand-over; the hand-over is dropped when the call ends.
+    void *videoWindow = nullptr;
+    std::shared_ptr<VideoSink> videoSink;
     bool statsScheduled = false;
     std::unique_ptr<MatroskaAudioWriter> recorder;
     Clock::TimePoint recordedUntil;

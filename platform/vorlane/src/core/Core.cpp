@@ -10,14 +10,15 @@
 #include "core/ProvisioningEngine.hpp"
 #include "friend/DirectoryStore.hpp"
 #include "friend/FriendEngine.hpp"
-#include "vorlane/FriendList.hpp"
 #include "media/DeviceEngine.hpp"
+#include "media/VideoEngine.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/AudioDevice.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Factory.hpp"
+#include "vorlane/FriendList.hpp"
 
 #include <iterator>
 
@@ -108,6 +109,7 @@ void Core::stop() {
 void Core::iterate() {
     auto keepAlive = shared_from_this();
     d->runEvents();
+    d->video().tick();
 }
 
 GlobalState Core::getGlobalState() const {
@@ -125,6 +127,15 @@ void Core::enableVideoPreview(bool enable) {
 }
 bool Core::videoPreviewEnabled() const {
     return d->videoPreview;
+}
+void *Core::createNativePreviewWindowId(void *) {
+    return VideoEngine::createRenderer();
+}
+void Core::setNativePreviewWindowId(void *windowId) {
+    d->video().setPreviewWindow(windowId);
+}
+void *Core::getNativePreviewWindowId() const {
+    return d->video().previewWindow();
 }
 
 void Core::setUserAgent(const std::string &name, const std::string &version) {

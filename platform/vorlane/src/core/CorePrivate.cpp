@@ -8,6 +8,7 @@
 #include "core/ProvisioningEngine.hpp"
 #include "friend/FriendEngine.hpp"
 #include "media/DeviceEngine.hpp"
+#include "media/VideoEngine.hpp"
 #include "network/NetworkChoice.hpp"
 #include "network/SipAgent.hpp"
 #include "vorlane/Core.hpp"
@@ -119,6 +120,12 @@ std::shared_ptr<ChatEngine> CorePrivate::chatEngine() {
 
 DeviceEngine &CorePrivate::devices() {
     return *m_devices;
+}
+
+VideoEngine &CorePrivate::video() {
+    if (!m_video)
+        m_video = std::make_unique<VideoEngine>(*this);
+    return *m_video;
 }
 
 ProvisioningEngine &CorePrivate::provisioning() {

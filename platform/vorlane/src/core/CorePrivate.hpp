@@ -34,6 +34,7 @@ class ProvisioningEngine;
 class RemoteContactDirectory;
 class SipAgent;
 class SipNetwork;
+class VideoEngine;
 struct CoreEnvironment;
 
 // The state of one core and the way to its engines: the engines reach the core, its queue, its clock and
@@ -69,6 +70,8 @@ public:
     std::shared_ptr<CallEngine> callEngine();
     std::shared_ptr<ChatEngine> chatEngine();
     DeviceEngine &devices();
+    VideoEngine &video();
+    [[nodiscard]] bool hasCallEngine() const { return m_callEngine != nullptr; }
     ProvisioningEngine &provisioning();
     LogUploadEngine &logUpload();
     QNetworkAccessManager *networkManager();
@@ -118,6 +121,7 @@ private:
     std::shared_ptr<CallEngine> m_callEngine;
     std::shared_ptr<ChatEngine> m_chatEngine;
     std::unique_ptr<DeviceEngine> m_devices;
+    std::unique_ptr<VideoEngine> m_video;
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
     std::shared_ptr<FriendEngine> m_friendEngine;

@@ -1,0 +1,94 @@
+#include "media/VideoEngine.hpp"
+
+#include <chrono>
+
+#include "call/CallEngine.hpp"
+#include "call/CallPrivate.hpp"
+#include "core/CorePrivate.hpp"
+#include "media/VideoPattern.hpp"
+#include "vorlane/Address.hpp"
+#include "vorlane/Call.hpp"
+#include "vorlane/CallParams.hpp"
+#include "vorlane/Core.hpp"
+#include "vorlane/Factory.hpp"
+#include "vorlane/VideoRenderer.hpp"
+
+namespace vorlane {
+
+namespace {
+
+constexpr std::chrono::milliseconds kFrameInterval{33};
+
+std::int64_t millisecondsBetween(Clock::TimePoint from, Clock::TimePoint to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+std::string peerName(const Call &call) {
+    const auto remote = call.getRemoteAddress();
+    if (!remote)
+        return {};
+    return remote->getDisplayName().empty() ? remote->getUsername() : remote->getDisplayName();
+}
+
+} // namespace
+
+VideoEngine::VideoEngine(CorePrivate &core)
+    : m_core(core)
+    , m_started(core.clock->now()) {}
+
+VideoEngine::~VideoEngine() = default;
+
+void *VideoEngine::createRenderer() {
+    const auto factory = Factory::get()->getVideoRendererFactory();
+    return factory ? factory->createRenderer() : nullptr;
+}
+
+std::shared_ptr<VideoSink> VideoEngine::sinkOf(void *windowId) {
+    if (!windowId)
+        return nullptr;
+    const auto factory = Factory::get()->getVideoRendererFactory();
+    return factory ? factory->sinkOf(windowId) : nullptr;
+}
+
+void VideoEngine::setPreviewWindow(void *windowId) {
+    m_previewWindow = windowId;
+    m_preview = sinkOf(windowId);
+}
+
+bool VideoEngine::remoteVideoRuns(const Call &call) {
+    const auto state = call.getState();
+    if (state != CallState::StreamsRunning && state != CallState::UpdatedByRemote && state != CallState::Updating)
+        return false;
+    const auto current = call.getCurrentParams();
+    return current && current->getReceivedVideoDefinition();
+}
+
+void VideoEngine::tick() {
+    const auto now = m_core.clock->now();
+    if (m_lastFrame && now - *m_lastFrame < kFrameInterval)
+        return;
+
+    bool drew = false;
+    if (m_preview && !m_preview->isOpen())
+        m_preview.reset();
+    if (m_preview && m_core.q.videoPreviewEnabled()) {
+        m_preview->present(VideoPattern::camera(m_core.q.getVideoDevice(), millisecondsBetween(m_started, now)));
+        drew = true;
+    }
+    if (m_core.hasCallEngine()) {
+        for (const auto &call : m_core.callEngine()->calls()) {
+            auto &d = *call->d;
+            if (d.videoSink && !d.videoSink->isOpen())
+                d.videoSink.reset();
+            if (!d.videoSink || !remoteVideoRuns(*call))
+                continue;
+            const auto since = d.streamsSince.value_or(m_started);
+            d.videoSink->present(VideoPattern::remote(peerName(*call), millisecondsBetween(since, now)));
+            drew = true;
+        }
+    }
+    if (drew)
+        m_lastFrame = now;
+}
+
+} // namespace vorlane

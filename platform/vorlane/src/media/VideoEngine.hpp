@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "vorlane/Clock.hpp"
+
+namespace vorlane {
+
+class Call;
+class CorePrivate;
+class VideoSink;
+
+// The video of one core: hands out renderers of the installed factory and, on each iterate(), gives the
+// attached ones their next frame (the camera preview and the remote video of running calls).
+class VideoEngine {
+public:
+    explicit VideoEngine(CorePrivate &core);
+    ~VideoEngine();
+
+    // A renderer of the installed factory, or null (no factory, or it can make none).
+    [[nodiscard]] static void *createRenderer();
+    // The hand-over of a live renderer; null for a null, unknown or destroyed one.
+    [[nodiscard]] static std::shared_ptr<VideoSink> sinkOf(void *windowId);
+
+    void setPreviewWindow(void *windowId);
+    [[nodiscard]] void *previewWindow() const { return m_previewWindow; }
+
+    // Inside iterate(): at most one frame per renderer every 33 ms of the core's clock.
+    void tick();
+
+    // Whether a call's remote video runs now, so that its renderer gets frames.
+    [[nodiscard]] static bool remoteVideoRuns(const Call &call);
+
+private:
+    CorePrivate &m_core;
+    void *m_previewWindow = nullptr;
+    std::shared_ptr<VideoSink> m_preview;
+    Clock::TimePoint m_started;
+    std::optional<Clock::TimePoint> m_lastFrame;
+};
+
+} // namespace vorlane

@@ -1,0 +1,79 @@
+#include "media/VideoPattern.hpp"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+
+namespace vorlane {
+
+namespace {
+
+constexpr std::int64_t kSweepMs = 2000;
+
+// Text needs the font database of a GUI application.
+bool canDrawText() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+void drawCaption(QPainter &painter, const QRect &area, const std::string &text) {
+    if (text.empty() || !canDrawText())
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(area.height() / 3);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(area, Qt::AlignCenter, QString::fromStdString(text));
+}
+
+VideoFrame toFrame(const QImage &image) {
+    VideoFrame frame;
+    frame.width = image.width();
+    frame.height = image.height();
+    frame.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(frame.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width),
+                    image.constScanLine(y), static_cast<size_t>(frame.width) * sizeof(std::uint32_t));
+    return frame;
+}
+
+} // namespace
+
+int VideoPattern::barPosition(std::int64_t elapsedMs) {
+    const std::int64_t phase = ((elapsedMs % kSweepMs) + kSweepMs) % kSweepMs;
+    return static_cast<int>(phase * (kWidth - kBarWidth) / kSweepMs);
+}
+
+VideoFrame VideoPattern::remote(const std::string &name, std::int64_t elapsedMs) {
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    image.fill(QColor(0x1c, 0x2b, 0x4a));
+    QPainter painter(&image);
+    painter.fillRect(QRect(barPosition(elapsedMs), 0, kBarWidth, kHeight), QColor(0xf2, 0xa9, 0x3b));
+    drawCaption(painter, QRect(0, kHeight / 3, kWidth, kHeight / 3), name);
+    painter.end();
+    return toFrame(image);
+}
+
+VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs) {
+    static const QColor bars[] = {QColor(0xc0, 0xc0, 0xc0), QColor(0xc0, 0xc0, 0x00), QColor(0x00, 0xc0, 0xc0),
+                                  QColor(0x00, 0xc0, 0x00), QColor(0xc0, 0x00, 0xc0), QColor(0xc0, 0x00, 0x00),
+                                  QColor(0x00, 0x00, 0xc0)};
+    constexpr int count = static_cast<int>(std::size(bars));
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < count; ++i) {
+        const int left = i * kWidth / count;
+        painter.fillRect(QRect(left, 0, (i + 1) * kWidth / count - left, kHeight), bars[i]);
+    }
+    const std::int64_t phase = ((elapsedMs % kSweepMs) + kSweepMs) % kSweepMs;
+    painter.fillRect(QRect(0, static_cast<int>(phase * (kHeight - 8) / kSweepMs), kWidth, 8), Qt::white);
+    painter.fillRect(QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), QColor(0x10, 0x10, 0x10));
+    drawCaption(painter, QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), name);
+    painter.end();
+    return toFrame(image);
+}
+
+} // namespace vorlane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vorlane/VideoRenderer.hpp"
+
+namespace vorlane {
+
+// The pictures of the engine's video: deterministic for a given time, so a test can predict them.
+class VideoPattern {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    // A peer's video: its name on a dark field and a bar that crosses the picture every two seconds.
+    [[nodiscard]] static VideoFrame remote(const std::string &name, std::int64_t elapsedMs);
+    // The synthetic camera: colour bars with the camera's name and a line that runs down every two seconds.
+    [[nodiscard]] static VideoFrame camera(const std::string &name, std::int64_t elapsedMs);
+    // Left edge of the peer's bar at that time.
+    [[nodiscard]] static int barPosition(std::int64_t elapsedMs);
+    static constexpr int kBarWidth = 48;
+};
+
+} // namespace vorlane

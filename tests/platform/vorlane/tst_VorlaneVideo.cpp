@@ -1,0 +1,274 @@
+#include <QTest>
+
+#include "support/RecordingVideoRendererFactory.hpp"
+#include "support/TestRunner.hpp"
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/Clock.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/ParticipantDevice.hpp>
+#include <vorlane/Player.hpp>
+#include <vorlane/Switchboard.hpp>
+#include <vorlane/VideoRenderer.hpp>
+
+using vorlane::CallState;
+
+namespace {
+
+constexpr const char *kDomain = "video.test";
+// The colours of the patterns: the peer's bar and field, the camera's first bar.
+constexpr std::uint32_t kBar = 0xfff2a93b;
+constexpr std::uint32_t kField = 0xff1c2b4a;
+constexpr std::uint32_t kCameraFirstBar = 0xffc0c0c0;
+
+std::uint32_t pixel(const vorlane::VideoFrame &frame, int x, int y) {
+    return frame.pixels.at(size_t(y) * size_t(frame.width) + size_t(x));
+}
+
+// Column of the peer's bar in a frame: the first pixel of the top row with the bar's colour, -1 without.
+int barColumn(const vorlane::VideoFrame &frame) {
+    for (int x = 0; x < frame.width; ++x)
+        if (pixel(frame, x, 2) == kBar)
+            return x;
+    return -1;
+}
+
+class CallCollector : public vorlane::CoreListener {
+public:
+    std::shared_ptr<vorlane::Call> last;
+    void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) override {
+        last = call;
+    }
+};
+
+} // namespace
+
+class TestVorlaneVideo : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rendererRequests_data();
+    void rendererRequests();
+    void previewDrawsTheCameraWhileEnabled();
+    void callVideoRunsWithAMovingBar();
+    void endedCallDrawsNoMore();
+    void freedRendererGetsNothing();
+
+private:
+    std::shared_ptr<RecordingVideoRendererFactory> m_factory;
+};
+
+void TestVorlaneVideo::init() {
+    auto &board = vorlane::Switchboard::instance();
+    board.reset();
+    for (const char *user : {"alice", "bob"})
+        board.addUser(kDomain, user, "secret");
+    m_factory = std::make_shared<RecordingVideoRendererFactory>();
+    vorlane::Factory::get()->setVideoRendererFactory(m_factory);
+}
+
+void TestVorlaneVideo::cleanup() {
+    vorlane::Factory::get()->setVideoRendererFactory(nullptr);
+}
+
+void TestVorlaneVideo::rendererRequests_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("canRender");
+    QTest::addColumn<bool>("renderer");
+    QTest::newRow("no factory installed") << false << true << false;
+    QTest::newRow("no OpenGL") << true << false << false;
+    QTest::newRow("factory with OpenGL") << true << true << true;
+}
+
+// Every video object asks the installed factory; an honest null without one or without OpenGL.
+void TestVorlaneVideo::rendererRequests() {
+    QFETCH(bool, installed);
+    QFETCH(bool, canRender);
+    QFETCH(bool, renderer);
+    m_factory->canRender = canRender;
+    if (!installed)
+        vorlane::Factory::get()->setVideoRendererFactory(nullptr);
+
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    vorlane::ParticipantDevice device(vorlane::Address::parse(std::string("sip:bob@") + kDomain), "bob");
+    vorlane::Player player;
+    for (void *id : {peer.core()->createNativePreviewWindowId(nullptr), device.createNativeVideoWindowId(),
+                     player.createWindowId()})
+        QCOMPARE(id != nullptr, renderer);
+
+    // Attaching keeps the id; the hand-over exists only for a renderer of the factory.
+    void *id = m_factory->createRenderer();
+    device.setNativeVideoWindowId(id);
+    player.setWindowId(id);
+    QCOMPARE(device.getNativeVideoWindowId(), id);
+    QCOMPARE(player.getWindowId(), id);
+    device.setNativeVideoWindowId(nullptr);
+    QCOMPARE(device.getNativeVideoWindowId(), nullptr);
+}
+
+void TestVorlaneVideo::previewDrawsTheCameraWhileEnabled() {
+    auto clock = std::make_shared<vorlane::ManualClock>();
+    VorlanePeer peer(QString(), {nullptr, clock});
+    QVERIFY(peer.start());
+    const auto &core = peer.core();
+    void *id = core->createNativePreviewWindowId(nullptr);
+    core->setNativePreviewWindowId(id);
+    QCOMPARE(core->getNativePreviewWindowId(), id);
+    const auto sink = m_factory->sink(id);
+
+    peer.iterate();
+    QCOMPARE(sink->count(), 0); // the preview is off
+
+    core->enableVideoPreview(true);
+    peer.iterate();
+    QCOMPARE(sink->count(), 1);
+    const auto frame = sink->last();
+    QCOMPARE(frame.width, 640);
+    QCOMPARE(frame.height, 480);
+    QCOMPARE(pixel(frame, 10, 100), kCameraFirstBar);
+
+    // One frame per 33 ms of the core's clock.
+    peer.iterate();
+    QCOMPARE(sink->count(), 1);
+    clock->advance(std::chrono::milliseconds(40));
+    peer.iterate();
+    QCOMPARE(sink->count(), 2);
+
+    core->setNativePreviewWindowId(nullptr);
+    clock->advance(std::chrono::milliseconds(40));
+    peer.iterate();
+    QCOMPARE(sink->count(), 2);
+}
+
+namespace {
+
+struct VideoCall {
+    std::shared_ptr<vorlane::ManualClock> clock = std::make_shared<vorlane::ManualClock>();
+    VorlanePeer alice{QString(), {nullptr, clock}};
+    VorlanePeer bob{QString(), {nullptr, clock}};
+    std::shared_ptr<CallCollector> bobCalls = std::make_shared<CallCollector>();
+    std::shared_ptr<vorlane::Call> outgoing, incoming;
+
+    bool iterateUntil(const std::function<bool()> &done) {
+        return QTest::qWaitFor(
+            [&] {
+                alice.iterate();
+                bob.iterate();
+                return done();
+            },
+            5000);
+    }
+    void advance(int ms) {
+        clock->advance(std::chrono::milliseconds(ms));
+        alice.iterate();
+        bob.iterate();
+    }
+    bool connect() {
+        if (!alice.start() || !bob.start())
+            return false;
+        bob.core()->addListener(bobCalls);
+        const auto a = alice.addAccount("alice", kDomain, "secret");
+        const auto b = bob.addAccount("bob", kDomain, "secret");
+        if (!iterateUntil([&] {
+                return a->getState() == vorlane::RegistrationState::Ok &&
+                       b->getState() == vorlane::RegistrationState::Ok;
+            }))
+            return false;
+        for (auto *peer : {&alice, &bob}) {
+            peer->core()->enableVideoCapture(true);
+            peer->core()->enableVideoDisplay(true);
+        }
+        auto params = alice.core()->createCallParams(nullptr);
+        params->enableVideo(true);
+        outgoing =
+            alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), params);
+        if (!outgoing || !iterateUntil([&] { return bobCalls->last != nullptr; }))
+            return false;
+        incoming = bobCalls->last;
+        auto answer = bob.core()->createCallParams(incoming);
+        answer->enableVideo(true);
+        incoming->acceptWithParams(answer);
+        return iterateUntil([&] {
+            return outgoing->getState() == CallState::StreamsRunning &&
+                   incoming->getState() == CallState::StreamsRunning;
+        });
+    }
+};
+
+} // namespace
+
+// The peer's pattern while the video runs: its bar crosses the picture every two seconds of the core's clock.
+void TestVorlaneVideo::callVideoRunsWithAMovingBar() {
+    VideoCall call;
+    QVERIFY(call.connect());
+    QVERIFY(call.outgoing->getCurrentParams()->getReceivedVideoDefinition());
+    void *id = call.outgoing->createNativeVideoWindowId();
+    QVERIFY(id);
+    call.outgoing->setNativeVideoWindowId(id);
+    QCOMPARE(call.outgoing->getNativeVideoWindowId(), id);
+    const auto sink = m_factory->sink(id);
+
+    call.advance(40);
+    QVERIFY(sink->count() >= 1);
+    const int first = barColumn(sink->last());
+    QVERIFY(first >= 0);
+    QCOMPARE(pixel(sink->last(), first + 60, 2), kField);
+
+    call.advance(500);
+    const int later = barColumn(sink->last());
+    // 500 ms move the bar by a quarter of its way (592 pixels in 2 s).
+    QCOMPARE(later - first, 148);
+}
+
+// When the call ends its renderer gets nothing more, and a late attach finds no hand-over.
+void TestVorlaneVideo::endedCallDrawsNoMore() {
+    VideoCall call;
+    QVERIFY(call.connect());
+    void *id = call.outgoing->createNativeVideoWindowId();
+    call.outgoing->setNativeVideoWindowId(id);
+    const auto sink = m_factory->sink(id);
+    call.advance(40);
+    const int before = sink->count();
+    QVERIFY(before >= 1);
+
+    call.outgoing->terminate();
+    QVERIFY(call.iterateUntil([&] { return call.outgoing->getState() == CallState::Released; }));
+    call.advance(100);
+    QCOMPARE(sink->count(), before);
+
+    call.outgoing->setNativeVideoWindowId(id);
+    call.advance(100);
+    QCOMPARE(sink->count(), before);
+}
+
+// A renderer freed while attached (its view went away): nothing reaches its hand-over any more.
+void TestVorlaneVideo::freedRendererGetsNothing() {
+    VideoCall call;
+    QVERIFY(call.connect());
+    void *callId = call.incoming->createNativeVideoWindowId();
+    call.incoming->setNativeVideoWindowId(callId);
+    void *previewId = call.bob.core()->createNativePreviewWindowId(nullptr);
+    call.bob.core()->setNativePreviewWindowId(previewId);
+    call.bob.core()->enableVideoPreview(true);
+    call.advance(40);
+    QVERIFY(m_factory->sink(callId)->count() >= 1);
+    QVERIFY(m_factory->sink(previewId)->count() >= 1);
+
+    const auto callSink = m_factory->destroy(callId);
+    const auto previewSink = m_factory->destroy(previewId);
+    call.advance(40);
+    call.advance(40);
+    QCOMPARE(callSink->afterClose(), 0);
+    QCOMPARE(previewSink->afterClose(), 0);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneVideo)
+#include "tst_VorlaneVideo.moc"
