@@ -18,6 +18,7 @@ packages=(
   libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
   libsofia-sip-ua-dev libopus-dev libsrtp2-dev kamailio sip-tester
   radicale
+  ffmpeg
 )
 
 missing=()
