@@ -47,7 +47,7 @@ void TestZarnithPosterFrames::posters_data() {
     QTest::newRow("3840 × 2160") << "wide.mp4" << QSize(1280, 720);
     QTest::newRow("720 × 1280 portrait") << "portrait.mp4" << QSize(405, 720);
     QTest::newRow("small kept") << "small.mp4" << QSize(320, 240);
-    QTest::newRow("audio only") << "sound.m4a" << QSize();
+    QTest::newRow("audio only") << "sound.m4a" << QSize(0, 0);
 }
 
 void TestZarnithPosterFrames::posters() {
@@ -71,7 +71,7 @@ void TestZarnithPosterFrames::posters() {
     tick.start(50);
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QCOMPARE(poster.size(), size);
-    QCOMPARE(poster.isNull(), !size.isValid());
+    QCOMPARE(poster.isNull(), size.isEmpty());
     if (tookMs > 500)
         QVERIFY2(ticks > 0, "the UI thread was blocked");
     QVERIFY2(tookMs <= 10000 + 2000, qPrintable(QString::number(tookMs)));
