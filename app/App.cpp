@@ -26,6 +26,7 @@
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/FirstFrameProbe.hpp"
 #include "app/event/LockEventFilter.hpp"
+#include "app/window/KeyboardShortcuts.hpp"
 #include "app/window/WindowController.hpp"
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "core/setting/SettingsCore.hpp"
@@ -41,6 +42,7 @@
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/provider/WindowIconProvider.hpp"
 #include "framework/provider/WindowProvider.hpp"
+#include "framework/qml/FocusNavigator.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
@@ -403,6 +405,7 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     context->setContextProperty(QStringLiteral("copyrightRangeDate"), QStringLiteral("2024-2026"));
     context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
     context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("tolvar"));
+    context->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(m_engine));
 
     initCppInterfaces();
 
@@ -461,6 +464,8 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
     qInfo().noquote() << logFormat().arg(QStringLiteral("Checking remote provisioning"));
     if (m_isRestarting)
         configurationCheck();
+    qDebug().noquote() << logFormat().arg(QStringLiteral("Creating KeyboardShortcuts"));
+    KeyboardShortcuts::create(window);
 }
 
 void App::configurationCheck() {

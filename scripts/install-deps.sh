@@ -20,6 +20,7 @@ packages=(
   radicale
   ffmpeg
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  libxcb1-dev
 )
 
 missing=()

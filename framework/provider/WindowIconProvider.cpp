@@ -1,6 +1,7 @@
 #include "framework/provider/WindowIconProvider.hpp"
 
 #include "framework/provider/ScreenProvider.hpp"
+#include "framework/qml/DesktopTools.hpp"
 
 WindowIconProvider::WindowIconProvider()
     : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading) {}
@@ -11,9 +12,10 @@ QImage WindowIconProvider::requestImage(const QString &id, QSize *size, const QS
     if (requestedSize.isNull() || !ok || handle <= 0)
         return ScreenProvider::placeholder(size);
 
-    // The windowing system here offers no class icon of another program's window: a null image, as for a
-    // failed capture.
+    QImage image = DesktopTools::getWindowIcon(quint64(handle));
+    if (requestedSize.isValid() && !image.isNull())
+        image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (size)
-        *size = QSize();
-    return QImage();
+        *size = image.size();
+    return image;
 }

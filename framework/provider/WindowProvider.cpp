@@ -1,10 +1,7 @@
 #include "framework/provider/WindowProvider.hpp"
 
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-
 #include "framework/provider/ScreenProvider.hpp"
+#include "framework/qml/DesktopTools.hpp"
 
 WindowProvider::WindowProvider()
     : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading) {}
@@ -15,9 +12,7 @@ QImage WindowProvider::requestImage(const QString &id, QSize *size, const QSize 
     if (requestedSize.isNull() || !ok || handle <= 0)
         return ScreenProvider::placeholder(size);
 
-    // The windowing system captures the window by its native handle.
-    QScreen *screen = QGuiApplication::primaryScreen();
-    QImage image = screen ? screen->grabWindow(WId(handle)).toImage() : QImage();
+    QImage image = DesktopTools::captureWindow(quint64(handle));
     if (requestedSize.isValid() && !image.isNull())
         image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::FastTransformation);
     if (size)

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QColor>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QKeySequence>
 #include <QScreen>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -13,9 +15,12 @@
 
 #include "app/App.hpp"
 #include "app/event/EventCountNotifier.hpp"
+#include "app/window/KeyboardShortcuts.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "framework/qml/DesktopTools.hpp"
+#include "framework/qml/FocusNavigator.hpp"
 #include "framework/qml/UiContext.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -36,6 +41,8 @@ public:
 private slots:
     void initTestCase();
     void coreStartsAndWindowShows();
+    void keyboardShortcutsAndFocusNavigator();
+    void fullScreenKeepsTheScreenAwake();
     void popupFromLibraryThreadReachesMainWindow();
     void linkActionAsksInMainWindow();
     void trayMenuEntries();
@@ -70,6 +77,42 @@ void TestAppObject::coreStartsAndWindowShows() {
     QVERIFY(m_app->getMainWindow()->isVisible());
     QCOMPARE(m_app->property("shortApplicationVersion").toString(), QStringLiteral("1.5.8"));
     QCOMPARE(m_app->property("qtVersion").toString(), QLatin1String(qVersion()));
+}
+
+void TestAppObject::keyboardShortcutsAndFocusNavigator() {
+    QTRY_VERIFY_WITH_TIMEOUT(KeyboardShortcuts::getInstance(), 5000);
+    const QSharedPointer<KeyboardShortcuts> shortcuts = KeyboardShortcuts::getInstance();
+    QCOMPARE(shortcuts->getWindow(), m_app->getMainWindow());
+    const QList<std::pair<const char *, QKeySequence>> expected{
+        {"acceptCallShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+        {"declineCallShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)}};
+    for (const auto &[name, sequence] : expected) {
+        auto *shortcut = m_app->getMainWindow()->findChild<QObject *>(QLatin1String(name));
+        QVERIFY2(shortcut, name);
+        QCOMPARE(shortcut->property("context").toInt(), int(Qt::ApplicationShortcut));
+        QCOMPARE(shortcut->property("sequence").value<QKeySequence>(), sequence);
+    }
+    // A later request gets the same instance and adds no shortcut.
+    QWindow other;
+    QCOMPARE(KeyboardShortcuts::create(&other), shortcuts);
+    QVERIFY(other.children().isEmpty());
+
+    auto *navigator = qvariant_cast<QObject *>(m_app->getEngine()->rootContext()->contextProperty("FocusNavigator"));
+    QVERIFY(qobject_cast<FocusNavigator *>(navigator));
+    QCOMPARE(navigator->parent(), m_app->getEngine());
+}
+
+void TestAppObject::fullScreenKeepsTheScreenAwake() {
+    QQuickWindow *window = m_app->getMainWindow();
+    QVERIFY(window);
+    const int typeId = qmlTypeId("DesktopToolsCpp", 1, 0, "DesktopToolsCpp");
+    auto *tools = m_app->getEngine()->singletonInstance<DesktopTools *>(typeId);
+    QVERIFY(tools);
+    QVERIFY(tools->getScreenSaverStatus());
+    window->showFullScreen();
+    QTRY_VERIFY(!tools->getScreenSaverStatus());
+    window->showNormal();
+    QTRY_VERIFY(tools->getScreenSaverStatus());
 }
 
 void TestAppObject::popupFromLibraryThreadReachesMainWindow() {

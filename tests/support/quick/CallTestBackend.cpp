@@ -153,3 +153,10 @@ int CallTestBackend::peerCallState(const QString &user) const {
         return -1;
     return int(it->second->latest->call->getState());
 }
+
+int CallTestBackend::peerCallReason(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end() || !it->second->latest->call)
+        return -1;
+    return int(it->second->latest->call->getReason());
+}

@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE QVariant callsWindow() const;
     // The peer's latest call, as the peer sees its state (an int), -1 without one.
     Q_INVOKABLE int peerCallState(const QString &user) const;
+    // The reason the peer's latest call ended with (vorlane::Reason as an int), -1 without a call.
+    Q_INVOKABLE int peerCallReason(const QString &user) const;
 
     [[nodiscard]] int getCallCreatedCount() const { return m_callCreatedCount; }
 

@@ -1,11 +1,13 @@
 #include "support/quick/QmlTestSetup.hpp"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 
 #include "app/App.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/setting/module/SettingsCppType.hpp"
+#include "framework/qml/FocusNavigator.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
@@ -31,6 +33,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     VorlaneEnums::registerMetaTypes();
     ImageTestHelper::registerImageProviders(engine);
+    // The focus tracker, as the application publishes it.
+    engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
 
     // The settings singleton is the test backend's settings object, made on first use.
     SettingsCppType::setProvider([] { return SettingsTestBackend::instance()->settings(); });

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import DesktopToolsCpp 1.0
 
 ApplicationWindow {
     id: callsWindow
@@ -13,6 +14,20 @@ ApplicationWindow {
     height: 700
     title: Application.displayName
     color: "#142B50"
+
+    // The screen stays awake while the window fills it, and may sleep again once it is closed.
+    property bool inFullScreen: false
+    onVisibilityChanged: {
+        const fullScreen = callsWindow.visibility === Window.FullScreen
+        if (fullScreen !== inFullScreen) {
+            inFullScreen = fullScreen
+            DesktopToolsCpp.screenSaverStatus = !fullScreen
+        }
+    }
+    onClosing: {
+        inFullScreen = false
+        DesktopToolsCpp.screenSaverStatus = true
+    }
 
     function showInformationPopup(title, description, isSuccess) {
         console.info("[CallsWindow] " + title + ": " + description)

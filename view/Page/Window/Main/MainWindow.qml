@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import DesktopToolsCpp 1.0
 
 ApplicationWindow {
     id: mainWindow
@@ -13,6 +14,16 @@ ApplicationWindow {
     color: "#F4F6FC"
 
     signal callCreated()
+
+    // The screen stays awake while the window fills it.
+    property bool inFullScreen: false
+    onVisibilityChanged: {
+        const fullScreen = mainWindow.visibility === Window.FullScreen
+        if (fullScreen !== inFullScreen) {
+            inFullScreen = fullScreen
+            DesktopToolsCpp.screenSaverStatus = !fullScreen
+        }
+    }
 
     // Called by the application logic to raise an in-app notice.
     function showInformationPopup(title, description, isSuccess) {
@@ -80,13 +91,26 @@ ApplicationWindow {
         objectName: "confirmationPopup"
         property var request
         anchors.centerIn: parent
+        // A set width: the buttons fill it, and long questions and addresses wrap inside it.
+        width: Math.min(560, parent.width - 64)
         modal: true
         title: request ? request.message : ""
         standardButtons: Dialog.Yes | Dialog.No
+        header: Label {
+            objectName: "confirmationTitle"
+            text: confirmation.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.bold: true
+            padding: 12
+            bottomPadding: 0
+            color: "#142B50"
+        }
         // The details may come from a link: shown as plain text.
         contentItem: Label {
             text: confirmation.request ? confirmation.request.details : ""
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: "#142B50"
         }
         onAccepted: if (request) request.result(1)
