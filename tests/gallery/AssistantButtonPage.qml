@@ -26,10 +26,7 @@ Item {
                 down: true
             }
             ZarnithAssistantButton {
-                objectName: "focused"
                 text: "Delete"
-                focus: true
-                Component.onCompleted: forceActiveFocus()
             }
             ZarnithAssistantButton {
                 text: "Disabled"

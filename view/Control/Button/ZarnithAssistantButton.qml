@@ -13,6 +13,8 @@ Basic.Button {
     rightPadding: 12
     topPadding: 0
     bottomPadding: 0
+    Quick.Accessible.role: Quick.Accessible.Button
+    Quick.Accessible.name: text
 
     contentItem: Quick.Text {
         objectName: "label"
