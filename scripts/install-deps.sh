@@ -18,6 +18,8 @@ packages=(
   libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
   libsofia-sip-ua-dev libopus-dev libsrtp2-dev kamailio sip-tester
   radicale
+  ffmpeg
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libxcb1-dev
 )
 

@@ -70,6 +70,8 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
     next.provisioningHost = hostValue(object, "provisioningHost", provisioningHost);
     next.sipProxyHost = hostValue(object, "sipProxyHost", sipProxyHost);
     next.storageDomain = hostValue(object, "storageDomain", storageDomain);
+    next.storageEndpointHost = hostValue(object, "storageEndpointHost", storageEndpointHost);
+    next.storageBucket = object.value(QLatin1String("storageBucket")).toString(storageBucket);
     next.toolServerHost = hostValue(object, "toolServerHost", QStringLiteral("mcp.") + next.domain);
     if (object.value(QLatin1String("portalHosts")).isArray()) {
         next.portalHosts.clear();
@@ -104,6 +106,8 @@ QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
                        {QStringLiteral("sipProxyHost"), sipProxyHost},
                        {QStringLiteral("portalHosts"), QJsonArray::fromStringList(portalHosts)},
                        {QStringLiteral("storageDomain"), storageDomain},
+                       {QStringLiteral("storageEndpointHost"), storageEndpointHost},
+                       {QStringLiteral("storageBucket"), storageBucket},
                        {QStringLiteral("toolServerHost"), toolServerHost}};
     if (proxy.type() == QNetworkProxy::HttpProxy)
         object.insert(QStringLiteral("proxy"), QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()));

@@ -56,6 +56,10 @@ public:
     QStringList portalHosts{QStringLiteral("app.zarnith.example"), QStringLiteral("crm.zarnith.example")};
     // The object-storage provider's domain for signed upload links.
     QString storageDomain = QStringLiteral("objects.example");
+    // The attachment bucket of the assistant's signed storage links: the endpoint host of path-style
+    // links and the bucket name; virtual-hosted links use the bucket host.
+    QString storageEndpointHost = QStringLiteral("s3.eu-1.objects.example");
+    QString storageBucket = QStringLiteral("bucket");
     // The maker's tool server (MCP) that local AI tools connect to: "mcp." below the domain.
     QString toolServerHost = QStringLiteral("mcp.zarnith.example");
     Timing timing;
@@ -75,6 +79,8 @@ public:
     // The defaults, or the file named by TOLVAR_BUSINESS_ENV; logs one line when a file is used.
     [[nodiscard]] static TolvarServiceConfig fromEnvironment();
 
+    // The host of virtual-hosted bucket links: the bucket name followed by the endpoint host.
+    [[nodiscard]] QString storageBucketHost() const { return storageBucket + QLatin1Char('.') + storageEndpointHost; }
     // The tool server's address: https on its host with the path "/mcp".
     [[nodiscard]] QString toolServerUrl() const { return QStringLiteral("https://%1/mcp").arg(toolServerHost); }
 

@@ -8,6 +8,7 @@
 
 #include "service/TolvarService.hpp"
 #include "service/WavInfo.hpp"
+#include "service/ZarnithMediaFacts.hpp"
 
 namespace {
 constexpr qsizetype kSafeNameLimit = 180;
@@ -34,11 +35,7 @@ bool isUnsafeNameChar(char32_t c) {
 } // namespace
 
 QString TolvarService::attachmentSizeText(qint64 size) {
-    if (size <= 0)
-        return QString();
-    if (size >= 1000000)
-        return QString::number(double(size) / 1000000.0, 'f', 1) + QStringLiteral(" MB");
-    return QString::number(qMax<qint64>(1, (size + 999) / 1000)) + QStringLiteral(" KB");
+    return formatSize(size);
 }
 
 QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowed) {

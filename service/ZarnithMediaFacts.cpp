@@ -1,0 +1,117 @@
+#include "service/ZarnithMediaFacts.hpp"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+constexpr int kMaxLinkLength = 12000;
+constexpr int kPosterWaitMs = 10000;
+constexpr int kMaxFrameSide = 8192;
+const QSize kPosterBox(1280, 720);
+
+// The characters after the last "." of the last path component, lower case.
+QString suffixOf(const QString &path) {
+    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : last.mid(dot + 1).toLower();
+}
+
+bool inList(const QString &suffix, std::initializer_list<const char *> list) {
+    for (const char *entry : list)
+        if (suffix == QLatin1String(entry))
+            return true;
+    return false;
+}
+} // namespace
+
+QString mimeForName(const QString &name) {
+    static const QHash<QString, QString> types{
+        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},  {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("png"), QStringLiteral("image/png")},   {QStringLiteral("webp"), QStringLiteral("image/webp")},
+        {QStringLiteral("heic"), QStringLiteral("image/heic")}, {QStringLiteral("heif"), QStringLiteral("image/heif")},
+        {QStringLiteral("mp4"), QStringLiteral("video/mp4")},   {QStringLiteral("mov"), QStringLiteral("video/quicktime")},
+        {QStringLiteral("pdf"), QStringLiteral("application/pdf")}, {QStringLiteral("txt"), QStringLiteral("text/plain")},
+        {QStringLiteral("csv"), QStringLiteral("text/csv")},    {QStringLiteral("wav"), QStringLiteral("audio/wav")},
+        {QStringLiteral("mp3"), QStringLiteral("audio/mpeg")}};
+    return types.value(suffixOf(name));
+}
+
+QString fileKind(const QString &text, const QString &words) {
+    const QString suffix = suffixOf(QUrl(text, QUrl::TolerantMode).path(QUrl::FullyDecoded));
+    if (inList(suffix, {"jpg", "jpeg", "png", "webp", "gif", "heic", "heif"}))
+        return QStringLiteral("image");
+    if (inList(suffix, {"mp4", "mov", "webm", "m4v"}))
+        return QStringLiteral("video");
+    if (inList(suffix, {"mp3", "m4a", "wav", "ogg"}))
+        return QStringLiteral("audio");
+    static const QRegularExpression video(QStringLiteral("\\b(video|movie|clip)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression image(QStringLiteral("\\b(image|photo|picture)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (video.match(words).hasMatch())
+        return QStringLiteral("video");
+    if (image.match(words).hasMatch())
+        return QStringLiteral("image");
+    return QStringLiteral("file");
+}
+
+QString formatSize(qint64 bytes) {
+    if (bytes <= 0)
+        return {};
+    if (bytes >= 1000000)
+        return QString::number(double(bytes) / 1000000.0, 'f', 1) + QStringLiteral(" MB");
+    return QString::number(qMax<qint64>(1, (bytes + 999) / 1000)) + QStringLiteral(" KB");
+}
+
+QUrl safeLinkUrl(const QString &text) {
+    if (text.size() > kMaxLinkLength)
+        return {};
+    for (const QChar c : text)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
+            return {};
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host(QUrl::FullyDecoded).isEmpty() ||
+        !url.userInfo().isEmpty())
+        return {};
+    return url;
+}
+
+QImage grabPoster(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return {};
+    QMediaPlayer player;
+    QVideoSink sink;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QImage poster;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame &frame) {
+        if (!poster.isNull() || !frame.isValid() || frame.width() > kMaxFrameSide || frame.height() > kMaxFrameSide)
+            return;
+        QImage image = frame.toImage();
+        if (image.isNull())
+            return;
+        if (image.width() > kPosterBox.width() || image.height() > kPosterBox.height())
+            image = image.scaled(kPosterBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        poster = image;
+        loop.quit();
+    });
+    player.setVideoSink(&sink);
+    player.setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    timer.start(kPosterWaitMs);
+    player.play();
+    loop.exec();
+    player.stop();
+    return poster;
+}
