@@ -77,7 +77,10 @@ Control.Button {
                         : kind === "text" ? textContent
                         : kind === "icon" ? iconContent
                         : emptyContent
+        // Derived buttons that replace the content keep theirs.
         const stack = contentItem as Control.StackView
+        if (!stack)
+            return
         if (stack.depth === 0)
             stack.push(component, {}, Control.StackView.Immediate)
         else if (kind !== shownKind)
