@@ -5,17 +5,6 @@
 #include "core/account/AccountDeviceList.hpp"
 #include "core/account/AccountGui.hpp"
 
-AccountDeviceProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
-
-bool AccountDeviceProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const {
-    return true;
-}
-
-bool AccountDeviceProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    return left.row() < right.row();
-}
-
 AccountDeviceProxy::AccountDeviceProxy(QObject *parent)
     : LimitProxy(parent)
     , m_list(AccountDeviceList::create()) {

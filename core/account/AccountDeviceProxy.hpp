@@ -2,9 +2,10 @@
 
 #include <QSharedPointer>
 
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
+class AccountDeviceCore;
 class AccountDeviceGui;
 class AccountDeviceList;
 class AccountGui;
@@ -20,14 +21,8 @@ class AccountDeviceProxy : public LimitProxy {
     Q_PROPERTY(QString qmlName READ getQmlName WRITE setQmlName NOTIFY qmlNameChanged)
 
 public:
-    class SortFilterList : public SortFilterProxy {
-    public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
-
-    protected:
-        [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-        [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-    };
+    // Every device, in the list's order.
+    using SortFilterList = ItemSortFilterProxy<AccountDeviceCore>;
 
     explicit AccountDeviceProxy(QObject *parent = nullptr);
     ~AccountDeviceProxy() override;

@@ -124,37 +124,23 @@ void AccountList::apply(const QList<QSharedPointer<AccountCore>> &accounts,
 
 namespace {
 
-AccountList::Getter &holderGetter() {
-    static AccountList::Getter getter;
-    return getter;
-}
-
-AccountList::Setter &holderSetter() {
-    static AccountList::Setter setter;
-    return setter;
-}
-
-QSharedPointer<AccountList> &fallbackList() {
-    static QSharedPointer<AccountList> list;
-    return list;
+ApplicationListHolder<AccountList> &accountListHolder() {
+    static ApplicationListHolder<AccountList> holder;
+    return holder;
 }
 
 } // namespace
 
 void AccountList::setApplicationListHolder(Getter getter, Setter setter) {
-    holderGetter() = std::move(getter);
-    holderSetter() = std::move(setter);
+    accountListHolder().install(std::move(getter), std::move(setter));
 }
 
 QSharedPointer<AccountList> AccountList::getApplicationList() {
-    return holderGetter() ? holderGetter()() : fallbackList();
+    return accountListHolder().get();
 }
 
 void AccountList::setApplicationList(const QSharedPointer<AccountList> &list) {
-    if (holderSetter())
-        holderSetter()(list);
-    else
-        fallbackList() = list;
+    accountListHolder().set(list);
 }
 
 AccountGui *AccountList::getDefaultAccount() const {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QSharedPointer>
-#include <functional>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/ApplicationListHolder.hpp"
 #include "framework/list/ListProxy.hpp"
 #include "framework/thread/SafeConnection.hpp"
 
@@ -36,8 +36,8 @@ public:
 
     // The application-wide list. The application installs its own holder; without one a process-wide
     // reference stands in.
-    using Getter = std::function<QSharedPointer<AccountList>()>;
-    using Setter = std::function<void(const QSharedPointer<AccountList> &)>;
+    using Getter = ApplicationListHolder<AccountList>::Getter;
+    using Setter = ApplicationListHolder<AccountList>::Setter;
     static void setApplicationListHolder(Getter getter, Setter setter);
     [[nodiscard]] static QSharedPointer<AccountList> getApplicationList();
     static void setApplicationList(const QSharedPointer<AccountList> &list);

@@ -1,35 +1,17 @@
 #include "core/account/AccountProxy.hpp"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 #include "core/account/AccountCore.hpp"
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
 
-AccountProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
-
 bool AccountProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    if (m_filterText.isEmpty() || m_filterText == QStringLiteral("*"))
-        return true;
-    auto *list = qobject_cast<AccountList *>(sourceModel());
-    auto account = list ? list->getAt<AccountCore>(sourceRow) : nullptr;
-    if (!account)
-        return false;
-    const QRegularExpression search(QRegularExpression::escape(m_filterText),
-                                    QRegularExpression::CaseInsensitiveOption |
-                                        QRegularExpression::UseUnicodePropertiesOption);
-    return search.match(account->getIdentityAddress()).hasMatch();
+    return itemContainsFilterText(sourceRow, &AccountCore::getIdentityAddress);
 }
 
 bool AccountProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    auto *list = qobject_cast<AccountList *>(sourceModel());
-    auto leftAccount = list ? list->getAt<AccountCore>(left.row()) : nullptr;
-    auto rightAccount = list ? list->getAt<AccountCore>(right.row()) : nullptr;
-    if (!leftAccount || !rightAccount)
-        return false;
-    return leftAccount->getIdentityAddress() < rightAccount->getIdentityAddress();
+    return itemLessThan(left, right, &AccountCore::getIdentityAddress);
 }
 
 AccountProxy::AccountProxy(QObject *parent)
@@ -60,8 +42,7 @@ void AccountProxy::setSourceModel(QAbstractItemModel *model) {
         connect(list, &AccountList::countChanged, this, &AccountProxy::resetDefaultAccount, Qt::QueuedConnection);
         connect(list, &AccountList::defaultAccountChanged, this, &AccountProxy::resetDefaultAccount,
                 Qt::QueuedConnection);
-        connect(list, &AccountList::haveAccountChanged, this, &AccountProxy::haveAccountChanged,
-                Qt::QueuedConnection);
+        connect(list, &AccountList::haveAccountChanged, this, &AccountProxy::haveAccountChanged, Qt::QueuedConnection);
     }
     if (!model) {
         LimitProxy::setSourceModel(nullptr);

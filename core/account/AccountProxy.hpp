@@ -2,8 +2,8 @@
 
 #include <QSharedPointer>
 
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
 class AccountCore;
 class AccountGui;
@@ -20,9 +20,9 @@ class AccountProxy : public LimitProxy {
     Q_PROPERTY(bool isInitialized READ getIsInitialized NOTIFY initializedChanged)
 
 public:
-    class SortFilterList : public SortFilterProxy {
+    class SortFilterList : public ItemSortFilterProxy<AccountCore> {
     public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        using ItemSortFilterProxy::ItemSortFilterProxy;
 
     protected:
         [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

@@ -240,28 +240,23 @@ QSharedPointer<CallCore> CallList::getNextCall() const {
 
 namespace {
 
-CallList::Getter &callListGetter() {
-    static CallList::Getter getter;
-    return getter;
-}
-
-QSharedPointer<CallList> &fallbackCallList() {
-    static QSharedPointer<CallList> list;
-    return list;
+ApplicationListHolder<CallList> &callListHolder() {
+    static ApplicationListHolder<CallList> holder;
+    return holder;
 }
 
 } // namespace
 
 void CallList::setApplicationListHolder(Getter getter) {
-    callListGetter() = std::move(getter);
+    callListHolder().install(std::move(getter));
 }
 
 QSharedPointer<CallList> CallList::getApplicationList() {
-    return callListGetter() ? callListGetter()() : fallbackCallList();
+    return callListHolder().get();
 }
 
 void CallList::setApplicationList(const QSharedPointer<CallList> &list) {
-    fallbackCallList() = list;
+    callListHolder().set(list);
 }
 
 QVariant CallList::data(const QModelIndex &index, int role) const {

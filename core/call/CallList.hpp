@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QSharedPointer>
-#include <functional>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/ApplicationListHolder.hpp"
 #include "framework/list/ListProxy.hpp"
 #include "framework/thread/SafeConnection.hpp"
 
@@ -52,7 +52,7 @@ public:
 
     // The application-wide list. The application installs its own holder; without one a process-wide
     // reference stands in.
-    using Getter = std::function<QSharedPointer<CallList>()>;
+    using Getter = ApplicationListHolder<CallList>::Getter;
     static void setApplicationListHolder(Getter getter);
     [[nodiscard]] static QSharedPointer<CallList> getApplicationList();
     static void setApplicationList(const QSharedPointer<CallList> &list);

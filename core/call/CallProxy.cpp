@@ -1,13 +1,11 @@
 #include "core/call/CallProxy.hpp"
 
-#include <QRegularExpression>
-
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 
 CallProxy::CallProxy(QObject *parent)
-    : SortFilterProxy(parent) {
+    : ItemSortFilterProxy(parent) {
     connect(this, &QAbstractItemModel::rowsInserted, this, &SortFilterProxy::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &SortFilterProxy::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &SortFilterProxy::countChanged);
@@ -94,19 +92,9 @@ bool CallProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
         return false;
     if (!m_showCurrentCall && call == list->getCurrentCallCore())
         return false;
-    if (m_filterText.isEmpty() || m_filterText == QStringLiteral("*"))
-        return true;
-    const QRegularExpression search(QRegularExpression::escape(m_filterText),
-                                    QRegularExpression::CaseInsensitiveOption |
-                                        QRegularExpression::UseUnicodePropertiesOption);
-    return search.match(call->getRemoteAddress()).hasMatch();
+    return !hasFilterText() || matchesFilterText(call->getRemoteAddress());
 }
 
 bool CallProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    CallList *list = callList();
-    auto leftCall = list ? list->getAt<CallCore>(left.row()) : nullptr;
-    auto rightCall = list ? list->getAt<CallCore>(right.row()) : nullptr;
-    if (!leftCall || !rightCall)
-        return false;
-    return leftCall->getRemoteAddress() < rightCall->getRemoteAddress();
+    return itemLessThan(left, right, &CallCore::getRemoteAddress);
 }

@@ -2,15 +2,16 @@
 
 #include <QPointer>
 
-#include "framework/list/SortFilterProxy.hpp"
+#include "framework/list/ItemSortFilterProxy.hpp"
 
+class CallCore;
 class CallGui;
 class CallList;
 Q_MOC_INCLUDE("core/call/CallGui.hpp")
 
 // The calls of a call list for one view: filtered by remote address, optionally without the current call,
 // with the list's current call, whether any call exists and the merge request.
-class CallProxy : public SortFilterProxy {
+class CallProxy : public ItemSortFilterProxy<CallCore> {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(CallProxy)
     Q_PROPERTY(CallGui *currentCall READ getCurrentCall WRITE setCurrentCall NOTIFY currentCallChanged)

@@ -3,22 +3,8 @@
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavList.hpp"
 
-CarddavProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
-
-bool CarddavProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const {
-    return true;
-}
-
 bool CarddavProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    auto *list = qobject_cast<CarddavList *>(sourceModel());
-    if (!list)
-        return false;
-    auto leftCore = list->getAt<CarddavCore>(left.row());
-    auto rightCore = list->getAt<CarddavCore>(right.row());
-    if (!leftCore || !rightCore)
-        return false;
-    return leftCore->getDisplayName() < rightCore->getDisplayName();
+    return itemLessThan(left, right, &CarddavCore::getDisplayName);
 }
 
 CarddavProxy::CarddavProxy(QObject *parent)

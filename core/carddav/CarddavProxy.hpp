@@ -3,9 +3,10 @@
 #include <QSharedPointer>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
+class CarddavCore;
 class CarddavList;
 
 // The address books for QML: its own CarddavList, sorted by display name (code order, so capitals first).
@@ -14,12 +15,11 @@ class CarddavProxy : public LimitProxy {
 
 public:
     // Every book shown, ordered by display name.
-    class SortFilterList : public SortFilterProxy {
+    class SortFilterList : public ItemSortFilterProxy<CarddavCore> {
     public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        using ItemSortFilterProxy::ItemSortFilterProxy;
 
     protected:
-        [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
         [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     };
 

@@ -115,7 +115,13 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<vorlane::ChatMessage> &me
     m_imdnStatusList = computeDeliveryStatus(message);
 }
 
-ChatMessageCore::~ChatMessageCore() = default;
+ChatMessageCore::~ChatMessageCore() {
+    if (m_modelConnection)
+        m_modelConnection->tearDown();
+    // The model listens to the message through a reference to itself: let it go so the model can end.
+    if (m_chatMessageModel)
+        emit m_chatMessageModel->removeListener();
+}
 
 QList<ImdnStatus> ChatMessageCore::computeDeliveryStatus(const std::shared_ptr<vorlane::ChatMessage> &message) {
     checkLibraryThread(QStringLiteral("ChatMessageCore::computeDeliveryStatus"));

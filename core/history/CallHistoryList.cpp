@@ -160,35 +160,21 @@ QVariant CallHistoryList::data(const QModelIndex &index, int role) const {
 
 namespace {
 
-CallHistoryList::Getter &historyHolderGetter() {
-    static CallHistoryList::Getter getter;
-    return getter;
-}
-
-CallHistoryList::Setter &historyHolderSetter() {
-    static CallHistoryList::Setter setter;
-    return setter;
-}
-
-QSharedPointer<CallHistoryList> &fallbackHistoryList() {
-    static QSharedPointer<CallHistoryList> list;
-    return list;
+ApplicationListHolder<CallHistoryList> &historyListHolder() {
+    static ApplicationListHolder<CallHistoryList> holder;
+    return holder;
 }
 
 } // namespace
 
 void CallHistoryList::setApplicationListHolder(Getter getter, Setter setter) {
-    historyHolderGetter() = std::move(getter);
-    historyHolderSetter() = std::move(setter);
+    historyListHolder().install(std::move(getter), std::move(setter));
 }
 
 QSharedPointer<CallHistoryList> CallHistoryList::getApplicationList() {
-    return historyHolderGetter() ? historyHolderGetter()() : fallbackHistoryList();
+    return historyListHolder().get();
 }
 
 void CallHistoryList::setApplicationList(const QSharedPointer<CallHistoryList> &list) {
-    if (historyHolderSetter())
-        historyHolderSetter()(list);
-    else
-        fallbackHistoryList() = list;
+    historyListHolder().set(list);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QSharedPointer>
-#include <functional>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/ApplicationListHolder.hpp"
 #include "framework/list/ListProxy.hpp"
 
 class CallHistoryCore;
@@ -35,8 +35,8 @@ public:
 
     // The application-wide list. The application installs its own holder; without one a process-wide
     // reference stands in.
-    using Getter = std::function<QSharedPointer<CallHistoryList>()>;
-    using Setter = std::function<void(const QSharedPointer<CallHistoryList> &)>;
+    using Getter = ApplicationListHolder<CallHistoryList>::Getter;
+    using Setter = ApplicationListHolder<CallHistoryList>::Setter;
     static void setApplicationListHolder(Getter getter, Setter setter);
     [[nodiscard]] static QSharedPointer<CallHistoryList> getApplicationList();
     static void setApplicationList(const QSharedPointer<CallHistoryList> &list);

@@ -2,33 +2,12 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
-#include <QRegularExpression>
 
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryList.hpp"
 
-CallHistoryProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
-
 bool CallHistoryProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    if (m_filterText.isEmpty() || m_filterText == QStringLiteral("*"))
-        return true;
-    auto *list = qobject_cast<CallHistoryList *>(sourceModel());
-    auto entry = list ? list->getAt<CallHistoryCore>(sourceRow) : nullptr;
-    if (!entry)
-        return false;
-    if (m_compiledText != m_filterText || !m_search.isValid()) {
-        // The text is matched as written, never as a pattern.
-        m_search = QRegularExpression(QRegularExpression::escape(m_filterText),
-                                      QRegularExpression::CaseInsensitiveOption |
-                                          QRegularExpression::UseUnicodePropertiesOption);
-        m_compiledText = m_filterText;
-    }
-    return m_search.match(entry->getDisplayName()).hasMatch() || m_search.match(entry->getRemoteAddress()).hasMatch();
-}
-
-bool CallHistoryProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    return left.row() < right.row();
+    return itemContainsFilterText(sourceRow, &CallHistoryCore::getDisplayName, &CallHistoryCore::getRemoteAddress);
 }
 
 CallHistoryProxy::CallHistoryProxy(QObject *parent)

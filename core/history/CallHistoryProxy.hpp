@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QSharedPointer>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
+class CallHistoryCore;
 class CallHistoryList;
 
 // The application-wide call history for one view: filtered by display name or remote address, newest
@@ -15,18 +15,13 @@ class CallHistoryProxy : public LimitProxy {
     Q_OBJECT
 
 public:
-    class SortFilterList : public SortFilterProxy {
+    // Entries in the list's order.
+    class SortFilterList : public ItemSortFilterProxy<CallHistoryCore> {
     public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        using ItemSortFilterProxy::ItemSortFilterProxy;
 
     protected:
         [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-        [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-
-    private:
-        // The filter compiled once per text.
-        mutable QString m_compiledText;
-        mutable QRegularExpression m_search;
     };
 
     explicit CallHistoryProxy(QObject *parent = nullptr);

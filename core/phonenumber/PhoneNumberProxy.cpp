@@ -1,33 +1,14 @@
 #include "core/phonenumber/PhoneNumberProxy.hpp"
 
-#include <QRegularExpression>
-
 #include "core/phonenumber/PhoneNumber.hpp"
 #include "core/phonenumber/PhoneNumberList.hpp"
 
-PhoneNumberProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
-
 bool PhoneNumberProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    if (m_filterText.isEmpty() || m_filterText == QStringLiteral("*"))
-        return true;
-    auto *list = qobject_cast<PhoneNumberList *>(sourceModel());
-    auto number = list ? list->getAt<PhoneNumber>(sourceRow) : nullptr;
-    if (!number)
-        return false;
-    const QRegularExpression search(QRegularExpression::escape(m_filterText),
-                                    QRegularExpression::CaseInsensitiveOption |
-                                        QRegularExpression::UseUnicodePropertiesOption);
-    return search.match(number->getCountry()).hasMatch() || search.match(number->getCountryCallingCode()).hasMatch();
+    return itemContainsFilterText(sourceRow, &PhoneNumber::getCountry, &PhoneNumber::getCountryCallingCode);
 }
 
 bool PhoneNumberProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    auto *list = qobject_cast<PhoneNumberList *>(sourceModel());
-    auto leftNumber = list ? list->getAt<PhoneNumber>(left.row()) : nullptr;
-    auto rightNumber = list ? list->getAt<PhoneNumber>(right.row()) : nullptr;
-    if (!leftNumber || !rightNumber)
-        return false;
-    return leftNumber->getCountry() < rightNumber->getCountry();
+    return itemLessThan(left, right, &PhoneNumber::getCountry);
 }
 
 PhoneNumberProxy::PhoneNumberProxy(QObject *parent)

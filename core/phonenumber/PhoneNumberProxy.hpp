@@ -2,9 +2,10 @@
 
 #include <QSharedPointer>
 
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
+class PhoneNumber;
 class PhoneNumberList;
 
 // The country prefix picker: numbering plans filtered by country name or calling code, ordered by country.
@@ -13,9 +14,9 @@ class PhoneNumberProxy : public LimitProxy {
     TOLVAR_ABSTRACT_OBJECT(PhoneNumberProxy)
 
 public:
-    class SortFilterList : public SortFilterProxy {
+    class SortFilterList : public ItemSortFilterProxy<PhoneNumber> {
     public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        using ItemSortFilterProxy::ItemSortFilterProxy;
 
     protected:
         [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

@@ -78,3 +78,17 @@ void SortFilterProxy::setFilterText(const QString &filterText) {
     invalidateFilter();
     emit filterTextChanged();
 }
+
+bool SortFilterProxy::hasFilterText() const {
+    return !m_filterText.isEmpty() && m_filterText != QStringLiteral("*");
+}
+
+bool SortFilterProxy::matchesFilterText(const QString &text) const {
+    if (m_compiledText != m_filterText || !m_search.isValid()) {
+        m_search = QRegularExpression(QRegularExpression::escape(m_filterText),
+                                      QRegularExpression::CaseInsensitiveOption |
+                                          QRegularExpression::UseUnicodePropertiesOption);
+        m_compiledText = m_filterText;
+    }
+    return m_search.match(text).hasMatch();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 #include "framework/base/AbstractObject.hpp"
@@ -42,7 +43,17 @@ signals:
     void filterTextChanged();
 
 protected:
+    // False for no filter text, or "*": every row passes the text.
+    [[nodiscard]] bool hasFilterText() const;
+    // Whether `text` contains the filter text, matched as written (never as a pattern), ignoring case.
+    [[nodiscard]] bool matchesFilterText(const QString &text) const;
+
     int m_filterType = 0;
     QString m_filterText;
     bool m_deleteSourceModel = false;
+
+private:
+    // The filter compiled once per text.
+    mutable QString m_compiledText;
+    mutable QRegularExpression m_search;
 };

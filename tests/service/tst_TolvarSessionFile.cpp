@@ -86,8 +86,6 @@ private:
 };
 
 void TestTolvarSessionFile::initTestCase() {
-    // As the application names itself: without a name the settings report an access error on every sync.
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tolvar"));
     m_bench = std::make_unique<ServiceBench>();
     QVERIFY(m_bench->isReady());
     auto service = m_bench->makeService();

@@ -44,7 +44,6 @@ mode_t modeOf(const QString &path) {
 class TestZarnithSessionStore : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -63,11 +62,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_settingsFile;
 };
-
-void TestZarnithSessionStore::initTestCase() {
-    // As the application names itself: without a name the settings report an access error on every sync.
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tolvar"));
-}
 
 void TestZarnithSessionStore::init() {
     m_env = std::make_unique<TestEnvironment>();

@@ -75,6 +75,9 @@ int TestRunner::main(int argc, char **argv) {
     int count = int(arguments.size());
     arguments.push_back(nullptr);
 
+    // The application's own names: settings and standard locations are where the application keeps them.
+    QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tolvar"));
     entry->initMain();
     const std::unique_ptr<QCoreApplication> app = makeApplication(entry->application, count, arguments.data());
     QTest::setMainSourcePath(entry->file);

@@ -16,6 +16,7 @@ class TestTestRunner : public QObject {
     Q_OBJECT
 private slots:
     void privateHome();
+    void applicationNames();
     void childGetsItsOwnHome();
     void messages_data();
     void messages();
@@ -53,6 +54,18 @@ void TestTestRunner::privateHome() {
     // The store that lets a user move the application's data folder.
     QVERIFY(QSettings(QStringLiteral("Tolvar"), QStringLiteral("DesktopStorage")).fileName().startsWith(home + u'/'));
     QCOMPARE(QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR")).permissions() & 0x0077, QFileDevice::Permissions());
+}
+
+void TestTestRunner::applicationNames() {
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("tolvar"));
+    QCOMPARE(QCoreApplication::organizationDomain(), QStringLiteral("tolvar"));
+    // Like the application, no organisation name: the settings go by the domain.
+    QVERIFY(QCoreApplication::organizationName().isEmpty());
+    QSettings settings;
+    QCOMPARE(settings.status(), QSettings::NoError);
+    QCOMPARE(settings.fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tolvar/tolvar.conf"));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+             qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/tolvar"));
 }
 
 void TestTestRunner::childGetsItsOwnHome() {

@@ -5,11 +5,10 @@
 
 #include "app/cli/CliModel.hpp"
 #include "framework/qml/RequestDialog.hpp"
-#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestRunner.hpp"
-#include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/RegisteredPeer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -23,34 +22,6 @@ using vorlane::CallState;
 
 namespace {
 constexpr const char *kDomain = "cli.test";
-
-// A registered peer core that keeps the calls it receives.
-class Peer : public vorlane::CoreListener {
-public:
-    bool start(const char *user) {
-        if (!core.start())
-            return false;
-        iterator = std::make_unique<PeerIterator>(core.core());
-        core.core()->addListener(std::shared_ptr<vorlane::CoreListener>(this, [](auto *) {}));
-        account = core.addAccount(user, kDomain, "secret");
-        return QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000);
-    }
-    void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) override {
-        calls.push_back(call);
-        if (answer)
-            call->accept();
-    }
-    [[nodiscard]] std::shared_ptr<vorlane::Call> last() const { return calls.empty() ? nullptr : calls.back(); }
-    [[nodiscard]] QString uri() const {
-        return Utils::fromCoreString(account->getParams()->getIdentityAddress()->asStringUriOnly());
-    }
-
-    VorlanePeer core;
-    std::unique_ptr<PeerIterator> iterator;
-    std::shared_ptr<vorlane::Account> account;
-    std::vector<std::shared_ptr<vorlane::Call>> calls;
-    bool answer = false;
-};
 
 QString base64(const char *text) {
     return QString::fromLatin1(QByteArray(text).toBase64());
@@ -95,7 +66,7 @@ private:
 
     std::unique_ptr<CoreModelFixture> m_fixture;
     std::shared_ptr<vorlane::Account> m_me;
-    std::unique_ptr<Peer> m_alice, m_bob;
+    std::unique_ptr<RegisteredPeer> m_alice, m_bob;
     std::shared_ptr<CliModel> m_cli;
     QTranslator m_translator;
 };
@@ -112,10 +83,10 @@ void TestCliModel::initTestCase() {
     QVERIFY(m_fixture->isReady());
     m_me = m_fixture->addAccount("me", kDomain, "secret");
     QTRY_COMPARE(m_me->getState(), vorlane::RegistrationState::Ok);
-    m_alice = std::make_unique<Peer>();
-    QVERIFY(m_alice->start("alice"));
-    m_bob = std::make_unique<Peer>();
-    QVERIFY(m_bob->start("bob"));
+    m_alice = std::make_unique<RegisteredPeer>();
+    QVERIFY(m_alice->start("alice", kDomain));
+    m_bob = std::make_unique<RegisteredPeer>();
+    QVERIFY(m_bob->start("bob", kDomain));
     m_cli = CliModel::getInstance();
     QCOMPARE(m_cli->thread(), m_fixture->model()->thread());
 }

@@ -171,7 +171,7 @@ void TestCallList::twoCalls() {
     emit first->lTerminate();
     QTRY_VERIFY(!m_list->getHaveCall());
     QTRY_VERIFY(!m_list->getCurrentCallCore());
-    QCOMPARE(m_list->rowCount(), 0);
+    QTRY_COMPARE(m_list->rowCount(), 0);
     QCOMPARE(current.count(), 1);
     QVERIFY(!m_list->getCurrentCall());
     QTRY_VERIFY(!proxy.getHaveCall());

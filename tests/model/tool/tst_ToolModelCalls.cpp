@@ -9,8 +9,8 @@
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestRunner.hpp"
-#include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/RegisteredPeer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -32,32 +32,6 @@ constexpr const char *kDomain = "tools.test";
 QString uri(const char *user) {
     return QStringLiteral("sip:%1@%2").arg(QLatin1String(user), QLatin1String(kDomain));
 }
-
-// A peer core registered as a user, iterated while the test waits; it keeps the calls it receives and may
-// answer them at once.
-class Peer : public vorlane::CoreListener {
-public:
-    bool start(const char *user) {
-        if (!core.start())
-            return false;
-        iterator = std::make_unique<PeerIterator>(core.core());
-        core.core()->addListener(std::shared_ptr<vorlane::CoreListener>(this, [](auto *) {}));
-        account = core.addAccount(user, kDomain, "secret");
-        return QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000);
-    }
-    void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) override {
-        calls.push_back(call);
-        if (answer)
-            call->accept();
-    }
-    [[nodiscard]] std::shared_ptr<vorlane::Call> last() const { return calls.empty() ? nullptr : calls.back(); }
-
-    VorlanePeer core;
-    std::unique_ptr<PeerIterator> iterator;
-    std::shared_ptr<vorlane::Account> account;
-    std::vector<std::shared_ptr<vorlane::Call>> calls;
-    bool answer = false;
-};
 
 bool streamsRunning(const std::shared_ptr<vorlane::Call> &call) {
     return call && call->getState() == CallState::StreamsRunning;
@@ -86,7 +60,7 @@ private:
     QTranslator m_translator;
     std::unique_ptr<CoreModelFixture> m_fixture;
     std::shared_ptr<vorlane::Account> m_me;
-    std::unique_ptr<Peer> m_bob, m_carol;
+    std::unique_ptr<RegisteredPeer> m_bob, m_carol;
 };
 
 void TestToolModelCalls::initTestCase() {
@@ -99,10 +73,10 @@ void TestToolModelCalls::initTestCase() {
         board.addUser(kDomain, user, "secret");
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
-    m_bob = std::make_unique<Peer>();
-    QVERIFY(m_bob->start("bob"));
-    m_carol = std::make_unique<Peer>();
-    QVERIFY(m_carol->start("carol"));
+    m_bob = std::make_unique<RegisteredPeer>();
+    QVERIFY(m_bob->start("bob", kDomain));
+    m_carol = std::make_unique<RegisteredPeer>();
+    QVERIFY(m_carol->start("carol", kDomain));
 }
 
 void TestToolModelCalls::init() {

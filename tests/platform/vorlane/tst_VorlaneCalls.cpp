@@ -2,7 +2,7 @@
 
 #include "support/TestRunner.hpp"
 #include "support/VorlaneCallEvents.hpp"
-#include "support/VorlanePeer.hpp"
+#include "support/VorlanePeerPair.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -20,30 +20,13 @@ namespace {
 
 constexpr const char *kDomain = "calls.test";
 
-struct Pair {
-    VorlanePeer alice, bob;
+struct Pair : VorlanePeerPair {
     std::shared_ptr<VorlaneCallEvents> aliceEvents = std::make_shared<VorlaneCallEvents>();
     std::shared_ptr<VorlaneCallEvents> bobEvents = std::make_shared<VorlaneCallEvents>();
 
-    bool start() {
-        if (!alice.start() || !bob.start())
-            return false;
-        alice.core()->addListener(aliceEvents);
-        bob.core()->addListener(bobEvents);
-        auto a = alice.addAccount("alice", kDomain, "secret");
-        auto b = bob.addAccount("bob", kDomain, "secret");
-        return a && b && both([&] { return a->getState() == vorlane::RegistrationState::Ok; }) &&
-               both([&] { return b->getState() == vorlane::RegistrationState::Ok; });
-    }
-    bool both(const std::function<bool()> &done, int timeoutMs = 3000) {
-        return QTest::qWaitFor(
-            [&] {
-                alice.iterate();
-                bob.iterate();
-                return done();
-            },
-            timeoutMs);
-    }
+    Pair()
+        : VorlanePeerPair(kDomain) {}
+    bool start() { return VorlanePeerPair::start(aliceEvents, bobEvents); }
     std::shared_ptr<vorlane::Call> call() {
         auto call =
             alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), nullptr);

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
-#include "support/VorlanePeer.hpp"
+#include "support/VorlanePeerPair.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -119,35 +119,13 @@ std::shared_ptr<vorlane::ChatMessage> fileMessage(const VorlanePeer &peer,
     return message;
 }
 
-struct Pair {
-    VorlanePeer alice, bob;
+struct Pair : VorlanePeerPair {
     std::shared_ptr<ChatEvents> aliceEvents = std::make_shared<ChatEvents>();
     std::shared_ptr<ChatEvents> bobEvents = std::make_shared<ChatEvents>();
-    std::shared_ptr<vorlane::Account> aliceAccount, bobAccount;
 
     explicit Pair(const QString &bobFolder = QString())
-        : bob(bobFolder) {}
-
-    bool start(bool bobRegisters = true) {
-        if (!alice.start() || !bob.start())
-            return false;
-        alice.core()->addListener(aliceEvents);
-        bob.core()->addListener(bobEvents);
-        aliceAccount = alice.addAccount("alice", kDomain, "secret");
-        bobAccount = bob.addAccount("bob", kDomain, "secret", bobRegisters);
-        return aliceAccount && bobAccount &&
-               both([&] { return aliceAccount->getState() == vorlane::RegistrationState::Ok; }) &&
-               (!bobRegisters || both([&] { return bobAccount->getState() == vorlane::RegistrationState::Ok; }));
-    }
-    bool both(const std::function<bool()> &done, int timeoutMs = 5000) {
-        return QTest::qWaitFor(
-            [&] {
-                alice.iterate();
-                bob.iterate();
-                return done();
-            },
-            timeoutMs);
-    }
+        : VorlanePeerPair(kDomain, 5000, bobFolder) {}
+    bool start(bool bobRegisters = true) { return VorlanePeerPair::start(aliceEvents, bobEvents, bobRegisters); }
     std::shared_ptr<vorlane::ChatRoom> aliceRoom(const std::string &peer = std::string("sip:bob@") + kDomain) {
         auto params = alice.core()->createConferenceParams(nullptr);
         params->enableChat(true);

@@ -2,7 +2,7 @@
 
 #include "support/TestRunner.hpp"
 #include "support/VorlaneCallEvents.hpp"
-#include "support/VorlanePeer.hpp"
+#include "support/VorlanePeerPair.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -43,17 +43,6 @@ std::shared_ptr<vorlane::Friend> makeFriend(const std::shared_ptr<vorlane::Core>
     return contact;
 }
 
-// Iterates two peers until the predicate holds.
-bool iterateBoth(VorlanePeer &first, VorlanePeer &second, const std::function<bool()> &done) {
-    return QTest::qWaitFor(
-        [&] {
-            first.iterate();
-            second.iterate();
-            return done();
-        },
-        3000);
-}
-
 // Presence callbacks in order: "friend <user>" from the contact, "core <user>" from the core.
 struct PresenceEvents : vorlane::FriendListener, vorlane::CoreListener {
     QStringList events;
@@ -63,6 +52,21 @@ struct PresenceEvents : vorlane::FriendListener, vorlane::CoreListener {
     void onNotifyPresenceReceived(const std::shared_ptr<vorlane::Core> &,
                                   const std::shared_ptr<vorlane::Friend> &f) override {
         events << "core " + QString::fromStdString(f->getAddress()->getUsername());
+    }
+};
+
+// Alice and bob on the switchboard, bob in a friend list of alice; bob's core reports its calls.
+struct ContactPair : VorlanePeerPair {
+    std::shared_ptr<VorlaneCallEvents> bobEvents = std::make_shared<VorlaneCallEvents>();
+    std::shared_ptr<vorlane::Friend> contact;
+
+    ContactPair()
+        : VorlanePeerPair(kDomain) {}
+    bool start() {
+        if (!VorlanePeerPair::start(nullptr, bobEvents))
+            return false;
+        contact = makeFriend(alice.core(), std::string("sip:bob@") + kDomain);
+        return addList(alice.core(), "app_friends")->addFriend(contact) == vorlane::FriendList::Status::OK;
     }
 };
 
@@ -220,13 +224,12 @@ void TestVorlaneFriends::survivesRestart() {
 }
 
 void TestVorlaneFriends::presenceOfAnotherCore() {
-    VorlanePeer alice, bob;
-    QVERIFY(alice.start());
-    QVERIFY(bob.start());
-    auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
-    auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-    auto both = [&](const std::function<bool()> &done) { return iterateBoth(alice, bob, done); };
-    QVERIFY(both([&] { return bobAccount->getState() == vorlane::RegistrationState::Ok; }));
+    VorlanePeerPair pair(kDomain);
+    QVERIFY(pair.start());
+    auto &alice = pair.alice;
+    auto &bob = pair.bob;
+    const auto bobAccount = pair.bobAccount;
+    const auto both = [&](const std::function<bool()> &done) { return pair.both(done); };
 
     alice.core()->enableFriendListSubscription(true);
     auto list = addList(alice.core(), "app_friends");
@@ -271,28 +274,19 @@ void TestVorlaneFriends::presenceOfAnotherCore() {
 }
 
 void TestVorlaneFriends::devicesMetDuringCalls() {
-    VorlanePeer carol, dave;
-    QVERIFY(carol.start());
-    QVERIFY(dave.start());
-    auto carolAccount = carol.addAccount("carol", kDomain, "secret");
-    auto daveAccount = dave.addAccount("dave", kDomain, "secret");
-    auto daveEvents = std::make_shared<VorlaneCallEvents>();
-    dave.core()->addListener(daveEvents);
-    auto both = [&](const std::function<bool()> &done) { return iterateBoth(carol, dave, done); };
-    QVERIFY(both([&] {
-        return carolAccount->getState() == vorlane::RegistrationState::Ok &&
-               daveAccount->getState() == vorlane::RegistrationState::Ok;
-    }));
-    auto list = addList(carol.core(), "app_friends");
-    auto contact = makeFriend(carol.core(), std::string("sip:dave@") + kDomain);
-    QCOMPARE(list->addFriend(contact), vorlane::FriendList::Status::OK);
+    ContactPair pair;
+    QVERIFY(pair.start());
+    const auto &bobEvents = pair.bobEvents;
+    const auto contact = pair.contact;
+    const auto both = [&](const std::function<bool()> &done) { return pair.both(done); };
     QVERIFY(contact->getDevices().empty());
     QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::None);
 
-    auto outgoing = carol.core()->inviteAddressWithParams(Address::parse(std::string("sip:dave@") + kDomain), nullptr);
+    auto outgoing =
+        pair.alice.core()->inviteAddressWithParams(Address::parse(std::string("sip:bob@") + kDomain), nullptr);
     QVERIFY(outgoing);
-    QVERIFY(both([&] { return daveEvents->last != nullptr; }));
-    QCOMPARE(daveEvents->last->accept(), 0);
+    QVERIFY(both([&] { return bobEvents->last != nullptr; }));
+    QCOMPARE(bobEvents->last->accept(), 0);
     QVERIFY(both([&] { return outgoing->getState() == vorlane::CallState::StreamsRunning; }));
     outgoing->terminate();
     QVERIFY(both([&] { return outgoing->getState() == vorlane::CallState::Released; }));
@@ -300,7 +294,7 @@ void TestVorlaneFriends::devicesMetDuringCalls() {
     const auto devices = contact->getDevices();
     QCOMPARE(devices.size(), size_t(1));
     const auto device = devices.front();
-    QCOMPARE(device->getAddress()->getUsername(), std::string("dave"));
+    QCOMPARE(device->getAddress()->getUsername(), std::string("bob"));
     QVERIFY(!device->getAddress()->getUriParam("gr").empty());
     QCOMPARE(device->getDisplayName(), device->getAddress()->getUriParam("gr"));
     QCOMPARE(device->getSecurityLevel(), vorlane::SecurityLevel::None);
@@ -308,31 +302,22 @@ void TestVorlaneFriends::devicesMetDuringCalls() {
 }
 
 void TestVorlaneFriends::deviceLevelsFollowZrtp() {
-    VorlanePeer carol, dave;
-    QVERIFY(carol.start());
-    QVERIFY(dave.start());
-    auto carolAccount = carol.addAccount("carol", kDomain, "secret");
-    auto daveAccount = dave.addAccount("dave", kDomain, "secret");
-    auto daveEvents = std::make_shared<VorlaneCallEvents>();
-    dave.core()->addListener(daveEvents);
-    auto both = [&](const std::function<bool()> &done) { return iterateBoth(carol, dave, done); };
-    QVERIFY(both([&] {
-        return carolAccount->getState() == vorlane::RegistrationState::Ok &&
-               daveAccount->getState() == vorlane::RegistrationState::Ok;
-    }));
-    auto list = addList(carol.core(), "app_friends");
-    auto contact = makeFriend(carol.core(), std::string("sip:dave@") + kDomain);
-    QCOMPARE(list->addFriend(contact), vorlane::FriendList::Status::OK);
-    carol.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
-    const std::string carolUri = std::string("sip:carol@") + kDomain, daveUri = std::string("sip:dave@") + kDomain;
+    ContactPair pair;
+    QVERIFY(pair.start());
+    auto &alice = pair.alice;
+    const auto &bobEvents = pair.bobEvents;
+    const auto contact = pair.contact;
+    const auto both = [&](const std::function<bool()> &done) { return pair.both(done); };
+    alice.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
+    const std::string aliceUri = std::string("sip:alice@") + kDomain, bobUri = std::string("sip:bob@") + kDomain;
 
     // One call each: encrypted, then a changed secret, then a verified token.
     auto call = [&](const std::function<void(const std::shared_ptr<vorlane::Call> &)> &during) {
-        daveEvents->last.reset();
-        auto outgoing = carol.core()->inviteAddressWithParams(Address::parse(daveUri), nullptr);
+        bobEvents->last.reset();
+        auto outgoing = alice.core()->inviteAddressWithParams(Address::parse(bobUri), nullptr);
         QVERIFY(outgoing);
-        QVERIFY(both([&] { return daveEvents->last != nullptr; }));
-        QCOMPARE(daveEvents->last->accept(), 0);
+        QVERIFY(both([&] { return bobEvents->last != nullptr; }));
+        QCOMPARE(bobEvents->last->accept(), 0);
         QVERIFY(both([&] { return outgoing->getState() == vorlane::CallState::StreamsRunning; }));
         QVERIFY(both([&] { return !outgoing->getLocalAuthenticationToken().empty(); }));
         during(outgoing);
@@ -343,12 +328,12 @@ void TestVorlaneFriends::deviceLevelsFollowZrtp() {
     QCOMPARE(contact->getDevices().size(), size_t(1));
     QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::EndToEndEncrypted);
 
-    vorlane::Switchboard::instance().setZrtpCacheMismatch(carolUri, daveUri, true);
+    vorlane::Switchboard::instance().setZrtpCacheMismatch(aliceUri, bobUri, true);
     call([](const auto &) {});
     QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::Unsafe);
 
     call([&](const std::shared_ptr<vorlane::Call> &outgoing) {
-        const std::string token = daveEvents->last->getLocalAuthenticationToken();
+        const std::string token = bobEvents->last->getLocalAuthenticationToken();
         outgoing->checkAuthenticationTokenSelected(token);
         QVERIFY(both([&] { return outgoing->getAuthenticationTokenVerified(); }));
     });

@@ -68,10 +68,23 @@ bool startScenario(App &, VorlanePeer &peer) {
            peer.iterateUntil([&] { return bob->getState() == vorlane::RegistrationState::Ok; }, 10000);
 }
 
+// The start, then a link asks to load a configuration from a long address: the main window's confirmation
+// popup with the question and the address as plain text.
+bool confirmationScenario(App &app, VorlanePeer &peer) {
+    if (!startScenario(app, peer))
+        return false;
+    emit app.receivedMessage(
+        0, QByteArrayLiteral("tolvar-config://konfigurationsverteilung.kundenbetreuungsabteilung-nordrhein-westfalen."
+                             "beispiel.test/Einstellungsvorlagen/Standardkonfiguration_fuer_Aussendienst.xml"));
+    QObject *popup = app.getMainWindow()->findChild<QObject *>(QStringLiteral("confirmationPopup"));
+    return popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000);
+}
+
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
 
 const std::map<QString, Scenario> &scenarios() {
-    static const std::map<QString, Scenario> table{{QStringLiteral("start"), startScenario}};
+    static const std::map<QString, Scenario> table{{QStringLiteral("start"), startScenario},
+                                                   {QStringLiteral("confirmation"), confirmationScenario}};
     return table;
 }
 

@@ -91,13 +91,26 @@ ApplicationWindow {
         objectName: "confirmationPopup"
         property var request
         anchors.centerIn: parent
+        // A set width: the buttons fill it, and long questions and addresses wrap inside it.
+        width: Math.min(560, parent.width - 64)
         modal: true
         title: request ? request.message : ""
         standardButtons: Dialog.Yes | Dialog.No
+        header: Label {
+            objectName: "confirmationTitle"
+            text: confirmation.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.bold: true
+            padding: 12
+            bottomPadding: 0
+            color: "#142B50"
+        }
         // The details may come from a link: shown as plain text.
         contentItem: Label {
             text: confirmation.request ? confirmation.request.details : ""
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: "#142B50"
         }
         onAccepted: if (request) request.result(1)
