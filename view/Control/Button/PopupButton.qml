@@ -161,7 +161,7 @@ Button {
             ++repositionCount
         }
         function requestPosition() {
-            Qt.callLater(updatePosition) // qmllint disable use-proper-function
+            positionTimer.restart()
         }
         property int repositionCount: 0
 
@@ -194,6 +194,13 @@ Button {
                 anchors.fill: parent
             }
         }
+    }
+
+    // A zero timer coalesces the requests of one pass of the event loop into one run.
+    Timer {
+        id: positionTimer
+        interval: 0
+        onTriggered: panel.updatePosition()
     }
 
     Connections {
