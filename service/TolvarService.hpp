@@ -270,6 +270,15 @@ public:
     [[nodiscard]] static QStringList memberIds(const QVariant &list, const QString &self);
     // The key of one message of one conversation: channel, target length, target and id.
     [[nodiscard]] static QString messageKey(const QString &messageId, const QString &target, bool sms);
+
+    // --- Saved team messages (messaging/TolvarServiceTeamMessages.cpp) ---
+    // The secure-store key of a room's saved team message: per CRM, chat user and room.
+    [[nodiscard]] QString teamMessageKey(const QString &room) const;
+    // Whether a server row is the saved message: same id, text, room, sender and files.
+    [[nodiscard]] static bool sameTeamMessage(const QJsonObject &saved, const QJsonObject &row);
+    // Whether a saved copy belongs to this room and user and may be sent as it is.
+    [[nodiscard]] static bool validSavedTeamMessage(const QJsonObject &saved, const QString &room,
+                                                    const QString &userId);
     // The ids a mark-as-read result confirms: only when it names the channel and target and every id
     // it lists was sent; anything else confirms nothing.
     [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,

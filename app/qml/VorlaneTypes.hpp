@@ -25,11 +25,17 @@
 #include "core/conference/ConferenceGui.hpp"
 #include "core/participant/ParticipantCore.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "core/payloadtype/PayloadTypeCore.hpp"
+#include "core/payloadtype/PayloadTypeGui.hpp"
+#include "core/payloadtype/PayloadTypeProxy.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavGui.hpp"
 #include "core/carddav/CarddavProxy.hpp"
+#include "core/ldap/LdapCore.hpp"
+#include "core/ldap/LdapGui.hpp"
+#include "core/ldap/LdapProxy.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
@@ -135,6 +141,25 @@ struct CarddavProxyType {
     QML_NAMED_ELEMENT(CarddavProxy)
 };
 
+struct LdapCoreType {
+    Q_GADGET
+    QML_FOREIGN(LdapCore)
+    QML_NAMED_ELEMENT(LdapCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct LdapGuiType {
+    Q_GADGET
+    QML_FOREIGN(LdapGui)
+    QML_NAMED_ELEMENT(LdapGui)
+};
+
+struct LdapProxyType {
+    Q_GADGET
+    QML_FOREIGN(LdapProxy)
+    QML_NAMED_ELEMENT(LdapProxy)
+};
+
 struct AccountCoreType {
     Q_GADGET
     QML_FOREIGN(AccountCore)
@@ -238,6 +263,25 @@ struct VideoSourceDescriptorGuiType {
     QML_FOREIGN(VideoSourceDescriptorGui)
     QML_NAMED_ELEMENT(VideoSourceDescriptorGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct PayloadTypeCoreType {
+    Q_GADGET
+    QML_FOREIGN(PayloadTypeCore)
+    QML_NAMED_ELEMENT(PayloadTypeCore)
+};
+
+struct PayloadTypeGuiType {
+    Q_GADGET
+    QML_FOREIGN(PayloadTypeGui)
+    QML_NAMED_ELEMENT(PayloadTypeGui)
+    QML_UNCREATABLE("")
+};
+
+struct PayloadTypeProxyType {
+    Q_GADGET
+    QML_FOREIGN(PayloadTypeProxy)
+    QML_NAMED_ELEMENT(PayloadTypeProxy)
 };
 
 struct AccountDeviceCoreType {

@@ -5,23 +5,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QLibrary>
-#include <QQmlEngine>
 #include <QUrl>
 
 #include "framework/file/FileDownloader.hpp"
 #include "framework/file/FileExtractor.hpp"
 #include "framework/file/Paths.hpp"
+#include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
+#include "model/payloadtype/DownloadablePayloadTypeModel.hpp"
 #include "model/tool/ToolModel.hpp"
 
 QSharedPointer<DownloadablePayloadTypeCore>
-DownloadablePayloadTypeCore::create(int family, const QString &mimeType, const QString &encoderDescription,
+DownloadablePayloadTypeCore::create(Family family, const QString &mimeType, const QString &encoderDescription,
                                     const QString &downloadUrl, const QString &installName, const QString &checksum) {
     QSharedPointer<DownloadablePayloadTypeCore> codec(
         new DownloadablePayloadTypeCore(family, mimeType, encoderDescription, downloadUrl, installName, checksum),
         &QObject::deleteLater);
+    codec->setSelf(codec);
     if (QCoreApplication *app = QCoreApplication::instance())
         codec->moveToThread(app->thread());
     return codec;
@@ -30,7 +31,7 @@ DownloadablePayloadTypeCore::create(int family, const QString &mimeType, const Q
 QList<QSharedPointer<DownloadablePayloadTypeCore>> DownloadablePayloadTypeCore::getDownloadableCodecs() {
     QList<QSharedPointer<DownloadablePayloadTypeCore>> codecs;
     for (const ToolModel::DownloadableCodec &codec : ToolModel::getDownloadableCodecTable())
-        codecs.append(create(codec.family, codec.mimeType, codec.encoderDescription, codec.downloadUrl,
+        codecs.append(create(Family(codec.family), codec.mimeType, codec.encoderDescription, codec.downloadUrl,
                              codec.installName, codec.checksum));
     return codecs;
 }
@@ -63,24 +64,35 @@ void DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates(
     }
 }
 
-DownloadablePayloadTypeCore::DownloadablePayloadTypeCore(int family, const QString &mimeType,
+DownloadablePayloadTypeCore::DownloadablePayloadTypeCore(Family family, const QString &mimeType,
                                                          const QString &encoderDescription, const QString &downloadUrl,
                                                          const QString &installName, const QString &checksum)
-    : m_family(family)
-    , m_mimeType(mimeType)
-    , m_encoderDescription(encoderDescription)
+    : PayloadTypeCore(family, mimeType, encoderDescription)
     , m_downloadUrl(downloadUrl)
     , m_installName(installName)
-    , m_checksum(checksum) {
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+    , m_checksum(checksum)
+    , m_model(Utils::makeQObject_ptr<DownloadablePayloadTypeModel>(nullptr)) {}
 
 DownloadablePayloadTypeCore::~DownloadablePayloadTypeCore() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
 }
 
+void DownloadablePayloadTypeCore::setSelf(const QSharedPointer<DownloadablePayloadTypeCore> &me) {
+    m_modelConnection = SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>::create(me, m_model);
+    auto link = m_modelConnection;
+    connect(
+        this, &DownloadablePayloadTypeCore::extractSuccess, this,
+        [this, link](const QString &filePath) {
+            link->runOnModelSide([this, filePath]() { m_model->loadLibrary(filePath); });
+        },
+        Qt::DirectConnection);
+    link->connectModelSignal(&DownloadablePayloadTypeModel::loaded, [this, link](bool success) {
+        link->runOnCoreSide([this, success]() { emit loaded(success); });
+    });
+}
+
 QString DownloadablePayloadTypeCore::getVersionFilePath() const {
-    return Utils::getContainedFilePath(Paths::getCodecsDirPath(), m_mimeType + QStringLiteral(".txt"));
+    return Utils::getContainedFilePath(Paths::getCodecsDirPath(), getMimeType() + QStringLiteral(".txt"));
 }
 
 bool DownloadablePayloadTypeCore::isAllowedSource() const {
@@ -94,7 +106,7 @@ bool DownloadablePayloadTypeCore::isAllowedSource() const {
 
 void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-    qInfo().noquote() << logFormat().arg(QStringLiteral("Downloading `%1` codec…").arg(m_mimeType));
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Downloading `%1` codec…").arg(getMimeType()));
     const QString codecsFolder = Paths::getCodecsDirPath();
     const QString versionFilePath = getVersionFilePath();
     const QString extractName = m_installName + (isUpdate ? QStringLiteral(".in") : QString());
@@ -104,7 +116,7 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
         Utils::getContainedFilePath(codecsFolder, extractName).isEmpty()) {
         qWarning().noquote() << logFormat().arg(
             QStringLiteral("Codec `%1` refused: it needs an https address, a digest and a known name.")
-                .arg(m_mimeType));
+                .arg(getMimeType()));
         emit downloadError();
         return;
     }
@@ -112,6 +124,8 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
 
     auto *downloader = new FileDownloader(this);
     downloader->setUrl(QUrl(m_downloadUrl));
+    // Code is taken from its pinned address only.
+    downloader->setFollowRedirects(false);
     downloader->setDownloadFolder(codecsFolder);
     auto *extractor = new FileExtractor(downloader);
     extractor->setExtractFolder(codecsFolder);
@@ -148,7 +162,6 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
             versionFile.close();
             const QString path = QDir(extractor->getExtractFolder()).filePath(extractor->getExtractName());
             emit extractSuccess(path);
-            loadLibrary(path);
         }
         downloader->remove();
         downloader->deleteLater();
@@ -159,21 +172,6 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
         emit extractError();
     });
     downloader->download();
-}
-
-void DownloadablePayloadTypeCore::loadLibrary(const QString &filePath) {
-    // An update waits under its ".in" name for the next start and is not loaded now. The table's names are
-    // those of the codecs' own platform, so the name is checked against the table, not the local suffixes.
-    const QString name = QFileInfo(filePath).fileName();
-    bool success = false;
-    if (ToolModel::getDownloadableCodecNames().contains(name)) {
-        QLibrary library(filePath);
-        success = library.load();
-        if (!success)
-            qWarning().noquote() << logFormat().arg(
-                QStringLiteral("Failed to load `%1` symbols. %2").arg(name, library.errorString()));
-    }
-    emit loaded(success);
 }
 
 bool DownloadablePayloadTypeCore::shouldDownloadUpdate() const {

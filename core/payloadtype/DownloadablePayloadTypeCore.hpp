@@ -1,41 +1,39 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
 #include <QSharedPointer>
 #include <QString>
 
-#include "framework/base/AbstractObject.hpp"
+#include <memory>
+
+#include "core/payloadtype/PayloadTypeCore.hpp"
+
+class DownloadablePayloadTypeModel;
 
 // A codec library offered by an outside vendor: downloaded on request over https, checked against its
-// SHA-256 digest, unpacked into the codecs folder and recorded in a version file. Lives on the UI thread.
-class DownloadablePayloadTypeCore : public QObject, public AbstractObject {
+// SHA-256 digest, unpacked into the codecs folder, recorded in a version file and loaded into the core.
+// Lives on the UI thread; its model loads the library on the library thread.
+class DownloadablePayloadTypeCore : public PayloadTypeCore {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(DownloadablePayloadTypeCore)
-    Q_PROPERTY(int family READ getFamily CONSTANT)
-    Q_PROPERTY(QString mimeType READ getMimeType CONSTANT)
-    Q_PROPERTY(QString encoderDescription READ getEncoderDescription CONSTANT)
 
 public:
-    // family: 0 audio, 1 video, 2 text.
+    // Library thread; the object is moved to the application's thread.
     [[nodiscard]] static QSharedPointer<DownloadablePayloadTypeCore>
-    create(int family, const QString &mimeType, const QString &encoderDescription, const QString &downloadUrl,
+    create(Family family, const QString &mimeType, const QString &encoderDescription, const QString &downloadUrl,
            const QString &installName, const QString &checksum);
     ~DownloadablePayloadTypeCore() override;
+    void setSelf(const QSharedPointer<DownloadablePayloadTypeCore> &me);
 
-    // One new object per codec of the download table, on the UI thread.
+    // One new object per codec of the download table, in table order. Library thread.
     [[nodiscard]] static QList<QSharedPointer<DownloadablePayloadTypeCore>> getDownloadableCodecs();
     // Starts an update download for each installed codec whose recorded address differs. Library thread.
     static void checkDownloadedCodecsUpdates();
     static void checkDownloadedCodecsUpdates(const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs);
 
-    [[nodiscard]] int getFamily() const { return m_family; }
-    [[nodiscard]] QString getMimeType() const { return m_mimeType; }
-    [[nodiscard]] QString getEncoderDescription() const { return m_encoderDescription; }
     [[nodiscard]] QString getDownloadUrl() const { return m_downloadUrl; }
     [[nodiscard]] QString getInstallName() const { return m_installName; }
     [[nodiscard]] QString getChecksum() const { return m_checksum; }
-    [[nodiscard]] bool getDownloadable() const { return true; }
 
     // Ends with exactly one of downloadError(), extractError() or loaded(bool). An update goes to
     // "<install name>.in", put in place at the next start.
@@ -52,16 +50,14 @@ signals:
     void loaded(bool success);
 
 private:
-    DownloadablePayloadTypeCore(int family, const QString &mimeType, const QString &encoderDescription,
+    DownloadablePayloadTypeCore(Family family, const QString &mimeType, const QString &encoderDescription,
                                 const QString &downloadUrl, const QString &installName, const QString &checksum);
     [[nodiscard]] QString getVersionFilePath() const;
     [[nodiscard]] bool isAllowedSource() const;
-    void loadLibrary(const QString &filePath);
 
-    int m_family = 0;
-    QString m_mimeType;
-    QString m_encoderDescription;
     QString m_downloadUrl;
     QString m_installName;
     QString m_checksum;
+    std::shared_ptr<DownloadablePayloadTypeModel> m_model;
+    QSharedPointer<SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>> m_modelConnection;
 };

@@ -77,7 +77,10 @@ void FileDownloader::download() {
     // Progress and the stall check of a new download start from nothing.
     setProgress(0, 0);
 
-    QNetworkReply *reply = m_manager.get(QNetworkRequest(m_url));
+    QNetworkRequest request(m_url);
+    if (!m_followRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_manager.get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, &FileDownloader::handleReadyRead);
     connect(reply, &QNetworkReply::finished, this, &FileDownloader::handleFinished);

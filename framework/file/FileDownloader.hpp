@@ -44,6 +44,8 @@ public:
 
     // Interval of the stall check in milliseconds (5000 by default).
     void setStallInterval(int milliseconds);
+    // When false, any redirect ends the download as a failure: the file comes from the address itself.
+    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
     [[nodiscard]] int getStallInterval() const { return m_stallTimer.interval(); }
 
 signals:
@@ -74,6 +76,7 @@ private:
     QString m_downloadFolder;
     QFile m_destinationFile;
     QString m_checksum;
+    bool m_followRedirects = true;
     qint64 m_readBytes = 0;
     qint64 m_totalBytes = 0;
     bool m_downloading = false;

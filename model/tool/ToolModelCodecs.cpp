@@ -12,12 +12,6 @@
 
 namespace {
 
-// The downloadable codecs are built for the platform of their table, whose plug-ins end with ".dll".
-const QString &pluginSuffix() {
-    static const QString suffix = QStringLiteral(".%1").arg(QStringLiteral("dll"));
-    return suffix;
-}
-
 struct CodecEntry {
     int family;
     const char *mimeType;
@@ -27,9 +21,19 @@ struct CodecEntry {
     const char *checksum;
 };
 
+// The vendor's build for this platform, installed under the platform's library name. The digest of the
+// vendor's archive is pinned here once known; until then the codec is offered but never downloaded.
 constexpr CodecEntry downloadableCodecs[] = {
+#if defined(Q_OS_WIN)
     {1, "H264", "Provided by CISCO SYSTEM,INC", "https://ciscobinary.openh264.org/openh264-2.2.0-win64.dll.bz2",
      "openh264.dll", ""},
+#elif defined(Q_OS_MACOS)
+    {1, "H264", "Provided by CISCO SYSTEM,INC", "https://ciscobinary.openh264.org/libopenh264-2.2.0-mac64.dylib.bz2",
+     "libopenh264.dylib", ""},
+#else
+    {1, "H264", "Provided by CISCO SYSTEM,INC", "https://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2",
+     "libopenh264.so", ""},
+#endif
 };
 
 } // namespace
@@ -57,7 +61,7 @@ void ToolModel::updateCodecs() {
     const QFileInfoList entries = QDir(Paths::getCodecsDirPath()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString target = entry.completeBaseName();
-        if (entry.suffix() != QStringLiteral("in") || !target.endsWith(pluginSuffix()) || !known.contains(target))
+        if (entry.suffix() != QStringLiteral("in") || !QLibrary::isLibrary(target) || !known.contains(target))
             continue;
         const QString targetPath = entry.absolutePath() + QDir::separator() + target;
         QFile::remove(targetPath);

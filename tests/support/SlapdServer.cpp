@@ -58,7 +58,8 @@ bool SlapdServer::start(const QByteArray &ldif, const QString &rootPassword) {
                     .arg(QLatin1String(kSuffix), QLatin1String(kRootDn), rootPassword);
         text += QStringLiteral("directory %1/db\n").arg(m_dir.path());
         text += QStringLiteral("access to attrs=userPassword by self write by anonymous auth by * none\n");
-        text += QStringLiteral("access to * by * read\n");
+        text += m_boundOnly ? QStringLiteral("access to * by users read by anonymous auth by * none\n")
+                            : QStringLiteral("access to * by * read\n");
         file.write(text.toUtf8());
     }
     const QString data = m_dir.filePath(QStringLiteral("fixture.ldif"));

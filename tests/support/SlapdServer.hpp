@@ -22,6 +22,8 @@ public:
     // Loads the LDIF (entries below kSuffix; the suffix entry is added first) and starts the server; false
     // with `error()` set when slapd is missing or fails.
     bool start(const QByteArray &ldif, const QString &rootPassword = QStringLiteral("admin-secret"));
+    // Before start: entries are readable only after a simple bind (anonymous clients may only bind).
+    void setReadableOnlyAfterBind(bool boundOnly) { m_boundOnly = boundOnly; }
     void stop();
 
     [[nodiscard]] QString ldapUrl() const { return QStringLiteral("ldap://127.0.0.1:%1").arg(m_port); }
@@ -41,4 +43,5 @@ private:
     quint16 m_port = 0;
     quint16 m_tlsPort = 0;
     QString m_error;
+    bool m_boundOnly = false;
 };

@@ -176,15 +176,19 @@ void tst_FileDownloader::transferStallingLaterFails() {
 void tst_FileDownloader::redirects_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("follow");
     QTest::addColumn<bool>("succeeds");
-    QTest::newRow("302 without a target") << 302 << QByteArray() << false;
-    QTest::newRow("305 towards an unreachable proxy") << 305 << QByteArray("http://127.0.0.1:1/proxy") << false;
-    QTest::newRow("307 to the same server is followed") << 307 << QByteArray("/files/codec.zip") << true;
+    QTest::newRow("302 without a target") << 302 << QByteArray() << true << false;
+    QTest::newRow("305 towards an unreachable proxy") << 305 << QByteArray("http://127.0.0.1:1/proxy") << true << false;
+    QTest::newRow("307 to the same server is followed") << 307 << QByteArray("/files/codec.zip") << true << true;
+    QTest::newRow("307 refused when redirects are not followed")
+        << 307 << QByteArray("/files/codec.zip") << false << false;
 }
 
 void tst_FileDownloader::redirects() {
     QFETCH(int, status);
     QFETCH(QByteArray, location);
+    QFETCH(bool, follow);
     QFETCH(bool, succeeds);
     HttpTestServer::Response redirect;
     redirect.status = status;
@@ -195,9 +199,12 @@ void tst_FileDownloader::redirects() {
     FileDownloader downloader;
     downloader.setUrl(m_server.url(QStringLiteral("/moved.bin")));
     downloader.setDownloadFolder(m_folder->path());
+    downloader.setFollowRedirects(follow);
     QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
     QSignalSpy failed(&downloader, &FileDownloader::downloadFailed);
-    if (!succeeds)
+    if (!follow)
+        QTest::ignoreMessage(QtWarningMsg, "[FileDownloader]: Request was redirected.");
+    else if (!succeeds)
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^\\[FileDownloader\\]: Download of .*moved.bin failed: .+"));
     downloader.download();

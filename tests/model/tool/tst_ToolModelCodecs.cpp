@@ -53,16 +53,18 @@ void tst_ToolModelCodecs::fill(const FileMap &files) const {
 void tst_ToolModelCodecs::updateCodecs_data() {
     QTest::addColumn<FileMap>("before");
     QTest::addColumn<FileMap>("after");
+    // The codec of the download table, under the platform's library name.
+    const QString name = ToolModel::getDownloadableCodecNames().constFirst();
+    const QString update = name + QStringLiteral(".in");
     QTest::newRow("known codec replaced by its update")
-        << FileMap{{"openh264.dll", "old"}, {"openh264.dll.in", "new"}, {"H264.txt", "https://a"}}
-        << FileMap{{"openh264.dll", "new"}, {"H264.txt", "https://a"}};
-    QTest::newRow("update without an installed plug-in")
-        << FileMap{{"openh264.dll.in", "new"}} << FileMap{{"openh264.dll", "new"}};
-    QTest::newRow("unknown codec left alone")
-        << FileMap{{"evil.dll", "old"}, {"evil.dll.in", "new"}} << FileMap{{"evil.dll", "old"}, {"evil.dll.in", "new"}};
+        << FileMap{{name, "old"}, {update, "new"}, {"H264.txt", "https://a"}}
+        << FileMap{{name, "new"}, {"H264.txt", "https://a"}};
+    QTest::newRow("update without an installed plug-in") << FileMap{{update, "new"}} << FileMap{{name, "new"}};
+    QTest::newRow("unknown codec left alone") << FileMap{{"libevil.so", "old"}, {"libevil.so.in", "new"}}
+                                              << FileMap{{"libevil.so", "old"}, {"libevil.so.in", "new"}};
     QTest::newRow("not a plug-in") << FileMap{{"notes.txt.in", "x"}} << FileMap{{"notes.txt.in", "x"}};
-    QTest::newRow("suffix compared with its case")
-        << FileMap{{"openh264.DLL.in", "x"}} << FileMap{{"openh264.DLL.in", "x"}};
+    QTest::newRow("name compared with its case")
+        << FileMap{{name.toUpper() + ".in", "x"}} << FileMap{{name.toUpper() + ".in", "x"}};
 }
 
 void tst_ToolModelCodecs::updateCodecs() {

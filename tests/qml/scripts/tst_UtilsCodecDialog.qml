@@ -92,7 +92,7 @@ Item {
         }
         function test_outcome(data) {
             if (data.kind === "notLibrary")
-                ignoreWarning(/Failed to load `openh264.dll` symbols/)
+                ignoreWarning(/Failed loading library: /)
             if (data.warning)
                 ignoreWarning(data.warning)
             const codec = helper.createCodec(data.kind)

@@ -12,6 +12,7 @@
 
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/file/Paths.hpp"
+#include "model/tool/ToolModel.hpp"
 #include "support/ScriptsTestPaths.hpp"
 
 namespace {
@@ -88,11 +89,13 @@ QObject *ScriptsTestHelper::createCodec(const QString &kind) {
     if (kind == QStringLiteral("badChecksum"))
         digest = QCryptographicHash::hash("something else", QCryptographicHash::Sha256).toHex();
 
-    m_lastPath = QStringLiteral("/codec/%1/openh264.dll.bz2").arg(++m_run);
+    // The codec's own install name: only the names of the download table are installed.
+    const QString installName = ToolModel::getDownloadableCodecNames().constFirst();
+    m_lastPath = QStringLiteral("/codec/%1/%2.bz2").arg(++m_run).arg(installName);
     m_server.setResponse(m_lastPath, {200, archive, {}});
-    auto codec = DownloadablePayloadTypeCore::create(1, QStringLiteral("h264"), QStringLiteral("Test vendor"),
-                                                     m_server.url(m_lastPath).toString(),
-                                                     QStringLiteral("openh264.dll"), QString::fromLatin1(digest));
+    auto codec = DownloadablePayloadTypeCore::create(PayloadTypeCore::Video, QStringLiteral("h264"),
+                                                     QStringLiteral("Test vendor"), m_server.url(m_lastPath).toString(),
+                                                     installName, QString::fromLatin1(digest));
     m_codecs.append(codec);
     return codec.get();
 }

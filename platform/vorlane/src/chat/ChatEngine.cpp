@@ -1304,7 +1304,7 @@ void ChatEngine::awaitReceipts(const std::shared_ptr<ChatMessage> &message) {
         const auto &address = participant->getAddress();
         if (d.receipts.count(aor(address)))
             continue;
-        d.receipts[aor(address)] = {address, ChatMessageState::Delivered, now};
+        d.receipts[aor(address)] = {address, ChatMessageState::Delivered, now, nullptr};
         m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(address), address->asString(),
                              int(ChatMessageState::Delivered), now);
     }
@@ -1321,7 +1321,10 @@ void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::str
     auto &receipt = d.receipts[aor(from)];
     if (receipt.address && (receipt.state == newState || receipt.state == ChatMessageState::Displayed))
         return;
-    receipt = {from, newState, std::time(nullptr)};
+    // The participant made for this receipt stays, so readers keep seeing one object.
+    receipt.address = from;
+    receipt.state = newState;
+    receipt.time = std::time(nullptr);
     write();
     if (auto event = d.event.lock())
         m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(from), from->asString(), int(newState), receipt.time);
