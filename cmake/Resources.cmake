@@ -38,6 +38,8 @@ foreach(path ${TOLVAR_QML_SCRIPT_PATHS})
 endforeach()
 set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Control/Tool/Helper/utils.js PROPERTIES
     QT_QML_SOURCE_TYPENAME Utils)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Style/buttonStyle.js PROPERTIES
+    QT_QML_SOURCE_TYPENAME ButtonStyle)
 add_library(tolvar_qml_scripts)
 target_link_libraries(tolvar_qml_scripts PUBLIC Qt6::Qml)
 qt_add_qml_module(tolvar_qml_scripts

@@ -1,0 +1,255 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import CustomControls
+import Vorlane
+import VorlaneScripts
+
+// The push button of the interface: a colour style of ButtonStyle turned into state colours, a thick border
+// only for keyboard focus, a veil while disabled and content chosen from its text and icon.
+Control.Button {
+    id: mainItem
+
+    // One of the objects of ButtonStyle; absent channels and entries fall back to the defaults below.
+    property var style
+    property bool asynchronous: false
+    property color disabledFilterColor: color.hslLightness > 0.5 ? DefaultStyle.grey_0 : DefaultStyle.grey_400
+    property bool hasNavigationFocus: enabled && (activeFocus || hovered)
+    property bool keyboardFocus: FocusHelper.keyboardFocus
+    property color color: entry("color", "normal") || DefaultStyle.main1_500_main
+    property color hoveredColor: entry("color", "hovered") || Qt.darker(color, 1.05)
+    property color pressedColor: entry("color", "pressed") || Qt.darker(color, 1.1)
+    property color checkedColor: entry("color", "checked") || entry("color", "pressed") || Qt.darker(color, 1.1)
+    property bool shadowEnabled: false
+    property int capitalization: Font.MixedCase
+    property color backgroundColor: checkable && checked ? checkedColor
+                                  : pressed ? pressedColor
+                                  : hovered ? hoveredColor
+                                  : color
+    property bool underline: false
+    property real textSize: Utils.getSizeWithScreenRatio(18)
+    property real textWeight: Typography.b1.weight
+    property color textColor: entry("text", "normal") || DefaultStyle.grey_0
+    property color hoveredTextColor: entry("text", "hovered") || Qt.darker(textColor, 1.05)
+    property color pressedTextColor: entry("text", "pressed") || Qt.darker(textColor, 1.1)
+    property var textFormat: Quick.Text.AutoText
+    property var textHAlignment: Quick.Text.AlignHCenter
+    property color borderColor: entry("borderColor", "normal") || "transparent"
+    property color keyboardFocusedBorderColor: entry("borderColor", "keybaordFocused") || DefaultStyle.main2_900
+    property real borderWidth: Utils.getSizeWithScreenRatio(1)
+    property real keyboardFocusedBorderWidth: Utils.getSizeWithScreenRatio(3)
+    // A style with an image channel decides alone, even without a "normal" entry (the icon is then untinted).
+    property var contentImageColor: style && style.image ? style.image.normal : DefaultStyle.main2_600
+    property var hoveredImageColor: entry("image", "hovered") || darkerImageColor(1.05)
+    property var checkedImageColor: entry("image", "checked") || darkerImageColor(1.1)
+    property var pressedImageColor: entry("image", "pressed") || darkerImageColor(1.1)
+    property var colorizationColor: checkable && checked ? checkedImageColor
+                                  : pressed ? pressedImageColor
+                                  : hovered ? hoveredImageColor
+                                  : contentImageColor
+    property real radius: Math.ceil(height / 2)
+
+    // The colour the text takes in the current state; there is no checked text colour of its own.
+    readonly property color currentTextColor: (checkable && checked) || pressed ? pressedTextColor
+                                            : hovered ? hoveredTextColor
+                                            : textColor
+    // Only the two flat text styles turn bold, and only while hovered or pressed.
+    readonly property bool boldText: (hovered || pressed)
+                                     && (style === ButtonStyle.noBackground || style === ButtonStyle.noBackgroundRed)
+    // The content shown: "iconText", "text", "icon" or "empty".
+    readonly property string contentKind: shownKind
+    property string shownKind
+
+    function entry(channel, state) {
+        return style && style[channel] ? style[channel][state] : undefined
+    }
+
+    function darkerImageColor(factor) {
+        return contentImageColor ? Qt.darker(contentImageColor, factor) : undefined
+    }
+
+    function chooseContent() {
+        const hasText = text.length > 0
+        const hasIcon = String(icon.source).length > 0
+        const kind = hasText && hasIcon ? "iconText" : hasText ? "text" : hasIcon ? "icon" : "empty"
+        const component = kind === "iconText" ? iconTextContent
+                        : kind === "text" ? textContent
+                        : kind === "icon" ? iconContent
+                        : emptyContent
+        // Derived buttons that replace the content keep theirs.
+        const stack = contentItem as Control.StackView
+        if (!stack)
+            return
+        if (stack.depth === 0)
+            stack.push(component, {}, Control.StackView.Immediate)
+        else if (kind !== shownKind)
+            stack.replace(component, {}, Control.StackView.Immediate)
+        else
+            return
+        shownKind = kind
+    }
+
+    hoverEnabled: enabled
+    activeFocusOnTab: true
+    spacing: Utils.getSizeWithScreenRatio(5)
+    icon.source: style && style.iconSource ? style.iconSource : ""
+    Control.ToolTip.visible: false
+    Control.ToolTip.delay: 500
+
+    onTextChanged: chooseContent()
+    onIconChanged: chooseContent()
+    Component.onCompleted: chooseContent()
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components and loaded items.
+    // qmllint disable unqualified
+    background: Loader { // qmllint disable deferred-property-id
+        asynchronous: mainItem.asynchronous
+        anchors.fill: parent
+        sourceComponent: Item {
+            width: mainItem.width
+            height: mainItem.height
+
+            Rectangle {
+                id: buttonBackground
+                anchors.fill: parent
+                color: mainItem.backgroundColor
+                radius: mainItem.radius
+                border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+                border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+            }
+            DropShadowEffect {
+                anchors.fill: buttonBackground
+                source: buttonBackground
+                enabled: mainItem.shadowEnabled
+                visible: mainItem.shadowEnabled
+                shadowColor: DefaultStyle.grey_1000
+                blur: 0.1
+                shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
+            }
+        }
+    }
+
+    // qmllint enable unqualified
+    contentItem: Control.StackView {
+        implicitWidth: currentItem ? currentItem.implicitWidth : 0
+        implicitHeight: currentItem ? currentItem.implicitHeight : 0
+    }
+
+    MouseArea {
+        id: cursorArea
+        objectName: "cursorArea"
+        anchors.fill: parent
+        z: 1
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+        cursorShape: containsMouse && mainItem.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    Rectangle {
+        objectName: "disabledVeil"
+        x: 0
+        y: 0
+        z: 1
+        width: mainItem.width
+        height: mainItem.height
+        color: mainItem.disabledFilterColor
+        opacity: 0.5
+        radius: mainItem.radius
+        visible: !mainItem.enabled && mainItem.color.a !== 0
+    }
+
+    ToolTip {
+        objectName: "hintToolTip"
+        text: mainItem.Control.ToolTip.text
+        delay: mainItem.Control.ToolTip.delay
+        visible: mainItem.hovered && text.length > 0
+    }
+
+    // qmllint disable unqualified
+    Component {
+        id: iconTextContent
+        RowLayout {
+            RowLayout {
+                Layout.alignment: Qt.AlignCenter
+                spacing: mainItem.spacing
+                ButtonIcon {
+                    Layout.preferredWidth: mainItem.icon.width
+                    Layout.preferredHeight: mainItem.icon.height
+                }
+                ButtonText {
+                    Layout.preferredWidth: implicitWidth
+                    Layout.maximumWidth: Math.max(0, parent.parent.width - mainItem.icon.width - 5)
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+    Component {
+        id: textContent
+        ButtonText {
+            width: mainItem.contentItem.width
+            height: mainItem.contentItem.height
+        }
+    }
+    Component {
+        id: iconContent
+        Item {
+            implicitWidth: mainItem.icon.width
+            implicitHeight: mainItem.icon.height
+            ButtonIcon {
+                anchors.centerIn: parent
+                width: mainItem.icon.width
+                height: mainItem.icon.height
+            }
+            EffectImage {
+                objectName: "disabledIcon"
+                anchors.centerIn: parent
+                width: mainItem.icon.width
+                height: mainItem.icon.height
+                visible: !mainItem.enabled
+                opacity: 0.5
+                imageSource: mainItem.icon.source
+                colorizationColor: DefaultStyle.grey_0
+            }
+        }
+    }
+    Component {
+        id: emptyContent
+        Item {}
+    }
+
+    component ButtonIcon: EffectImage {
+        objectName: "buttonIcon"
+        imageSource: mainItem.icon.source
+        imageWidth: mainItem.icon.width
+        imageHeight: mainItem.icon.height
+        colorizationColor: mainItem.colorizationColor
+    }
+
+    component ButtonText: Text {
+        id: buttonText
+        objectName: "buttonText"
+        text: mainItem.text
+        textFormat: mainItem.textFormat
+        horizontalAlignment: mainItem.textHAlignment
+        verticalAlignment: Quick.Text.AlignVCenter
+        wrapMode: Quick.Text.WrapAnywhere
+        maximumLineCount: 1
+        color: mainItem.currentTextColor
+        font.pixelSize: mainItem.textSize
+        font.weight: mainItem.boldText ? Font.Bold : mainItem.textWeight
+        font.family: DefaultStyle.defaultFont
+        font.capitalization: mainItem.capitalization
+        font.underline: mainItem.underline
+
+        ToolTip {
+            objectName: "elisionToolTip"
+            parent: mainItem
+            text: mainItem.text
+            delay: 500
+            visible: mainItem.hovered && buttonText.implicitWidth > buttonText.width
+        }
+    }
+    // qmllint enable unqualified
+}

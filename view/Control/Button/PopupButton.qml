@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import Vorlane
+import VorlaneScripts
+
+// The three-dots button: owns one popup, opens it beside itself inside the window and moves keyboard focus
+// between itself and the popup's entries.
+Button {
+    id: mainItem
+
+    readonly property alias popup: panel
+    property alias popupBackgroundColor: panelBackground.color
+    property string popUpTitle
+    property int popupY: Math.trunc(height)
+
+    function open() {
+        panel.open()
+    }
+
+    function close() {
+        panel.close()
+    }
+
+    function isFocusable(item) {
+        return item.activeFocusOnTab === true
+    }
+
+    function hasFocusableChild(content) {
+        for (let i = 0; i < content.children.length; ++i)
+            if (isFocusable(content.children[i]))
+                return true
+        return false
+    }
+
+    function searchedContent() {
+        const content = panel.contentItem
+        if (content instanceof FocusScope && content.children.length > 0)
+            return content.children[0]
+        return content
+    }
+
+    // The first visible Tab-focusable child after `index` in `step` direction, wrapping around once.
+    function findEntry(index, step) {
+        const content = searchedContent()
+        if (!content || !content.visible || !hasFocusableChild(content))
+            return null
+        const count = content.children.length
+        const qualifies = i => content.children[i].visible && isFocusable(content.children[i])
+        for (let i = index + step; i >= 0 && i < count; i += step)
+            if (qualifies(i))
+                return content.children[i]
+        for (let i = step > 0 ? 0 : count - 1; i >= 0 && i < count; i += step)
+            if (qualifies(i))
+                return content.children[i]
+        return null
+    }
+
+    function getNextItem(index) {
+        return findEntry(index, 1)
+    }
+
+    function getPreviousItem(index) {
+        return findEntry(index, -1)
+    }
+
+    style: ButtonStyle.popupButton
+    checked: panel.visible
+    backgroundColor: checked ? pressedColor : hovered || activeFocus ? hoveredColor : color
+    shadowEnabled: (activeFocus && !keyboardFocus) || hovered
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+    icon.source: AppIcons.verticalDots
+    icon.width: Utils.getSizeWithScreenRatio(24)
+    icon.height: Utils.getSizeWithScreenRatio(24)
+    implicitWidth: Utils.getSizeWithScreenRatio(30)
+    implicitHeight: Utils.getSizeWithScreenRatio(30)
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: panel.visible ? qsTr("Close %1 popup").arg(popUpTitle) : qsTr("Open %1 popup").arg(popUpTitle)
+
+    onPressed: panel.visible ? panel.close() : panel.open()
+
+    // An entry found by Up, Down or Tab gets the focus; without one the key goes on along the focus chain.
+    Keys.priority: Keys.BeforeItem
+    Keys.onPressed: event => {
+        if (panel.visible) {
+            if (event.key === Qt.Key_Escape || event.key === Qt.Key_Left || event.key === Qt.Key_Space) {
+                panel.close()
+                // Focus in anew, so the focus reason of the keyboard shows the frame.
+                mainItem.focus = false
+                mainItem.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down || event.key === Qt.Key_Tab) {
+                const entry = event.key === Qt.Key_Up ? getPreviousItem(0) : getNextItem(-1)
+                if (entry) {
+                    entry.forceActiveFocus(event.key === Qt.Key_Up ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    event.accepted = true
+                } else if (event.key !== Qt.Key_Tab) {
+                    const next = mainItem.nextItemInFocusChain(event.key === Qt.Key_Down)
+                    if (next)
+                        next.forceActiveFocus(event.key === Qt.Key_Down ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    event.accepted = true
+                }
+            }
+        } else if (event.key === Qt.Key_Space) {
+            panel.open()
+            event.accepted = true
+        }
+    }
+
+    background: Item { // qmllint disable deferred-property-id
+        anchors.fill: parent
+        Rectangle {
+            id: buttonBackground
+            anchors.fill: parent
+            color: mainItem.backgroundColor
+            radius: Utils.getSizeWithScreenRatio(40)
+            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        }
+        DropShadowEffect {
+            anchors.fill: buttonBackground
+            source: buttonBackground
+            enabled: mainItem.shadowEnabled
+            visible: mainItem.shadowEnabled
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.1
+            shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
+        }
+    }
+    contentItem: EffectImage {
+        imageSource: mainItem.icon.source
+        imageWidth: mainItem.icon.width
+        imageHeight: mainItem.icon.height
+        colorizationColor: mainItem.contentImageColor
+    }
+
+    Control.Popup {
+        id: panel
+
+        // Keeps the open popup inside the window and off the button; runs once per pass of the event loop.
+        function updatePosition() {
+            if (!visible)
+                return
+            const popupHeight = height + padding
+            const popupWidth = width + padding
+            const windowContent = mainItem.Window.contentItem
+            const origin = windowContent ? windowContent.mapToItem(mainItem, 0, 0) : Qt.point(0, 0)
+            const windowWidth = mainItem.Window.width
+            const windowHeight = mainItem.Window.height
+            const newY = Math.max(Math.min(origin.y + windowHeight - popupHeight, mainItem.popupY), origin.y)
+            let newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, 0), origin.x)
+            if (newY < mainItem.height && newY + popupHeight > 0)
+                newX += mainItem.width
+            const inWindow = windowContent ? mainItem.mapToItem(windowContent, newX, newY) : Qt.point(newX, newY)
+            if (inWindow.x + popupWidth >= windowWidth)
+                newX = -popupWidth
+            x = newX
+            y = newY
+            ++repositionCount
+        }
+        function requestPosition() {
+            positionTimer.restart()
+        }
+        property int repositionCount: 0
+
+        x: 0
+        y: mainItem.popupY
+        padding: Utils.getSizeWithScreenRatio(10)
+        closePolicy: Control.Popup.CloseOnPressOutsideParent | Control.Popup.CloseOnPressOutside
+                     | Control.Popup.CloseOnEscape
+        modal: false
+        focus: false
+        onWidthChanged: requestPosition()
+        onHeightChanged: requestPosition()
+        onVisibleChanged: requestPosition()
+
+        background: Item { // qmllint disable deferred-property-id
+            Rectangle {
+                id: panelBackground
+                anchors.fill: parent
+                color: DefaultStyle.grey_0
+                radius: Utils.getSizeWithScreenRatio(16)
+            }
+            DropShadowEffect {
+                anchors.fill: panelBackground
+                source: panelBackground
+                shadowColor: DefaultStyle.grey_1000
+                blur: 0.1
+                shadowOpacity: 0.4
+            }
+            MouseArea {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    // A zero timer coalesces the requests of one pass of the event loop into one run.
+    Timer {
+        id: positionTimer
+        interval: 0
+        onTriggered: panel.updatePosition()
+    }
+
+    Connections {
+        target: mainItem.Window.window
+        function onWidthChanged() { panel.requestPosition() }
+        function onHeightChanged() { panel.requestPosition() }
+    }
+}
