@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "framework/thread/GuardedPointer.hpp"
@@ -63,11 +64,25 @@ public:
     // Runs `function` on the core's thread; dropped when either side is gone.
     void runOnCoreSide(std::function<void()> function) { post(true, std::move(function)); }
 
-    // The handler runs on the emitting (library) thread; the connection ends with the core object.
+    // The handler runs on the emitting (library) thread, only while both sides are held: the core object may be
+    // destroyed on its own thread at the same moment, and handlers read it. The connection ends with the core and
+    // keeps the link until then.
     template <class Signal, class Handler>
     QMetaObject::Connection connectModelSignal(Signal signal, Handler &&handler) {
-        return QObject::connect(m_modelObject, signal, m_coreObject, std::forward<Handler>(handler),
-                                Qt::DirectConnection);
+        using Arguments = typename QtPrivate::FunctionPointer<Signal>::Arguments;
+        constexpr int taken = QtPrivate::ComputeFunctorArgumentCount<std::decay_t<Handler>, Arguments>::Value;
+        return QObject::connect(
+            m_modelObject, signal, m_coreObject,
+            [self = this->sharedFromThis(), handler = std::forward<Handler>(handler)](const auto &...arguments) mutable {
+                if (!self->lockBoth())
+                    return;
+                const auto all = std::forward_as_tuple(arguments...);
+                [&]<std::size_t... I>(std::index_sequence<I...>) {
+                    handler(std::get<I>(all)...);
+                }(std::make_index_sequence<std::size_t(taken)>{});
+                self->unlockBoth();
+            },
+            Qt::DirectConnection);
     }
     // The handler runs on the emitting (UI) thread; the connection ends with the model object.
     template <class Signal, class Handler> QMetaObject::Connection connectCoreSignal(Signal signal, Handler &&handler) {

@@ -72,11 +72,12 @@ TestCase {
                                     : createTemporaryObject(entryComponent, testCase)
         entry.inverseLayout = data.inverse
         const icon = child(entry.contentItem, "buttonIcon")
-        waitForRendering(entry)
+        // The row lays out again once the mirroring reaches it: wait for the place instead of reading it once.
         if (data.iconAtStart)
-            compare(icon.x, 0)
+            tryCompare(icon, "x", 0)
         else
-            verify(icon.x + icon.width > entry.contentItem.width - 1, "icon at " + icon.x)
+            tryVerify(function() { return icon.x + icon.width > entry.contentItem.width - 1 }, 5000,
+                      "icon at " + icon.x)
     }
 
     function test_entryShowsMarkupAsPlainText() {
