@@ -9,6 +9,8 @@ TestCase {
     readonly property int displayed: 7
     readonly property int deletedState: 8
     readonly property string domain: "@quickcalls.test"
+    // The list as a model: its rows are read through the model interface.
+    readonly property var chats: AppCpp.chats
 
     SignalSpy { id: insertedSpy; signalName: "eventsInserted" }
     SignalSpy { id: mutedSpy; signalName: "mutedChanged" }
@@ -24,13 +26,16 @@ TestCase {
 
     // A handle of the conversation of AppCpp.chats with that peer, or null.
     function handleOf(user) {
-        const chats = AppCpp.chats
-        for (let row = 0; row < chats.rowCount(); ++row) {
+        for (let row = 0; row < chats.count; ++row) {
             const chat = chats.data(chats.index(row, 0), 0)
             if (chat && chat.core.peerAddress === "sip:" + user + domain)
                 return chat
         }
         return null
+    }
+
+    function chatCount() {
+        return chats.count
     }
 
     function chatWith(user) {
@@ -101,13 +106,13 @@ TestCase {
         tryCompare(chat, "muted", true, 5000)
         compare(mutedSpy.count, 1)
 
-        const rows = AppCpp.chats.rowCount()
+        const rows = chatCount()
         deletedSpy.target = chat
         deletedSpy.clear()
         chat.lDelete()
         tryCompare(deletedSpy, "count", 1, 5000)
         tryCompare(chat, "state", deletedState, 5000)
-        tryVerify(() => AppCpp.chats.rowCount() === rows - 1, 5000)
+        tryVerify(() => chatCount() === rows - 1, 5000)
         compare(chatWith("frank"), null)
         compare(handle.core.state, deletedState)
     }
