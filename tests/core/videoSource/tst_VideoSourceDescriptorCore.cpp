@@ -1,6 +1,5 @@
 // A call's screen-sharing source: choices made on the UI thread, answered by the library thread, and
 // installed on the call.
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,9 +7,9 @@
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "model/call/CallModel.hpp"
-#include "model/core/CoreModel.hpp"
 #include "model/videoSource/VideoSourceDescriptorModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/core/CreatedCallCores.hpp"
 #include "support/model/CallPeers.hpp"
 #include <vorlane/Call.hpp>
 #include <vorlane/Factory.hpp>
@@ -59,8 +58,7 @@ private:
 
     std::unique_ptr<CallPeers> m_peers;
     std::unique_ptr<CallPeers::Peer> m_alice;
-    QMutex m_mutex;
-    QSharedPointer<CallCore> m_created;
+    std::unique_ptr<CreatedCallCores> m_calls;
 };
 
 void TestVideoSourceDescriptorCore::initTestCase() {
@@ -68,23 +66,12 @@ void TestVideoSourceDescriptorCore::initTestCase() {
     QVERIFY(m_peers->isReady());
     m_alice = m_peers->peer("alice");
     QVERIFY(m_alice);
-    auto *model = CoreModel::getInstance().get();
-    m_peers->library().run([this, model] {
-        connect(
-            model, &CoreModel::callCreated, model,
-            [this](const std::shared_ptr<vorlane::Call> &call) {
-                auto core = CallCore::create(call);
-                QMutexLocker locker(&m_mutex);
-                m_created = core;
-            },
-            Qt::DirectConnection);
-    });
+    m_calls = std::make_unique<CreatedCallCores>(*m_peers);
 }
 
 void TestVideoSourceDescriptorCore::cleanup() {
     QVERIFY(m_peers->endAllCalls());
-    QMutexLocker locker(&m_mutex);
-    m_created.reset();
+    m_calls->reset();
 }
 
 QSharedPointer<VideoSourceDescriptorCore>
@@ -96,15 +83,7 @@ TestVideoSourceDescriptorCore::descriptorCore(const std::shared_ptr<vorlane::Vid
 
 QSharedPointer<CallCore> TestVideoSourceDescriptorCore::incomingCall() {
     m_peers->callApplication(*m_alice);
-    QSharedPointer<CallCore> call;
-    const bool created = QTest::qWaitFor(
-        [&] {
-            QMutexLocker locker(&m_mutex);
-            call = std::exchange(m_created, nullptr);
-            return call != nullptr;
-        },
-        5000);
-    return created ? call : nullptr;
+    return m_calls->next();
 }
 
 QString TestVideoSourceDescriptorCore::librarySourceOf(const CallCore &call) {
