@@ -14,6 +14,9 @@
 #include "core/call/CallList.hpp"
 #include "core/call/CallProxy.hpp"
 #include "core/camera/CameraGui.hpp"
+#include "core/chat/ChatCore.hpp"
+#include "core/chat/ChatGui.hpp"
+#include "core/chat/ChatList.hpp"
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageCore.hpp"
@@ -455,6 +458,26 @@ struct EventLogGuiType {
     QML_FOREIGN(EventLogGui)
     QML_NAMED_ELEMENT(EventLogGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatCoreType {
+    Q_GADGET
+    QML_FOREIGN(ChatCore)
+    QML_NAMED_ELEMENT(ChatCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatGuiType {
+    Q_GADGET
+    QML_FOREIGN(ChatGui)
+    QML_NAMED_ELEMENT(ChatGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatListType {
+    Q_GADGET
+    QML_FOREIGN(ChatList)
+    QML_ANONYMOUS
 };
 
 struct ImdnStatusType {

@@ -950,4 +950,15 @@ Ablauf: %1</translation>
         <translation>Flüchtige Nachrichten deaktiviert</translation>
     </message>
 </context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Der Nachrichtenverlauf wurde gelöscht</translation>
+    </message>
+</context>
 </TS>

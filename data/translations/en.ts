@@ -950,4 +950,15 @@ Expiration : %1</translation>
         <translation>Ephemeral messages disabled</translation>
     </message>
 </context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Message history has been deleted</translation>
+    </message>
+</context>
 </TS>

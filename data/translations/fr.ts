@@ -950,4 +950,15 @@ Expiration : %1</translation>
         <translation>Messages éphémères désactivés</translation>
     </message>
 </context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>L'historique des messages a été supprimé</translation>
+    </message>
+</context>
 </TS>
