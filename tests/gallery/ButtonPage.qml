@@ -31,6 +31,8 @@ Item {
     implicitWidth: content.implicitWidth + 100
     implicitHeight: content.implicitHeight + 260
 
+    // Qt 6.4's qmllint does not see the file's ids from inside inline components and delegates.
+    // qmllint disable unqualified
     // A sample of one state: hovered samples are hovered by the gallery, the others are set here.
     component StateButton: Button {
         id: sample
@@ -124,8 +126,8 @@ Item {
 
                     required property string modelData
                     // The light styles are made for the dark call surface.
-                    readonly property bool onDark: ["mainLightBorder", "phoneRedLightBorder", "phoneGreenLightBorder",
-                        "noBackgroundLight"].includes(modelData)
+                    readonly property bool onDark: modelData === "mainLightBorder" || modelData === "phoneRedLightBorder"
+                                                   || modelData === "phoneGreenLightBorder" || modelData === "noBackgroundLight"
 
                     implicitWidth: styleCells.implicitWidth + 8
                     implicitHeight: styleCells.implicitHeight + 4
@@ -390,4 +392,5 @@ Item {
         anchors.margins: 8
         popUpTitle: "Optionen rechts unten"
     }
+    // qmllint enable unqualified
 }

@@ -27,7 +27,7 @@ Item {
 
     onShowcaseChanged: {
         if (showcase)
-            Qt.callLater(() => openCombo.popup.open())
+            openCombo.popup.open()
     }
 
     implicitWidth: content.implicitWidth + 80
@@ -42,8 +42,7 @@ Item {
         color: DefaultStyle.main2_500_main
     }
 
-    VariantList {
-        id: zones
+    readonly property VariantList zones: VariantList {
         model: ["Europe/Berlin", "Europe/Paris", "America/Montreal", "Asia/Kolkata"]
     }
 
@@ -106,7 +105,7 @@ Item {
                 objectName: "hoveredSample"
                 Layout.preferredWidth: 320
                 Layout.preferredHeight: 49
-                model: zones
+                model: page.zones
                 currentIndex: 0
                 accessibleLabel: "Zeitzone"
             }

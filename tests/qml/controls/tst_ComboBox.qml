@@ -21,8 +21,7 @@ TestCase {
         { name: "France", flag: "🇫🇷" },
     ]
 
-    VariantList {
-        id: listModel
+    readonly property VariantList listModel: VariantList {
         model: ["Europe/Berlin", "Europe/Paris", "America/Montreal"]
     }
 

@@ -47,11 +47,16 @@ Control.ComboBox {
     // Script arrays and counts give their delegates `modelData`; the program's list models give `$modelData`.
     readonly property bool plainModel: Array.isArray(model) || typeof model === "number"
 
+    // The shown form of a raw text.
+    function formatText(value) {
+        return textFormatter.call(mainItem, value)
+    }
+
     function generateAccessibleName() {
         if (currentText.length === 0)
             return accessibleLabel
         //: %1 is the field's label, %2 the chosen entry
-        return qsTr("combobox_with_value_accessible_name").arg(accessibleLabel).arg(textFormatter(currentText))
+        return qsTr("combobox_with_value_accessible_name").arg(accessibleLabel).arg(formatText(currentText))
     }
 
     // The text of an entry: the text role's member, else a non-empty `text` member, else the entry itself.
@@ -89,8 +94,9 @@ Control.ComboBox {
                                     : entry.img ? entry.img : ""
     }
 
-    leftPadding: Utils.getSizeWithScreenRatio(10)
-    rightPadding: indicImage.width + indicatorRightMargin
+    // Mirrored, the down-arrow's room is on the left.
+    leftPadding: mirrored ? indicImage.width + indicatorRightMargin : Utils.getSizeWithScreenRatio(10)
+    rightPadding: mirrored ? Utils.getSizeWithScreenRatio(10) : indicImage.width + indicatorRightMargin
     Accessible.name: generateAccessibleName()
 
     onCurrentIndexChanged: applySelection()
@@ -99,7 +105,7 @@ Control.ComboBox {
     Component.onCompleted: applySelection()
     onCurrentTextChanged: {
         Accessible.name = generateAccessibleName()
-        Announcement.announce(textFormatter(currentText), mainItem)
+        Announcement.announce(formatText(currentText), mainItem)
     }
     onConstantImageSourceChanged: {
         if (constantImageSource.length > 0)
@@ -177,7 +183,7 @@ Control.ComboBox {
             Layout.leftMargin: selectedItemImg.visible ? 0 : Utils.getSizeWithScreenRatio(5)
             Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
             Layout.alignment: Qt.AlignVCenter
-            text: mainItem.textFormatter(mainItem.selectedValueText)
+            text: mainItem.formatText(mainItem.selectedValueText)
             color: mainItem.shownTextColor
             elide: Quick.Text.ElideRight
             wrapMode: Quick.Text.WrapAnywhere
@@ -209,6 +215,8 @@ Control.ComboBox {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside the popup's components and delegates.
+    // qmllint disable unqualified deferred-property-id
     popup: Control.Popup { // qmllint disable deferred-property-id
         y: mainItem.height - 1
         width: mainItem.width
@@ -225,7 +233,7 @@ Control.ComboBox {
                 mainItem.forceActiveFocus()
         }
 
-        background: Item {
+        background: Item { // qmllint disable deferred-property-id
             implicitWidth: mainItem.width
             implicitHeight: Utils.getSizeWithScreenRatio(30)
             Rectangle {
@@ -242,9 +250,12 @@ Control.ComboBox {
             }
         }
 
-        contentItem: ListView {
+        contentItem: ListView { // qmllint disable deferred-property-id
             id: listView
             objectName: "popupList"
+            // The popup lives in the window's overlay, outside the field's mirroring.
+            LayoutMirroring.enabled: mainItem.mirrored
+            LayoutMirroring.childrenInherit: true
             clip: true
             implicitHeight: contentHeight
             height: mainItem.popup.height
@@ -284,7 +295,7 @@ Control.ComboBox {
                         return ""
                     return mainItem.textRole.length > 0 ? entry[mainItem.textRole] ?? "" : entry
                 }
-                readonly property string displayValueText: mainItem.textFormatter(valueText)
+                readonly property string displayValueText: mainItem.formatText(valueText)
                 readonly property bool isCurrent: index === mainItem.currentIndex
 
                 width: mainItem.width
@@ -364,4 +375,5 @@ Control.ComboBox {
             }
         }
     }
+    // qmllint enable unqualified deferred-property-id
 }
