@@ -961,4 +961,16 @@ Ablauf: %1</translation>
         <translation>Der Nachrichtenverlauf wurde gelöscht</translation>
     </message>
 </context>
+<context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <extracomment>%1 is the field's label, %2 the chosen entry</extracomment>
+        <translation>%1 aktueller Wert %2</translation>
+    </message>
+    <message>
+        <source>, selected</source>
+        <translation>, ausgewählt</translation>
+    </message>
+</context>
 </TS>

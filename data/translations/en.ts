@@ -961,4 +961,16 @@ Expiration : %1</translation>
         <translation>Message history has been deleted</translation>
     </message>
 </context>
+<context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <extracomment>%1 is the field's label, %2 the chosen entry</extracomment>
+        <translation>%1 current value %2</translation>
+    </message>
+    <message>
+        <source>, selected</source>
+        <translation>, selected</translation>
+    </message>
+</context>
 </TS>

@@ -961,4 +961,16 @@ Expiration : %1</translation>
         <translation>L'historique des messages a été supprimé</translation>
     </message>
 </context>
+<context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <extracomment>%1 is the field's label, %2 the chosen entry</extracomment>
+        <translation>%1 valeur actuelle %2</translation>
+    </message>
+    <message>
+        <source>, selected</source>
+        <translation>, sélectionné</translation>
+    </message>
+</context>
 </TS>
