@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "model/conference/ConferenceModel.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/ConferencePeers.hpp"
 
@@ -48,28 +49,6 @@ struct UpdateCounter : vorlane::CallListener {
         if (state == vorlane::CallState::Updating)
             ++updates;
     }
-};
-
-// Info lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-        s_previous = m_previous;
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    [[nodiscard]] QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        s_lines << message;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    QtMessageHandler m_previous = nullptr;
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
 };
 
 bool streamsRunning(const std::shared_ptr<vorlane::Call> &call) {
