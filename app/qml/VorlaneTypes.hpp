@@ -244,7 +244,6 @@ struct ConferenceGuiType {
     Q_GADGET
     QML_FOREIGN(ConferenceGui)
     QML_NAMED_ELEMENT(ConferenceGui)
-    QML_UNCREATABLE("Uncreatable")
 };
 
 struct ParticipantCoreType {

@@ -5,6 +5,7 @@
 
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
+#include "model/participant/ParticipantModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Friend.hpp>
@@ -22,6 +23,7 @@ ParticipantCore::ParticipantCore(const std::shared_ptr<vorlane::Participant> &pa
     checkLibraryThread(QStringLiteral("ParticipantCore"));
     if (!participant)
         return;
+    m_model = Utils::makeQObject_ptr<ParticipantModel>(participant);
     if (const auto address = participant->getAddress())
         m_sipAddress = Utils::fromCoreString(address->asStringUriOnly());
     m_isAdmin = participant->isAdmin();
