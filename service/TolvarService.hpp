@@ -513,6 +513,8 @@ private:
     void deliverTeamMessage(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved);
     void endTeamSend(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved, bool confirmed);
     void stopSending(const QString &failure);
+    // The list with the text of every URL of `entries` (QUrl or text) appended, in order.
+    [[nodiscard]] static QJsonArray withLinkTexts(QJsonArray list, const QVariantList &entries);
     [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
     void stopSocketHealth();
     void dropPendingCalls();

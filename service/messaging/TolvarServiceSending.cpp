@@ -24,10 +24,6 @@ QUrl sendUrlOf(const QVariant &entry) {
     return entry.typeId() == QMetaType::QUrl ? entry.toUrl() : QUrl(entry.toString(), QUrl::TolerantMode);
 }
 
-QString sendLinkText(const QVariant &entry) {
-    return entry.typeId() == QMetaType::QUrl ? entry.toUrl().toString() : entry.toString();
-}
-
 bool isSendableFile(const QVariant &entry) {
     const QUrl url = sendUrlOf(entry);
     if (!url.isLocalFile())
@@ -104,6 +100,12 @@ void TolvarService::stopSending(const QString &failure) {
     fail(failure);
 }
 
+QJsonArray TolvarService::withLinkTexts(QJsonArray list, const QVariantList &entries) {
+    for (const QVariant &entry : entries)
+        list.append(entry.typeId() == QMetaType::QUrl ? entry.toUrl().toString() : entry.toString());
+    return list;
+}
+
 bool TolvarService::isTeamRoomOpen(const QString &room) const {
     return !m_activeSms && m_activeTarget == room;
 }
@@ -151,9 +153,7 @@ void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploa
         stopSending(QStringLiteral("The attachment could not be uploaded. Your message has not been sent."));
         return;
     }
-    QJsonArray files = links;
-    for (const QVariant &link : std::as_const(send->forwarded))
-        files.append(sendLinkText(link));
+    const QJsonArray files = withLinkTexts(links, send->forwarded);
     m_uploadStatus = kSendSendingText;
     emit changed();
 

@@ -19,10 +19,6 @@ const QString kTeamSendNeedsRecovery = QStringLiteral("A saved message needs rec
 bool isReadableSlot(qint32 status) {
     return status == ZarnithKeychain::Success || status == ZarnithKeychain::ItemNotFound;
 }
-
-QString teamSendUrlText(const QVariant &entry) {
-    return entry.typeId() == QMetaType::QUrl ? entry.toUrl().toString() : entry.toString();
-}
 } // namespace
 
 struct TolvarService::TeamSend {
@@ -106,18 +102,12 @@ void TolvarService::saveTeamMessage(const std::shared_ptr<TeamSend> &send, bool 
         stopSending(QStringLiteral("The attachment could not be uploaded. Your draft is kept."));
         return;
     }
-    QJsonArray files = links;
-    for (const QVariant &link : std::as_const(send->forwarded))
-        files.append(teamSendUrlText(link));
-    QJsonArray localFiles;
-    for (const QVariant &file : std::as_const(send->attachments))
-        localFiles.append(teamSendUrlText(file));
     const QJsonObject saved{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                             {QStringLiteral("room"), send->room},
                             {QStringLiteral("from"), send->user},
                             {QStringLiteral("msg"), send->text},
-                            {QStringLiteral("files"), files},
-                            {QStringLiteral("localFiles"), localFiles}};
+                            {QStringLiteral("files"), withLinkTexts(links, send->forwarded)},
+                            {QStringLiteral("localFiles"), withLinkTexts(QJsonArray(), send->attachments)}};
     QByteArray data = QJsonDocument(saved).toJson(QJsonDocument::Compact);
     m_store->write(send->key, data, [this, send, saved](qint32 status) {
         if (send->generation != m_sendGeneration)

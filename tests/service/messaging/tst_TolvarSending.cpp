@@ -19,6 +19,7 @@
 #include "support/business/ServiceBench.hpp"
 
 namespace {
+using MessagingProbe::openLoaded;
 using MessagingProbe::settle;
 using SmsReceipt = BusinessFakeMessaging::SmsReceipt;
 const QString kRoom = QStringLiteral("301");
@@ -79,9 +80,6 @@ private slots:
     void signOutEndsSends();
 
 private:
-    [[nodiscard]] std::unique_ptr<TolvarService>
-    visibleService(const std::function<void(TolvarServiceConfig &)> &tune = {});
-    [[nodiscard]] static bool openLoaded(TolvarService &service, const QString &target, bool sms);
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
     [[nodiscard]] QList<QJsonArray> calls(const QString &method) { return MessagingProbe::calls(messaging(), method); }
     [[nodiscard]] QString writeFile(const QString &name, qint64 size) const;
@@ -111,23 +109,6 @@ void TestTolvarSending::cleanup() {
     // Saved team messages outlive their service: each case starts without any.
     if (const QString folder = ZarnithKeychain::storageFolder(); !folder.isEmpty())
         QDir(folder).removeRecursively();
-}
-
-std::unique_ptr<TolvarService>
-TestTolvarSending::visibleService(const std::function<void(TolvarServiceConfig &)> &tune) {
-    auto service = m_bench->makeService(tune);
-    if (!ServiceBench::signInDemo(*service) || !ServiceBench::waitDirectory(*service) || !settle(*service))
-        return nullptr;
-    service->setConversationVisible(true);
-    return service;
-}
-
-bool TestTolvarSending::openLoaded(TolvarService &service, const QString &target, bool sms) {
-    if (sms)
-        service.openSms(target);
-    else
-        service.openRoom(target, QStringLiteral("Room ") + target);
-    return QTest::qWaitFor([&service] { return service.property("historyReady").toBool(); }, 20000) && settle(service);
 }
 
 QString TestTolvarSending::writeFile(const QString &name, qint64 size) const {
@@ -207,7 +188,7 @@ void TestTolvarSending::refusedBeforeSending() {
     for (const QString &link : forwarded)
         links.append(link);
 
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     if (sms)
         service->openSms(target);
@@ -236,7 +217,7 @@ void TestTolvarSending::refusedBeforeSending() {
 }
 
 void TestTolvarSending::whitespaceAloneDoesNothing() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     QSignalSpy changed(service.get(), &TolvarService::changed);
@@ -249,7 +230,7 @@ void TestTolvarSending::whitespaceAloneDoesNothing() {
 }
 
 void TestTolvarSending::teamSendConfirmedByReply() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     const int readsBefore = int(calls(kRoomRead).size());
@@ -297,7 +278,7 @@ void TestTolvarSending::teamSendConfirmedByReply() {
 }
 
 void TestTolvarSending::teamSendConfirmedByRoomRead() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     messaging().history().setSendReply(BusinessFakeChatHistory::SendReply::Altered);
@@ -314,7 +295,7 @@ void TestTolvarSending::teamSendConfirmedByRoomRead() {
 }
 
 void TestTolvarSending::teamUploadFailureSavesNothing() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     m_bench->fake().chatApi().setUploadStatus(500);
@@ -334,7 +315,7 @@ void TestTolvarSending::unconfirmedTeamMessageStaysUntilRetry() {
         config.timing.rpcTimeout = 2000;
         config.timing.teamReceiptStep = kStep;
     };
-    auto service = visibleService(tune);
+    auto service = m_bench->makeVisibleService(tune);
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     messaging().withhold(kSendMethod);
@@ -381,7 +362,7 @@ void TestTolvarSending::unconfirmedTeamMessageStaysUntilRetry() {
     service.reset();
     messaging().drop();
     m_bench->core().clearAccounts();
-    service = visibleService(tune);
+    service = m_bench->makeVisibleService(tune);
     QVERIFY(service);
     service->openRoom(kRoom, QStringLiteral("Room"));
     QTRY_COMPARE(service->property("pendingTeamMessage").toMap().value("id").toString(), id);
@@ -423,7 +404,7 @@ void TestTolvarSending::smsReceipt() {
     QFETCH(QString, error);
     QFETCH(bool, unconfirmed);
 
-    auto service = visibleService([](TolvarServiceConfig &config) { config.timing.smsReceipt = 300; });
+    auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.smsReceipt = 300; });
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kPhone, true));
     messaging().setSmsReceipt(receipt, status);
@@ -460,7 +441,7 @@ void TestTolvarSending::smsReceipt() {
 }
 
 void TestTolvarSending::smsDisconnectionWhileWaiting() {
-    auto service = visibleService([](TolvarServiceConfig &config) { config.timing.smsReceipt = 60000; });
+    auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.smsReceipt = 60000; });
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kPhone, true));
     messaging().setSmsReceipt(SmsReceipt::Never);
@@ -481,7 +462,7 @@ void TestTolvarSending::smsDisconnectionWhileWaiting() {
 }
 
 void TestTolvarSending::signOutEndsSends() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kPhone, true));
     messaging().setSmsReceipt(SmsReceipt::Never);

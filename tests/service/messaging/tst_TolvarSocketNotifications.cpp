@@ -16,6 +16,7 @@
 
 namespace {
 using MessagingProbe::column;
+using MessagingProbe::openLoaded;
 using MessagingProbe::settle;
 const QString kRoom = QStringLiteral("301");
 const QString kPhone = QStringLiteral("15552013344");
@@ -60,9 +61,6 @@ private slots:
     void toastDecision();
 
 private:
-    [[nodiscard]] std::unique_ptr<TolvarService>
-    visibleService(const std::function<void(TolvarServiceConfig &)> &tune = {});
-    [[nodiscard]] static bool openLoaded(TolvarService &service, const QString &target, bool sms);
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
     [[nodiscard]] qsizetype callCount(const QString &method) {
         return MessagingProbe::calls(messaging(), method).size();
@@ -86,25 +84,8 @@ void TestTolvarSocketNotifications::cleanup() {
     messaging().drop();
 }
 
-std::unique_ptr<TolvarService>
-TestTolvarSocketNotifications::visibleService(const std::function<void(TolvarServiceConfig &)> &tune) {
-    auto service = m_bench->makeService(tune);
-    if (!ServiceBench::signInDemo(*service) || !ServiceBench::waitDirectory(*service) || !settle(*service))
-        return nullptr;
-    service->setConversationVisible(true);
-    return service;
-}
-
-bool TestTolvarSocketNotifications::openLoaded(TolvarService &service, const QString &target, bool sms) {
-    if (sms)
-        service.openSms(target);
-    else
-        service.openRoom(target, QStringLiteral("Room ") + target);
-    return QTest::qWaitFor([&service] { return service.property("historyReady").toBool(); }, 20000) && settle(service);
-}
-
 void TestTolvarSocketNotifications::pendingCallIdWinsOverMethod() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     messaging().withhold(QStringLiteral("probe"));
     QJsonValue answered;
@@ -149,7 +130,7 @@ void TestTolvarSocketNotifications::framesThatChangeNothing_data() {
 void TestTolvarSocketNotifications::framesThatChangeNothing() {
     QFETCH(QString, frame);
     QFETCH(bool, lateReply);
-    auto service = visibleService([](TolvarServiceConfig &config) { config.timing.rpcTimeout = 300; });
+    auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.rpcTimeout = 300; });
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
 
@@ -174,7 +155,7 @@ void TestTolvarSocketNotifications::framesThatChangeNothing() {
 }
 
 void TestTolvarSocketNotifications::burstGivesOneReload() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     const qsizetype directories = callCount(QStringLiteral("getAllUsers"));
@@ -201,7 +182,7 @@ void TestTolvarSocketNotifications::burstGivesOneReload() {
 }
 
 void TestTolvarSocketNotifications::smsUpdateWhileTeamRoomOpen() {
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     const QVariantList messages = service->property("messages").toList();
@@ -231,7 +212,7 @@ void TestTolvarSocketNotifications::assistantWanted_data() {
 
 void TestTolvarSocketNotifications::assistantWanted() {
     QFETCH(QJsonValue, id);
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QJsonObject request{{"jsonrpc", "2.0"}, {"method", "assistantWanted"}, {"params", QJsonArray{}}};
     if (!id.isUndefined())
@@ -299,7 +280,7 @@ void TestTolvarSocketNotifications::toastDecision() {
     QFETCH(QJsonObject, payload);
     QFETCH(QStringList, toast);
 
-    auto service = visibleService();
+    auto service = m_bench->makeVisibleService();
     QVERIFY(service);
     QVERIFY(openLoaded(*service, smsOpen ? kPhone : kRoom, smsOpen));
     QSettings settings;
