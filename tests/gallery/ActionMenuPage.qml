@@ -21,7 +21,8 @@ Item {
         Image {
             anchors.centerIn: parent
             source: "qrc:/data/tolvar-emoji/more.svg"
-            sourceSize: Qt.size(20, 20)
+            sourceSize.width: 20
+            sourceSize.height: 20
         }
     }
 

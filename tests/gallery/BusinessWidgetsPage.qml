@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Layouts
 import Vorlane
 
@@ -10,11 +11,40 @@ Item {
     implicitWidth: 600
     implicitHeight: column.implicitHeight + 40
 
-    component Caption: Text {
+    component Caption: Quick.Text {
         Layout.topMargin: 6
         color: "#526482"
         font.pixelSize: 11
         font.weight: Font.DemiBold
+    }
+
+    // A conversation row as the lists lay it out under their selection bar.
+    component ConversationRow: RowLayout {
+        id: row
+
+        required property ZarnithConversationSelection bar
+        required property string rowId
+        required property string name
+        property int unread: 0
+
+        Layout.fillWidth: true
+        spacing: 8
+
+        ZarnithSelectionCheck {
+            visible: row.bar.selecting
+            checked: row.bar.selected.indexOf(row.rowId) >= 0
+            onClicked: row.bar.toggle(row.rowId)
+        }
+        Quick.Text {
+            Layout.fillWidth: true
+            text: row.name
+            color: "#142B50"
+            font.pixelSize: 13
+            elide: Quick.Text.ElideRight
+        }
+        ZarnithUnreadBadge {
+            count: row.unread
+        }
     }
 
     ColumnLayout {
@@ -101,15 +131,18 @@ Item {
             }
             Image {
                 source: "qrc:/data/tolvar-emoji/reaction.svg"
-                sourceSize: Qt.size(19, 19)
+                sourceSize.width: 19
+                sourceSize.height: 19
             }
             Image {
                 source: "qrc:/data/tolvar-emoji/more.svg"
-                sourceSize: Qt.size(20, 20)
+                sourceSize.width: 20
+                sourceSize.height: 20
             }
             Image {
                 source: "qrc:/data/tolvar-emoji/chevron.svg"
-                sourceSize: Qt.size(16, 16)
+                sourceSize.width: 16
+                sourceSize.height: 16
             }
         }
 
@@ -173,29 +206,22 @@ Item {
             selecting: true
             selected: ["a", "c"]
         }
-        Repeater {
-            model: [{id: "a", name: "Ana Rodríguez", unread: 2}, {id: "b", name: "Bäckerei Müller", unread: 0},
-                {id: "c", name: "Kundenservice für Geschäftskundenanfragen und Rücksendungen", unread: 140}]
-            RowLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 8
-                ZarnithSelectionCheck {
-                    visible: selectingBar.selecting
-                    checked: selectingBar.selected.indexOf(modelData.id) >= 0
-                    onClicked: selectingBar.toggle(modelData.id)
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: modelData.name
-                    color: "#142B50"
-                    font.pixelSize: 13
-                    elide: Text.ElideRight
-                }
-                ZarnithUnreadBadge {
-                    count: modelData.unread
-                }
-            }
+        ConversationRow {
+            bar: selectingBar
+            rowId: "a"
+            name: "Ana Rodríguez"
+            unread: 2
+        }
+        ConversationRow {
+            bar: selectingBar
+            rowId: "b"
+            name: "Bäckerei Müller"
+        }
+        ConversationRow {
+            bar: selectingBar
+            rowId: "c"
+            name: "Kundenservice für Geschäftskundenanfragen und Rücksendungen"
+            unread: 140
         }
 
         Caption {

@@ -259,4 +259,16 @@ TestCase {
         tryVerify(function() { return tile(menu, "mute") && tile(menu, "mute").text === "Unmute" })
         verify(!tile(menu, "mute").enabled)
     }
+
+    function test_longTextsElideOnOneLine() {
+        const menu = makeMenu({heading: "Unterhaltung mit Kundenservice für Geschäftskundenanfragen und Rücksendungen",
+                               actions: [{key: "read", label: "Alle Unterhaltungen als gelesen markieren", icon: "checks"}]})
+        openMenu(menu, makeAnchor(20, 20))
+        const heading = findChild(menu.contentItem, "actionMenuHeading")
+        const label = findChild(tile(menu, "read"), "tileLabel")
+        tryCompare(heading, "truncated", true)
+        tryCompare(label, "truncated", true)
+        compare(heading.lineCount, 1)
+        compare(label.lineCount, 1)
+    }
 }

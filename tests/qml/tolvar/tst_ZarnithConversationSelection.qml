@@ -36,7 +36,7 @@ TestCase {
                 width: parent.width
                 ids: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]
                 controller: runner.batch
-                batch: runner.batch.state
+                batch: runner.state
                 onRequested: (action, ids) => {
                     host.requests = host.requests.concat([{action: action, ids: ids}])
                     runner.start(ids, action, host.parallel)

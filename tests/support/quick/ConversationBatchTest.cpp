@@ -4,10 +4,16 @@
 
 ConversationBatchTest::ConversationBatchTest(QObject *parent)
     : QObject(parent)
-    , m_batch(new ZarnithConversationBatch(this)) {}
+    , m_batch(new ZarnithConversationBatch(this)) {
+    connect(m_batch, &ZarnithConversationBatch::changed, this, &ConversationBatchTest::stateChanged);
+}
 
 QObject *ConversationBatchTest::getBatch() const {
     return m_batch;
+}
+
+QVariantMap ConversationBatchTest::getState() const {
+    return m_batch->getState();
 }
 
 bool ConversationBatchTest::start(const QVariantList &ids, const QString &action, int parallel) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -16,10 +17,13 @@ class ConversationBatchTest : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject *batch READ getBatch CONSTANT)
     Q_PROPERTY(QStringList pending READ getPending NOTIFY pendingChanged)
+    // The batch's state map, followed.
+    Q_PROPERTY(QVariantMap state READ getState NOTIFY stateChanged)
 public:
     explicit ConversationBatchTest(QObject *parent = nullptr);
 
     [[nodiscard]] QObject *getBatch() const;
+    [[nodiscard]] QVariantMap getState() const;
     // Ids handed to the runner and not yet answered, in the order they were handed over.
     [[nodiscard]] QStringList getPending() const { return m_pending; }
 
@@ -30,6 +34,7 @@ public:
 
 signals:
     void pendingChanged();
+    void stateChanged();
 
 private:
     ZarnithConversationBatch *m_batch;

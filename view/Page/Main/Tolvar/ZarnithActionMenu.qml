@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
@@ -53,6 +54,81 @@ Basic.Popup {
         id: placement
     }
 
+    // One action's tile; `picked` reports a click on an enabled tile.
+    component Tile: Basic.AbstractButton {
+        id: tile
+
+        required property var modelData
+        required property int index
+        readonly property bool danger: !!modelData.danger
+        readonly property string tint: !enabled ? "#A0AAC0" : danger ? "#B33850" : "#4053C8"
+
+        signal picked(var action)
+
+        objectName: "actionMenuTile-" + (modelData.key !== undefined ? modelData.key : index)
+        Layout.preferredWidth: 80
+        Layout.preferredHeight: 62
+        enabled: modelData.enabled !== false
+        visible: modelData.visible !== false
+        padding: 4
+        text: modelData.label !== undefined && modelData.label !== null ? String(modelData.label) : ""
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+
+        onClicked: {
+            if (enabled)
+                picked(modelData)
+        }
+
+        background: Rectangle {
+            objectName: "tileBackground"
+            radius: 9
+            color: tile.hovered || tile.activeFocus ? (tile.danger ? "#FDEBF0" : "#EDF1FA")
+                                                     : "transparent"
+
+            Item {
+                objectName: "keyboardFocusFrame"
+                anchors.fill: parent
+                visible: tile.activeFocus
+            }
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 4
+
+            Item {
+                Layout.fillHeight: true
+            }
+            Image {
+                objectName: "tileIcon"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 21
+                Layout.preferredHeight: 21
+                sourceSize.width: 21
+                sourceSize.height: 21
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                source: tile.modelData.icon
+                        ? "image://internal/" + tile.modelData.icon + ".svg?color="
+                          + encodeURIComponent(tile.tint)
+                        : ""
+            }
+            Quick.Text {
+                objectName: "tileLabel"
+                Layout.fillWidth: true
+                text: tile.text
+                textFormat: Quick.Text.PlainText
+                horizontalAlignment: Quick.Text.AlignHCenter
+                elide: Quick.Text.ElideRight
+                font.pixelSize: 11
+                color: !tile.enabled ? "#A0AAC0" : tile.danger ? "#B33850" : "#142B50"
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+
     T.Overlay.modal: Rectangle {
         color: "#16142B50"
     }
@@ -68,16 +144,16 @@ Basic.Popup {
     contentItem: ColumnLayout {
         spacing: 8
 
-        Text {
+        Quick.Text {
             objectName: "actionMenuHeading"
             Layout.fillWidth: true
             visible: menu.heading.length > 0
             text: menu.heading
-            textFormat: Text.PlainText
+            textFormat: Quick.Text.PlainText
             color: "#526482"
             font.pixelSize: 12
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
+            elide: Quick.Text.ElideRight
         }
 
         GridLayout {
@@ -89,77 +165,8 @@ Basic.Popup {
 
             Repeater {
                 model: menu.actions
-
-                Basic.AbstractButton {
-                    id: tile
-
-                    required property var modelData
-                    required property int index
-                    readonly property bool danger: !!modelData.danger
-                    readonly property string tint: !enabled ? "#A0AAC0" : danger ? "#B33850" : "#4053C8"
-
-                    objectName: "actionMenuTile-" + (modelData.key !== undefined ? modelData.key : index)
-                    Layout.preferredWidth: 80
-                    Layout.preferredHeight: 62
-                    enabled: modelData.enabled !== false
-                    visible: modelData.visible !== false
-                    padding: 4
-                    text: modelData.label !== undefined && modelData.label !== null ? String(modelData.label) : ""
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-
-                    onClicked: {
-                        if (enabled)
-                            menu.choose(modelData)
-                    }
-
-                    background: Rectangle {
-                        objectName: "tileBackground"
-                        radius: 9
-                        color: tile.hovered || tile.activeFocus ? (tile.danger ? "#FDEBF0" : "#EDF1FA")
-                                                                 : "transparent"
-
-                        Item {
-                            objectName: "keyboardFocusFrame"
-                            anchors.fill: parent
-                            visible: tile.activeFocus
-                        }
-                    }
-
-                    contentItem: ColumnLayout {
-                        spacing: 4
-
-                        Item {
-                            Layout.fillHeight: true
-                        }
-                        Image {
-                            objectName: "tileIcon"
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.preferredWidth: 21
-                            Layout.preferredHeight: 21
-                            sourceSize.width: 21
-                            sourceSize.height: 21
-                            fillMode: Image.PreserveAspectFit
-                            asynchronous: true
-                            source: tile.modelData.icon
-                                    ? "image://internal/" + tile.modelData.icon + ".svg?color="
-                                      + encodeURIComponent(tile.tint)
-                                    : ""
-                        }
-                        Text {
-                            objectName: "tileLabel"
-                            Layout.fillWidth: true
-                            text: tile.text
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignHCenter
-                            elide: Text.ElideRight
-                            font.pixelSize: 11
-                            color: !tile.enabled ? "#A0AAC0" : tile.danger ? "#B33850" : "#142B50"
-                        }
-                        Item {
-                            Layout.fillHeight: true
-                        }
-                    }
+                delegate: Tile {
+                    onPicked: action => menu.choose(action)
                 }
             }
         }

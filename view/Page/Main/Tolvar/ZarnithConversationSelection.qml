@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
@@ -115,16 +116,16 @@ ColumnLayout {
             enabled: !internal.busy
             onClicked: bar.selected = bar.allSelected ? [] : bar.texts(bar.ids)
         }
-        Text {
+        Quick.Text {
             objectName: "conversationSelectionProgress"
             Layout.fillWidth: true
             text: internal.busy ? bar.batch.completed + " / " + bar.batch.total
                 : bar.selecting ? bar.selected.length + " selected" : ""
-            textFormat: Text.PlainText
+            textFormat: Quick.Text.PlainText
             color: "#526482"
             font.pixelSize: 11
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+            elide: Quick.Text.ElideRight
+            verticalAlignment: Quick.Text.AlignVCenter
         }
         ZarnithIconButton {
             objectName: "conversationMarkRead"
@@ -150,26 +151,26 @@ ColumnLayout {
         }
     }
 
-    Text {
+    Quick.Text {
         objectName: "conversationSelectionHint"
         Layout.fillWidth: true
         visible: bar.selecting && bar.moreAvailable
         text: "Select all applies to loaded results."
         color: "#62738F"
         font.pixelSize: 10
-        wrapMode: Text.WordWrap
+        wrapMode: Quick.Text.WordWrap
     }
 
-    Text {
+    Quick.Text {
         objectName: "conversationSelectionError"
         Layout.fillWidth: true
         visible: internal.error.length > 0
         text: internal.error
         // The runner's own error text may come from a server.
-        textFormat: Text.PlainText
+        textFormat: Quick.Text.PlainText
         color: "#9A3046"
         font.pixelSize: 11
-        wrapMode: Text.WordWrap
+        wrapMode: Quick.Text.WordWrap
     }
 
     Basic.Dialog {
@@ -196,21 +197,21 @@ ColumnLayout {
         header: Basic.Label {
             objectName: "conversationDeleteTitle"
             text: confirmation.title
-            textFormat: Text.PlainText
+            textFormat: Quick.Text.PlainText
             padding: 20
             bottomPadding: 6
             color: "#142B50"
             font.pixelSize: 17
             font.weight: Font.DemiBold
-            wrapMode: Text.WordWrap
+            wrapMode: Quick.Text.WordWrap
         }
 
         contentItem: Basic.Label {
             objectName: "conversationDeleteNotice"
             text: bar.deletionNotice
-            textFormat: Text.PlainText
+            textFormat: Quick.Text.PlainText
             color: "#526482"
-            wrapMode: Text.WordWrap
+            wrapMode: Quick.Text.WordWrap
         }
 
         footer: Basic.Control {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 
 // The round check at the start of a conversation row in selection mode. It never shows its `text`.
@@ -22,7 +23,7 @@ Basic.CheckBox {
         border.width: control.activeFocus ? 2 : 1
         border.color: control.activeFocus ? "#142B50" : control.checked ? "#4053C8" : "#A6B4CB"
 
-        Text {
+        Quick.Text {
             objectName: "conversationSelectionMark"
             anchors.centerIn: parent
             text: control.checked ? "✓" : ""

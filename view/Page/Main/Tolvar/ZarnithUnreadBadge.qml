@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 
 // The pill with an unread count; the text stops at "99+", the accessible name keeps the true count.
 Rectangle {
@@ -16,7 +17,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: count + " " + description
 
-    Text {
+    Quick.Text {
         id: label
         objectName: "unreadCount"
         anchors.centerIn: parent
