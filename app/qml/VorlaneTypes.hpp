@@ -35,6 +35,8 @@
 #include "core/player/SoundPlayerGui.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
+#include "core/screen/ScreenList.hpp"
+#include "core/screen/ScreenProxy.hpp"
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavGui.hpp"
 #include "core/carddav/CarddavProxy.hpp"
@@ -269,6 +271,19 @@ struct VideoSourceDescriptorGuiType {
     QML_FOREIGN(VideoSourceDescriptorGui)
     QML_NAMED_ELEMENT(VideoSourceDescriptorGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct ScreenListType {
+    Q_GADGET
+    QML_FOREIGN(ScreenList)
+    QML_NAMED_ELEMENT(ScreenList)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ScreenProxyType {
+    Q_GADGET
+    QML_FOREIGN(ScreenProxy)
+    QML_NAMED_ELEMENT(ScreenProxy)
 };
 
 struct PayloadTypeCoreType {
