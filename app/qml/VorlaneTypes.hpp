@@ -60,6 +60,7 @@
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/VariantList.hpp"
@@ -501,6 +502,12 @@ struct EmojiProxyType {
     Q_GADGET
     QML_FOREIGN(EmojiProxy)
     QML_NAMED_ELEMENT(EmojiProxy)
+};
+
+struct MenuPlacementType {
+    Q_GADGET
+    QML_FOREIGN(MenuPlacement)
+    QML_NAMED_ELEMENT(MenuPlacement)
 };
 
 namespace VorlaneEnumsType {
