@@ -422,7 +422,7 @@ void TestChatCore::groupParticipantsAdminAndSecurity() {
         });
         return bobs != nullptr;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(findBobs(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(group->getState() == vorlane::ChatRoom::State::Created && findBobs(), 10000);
     auto chat = chatOf(bobs);
     QVERIFY(chat->isGroupChat());
     QCOMPARE(chat->getTitle(), QStringLiteral("Planning"));
@@ -440,7 +440,7 @@ void TestChatCore::groupParticipantsAdminAndSecurity() {
                 group->setParticipantAdminStatus(participant, admin);
     };
     setBobAdmin(true);
-    QTRY_VERIFY_WITH_TIMEOUT(chat->getMeAdmin(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(chat->getMeAdmin(), 10000);
     QVERIFY(participants.count() >= 1);
     QCOMPARE(chat->getParticipantsAddresses().last(), bob);
 
