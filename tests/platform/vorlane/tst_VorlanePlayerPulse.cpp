@@ -1,0 +1,94 @@
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vesmira/vsm.h>
+#include <vorlane/Core.hpp>
+#include <vorlane/Player.hpp>
+
+#include "support/CallRecording.hpp"
+#include "support/PulseAudioServer.hpp"
+#include "support/TestRunner.hpp"
+#include "support/VorlanePeer.hpp"
+
+namespace {
+
+class EofCounter : public vorlane::PlayerListener {
+public:
+    void onEofReached(const std::shared_ptr<vorlane::Player> &) override { ++count; }
+    int count = 0;
+};
+
+} // namespace
+
+// A call recording played by a core's player on a real output: a private PulseAudio null sink.
+class TestVorlanePlayerPulse : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void callRecordingPlaysForItsLength();
+
+private:
+    PulseAudioServer m_pulse;
+};
+
+void TestVorlanePlayerPulse::initTestCase() {
+    if (!PulseAudioServer::isInstalled())
+        QSKIP("PulseAudio is not installed");
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+}
+
+void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("call.mkv"));
+    QVERIFY(CallRecording::record(path, 1500, false));
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    const auto player = peer.core()->createLocalPlayer(PulseAudioServer::kSink, "", nullptr);
+    QVERIFY(player);
+    auto eof = std::make_shared<EofCounter>();
+    player->addListener(eof);
+    QCOMPARE(player->open(path.toStdString()), 0);
+    QCOMPARE(player->getDuration(), 1500);
+
+    // What the sink plays comes back from its monitor.
+    auto *factory = peer.core()->getVsmFactory();
+    auto *cards = vsm_factory_get_snd_card_manager(factory);
+    auto *loop = vsm_snd_card_create_reader(vsm_snd_card_manager_get_card(cards, PulseAudioServer::kLoopSource));
+    auto *meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
+    auto *counter =
+        vsm_snd_card_create_writer(vsm_snd_card_manager_add_test_card(cards, "counter", "", 2, 48000, 2, 0));
+    QVERIFY(loop && meter && counter);
+    vsm_filter_link(loop, 0, meter, 0);
+    vsm_filter_link(meter, 0, counter, 0);
+    auto *ticker = vsm_ticker_new();
+    vsm_ticker_attach(ticker, loop);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(player->start(), 0);
+    float loudest = -120.f;
+    QVERIFY(peer.iterateUntil(
+        [&] {
+            float db = -120.f;
+            vsm_filter_call_method(meter, VSM_VOLUME_GET_DB, &db);
+            loudest = std::max(loudest, db);
+            return eof->count > 0;
+        },
+        10000));
+    // Played in real time: the end comes after the recording's length (less the lead given to the device).
+    QVERIFY2(elapsed.elapsed() >= 1400, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(player->getCurrentPosition(), 1500);
+    // The recording's tone (about -27 dB RMS) reached the monitor; silence reads -120.
+    QVERIFY2(loudest > -45.f, qPrintable(QString::number(loudest)));
+
+    vsm_ticker_detach(ticker, loop);
+    vsm_filter_unlink(meter, 0, counter, 0);
+    vsm_filter_unlink(loop, 0, meter, 0);
+    for (auto *f : {counter, meter, loop})
+        vsm_filter_destroy(f);
+    vsm_ticker_destroy(ticker);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlanePlayerPulse)
+#include "tst_VorlanePlayerPulse.moc"
