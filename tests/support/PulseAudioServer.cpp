@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "support/LocalDaemon.hpp"
+#include <vesmira/vsm.h>
 
 PulseAudioServer::~PulseAudioServer() {
     stop();
@@ -66,4 +67,39 @@ bool PulseAudioServer::pactl(const QStringList &arguments) {
     process.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
                   QStringList{QStringLiteral("--server=unix:") + m_socket} + arguments);
     return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+PulseMonitorMeter::PulseMonitorMeter(VsmFactory *factory) {
+    auto *cards = vsm_factory_get_snd_card_manager(factory);
+    m_reader = vsm_snd_card_create_reader(vsm_snd_card_manager_get_card(cards, PulseAudioServer::kLoopSource));
+    m_meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
+    // The measured sound ends on a virtual card, never played back.
+    auto *counter = vsm_snd_card_manager_get_card(cards, "monitor-meter");
+    if (!counter)
+        counter =
+            vsm_snd_card_manager_add_test_card(cards, "monitor-meter", "", VSM_SND_CARD_CAP_PLAYBACK, 48000, 2, 0.f);
+    m_sink = vsm_snd_card_create_writer(counter);
+    if (!isValid())
+        return;
+    vsm_filter_link(m_reader, 0, m_meter, 0);
+    vsm_filter_link(m_meter, 0, m_sink, 0);
+    m_ticker = vsm_ticker_new();
+    vsm_ticker_attach(m_ticker, m_reader);
+}
+
+PulseMonitorMeter::~PulseMonitorMeter() {
+    if (m_ticker) {
+        vsm_ticker_detach(m_ticker, m_reader);
+        vsm_filter_unlink(m_meter, 0, m_sink, 0);
+        vsm_filter_unlink(m_reader, 0, m_meter, 0);
+    }
+    for (auto *filter : {m_sink, m_meter, m_reader})
+        vsm_filter_destroy(filter);
+    vsm_ticker_destroy(m_ticker);
+}
+
+float PulseMonitorMeter::level() const {
+    float db = -120.f;
+    vsm_filter_call_method(m_meter, VSM_VOLUME_GET_DB, &db);
+    return db;
 }

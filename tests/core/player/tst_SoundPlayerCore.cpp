@@ -60,7 +60,7 @@ private slots:
     void fileNames();
 
 private:
-    // A handle whose first model is built.
+    // A handle whose first model is built, playing on card A.
     std::unique_ptr<SoundPlayerGui> newPlayer();
     bool playing(SoundPlayerCore *core, const QString &source);
     void addCards();
@@ -119,6 +119,8 @@ std::shared_ptr<vorlane::Player> TestSoundPlayerCore::libraryPlayer(SoundPlayerC
 }
 
 std::unique_ptr<SoundPlayerGui> TestSoundPlayerCore::newPlayer() {
+    addCards();
+    usePlayback(kCardA);
     auto gui = std::make_unique<SoundPlayerGui>();
     QSignalSpy rebuilt(gui->getCore(), &SoundPlayerCore::modelRebuilt);
     if (!rebuilt.wait())
@@ -162,8 +164,6 @@ void TestSoundPlayerCore::noOutputReportsAndDoesNothing() {
 }
 
 void TestSoundPlayerCore::newSourceWhilePlaying() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     auto *core = gui->getCore();
@@ -196,8 +196,6 @@ void TestSoundPlayerCore::newSourceWhilePlaying() {
 }
 
 void TestSoundPlayerCore::endOfFileStopsAndKeepsThePosition() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     auto *core = gui->getCore();
@@ -216,8 +214,6 @@ void TestSoundPlayerCore::endOfFileStopsAndKeepsThePosition() {
 
 // Seeking a stopped player opens the file without starting it; play starts at the sought position.
 void TestSoundPlayerCore::seekWhileStoppedThenPlay() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     auto *core = gui->getCore();
@@ -243,8 +239,6 @@ void TestSoundPlayerCore::seekWhileStoppedThenPlay() {
 }
 
 void TestSoundPlayerCore::unreadableFileReportsWithoutErrorState() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     const QString missing = m_dir.filePath(QStringLiteral("missing.wav"));
@@ -262,8 +256,6 @@ void TestSoundPlayerCore::unreadableFileReportsWithoutErrorState() {
 }
 
 void TestSoundPlayerCore::stopRequests() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     auto *core = gui->getCore();
@@ -282,8 +274,6 @@ void TestSoundPlayerCore::stopRequests() {
 
 // A refresh of the devices naming the same card keeps the file playing; another card stops and rebuilds.
 void TestSoundPlayerCore::ringerRefresh() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     auto *core = gui->getCore();
@@ -308,8 +298,6 @@ void TestSoundPlayerCore::ringerRefresh() {
 }
 
 void TestSoundPlayerCore::handleEndClosesThePlayer() {
-    addCards();
-    usePlayback(kCardA);
     auto gui = newPlayer();
     QVERIFY(gui);
     QVERIFY(playing(gui->getCore(), m_long));

@@ -125,32 +125,14 @@ void TestVesmiraPulse::playedFileReachesTheMonitor() {
     QVERIFY(vsm_media_player_open(player, wav.toUtf8().constData()));
     QCOMPARE(vsm_media_player_get_duration(player), 3000);
 
-    auto *loopReader = vsm_snd_card_create_reader(vsm_snd_card_manager_get_card(cards, "tolvar_loop"));
-    auto *meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
-    auto *counter =
-        vsm_snd_card_create_writer(vsm_snd_card_manager_add_test_card(cards, "counter", "", 2, 48000, 2, 0));
-    QVERIFY(loopReader && meter && counter);
-    QCOMPARE(vsm_filter_link(loopReader, 0, meter, 0), 0);
-    QCOMPARE(vsm_filter_link(meter, 0, counter, 0), 0);
-    auto *ticker = vsm_ticker_new();
-    QCOMPARE(vsm_ticker_attach(ticker, loopReader), 0);
+    PulseMonitorMeter monitor(factory);
+    QVERIFY(monitor.isValid());
     QCOMPARE(vsm_media_player_start(player), 0);
-    const auto level = [&] {
-        float db = -120.f;
-        vsm_filter_call_method(meter, VSM_VOLUME_GET_DB, &db);
-        return db;
-    };
     // A 0.5 sine is about -9 dB RMS; silence reads -120.
-    QTRY_VERIFY_WITH_TIMEOUT(level() > -20.f, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > -20.f, 5000);
     QVERIFY(vsm_media_player_get_current_position(player) > 0);
 
     vsm_media_player_free(player);
-    vsm_ticker_detach(ticker, loopReader);
-    vsm_filter_unlink(meter, 0, counter, 0);
-    vsm_filter_unlink(loopReader, 0, meter, 0);
-    for (auto *f : {counter, meter, loopReader})
-        vsm_filter_destroy(f);
-    vsm_ticker_destroy(ticker);
     vsm_factory_destroy(factory);
 }
 

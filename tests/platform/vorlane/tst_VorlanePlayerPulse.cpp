@@ -52,17 +52,8 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     QCOMPARE(player->getDuration(), 1500);
 
     // What the sink plays comes back from its monitor.
-    auto *factory = peer.core()->getVsmFactory();
-    auto *cards = vsm_factory_get_snd_card_manager(factory);
-    auto *loop = vsm_snd_card_create_reader(vsm_snd_card_manager_get_card(cards, PulseAudioServer::kLoopSource));
-    auto *meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
-    auto *counter =
-        vsm_snd_card_create_writer(vsm_snd_card_manager_add_test_card(cards, "counter", "", 2, 48000, 2, 0));
-    QVERIFY(loop && meter && counter);
-    vsm_filter_link(loop, 0, meter, 0);
-    vsm_filter_link(meter, 0, counter, 0);
-    auto *ticker = vsm_ticker_new();
-    vsm_ticker_attach(ticker, loop);
+    PulseMonitorMeter monitor(peer.core()->getVsmFactory());
+    QVERIFY(monitor.isValid());
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -70,9 +61,7 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     float loudest = -120.f;
     QVERIFY(peer.iterateUntil(
         [&] {
-            float db = -120.f;
-            vsm_filter_call_method(meter, VSM_VOLUME_GET_DB, &db);
-            loudest = std::max(loudest, db);
+            loudest = std::max(loudest, monitor.level());
             return eof->count > 0;
         },
         10000));
@@ -81,13 +70,6 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     QCOMPARE(player->getCurrentPosition(), 1500);
     // The recording's tone (about -27 dB RMS) reached the monitor; silence reads -120.
     QVERIFY2(loudest > -45.f, qPrintable(QString::number(loudest)));
-
-    vsm_ticker_detach(ticker, loop);
-    vsm_filter_unlink(meter, 0, counter, 0);
-    vsm_filter_unlink(loop, 0, meter, 0);
-    for (auto *f : {counter, meter, loop})
-        vsm_filter_destroy(f);
-    vsm_ticker_destroy(ticker);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlanePlayerPulse)

@@ -16,7 +16,7 @@ constexpr int kRate = 48000;
 
 // Runs on the library thread of the settings backend and waits.
 void onLibrary(const std::function<void()> &function) {
-    SettingsTestBackend::instance();
+    [[maybe_unused]] const auto *backend = SettingsTestBackend::instance();
     QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
 }
 
