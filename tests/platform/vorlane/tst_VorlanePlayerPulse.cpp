@@ -41,7 +41,7 @@ void TestVorlanePlayerPulse::initTestCase() {
 void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("call.mkv"));
-    QVERIFY(CallRecording::record(path, 1500, false));
+    QVERIFY(CallRecording::record(path, 3000, false));
     VorlanePeer peer;
     QVERIFY(peer.start());
     const auto player = peer.core()->createLocalPlayer(PulseAudioServer::kSink, "", nullptr);
@@ -49,7 +49,7 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     auto eof = std::make_shared<EofCounter>();
     player->addListener(eof);
     QCOMPARE(player->open(path.toStdString()), 0);
-    QCOMPARE(player->getDuration(), 1500);
+    QCOMPARE(player->getDuration(), 3000);
 
     // What the sink plays comes back from its monitor.
     PulseMonitorMeter monitor(peer.core()->getVsmFactory());
@@ -64,10 +64,10 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
             loudest = std::max(loudest, monitor.level());
             return eof->count > 0;
         },
-        10000));
+        15000));
     // Played in real time: the end comes after the recording's length (less the lead given to the device).
-    QVERIFY2(elapsed.elapsed() >= 1400, qPrintable(QString::number(elapsed.elapsed())));
-    QCOMPARE(player->getCurrentPosition(), 1500);
+    QVERIFY2(elapsed.elapsed() >= 2900, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(player->getCurrentPosition(), 3000);
     // The recording's tone (about -27 dB RMS) reached the monitor; silence reads -120.
     QVERIFY2(loudest > -45.f, qPrintable(QString::number(loudest)));
 }
