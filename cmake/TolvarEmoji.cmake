@@ -4,6 +4,12 @@
 # the tool itself changes; the pictures reach the data library as a big resource (an object file patched by rcc),
 # so no compiler reads megabytes of arrays.
 
+# Our own small drawings beside the catalogue: the reaction face, the three dots of "more" and the drop-down chevron.
+qt_add_resources(tolvar_data_resources "tolvar_emoji_drawings" PREFIX "/data/tolvar-emoji"
+    BASE ${PROJECT_SOURCE_DIR}/data/tolvar-emoji
+    FILES ${PROJECT_SOURCE_DIR}/data/tolvar-emoji/reaction.svg ${PROJECT_SOURCE_DIR}/data/tolvar-emoji/more.svg
+        ${PROJECT_SOURCE_DIR}/data/tolvar-emoji/chevron.svg)
+
 get_property(TOLVAR_EMOJI_DATA_DIR GLOBAL PROPERTY TOLVAR_EMOJI_DATA_DIR)
 if(NOT TOLVAR_EMOJI_DATA_DIR)
     message(WARNING "The emoji set is missing: the business emoji catalogue is left out")

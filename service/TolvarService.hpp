@@ -19,6 +19,7 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
@@ -294,6 +295,33 @@ public:
     [[nodiscard]] bool isConversationVisible() const { return m_conversationVisible; }
     [[nodiscard]] bool isReadMarkInFlight() const { return m_readMarkInFlight; }
 
+    // --- Sending (messaging/TolvarServiceSending.cpp, messaging/TolvarServiceTeamSend.cpp) ---
+    // Team delivery, saved first: `retry` resends the room's saved message and ignores the other arguments.
+    void sendTeamSecure(const QString &text, const QVariantList &attachments, const QVariantList &forwardedFiles,
+                        bool retry);
+    using ReceiptCompletion = std::function<void(bool confirmed)>;
+    // Reads the room back until the message shows, at most four times; `done` runs once, unless the
+    // send generation moves on from `generation` first.
+    void verifyTeamReceipt(const QJsonObject &message, quint32 generation, ReceiptCompletion done, int attempt);
+    // Shows the saved message of the team room just opened as `pendingTeamMessage`.
+    void restorePendingTeamMessage();
+    // The id of the SMS whose receipt a send waits for; empty otherwise.
+    [[nodiscard]] QString awaitedSmsId() const { return m_awaitedSmsId; }
+
+    // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
+    // One chat toast asked for by a notification.
+    struct ToastRequest {
+        QString channel;
+        QString target;
+        QString title;
+        QString messageId;
+        bool operator==(const ToastRequest &) const = default;
+    };
+    // Until chat toasts are shown, the toasts asked for are kept in order.
+    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
+    [[nodiscard]] const QList<ToastRequest> &toastRequests() const { return m_toastRequests; }
+    [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
+
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
     [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs);
@@ -436,14 +464,21 @@ private:
     [[nodiscard]] bool isAssistantPassAllowed() const;
 
     // Placeholders of the operations that the other parts of the service fill in.
-    void onSocketNotification(const QJsonObject &) {}
+    void onSocketNotification(const QJsonObject &frame);
+    void mergeSmsNotification(const QJsonObject &payload);
+    void raiseMessageToast(const QJsonObject &payload, bool sms);
+    void scheduleReload();
+    void answerAssistantWanted(const QJsonObject &frame);
+    void ensureTrayNotifications() {}
+    void applyReactionUpdate(const QJsonObject &, const QString &, bool) {}
+    void applyPresence(const QJsonArray &) {}
     void applyToastIdentity() {}
     void clearPresence() {}
     void resetPresenceSnapshot() {}
-    void dropAwaitedSms() {}
+    // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
+    bool dropAwaitedSms(bool markUnconfirmed);
     [[nodiscard]] QVariantMap presenceFields(const QString &, bool) const;
     void refreshConversationVisibility(bool, const QVariantList &, int, int) {}
-    void restorePendingTeamMessage() {}
     void refreshNotificationSetting() {}
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
@@ -465,6 +500,22 @@ private:
                        QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                        UploadCompletion done);
     void resetMessageState();
+    struct SmsSend;
+    struct TeamSend;
+    void sendSms(const std::shared_ptr<SmsSend> &send);
+    void handOverSms(const std::shared_ptr<SmsSend> &send, bool uploaded, const QJsonArray &links);
+    void finishSms(const std::shared_ptr<SmsSend> &send, bool delivered);
+    void republishSms(const QString &phone);
+    // The upload step of a send: the messaging token, then every local file; `done` gets (ok, links).
+    void uploadForSend(const QVariantList &attachments, quint32 generation, UploadCompletion done);
+    void readSavedTeamMessage(const std::shared_ptr<TeamSend> &send, const ZarnithKeychain::ReadResult &result);
+    void saveTeamMessage(const std::shared_ptr<TeamSend> &send, bool uploaded, const QJsonArray &links);
+    void deliverTeamMessage(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved);
+    void endTeamSend(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved, bool confirmed);
+    void stopSending(const QString &failure);
+    // The list with the text of every URL of `entries` (QUrl or text) appended, in order.
+    [[nodiscard]] static QJsonArray withLinkTexts(QJsonArray list, const QVariantList &entries);
+    [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
     void stopSocketHealth();
     void dropPendingCalls();
     void setRestoreDisabled();
@@ -560,6 +611,11 @@ private:
     double m_uploadProgress = 0;
     QString m_uploadStatus;
     quint32 m_sendGeneration = 0;
+    // The SMS whose receipt a send waits for, its conversation, and that send's end (run at most once).
+    QString m_awaitedSmsId;
+    QString m_awaitedSmsPhone;
+    std::function<void(bool delivered)> m_awaitedSmsCompletion;
+    QList<ToastRequest> m_toastRequests;
     // The running remote download for opening or saving, aborted by the sign-out.
     QPointer<QNetworkReply> m_download;
     // This sign-in's preview folder, removed with its files at sign-out.

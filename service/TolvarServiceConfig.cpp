@@ -35,6 +35,9 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("reconnectDelayMax", timing.reconnectDelayMax);
     read("bootstrapRetry", timing.bootstrapRetry);
     read("rpcTimeout", timing.rpcTimeout);
+    read("smsReceipt", timing.smsReceipt);
+    read("smsReload", timing.smsReload);
+    read("teamReceiptStep", timing.teamReceiptStep);
     read("assistantRecheck", timing.assistantRecheck);
     read("assistantQuickRecheck", timing.assistantQuickRecheck);
     read("assistantHeartbeat", timing.assistantHeartbeat);

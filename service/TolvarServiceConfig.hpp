@@ -30,6 +30,11 @@ public:
         int reconnectDelayMax = 30000;
         int bootstrapRetry = 15000;
         int rpcTimeout = 20000;
+        // Sending: how long an SMS waits for its receipt, the reload after a delivered SMS, and the step
+        // between the room reads that confirm a team message (500, 1000 and 1500 ms apart).
+        int smsReceipt = 5000;
+        int smsReload = 5000;
+        int teamReceiptStep = 500;
         // The local AI runner: periodic and quick re-checks, heartbeat, the check after start-up and the
         // time limits of its three tool probes.
         int assistantRecheck = 1800000;

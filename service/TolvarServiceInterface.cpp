@@ -3,8 +3,6 @@
 #include "service/TolvarService.hpp"
 
 void TolvarService::conversationAction(const QVariantList &, const QString &, bool) {}
-void TolvarService::retryPendingTeamMessage() {}
-void TolvarService::sendMessage(const QString &, const QString &, const QVariantList &, const QVariantList &) {}
 QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
     return {};
 }

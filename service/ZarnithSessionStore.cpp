@@ -72,8 +72,14 @@ void ZarnithSessionStore::drain() {
         lock.unlock();
 
         ZarnithKeychain::ReadResult result = job.work();
-        // Delivered in the order the jobs ran; dropped with the store if it is gone first.
+        // Delivered in the order the jobs ran; dropped with the store if it is gone first. Read-back
+        // plaintext is zeroed once its completion has returned.
         QMetaObject::invokeMethod(
-            this, [done = std::move(job.done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
+            this,
+            [done = std::move(job.done), result = std::move(result)]() mutable {
+                done(result);
+                desktop::DataProtection::wipe(result.data);
+            },
+            Qt::QueuedConnection);
     }
 }

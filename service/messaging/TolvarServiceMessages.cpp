@@ -212,4 +212,5 @@ void TolvarService::resetMessageState() {
     m_readMarkInFlight = false;
     m_confirmedReadMarks.clear();
     m_smsCache.clear();
+    dropAwaitedSms(false);
 }

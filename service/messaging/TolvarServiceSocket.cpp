@@ -87,12 +87,16 @@ void TolvarService::onSocketDisconnected() {
             call.done(false, QJsonValue(QJsonValue::Null));
     }
 
-    dropAwaitedSms();
+    // Every later step of an interrupted send is ignored; an SMS left without its receipt says so
+    // rather than the reconnection notice.
+    advanceSendGeneration();
+    const bool smsUnconfirmed = dropAwaitedSms(true);
     m_sending = false;
     m_uploadStatus.clear();
     m_uploadProgress = 0;
     if (m_signedIn) {
-        m_error = kReconnecting;
+        if (!smsUnconfirmed)
+            m_error = kReconnecting;
         m_reconnectTimer.start(m_reconnectDelay);
         m_reconnectDelay = std::min(m_reconnectDelay * 2, m_config.timing.reconnectDelayMax);
     }
@@ -106,8 +110,7 @@ void TolvarService::onSocketError() {
 
 void TolvarService::onSocketText(const QString &text) {
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
-    // Ids are texts: a number never names a call.
-    const auto found = m_pendingCalls.find(frame.value(QLatin1String("id")).toString());
+    const auto found = m_pendingCalls.find(jsonIdText(frame.value(QLatin1String("id"))));
     if (found == m_pendingCalls.end()) {
         onSocketNotification(frame);
         return;

@@ -274,9 +274,19 @@ void TestTolvarAttachmentUploads::socketDropAbortsPut() {
     Outcome outcome;
     upload(*service, {m_png}, outcome);
     QTRY_COMPARE(storageRequests("PUT").size(), 1);
+    QNetworkAccessManager *network = service->networkAccessManager();
+    const auto running = [network] {
+        const auto replies = network->findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *reply) { return reply->isRunning(); });
+    };
+    QVERIFY(running());
+    const quint32 generation = service->sendGeneration();
     m_bench->fake().messaging().drop();
-    QTRY_COMPARE(outcome.calls, 1);
-    QVERIFY(!outcome.ok);
+    // The disconnection ends the send: the PUT is aborted and the chain stops without reporting.
+    QTRY_VERIFY(!running());
+    QVERIFY(service->sendGeneration() != generation);
+    QCoreApplication::processEvents();
+    QCOMPARE(outcome.calls, 0);
 }
 
 TOLVAR_TEST_MAIN(TestTolvarAttachmentUploads)

@@ -41,6 +41,10 @@ std::optional<QJsonObject> BusinessFakeChatHistory::answer(const QString &method
         return markRead(kSms, params);
     if (method == QLatin1String("createChatGroup"))
         return createRoom(params);
+    if (method == QLatin1String("sendChatMessageVerified"))
+        return storeTeamMessage(params);
+    if (method == QLatin1String("sendSmsMessage"))
+        return storeSmsMessage(params);
     if (method == QLatin1String("getAllRooms") && !m_createdRooms.isEmpty()) {
         QJsonArray rooms = fixture(QStringLiteral("getAllRooms.json")).toArray();
         for (const QJsonValue &room : std::as_const(m_createdRooms))
@@ -62,6 +66,7 @@ void BusinessFakeChatHistory::reset() {
     m_histories.clear();
     m_createdRooms = QJsonArray();
     m_readMarkAnswer = ReadMarkAnswer::Confirm;
+    m_sendReply = SendReply::Echo;
 }
 
 QJsonArray &BusinessFakeChatHistory::rows(const QString &channel, const QString &target) {
@@ -150,4 +155,60 @@ QJsonValue BusinessFakeChatHistory::fixture(const QString &path) const {
         return QJsonValue();
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+QJsonObject BusinessFakeChatHistory::storeTeamMessage(const QJsonArray &params) {
+    const QString room = idText(params.at(0));
+    const QString id = params.at(3).toString();
+    if (!isTargetName(room) || id.isEmpty() || !params.at(1).isString() || !params.at(2).isArray())
+        return error(-32602, QStringLiteral("Invalid message"));
+    const QJsonObject row{{QStringLiteral("id"), id},
+                          {QStringLiteral("room"), params.at(0)},
+                          {QStringLiteral("from"), kCurrentUser},
+                          {QStringLiteral("msg"), params.at(1)},
+                          {QStringLiteral("files"), params.at(2)},
+                          {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                          {QStringLiteral("status"), 1},
+                          {QStringLiteral("unread"), false}};
+    // A repeated id is stored once.
+    QJsonArray &history = rows(kTeam, room);
+    bool known = false;
+    for (const QJsonValue &entry : std::as_const(history))
+        known = known || entry.toObject().value(QStringLiteral("id")) == QJsonValue(id);
+    if (!known)
+        history.prepend(row);
+    QJsonObject message = row;
+    if (m_sendReply == SendReply::Altered)
+        message.insert(QStringLiteral("msg"), params.at(1).toString() + QStringLiteral(" (edited)"));
+    return {{QStringLiteral("result"), QJsonObject{{QStringLiteral("message"), message}}}};
+}
+
+QJsonObject BusinessFakeChatHistory::storeSmsMessage(const QJsonArray &params) {
+    const QString phone = params.at(0).toString();
+    const QString id = params.at(4).toString();
+    if (!isTargetName(phone) || id.isEmpty() || !params.at(3).isArray())
+        return error(-32602, QStringLiteral("Invalid text message"));
+    rows(kSms, phone)
+        .prepend(QJsonObject{{QStringLiteral("id"), id},
+                             {QStringLiteral("phone"), phone},
+                             {QStringLiteral("did"), params.at(1)},
+                             {QStringLiteral("dir"), QStringLiteral("o")},
+                             {QStringLiteral("msg"), params.at(2)},
+                             {QStringLiteral("files"), params.at(3)},
+                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                             {QStringLiteral("status"), 0},
+                             {QStringLiteral("unread"), false}});
+    return {{QStringLiteral("result"), QJsonObject{{QStringLiteral("id"), id}}}};
+}
+
+QJsonObject BusinessFakeChatHistory::setSmsStatus(const QString &phone, const QString &id, int status) {
+    for (QJsonValueRef entry : rows(kSms, phone)) {
+        QJsonObject row = entry.toObject();
+        if (row.value(QStringLiteral("id")) != QJsonValue(id))
+            continue;
+        row.insert(QStringLiteral("status"), status);
+        entry = row;
+        return row;
+    }
+    return {};
 }

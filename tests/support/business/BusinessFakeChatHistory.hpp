@@ -9,11 +9,14 @@
 // The conversations of the fake messaging host: team-room and SMS histories read from the fixtures
 // tests/data/business/<host>/rpc/getChatMessagesV2/<room>.json and .../getSmsMessagesV2/<phone>.json
 // (an array of rows, newest first as the server sends them), read marks confirmed from the request,
-// and direct rooms created on request and listed with the fixture's rooms.
+// direct rooms created on request and listed with the fixture's rooms, and sent team and SMS messages
+// stored at the top of their history.
 class BusinessFakeChatHistory {
 public:
     // How a read mark is answered: confirmed as asked, or wrongly.
     enum class ReadMarkAnswer { Confirm, ExtraId, OtherTarget, OtherChannel };
+    // How "sendChatMessageVerified" is answered: with the stored message, or with one whose text differs.
+    enum class SendReply { Echo, Altered };
     // The messaging id of the demo account, a member of every room it creates.
     static constexpr int kCurrentUser = 17;
     // The id of the first room created.
@@ -24,6 +27,9 @@ public:
     // The reply members of a call this class answers; none for other methods.
     [[nodiscard]] std::optional<QJsonObject> answer(const QString &method, const QJsonArray &params);
     void setReadMarkAnswer(ReadMarkAnswer answer) { m_readMarkAnswer = answer; }
+    void setSendReply(SendReply reply) { m_sendReply = reply; }
+    // Raises the status of a stored SMS and returns its row; an empty object when there is none.
+    QJsonObject setSmsStatus(const QString &phone, const QString &id, int status);
     // Replaces the history of a room ("team") or a phone ("sms").
     void setHistory(const QString &channel, const QString &target, const QJsonArray &rows);
     [[nodiscard]] QJsonArray history(const QString &channel, const QString &target);
@@ -35,6 +41,8 @@ private:
     [[nodiscard]] QJsonObject page(const QString &channel, const QJsonArray &params);
     [[nodiscard]] QJsonObject markRead(const QString &channel, const QJsonArray &params);
     [[nodiscard]] QJsonObject createRoom(const QJsonArray &params);
+    [[nodiscard]] QJsonObject storeTeamMessage(const QJsonArray &params);
+    [[nodiscard]] QJsonObject storeSmsMessage(const QJsonArray &params);
     [[nodiscard]] QJsonValue fixture(const QString &path) const;
 
     QString m_host;
@@ -42,4 +50,5 @@ private:
     QHash<QString, QJsonArray> m_histories;
     QJsonArray m_createdRooms;
     ReadMarkAnswer m_readMarkAnswer = ReadMarkAnswer::Confirm;
+    SendReply m_sendReply = SendReply::Echo;
 };

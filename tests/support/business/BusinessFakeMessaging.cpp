@@ -122,6 +122,8 @@ void BusinessFakeMessaging::reset() {
     m_refused = 0;
     m_hold = false;
     m_refuse = false;
+    m_smsReceipt = SmsReceipt::AfterReply;
+    m_smsReceiptStatus = 2;
     m_history.reset();
     m_groups.reset();
 }
@@ -145,6 +147,7 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
     const QJsonArray params = frame.value(QLatin1String("params")).toArray();
 
     std::optional<QJsonObject> members;
+    const bool smsSend = method == QLatin1String("sendSmsMessage") && !m_methods.contains(method);
     if (const auto answer = m_methods.constFind(method); answer != m_methods.constEnd()) {
         members = (*answer)(params);
     } else if (std::optional<QJsonObject> answer = m_groups.answer(method, params)) {
@@ -169,7 +172,20 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
     QJsonObject reply{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), frame.value("id")}};
     for (auto member = members->begin(); member != members->end(); ++member)
         reply.insert(member.key(), member.value());
+    const bool stored = smsSend && members->contains(QLatin1String("result"));
+    if (stored && m_smsReceipt == SmsReceipt::BeforeReply)
+        pushSmsReceipt(client, params);
     write(client, reply);
+    if (stored && m_smsReceipt == SmsReceipt::AfterReply)
+        pushSmsReceipt(client, params);
+}
+
+void BusinessFakeMessaging::pushSmsReceipt(QWebSocket *client, const QJsonArray &params) {
+    const QJsonObject row =
+        m_history.setSmsStatus(params.at(0).toString(), params.at(4).toString(), m_smsReceiptStatus);
+    write(client, {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                   {QStringLiteral("method"), QStringLiteral("updateSmsMessage")},
+                   {QStringLiteral("params"), QJsonArray{row}}});
 }
 
 void BusinessFakeMessaging::write(QWebSocket *client, const QJsonObject &frame) {

@@ -34,6 +34,8 @@ public:
         [[nodiscard]] QJsonObject object() const;
         [[nodiscard]] QString method() const;
     };
+    // When "sendSmsMessage" pushes the receipt of the stored message ("updateSmsMessage").
+    enum class SmsReceipt { AfterReply, BeforeReply, Never };
     // The members of a reply ("result", "error"), computed from the call's params; none withholds it.
     using Method = std::function<std::optional<QJsonObject>(const QJsonArray &params)>;
 
@@ -47,6 +49,12 @@ public:
     void setResult(const QString &method, const QJsonValue &result);
     // Leaves every call of the method unanswered.
     void withhold(const QString &method) { m_withheld.insert(method); }
+    void release(const QString &method) { m_withheld.remove(method); }
+    // The receipt of every following SMS send, with that status.
+    void setSmsReceipt(SmsReceipt when, int status = 2) {
+        m_smsReceipt = when;
+        m_smsReceiptStatus = status;
+    }
     // Stops reading every open connection: pings and calls go unanswered from now on.
     void freeze();
     // Aborts every open connection.
@@ -82,6 +90,7 @@ signals:
 private:
     void onFrame(QWebSocket *client, const QString &text);
     void write(QWebSocket *client, const QJsonObject &frame);
+    void pushSmsReceipt(QWebSocket *client, const QJsonArray &params);
 
     QString m_host;
     QWebSocketServer m_server;
@@ -97,4 +106,6 @@ private:
     int m_refused = 0;
     bool m_hold = false;
     bool m_refuse = false;
+    SmsReceipt m_smsReceipt = SmsReceipt::AfterReply;
+    int m_smsReceiptStatus = 2;
 };

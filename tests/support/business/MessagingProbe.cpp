@@ -15,6 +15,14 @@ bool settle(TolvarService &service) {
     return QTest::qWaitFor([&done] { return done; }, 20000);
 }
 
+bool openLoaded(TolvarService &service, const QString &target, bool sms) {
+    if (sms)
+        service.openSms(target);
+    else
+        service.openRoom(target, QStringLiteral("Room ") + target);
+    return QTest::qWaitFor([&service] { return service.property("historyReady").toBool(); }, 20000) && settle(service);
+}
+
 QStringList column(const QVariantList &rows, const char *key) {
     QStringList values;
     for (const QVariant &row : rows)

@@ -12,6 +12,8 @@ class TolvarService;
 namespace MessagingProbe {
 // Waits until the service has handled every reply sent before: one more call, answered in order.
 [[nodiscard]] bool settle(TolvarService &service);
+// Opens a room, or an SMS number, and waits until its history is published and every reply handled.
+[[nodiscard]] bool openLoaded(TolvarService &service, const QString &target, bool sms);
 // The text of one key in every row.
 [[nodiscard]] QStringList column(const QVariantList &rows, const char *key);
 // The params, and the request ids, of every call of the method the fake received so far.

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
+#include "support/business/MessagingProbe.hpp"
 #include <vorlane/Switchboard.hpp>
 
 ServiceBench::ServiceBench() {
@@ -21,6 +22,15 @@ std::unique_ptr<TolvarService> ServiceBench::makeService(const std::function<voi
         tune(config);
     auto service = std::make_unique<TolvarService>(config, nullptr);
     service->onCoreStarted();
+    return service;
+}
+
+std::unique_ptr<TolvarService>
+ServiceBench::makeVisibleService(const std::function<void(TolvarServiceConfig &)> &tune) {
+    auto service = makeService(tune);
+    if (!signInDemo(*service) || !waitDirectory(*service) || !MessagingProbe::settle(*service))
+        return nullptr;
+    service->setConversationVisible(true);
     return service;
 }
 

@@ -23,6 +23,10 @@ public:
     // A service for the fake, wired to the core model; `tune` may change its configuration first.
     [[nodiscard]] std::unique_ptr<TolvarService>
     makeService(const std::function<void(TolvarServiceConfig &)> &tune = {});
+    // A service signed in with the demo password, its directory loaded, every reply handled and the
+    // conversation view on screen; none when any step fails.
+    [[nodiscard]] std::unique_ptr<TolvarService>
+    makeVisibleService(const std::function<void(TolvarServiceConfig &)> &tune = {});
     // Forgets the fake's overrides, requests, chat API statuses and stored objects, and every account of the core.
     void reset();
     // Signs in with the demo password and waits until the service is signed in.

@@ -1,0 +1,257 @@
+// Saved-first delivery of team messages: the message is written to the secure store before it is sent,
+// its arrival confirmed by the send reply or by reading the room back, and only then is its saved copy
+// removed. An unconfirmed copy stays, shows whenever its room is open and is sent again only on Retry.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+
+#include "service/TolvarService.hpp"
+#include "service/ZarnithSessionStore.hpp"
+#include <desktop/DataProtection.hpp>
+
+namespace {
+constexpr int kTeamReceiptLastAttempt = 3;
+const QString kTeamSendChecking = QStringLiteral("Checking saved message…");
+const QString kTeamSendNeedsRecovery = QStringLiteral("A saved message needs recovery. It has not been sent again.");
+
+bool isReadableSlot(qint32 status) {
+    return status == ZarnithKeychain::Success || status == ZarnithKeychain::ItemNotFound;
+}
+} // namespace
+
+struct TolvarService::TeamSend {
+    quint32 generation = 0;
+    QString room;
+    QString user;
+    QString key;
+    QString text;
+    QVariantList attachments;
+    QVariantList forwarded;
+    bool retry = false;
+};
+
+void TolvarService::sendTeamSecure(const QString &text, const QVariantList &attachments,
+                                   const QVariantList &forwardedFiles, bool retry) {
+    if (m_currentUserId.isEmpty()) {
+        fail(QStringLiteral("Reconnect messaging before sending."));
+        return;
+    }
+    auto send = std::make_shared<TeamSend>();
+    send->room = m_activeTarget;
+    send->user = m_currentUserId;
+    send->generation = advanceSendGeneration();
+    send->key = teamMessageKey(send->room);
+    send->retry = retry;
+    if (!retry) {
+        send->text = text;
+        send->attachments = attachments;
+        send->forwarded = forwardedFiles;
+    }
+    ++m_pendingMessageGeneration;
+    m_sending = true;
+    m_error.clear();
+    m_uploadStatus = kTeamSendChecking;
+    emit changed();
+    m_store->read(send->key, [this, send](const ZarnithKeychain::ReadResult &result) {
+        if (send->generation == m_sendGeneration)
+            readSavedTeamMessage(send, result);
+    });
+}
+
+void TolvarService::readSavedTeamMessage(const std::shared_ptr<TeamSend> &send,
+                                         const ZarnithKeychain::ReadResult &result) {
+    if (!isReadableSlot(result.status)) {
+        stopSending(QStringLiteral("Check secure storage before sending. Your draft is kept."));
+        return;
+    }
+    if (result.data.isEmpty()) {
+        if (!send->retry) {
+            uploadForSend(send->attachments, send->generation, [this, send](bool ok, const QJsonArray &links) {
+                if (send->generation == m_sendGeneration)
+                    saveTeamMessage(send, ok, links);
+            });
+            return;
+        }
+        if (isTeamRoomOpen(send->room))
+            m_pendingTeamMessage.clear();
+        stopSending(QStringLiteral(
+            "The saved message is no longer pending. Check the conversation before sending anything new."));
+        loadMessages();
+        return;
+    }
+    // The store zeroes its copy of the bytes once this completion returns.
+    const QJsonObject saved = QJsonDocument::fromJson(result.data).object();
+    if (!validSavedTeamMessage(saved, send->room, send->user)) {
+        stopSending(kTeamSendNeedsRecovery);
+        return;
+    }
+    if (isTeamRoomOpen(send->room))
+        m_pendingTeamMessage = saved.toVariantMap();
+    if (send->retry) {
+        deliverTeamMessage(send, saved);
+        return;
+    }
+    stopSending(
+        QStringLiteral("An earlier message is unconfirmed. Use Retry saved message first. Your new draft is kept."));
+}
+
+void TolvarService::saveTeamMessage(const std::shared_ptr<TeamSend> &send, bool uploaded, const QJsonArray &links) {
+    if (!uploaded) {
+        stopSending(QStringLiteral("The attachment could not be uploaded. Your draft is kept."));
+        return;
+    }
+    const QJsonObject saved{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {QStringLiteral("room"), send->room},
+                            {QStringLiteral("from"), send->user},
+                            {QStringLiteral("msg"), send->text},
+                            {QStringLiteral("files"), withLinkTexts(links, send->forwarded)},
+                            {QStringLiteral("localFiles"), withLinkTexts(QJsonArray(), send->attachments)}};
+    QByteArray data = QJsonDocument(saved).toJson(QJsonDocument::Compact);
+    m_store->write(send->key, data, [this, send, saved](qint32 status) {
+        if (send->generation != m_sendGeneration)
+            return;
+        if (status != ZarnithKeychain::Success) {
+            stopSending(QStringLiteral("The message could not be saved securely. It has not been sent."));
+            return;
+        }
+        m_uploadStatus = QStringLiteral("Sending message…");
+        emit changed();
+        deliverTeamMessage(send, saved);
+    });
+    // The store took a copy of its own.
+    desktop::DataProtection::wipe(data);
+}
+
+void TolvarService::deliverTeamMessage(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved) {
+    const QJsonArray params{roomIdValue(saved.value(QLatin1String("room")).toString()),
+                            saved.value(QLatin1String("msg")), saved.value(QLatin1String("files")),
+                            saved.value(QLatin1String("id"))};
+    rpc(
+        QStringLiteral("sendChatMessageVerified"), params,
+        [this, send, saved](bool ok, const QJsonValue &result) {
+            if (send->generation != m_sendGeneration)
+                return;
+            if (ok && sameTeamMessage(saved, result.toObject().value(QLatin1String("message")).toObject())) {
+                endTeamSend(send, saved, true);
+                return;
+            }
+            verifyTeamReceipt(
+                saved, send->generation, [this, send, saved](bool confirmed) { endTeamSend(send, saved, confirmed); },
+                0);
+        },
+        true);
+}
+
+void TolvarService::verifyTeamReceipt(const QJsonObject &message, quint32 generation, ReceiptCompletion done,
+                                      int attempt) {
+    if (generation != m_sendGeneration)
+        return;
+    if (!isConnected()) {
+        done(false);
+        return;
+    }
+    rpc(
+        QStringLiteral("getChatMessagesV2"),
+        QJsonArray{roomIdValue(message.value(QLatin1String("room")).toString()), 0},
+        [this, message, generation, done, attempt](bool ok, const QJsonValue &result) {
+            if (generation != m_sendGeneration)
+                return;
+            const QJsonArray list = result.toObject().value(QLatin1String("list")).toArray();
+            if (ok && std::any_of(list.cbegin(), list.cend(), [&message](const QJsonValue &row) {
+                    return sameTeamMessage(message, row.toObject());
+                })) {
+                done(true);
+                return;
+            }
+            if (attempt >= kTeamReceiptLastAttempt) {
+                done(false);
+                return;
+            }
+            QTimer::singleShot((attempt + 1) * m_config.timing.teamReceiptStep, this,
+                               [this, message, generation, done, attempt] {
+                                   verifyTeamReceipt(message, generation, done, attempt + 1);
+                               });
+        },
+        false);
+}
+
+void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved, bool confirmed) {
+    if (send->generation != m_sendGeneration)
+        return;
+    if (isTeamRoomOpen(send->room)) {
+        ++m_pendingMessageGeneration;
+        m_pendingTeamMessage = saved.toVariantMap();
+    }
+    if (!confirmed) {
+        m_sending = false;
+        m_uploadStatus.clear();
+        m_error = QStringLiteral(
+            "This message is not yet confirmed. Use Retry saved message to check it safely. Your new draft is kept.");
+        m_busy = false;
+        emit changed();
+        return;
+    }
+    m_store->remove(send->key, [this, send, saved](qint32 status) {
+        if (send->generation != m_sendGeneration)
+            return;
+        m_sending = false;
+        m_uploadStatus.clear();
+        if (status != ZarnithKeychain::Success) {
+            fail(QStringLiteral("The message arrived, but its saved receipt could not be cleared. Check secure storage "
+                                "and check again."));
+            return;
+        }
+        if (isTeamRoomOpen(send->room)) {
+            ++m_pendingMessageGeneration;
+            m_pendingTeamMessage.clear();
+        }
+        m_error.clear();
+        emit messageSent(send->room, false, saved.value(QLatin1String("msg")).toString());
+        for (const QJsonValue &file : saved.value(QLatin1String("localFiles")).toArray())
+            discardVoiceRecording(QUrl(file.toString()));
+        loadMessages();
+        directory(false);
+        emit changed();
+    });
+}
+
+void TolvarService::restorePendingTeamMessage() {
+    if (m_activeSms || m_activeTarget.isEmpty() || m_currentUserId.isEmpty())
+        return;
+    const QString room = m_activeTarget;
+    const QString user = m_currentUserId;
+    const quint32 requestGeneration = *m_requestGeneration;
+    const quint32 pendingGeneration = m_pendingMessageGeneration;
+    m_store->read(teamMessageKey(room),
+                  [this, room, user, requestGeneration, pendingGeneration](const ZarnithKeychain::ReadResult &result) {
+                      if (requestGeneration != *m_requestGeneration ||
+                          pendingGeneration != m_pendingMessageGeneration || !isTeamRoomOpen(room))
+                          return;
+                      if (!isReadableSlot(result.status)) {
+                          fail(QStringLiteral("Check secure storage to check for an unconfirmed message."));
+                          return;
+                      }
+                      if (result.data.isEmpty())
+                          return;
+                      const QJsonObject saved = QJsonDocument::fromJson(result.data).object();
+                      if (!validSavedTeamMessage(saved, room, user)) {
+                          fail(kTeamSendNeedsRecovery);
+                          return;
+                      }
+                      m_pendingTeamMessage = saved.toVariantMap();
+                      emit changed();
+                  });
+}
+
+void TolvarService::retryPendingTeamMessage() {
+    if (m_sending || m_activeSms || m_activeTarget.isEmpty() ||
+        m_pendingTeamMessage.value(QStringLiteral("room")).toString() != m_activeTarget)
+        return;
+    if (!isConnected()) {
+        fail(QStringLiteral("Reconnect messaging before retrying."));
+        return;
+    }
+    sendTeamSecure(QString(), {}, {}, true);
+}

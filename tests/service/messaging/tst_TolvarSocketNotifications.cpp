@@ -1,0 +1,302 @@
+// Frames the fake's messaging socket pushes: replies routed to their calls, notifications merged and
+// coalesced into one reload, the new-message toast decision and the assistant's status request.
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "service/TolvarService.hpp"
+#include "support/ApplicationState.hpp"
+#include "support/TestRunner.hpp"
+#include "support/business/MessagingProbe.hpp"
+#include "support/business/ServiceBench.hpp"
+
+namespace {
+using MessagingProbe::column;
+using MessagingProbe::openLoaded;
+using MessagingProbe::settle;
+const QString kRoom = QStringLiteral("301");
+const QString kPhone = QStringLiteral("15552013344");
+
+QString compact(const QJsonObject &object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The frames the client sent that carry no method: its replies to the server's requests.
+QList<QJsonObject> clientReplies(const BusinessFakeMessaging &messaging) {
+    QList<QJsonObject> replies;
+    for (const BusinessFakeMessaging::Frame &frame : messaging.frames())
+        if (frame.incoming && frame.method().isEmpty())
+            replies.append(frame.object());
+    return replies;
+}
+
+// The toasts asked for, each as channel, target, title and message id.
+QList<QStringList> toasts(const TolvarService &service) {
+    QList<QStringList> rows;
+    for (const TolvarService::ToastRequest &toast : service.toastRequests())
+        rows.append({toast.channel, toast.target, toast.title, toast.messageId});
+    return rows;
+}
+} // namespace
+
+class TestTolvarSocketNotifications : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pendingCallIdWinsOverMethod();
+    void framesThatChangeNothing_data();
+    void framesThatChangeNothing();
+    void burstGivesOneReload();
+    void smsUpdateWhileTeamRoomOpen();
+    void assistantWanted_data();
+    void assistantWanted();
+    void toastDecision_data();
+    void toastDecision();
+
+private:
+    [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
+    [[nodiscard]] qsizetype callCount(const QString &method) {
+        return MessagingProbe::calls(messaging(), method).size();
+    }
+
+    std::unique_ptr<ServiceBench> m_bench;
+};
+
+void TestTolvarSocketNotifications::initTestCase() {
+    m_bench = std::make_unique<ServiceBench>();
+    QVERIFY(m_bench->isReady());
+}
+
+void TestTolvarSocketNotifications::init() {
+    m_bench->reset();
+    messaging().reset();
+    QVERIFY(setApplicationState(Qt::ApplicationActive));
+}
+
+void TestTolvarSocketNotifications::cleanup() {
+    messaging().drop();
+}
+
+void TestTolvarSocketNotifications::pendingCallIdWinsOverMethod() {
+    auto service = m_bench->makeVisibleService();
+    QVERIFY(service);
+    messaging().withhold(QStringLiteral("probe"));
+    QJsonValue answered;
+    bool done = false;
+    service->rpc(
+        QStringLiteral("probe"), {},
+        [&](bool ok, const QJsonValue &result) {
+            done = ok;
+            answered = result;
+        },
+        false);
+    QTRY_COMPARE(MessagingProbe::callIds(messaging(), QStringLiteral("probe")).size(), 1);
+    const QString id = MessagingProbe::callIds(messaging(), QStringLiteral("probe")).first();
+
+    messaging().send(compact({{"jsonrpc", "2.0"},
+                              {"id", id},
+                              {"method", "updateChatUnreads"},
+                              {"params", QJsonArray{QJsonObject()}},
+                              {"result", QJsonObject{{"answer", 42}}}}));
+    QTRY_VERIFY(done);
+    QCOMPARE(answered, QJsonValue(QJsonObject{{"answer", 42}}));
+    QVERIFY(!service->isReloadScheduled());
+}
+
+void TestTolvarSocketNotifications::framesThatChangeNothing_data() {
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("lateReply");
+
+    QTest::newRow("late reply") << QString() << true;
+    QTest::newRow("malformed frame") << QStringLiteral("{\"method\": \"updateChatUnreads\"") << false;
+    QTest::newRow("not an object") << QStringLiteral("[\"updateChatUnreads\"]") << false;
+    QTest::newRow("method in other letter case")
+        << compact({{"jsonrpc", "2.0"}, {"method", "UpdateChatUnreads"}, {"params", QJsonArray{QJsonObject()}}})
+        << false;
+    QTest::newRow("unknown method") << compact({{"jsonrpc", "2.0"}, {"method", "updateEverything"}}) << false;
+    QTest::newRow("SMS reaction without a phone") << compact({{"jsonrpc", "2.0"},
+                                                              {"method", "updateSmsReaction"},
+                                                              {"params", QJsonArray{QJsonObject{{"phone", "-"}}}}})
+                                                  << false;
+}
+
+void TestTolvarSocketNotifications::framesThatChangeNothing() {
+    QFETCH(QString, frame);
+    QFETCH(bool, lateReply);
+    auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.rpcTimeout = 300; });
+    QVERIFY(service);
+    QVERIFY(openLoaded(*service, kRoom, false));
+
+    if (lateReply) {
+        messaging().withhold(QStringLiteral("probe"));
+        int completions = 0;
+        service->rpc(
+            QStringLiteral("probe"), {}, [&completions](bool, const QJsonValue &) { ++completions; }, false);
+        QTRY_COMPARE(completions, 1);
+        frame = compact({{"jsonrpc", "2.0"},
+                         {"id", MessagingProbe::callIds(messaging(), QStringLiteral("probe")).first()},
+                         {"result", QJsonObject{{"late", true}}}});
+    }
+    const QVariantList messages = service->property("messages").toList();
+    QSignalSpy changed(service.get(), &TolvarService::changed);
+    messaging().send(frame);
+    QVERIFY(settle(*service));
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(!service->isReloadScheduled());
+    QCOMPARE(service->property("messages").toList(), messages);
+    QVERIFY(service->toastRequests().isEmpty());
+}
+
+void TestTolvarSocketNotifications::burstGivesOneReload() {
+    auto service = m_bench->makeVisibleService();
+    QVERIFY(service);
+    QVERIFY(openLoaded(*service, kRoom, false));
+    const qsizetype directories = callCount(QStringLiteral("getAllUsers"));
+    const qsizetype histories = callCount(QStringLiteral("getChatMessagesV2"));
+
+    QElapsedTimer clock;
+    qint64 reloadAt = -1;
+    connect(&messaging(), &BusinessFakeMessaging::frameReceived, this, [&](const QString &text) {
+        if (reloadAt < 0 && QJsonDocument::fromJson(text.toUtf8()).object().value("method") == "getAllUsers")
+            reloadAt = clock.elapsed();
+    });
+    clock.start();
+    for (int i = 0; i < 10; ++i)
+        messaging().notify(QStringLiteral("updateChatUnreads"), QJsonArray{QJsonObject{{"room", 301}}});
+    QVERIFY(clock.elapsed() < 100);
+
+    QTRY_COMPARE(callCount(QStringLiteral("getChatMessagesV2")), histories + 1);
+    QVERIFY(settle(*service));
+    disconnect(&messaging(), &BusinessFakeMessaging::frameReceived, this, nullptr);
+    QVERIFY(!service->isReloadScheduled());
+    QCOMPARE(callCount(QStringLiteral("getAllUsers")), directories + 1);
+    QCOMPARE(callCount(QStringLiteral("getChatMessagesV2")), histories + 1);
+    QVERIFY2(reloadAt >= 250, qPrintable(QStringLiteral("reload after %1 ms").arg(reloadAt)));
+}
+
+void TestTolvarSocketNotifications::smsUpdateWhileTeamRoomOpen() {
+    auto service = m_bench->makeVisibleService();
+    QVERIFY(service);
+    QVERIFY(openLoaded(*service, kRoom, false));
+    const QVariantList messages = service->property("messages").toList();
+    const qsizetype directories = callCount(QStringLiteral("getAllUsers"));
+
+    messaging().notify(QStringLiteral("updateSmsMessage"), QJsonArray{QJsonObject{{"id", "s9"},
+                                                                                  {"phone", "(555) 201-3344"},
+                                                                                  {"dir", "i"},
+                                                                                  {"msg", "Arrived"},
+                                                                                  {"time", "2026-12-02T12:00:00.000Z"},
+                                                                                  {"status", 2}}});
+    QVERIFY(settle(*service));
+    QCOMPARE(service->property("messages").toList(), messages);
+    QCOMPARE(column(service->messageRows({}, kPhone), "id"), QStringList{"s9"});
+    QCOMPARE(service->smsStatusFloor(QStringLiteral("s9")), 2);
+    QVERIFY(service->toastRequests().isEmpty());
+    QTRY_COMPARE(callCount(QStringLiteral("getAllUsers")), directories + 1);
+}
+
+void TestTolvarSocketNotifications::assistantWanted_data() {
+    QTest::addColumn<QJsonValue>("id");
+    QTest::newRow("text id") << QJsonValue("wanted-1");
+    QTest::newRow("numeric id") << QJsonValue(7);
+    QTest::newRow("no id") << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("empty id") << QJsonValue("");
+}
+
+void TestTolvarSocketNotifications::assistantWanted() {
+    QFETCH(QJsonValue, id);
+    auto service = m_bench->makeVisibleService();
+    QVERIFY(service);
+    QJsonObject request{{"jsonrpc", "2.0"}, {"method", "assistantWanted"}, {"params", QJsonArray{}}};
+    if (!id.isUndefined())
+        request.insert("id", id);
+    messaging().send(compact(request));
+    QVERIFY(settle(*service));
+
+    const QList<QJsonObject> replies = clientReplies(messaging());
+    if (TolvarService::jsonIdText(id).isEmpty()) {
+        QVERIFY(replies.isEmpty());
+        return;
+    }
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies.first().value("id"), id);
+    QCOMPARE(replies.first().value("jsonrpc").toString(), QStringLiteral("2.0"));
+    const QJsonObject status = replies.first().value("result").toObject();
+    QCOMPARE(status.value("version").toInt(), 1);
+    QStringList keys = status.keys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"answering", "cli", "enabled", "ready", "version"}));
+}
+
+void TestTolvarSocketNotifications::toastDecision_data() {
+    QTest::addColumn<bool>("smsOpen");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("muted");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<QStringList>("toast");
+
+    const QJsonObject team{{"id", "m1"}, {"room", 301}, {"from", 21}, {"msg", "Hi"}};
+    QJsonObject own = team;
+    own.insert("from", 17);
+    const QJsonObject sms{{"id", 555}, {"phone", "(555) 201-3344"}, {"dir", "i"}, {"msg", "Hi"}, {"status", 2}};
+    QJsonObject outgoing = sms;
+    outgoing.insert("dir", "o");
+    const QStringList teamToast{"team", "301", "Bob Martin", "m1"};
+    const QStringList smsToast{"sms", kPhone, kPhone, "555"};
+
+    QTest::newRow("own message from another device")
+        << false << false << QString() << "newChatMessage" << own << QStringList();
+    QTest::newRow("team message in the background")
+        << false << false << QString() << "newChatMessage" << team << teamToast;
+    QTest::newRow("team message of the room on screen")
+        << false << true << QString() << "newChatMessage" << team << QStringList();
+    QTest::newRow("SMS on screen, application active")
+        << true << true << QString() << "newSmsMessage" << sms << QStringList();
+    QTest::newRow("SMS on screen, application inactive")
+        << true << false << QString() << "newSmsMessage" << sms << smsToast;
+    QTest::newRow("SMS while a team room is on screen")
+        << false << true << QString() << "newSmsMessage" << sms << smsToast;
+    QTest::newRow("outgoing SMS") << true << false << QString() << "newSmsMessage" << outgoing << QStringList();
+    QTest::newRow("muted team room in the background") << false << false << "team:301"
+                                                       << "newChatMessage" << team << QStringList();
+    QTest::newRow("muted SMS in the background")
+        << true << false << "sms:" + kPhone << "newSmsMessage" << sms << QStringList();
+    QTest::newRow("empty payload") << false << false << QString() << "newChatMessage" << QJsonObject() << QStringList();
+}
+
+void TestTolvarSocketNotifications::toastDecision() {
+    QFETCH(bool, smsOpen);
+    QFETCH(bool, active);
+    QFETCH(QString, muted);
+    QFETCH(QString, method);
+    QFETCH(QJsonObject, payload);
+    QFETCH(QStringList, toast);
+
+    auto service = m_bench->makeVisibleService();
+    QVERIFY(service);
+    QVERIFY(openLoaded(*service, smsOpen ? kPhone : kRoom, smsOpen));
+    QSettings settings;
+    const QString muteKey = service->chatSettingsPrefix() + QStringLiteral("muted/") + muted;
+    if (!muted.isEmpty())
+        settings.setValue(muteKey, true);
+    QVERIFY(setApplicationState(active ? Qt::ApplicationActive : Qt::ApplicationInactive));
+
+    messaging().notify(method, QJsonArray{payload});
+    QVERIFY(settle(*service));
+    settings.remove(muteKey);
+
+    QCOMPARE(toasts(*service), toast.isEmpty() ? QList<QStringList>() : QList<QStringList>{toast});
+    // Every new message reloads, toast or not.
+    QVERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllUsers")) > 1);
+}
+
+TOLVAR_TEST_MAIN(TestTolvarSocketNotifications)
+#include "tst_TolvarSocketNotifications.moc"

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Vorlane
+
+// The small modal menu of the business pages: an optional heading over a grid of icon tiles, three to a row.
+// Each record of `actions` reads `key`, `label`, `icon`, `enabled`, `visible` and `danger`; only the boolean
+// false disables or hides a tile. A click closes the menu before `chosen`, so a handler may open another popup.
+Basic.Popup {
+    id: menu
+
+    property var actions: []
+    property string heading: ""
+    // The item below which the menu opens; null centres it.
+    property Item anchorItem: null
+
+    signal chosen(string key)
+
+    function showFor(item) {
+        anchorItem = item
+        open()
+    }
+
+    function place() {
+        const overlay = parent
+        if (!overlay)
+            return
+        const anchored = anchorItem !== null
+        const point = anchored ? anchorItem.mapToItem(overlay, 0, anchorItem.height) : Qt.point(0, 0)
+        const position = placement.position(anchored, point, Qt.size(overlay.width, overlay.height),
+                                            Qt.size(width, implicitHeight), implicitHeight)
+        x = position.x
+        y = position.y
+    }
+
+    function choose(action) {
+        const key = action && action.key !== undefined ? String(action.key) : ""
+        close()
+        chosen(key)
+    }
+
+    parent: T.Overlay.overlay
+    modal: true
+    focus: true
+    padding: 12
+    width: placement.width(280, parent ? parent.width : 0, parent !== null)
+    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+
+    onAboutToShow: place()
+
+    MenuPlacement {
+        id: placement
+    }
+
+    // One action's tile; `picked` reports a click on an enabled tile.
+    component Tile: Basic.AbstractButton {
+        id: tile
+
+        required property var modelData
+        required property int index
+        readonly property bool danger: !!modelData.danger
+        readonly property string tint: !enabled ? "#A0AAC0" : danger ? "#B33850" : "#4053C8"
+
+        signal picked(var action)
+
+        objectName: "actionMenuTile-" + (modelData.key !== undefined ? modelData.key : index)
+        Layout.preferredWidth: 80
+        Layout.preferredHeight: 62
+        enabled: modelData.enabled !== false
+        visible: modelData.visible !== false
+        padding: 4
+        text: modelData.label !== undefined && modelData.label !== null ? String(modelData.label) : ""
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+
+        onClicked: {
+            if (enabled)
+                picked(modelData)
+        }
+
+        background: Rectangle {
+            objectName: "tileBackground"
+            radius: 9
+            color: tile.hovered || tile.activeFocus ? (tile.danger ? "#FDEBF0" : "#EDF1FA")
+                                                     : "transparent"
+
+            Item {
+                objectName: "keyboardFocusFrame"
+                anchors.fill: parent
+                visible: tile.activeFocus
+            }
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 4
+
+            Item {
+                Layout.fillHeight: true
+            }
+            Image {
+                objectName: "tileIcon"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 21
+                Layout.preferredHeight: 21
+                sourceSize.width: 21
+                sourceSize.height: 21
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                source: tile.modelData.icon
+                        ? "image://internal/" + tile.modelData.icon + ".svg?color="
+                          + encodeURIComponent(tile.tint)
+                        : ""
+            }
+            Quick.Text {
+                objectName: "tileLabel"
+                Layout.fillWidth: true
+                text: tile.text
+                textFormat: Quick.Text.PlainText
+                horizontalAlignment: Quick.Text.AlignHCenter
+                elide: Quick.Text.ElideRight
+                font.pixelSize: 11
+                color: !tile.enabled ? "#A0AAC0" : tile.danger ? "#B33850" : "#142B50"
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: "#16142B50"
+    }
+
+    background: Rectangle {
+        objectName: "actionMenuPanel"
+        color: "white"
+        radius: 14
+        border.width: 1
+        border.color: "#CCD7E9"
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        Quick.Text {
+            objectName: "actionMenuHeading"
+            Layout.fillWidth: true
+            visible: menu.heading.length > 0
+            text: menu.heading
+            textFormat: Quick.Text.PlainText
+            color: "#526482"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            elide: Quick.Text.ElideRight
+        }
+
+        GridLayout {
+            objectName: "actionMenuGrid"
+            Layout.fillWidth: true
+            columns: 3
+            rowSpacing: 4
+            columnSpacing: 4
+
+            Repeater {
+                model: menu.actions
+                delegate: Tile {
+                    onPicked: action => menu.choose(action)
+                }
+            }
+        }
+    }
+}
