@@ -21,6 +21,7 @@ packages=(
   ffmpeg
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libxcb1-dev
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -951,6 +951,28 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>SoundPlayerModel</name>
+    <message>
+        <source>sound_player_open_error</source>
+        <translation>Öffnen nicht möglich: `%1`</translation>
+    </message>
+    <message>
+        <source>sound_player_play_error</source>
+        <translation>%1 kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>sound_player_pause_error</source>
+        <translation>Pausieren nicht möglich</translation>
+    </message>
+</context>
+<context>
+    <name>SoundPlayerCore</name>
+    <message>
+        <source>No audio output is available. Check your speakers.</source>
+        <translation>Keine Audioausgabe verfügbar. Überprüfen Sie Ihre Lautsprecher.</translation>
+    </message>
+</context>
+<context>
     <name>ChatCore</name>
     <message>
         <source>info_toast_deleted_title</source>

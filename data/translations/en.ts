@@ -951,6 +951,28 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>SoundPlayerModel</name>
+    <message>
+        <source>sound_player_open_error</source>
+        <translation>Unable to open: `%1`</translation>
+    </message>
+    <message>
+        <source>sound_player_play_error</source>
+        <translation>Unable to play %1</translation>
+    </message>
+    <message>
+        <source>sound_player_pause_error</source>
+        <translation>Unable to pause</translation>
+    </message>
+</context>
+<context>
+    <name>SoundPlayerCore</name>
+    <message>
+        <source>No audio output is available. Check your speakers.</source>
+        <translation>No audio output is available. Check your speakers.</translation>
+    </message>
+</context>
+<context>
     <name>ChatCore</name>
     <message>
         <source>info_toast_deleted_title</source>

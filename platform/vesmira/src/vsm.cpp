@@ -225,8 +225,10 @@ void vsm_ticker_destroy(VsmTicker *ticker) {
     delete ticker;
 }
 
-VsmMediaPlayer *vsm_media_player_new(VsmFactory *factory, VsmSndCard *, const char *, void *) {
-    return factory ? new VsmMediaPlayer(factory->state) : nullptr;
+VsmMediaPlayer *vsm_media_player_new(VsmFactory *factory, VsmSndCard *card, const char *, void *) {
+    if (!factory || (card && !(card->capabilities & VSM_SND_CARD_CAP_PLAYBACK)))
+        return nullptr;
+    return new VsmMediaPlayer(factory->state, card);
 }
 
 bool vsm_media_player_open(VsmMediaPlayer *player, const char *path) {
@@ -248,6 +250,31 @@ void vsm_media_player_close(VsmMediaPlayer *player) {
 
 void vsm_media_player_free(VsmMediaPlayer *player) {
     delete player;
+}
+
+int vsm_media_player_start(VsmMediaPlayer *player) {
+    return player ? player->start() : -1;
+}
+
+int vsm_media_player_pause(VsmMediaPlayer *player) {
+    return player ? player->pause() : -1;
+}
+
+int vsm_media_player_seek(VsmMediaPlayer *player, int ms) {
+    return player ? player->seek(ms) : -1;
+}
+
+int vsm_media_player_get_current_position(VsmMediaPlayer *player) {
+    return player ? player->positionMs() : 0;
+}
+
+bool vsm_media_player_is_playing(VsmMediaPlayer *player) {
+    return player && player->isRunning();
+}
+
+void vsm_media_player_set_eof_callback(VsmMediaPlayer *player, VsmMediaPlayerEofFunc func, void *userData) {
+    if (player)
+        player->setEofCallback(func, userData);
 }
 
 } // extern "C"

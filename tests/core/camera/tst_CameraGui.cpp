@@ -16,10 +16,12 @@
 #include "model/call/CallModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/player/SoundPlayerModel.hpp"
+#include "model/setting/SettingsModel.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/TestRunner.hpp"
 #include "support/core/CreatedCallCores.hpp"
 #include "support/model/CallPeers.hpp"
+#include <vesmira/vsm.h>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Core.hpp>
@@ -212,11 +214,20 @@ void TestCameraGui::previewToggleMovesTheWindowId() {
 
 // A player takes the item from a call; the player handle's end leaves it attached nowhere.
 void TestCameraGui::playerHandle() {
-    auto player = std::make_shared<vorlane::Player>();
-    std::shared_ptr<SoundPlayerModel> model;
-    onLibrary([&] { model = Utils::makeQObject_ptr<SoundPlayerModel>(player); });
+    onLibrary([] {
+        auto *cards = vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory());
+        vsm_snd_card_manager_add_test_card(cards, "test:out", "Out", VSM_SND_CARD_CAP_PLAYBACK, 48000, 1, 0.f);
+        SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), QStringLiteral("test:out")}});
+    });
+    const auto libraryPlayer = [this](SoundPlayerGui *gui) {
+        std::shared_ptr<vorlane::Player> player;
+        onLibrary([&] { player = gui->getCore()->getModel()->getLibraryObject(); });
+        return player;
+    };
     auto *playerGui = new SoundPlayerGui();
-    playerGui->getCore()->setModel(model);
+    QSignalSpy rebuilt(playerGui->getCore(), &SoundPlayerCore::modelRebuilt);
+    QVERIFY(rebuilt.wait());
+    auto player = libraryPlayer(playerGui);
 
     auto call = runningCall();
     QVERIFY(call);
@@ -231,16 +242,20 @@ void TestCameraGui::playerHandle() {
     QCOMPARE(player->getWindowId(), renderer);
 
     // A rebuilt model gets the kept id again.
-    auto rebuilt = std::make_shared<vorlane::Player>();
-    onLibrary([&] { model = Utils::makeQObject_ptr<SoundPlayerModel>(rebuilt); });
-    playerGui->getCore()->setModel(model);
+    emit playerGui->getCore()->lStop(true);
+    QVERIFY(rebuilt.wait());
+    auto rebuiltPlayer = libraryPlayer(playerGui);
+    QVERIFY(rebuiltPlayer != player);
     m_peers->library().flush();
-    QCOMPARE(rebuilt->getWindowId(), renderer);
+    QCOMPARE(rebuiltPlayer->getWindowId(), renderer);
 
     delete playerGui;
     QCOMPARE(item.getWindowIdLocation(), Location::None);
     QCOMPARE(item.getPlayer(), nullptr);
-    onLibrary([&] { model.reset(); });
+    onLibrary([&] {
+        player.reset();
+        rebuiltPlayer.reset();
+    });
 }
 
 // Without OpenGL the library gives no renderer: the empty frame, not ready, and a rebuild asked a second later,

@@ -1,8 +1,4 @@
 #include <QAudioDevice>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -14,7 +10,9 @@
 #include <vorlane/Factory.hpp>
 #include <vorlane/MediaLibrary.h>
 
+#include "support/PulseAudioServer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/WavFile.hpp"
 
 namespace {
 
@@ -27,69 +25,24 @@ public:
 } // namespace
 
 // Real sound devices: a private PulseAudio daemon with a null sink and a capture source that records what the sink
-// plays. Skipped where PulseAudio is not installed or cannot start.
+// plays.
 class TestVesmiraPulse : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void machineDevicesBecomeCards();
     void realOutputAndInputCarryTheSignal();
     void hotPlugIsAnnouncedByTheCore();
+    void playedFileReachesTheMonitor();
 
 private:
-    bool pactl(const QStringList &arguments);
-
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_socket;
+    PulseAudioServer m_pulse;
 };
 
 void TestVesmiraPulse::initTestCase() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (program.isEmpty())
+    if (!PulseAudioServer::isInstalled())
         QSKIP("PulseAudio is not installed");
-    QVERIFY(m_dir.isValid());
-    m_socket = m_dir.filePath(QStringLiteral("pulse.sock"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_dir.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("run")));
-    m_daemon.setProcessEnvironment(env);
-    m_daemon.setStandardErrorFile(m_dir.filePath(QStringLiteral("daemon.log")));
-    m_daemon.start(
-        program,
-        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-         QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket), QStringLiteral("-L"),
-         QStringLiteral("module-null-sink sink_name=tolvar_null rate=48000 channels=2"), QStringLiteral("-L"),
-         QStringLiteral("module-remap-source source_name=tolvar_loop master=tolvar_null.monitor")});
-    if (!m_daemon.waitForStarted(5000))
-        QSKIP("PulseAudio cannot start here");
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(m_socket) && m_daemon.state() == QProcess::Running && timer.elapsed() < 5000)
-        QTest::qWait(50);
-    if (!QFileInfo::exists(m_socket))
-        QSKIP("PulseAudio did not open its socket");
-    // Before anything touches Qt Multimedia: this process talks to the private daemon only.
-    qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
-    qputenv("PULSE_RUNTIME_PATH", m_dir.filePath(QStringLiteral("run")).toUtf8());
-}
-
-void TestVesmiraPulse::cleanupTestCase() {
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(5000))
-        m_daemon.kill();
-}
-
-bool TestVesmiraPulse::pactl(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
-                  QStringList{QStringLiteral("--server=unix:") + m_socket} + arguments);
-    return process.waitForFinished(5000) && process.exitCode() == 0;
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
 }
 
 void TestVesmiraPulse::machineDevicesBecomeCards() {
@@ -151,13 +104,36 @@ void TestVesmiraPulse::hotPlugIsAnnouncedByTheCore() {
     core->start();
     const auto before = core->getExtendedAudioDevices();
     QCOMPARE(int(before.size()), 2);
-    QVERIFY(pactl({"load-module", "module-null-sink", "sink_name=tolvar_extra"}));
+    QVERIFY(m_pulse.pactl({"load-module", "module-null-sink", "sink_name=tolvar_extra"}));
     QTRY_VERIFY_WITH_TIMEOUT((core->iterate(), listener->count > 0), 5000);
     const auto after = core->getExtendedAudioDevices();
     QCOMPARE(int(after.size()), 3);
     // Devices still present keep their objects.
     for (const auto &device : before)
         QVERIFY(std::find(after.begin(), after.end(), device) != after.end());
+}
+
+// A file played by a media player on the real sink comes back, not silent, from the sink's monitor.
+void TestVesmiraPulse::playedFileReachesTheMonitor() {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(WavFile::writeSine(wav, 44100, 1, 3000, 0.5));
+    VsmFactory *factory = vsm_factory_new();
+    auto *cards = vsm_factory_get_snd_card_manager(factory);
+    auto *player = vsm_media_player_new(factory, vsm_snd_card_manager_get_card(cards, "tolvar_null"), nullptr, nullptr);
+    QVERIFY(player);
+    QVERIFY(vsm_media_player_open(player, wav.toUtf8().constData()));
+    QCOMPARE(vsm_media_player_get_duration(player), 3000);
+
+    PulseMonitorMeter monitor(factory);
+    QVERIFY(monitor.isValid());
+    QCOMPARE(vsm_media_player_start(player), 0);
+    // A 0.5 sine is about -9 dB RMS; silence reads -120.
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > -20.f, 5000);
+    QVERIFY(vsm_media_player_get_current_position(player) > 0);
+
+    vsm_media_player_free(player);
+    vsm_factory_destroy(factory);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVesmiraPulse)

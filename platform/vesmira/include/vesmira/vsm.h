@@ -19,6 +19,7 @@ typedef struct VsmTicker VsmTicker;
 typedef struct VsmMediaPlayer VsmMediaPlayer;
 
 typedef void (*VsmFilterNotifyFunc)(void *userData, VsmFilter *filter, unsigned int eventId, void *arg);
+typedef void (*VsmMediaPlayerEofFunc)(void *userData, VsmMediaPlayer *player);
 
 /* A method or event id is group * 65536 + index * 256 + size of its argument in bytes. */
 #define VSM_METHOD_ID(group, index, size) ((unsigned int)(((group) << 16) | ((index) << 8) | (size)))
@@ -72,13 +73,25 @@ int vsm_ticker_attach(VsmTicker *ticker, VsmFilter *source);
 int vsm_ticker_detach(VsmTicker *ticker, VsmFilter *source);
 void vsm_ticker_destroy(VsmTicker *ticker);
 
-/* Media prober. */
+/* Media player: WAV (PCM or float) and Matroska with a PCM or float sound track. Without a card it only probes
+ * files; with a playback card it plays their sound in real time through the card. */
 VsmMediaPlayer *vsm_media_player_new(VsmFactory *factory, VsmSndCard *card, const char *videoDisplay, void *window);
 bool vsm_media_player_open(VsmMediaPlayer *player, const char *path);
 int vsm_media_player_get_duration(VsmMediaPlayer *player);
 bool vsm_media_player_has_video_track(VsmMediaPlayer *player);
 void vsm_media_player_close(VsmMediaPlayer *player);
 void vsm_media_player_free(VsmMediaPlayer *player);
+/* Playback from the current position; 0, or -1 without an open file or a playback card. */
+int vsm_media_player_start(VsmMediaPlayer *player);
+/* Stops playing and keeps the position; 0, or -1 without an open file. */
+int vsm_media_player_pause(VsmMediaPlayer *player);
+/* Moves to the position in ms, clamped to the file; 0, or -1 without an open file. */
+int vsm_media_player_seek(VsmMediaPlayer *player, int ms);
+int vsm_media_player_get_current_position(VsmMediaPlayer *player);
+bool vsm_media_player_is_playing(VsmMediaPlayer *player);
+/* Called once each time playback reaches the end of the file, queued like the filters' non-synchronous
+ * notifications (delivered by vsm_factory_dispatch_notifications); playback then rests at the end. */
+void vsm_media_player_set_eof_callback(VsmMediaPlayer *player, VsmMediaPlayerEofFunc func, void *userData);
 
 /* --- For the VoIP library that owns a factory ------------------------------------------------------------------ */
 

@@ -37,6 +37,7 @@ class NatPolicy;
 class PresenceModel;
 class PayloadType;
 class PresenceNote;
+class Player;
 class Recorder;
 class RecorderParams;
 struct CoreEnvironment;
@@ -214,6 +215,11 @@ public:
     // Recorders (CoreRecorders.cpp).
     std::shared_ptr<RecorderParams> createRecorderParams();
     std::shared_ptr<Recorder> createRecorder(const std::shared_ptr<RecorderParams> &params);
+    // Players (CorePlayers.cpp): a player on the playback card of that id (the output in use when the id is empty
+    // or names no playback card); null when the machine has no playback card. The window, when given, shows the
+    // file's video.
+    std::shared_ptr<Player> createLocalPlayer(const std::string &soundCardId, const std::string &videoDisplay,
+                                              void *windowId);
 
     // Unseen events: missed calls and unread messages of the local accounts.
     [[nodiscard]] int getMissedCallsCount() const;

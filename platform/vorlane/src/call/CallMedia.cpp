@@ -240,7 +240,7 @@ void CallEngine::startRecording(Call &call) {
     auto &d = *call.d;
     if (d.params->m_recording || hasEnded(d.state) || d.params->m_recordFile.empty())
         return;
-    auto writer = std::make_unique<MatroskaAudioWriter>(d.params->m_recordFile);
+    auto writer = std::make_unique<MatroskaAudioWriter>(d.params->m_recordFile, d.current && d.current->videoEnabled());
     if (!writer->isOpen())
         return;
     d.recorder = std::move(writer);

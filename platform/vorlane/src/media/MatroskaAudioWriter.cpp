@@ -49,7 +49,7 @@ QByteArray floating(uint32_t id, double value) {
     return element(id, payload);
 }
 
-QByteArray header() {
+QByteArray header(bool withVideoTrack) {
     const QByteArray ebml = uinteger(0x4286, 1) + uinteger(0x42F7, 1) + uinteger(0x42F2, 4) + uinteger(0x42F3, 8) +
                             text(0x4282, "matroska") + uinteger(0x4287, 4) + uinteger(0x4285, 2);
     QByteArray out = element(0x1A45DFA3, ebml);
@@ -61,16 +61,22 @@ QByteArray header() {
         floating(0xB5, MatroskaAudioWriter::kSampleRate) + uinteger(0x9F, 1) + uinteger(0x6264, 16);
     const QByteArray track = uinteger(0xD7, 1) + uinteger(0x73C5, 1) + uinteger(0x83, 2) + text(0x86, "A_PCM/INT/LIT") +
                              element(0xE1, audio);
-    out += element(0x1654AE6B, element(0xAE, track));
+    QByteArray tracks = element(0xAE, track);
+    if (withVideoTrack) {
+        const QByteArray video = uinteger(0xB0, 320) + uinteger(0xBA, 240);
+        tracks += element(0xAE, uinteger(0xD7, 2) + uinteger(0x73C5, 2) + uinteger(0x83, 1) +
+                                    text(0x86, "V_UNCOMPRESSED") + element(0xE0, video));
+    }
+    out += element(0x1654AE6B, tracks);
     return out;
 }
 
 } // namespace
 
-MatroskaAudioWriter::MatroskaAudioWriter(const std::string &path)
+MatroskaAudioWriter::MatroskaAudioWriter(const std::string &path, bool withVideoTrack)
     : m_file(QString::fromStdString(path)) {
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_file.write(header());
+        m_file.write(header(withVideoTrack));
         m_file.flush();
     }
 }
@@ -85,7 +91,7 @@ void MatroskaAudioWriter::append(int ms) {
     const int samples = kSampleRate * ms / 1000;
     QByteArray block;
     block.append(char(0x81)); // track 1
-    block.append(char(0), 2); // at the cluster's time
+    block.append(2, char(0)); // at the cluster's time
     block.append(char(0x80)); // key frame
     block.reserve(block.size() + samples * 2);
     constexpr double kStep = 2 * std::numbers::pi * 440.0 / kSampleRate;

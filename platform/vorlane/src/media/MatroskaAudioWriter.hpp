@@ -7,14 +7,15 @@
 
 namespace vorlane {
 
-// Writes a Matroska file with one 16-bit PCM mono audio track, cluster by cluster, so that the file
-// grows while a call is recorded. The segment has an unknown size, as in a live recording; finish()
-// closes the file.
+// The one recording layout of this library, for call recordings and voice messages alike: a Matroska file
+// with one 16-bit PCM mono audio track, written cluster by cluster so that the file grows while a call is
+// recorded, plus a video track for a call with video (declared only: no frames are recorded). The segment has
+// an unknown size, as in a live recording; finish() closes the file.
 class MatroskaAudioWriter {
 public:
     static constexpr int kSampleRate = 8000;
 
-    explicit MatroskaAudioWriter(const std::string &path);
+    explicit MatroskaAudioWriter(const std::string &path, bool withVideoTrack = false);
     ~MatroskaAudioWriter();
     MatroskaAudioWriter(const MatroskaAudioWriter &) = delete;
     MatroskaAudioWriter &operator=(const MatroskaAudioWriter &) = delete;

@@ -1,22 +1,92 @@
 #include "vorlane/Player.hpp"
 
+#include <algorithm>
+
 #include "core/ListenerSet.hpp"
 #include "media/VideoEngine.hpp"
 #include "vorlane/VideoRenderer.hpp"
+#include <vesmira/vsm.h>
 
 namespace vorlane {
 
 class PlayerPrivate {
 public:
+    explicit PlayerPrivate(Player &player, VsmMediaPlayer *media)
+        : q(player)
+        , media(media) {}
+    ~PlayerPrivate() { vsm_media_player_free(media); }
+
+    // Delivered inside the core's iterate(), where the media library's notifications are dispatched.
+    static void onEof(void *userData, VsmMediaPlayer *) {
+        auto &d = *static_cast<PlayerPrivate *>(userData);
+        // Playback rests at the end, the file open.
+        vsm_media_player_pause(d.media);
+        const auto self = d.q.weak_from_this().lock();
+        if (self)
+            d.listeners.notify([&](PlayerListener &l) { l.onEofReached(self); });
+    }
+
+    Player &q;
+    VsmMediaPlayer *const media;
+    bool open = false;
     void *videoWindow = nullptr;
     std::shared_ptr<VideoSink> videoSink;
     ListenerSet<PlayerListener> listeners;
 };
 
-Player::Player()
-    : d(std::make_unique<PlayerPrivate>()) {}
+Player::Player(VsmMediaPlayer *mediaPlayer)
+    : d(std::make_unique<PlayerPrivate>(*this, mediaPlayer)) {
+    vsm_media_player_set_eof_callback(mediaPlayer, &PlayerPrivate::onEof, d.get());
+}
 
-Player::~Player() = default;
+Player::~Player() {
+    close();
+}
+
+Player::State Player::getState() const {
+    if (!d->open)
+        return State::Closed;
+    return vsm_media_player_is_playing(d->media) ? State::Playing : State::Paused;
+}
+
+int Player::open(const std::string &path) {
+    close();
+    if (!vsm_media_player_open(d->media, path.c_str()))
+        return -1;
+    d->open = true;
+    return 0;
+}
+
+int Player::start() {
+    return d->open ? vsm_media_player_start(d->media) : -1;
+}
+
+int Player::pause() {
+    return d->open ? vsm_media_player_pause(d->media) : -1;
+}
+
+int Player::seek(int timeMs) {
+    return d->open ? vsm_media_player_seek(d->media, timeMs) : -1;
+}
+
+void Player::close() {
+    if (!d->open)
+        return;
+    vsm_media_player_close(d->media);
+    d->open = false;
+}
+
+int Player::getDuration() const {
+    return d->open ? std::max(vsm_media_player_get_duration(d->media), 0) : 0;
+}
+
+int Player::getCurrentPosition() const {
+    return d->open ? vsm_media_player_get_current_position(d->media) : 0;
+}
+
+bool Player::getIsVideoAvailable() const {
+    return d->open && vsm_media_player_has_video_track(d->media);
+}
 
 void *Player::createWindowId() {
     return VideoEngine::createRenderer();

@@ -1,0 +1,34 @@
+// Players of the core: media players of the core's media library, on one of its playback cards.
+#include "vorlane/Core.hpp"
+
+#include "core/CorePrivate.hpp"
+#include "media/DeviceEngine.hpp"
+#include "vorlane/AudioDevice.hpp"
+#include "vorlane/Player.hpp"
+#include <vesmira/vsm.h>
+
+namespace vorlane {
+
+std::shared_ptr<Player> Core::createLocalPlayer(const std::string &soundCardId, const std::string &, void *windowId) {
+    auto &devices = d->devices();
+    auto *cards = vsm_factory_get_snd_card_manager(devices.vsmFactory());
+    const auto canPlay = [](VsmSndCard *card) {
+        return card && (vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK);
+    };
+    VsmSndCard *card = soundCardId.empty() ? nullptr : vsm_snd_card_manager_get_card(cards, soundCardId.c_str());
+    if (!canPlay(card)) {
+        const auto output = devices.output();
+        card = output ? vsm_snd_card_manager_get_card(cards, output->getId().c_str()) : nullptr;
+    }
+    if (!canPlay(card))
+        return nullptr;
+    auto *media = vsm_media_player_new(devices.vsmFactory(), card, nullptr, nullptr);
+    if (!media)
+        return nullptr;
+    auto player = std::make_shared<Player>(media);
+    if (windowId)
+        player->setWindowId(windowId);
+    return player;
+}
+
+} // namespace vorlane

@@ -1,0 +1,85 @@
+#include "support/CallRecording.hpp"
+
+#include <QTest>
+#include <chrono>
+#include <functional>
+
+#include "support/VorlanePeer.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/Clock.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+constexpr const char *kDomain = "recording.test";
+
+class CallCollector : public vorlane::CoreListener {
+public:
+    std::shared_ptr<vorlane::Call> last;
+    void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) override {
+        last = call;
+    }
+};
+
+} // namespace
+
+bool CallRecording::record(const QString &path, int ms, bool video) {
+    const auto clock = std::make_shared<vorlane::ManualClock>();
+    VorlanePeer alice(QString(), {nullptr, clock});
+    VorlanePeer bob(QString(), {nullptr, clock});
+    const auto until = [&](const std::function<bool()> &done) {
+        return QTest::qWaitFor(
+            [&] {
+                alice.iterate();
+                bob.iterate();
+                return done();
+            },
+            5000);
+    };
+    auto &board = vorlane::Switchboard::instance();
+    for (const char *user : {"alice", "bob"})
+        board.addUser(kDomain, user, "secret");
+    if (!alice.start() || !bob.start())
+        return false;
+    const auto calls = std::make_shared<CallCollector>();
+    bob.core()->addListener(calls);
+    const auto a = alice.addAccount("alice", kDomain, "secret");
+    const auto b = bob.addAccount("bob", kDomain, "secret");
+    if (!until([&] {
+            return a->getState() == vorlane::RegistrationState::Ok && b->getState() == vorlane::RegistrationState::Ok;
+        }))
+        return false;
+    for (auto *peer : {&alice, &bob}) {
+        peer->core()->enableVideoCapture(video);
+        peer->core()->enableVideoDisplay(video);
+    }
+    auto params = alice.core()->createCallParams(nullptr);
+    params->enableVideo(video);
+    const auto outgoing =
+        alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), params);
+    if (!outgoing || !until([&] { return calls->last != nullptr; }))
+        return false;
+    const auto incoming = calls->last;
+    auto answer = bob.core()->createCallParams(incoming);
+    answer->enableVideo(video);
+    answer->setRecordFile(path.toStdString());
+    incoming->acceptWithParams(answer);
+    if (!until([&] { return incoming->getState() == vorlane::Call::State::StreamsRunning; }))
+        return false;
+    incoming->startRecording();
+    if (!incoming->getParams()->isRecording())
+        return false;
+    clock->advance(std::chrono::milliseconds(ms));
+    bob.iterate();
+    incoming->stopRecording();
+    incoming->terminate();
+    return until([&] {
+        const auto state = incoming->getState();
+        return state == vorlane::Call::State::End || state == vorlane::Call::State::Released;
+    });
+}

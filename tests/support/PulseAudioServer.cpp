@@ -1,0 +1,105 @@
+#include "support/PulseAudioServer.hpp"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "support/LocalDaemon.hpp"
+#include <vesmira/vsm.h>
+
+PulseAudioServer::~PulseAudioServer() {
+    stop();
+}
+
+bool PulseAudioServer::isInstalled() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+}
+
+bool PulseAudioServer::start() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("PulseAudio is not installed");
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    m_socket = m_dir.filePath(QStringLiteral("pulse.sock"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("run")));
+    m_daemon.setProcessEnvironment(env);
+    m_daemon.setStandardErrorFile(m_dir.filePath(QStringLiteral("daemon.log")));
+    m_daemon.start(
+        program,
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket), QStringLiteral("-L"),
+         QStringLiteral("module-null-sink sink_name=%1 rate=48000 channels=2").arg(kSink), QStringLiteral("-L"),
+         QStringLiteral("module-remap-source source_name=%1 master=%2.monitor").arg(kLoopSource, kSink)});
+    if (!m_daemon.waitForStarted(5000)) {
+        m_error = QStringLiteral("PulseAudio cannot start here");
+        return false;
+    }
+    // The socket appears once the daemon listens.
+    if (!QTest::qWaitFor([this] { return QFileInfo::exists(m_socket) || m_daemon.state() != QProcess::Running; },
+                         10000) ||
+        !QFileInfo::exists(m_socket)) {
+        m_error = QStringLiteral("PulseAudio did not open its socket");
+        stop();
+        return false;
+    }
+    qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
+    qputenv("PULSE_RUNTIME_PATH", m_dir.filePath(QStringLiteral("run")).toUtf8());
+    return true;
+}
+
+void PulseAudioServer::stop() {
+    if (m_daemon.state() != QProcess::NotRunning)
+        LocalDaemon::stop(m_daemon);
+}
+
+bool PulseAudioServer::pactl(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+                  QStringList{QStringLiteral("--server=unix:") + m_socket} + arguments);
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+PulseMonitorMeter::PulseMonitorMeter(VsmFactory *factory) {
+    auto *cards = vsm_factory_get_snd_card_manager(factory);
+    m_reader = vsm_snd_card_create_reader(vsm_snd_card_manager_get_card(cards, PulseAudioServer::kLoopSource));
+    m_meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
+    // The measured sound ends on a virtual card, never played back.
+    auto *counter = vsm_snd_card_manager_get_card(cards, "monitor-meter");
+    if (!counter)
+        counter =
+            vsm_snd_card_manager_add_test_card(cards, "monitor-meter", "", VSM_SND_CARD_CAP_PLAYBACK, 48000, 2, 0.f);
+    m_sink = vsm_snd_card_create_writer(counter);
+    if (!isValid())
+        return;
+    vsm_filter_link(m_reader, 0, m_meter, 0);
+    vsm_filter_link(m_meter, 0, m_sink, 0);
+    m_ticker = vsm_ticker_new();
+    vsm_ticker_attach(m_ticker, m_reader);
+}
+
+PulseMonitorMeter::~PulseMonitorMeter() {
+    if (m_ticker) {
+        vsm_ticker_detach(m_ticker, m_reader);
+        vsm_filter_unlink(m_meter, 0, m_sink, 0);
+        vsm_filter_unlink(m_reader, 0, m_meter, 0);
+    }
+    for (auto *filter : {m_sink, m_meter, m_reader})
+        vsm_filter_destroy(filter);
+    vsm_ticker_destroy(m_ticker);
+}
+
+float PulseMonitorMeter::level() const {
+    float db = -120.f;
+    vsm_filter_call_method(m_meter, VSM_VOLUME_GET_DB, &db);
+    return db;
+}

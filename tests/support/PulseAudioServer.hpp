@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct VsmFactory;
+struct VsmFilter;
+struct VsmTicker;
+
+// A private PulseAudio daemon for one test process: a null sink kSink (48 kHz, stereo) and a capture source
+// kLoopSource that records what the sink plays. start() points this process at it (PULSE_SERVER), so it must run
+// before anything touches Qt Multimedia. Stopped with the object.
+class PulseAudioServer {
+public:
+    static constexpr const char *kSink = "tolvar_null";
+    static constexpr const char *kLoopSource = "tolvar_loop";
+
+    PulseAudioServer() = default;
+    ~PulseAudioServer();
+    PulseAudioServer(const PulseAudioServer &) = delete;
+    PulseAudioServer &operator=(const PulseAudioServer &) = delete;
+
+    [[nodiscard]] static bool isInstalled();
+    // False with error() set when PulseAudio is missing or does not start.
+    bool start();
+    void stop();
+    // Runs pactl against the daemon; true when it succeeded.
+    bool pactl(const QStringList &arguments);
+    [[nodiscard]] QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_socket;
+    QString m_error;
+};
+
+// The level of what the server's sink plays, read back from kLoopSource through a media factory's filters on a
+// ticker of its own, from construction to destruction.
+class PulseMonitorMeter {
+public:
+    explicit PulseMonitorMeter(VsmFactory *factory);
+    ~PulseMonitorMeter();
+    PulseMonitorMeter(const PulseMonitorMeter &) = delete;
+    PulseMonitorMeter &operator=(const PulseMonitorMeter &) = delete;
+
+    [[nodiscard]] bool isValid() const { return m_reader && m_meter && m_sink; }
+    // dB relative to full scale (RMS); -120 for silence.
+    [[nodiscard]] float level() const;
+
+private:
+    VsmFilter *m_reader = nullptr;
+    VsmFilter *m_meter = nullptr;
+    VsmFilter *m_sink = nullptr;
+    VsmTicker *m_ticker = nullptr;
+};

@@ -1,0 +1,63 @@
+#include "support/quick/PlayerTestBackend.hpp"
+
+#include <QQmlEngine>
+#include <functional>
+
+#include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
+#include "support/WavFile.hpp"
+#include "support/quick/SettingsTestBackend.hpp"
+#include <vesmira/vsm.h>
+#include <vorlane/Core.hpp>
+
+namespace {
+
+constexpr int kRate = 48000;
+
+// Runs on the library thread of the settings backend and waits.
+void onLibrary(const std::function<void()> &function) {
+    [[maybe_unused]] const auto *backend = SettingsTestBackend::instance();
+    QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+}
+
+VsmSndCard *cardOf(const QString &id) {
+    VsmSndCard *card = nullptr;
+    onLibrary([&] {
+        card = vsm_snd_card_manager_get_card(
+            vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory()),
+            id.toUtf8().constData());
+    });
+    return card;
+}
+
+} // namespace
+
+PlayerTestBackend *PlayerTestBackend::create(QQmlEngine *, QJSEngine *) {
+    auto *backend = new PlayerTestBackend();
+    QQmlEngine::setObjectOwnership(backend, QQmlEngine::JavaScriptOwnership);
+    return backend;
+}
+
+void PlayerTestBackend::useTestCard(const QString &id) {
+    onLibrary([id] {
+        auto *cards = vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory());
+        const QByteArray name = id.toUtf8();
+        if (!vsm_snd_card_manager_get_card(cards, name.constData()))
+            vsm_snd_card_manager_add_test_card(cards, name.constData(), name.constData(), VSM_SND_CARD_CAP_PLAYBACK,
+                                               kRate, 1, 0.f);
+        SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), id}});
+    });
+}
+
+double PlayerTestBackend::playedSeconds(const QString &id) const {
+    return double(vsm_snd_card_get_played_frames(cardOf(id))) / kRate;
+}
+
+double PlayerTestBackend::playedPeak(const QString &id) const {
+    return vsm_snd_card_get_played_peak(cardOf(id));
+}
+
+QString PlayerTestBackend::writeSine(const QString &name, int ms, double peak) {
+    const QString path = m_dir.filePath(name);
+    return WavFile::writeSine(path, kRate, 1, ms, peak) ? path : QString();
+}
