@@ -19,8 +19,9 @@ Item {
         property string downloadFolder: "/home/alice/Downloads"
     }
 
-    Component.onCompleted: serverField.errorMessage = qsTranslate("DecoratedTextField",
-                                                                  "textfield_error_message_cannot_be_empty")
+    // After the fields' own start-up, which clears their messages.
+    Component.onCompleted: Qt.callLater(() => serverField.errorMessage = qsTranslate(
+                                            "DecoratedTextField", "textfield_error_message_cannot_be_empty"))
 
     ColumnLayout {
         id: column

@@ -70,7 +70,8 @@ FocusScope {
                 objectName: "labelText"
                 visible: mainItem.label.length > 0
                 text: mainItem.label + (mainItem.mandatory ? "*" : "")
-                textFormat: Quick.Text.RichText
+                // Styled text: the markup of labels, and still one elided line.
+                textFormat: Quick.Text.StyledText
                 verticalAlignment: Quick.Text.AlignVCenter
                 wrapMode: Quick.Text.Wrap
                 maximumLineCount: 1
