@@ -3,22 +3,8 @@
 #include "core/ldap/LdapCore.hpp"
 #include "core/ldap/LdapList.hpp"
 
-LdapProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
-    : SortFilterProxy(list, order) {}
-
-bool LdapProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const {
-    return true;
-}
-
 bool LdapProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    auto *list = qobject_cast<LdapList *>(sourceModel());
-    if (!list)
-        return false;
-    auto leftCore = list->getAt<LdapCore>(left.row());
-    auto rightCore = list->getAt<LdapCore>(right.row());
-    if (!leftCore || !rightCore)
-        return false;
-    return leftCore->getSipDomain() < rightCore->getSipDomain();
+    return itemLessThan(left, right, &LdapCore::getSipDomain);
 }
 
 LdapProxy::LdapProxy(QObject *parent)

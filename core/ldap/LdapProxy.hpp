@@ -2,9 +2,10 @@
 
 #include <QSharedPointer>
 
+#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "framework/list/SortFilterProxy.hpp"
 
+class LdapCore;
 class LdapList;
 
 // The LDAP directories for QML: its own LdapList, ordered by SIP domain (code order, so capitals first).
@@ -13,12 +14,11 @@ class LdapProxy : public LimitProxy {
 
 public:
     // Every directory shown, ordered by SIP domain.
-    class SortFilterList : public SortFilterProxy {
+    class SortFilterList : public ItemSortFilterProxy<LdapCore> {
     public:
-        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        using ItemSortFilterProxy::ItemSortFilterProxy;
 
     protected:
-        [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
         [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     };
 

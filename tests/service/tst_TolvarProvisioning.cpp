@@ -9,6 +9,7 @@
 
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarService.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
 #include <vorlane/Account.hpp>
@@ -342,14 +343,7 @@ void TestTolvarProvisioning::upperCaseHa1Accepted() {
 }
 
 void TestTolvarProvisioning::noSecretInLogsOrFiles() {
-    static QStringList messages;
-    messages.clear();
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        messages.append(message);
-        if (previous)
-            previous(type, context, message);
-    });
+    auto log = std::make_unique<LogCapture>();
     QVERIFY(ServiceBench::signInDemo(*m_service, true));
     QTRY_COMPARE(text(*m_service, "callStatus"), QStringLiteral("Registered"));
     QTRY_VERIFY(!text(*m_service, "activeNumber").isEmpty());
@@ -359,7 +353,8 @@ void TestTolvarProvisioning::noSecretInLogsOrFiles() {
     QTRY_COMPARE(m_service->session().value("tokens").toObject().value("access_token").toString(),
                  QStringLiteral("demo-access-token-2"));
     m_bench->core().core()->getConfig()->sync();
-    qInstallMessageHandler(previous);
+    const QStringList messages = log->lines();
+    log.reset();
 
     const QStringList secrets{
         QString::fromLatin1(BusinessFake::kDemoPassword), QString::fromLatin1(BusinessFakeAccount::kAccessToken),

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <mutex>
 
 #include "QuickVideoRenderer.hpp"
 
@@ -23,14 +26,31 @@ bool openGlWorks() {
 
 } // namespace
 
+struct QuickVideoRendererFactory::Probe {
+    std::once_flag once;
+    bool works = false;
+
+    bool answer() {
+        std::call_once(once, [this] { works = openGlWorks(); });
+        return works;
+    }
+};
+
 QuickVideoRendererFactory::QuickVideoRendererFactory()
-    : m_canRender(openGlWorks())
-    , m_registry(std::make_shared<QuickVideoRendererRegistry>()) {}
+    : m_probe(std::make_shared<Probe>())
+    , m_registry(std::make_shared<QuickVideoRendererRegistry>()) {
+    if (auto *application = QCoreApplication::instance())
+        QTimer::singleShot(0, application, [probe = m_probe] { probe->answer(); });
+}
 
 QuickVideoRendererFactory::~QuickVideoRendererFactory() = default;
 
+bool QuickVideoRendererFactory::canRender() {
+    return m_probe->answer();
+}
+
 void *QuickVideoRendererFactory::createRenderer() {
-    if (!m_canRender)
+    if (!canRender())
         return nullptr;
     auto slot = std::make_shared<VideoFrameSlot>();
     auto *renderer = new QuickVideoRenderer(slot, m_registry);

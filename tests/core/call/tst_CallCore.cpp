@@ -9,6 +9,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/core/CreatedCallCores.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Address.hpp>
@@ -58,15 +59,12 @@ private slots:
     void recordingNotice();
 
 private:
-    // The call object the application's core makes for its next call, built on the library thread.
-    QSharedPointer<CallCore> nextCall();
-    // A peer calls the application, which answers through the call object.
-    QSharedPointer<CallCore> answeredCall(CallPeers::Peer &peer);
+    QSharedPointer<CallCore> nextCall() { return m_calls->next(); }
+    QSharedPointer<CallCore> answeredCall(CallPeers::Peer &peer) { return m_calls->answered(peer); }
 
     QTranslator m_translator;
     std::unique_ptr<CallPeers> m_peers;
-    QMutex m_mutex;
-    QSharedPointer<CallCore> m_created;
+    std::unique_ptr<CreatedCallCores> m_calls;
 };
 
 void TestCallCore::initTestCase() {
@@ -74,17 +72,7 @@ void TestCallCore::initTestCase() {
     QCoreApplication::installTranslator(&m_translator);
     m_peers = std::make_unique<CallPeers>(kDomain);
     QVERIFY(m_peers->isReady());
-    auto *model = CoreModel::getInstance().get();
-    m_peers->library().run([this, model] {
-        connect(
-            model, &CoreModel::callCreated, model,
-            [this](const std::shared_ptr<vorlane::Call> &call) {
-                auto core = CallCore::create(call);
-                QMutexLocker locker(&m_mutex);
-                m_created = core;
-            },
-            Qt::DirectConnection);
-    });
+    m_calls = std::make_unique<CreatedCallCores>(*m_peers);
 }
 
 void TestCallCore::cleanup() {
@@ -94,31 +82,7 @@ void TestCallCore::cleanup() {
         core->setMediaEncryption(vorlane::MediaEncryption::None);
         core->getConfig()->setString("sip", "zrtp_key_agreements_suites", "");
     });
-    QMutexLocker locker(&m_mutex);
-    m_created.reset();
-}
-
-QSharedPointer<CallCore> TestCallCore::nextCall() {
-    QSharedPointer<CallCore> call;
-    const bool created = QTest::qWaitFor(
-        [&] {
-            QMutexLocker locker(&m_mutex);
-            call = std::exchange(m_created, nullptr);
-            return call != nullptr;
-        },
-        5000);
-    return created ? call : nullptr;
-}
-
-QSharedPointer<CallCore> TestCallCore::answeredCall(CallPeers::Peer &peer) {
-    m_peers->callApplication(peer);
-    auto call = nextCall();
-    if (!call)
-        return nullptr;
-    emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == State::StreamsRunning; }, 5000))
-        return nullptr;
-    return call;
+    m_calls->reset();
 }
 
 void TestCallCore::incomingCall() {

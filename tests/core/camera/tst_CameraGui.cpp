@@ -18,6 +18,7 @@
 #include "model/player/SoundPlayerModel.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/TestRunner.hpp"
+#include "support/core/CreatedCallCores.hpp"
 #include "support/model/CallPeers.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
@@ -54,9 +55,9 @@ private slots:
     void postedAttachStepIsGuarded();
 
 private:
-    QSharedPointer<CallCore> nextCall();
+    QSharedPointer<CallCore> nextCall() { return m_calls->next(); }
     // A running call of a peer to the application, with the application's call object.
-    QSharedPointer<CallCore> runningCall();
+    QSharedPointer<CallCore> runningCall() { return m_calls->answered(*m_alice); }
     // The item asks for its renderer as Qt Quick would, and the kept id follows 1 ms later.
     void *requestRenderer(CameraGui &item);
     template <class F> void onLibrary(F work) { m_peers->library().run(work); }
@@ -64,8 +65,7 @@ private:
     std::unique_ptr<CallPeers> m_peers;
     std::unique_ptr<CallPeers::Peer> m_alice;
     std::shared_ptr<RecordingVideoRendererFactory> m_factory;
-    QMutex m_mutex;
-    QSharedPointer<CallCore> m_created;
+    std::unique_ptr<CreatedCallCores> m_calls;
 };
 
 void TestCameraGui::initTestCase() {
@@ -73,17 +73,7 @@ void TestCameraGui::initTestCase() {
     QVERIFY(m_peers->isReady());
     m_alice = m_peers->peer("alice");
     QVERIFY(m_alice);
-    auto *model = CoreModel::getInstance().get();
-    onLibrary([this, model] {
-        connect(
-            model, &CoreModel::callCreated, model,
-            [this](const std::shared_ptr<vorlane::Call> &call) {
-                auto core = CallCore::create(call);
-                QMutexLocker locker(&m_mutex);
-                m_created = core;
-            },
-            Qt::DirectConnection);
-    });
+    m_calls = std::make_unique<CreatedCallCores>(*m_peers);
 }
 
 void TestCameraGui::init() {
@@ -98,31 +88,7 @@ void TestCameraGui::cleanup() {
         m_peers->library().core()->setNativePreviewWindowId(nullptr);
     });
     vorlane::Factory::get()->setVideoRendererFactory(nullptr);
-    QMutexLocker locker(&m_mutex);
-    m_created.reset();
-}
-
-QSharedPointer<CallCore> TestCameraGui::nextCall() {
-    QSharedPointer<CallCore> call;
-    const bool created = QTest::qWaitFor(
-        [&] {
-            QMutexLocker locker(&m_mutex);
-            call = std::exchange(m_created, nullptr);
-            return call != nullptr;
-        },
-        5000);
-    return created ? call : nullptr;
-}
-
-QSharedPointer<CallCore> TestCameraGui::runningCall() {
-    m_peers->callApplication(*m_alice);
-    auto call = nextCall();
-    if (!call)
-        return nullptr;
-    emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == State::StreamsRunning; }, 5000))
-        return nullptr;
-    return call;
+    m_calls->reset();
 }
 
 void *TestCameraGui::requestRenderer(CameraGui &item) {

@@ -15,6 +15,7 @@
 #include "model/search/MagicSearchModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/RadicaleServer.hpp"
+#include "support/LogCapture.hpp"
 #include "support/SecretScan.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -29,15 +30,6 @@
 namespace {
 
 constexpr int kCardDavSource = 128;
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    s_messages << message;
-    if (s_previousHandler)
-        s_previousHandler(type, context, message);
-}
 
 QString bookWithoutScheme(const RadicaleServer &server) {
     return server.bookUrl().mid(QStringLiteral("https://").size());
@@ -70,6 +62,7 @@ private:
     bool save(CarddavCore *book, bool expectSuccess, QString *message = nullptr);
     [[nodiscard]] std::shared_ptr<vorlane::FriendList> list(const std::string &name) const;
 
+    std::unique_ptr<LogCapture> m_log;
     std::unique_ptr<CoreModelFixture> m_fixture;
     QSharedPointer<SettingsCore> m_settings;
     RadicaleServer m_server;
@@ -78,7 +71,7 @@ private:
 
 void TestCarddavCore::initTestCase() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvar-no-bus");
-    s_previousHandler = qInstallMessageHandler(recordMessage);
+    m_log = std::make_unique<LogCapture>();
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
@@ -93,7 +86,7 @@ void TestCarddavCore::cleanupTestCase() {
     m_office.reset();
     m_settings.reset();
     m_fixture.reset();
-    qInstallMessageHandler(s_previousHandler);
+    m_log.reset();
 }
 
 bool TestCarddavCore::save(CarddavCore *book, bool expectSuccess, QString *message) {
@@ -368,7 +361,7 @@ void TestCarddavCore::proxySortsAndRemovalReloadsEveryList() {
 
 void TestCarddavCore::passwordNeverInClear() {
     const QByteArray password = RadicaleServer::kPassword;
-    for (const QString &message : std::as_const(s_messages))
+    for (const QString &message : m_log->lines())
         QVERIFY2(!message.contains(QString::fromLatin1(password)), qPrintable(message));
     int seen = 0;
     const QStringList findings = SecretScan::findings(m_fixture->environment().dataDir(), {password}, &seen);

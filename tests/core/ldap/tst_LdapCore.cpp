@@ -14,6 +14,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/search/MagicSearchModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/LogCapture.hpp"
 #include "support/SecretScan.hpp"
 #include "support/SlapdServer.hpp"
 #include "support/TestBuildPaths.hpp"
@@ -33,15 +34,6 @@ namespace {
 constexpr int kLdapSource = 4;
 const QByteArray kReaderPassword = "reader-secret";
 const QString kReaderDn = QStringLiteral("uid=reader,ou=people,dc=tolvar,dc=test");
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    s_messages << message;
-    if (s_previousHandler)
-        s_previousHandler(type, context, message);
-}
 
 } // namespace
 
@@ -73,12 +65,13 @@ private:
     bool restartCore();
 
     SlapdServer m_server;
+    std::unique_ptr<LogCapture> m_log;
     std::unique_ptr<CoreModelFixture> m_fixture;
     QSharedPointer<SettingsCore> m_settings;
 };
 
 void TestLdapCore::initTestCase() {
-    s_previousHandler = qInstallMessageHandler(recordMessage);
+    m_log = std::make_unique<LogCapture>();
     QFile ldif(QStringLiteral(TOLVAR_TEST_DATA_DIR "/ldap/people.ldif"));
     QVERIFY(ldif.open(QIODevice::ReadOnly));
     m_server.setReadableOnlyAfterBind(true);
@@ -96,7 +89,7 @@ void TestLdapCore::initTestCase() {
 void TestLdapCore::cleanupTestCase() {
     m_settings.reset();
     m_fixture.reset();
-    qInstallMessageHandler(s_previousHandler);
+    m_log.reset();
 }
 
 void TestLdapCore::cleanup() {
@@ -351,7 +344,7 @@ void TestLdapCore::storedPasswordBindsAndNeverReadsBack() {
     save(reloaded);
     QVERIFY(searchDirectories(QStringLiteral("ali")).isEmpty());
 
-    for (const QString &message : std::as_const(s_messages))
+    for (const QString &message : m_log->lines())
         QVERIFY2(!message.contains(QString::fromLatin1(kReaderPassword)), qPrintable(message));
     int seen = 0;
     const QStringList findings = SecretScan::findings(m_fixture->environment().dataDir(), {kReaderPassword}, &seen);

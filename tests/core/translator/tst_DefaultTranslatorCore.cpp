@@ -7,28 +7,18 @@
 #include <QTest>
 
 #include "core/translator/DefaultTranslatorCore.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 
 namespace {
 
-QStringList g_lines;
-QtMessageHandler g_previous = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtDebugMsg && message.startsWith(QLatin1String("Unable to find a translation.")))
-        g_lines << message;
-    else
-        g_previous(type, context, message);
-}
-
 // Collects the translator's debug lines while it lives.
-class LineCapture {
+class LineCapture : public LogCapture {
 public:
-    LineCapture() {
-        g_lines.clear();
-        g_previous = qInstallMessageHandler(capture);
-    }
-    ~LineCapture() { qInstallMessageHandler(g_previous); }
+    LineCapture()
+        : LogCapture(Forward::Unrecorded, [](QtMsgType type, const QString &message) {
+              return type == QtDebugMsg && message.startsWith(QLatin1String("Unable to find a translation."));
+          }) {}
 };
 
 bool writeFile(const QString &path, const QByteArray &text) {
@@ -122,9 +112,9 @@ void TestDefaultTranslatorCore::nullContextReturnsEmptyAtOnce() {
     QVERIFY(translator.load(m_dir.filePath("en.qm")));
     const LineCapture lines;
     QVERIFY(translator.translate(nullptr, "in_both").isNull());
-    QVERIFY(g_lines.isEmpty());
+    QVERIFY(lines.lines().isEmpty());
     QCOMPARE(translator.translate("Page", "in_both"), QStringLiteral("both"));
-    QVERIFY(g_lines.isEmpty());
+    QVERIFY(lines.lines().isEmpty());
 }
 
 void TestDefaultTranslatorCore::missingTextLine() {
@@ -132,7 +122,7 @@ void TestDefaultTranslatorCore::missingTextLine() {
     const LineCapture lines;
     QVERIFY(translator.translate("Page", "missing_id", "menu").isNull());
     QVERIFY(translator.translate("Dup", "other_id").isNull());
-    QCOMPARE(g_lines,
+    QCOMPARE(lines.lines(),
              QStringList({"Unable to find a translation. (context=Page, label=missing_id, disambiguation=menu)",
                           "Unable to find a translation. (context=Dup, label=other_id, disambiguation=)"}));
 }
@@ -164,7 +154,7 @@ void TestDefaultTranslatorCore::installedPair() {
     {
         const LineCapture capture;
         QCOMPARE(QCoreApplication::translate(context.constData(), id.constData()), shown);
-        QCOMPARE(g_lines.size(), lines);
+        QCOMPARE(capture.lines().size(), lines);
     }
     QCoreApplication::removeTranslator(&system);
     QCoreApplication::removeTranslator(&english);

@@ -6,6 +6,7 @@
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include <vorlane/Account.hpp>
@@ -37,20 +38,6 @@ ConfigMap configEntries() {
                            QString::fromStdString(config->getString(section, key, "")));
     return entries;
 }
-
-QStringList g_log;
-QtMessageHandler g_previous = nullptr;
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    g_log << message;
-    g_previous(type, context, message);
-}
-
-// Records the log while it lives; every message goes on to the handler before it.
-class LogRecorder {
-public:
-    LogRecorder() { g_previous = qInstallMessageHandler(recordMessage); }
-    ~LogRecorder() { qInstallMessageHandler(g_previous); }
-};
 
 } // namespace
 
@@ -114,7 +101,6 @@ void TestAccountManager::init() {
     board.addAccountService(kServiceHost, kDomain);
     core()->getConfig()->setString("account_creator", "url", std::string("https://") + kServiceHost + "/api/");
     m_opened.clear();
-    g_log.clear();
 }
 
 void TestAccountManager::cleanup() {
@@ -214,7 +200,7 @@ void TestAccountManager::signInRegistersAndBecomesDefault() {
 }
 
 void TestAccountManager::wrongPasswordRemovesEverything() {
-    const LogRecorder recorder;
+    const LogCapture log;
     const ConfigMap before = configEntries();
     auto manager = newManager();
     QSignalSpy states(manager.get(), &AccountManager::registrationStateChanged);
@@ -239,7 +225,7 @@ void TestAccountManager::wrongPasswordRemovesEverything() {
     QCOMPARE(configEntries(), before);
     QVERIFY(manager->login("alice", "alice-pass", "", kDomain, vorlane::TransportType::Udp, error));
     QTRY_VERIFY(states.last().at(0).value<vorlane::RegistrationState>() == vorlane::RegistrationState::Ok);
-    QVERIFY(!g_log.join('\n').contains("wrong"));
+    QVERIFY(!log.all().contains("wrong"));
 }
 
 void TestAccountManager::refusedBeforeAdding_data() {
@@ -297,7 +283,7 @@ void TestAccountManager::secondSignInOnTheSameManager() {
 }
 
 void TestAccountManager::creationPollsUntilValidated() {
-    const LogRecorder recorder;
+    const LogCapture log;
     vorlane::Switchboard::instance().setAccountCreationAutoValidation(3);
     auto manager = newManager();
     QSignalSpy converted(manager.get(), &AccountManager::tokenConversionSucceed);
@@ -322,14 +308,14 @@ void TestAccountManager::creationPollsUntilValidated() {
     QCOMPARE(core()->getAuthInfoList().front()->getDomain(), std::string(kDomain));
 
     // Secrets never reach the log.
-    const QString log = g_log.join('\n');
+    const QString text = log.all();
     const QString token = converted.at(0).at(0).toString();
     const QString requestToken = m_opened.at(0).path().section('/', -1);
-    QVERIFY(log.contains("[AccountManager] creation succeed, email verification"));
-    QVERIFY(!log.contains("erin-secret"));
-    QVERIFY(!log.contains(token));
-    QVERIFY(!log.contains(requestToken));
-    QVERIFY(!log.contains(QString::fromStdString(vorlane::Switchboard::instance().getLastLinkingCode())));
+    QVERIFY(text.contains("[AccountManager] creation succeed, email verification"));
+    QVERIFY(!text.contains("erin-secret"));
+    QVERIFY(!text.contains(token));
+    QVERIFY(!text.contains(requestToken));
+    QVERIFY(!text.contains(QString::fromStdString(vorlane::Switchboard::instance().getLastLinkingCode())));
 }
 
 void TestAccountManager::secondRapidRequestReplacesTheFirst() {

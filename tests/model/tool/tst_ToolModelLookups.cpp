@@ -5,6 +5,7 @@
 #include "model/friend/FriendsManager.hpp"
 #include "model/search/MagicSearchModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/LogCapture.hpp"
 #include "support/SlapdServer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -19,15 +20,6 @@
 namespace {
 constexpr const char *kDomain = "lookups.test";
 
-// Counts the directory searches the contact lookup announces.
-int g_directorySearches = 0;
-QtMessageHandler g_previousHandler = nullptr;
-void countSearches(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (message.contains(QLatin1String("in core or in maps, use magic search")))
-        ++g_directorySearches;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
 } // namespace
 
 class TestToolModelLookups : public QObject {
@@ -43,13 +35,19 @@ private slots:
     void addressFoundInDirectory();
 
 private:
+    // The directory searches the contact lookup announced so far.
+    [[nodiscard]] int directorySearches() const {
+        return m_log->count(QStringLiteral("in core or in maps, use magic search"));
+    }
+
+    std::unique_ptr<LogCapture> m_log;
     std::unique_ptr<CoreModelFixture> m_fixture;
     std::shared_ptr<vorlane::Account> m_me, m_other;
     SlapdServer m_server;
 };
 
 void TestToolModelLookups::initTestCase() {
-    g_previousHandler = qInstallMessageHandler(countSearches);
+    m_log = std::make_unique<LogCapture>();
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
     m_me = m_fixture->addAccount("me", kDomain, "", false, false, "Me Myself");
@@ -62,7 +60,7 @@ void TestToolModelLookups::initTestCase() {
 }
 
 void TestToolModelLookups::cleanupTestCase() {
-    qInstallMessageHandler(g_previousHandler);
+    m_log.reset();
 }
 
 void TestToolModelLookups::displayName_data() {
@@ -118,12 +116,12 @@ void TestToolModelLookups::ownAddresses() {
 
 void TestToolModelLookups::addressWithoutContactWithoutDirectory() {
     const QString key = QStringLiteral("sip:nobody@lookups.test");
-    const int searches = g_directorySearches;
+    const int searches = directorySearches();
     auto cache = FriendsManager::getInstance();
     QVERIFY(!ToolModel::findFriendByAddress(key));
     QVERIFY(cache->isInOtherAddresses(key));
     QVERIFY(!ToolModel::findFriendByAddress(key));
-    QCOMPARE(g_directorySearches, searches);
+    QCOMPARE(directorySearches(), searches);
     // A contact the core knows is cached as known.
     QVERIFY(ToolModel::findFriendByAddress(QStringLiteral("sip:bob@lookups.test")));
     QVERIFY(cache->isInKnownFriends(QStringLiteral("sip:bob@lookups.test")));
@@ -152,10 +150,10 @@ void TestToolModelLookups::addressFoundInDirectory() {
     core->addRemoteContactDirectory(core->createLdapRemoteContactDirectory(params));
 
     const QString key = QStringLiteral("sip:dora@lookups.test");
-    const int searches = g_directorySearches;
+    const int searches = directorySearches();
     QSignalSpy results(m_fixture->model()->getMagicSearchModel().get(), &MagicSearchModel::searchResultsReceived);
     QVERIFY(!ToolModel::findFriendByAddress(key));
-    QCOMPARE(g_directorySearches, searches + 1);
+    QCOMPARE(directorySearches(), searches + 1);
     QVERIFY(results.wait(20000));
     // The directory's friend, cached, or known to the core once it joined "ldap_friends".
     QTRY_VERIFY(ToolModel::findFriendByAddress(key));
@@ -165,7 +163,7 @@ void TestToolModelLookups::addressFoundInDirectory() {
     QVERIFY(!cache->isInOtherAddresses(key));
     QCOMPARE(dora->getName(), std::string("Dora Marquez"));
     QCOMPARE(ToolModel::getDisplayName(key), QStringLiteral("Dora Marquez"));
-    QCOMPARE(g_directorySearches, searches + 1);
+    QCOMPARE(directorySearches(), searches + 1);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestToolModelLookups)

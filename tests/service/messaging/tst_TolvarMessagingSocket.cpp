@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "service/TolvarService.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -43,20 +44,6 @@ QByteArray bootstrapAnswer(const QString &url, const QString &token) {
 }
 
 // Every message logged while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_lines.append(message); });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    [[nodiscard]] static QString all() { return s_lines.join(QLatin1Char('\n')); }
-
-private:
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 } // namespace
 
 class TestTolvarMessagingSocket : public QObject {
@@ -136,7 +123,7 @@ void TestTolvarMessagingSocket::signInOpensTheSocket() {
     }
     QTRY_VERIFY(!service->property("rooms").toList().isEmpty());
     QCOMPARE(text(*service, "error"), QString());
-    QVERIFY(!LogCapture::all().contains(QLatin1String(BusinessFakeMessaging::kToken)));
+    QVERIFY(!log.all().contains(QLatin1String(BusinessFakeMessaging::kToken)));
 }
 
 void TestTolvarMessagingSocket::refusedBootstrapOpensNothing_data() {

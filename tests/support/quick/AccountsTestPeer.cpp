@@ -15,6 +15,7 @@
 #include "framework/file/Paths.hpp"
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 
@@ -72,20 +73,6 @@ AccountsTestPeer::~AccountsTestPeer() {
     delete m_otherWindow;
 }
 
-void AccountsTestPeer::runOnLibrary(
-    const std::function<void(const std::shared_ptr<vorlane::Core> &)> &function) const {
-    auto model = CoreModel::getInstance();
-    if (!model)
-        return;
-    QMetaObject::invokeMethod(
-        model.get(),
-        [function] {
-            if (auto core = CoreModel::getInstance()->getCore())
-                function(core);
-        },
-        Qt::BlockingQueuedConnection);
-}
-
 namespace {
 AccountList *applicationList() {
     App *app = App::getInstance();
@@ -123,7 +110,7 @@ QString AccountsTestPeer::currentIdentity() const {
 }
 
 void AccountsTestPeer::addAccount(const QString &user) {
-    runOnLibrary([user](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([user](const std::shared_ptr<vorlane::Core> &core) {
         auto params = core->createAccountParams();
         params->setIdentityAddress(vorlane::Address::parse(uriOf(user)));
         params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kDomain));
@@ -136,21 +123,21 @@ void AccountsTestPeer::addAccount(const QString &user) {
 }
 
 void AccountsTestPeer::removeAccount(const QString &user) {
-    runOnLibrary([user](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([user](const std::shared_ptr<vorlane::Core> &core) {
         if (auto account = findAccount(core, user))
             core->removeAccount(account);
     });
 }
 
 void AccountsTestPeer::setDefaultAccount(const QString &user) {
-    runOnLibrary([user](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([user](const std::shared_ptr<vorlane::Core> &core) {
         if (auto account = findAccount(core, user))
             core->setDefaultAccount(account);
     });
 }
 
 void AccountsTestPeer::removeAllAccounts() {
-    runOnLibrary([](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
         for (const auto &account : core->getAccountList())
             core->removeAccount(account);
     });
@@ -169,7 +156,7 @@ QString AccountsTestPeer::configText() const {
 
 int AccountsTestPeer::unreadOnCore() const {
     int count = -1;
-    runOnLibrary([&count](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([&count](const std::shared_ptr<vorlane::Core> &core) {
         count = core->getUnreadChatMessageCountFromActiveLocals();
     });
     return count;
@@ -177,7 +164,7 @@ int AccountsTestPeer::unreadOnCore() const {
 
 int AccountsTestPeer::callsOnCore() const {
     int count = -1;
-    runOnLibrary([&count](const std::shared_ptr<vorlane::Core> &core) { count = core->getCallsNb(); });
+    LibraryThreadCalls::withCore([&count](const std::shared_ptr<vorlane::Core> &core) { count = core->getCallsNb(); });
     return count;
 }
 
@@ -265,7 +252,7 @@ void AccountsTestPeer::serveAccounts() {
     static constexpr const char *host = "subscribe.accounts.test";
     vorlane::Switchboard::instance().addAccountService(host, kDomain);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "countOpenedPage");
-    runOnLibrary([](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
         core->getConfig()->setString("account_creator", "url", std::string("https://") + host + "/api/");
     });
 }
@@ -303,7 +290,7 @@ int AccountsTestPeer::registeredDevices(const QString &user) const {
 
 bool AccountsTestPeer::hasAuthInfo(const QString &user) const {
     bool found = false;
-    runOnLibrary([&found, user](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([&found, user](const std::shared_ptr<vorlane::Core> &core) {
         for (const auto &info : core->getAuthInfoList())
             found = found || info->getUsername() == user.toStdString();
     });
@@ -321,7 +308,7 @@ QString AccountsTestPeer::addServiceUser(const QString &user) {
 }
 
 void AccountsTestPeer::removeIdentity(const QString &identity) {
-    runOnLibrary([identity](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([identity](const std::shared_ptr<vorlane::Core> &core) {
         for (const auto &account : core->getAccountList())
             if (account->getParams()->getIdentityAddress()->asStringUriOnly() == identity.toStdString())
                 core->removeAccount(account);

@@ -91,7 +91,6 @@ private slots:
 
 private:
     AccountsTestPeer();
-    void runOnLibrary(const std::function<void(const std::shared_ptr<vorlane::Core> &)> &function) const;
 
     std::unique_ptr<VorlanePeer> m_peer;
     std::unique_ptr<PeerIterator> m_iterator;

@@ -7,23 +7,12 @@
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "support/CallHistoryCalls.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/CallLog.hpp>
 #include <vorlane/Core.hpp>
-
-namespace {
-
-// Runs on the library thread and waits for it.
-void runOnLibrary(const std::function<void()> &function) {
-    auto coreModel = CoreModel::getInstance();
-    if (!coreModel)
-        return;
-    QMetaObject::invokeMethod(coreModel.get(), function, Qt::BlockingQueuedConnection);
-}
-
-} // namespace
 
 CallHistoryTestCalls *CallHistoryTestCalls::create(QQmlEngine *, QJSEngine *) {
     static CallHistoryTestCalls *instance = new CallHistoryTestCalls();
@@ -35,10 +24,10 @@ CallHistoryTestCalls::~CallHistoryTestCalls() = default;
 
 bool CallHistoryTestCalls::start() {
     std::shared_ptr<vorlane::Core> core;
-    runOnLibrary([&] { core = CoreModel::getInstance()->getCore(); });
+    LibraryThreadCalls::run([&] { core = CoreModel::getInstance()->getCore(); });
     if (!core)
         return false;
-    m_calls = std::make_unique<CallHistoryCalls>(core, runOnLibrary, "history-qml.test");
+    m_calls = std::make_unique<CallHistoryCalls>(core, LibraryThreadCalls::run, "history-qml.test");
     return m_calls->start();
 }
 
@@ -60,7 +49,7 @@ bool CallHistoryTestCalls::localConference(const QString &subject) {
 
 QVariantList CallHistoryTestCalls::logs() const {
     QVariantList out;
-    runOnLibrary([&] {
+    LibraryThreadCalls::run([&] {
         auto core = CoreModel::getInstance()->getCore();
         auto account = core ? core->getDefaultAccount() : nullptr;
         if (!account)

@@ -7,6 +7,7 @@
 
 #include "app/App.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
@@ -58,17 +59,13 @@ CallTestBackend::CallTestBackend() {
 
 CallTestBackend::~CallTestBackend() = default;
 
-void CallTestBackend::runOnLibrary(const std::function<void()> &function) const {
-    QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
-}
-
 bool CallTestBackend::signIn() {
     if (!m_watchingMainWindow) {
         if (QQuickWindow *main = App::getInstance()->getMainWindow())
             m_watchingMainWindow = connect(main, SIGNAL(callCreated()), this, SLOT(onCallCreated()));
     }
     if (!m_account) {
-        runOnLibrary([this] {
+        LibraryThreadCalls::run([this] {
             auto core = CoreModel::getInstance()->getCore();
             auto params = core->createAccountParams();
             params->setIdentityAddress(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))));
@@ -83,7 +80,7 @@ bool CallTestBackend::signIn() {
     return QTest::qWaitFor(
         [this] {
             bool ok = false;
-            runOnLibrary([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
+            LibraryThreadCalls::run([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
             return ok;
         },
         5000);
@@ -121,16 +118,16 @@ bool CallTestBackend::callPeer(const QString &user) {
     if (!peer(user))
         return false;
     bool placed = false;
-    runOnLibrary([&] { placed = ToolModel::createCall(QString::fromStdString(sipAddress(user))); });
+    LibraryThreadCalls::run([&] { placed = ToolModel::createCall(QString::fromStdString(sipAddress(user))); });
     return placed;
 }
 
 void CallTestBackend::setAutoAnswer(bool enabled) {
-    runOnLibrary([enabled] { SettingsModel::getInstance()->setAutoAnswerEnabled(enabled); });
+    LibraryThreadCalls::run([enabled] { SettingsModel::getInstance()->setAutoAnswerEnabled(enabled); });
 }
 
 void CallTestBackend::endAllCalls() {
-    runOnLibrary([] { CoreModel::getInstance()->getCore()->terminateAllCalls(); });
+    LibraryThreadCalls::run([] { CoreModel::getInstance()->getCore()->terminateAllCalls(); });
 }
 
 QVariant CallTestBackend::callsWindow() const {

@@ -56,7 +56,6 @@ private slots:
 
 private:
     CallTestBackend();
-    void runOnLibrary(const std::function<void()> &function) const;
     struct Peer;
     Peer *peer(const QString &user);
 

@@ -7,27 +7,10 @@
 #include "model/core/CoreModel.hpp"
 #include "support/SlapdServer.hpp"
 #include "support/TestBuildPaths.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include <vorlane/Core.hpp>
 #include <vorlane/LdapParams.hpp>
 #include <vorlane/RemoteContactDirectory.hpp>
-
-namespace {
-
-// Runs on the library thread and waits for it.
-template <class Function> void onLibrary(Function function) {
-    auto model = CoreModel::getInstance();
-    if (!model)
-        return;
-    QMetaObject::invokeMethod(
-        model.get(),
-        [function] {
-            if (auto core = CoreModel::getInstance()->getCore())
-                function(core);
-        },
-        Qt::BlockingQueuedConnection);
-}
-
-} // namespace
 
 LdapTestServer *LdapTestServer::create(QQmlEngine *, QJSEngine *) {
     static LdapTestServer *instance = new LdapTestServer();
@@ -72,7 +55,7 @@ QString LdapTestServer::getReaderPassword() const {
 bool LdapTestServer::trustServer() const {
     bool trusted = false;
     const std::string ca = m_server->caFilePath().toStdString();
-    onLibrary([&trusted, ca](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([&trusted, ca](const std::shared_ptr<vorlane::Core> &core) {
         core->setRootCa(ca);
         trusted = true;
     });
@@ -81,7 +64,7 @@ bool LdapTestServer::trustServer() const {
 
 QStringList LdapTestServer::directoryDomains() const {
     QStringList domains;
-    onLibrary([&domains](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([&domains](const std::shared_ptr<vorlane::Core> &core) {
         for (const auto &directory : core->getRemoteContactDirectories())
             domains << QString::fromStdString(directory->getLdapRemoteContactDirectory()->getSipDomain());
     });
@@ -89,7 +72,7 @@ QStringList LdapTestServer::directoryDomains() const {
 }
 
 void LdapTestServer::removeAllDirectories() const {
-    onLibrary([](const std::shared_ptr<vorlane::Core> &core) {
+    LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
         for (const auto &directory : core->getRemoteContactDirectories())
             core->removeRemoteContactDirectory(directory);
     });

@@ -9,19 +9,21 @@ namespace vorlane {
 class QuickVideoRendererRegistry;
 
 // Makes Qt Quick framebuffer-object renderers (QQuickFramebufferObject::Renderer, passed as void*) that draw the
-// last frame handed over. Made on the UI thread of a GUI application, which it asks once whether OpenGL works;
-// without OpenGL it makes no renderer.
+// last frame handed over. Made on the UI thread of a GUI application, which it asks once, when its event loop
+// first runs, whether OpenGL works (a first context loads the driver: about a second with a software one, kept
+// off the start-up path); without OpenGL it makes no renderer.
 class QuickVideoRendererFactory final : public VideoRendererFactory {
 public:
     QuickVideoRendererFactory();
     ~QuickVideoRendererFactory() override;
 
-    [[nodiscard]] bool canRender() const { return m_canRender; }
+    [[nodiscard]] bool canRender();
     void *createRenderer() override;
     [[nodiscard]] std::shared_ptr<VideoSink> sinkOf(void *windowId) override;
 
 private:
-    bool m_canRender = false;
+    struct Probe;
+    std::shared_ptr<Probe> m_probe;
     std::shared_ptr<QuickVideoRendererRegistry> m_registry;
 };
 
