@@ -2,29 +2,16 @@
 // descriptions, and the eye names itself after its field.
 #include <QAccessible>
 #include <QLoggingCategory>
-#include <QMutex>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
 namespace {
-
-QMutex g_mutex;
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    {
-        QMutexLocker lock(&g_mutex);
-        g_messages << message;
-    }
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 // Every run of three characters of `secret` that `text` contains.
 QStringList leakedParts(const QString &text, const QString &secret) {
@@ -90,23 +77,19 @@ void tst_InputPagePassword::typedPasswordStaysPrivate() {
     QSignalSpy checks(input, SIGNAL(validationChecked(bool)));
 
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true\nqml.debug=true\njs.debug=true"));
-    g_messages.clear();
-    g_previous = qInstallMessageHandler(captureMessage);
-    input->forceActiveFocus(Qt::TabFocusReason);
-    for (const QChar letter : password)
-        QTest::keyClick(window, letter.toLatin1());
-    QCOMPARE(input->property("text").toString(), password);
-    QVERIFY(checks.wait());
-    QTest::keyClick(window, Qt::Key_Return);
-    QVERIFY(checks.size() >= 2);
-    qInstallMessageHandler(g_previous);
-    QLoggingCategory::setFilterRules(QString());
-
     QStringList messages;
     {
-        QMutexLocker lock(&g_mutex);
-        messages = g_messages;
+        const LogCapture log;
+        input->forceActiveFocus(Qt::TabFocusReason);
+        for (const QChar letter : password)
+            QTest::keyClick(window, letter.toLatin1());
+        QCOMPARE(input->property("text").toString(), password);
+        QVERIFY(checks.wait());
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(checks.size() >= 2);
+        messages = log.lines();
     }
+    QLoggingCategory::setFilterRules(QString());
     for (const QString &message : std::as_const(messages))
         QVERIFY2(leakedParts(message, password).isEmpty(), qPrintable(QStringLiteral("logged: ") + message));
 

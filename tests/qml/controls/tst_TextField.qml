@@ -382,6 +382,9 @@ TestCase {
         compare(eye.x, px(15))
         compare(field.leftPadding, px(5) + px(20) + px(15))
         compare(field.rightPadding, px(15))
+        const withButton = make({ customButtonIcon: AppIcons.arrowSquareOut, initialText: "/tmp", y: 60 }, mirroredHost)
+        compare(findNamed(withButton, "customButton").x, px(15))
+        compare(withButton.leftPadding, px(5) + px(20) + px(15), "the text keeps clear of the button")
         field.forceActiveFocus()
         field.cursorPosition = field.length
         keyClick(Qt.Key_Left)

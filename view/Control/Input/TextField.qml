@@ -84,7 +84,8 @@ Control.TextField {
     }
 
     implicitHeight: Utils.getSizeWithScreenRatio(49)
-    leftPadding: eyeShown && layoutMirrored ? trailingInset : Utils.getSizeWithScreenRatio(15)
+    // Mirrored, a left-to-right text starts where the buttons sit: the action button keeps its place free too.
+    leftPadding: (eyeShown || customButton.visible) && layoutMirrored ? trailingInset : Utils.getSizeWithScreenRatio(15)
     rightPadding: eyeShown && !layoutMirrored ? trailingInset : Utils.getSizeWithScreenRatio(15)
     readonly property real trailingInset: Utils.getSizeWithScreenRatio(5) + eyeButton.width + eyeButton.rightMargin
     echoMode: hidden && !eyeButton.checked ? TextInput.Password : TextInput.Normal
