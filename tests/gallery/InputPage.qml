@@ -20,8 +20,12 @@ Item {
     }
 
     // After the fields' own start-up, which clears their messages.
-    Component.onCompleted: Qt.callLater(() => serverField.errorMessage = qsTranslate(
-                                            "DecoratedTextField", "textfield_error_message_cannot_be_empty"))
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: serverField.errorMessage = qsTranslate("DecoratedTextField",
+                                                            "textfield_error_message_cannot_be_empty")
+    }
 
     ColumnLayout {
         id: column

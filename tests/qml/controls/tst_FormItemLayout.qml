@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
 import Vorlane 1.0
-import VorlaneScripts
 
 TestCase {
     id: testCase
@@ -58,7 +57,7 @@ TestCase {
             Control.Pane {
                 y: 1000
                 width: 300
-                contentItem: Item {
+                contentItem: Item { // qmllint disable deferred-property-id
                     implicitHeight: 100
                     FormItemLayout {
                         id: paneItem

@@ -65,7 +65,8 @@ Control.TextField {
             validationChecked(false)
             return
         }
-        if (propertyName.length > 0 && isValid(text)) {
+        const test = isValid
+        if (propertyName.length > 0 && test(text)) {
             // Loose comparison on purpose: a number equal to the one the text spells is not written again.
             if (ownerValue() != text) {
                 if (propertyOwnerGui)
@@ -135,7 +136,6 @@ Control.TextField {
     }
 
     background: Rectangle {
-        id: inputBackground
         objectName: "inputBackground"
         implicitWidth: Utils.getSizeWithScreenRatio(200)
         visible: mainItem.backgroundVisible
@@ -154,6 +154,7 @@ Control.TextField {
         }
     }
 
+    // qmllint disable unqualified
     cursorDelegate: Rectangle {
         id: cursor
         objectName: "cursor"
@@ -184,6 +185,7 @@ Control.TextField {
             }
         }
     }
+    // qmllint enable unqualified
 
     Button {
         id: eyeButton
@@ -230,8 +232,9 @@ Control.TextField {
                                               mainItem.customButtonAccessibleName, mainItem.Accessible.name)
         KeyNavigation.left: mainItem
         onClicked: {
-            if (typeof mainItem.customCallback === "function")
-                mainItem.customCallback()
+            const callback = mainItem.customCallback
+            if (typeof callback === "function")
+                callback()
         }
     }
 }
