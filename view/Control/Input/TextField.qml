@@ -135,7 +135,8 @@ Control.TextField {
         onTriggered: mainItem.accepted()
     }
 
-    background: Rectangle {
+    background: Rectangle { // qmllint disable deferred-property-id
+        id: inputBackground
         objectName: "inputBackground"
         implicitWidth: Utils.getSizeWithScreenRatio(200)
         visible: mainItem.backgroundVisible
