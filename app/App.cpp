@@ -1,6 +1,10 @@
 #include "app/App.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/call/CallList.hpp"
+#include "core/chat/ChatCore.hpp"
+#include "core/chat/ChatList.hpp"
+#include "core/chat/ChatMessageCore.hpp"
+#include "core/chat/EventLogCore.hpp"
 #include "core/history/CallHistoryList.hpp"
 
 #include <QCommandLineParser>
@@ -513,6 +517,16 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
     CallList::setApplicationListHolder([] {
         App *app = App::getInstance();
         return app ? app->getCallList() : QSharedPointer<CallList>();
+    });
+    ChatList::setApplicationListHolder([] {
+        App *app = App::getInstance();
+        return app ? app->getChatList() : QSharedPointer<ChatList>();
+    });
+    // A message object's first sending reaches the history of its conversation.
+    ChatMessageCore::setSentEventHandler([](const QString &identifier, const QSharedPointer<EventLogCore> &event) {
+        const auto list = ChatList::getApplicationList();
+        if (const auto chat = list ? list->findChatByIdentifier(identifier) : nullptr)
+            emit chat->eventsInserted({event});
     });
     CallHistoryList::setApplicationListHolder(
         [] {

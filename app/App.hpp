@@ -31,6 +31,8 @@ class CallHistoryList;
 class AccountCore;
 class CallList;
 Q_MOC_INCLUDE("core/call/CallList.hpp")
+class ChatList;
+Q_MOC_INCLUDE("core/chat/ChatList.hpp")
 namespace vorlane {
 class AuthInfo;
 class Core;
@@ -49,7 +51,7 @@ class App : public SingleApplication, public AbstractObject {
     Q_PROPERTY(QObject *accounts READ getAccounts NOTIFY accountsChanged)
     Q_PROPERTY(QObject *currentAccount READ getCurrentAccount NOTIFY currentAccountChanged)
     Q_PROPERTY(CallList *calls READ getCalls NOTIFY callsChanged)
-    Q_PROPERTY(QObject *chats READ getChats NOTIFY chatsChanged)
+    Q_PROPERTY(ChatList *chats READ getChats NOTIFY chatsChanged)
     Q_PROPERTY(QString shortApplicationVersion READ getShortApplicationVersion CONSTANT)
     Q_PROPERTY(QString qtVersion READ getQtVersion CONSTANT)
     Q_PROPERTY(QString gitBranchName READ getGitBranchName CONSTANT)
@@ -104,7 +106,8 @@ public:
     Q_INVOKABLE QObject *getAccounts() const;
     Q_INVOKABLE CallList *getCalls() const;
     [[nodiscard]] QSharedPointer<CallList> getCallList() const { return m_callList; }
-    [[nodiscard]] QObject *getChats() const { return nullptr; }
+    [[nodiscard]] ChatList *getChats() const;
+    [[nodiscard]] QSharedPointer<ChatList> getChatList() const { return m_chatList; }
     [[nodiscard]] QObject *getCurrentAccount() const;
     [[nodiscard]] QSharedPointer<AccountList> getAccountList() const { return m_accountList; }
     void setAccountList(const QSharedPointer<AccountList> &list);
@@ -217,6 +220,7 @@ private:
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
     QSharedPointer<CallList> m_callList;
+    QSharedPointer<ChatList> m_chatList;
     QSharedPointer<CallHistoryList> m_callHistoryList;
     bool m_sessionLocked = false;
     int m_remainingTimeBeforeOidcTimeout = 0;

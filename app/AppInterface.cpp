@@ -32,6 +32,7 @@
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
+#include "core/chat/ChatList.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
@@ -72,6 +73,16 @@ void App::setCoreStarted(bool started) {
         disconnect(m_callList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged);
         m_callList->resetData();
     }
+    if (started) {
+        if (!m_chatList) {
+            m_chatList = ChatList::create();
+            emit chatsChanged();
+        } else {
+            emit m_chatList->lUpdate();
+        }
+    } else if (m_chatList) {
+        m_chatList->resetData();
+    }
     // The call history is made by its first proxy; a stopped core empties it, a started one refills it.
     if (m_callHistoryList) {
         if (started)
@@ -84,6 +95,10 @@ void App::setCoreStarted(bool started) {
 
 CallList *App::getCalls() const {
     return m_callList.get();
+}
+
+ChatList *App::getChats() const {
+    return m_chatList.get();
 }
 
 void App::onCurrentCallChanged() {

@@ -14,6 +14,9 @@
 #include "core/call/CallList.hpp"
 #include "core/call/CallProxy.hpp"
 #include "core/camera/CameraGui.hpp"
+#include "core/chat/ChatCore.hpp"
+#include "core/chat/ChatGui.hpp"
+#include "core/chat/ChatList.hpp"
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageCore.hpp"
@@ -35,6 +38,8 @@
 #include "core/player/SoundPlayerGui.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
+#include "core/screen/ScreenList.hpp"
+#include "core/screen/ScreenProxy.hpp"
 #include "core/carddav/CarddavCore.hpp"
 #include "core/carddav/CarddavGui.hpp"
 #include "core/carddav/CarddavProxy.hpp"
@@ -239,7 +244,6 @@ struct ConferenceGuiType {
     Q_GADGET
     QML_FOREIGN(ConferenceGui)
     QML_NAMED_ELEMENT(ConferenceGui)
-    QML_UNCREATABLE("Uncreatable")
 };
 
 struct ParticipantCoreType {
@@ -268,6 +272,19 @@ struct VideoSourceDescriptorGuiType {
     QML_FOREIGN(VideoSourceDescriptorGui)
     QML_NAMED_ELEMENT(VideoSourceDescriptorGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct ScreenListType {
+    Q_GADGET
+    QML_FOREIGN(ScreenList)
+    QML_NAMED_ELEMENT(ScreenList)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ScreenProxyType {
+    Q_GADGET
+    QML_FOREIGN(ScreenProxy)
+    QML_NAMED_ELEMENT(ScreenProxy)
 };
 
 struct PayloadTypeCoreType {
@@ -440,6 +457,26 @@ struct EventLogGuiType {
     QML_FOREIGN(EventLogGui)
     QML_NAMED_ELEMENT(EventLogGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatCoreType {
+    Q_GADGET
+    QML_FOREIGN(ChatCore)
+    QML_NAMED_ELEMENT(ChatCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatGuiType {
+    Q_GADGET
+    QML_FOREIGN(ChatGui)
+    QML_NAMED_ELEMENT(ChatGui)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct ChatListType {
+    Q_GADGET
+    QML_FOREIGN(ChatList)
+    QML_ANONYMOUS
 };
 
 struct ImdnStatusType {

@@ -1,10 +1,14 @@
 #include "core/conference/ConferenceGui.hpp"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QQmlEngine>
 
 #include "core/conference/ConferenceCore.hpp"
 #include "framework/thread/Thread.hpp"
+
+ConferenceGui::ConferenceGui()
+    : ConferenceGui(ConferenceCore::create(nullptr)) {}
 
 ConferenceGui::ConferenceGui(QSharedPointer<ConferenceCore> core)
     : m_core(std::move(core)) {
@@ -15,7 +19,10 @@ ConferenceGui::ConferenceGui(QSharedPointer<ConferenceCore> core)
             moveToThread(app->thread());
 }
 
-ConferenceGui::~ConferenceGui() = default;
+ConferenceGui::~ConferenceGui() {
+    checkMainThread(QStringLiteral("~") + nameOfClass());
+    qDebug().noquote() << "[ConferenceGui] delete" << QString::asprintf("%p", static_cast<void *>(this));
+}
 
 ConferenceCore *ConferenceGui::getCore() const {
     return m_core.get();

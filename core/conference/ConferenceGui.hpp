@@ -15,10 +15,13 @@ class ConferenceGui : public QObject, public AbstractObject {
     Q_PROPERTY(ConferenceCore *core READ getCore CONSTANT)
 
 public:
+    // Made from QML: an empty conference object.
+    ConferenceGui();
     explicit ConferenceGui(QSharedPointer<ConferenceCore> core);
     ~ConferenceGui() override;
 
     [[nodiscard]] ConferenceCore *getCore() const;
+    [[nodiscard]] QSharedPointer<ConferenceCore> getSharedCore() const { return m_core; }
 
 private:
     QSharedPointer<ConferenceCore> m_core;

@@ -11,6 +11,7 @@
 namespace vorlane {
 class Participant;
 } // namespace vorlane
+class ParticipantModel;
 
 // UI-thread object of one conference participant: its address, security level and admin right.
 class ParticipantCore : public QObject, public AbstractObject {
@@ -30,6 +31,8 @@ public:
     [[nodiscard]] QString getSipAddress() const { return m_sipAddress; }
     [[nodiscard]] VorlaneEnums::SecurityLevel getSecurityLevel() const { return m_securityLevel; }
     [[nodiscard]] bool getIsAdmin() const { return m_isAdmin; }
+    // The library-thread model; null for an empty participant.
+    [[nodiscard]] std::shared_ptr<ParticipantModel> getModel() const { return m_model; }
 
 signals:
     void securityLevelChanged();
@@ -39,4 +42,5 @@ private:
     QString m_sipAddress;
     VorlaneEnums::SecurityLevel m_securityLevel = VorlaneEnums::SecurityLevel::None;
     bool m_isAdmin = false;
+    std::shared_ptr<ParticipantModel> m_model;
 };

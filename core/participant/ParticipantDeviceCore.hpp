@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QString>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
@@ -11,10 +12,14 @@ class ParticipantDevice;
 } // namespace vorlane
 class ParticipantDeviceModel;
 
-// UI-thread object of one conference device: whether it is this user's own device, and its library-thread model.
+template <class A, class B> class SafeConnection;
+
+// UI-thread object of one conference device: its address, whether it is this user's own device, and its
+// library-thread model.
 class ParticipantDeviceCore : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(ParticipantDeviceCore)
+    Q_PROPERTY(QString address READ getAddress CONSTANT)
     Q_PROPERTY(bool isLocal READ getIsLocal WRITE setIsLocal NOTIFY isLocalChanged)
 
 public:
@@ -25,6 +30,8 @@ public:
                                    QObject *parent = nullptr);
     ~ParticipantDeviceCore() override;
 
+    // URI form; empty for an empty device.
+    [[nodiscard]] QString getAddress() const { return m_address; }
     [[nodiscard]] bool getIsLocal() const { return m_isLocal; }
     void setIsLocal(bool isLocal);
     [[nodiscard]] std::shared_ptr<ParticipantDeviceModel> getModel() const { return m_model; }
@@ -33,6 +40,10 @@ signals:
     void isLocalChanged();
 
 private:
+    void setSelf(const QSharedPointer<ParticipantDeviceCore> &self);
+
+    QString m_address;
     bool m_isLocal = false;
     std::shared_ptr<ParticipantDeviceModel> m_model;
+    QSharedPointer<SafeConnection<ParticipantDeviceCore, ParticipantDeviceModel>> m_modelConnection;
 };

@@ -15,7 +15,9 @@ VideoSourceDescriptorGui::VideoSourceDescriptorGui(QSharedPointer<VideoSourceDes
             moveToThread(app->thread());
 }
 
-VideoSourceDescriptorGui::~VideoSourceDescriptorGui() = default;
+VideoSourceDescriptorGui::~VideoSourceDescriptorGui() {
+    checkMainThread(QStringLiteral("~VideoSourceDescriptorGui"));
+}
 
 VideoSourceDescriptorCore *VideoSourceDescriptorGui::getCore() const {
     return m_core.get();

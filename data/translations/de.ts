@@ -976,4 +976,27 @@ Ablauf: %1</translation>
         <translation>Unbekanntes Format</translation>
     </message>
 </context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Der Nachrichtenverlauf wurde gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <extracomment>%1 is the field's label, %2 the chosen entry</extracomment>
+        <translation>%1 aktueller Wert %2</translation>
+    </message>
+    <message>
+        <source>, selected</source>
+        <translation>, ausgewählt</translation>
+    </message>
+</context>
 </TS>

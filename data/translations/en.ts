@@ -976,4 +976,27 @@ Expiration : %1</translation>
         <translation>Unknown format</translation>
     </message>
 </context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Message history has been deleted</translation>
+    </message>
+</context>
+<context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <extracomment>%1 is the field's label, %2 the chosen entry</extracomment>
+        <translation>%1 current value %2</translation>
+    </message>
+    <message>
+        <source>, selected</source>
+        <translation>, selected</translation>
+    </message>
+</context>
 </TS>

@@ -976,4 +976,27 @@ Expiration : %1</translation>
         <translation>Format inconnu</translation>
     </message>
 </context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>L'historique des messages a été supprimé</translation>
+    </message>
+</context>
+<context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <extracomment>%1 is the field's label, %2 the chosen entry</extracomment>
+        <translation>%1 valeur actuelle %2</translation>
+    </message>
+    <message>
+        <source>, selected</source>
+        <translation>, sélectionné</translation>
+    </message>
+</context>
 </TS>

@@ -18,6 +18,7 @@
 
 namespace vorlane {
 class Account;
+class ParticipantDevice;
 class Address;
 class Call;
 class ChatMessage;
@@ -99,6 +100,10 @@ public:
     [[nodiscard]] static bool isMe(const std::shared_ptr<const vorlane::Address> &address);
     [[nodiscard]] static bool isMe(const QString &address);
     [[nodiscard]] static bool isLocal(const QString &address);
+    // The device is this side's own in the conference: its address is the contact address of the account
+    // whose identity is the conference's local participant.
+    [[nodiscard]] static bool isLocal(const std::shared_ptr<const vorlane::Conference> &conference,
+                                      const std::shared_ptr<const vorlane::ParticipantDevice> &device);
     [[nodiscard]] static std::shared_ptr<vorlane::Call> getCallByRemoteAddress(const QString &remoteAddress);
 
     // Calls and conferences (ToolModelCalls.cpp).

@@ -10,8 +10,11 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Friend.hpp>
+#include <vorlane/Participant.hpp>
+#include <vorlane/ParticipantDevice.hpp>
 
 namespace {
 
@@ -116,6 +119,25 @@ bool ToolModel::isLocal(const QString &address) {
     const auto contact = account ? account->getContactAddress() : nullptr;
     const auto interpreted = interpretUrl(address);
     return contact && interpreted && contact->weakEqual(interpreted);
+}
+
+bool ToolModel::isLocal(const std::shared_ptr<const vorlane::Conference> &conference,
+                        const std::shared_ptr<const vorlane::ParticipantDevice> &device) {
+    auto core = libraryCore();
+    const auto me = conference ? conference->getMe() : nullptr;
+    const auto identity = me ? me->getAddress() : nullptr;
+    const auto address = device ? device->getAddress() : nullptr;
+    if (!core || !identity || !address)
+        return false;
+    for (const auto &account : core->getAccountList()) {
+        const auto params = account->getParams();
+        const auto own = params ? params->getIdentityAddress() : nullptr;
+        if (own && own->weakEqual(identity)) {
+            const auto contact = account->getContactAddress();
+            return contact && contact->equal(address);
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<vorlane::Call> ToolModel::getCallByRemoteAddress(const QString &remoteAddress) {

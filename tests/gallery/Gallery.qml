@@ -8,6 +8,9 @@ ApplicationWindow {
     property string page
     property bool mirrored: false
     property string language
+    // Pictures show every sample state at once (open popups, forced focus frames); keyboard walks get the page
+    // at rest.
+    property bool showcase: false
 
     // The page, with the functions and properties of its own type.
     readonly property var pageItem: loader.item
@@ -17,6 +20,13 @@ ApplicationWindow {
     title: page
     color: "white"
     visible: true
+
+    Binding {
+        target: loader.item
+        property: "showcase"
+        value: window.showcase
+        when: loader.status === Loader.Ready && "showcase" in loader.item
+    }
 
     Loader {
         id: loader

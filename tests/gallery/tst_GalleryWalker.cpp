@@ -1,5 +1,5 @@
 // Keyboard walk over every gallery page: Tab visits each enabled interactive control in order, and each shows
-// its keyboard frame and tells assistive technology its role and name.
+// its keyboard mark and tells assistive technology its role and name.
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,6 +26,17 @@ void collectTabStops(QQuickItem *item, QList<QQuickItem *> &out) {
 // The control's keyboard frame: a child named "keyboardFocusFrame".
 QQuickItem *keyboardFrame(QQuickItem *control) {
     return control->findChild<QQuickItem *>(QStringLiteral("keyboardFocusFrame"));
+}
+
+// What the control shows for keyboard focus: its named frame, else its keyboardFocus state (buttons draw it as a
+// thick border), else its focus shadow (the help rows).
+bool showsKeyboardMark(QQuickItem *control) {
+    if (QQuickItem *frame = keyboardFrame(control))
+        return frame->isVisible();
+    const QVariant keyboardFocus = control->property("keyboardFocus");
+    if (keyboardFocus.isValid())
+        return keyboardFocus.toBool();
+    return control->property("shadowEnabled").toBool();
 }
 
 bool holdsFocus(QQuickItem *control, QQuickItem *focused) {
@@ -59,21 +70,23 @@ void tst_GalleryWalker::tabWalk() {
     QVERIFY2(window, qPrintable(loader.errorString()));
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // The pointer rests in a corner, off the controls: hover marks nothing.
+    QTest::mouseMove(window, QPoint(window->width() - 1, window->height() - 1));
 
     QList<QQuickItem *> stops;
     collectTabStops(window->contentItem(), stops);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < stops.size(); ++i) {
             QQuickItem *control = stops.at(i);
-            const QString name = control->objectName().isEmpty() ? QString::number(i) : control->objectName();
+            const QString name = (control->objectName().isEmpty() ? QString::number(i) : control->objectName()) +
+                                 QLatin1Char(' ') + QString::fromLatin1(control->metaObject()->className());
             QTest::keyClick(window, Qt::Key_Tab);
             QTRY_VERIFY2(holdsFocus(control, window->activeFocusItem()), qPrintable(name + " gets the focus"));
-            QQuickItem *frame = keyboardFrame(control);
-            QVERIFY2(frame && frame->isVisible(), qPrintable(name + " shows its keyboard frame"));
+            QTRY_VERIFY2(showsKeyboardMark(control), qPrintable(name + " shows its keyboard frame"));
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
             QVERIFY2(accessible, qPrintable(name + " is accessible"));
             QVERIFY2(accessible->role() != QAccessible::NoRole && accessible->role() != QAccessible::Client,
-                     qPrintable(name + " has a role"));
+                     qPrintable(name + " has a role (" + QString::number(accessible->role()) + ")"));
             QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(name + " has a name"));
         }
         // The walk wraps around to the first control.
@@ -81,7 +94,7 @@ void tst_GalleryWalker::tabWalk() {
             break;
     }
     for (QQuickItem *control : std::as_const(stops))
-        QVERIFY(!keyboardFrame(control)->isVisible() || holdsFocus(control, window->activeFocusItem()));
+        QVERIFY(!showsKeyboardMark(control) || holdsFocus(control, window->activeFocusItem()));
 }
 
 TOLVAR_TEST_MAIN(tst_GalleryWalker)

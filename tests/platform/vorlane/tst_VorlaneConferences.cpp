@@ -1,13 +1,14 @@
+#include <QRegularExpression>
 #include <QTest>
 
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
-#include <vorlane/AccountParams.hpp>
 #include <vorlane/CallParams.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/Conference.hpp>
@@ -17,6 +18,7 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Participant.hpp>
+#include <vorlane/ParticipantDevice.hpp>
 #include <vorlane/Switchboard.hpp>
 
 using vorlane::CallState;
@@ -58,6 +60,74 @@ struct Events : vorlane::ConferenceListener, vorlane::CoreListener {
         calls.push_back(call);
         if (answer)
             call->accept();
+    }
+};
+
+QString userOf(const std::shared_ptr<const vorlane::ParticipantDevice> &device) {
+    return device ? QString::fromStdString(device->getAddress()->getUsername()) : QStringLiteral("nobody");
+}
+
+// Every callback of one member's conference, with what the lists say at that moment, e.g.
+// "device added bob of 2", "sharing bob 1", "device removed bob sharing 1", "state 3 with 3".
+struct Member : vorlane::ConferenceListener {
+    QStringList lines;
+    void onStateChanged(const std::shared_ptr<vorlane::Conference> &c, State state) override {
+        lines << QStringLiteral("state %1 with %2").arg(int(state)).arg(c->getParticipantDeviceList().size());
+    }
+    void onParticipantAdded(const std::shared_ptr<vorlane::Conference> &,
+                            const std::shared_ptr<vorlane::Participant> &p) override {
+        lines << QStringLiteral("added %1").arg(QString::fromStdString(p->getAddress()->getUsername()));
+    }
+    void onParticipantRemoved(const std::shared_ptr<vorlane::Conference> &,
+                              const std::shared_ptr<const vorlane::Participant> &p) override {
+        lines << QStringLiteral("removed %1").arg(QString::fromStdString(p->getAddress()->getUsername()));
+    }
+    void onParticipantDeviceAdded(const std::shared_ptr<vorlane::Conference> &c,
+                                  const std::shared_ptr<vorlane::ParticipantDevice> &d) override {
+        lines << QStringLiteral("device added %1 of %2").arg(userOf(d)).arg(c->getParticipantDeviceList().size());
+    }
+    void onParticipantDeviceRemoved(const std::shared_ptr<vorlane::Conference> &c,
+                                    const std::shared_ptr<const vorlane::ParticipantDevice> &d) override {
+        lines << QStringLiteral("device removed %1 sharing %2 of %3")
+                     .arg(userOf(d))
+                     .arg(d->screenSharingEnabled())
+                     .arg(c->getParticipantDeviceList().size());
+    }
+    void onParticipantAdminStatusChanged(const std::shared_ptr<vorlane::Conference> &,
+                                         const std::shared_ptr<const vorlane::Participant> &p) override {
+        lines << QStringLiteral("admin %1 %2")
+                     .arg(QString::fromStdString(p->getAddress()->getUsername()))
+                     .arg(p->isAdmin());
+    }
+    void onParticipantDeviceStateChanged(const std::shared_ptr<vorlane::Conference> &,
+                                         const std::shared_ptr<const vorlane::ParticipantDevice> &d,
+                                         vorlane::ParticipantDevice::State state) override {
+        lines << QStringLiteral("device state %1 %2").arg(userOf(d)).arg(int(state));
+    }
+    void onParticipantDeviceScreenSharingChanged(const std::shared_ptr<vorlane::Conference> &c,
+                                                 const std::shared_ptr<const vorlane::ParticipantDevice> &d,
+                                                 bool on) override {
+        lines << QStringLiteral("sharing %1 %2 now %3")
+                     .arg(userOf(d))
+                     .arg(on)
+                     .arg(userOf(c->getScreenSharingParticipantDevice()));
+    }
+    void onParticipantDeviceIsMuted(const std::shared_ptr<vorlane::Conference> &,
+                                    const std::shared_ptr<const vorlane::ParticipantDevice> &d, bool muted) override {
+        lines << QStringLiteral("muted %1 %2").arg(userOf(d)).arg(muted);
+    }
+    void
+    onParticipantDeviceMediaCapabilityChanged(const std::shared_ptr<vorlane::Conference> &,
+                                              const std::shared_ptr<const vorlane::ParticipantDevice> &d) override {
+        lines << QStringLiteral("capability %1 %2")
+                     .arg(userOf(d))
+                     .arg(int(d->getStreamCapability(vorlane::StreamType::Video)));
+    }
+    void onActiveSpeakerParticipantDevice(const std::shared_ptr<vorlane::Conference> &c,
+                                          const std::shared_ptr<const vorlane::ParticipantDevice> &d) override {
+        lines << QStringLiteral("speaker %1").arg(userOf(d));
+        if (d && c->getMe() && d == c->getMe()->getDevices().front())
+            lines << QStringLiteral("own device speaks");
     }
 };
 
@@ -116,6 +186,7 @@ private slots:
     void meetingsOfTheSwitchboard();
     void chatRoomOfAConferenceWithChat();
     void conferenceLogsSurviveRestart();
+    void membersFollowTheHost();
 };
 
 void TestVorlaneConferences::init() {
@@ -300,6 +371,96 @@ void TestVorlaneConferences::conferenceLogsSurviveRestart() {
     QVERIFY(logs.front()->wasConference());
     QCOMPARE(logs.front()->getConferenceInfo()->getSubject(), std::string("Merged"));
     QVERIFY(logs.front()->getConferenceInfo()->getUri()->weakEqual(conference->getConferenceAddress()));
+}
+
+void TestVorlaneConferences::membersFollowTheHost() {
+    Trio trio;
+    QVERIFY(trio.start());
+    auto hostMember = std::make_shared<Member>(), bobMember = std::make_shared<Member>(),
+         carolMember = std::make_shared<Member>();
+    auto conference = trio.conference("Review");
+    conference->addListener(hostMember);
+    // The host's own device is there from the start.
+    QCOMPARE(conference->getParticipantDeviceList().size(), 1u);
+    QVERIFY(conference->getParticipantDeviceList().front()->getAddress()->equal(
+        trio.host.core()->getDefaultAccount()->getContactAddress()));
+    QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
+    QVERIFY(trio.all([&] { return trio.bobEvents->calls.size() == 1 && trio.carolEvents->calls.size() == 1; }));
+    const auto bobCall = trio.bobEvents->calls.front(), carolCall = trio.carolEvents->calls.front();
+    std::shared_ptr<vorlane::Conference> bobView, carolView;
+    QVERIFY(trio.all([&] {
+        // Listening from the moment each view exists, before any of its callbacks.
+        if (!bobView && (bobView = bobCall->getConference()))
+            bobView->addListener(bobMember);
+        if (!carolView && (carolView = carolCall->getConference()))
+            carolView->addListener(carolMember);
+        return bobView && carolView && bobView->getParticipantDeviceList().size() == 3 &&
+               carolView->getParticipantDeviceList().size() == 3 &&
+               !bobMember->lines.filter(QRegularExpression("^state 3")).isEmpty() &&
+               !carolMember->lines.filter(QRegularExpression("^state 3")).isEmpty() &&
+               bobMember->lines.filter("device added").size() == 3 &&
+               carolMember->lines.filter("device added").size() == 3;
+    }));
+    for (const auto &member : {bobMember, carolMember}) {
+        // Created comes with every device the view knows; the own device is equal to the account's contact.
+        const int created = member->lines.indexOf(QRegularExpression("^state 3 with .*"));
+        QVERIFY2(created > 0, qPrintable(member->lines.join(", ")));
+        const int known = member->lines.at(created).section(' ', -1).toInt();
+        QVERIFY2(known >= 2 && known >= member->lines.mid(0, created).filter("device added").size(),
+                 qPrintable(member->lines.join(", ")));
+        QVERIFY(!member->lines.contains("own device speaks"));
+    }
+    for (const auto &[view, core] : {std::pair{bobView, trio.bob.core()}, std::pair{carolView, trio.carol.core()}}) {
+        QVERIFY(
+            view->getMe()->getDevices().front()->getAddress()->equal(core->getDefaultAccount()->getContactAddress()));
+        QCOMPARE(view->getParticipantList().size(), 2u);
+        QVERIFY(view->getActiveSpeakerParticipantDevice());
+    }
+
+    // Bob shares his screen; carol's request while he shares is accepted but leaves sharing off.
+    auto sharing = bobCall->getCore()->createCallParams(bobCall);
+    sharing->enableScreenSharing(true);
+    QCOMPARE(bobCall->update(sharing), 0);
+    QVERIFY(trio.all([&] {
+        return hostMember->lines.contains("sharing bob 1 now bob") &&
+               bobMember->lines.contains("sharing bob 1 now bob") &&
+               carolMember->lines.contains("sharing bob 1 now bob");
+    }));
+    QVERIFY(bobView->getScreenSharingParticipantDevice()->screenSharingEnabled());
+    QCOMPARE(bobView->getScreenSharingParticipant(), bobView->getMe());
+    auto refused = carolCall->getCore()->createCallParams(carolCall);
+    refused->enableScreenSharing(true);
+    QCOMPARE(carolCall->update(refused), 0);
+    // An update that changes nothing is accepted too.
+    QVERIFY(trio.all([&] { return bobCall->getState() == CallState::StreamsRunning; }));
+    QCOMPARE(bobCall->update(bobCall->getCore()->createCallParams(bobCall)), 0);
+
+    // Muting, admin rights and the host's own pause reach every member.
+    carolView->setMicrophoneMuted(true);
+    const auto bobOnHost = conference->getParticipantList().front();
+    conference->setParticipantAdminStatus(bobOnHost, true);
+    QCOMPARE(conference->leave(), 0);
+    QVERIFY(trio.all([&] {
+        return bobMember->lines.contains("muted carol 1") && bobMember->lines.contains("admin bob 1") &&
+               hostMember->lines.contains("muted carol 1") && carolMember->lines.contains("admin bob 1") &&
+               bobMember->lines.contains("device state host 6") && carolMember->lines.contains("device state host 6");
+    }));
+    QVERIFY(bobView->getMe()->isAdmin());
+    QCOMPARE(userOf(carolView->getScreenSharingParticipantDevice()), QStringLiteral("bob"));
+
+    // The sharer hangs up: its removal still reads sharing, then the participant goes; nobody shares any more.
+    hostMember->lines.clear();
+    carolMember->lines.clear();
+    QCOMPARE(bobCall->terminate(), 0);
+    QVERIFY(trio.all(
+        [&] { return hostMember->lines.contains("removed bob") && carolMember->lines.contains("removed bob"); }));
+    for (const auto &member : {hostMember, carolMember}) {
+        const int removal = member->lines.indexOf("device removed bob sharing 1 of 2");
+        QVERIFY2(removal >= 0 && member->lines.at(removal + 1) == "removed bob", qPrintable(member->lines.join(", ")));
+    }
+    QVERIFY(!conference->getScreenSharingParticipantDevice());
+    QVERIFY(!carolView->getScreenSharingParticipantDevice());
+    QCOMPARE(carolView->getParticipantDeviceList().size(), 2u);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneConferences)

@@ -84,6 +84,7 @@ private slots:
     void presenceOfAnotherCore();
     void devicesMetDuringCalls();
     void deviceLevelsFollowZrtp();
+    void deviceLevelSetByTheSwitchboard();
 };
 
 void TestVorlaneFriends::init() {
@@ -341,6 +342,28 @@ void TestVorlaneFriends::deviceLevelsFollowZrtp() {
     QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
     QCOMPARE(contact->getSecurityLevelForAddress(contact->getDevices().front()->getAddress()),
              vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
+}
+
+void TestVorlaneFriends::deviceLevelSetByTheSwitchboard() {
+    ContactPair pair;
+    QVERIFY(pair.start());
+    const auto contact = pair.contact;
+    const auto both = [&](const std::function<bool()> &done) { return pair.both(done); };
+    const std::string bobUri = std::string("sip:bob@") + kDomain;
+    auto &board = vorlane::Switchboard::instance();
+
+    // A device the core has not met becomes one of the contact's devices, at the level set.
+    board.setDeviceSecurityLevel(bobUri, vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
+    QVERIFY(both([&] { return contact->getDevices().size() == 1; }));
+    QCOMPARE(contact->getSecurityLevel(), vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
+    QCOMPARE(contact->getSecurityLevelForAddress(Address::parse(bobUri)),
+             vorlane::SecurityLevel::EndToEndEncryptedAndVerified);
+
+    // Set again: the same device, lowered; an address without a contact changes nothing.
+    board.setDeviceSecurityLevel(bobUri, vorlane::SecurityLevel::EndToEndEncrypted);
+    board.setDeviceSecurityLevel(std::string("sip:nobody@") + kDomain, vorlane::SecurityLevel::Unsafe);
+    QVERIFY(both([&] { return contact->getSecurityLevel() == vorlane::SecurityLevel::EndToEndEncrypted; }));
+    QCOMPARE(contact->getDevices().size(), size_t(1));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneFriends)

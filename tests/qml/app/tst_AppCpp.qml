@@ -14,8 +14,9 @@ TestCase {
         compare(AppCpp.localeAsString.length > 0, true)
     }
 
-    function test_listsBeforeTheirSubsystems() {
-        compare(AppCpp.chats, null)
+    function test_conversationListOnceTheCoreRuns() {
+        tryCompare(AppCpp, "coreStarted", true, 5000)
+        tryVerify(function() { return AppCpp.chats !== null }, 5000)
     }
 
     function test_callListOnceTheCoreRuns() {

@@ -251,6 +251,28 @@ TestCase {
         tryCompare(tip, "visible", false)
     }
 
+    // Both hints wait half a second under the pointer; the timer may fire a little early (coarse timers).
+    function test_hintsWaitHalfASecond_data() {
+        return [
+            { tag: "elided text", tip: "elisionToolTip", width: 120,
+              text: "Rückrufbenachrichtigungseinstellungen für alle Teilnehmer", hint: "" },
+            { tag: "hint", tip: "hintToolTip", width: 200, text: "Go", hint: "Starts the call" },
+        ]
+    }
+
+    function test_hintsWaitHalfASecond(data) {
+        const button = make({ text: data.text, width: data.width })
+        button.Control.ToolTip.text = data.hint
+        const tip = findNamed(button, data.tip)
+        const before = Date.now()
+        mouseMove(button, 10, 10)
+        tryCompare(button, "hovered", true)
+        compare(tip.visible, false)
+        tryCompare(tip, "visible", true)
+        const waited = Date.now() - before
+        verify(waited >= 450, "shown after " + waited + " ms")
+    }
+
     function test_presets() {
         const round = createTemporaryObject(roundComponent, testCase)
         compare(round.width, 48)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
+import VorlaneScripts
 
 TestCase {
     id: testCase
@@ -115,5 +116,27 @@ TestCase {
         compare(labelled.button.Accessible.name, "Message")
         compare(labelled.text.text, "Message")
         compare(labelled.button.width, labelled.button.height)
+    }
+
+    function test_labelButtonCaption_data() {
+        return [
+            { tag: "empty", label: "", wide: false },
+            { tag: "wider than the button", label: "Besprechungsteilnehmer stummschalten", wide: true },
+        ]
+    }
+
+    function test_labelButtonCaption(data) {
+        const labelled = createTemporaryObject(labelComponent, testCase, { label: data.label })
+        const button = labelled.button
+        compare(button.Accessible.name, data.label)
+        compare(labelled.text.text, data.label)
+        compare(button.width, Utils.getSizeWithScreenRatio(56))
+        if (data.wide)
+            verify(labelled.width > button.width, "column " + labelled.width)
+        else
+            compare(labelled.text.implicitWidth, 0)
+        // The button stays centred above its caption.
+        tryVerify(function() { return Math.abs(button.x + button.width / 2 - labelled.width / 2) <= 0.5 }, 5000,
+                  "button at " + button.x + " in " + labelled.width)
     }
 }

@@ -4,12 +4,28 @@
 #include <QDir>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTranslator>
 #include <QUrl>
 
 #include "support/TestBuildPaths.hpp"
 #include "support/quick/QmlTestSetup.hpp"
+
+namespace {
+
+// A hover event straight to the item: several samples show their hovered look at once, whatever the pointer does.
+void hoverSamples(QQuickItem *item) {
+    if (item->objectName() == QLatin1String("hoveredSample")) {
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(1, 1), QPointF(1, 1), QPointF());
+        QCoreApplication::sendEvent(item, &enter);
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        hoverSamples(child);
+}
+
+} // namespace
 
 GalleryLoader::GalleryLoader() = default;
 
@@ -47,11 +63,16 @@ QQuickWindow *GalleryLoader::open(const Options &options) {
     setup.qmlEngineAvailable(m_engine.get());
     m_engine->setInitialProperties({{QStringLiteral("page"), options.page},
                                     {QStringLiteral("mirrored"), options.mirrored},
-                                    {QStringLiteral("language"), options.language}});
+                                    {QStringLiteral("language"), options.language},
+                                    {QStringLiteral("showcase"), options.showcase}});
     m_engine->load(QUrl::fromLocalFile(galleryDir() + QStringLiteral("/Gallery.qml")));
     const QList<QObject *> roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
-    if (!window)
+    if (!window) {
         m_error = QStringLiteral("The gallery window for \"%1\" did not load").arg(options.page);
+        return nullptr;
+    }
+    if (options.showcase)
+        hoverSamples(window->contentItem());
     return window;
 }

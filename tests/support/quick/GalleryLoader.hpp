@@ -19,6 +19,9 @@ public:
         bool mirrored = false;
         // Language of the translation catalogues ("de", "en", "fr"); empty is English, as in the application.
         QString language;
+        // Shows every sample state at once, for pictures: the page's showcase property is set and the items
+        // named "hoveredSample" are hovered.
+        bool showcase = false;
     };
 
     GalleryLoader();

@@ -83,6 +83,7 @@ int main(int argc, char *argv[]) {
         options.page = parser.value(page);
         options.mirrored = parser.isSet(mirrored);
         options.language = parser.value(language);
+        options.showcase = true;
         const QString file =
             parser.isSet(screenshot) ? parser.value(screenshot) : options.page + QStringLiteral(".png");
         return runGallery(argc, argv, options, file);

@@ -23,8 +23,9 @@ Control.Button {
     property color checkedColor: entry("color", "checked") || entry("color", "pressed") || Qt.darker(color, 1.1)
     property bool shadowEnabled: false
     property int capitalization: Font.MixedCase
+    // `down` is `pressed` unless a caller holds the button down.
     property color backgroundColor: checkable && checked ? checkedColor
-                                  : pressed ? pressedColor
+                                  : down ? pressedColor
                                   : hovered ? hoveredColor
                                   : color
     property bool underline: false
@@ -45,17 +46,17 @@ Control.Button {
     property var checkedImageColor: entry("image", "checked") || darkerImageColor(1.1)
     property var pressedImageColor: entry("image", "pressed") || darkerImageColor(1.1)
     property var colorizationColor: checkable && checked ? checkedImageColor
-                                  : pressed ? pressedImageColor
+                                  : down ? pressedImageColor
                                   : hovered ? hoveredImageColor
                                   : contentImageColor
     property real radius: Math.ceil(height / 2)
 
     // The colour the text takes in the current state; there is no checked text colour of its own.
-    readonly property color currentTextColor: (checkable && checked) || pressed ? pressedTextColor
+    readonly property color currentTextColor: (checkable && checked) || down ? pressedTextColor
                                             : hovered ? hoveredTextColor
                                             : textColor
     // Only the two flat text styles turn bold, and only while hovered or pressed.
-    readonly property bool boldText: (hovered || pressed)
+    readonly property bool boldText: (hovered || down)
                                      && (style === ButtonStyle.noBackground || style === ButtonStyle.noBackgroundRed)
     // The content shown: "iconText", "text", "icon" or "empty".
     readonly property string contentKind: shownKind
@@ -92,6 +93,8 @@ Control.Button {
 
     hoverEnabled: enabled
     activeFocusOnTab: true
+    // The text names the button unless its user names it (icon-only buttons are named by their users).
+    Accessible.name: text
     spacing: Utils.getSizeWithScreenRatio(5)
     icon.source: style && style.iconSource ? style.iconSource : ""
     Control.ToolTip.visible: false

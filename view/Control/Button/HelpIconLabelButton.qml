@@ -6,7 +6,9 @@ import Vorlane
 import VorlaneScripts
 
 // A clickable card row: icon, title, optional subtitle and optional trailing arrow, activated by click or key.
-Control.Control {
+// An abstract button only for its accessible role (this Qt reads a plain control's role from C++ alone); clicks
+// and keys are the row's own.
+Control.AbstractButton {
     id: mainItem
 
     property string iconSource
@@ -18,8 +20,9 @@ Control.Control {
     property alias image: leadingImage
     property int titleLineCount: 1
 
-    signal clicked()
 
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
     width: content.implicitWidth
     height: content.implicitHeight
     activeFocusOnTab: true

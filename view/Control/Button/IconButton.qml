@@ -11,8 +11,8 @@ Button {
     radius: Utils.getSizeWithScreenRatio(5)
     style: ButtonStyle.hoveredBackground
     // No checked look: the fill follows press, then hover or focus.
-    backgroundColor: pressed ? pressedColor : hovered || hasNavigationFocus ? hoveredColor : color
-    colorizationColor: pressed ? pressedImageColor : hovered ? hoveredImageColor : contentImageColor
+    backgroundColor: down ? pressedColor : hovered || hasNavigationFocus ? hoveredColor : color
+    colorizationColor: down ? pressedImageColor : hovered ? hoveredImageColor : contentImageColor
 
     background: Rectangle {
         objectName: "iconButtonBackground"

@@ -19,7 +19,7 @@ Button {
     shadowEnabled: activeFocus || hovered
     style: ButtonStyle.hoveredBackground
     spacing: Utils.getSizeWithScreenRatio(5)
-    colorizationColor: pressed ? pressedImageColor : hovered ? hoveredImageColor : contentImageColor
+    colorizationColor: down ? pressedImageColor : hovered ? hoveredImageColor : contentImageColor
 
     contentItem: RowLayout {
         spacing: mainItem.spacing
@@ -44,7 +44,7 @@ Button {
             maximumLineCount: 1
             text: mainItem.text
             textFormat: Quick.Text.PlainText
-            color: mainItem.pressed ? mainItem.pressedTextColor
+            color: mainItem.down ? mainItem.pressedTextColor
                  : mainItem.hovered ? mainItem.hoveredTextColor
                  : mainItem.textColor
             font.pixelSize: mainItem.textSize

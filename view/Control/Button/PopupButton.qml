@@ -174,7 +174,8 @@ Button {
         focus: false
         onWidthChanged: requestPosition()
         onHeightChanged: requestPosition()
-        onVisibleChanged: requestPosition()
+        // Placed before its first frame, so it never shows at the default place.
+        onVisibleChanged: updatePosition()
 
         background: Item { // qmllint disable deferred-property-id
             Rectangle {

@@ -16,10 +16,12 @@ class ConferenceListener;
 class ConferenceParams;
 class ConferencePrivate;
 class Participant;
+class ParticipantDevice;
 
 // An audio/video conference. A conference this core creates is hosted here: every participant has one
 // call to this core, which mixes them. A call from a host elsewhere carries that host's conference as a
-// view of it. Requests return at once; their callbacks come from later iterate() calls.
+// view of it, kept in step by the host. Requests return at once; their callbacks come from later
+// iterate() calls.
 class Conference : public std::enable_shared_from_this<Conference> {
 public:
     using Layout = ConferenceLayout;
@@ -39,6 +41,13 @@ public:
     [[nodiscard]] std::shared_ptr<Participant> getMe() const;
     // The remote participants in joining order.
     [[nodiscard]] std::list<std::shared_ptr<Participant>> getParticipantList() const;
+    // Every device, this side's own included, in joining order.
+    [[nodiscard]] std::list<std::shared_ptr<ParticipantDevice>> getParticipantDeviceList() const;
+    // The one device sharing its screen and its participant, or null.
+    [[nodiscard]] std::shared_ptr<ParticipantDevice> getScreenSharingParticipantDevice() const;
+    [[nodiscard]] std::shared_ptr<Participant> getScreenSharingParticipant() const;
+    // The device heard now; never this side's own, null when nobody else speaks.
+    [[nodiscard]] std::shared_ptr<ParticipantDevice> getActiveSpeakerParticipantDevice() const;
     // The call through which this side takes part; null on the host.
     [[nodiscard]] std::shared_ptr<Call> getCall() const;
     // The group chat room of a conference with chat, once it has participants; else null.
@@ -61,6 +70,8 @@ public:
     int addParticipants(const std::list<std::shared_ptr<Call>> &calls);
     // Ends that participant's call.
     int removeParticipant(const std::shared_ptr<Participant> &participant);
+    // Host only: grants or withdraws the participant's administrator right.
+    void setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin);
     // Ends every call of the conference.
     int terminate();
 

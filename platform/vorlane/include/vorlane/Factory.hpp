@@ -19,6 +19,7 @@ class DialPlan;
 class ErrorInfo;
 class FriendPhoneNumber;
 class VideoRendererFactory;
+class VideoSourceDescriptor;
 
 // Process-wide entry point of the library.
 class Factory {
@@ -66,6 +67,8 @@ public:
     std::shared_ptr<BearerToken> createBearerToken(const std::string &token, time_t expiresAt) const;
     // An error to end a call with (Call::terminateWithErrorInfo).
     std::shared_ptr<ErrorInfo> createErrorInfo() const;
+    // An empty screen-sharing source: type Display without a screen chosen (index -1).
+    std::shared_ptr<VideoSourceDescriptor> createVideoSourceDescriptor() const;
     // A labelled phone number of a contact.
     std::shared_ptr<FriendPhoneNumber> createFriendPhoneNumber(const std::string &number,
                                                                const std::string &label) const;

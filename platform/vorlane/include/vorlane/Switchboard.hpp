@@ -8,6 +8,7 @@ namespace vorlane {
 
 class PresenceModel;
 class SipNetwork;
+enum class SecurityLevel;
 
 // Controls of the process-wide network that connects the cores of this process. For tests and
 // tooling only: the application never calls it. Every change takes effect for the next request.
@@ -64,6 +65,10 @@ public:
     void setRingTimeoutMs(const std::string &uri, int ms);
     // ZRTP calls between these two users find their shared secrets changed.
     void setZrtpCacheMismatch(const std::string &uri, const std::string &otherUri, bool mismatch);
+
+    // The device at that address ("sip:user@domain") reaches that security level with every core of the
+    // switchboard: each core's contacts at the device's address keep it as one of their devices, at that level.
+    void setDeviceSecurityLevel(const std::string &deviceUri, SecurityLevel level);
 
     // A chat conference factory ("sip:user@domain"): conference-server chat rooms are created there and
     // served at addresses of its domain.

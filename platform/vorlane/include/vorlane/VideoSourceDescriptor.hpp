@@ -6,7 +6,8 @@
 
 namespace vorlane {
 
-// What a call shares as its video: a screen by index or a window by native handle.
+// What a call shares as its video: a screen by index or a window by native handle. Indexes and handles
+// are kept as given, valid or not.
 class VideoSourceDescriptor {
 public:
     [[nodiscard]] std::shared_ptr<VideoSourceDescriptor> clone() const {
@@ -34,7 +35,7 @@ public:
 
 private:
     VideoSourceScreenSharingType m_type = VideoSourceScreenSharingType::Display;
-    int m_display = 0;
+    int m_display = -1;
     void *m_window = nullptr;
 };
 

@@ -299,6 +299,11 @@ void AccountEngine::onNotify(const SipMessage &request) {
         m_core.friendEngine()->onPresenceNotify(request);
         return;
     }
+    if (iequals(request.header("Event"), "device-security")) {
+        agent.sendResponse(request.response(200, phraseForStatus(200), SipAgent::newTag()));
+        m_core.friendEngine()->onDeviceSecurityNotify(request);
+        return;
+    }
     if (!iequals(request.header("Event"), "message-summary")) {
         agent.sendResponse(request.response(489, phraseForStatus(489), SipAgent::newTag()));
         return;

@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace vorlane {
 
@@ -358,6 +359,8 @@ void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const Sip
         // Refused (e.g. 491 when both sides renegotiate at once): the call stays as it was.
         d.holding = d.stateBeforeUpdate == CallState::Paused;
         setState(call, d.stateBeforeUpdate, "Update refused");
+        if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
+            update(*call, pending);
         return;
     }
     d.heldByRemote = media_description::holds(media_description::direction(response.body));
@@ -368,6 +371,8 @@ void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const Sip
         setState(call, CallState::PausedByRemote, "Call paused by remote");
     else
         setState(call, CallState::StreamsRunning, "Streams running");
+    if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
+        update(*call, pending);
 }
 
 void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage &request) {
@@ -400,6 +405,11 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
 
 int CallEngine::update(Call &call, const std::shared_ptr<const CallParams> &params) {
     auto &d = *call.d;
+    // An update asked for while one is under way follows it; the latest one wins.
+    if (d.updating && params && (d.state == CallState::StreamsRunning || d.state == CallState::Updating)) {
+        d.pendingUpdate = params->clone();
+        return 0;
+    }
     if (d.state != CallState::StreamsRunning || d.updating || !params)
         return -1;
     d.updating = true;
@@ -410,6 +420,7 @@ int CallEngine::update(Call &call, const std::shared_ptr<const CallParams> &para
         auto &p = *c->d;
         if (p.state != CallState::StreamsRunning) {
             p.updating = false;
+            p.pendingUpdate.reset();
             return;
         }
         p.params = next;

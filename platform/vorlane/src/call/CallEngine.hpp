@@ -77,6 +77,8 @@ public:
     void setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input);
     void playDtmf(char dtmf, int durationMs);
     [[nodiscard]] const std::list<std::pair<char, int>> &playedDtmfs() const { return m_played; }
+    // An in-dialog INFO with that body to the call's peer.
+    void sendInfo(Call &call, const std::string &contentType, const std::string &body);
     // Core stop: every peer is told, every call ends without callbacks.
     void clear();
 

@@ -3,6 +3,7 @@
 
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
+#include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
@@ -289,6 +290,11 @@ void CallEngine::sendInfo(CallPrivate &d, const std::string &contentType, const 
     agent().sendRequest(info, {});
 }
 
+void CallEngine::sendInfo(Call &call, const std::string &contentType, const std::string &body) {
+    if (!hasEnded(call.d->state) && call.d->confirmed)
+        sendInfo(*call.d, contentType, body);
+}
+
 void CallEngine::onInfo(const SipMessage &request) {
     auto call = findDialog(request);
     if (!call || hasEnded(call->d->state)) {
@@ -311,6 +317,7 @@ void CallEngine::onInfo(const SipMessage &request) {
             d.remoteParams = std::make_shared<CallParams>();
         d.remoteParams->m_recording = recording;
         d.listeners.notify([&](CallListener &l) { l.onRemoteRecording(call, recording); });
+    } else if (ConferencePrivate::receiveInfo(m_core, call, request.contentType, request.body)) {
     } else if (request.contentType == kTransferType) {
         // "SIP/2.0 200 OK": the progress of the call this one's REFER placed.
         const auto space = request.body.find(' ');

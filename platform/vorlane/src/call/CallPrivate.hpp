@@ -58,6 +58,8 @@ public:
     // Hold: this side holds the call, the peer holds it; a re-INVITE of this side is in progress.
     bool holding = false, heldByRemote = false;
     bool updating = false;
+    // An update asked for while this side's re-INVITE was under way.
+    std::shared_ptr<CallParams> pendingUpdate;
     CallState stateBeforeUpdate = CallState::Idle;
     unsigned descriptionVersion = 0;
 
@@ -80,6 +82,8 @@ public:
     std::weak_ptr<Conference> joining;
     // The peer hosts a conference: its address and subject.
     std::string remoteConference, remoteConferenceSubject;
+    // The host's latest conference entries, kept until this side's view of the conference exists.
+    std::string conferenceState;
 
     // ZRTP: this side's short token, the peer's, the user's check, a changed shared secret.
     std::string localToken, remoteToken;

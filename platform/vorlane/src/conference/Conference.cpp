@@ -4,6 +4,7 @@
 #include "call/CallEngine.hpp"
 #include "call/CallPrivate.hpp"
 #include "conference/ConferencePrivate.hpp"
+#include "conference/ParticipantDevicePrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
@@ -20,7 +21,11 @@
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/LoggingService.hpp"
 #include "vorlane/Participant.hpp"
+#include "vorlane/ParticipantDevice.hpp"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 #include <algorithm>
@@ -40,6 +45,73 @@ void logConference(LogLevel level, const std::string &text) {
 
 bool running(ConferenceState state) {
     return state == ConferenceState::CreationPending || state == ConferenceState::Created;
+}
+
+std::string uriOf(const std::string &address) {
+    const auto parsed = Address::parse(address);
+    return parsed ? parsed->asStringUriOnly() : address;
+}
+
+std::string encode(const std::vector<RosterEntry> &roster) {
+    QJsonArray entries;
+    for (const auto &e : roster)
+        entries.append(QJsonObject{
+            {QStringLiteral("participant"), QString::fromStdString(e.participant)},
+            {QStringLiteral("device"), QString::fromStdString(e.device)},
+            {QStringLiteral("name"), QString::fromStdString(e.name)},
+            {QStringLiteral("admin"), e.admin},
+            {QStringLiteral("created"), double(e.created)},
+            {QStringLiteral("joinedAt"), double(e.joinedAt)},
+            {QStringLiteral("state"), int(e.state)},
+            {QStringLiteral("muted"), e.muted},
+            {QStringLiteral("speaking"), e.speaking},
+            {QStringLiteral("sharing"), e.sharing},
+            {QStringLiteral("videoAvailable"), e.videoAvailable},
+            {QStringLiteral("videoCapability"), int(e.videoCapability)},
+        });
+    return QJsonDocument(entries).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::vector<RosterEntry> decode(const std::string &body) {
+    std::vector<RosterEntry> roster;
+    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(body));
+    for (const auto &value : document.array()) {
+        const auto o = value.toObject();
+        RosterEntry e;
+        e.participant = o.value(QStringLiteral("participant")).toString().toStdString();
+        e.device = o.value(QStringLiteral("device")).toString().toStdString();
+        if (e.device.empty())
+            continue;
+        e.name = o.value(QStringLiteral("name")).toString().toStdString();
+        e.admin = o.value(QStringLiteral("admin")).toBool();
+        e.created = time_t(o.value(QStringLiteral("created")).toDouble());
+        e.joinedAt = time_t(o.value(QStringLiteral("joinedAt")).toDouble());
+        e.state = ParticipantDeviceState(std::clamp(o.value(QStringLiteral("state")).toInt(), 0, 8));
+        e.muted = o.value(QStringLiteral("muted")).toBool();
+        e.speaking = o.value(QStringLiteral("speaking")).toBool();
+        e.sharing = o.value(QStringLiteral("sharing")).toBool();
+        e.videoAvailable = o.value(QStringLiteral("videoAvailable")).toBool();
+        e.videoCapability = MediaDirection(std::clamp(o.value(QStringLiteral("videoCapability")).toInt(), 0, 3));
+        roster.push_back(std::move(e));
+    }
+    return roster;
+}
+
+bool sends(MediaDirection direction) {
+    return direction == MediaDirection::SendOnly || direction == MediaDirection::SendRecv;
+}
+
+void setDevice(ParticipantDevice &device, const RosterEntry &entry) {
+    auto &d = ParticipantDevicePrivate::of(device);
+    d.name = entry.name;
+    d.joinedAt = entry.joinedAt;
+    d.state = entry.state;
+    d.inConference = entry.state != ParticipantDeviceState::Left && entry.state != ParticipantDeviceState::Leaving;
+    d.muted = entry.muted;
+    d.speaking = entry.speaking;
+    d.sharing = entry.sharing;
+    d.videoAvailable = entry.videoAvailable;
+    d.videoCapability = entry.videoCapability;
 }
 
 } // namespace
@@ -76,6 +148,22 @@ std::list<std::shared_ptr<Participant>> Conference::getParticipantList() const {
     return participants;
 }
 
+std::list<std::shared_ptr<ParticipantDevice>> Conference::getParticipantDeviceList() const {
+    return d->devices;
+}
+
+std::shared_ptr<ParticipantDevice> Conference::getScreenSharingParticipantDevice() const {
+    return d->sharing;
+}
+
+std::shared_ptr<Participant> Conference::getScreenSharingParticipant() const {
+    return d->sharing ? d->sharing->getParticipant() : nullptr;
+}
+
+std::shared_ptr<ParticipantDevice> Conference::getActiveSpeakerParticipantDevice() const {
+    return d->activeSpeaker;
+}
+
 std::shared_ptr<Call> Conference::getCall() const {
     return d->call.lock();
 }
@@ -96,12 +184,14 @@ void Conference::setMicrophoneMuted(bool muted) {
             call->setMicrophoneMuted(muted);
     if (auto call = d->call.lock())
         call->setMicrophoneMuted(muted);
+    d->requestChange("muted", muted);
 }
 
 int Conference::enter() {
     if (d->in)
         return -1;
     d->in = true;
+    d->requestChange("in", true);
     return 0;
 }
 
@@ -109,6 +199,7 @@ int Conference::leave() {
     if (!d->in)
         return -1;
     d->in = false;
+    d->requestChange("in", false);
     return 0;
 }
 
@@ -183,6 +274,20 @@ int Conference::removeParticipant(const std::shared_ptr<Participant> &participan
     return -1;
 }
 
+void Conference::setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) {
+    if (!d->hosted || !participant || !participant->getAddress() || !running(d->state))
+        return;
+    const auto key = participant->getAddress()->asStringUriOnly();
+    bool changed = false;
+    for (auto &entry : d->roster)
+        if (entry.participant == key && entry.admin != admin) {
+            entry.admin = admin;
+            changed = true;
+        }
+    if (changed)
+        d->publish(*this);
+}
+
 int Conference::terminate() {
     if (!running(d->state))
         return -1;
@@ -210,6 +315,7 @@ std::shared_ptr<Conference> ConferencePrivate::host(CorePrivate &core, const std
                                                     const std::shared_ptr<const ConferenceParams> &params) {
     auto conference = std::make_shared<Conference>();
     auto &d = *conference->d;
+    d.self = conference;
     d.core = core.core();
     d.hosted = true;
     d.account = account;
@@ -226,6 +332,18 @@ std::shared_ptr<Conference> ConferencePrivate::host(CorePrivate &core, const std
     d.me = std::make_shared<Participant>(identity->clone(), true, nowSeconds());
     core.conferences.push_back(conference);
     d.setState(*conference, ConferenceState::CreationPending);
+    const auto contact = account->getContactAddress() ? account->getContactAddress() : identity;
+    d.localDevice = contact->asStringUriOnly();
+    RosterEntry own;
+    own.participant = identity->asStringUriOnly();
+    own.device = d.localDevice;
+    own.name = "host";
+    own.admin = true;
+    own.created = own.joinedAt = nowSeconds();
+    own.videoCapability = d.params->videoEnabled() ? MediaDirection::SendRecv : MediaDirection::Inactive;
+    own.videoAvailable = d.params->videoEnabled();
+    d.roster.push_back(own);
+    d.publish(*conference);
     d.post([weak = std::weak_ptr<Conference>(conference)](CorePrivate &) {
         auto self = weak.lock();
         if (self && self->d->state == ConferenceState::CreationPending)
@@ -278,25 +396,287 @@ void ConferencePrivate::join(Conference &conference, const std::shared_ptr<Call>
     p.log->setConferenceInfo(info);
     if (microphoneMuted)
         call->setMicrophoneMuted(true);
-    auto participant = std::make_shared<Participant>(p.remote, false, nowSeconds());
-    members.emplace_back(participant, call);
-    post([weak = conference.weak_from_this(), participant](CorePrivate &) {
-        if (auto self = weak.lock())
-            self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
-    });
+    RosterEntry entry;
+    entry.participant = p.remote ? p.remote->asStringUriOnly() : std::string();
+    entry.device = uriOf(p.remoteTarget.empty() ? entry.participant : p.remoteTarget);
+    entry.name = p.remote ? p.remote->getUsername() : std::string();
+    entry.created = entry.joinedAt = nowSeconds();
+    // Calls that reach the host twice under one contact keep one entry.
+    if (entryOf(entry.device))
+        entry.device += ";call=" + p.callId;
+    memberCalls[entry.device] = call;
+    roster.push_back(entry);
+    refreshMember(call);
+    publish(conference);
+}
+
+RosterEntry *ConferencePrivate::entryOf(const std::string &device) {
+    const auto it =
+        std::find_if(roster.begin(), roster.end(), [&](const RosterEntry &e) { return e.device == device; });
+    return it == roster.end() ? nullptr : &*it;
+}
+
+bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
+    const auto it = std::find_if(memberCalls.begin(), memberCalls.end(),
+                                 [&](const auto &member) { return member.second.lock() == call; });
+    auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
+    if (!entry)
+        return false;
+    const auto before = *entry;
+    const auto remote = call->d->remoteParams;
+    entry->videoCapability = remote && remote->videoEnabled() ? remote->getVideoDirection() : MediaDirection::Inactive;
+    entry->videoAvailable = sends(entry->videoCapability) && remote && remote->cameraEnabled();
+    const bool wanted = remote && remote->screenSharingEnabled();
+    // One device shares at a time: a second request leaves sharing off.
+    const bool taken = std::any_of(roster.begin(), roster.end(),
+                                   [&](const RosterEntry &e) { return e.sharing && e.device != entry->device; });
+    entry->sharing = wanted && !taken;
+    return !(before == *entry);
+}
+
+void ConferencePrivate::publish(Conference &conference) {
+    // Deterministic voices: the first present, unmuted device in joining order speaks.
+    bool found = false;
+    for (auto &e : roster) {
+        e.speaking = !found && e.state == ParticipantDeviceState::Present && !e.muted;
+        found = found || e.speaking;
+    }
+    apply(conference, roster);
+    auto owner = core.lock();
+    if (!owner)
+        return;
+    const auto body = encode(roster);
+    for (const auto &member : memberCalls)
+        if (auto call = member.second.lock())
+            CorePrivate::of(*owner).callEngine()->sendInfo(*call, kConferenceStateType, body);
+}
+
+void ConferencePrivate::requestChange(const std::string &key, bool value) {
+    if (hosted) {
+        auto *own = roster.empty() ? nullptr : &roster.front();
+        auto conference = self.lock();
+        if (!own || !conference)
+            return;
+        if (key == "muted")
+            own->muted = value;
+        else
+            own->state = value ? ParticipantDeviceState::Present : ParticipantDeviceState::OnHold;
+        publish(*conference);
+        return;
+    }
+    auto viewCall = call.lock();
+    auto c = core.lock();
+    if (!viewCall || !c)
+        return;
+    const QJsonObject request{{QString::fromStdString(key), value}};
+    CorePrivate::of(*c).callEngine()->sendInfo(*viewCall, kConferenceRequestType,
+                                               QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString());
+}
+
+bool ConferencePrivate::receiveInfo(CorePrivate &core, const std::shared_ptr<Call> &call,
+                                    const std::string &contentType, const std::string &body) {
+    auto &p = *call->d;
+    if (contentType == kConferenceStateType) {
+        // Only the host of the call's conference speaks for it.
+        if (p.focus || p.remoteConference.empty())
+            return true;
+        if (p.conference && !p.conference->d->hosted)
+            p.conference->d->apply(*p.conference, decode(body));
+        else
+            p.conferenceState = body;
+        return true;
+    }
+    if (contentType != kConferenceRequestType)
+        return false;
+    auto conference = p.conference;
+    if (!conference || !conference->d->hosted)
+        return true;
+    auto &d = *conference->d;
+    const auto it = std::find_if(d.memberCalls.begin(), d.memberCalls.end(),
+                                 [&](const auto &member) { return member.second.lock() == call; });
+    auto *entry = it == d.memberCalls.end() ? nullptr : d.entryOf(it->first);
+    if (!entry)
+        return true;
+    const auto request = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+    if (request.contains(QStringLiteral("muted")))
+        entry->muted = request.value(QStringLiteral("muted")).toBool();
+    if (request.contains(QStringLiteral("in")))
+        entry->state = request.value(QStringLiteral("in")).toBool() ? ParticipantDeviceState::Present
+                                                                    : ParticipantDeviceState::OnHold;
+    d.publish(*conference);
+    (void)core;
+    return true;
+}
+
+void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEntry> &next) {
+    using Step = std::function<void(const std::shared_ptr<Conference> &)>;
+    std::vector<Step> steps;
+    auto notifyDevice = [](const std::shared_ptr<ParticipantDevice> &device, auto f) {
+        ParticipantDevicePrivate::of(*device).listeners.notify([&](ParticipantDeviceListener &l) { f(l, device); });
+    };
+    auto inNext = [&](const std::string &device) {
+        return std::any_of(next.begin(), next.end(), [&](const RosterEntry &e) { return e.device == device; });
+    };
+    // Removals first: the lists lose the device before its callback; a sharer keeps its flag.
+    for (auto it = shown.begin(); it != shown.end();) {
+        if (inNext(it->entry.device)) {
+            ++it;
+            continue;
+        }
+        auto item = *it;
+        it = shown.erase(it);
+        devices.remove(item.device);
+        auto &dp = ParticipantDevicePrivate::of(*item.device);
+        dp.state = ParticipantDeviceState::Left;
+        dp.inConference = false;
+        dp.speaking = false;
+        dp.participant.reset();
+        if (sharing == item.device)
+            sharing.reset();
+        if (activeSpeaker == item.device)
+            activeSpeaker.reset();
+        item.participant->m_devices.remove(item.device);
+        members.remove_if([&](const auto &member) { return member.first == item.participant; });
+        steps.push_back([device = item.device](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
+        });
+        if (item.participant != me)
+            steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
+                self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
+            });
+    }
+    for (const auto &entry : next) {
+        const auto found =
+            std::find_if(shown.begin(), shown.end(), [&](const Slot &s) { return s.entry.device == entry.device; });
+        if (found == shown.end()) {
+            Slot item{entry, nullptr, nullptr};
+            const bool own = entry.device == localDevice;
+            if (own) {
+                if (!meDevice)
+                    meDevice = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
+                item.participant = me;
+                item.device = meDevice;
+            } else {
+                item.participant =
+                    std::make_shared<Participant>(Address::parse(entry.participant), entry.admin, entry.created);
+                item.device = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
+                const auto call = memberCalls.count(entry.device) ? memberCalls[entry.device] : std::weak_ptr<Call>();
+                members.emplace_back(item.participant, call);
+            }
+            setDevice(*item.device, entry);
+            ParticipantDevicePrivate::of(*item.device).participant = item.participant;
+            item.participant->m_devices.push_back(item.device);
+            devices.push_back(item.device);
+            if (entry.sharing)
+                sharing = item.device;
+            shown.push_back(item);
+            if (!own)
+                steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
+                    self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
+                });
+            steps.push_back([device = item.device](const std::shared_ptr<Conference> &self) {
+                self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceAdded(self, device); });
+            });
+            continue;
+        }
+        auto &item = *found;
+        const auto before = item.entry;
+        item.entry = entry;
+        setDevice(*item.device, entry);
+        const auto device = item.device;
+        if (before.admin != entry.admin) {
+            item.participant->m_admin = entry.admin;
+            steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
+                self->d->listeners.notify(
+                    [&](ConferenceListener &l) { l.onParticipantAdminStatusChanged(self, participant); });
+            });
+        }
+        if (before.state != entry.state)
+            steps.push_back([device, notifyDevice, state = entry.state](const std::shared_ptr<Conference> &self) {
+                notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) { l.onStateChanged(d, state); });
+                self->d->listeners.notify(
+                    [&](ConferenceListener &l) { l.onParticipantDeviceStateChanged(self, device, state); });
+            });
+        if (before.muted != entry.muted)
+            steps.push_back([device, notifyDevice, muted = entry.muted](const std::shared_ptr<Conference> &self) {
+                self->d->listeners.notify(
+                    [&](ConferenceListener &l) { l.onParticipantDeviceIsMuted(self, device, muted); });
+                notifyDevice(device,
+                             [&](ParticipantDeviceListener &l, const auto &d) { l.onIsMutedChanged(d, muted); });
+            });
+        if (before.videoCapability != entry.videoCapability)
+            steps.push_back(
+                [device, notifyDevice, direction = entry.videoCapability](const std::shared_ptr<Conference> &self) {
+                    self->d->listeners.notify(
+                        [&](ConferenceListener &l) { l.onParticipantDeviceMediaCapabilityChanged(self, device); });
+                    notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) {
+                        l.onStreamCapabilityChanged(d, direction, StreamType::Video);
+                    });
+                });
+        if (before.videoAvailable != entry.videoAvailable)
+            steps.push_back(
+                [device, notifyDevice, available = entry.videoAvailable](const std::shared_ptr<Conference> &self) {
+                    self->d->listeners.notify(
+                        [&](ConferenceListener &l) { l.onParticipantDeviceMediaAvailabilityChanged(self, device); });
+                    notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) {
+                        l.onStreamAvailabilityChanged(d, available, StreamType::Video);
+                    });
+                });
+        if (before.sharing != entry.sharing) {
+            if (entry.sharing)
+                sharing = device;
+            else if (sharing == device)
+                sharing.reset();
+            steps.push_back([device, enabled = entry.sharing](const std::shared_ptr<Conference> &self) {
+                self->d->listeners.notify(
+                    [&](ConferenceListener &l) { l.onParticipantDeviceScreenSharingChanged(self, device, enabled); });
+            });
+        }
+        if (before.speaking != entry.speaking)
+            steps.push_back([device, notifyDevice, speaking = entry.speaking](const std::shared_ptr<Conference> &self) {
+                self->d->listeners.notify(
+                    [&](ConferenceListener &l) { l.onParticipantDeviceIsSpeakingChanged(self, device, speaking); });
+                notifyDevice(device,
+                             [&](ParticipantDeviceListener &l, const auto &d) { l.onIsSpeakingChanged(d, speaking); });
+            });
+    }
+    // The active speaker: the speaking device, else the next one heard, never this side's own.
+    std::shared_ptr<ParticipantDevice> speaker;
+    for (const auto &item : shown)
+        if (item.entry.speaking && item.device != meDevice)
+            speaker = item.device;
+    if (!speaker)
+        for (const auto &item : shown)
+            if (!speaker && item.device != meDevice && item.entry.state == ParticipantDeviceState::Present &&
+                !item.entry.muted)
+                speaker = item.device;
+    if (speaker != activeSpeaker) {
+        activeSpeaker = speaker;
+        steps.push_back([speaker](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, speaker); });
+        });
+    }
+    if (!steps.empty())
+        post([weak = conference.weak_from_this(), steps = std::move(steps)](CorePrivate &) {
+            if (auto self = weak.lock())
+                for (const auto &step : steps)
+                    step(self);
+        });
+    // A member's view is created once it knows every device.
+    if (!hosted && state == ConferenceState::CreationPending)
+        setState(conference, ConferenceState::Created);
 }
 
 void ConferencePrivate::drop(Conference &conference, const std::shared_ptr<Call> &call) {
-    const auto it =
-        std::find_if(members.begin(), members.end(), [&](const auto &member) { return member.second.lock() == call; });
-    if (it == members.end())
+    const auto it = std::find_if(memberCalls.begin(), memberCalls.end(),
+                                 [&](const auto &member) { return member.second.lock() == call; });
+    if (it == memberCalls.end())
         return;
-    std::shared_ptr<const Participant> participant = it->first;
-    members.erase(it);
-    post([weak = conference.weak_from_this(), participant](CorePrivate &) {
-        if (auto self = weak.lock())
-            self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
-    });
+    const auto device = it->first;
+    memberCalls.erase(it);
+    std::erase_if(roster, [&](const RosterEntry &e) { return e.device == device; });
+    publish(conference);
 }
 
 void ConferencePrivate::endWhenEmpty(Conference &conference, CorePrivate &core) {
@@ -323,6 +703,7 @@ void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_pt
             // The peer hosts a conference: this side sees it through the call.
             auto view = std::make_shared<Conference>();
             auto &v = *view->d;
+            v.self = view;
             v.core = core.core();
             v.call = call;
             v.subject = p.remoteConferenceSubject;
@@ -333,10 +714,17 @@ void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_pt
             v.info->setUri(v.address);
             v.info->setSubject(v.subject);
             v.me = std::make_shared<Participant>(p.log->getLocalAddress(), false, nowSeconds());
-            v.members.emplace_back(std::make_shared<Participant>(p.remote, true, nowSeconds()), call);
+            v.localDevice = uriOf(p.localContact);
             p.conference = view;
             p.log->setConferenceInfo(v.info);
-            v.setState(*view, ConferenceState::Created);
+            // Created once the host's entries arrived.
+            v.setState(*view, ConferenceState::CreationPending);
+            if (!p.conferenceState.empty())
+                v.apply(*view, decode(std::exchange(p.conferenceState, {})));
+        } else if (p.conference && p.conference->d->hosted) {
+            // A member's update: its camera or its screen sharing may have changed.
+            if (p.conference->d->refreshMember(call))
+                p.conference->d->publish(*p.conference);
         }
         return;
     }

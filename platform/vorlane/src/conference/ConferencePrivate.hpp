@@ -1,10 +1,13 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ListenerSet.hpp"
 #include "vorlane/CallEnums.hpp"
@@ -22,6 +25,20 @@ class ConferenceParams;
 class Core;
 class CorePrivate;
 class Participant;
+class ParticipantDevice;
+
+// One participant with its device, as the host sees them; the host's own entry comes first.
+struct RosterEntry {
+    std::string participant; // address, URI form
+    std::string device;      // contact address, URI form: the key of the entry
+    std::string name;
+    bool admin = false;
+    time_t created = 0, joinedAt = 0;
+    ParticipantDeviceState state = ParticipantDeviceState::Present;
+    bool muted = false, speaking = false, sharing = false, videoAvailable = false;
+    MediaDirection videoCapability = MediaDirection::Inactive;
+    bool operator==(const RosterEntry &) const = default;
+};
 
 // The state of one conference: hosted by this core (the participants' calls end here), or a view of a
 // conference hosted by the peer of one call.
@@ -36,6 +53,7 @@ public:
     static void callStateChanged(CorePrivate &core, const std::shared_ptr<Call> &call, CallState state);
 
     std::weak_ptr<Core> core;
+    std::weak_ptr<Conference> self;
     bool hosted = false;
     ConferenceState state = ConferenceState::None;
     std::string subject;
@@ -44,8 +62,23 @@ public:
     std::shared_ptr<const Address> address;
     std::shared_ptr<ConferenceInfo> info;
     std::shared_ptr<Participant> me;
-    // Host: each remote participant with its call, in joining order.
+    std::shared_ptr<ParticipantDevice> meDevice;
+    // Each remote participant with its call on the host, in joining order.
     std::list<std::pair<std::shared_ptr<Participant>, std::weak_ptr<Call>>> members;
+    // Every device, the own one included, in joining order; the sharing one and the active speaker.
+    std::list<std::shared_ptr<ParticipantDevice>> devices;
+    std::shared_ptr<ParticipantDevice> sharing, activeSpeaker;
+    // What this side shows: the entries last applied with their objects.
+    struct Slot {
+        RosterEntry entry;
+        std::shared_ptr<Participant> participant;
+        std::shared_ptr<ParticipantDevice> device;
+    };
+    std::vector<Slot> shown;
+    std::string localDevice;
+    // Host: the authoritative entries and the call of each remote device.
+    std::vector<RosterEntry> roster;
+    std::map<std::string, std::weak_ptr<Call>> memberCalls;
     // View: the call to the host.
     std::weak_ptr<Call> call;
     std::shared_ptr<ChatRoom> chatRoom;
@@ -64,7 +97,24 @@ public:
     void drop(Conference &conference, const std::shared_ptr<Call> &call);
     // Host: ends the conference once it has no participant and calls nobody.
     void endWhenEmpty(Conference &conference, CorePrivate &core);
+
+    // Host: speaking flags computed, the entries shown here and sent to every member.
+    void publish(Conference &conference);
+    // Host: the entry of a member's call, refreshed from its parameters; false when nothing changed.
+    bool refreshMember(const std::shared_ptr<Call> &call);
+    // Makes the shown lists match `next` and queues the callbacks of the differences, in one step.
+    void apply(Conference &conference, const std::vector<RosterEntry> &next);
+    // An in-dialog INFO of a conference: the host's entries at a member, a member's request at the host.
+    static bool receiveInfo(CorePrivate &core, const std::shared_ptr<Call> &call, const std::string &contentType,
+                            const std::string &body);
+    // A member asks the host for a change of its own entry.
+    void requestChange(const std::string &key, bool value);
+    [[nodiscard]] RosterEntry *entryOf(const std::string &device);
 };
+
+// Content types of the conference's INFO requests: the host's entries, a member's request.
+inline constexpr const char *kConferenceStateType = "application/vnd.vorlane.conference+json";
+inline constexpr const char *kConferenceRequestType = "application/vnd.vorlane.conference-request+json";
 
 // Headers of a call to or from a conference host: the conference's address and subject.
 inline constexpr const char *kConferenceHeader = "X-Conference";

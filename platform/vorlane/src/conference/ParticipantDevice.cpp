@@ -1,20 +1,12 @@
 #include "vorlane/ParticipantDevice.hpp"
 
-#include "core/ListenerSet.hpp"
+#include "conference/ParticipantDevicePrivate.hpp"
 #include "media/VideoEngine.hpp"
 #include "vorlane/Address.hpp"
+#include "vorlane/Participant.hpp"
 #include "vorlane/VideoRenderer.hpp"
 
 namespace vorlane {
-
-class ParticipantDevicePrivate {
-public:
-    std::shared_ptr<const Address> address;
-    std::string name;
-    void *videoWindow = nullptr;
-    std::shared_ptr<VideoSink> videoSink;
-    ListenerSet<ParticipantDeviceListener> listeners;
-};
 
 ParticipantDevice::ParticipantDevice(std::shared_ptr<const Address> address, std::string name)
     : d(std::make_unique<ParticipantDevicePrivate>()) {
@@ -29,6 +21,38 @@ std::shared_ptr<const Address> ParticipantDevice::getAddress() const {
 }
 std::string ParticipantDevice::getName() const {
     return d->name;
+}
+std::shared_ptr<Participant> ParticipantDevice::getParticipant() const {
+    return d->participant.lock();
+}
+bool ParticipantDevice::getIsMuted() const {
+    return d->muted;
+}
+bool ParticipantDevice::getIsSpeaking() const {
+    return d->speaking;
+}
+ParticipantDevice::State ParticipantDevice::getState() const {
+    return d->state;
+}
+int ParticipantDevice::getSecurityLevel() const {
+    return d->securityLevel;
+}
+time_t ParticipantDevice::getTimeOfJoining() const {
+    return d->joinedAt;
+}
+bool ParticipantDevice::isInConference() const {
+    return d->inConference;
+}
+bool ParticipantDevice::screenSharingEnabled() const {
+    return d->sharing;
+}
+bool ParticipantDevice::getStreamAvailability(StreamType type) const {
+    return type == StreamType::Audio ? d->inConference : type == StreamType::Video && d->videoAvailable;
+}
+MediaDirection ParticipantDevice::getStreamCapability(StreamType type) const {
+    if (type == StreamType::Audio)
+        return d->inConference ? MediaDirection::SendRecv : MediaDirection::Inactive;
+    return type == StreamType::Video ? d->videoCapability : MediaDirection::Inactive;
 }
 
 void *ParticipantDevice::createNativeVideoWindowId() const {

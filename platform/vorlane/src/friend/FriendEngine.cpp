@@ -24,6 +24,7 @@
 #include "vorlane/Vcard.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 namespace vorlane {
@@ -618,6 +619,39 @@ void FriendEngine::onCallEstablished(const std::shared_ptr<Call> &call) {
     if (!device)
         return;
     const SecurityLevel level = levelOf(*call);
+    // A verified device stays verified, an encrypted one encrypted; a changed secret makes it unsafe.
+    recordDevice(
+        remote, device,
+        [level](SecurityLevel previous) {
+            return level == SecurityLevel::Unsafe      ? level
+                   : previous == SecurityLevel::Unsafe ? level
+                                                       : std::max(previous, level);
+        },
+        level);
+}
+
+void FriendEngine::onDeviceSecurityNotify(const SipMessage &request) {
+    const auto newline = request.body.find('\n');
+    if (newline == std::string::npos)
+        return;
+    const auto device = Address::parse(request.body.substr(0, newline));
+    int value = -1;
+    try {
+        value = std::stoi(request.body.substr(newline + 1));
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!device || value < int(SecurityLevel::Unsafe) || value > int(SecurityLevel::PointToPointEncrypted))
+        return;
+    const auto level = SecurityLevel(value);
+    const auto uri = Address::parse(device->asStringUriOnly());
+    if (uri)
+        recordDevice(
+            uri, uri, [level](SecurityLevel) { return level; }, level);
+}
+
+void FriendEngine::recordDevice(const std::shared_ptr<const Address> &remote, const std::shared_ptr<Address> &device,
+                                const std::function<SecurityLevel(SecurityLevel)> &next, SecurityLevel first) {
     for (const auto &list : m_core.friendLists) {
         for (const auto &contact : list->d->friends) {
             auto &fd = *contact->d;
@@ -627,16 +661,13 @@ void FriendEngine::onCallEstablished(const std::shared_ptr<Call> &call) {
             auto known = std::find_if(fd.devices.begin(), fd.devices.end(),
                                       [&](const auto &d) { return d->getAddress() && d->getAddress()->equal(device); });
             if (known == fd.devices.end()) {
-                fd.devices.push_back(std::make_shared<FriendDevice>(deviceName(*device), device, level));
+                fd.devices.push_back(std::make_shared<FriendDevice>(deviceName(*device), device, first));
             } else {
                 const SecurityLevel previous = (*known)->getSecurityLevel();
-                // A verified device stays verified, an encrypted one encrypted; a changed secret makes it unsafe.
-                const SecurityLevel next = level == SecurityLevel::Unsafe      ? level
-                                           : previous == SecurityLevel::Unsafe ? level
-                                                                               : std::max(previous, level);
-                if (next == previous)
+                const SecurityLevel level = next(previous);
+                if (level == previous)
                     continue;
-                *known = std::make_shared<FriendDevice>((*known)->getDisplayName(), device, next);
+                *known = std::make_shared<FriendDevice>((*known)->getDisplayName(), device, level);
             }
             store(*contact);
         }

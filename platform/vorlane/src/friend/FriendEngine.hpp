@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "vorlane/CallEnums.hpp"
+
 namespace vorlane {
 
+class Address;
 class Call;
 class CorePrivate;
 class CoreListener;
@@ -41,6 +45,8 @@ public:
     void subscribeAll();
     // A presence NOTIFY of one of this core's subscriptions.
     void onPresenceNotify(const SipMessage &request);
+    // A device's security level told by the network: it becomes a device of the contacts at its address.
+    void onDeviceSecurityNotify(const SipMessage &request);
     // The remote device of a call in progress becomes a device of the contacts at its address.
     void onCallEstablished(const std::shared_ptr<Call> &call);
 
@@ -69,6 +75,9 @@ private:
     class CallWatcher;
     static std::shared_ptr<FriendEngine> engineOf(const FriendList &list);
     void store(Friend &contact);
+    // Every contact at `remote` keeps `device`: a new one at `first`, a known one at `next` of its level.
+    void recordDevice(const std::shared_ptr<const Address> &remote, const std::shared_ptr<Address> &device,
+                      const std::function<SecurityLevel(SecurityLevel)> &next, SecurityLevel first);
     void storeList(FriendList &list);
     void subscribeAddress(const std::string &uri);
     void unsubscribeAddress(const std::string &uri);

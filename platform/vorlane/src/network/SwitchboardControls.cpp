@@ -155,6 +155,10 @@ void Switchboard::setMessageWaiting(const std::string &uri, bool waiting, unsign
     n.notifyMessageWaiting(aor);
 }
 
+void Switchboard::setDeviceSecurityLevel(const std::string &deviceUri, SecurityLevel level) {
+    board().notifyDeviceSecurity(deviceUri, int(level));
+}
+
 bool Switchboard::isRegistered(const std::string &uri) const {
     return !getRegisteredContacts(uri).empty();
 }

@@ -121,6 +121,9 @@ public:
     void clear();
     // Tells every device of the address its voicemail state.
     void notifyMessageWaiting(const std::string &aor);
+    // Tells every attached core the security level reached with a device.
+    void notifyDeviceSecurity(const std::string &deviceUri, int level);
+    static constexpr const char *kDeviceSecurityEvent = "device-security";
 
 private:
     friend class SwitchboardChatConferenceRouter;

@@ -218,4 +218,29 @@ void SwitchboardNetwork::notifyMessageWaiting(const std::string &aor) {
     deliver(out);
 }
 
+void SwitchboardNetwork::notifyDeviceSecurity(const std::string &deviceUri, int level) {
+    Deliveries out;
+    {
+        std::lock_guard lock(mutex);
+        std::set<std::string> reached;
+        for (const auto &[aor, list] : bindings)
+            for (const auto &binding : list) {
+                if (!reached.insert(binding.endpoint).second)
+                    continue;
+                SipMessage notify = SipMessage::request("NOTIFY", binding.contact);
+                notify.vias = {SipVia{kSwitchboardId, nextBranch()}};
+                notify.from = "<sip:" + aor + ">";
+                notify.fromTag = "sb" + std::to_string(++m_counter);
+                notify.to = "<sip:" + aor + ">";
+                notify.callId = "security-" + std::to_string(++m_counter);
+                notify.cseq = 1;
+                notify.setHeader("Event", kDeviceSecurityEvent);
+                notify.contentType = "text/plain";
+                notify.body = deviceUri + "\n" + std::to_string(level);
+                out.emplace_back(binding.endpoint, notify);
+            }
+    }
+    deliver(out);
+}
+
 } // namespace vorlane

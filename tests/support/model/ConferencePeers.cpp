@@ -1,0 +1,131 @@
+#include "support/model/ConferencePeers.hpp"
+
+#include <QTest>
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/Conference.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+// Answers every incoming call and hands over each call's conference once, when the call's media first run.
+class Member : public vorlane::CoreListener {
+public:
+    Member(bool answer, std::function<void(const std::shared_ptr<vorlane::Conference> &)> found)
+        : m_answer(answer)
+        , m_found(std::move(found)) {}
+    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call,
+                            vorlane::CallState state, const std::string &) override {
+        if (state == vorlane::CallState::IncomingReceived && m_answer)
+            call->accept();
+        if (state == vorlane::CallState::StreamsRunning && call->getConference() && !m_done) {
+            m_done = true;
+            m_found(call->getConference());
+        }
+    }
+
+private:
+    bool m_answer = false, m_done = false;
+    std::function<void(const std::shared_ptr<vorlane::Conference> &)> m_found;
+};
+
+bool initSwitchboard(const char *domain) {
+    auto &board = vorlane::Switchboard::instance();
+    board.reset();
+    board.setRequestTimeoutMs(2000);
+    for (const char *user : {"me", "bob", "carol"})
+        board.addUser(domain, user, "secret");
+    return true;
+}
+
+} // namespace
+
+ConferencePeers::ConferencePeers(const char *domain) {
+    initSwitchboard(domain);
+    if (!fixture.isReady() || !bob.start("bob", domain) || !carol.start("carol", domain))
+        return;
+    me = fixture.addAccount("me", domain, "secret");
+    if (!me || !QTest::qWaitFor([&] { return me->getState() == vorlane::RegistrationState::Ok; }, 5000))
+        return;
+    m_myListener = std::make_shared<Member>(true, [this](const auto &conference) {
+        m_mine = conference;
+        if (onMine)
+            onMine(conference);
+    });
+    fixture.core()->addListener(m_myListener);
+    m_carolsListener = std::make_shared<Member>(false, [this](const auto &conference) {
+        m_carols = conference;
+        if (onCarols)
+            onCarols(conference);
+    });
+    carol.core.core()->addListener(m_carolsListener);
+    carol.answer = true;
+    m_ready = true;
+}
+
+ConferencePeers::~ConferencePeers() {
+    for (const auto &core : {fixture.core(), bob.core.core(), carol.core.core()})
+        if (core)
+            core->terminateAllCalls();
+    QTest::qWaitFor(
+        [&] {
+            return fixture.core()->getCallsNb() + bob.core.core()->getCallsNb() + carol.core.core()->getCallsNb() == 0;
+        },
+        3000);
+    if (m_myListener)
+        fixture.core()->removeListener(m_myListener);
+    if (m_carolsListener)
+        carol.core.core()->removeListener(m_carolsListener);
+}
+
+std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &subject, bool withCarol,
+                                                           const Hook &onCreated) {
+    auto core = bob.core.core();
+    auto params = core->createConferenceParams(nullptr);
+    params->setSubject(subject);
+    params->enableVideo(true);
+    auto conference = core->createConferenceWithParams(params);
+    if (!conference)
+        return nullptr;
+    if (onCreated)
+        onCreated(conference);
+    std::list<std::shared_ptr<vorlane::Address>> invited{me->getParams()->getIdentityAddress()->clone()};
+    if (withCarol)
+        invited.push_back(carol.account->getParams()->getIdentityAddress()->clone());
+    if (conference->inviteParticipants(invited, nullptr) != 0)
+        return nullptr;
+    const bool joined = QTest::qWaitFor(
+        [&] {
+            const auto created = [](const std::shared_ptr<vorlane::Conference> &c) {
+                return c && c->getState() == vorlane::Conference::State::Created;
+            };
+            return conference->getParticipantList().size() == (withCarol ? 2u : 1u) && created(m_mine) &&
+                   (!withCarol || created(m_carols)) &&
+                   m_mine->getParticipantDeviceList().size() == (withCarol ? 3u : 2u) &&
+                   (!withCarol || m_carols->getParticipantDeviceList().size() == 3u);
+        },
+        8000);
+    return joined ? conference : nullptr;
+}
+
+std::shared_ptr<vorlane::Call> ConferencePeers::myCall() const {
+    return m_mine ? m_mine->getCall() : nullptr;
+}
+
+std::shared_ptr<vorlane::Call> ConferencePeers::carolsCall() const {
+    return m_carols ? m_carols->getCall() : nullptr;
+}
+
+void ConferencePeers::update(const std::shared_ptr<vorlane::Call> &call,
+                             const std::function<void(vorlane::CallParams &)> &change) {
+    auto params = call->getCore()->createCallParams(call);
+    change(*params);
+    call->update(params);
+}

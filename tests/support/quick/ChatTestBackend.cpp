@@ -1,0 +1,177 @@
+#include "support/quick/ChatTestBackend.hpp"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/App.hpp"
+#include "framework/utils/Utils.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/EventLog.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/Friend.hpp>
+#include <vorlane/FriendList.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+constexpr const char *kQuickDomain = "quickcalls.test";
+
+std::string sipAddress(const QString &user) {
+    return "sip:" + user.toStdString() + "@" + kQuickDomain;
+}
+
+} // namespace
+
+struct ChatTestBackend::Peer {
+    VorlanePeer core;
+    std::unique_ptr<PeerIterator> iterator;
+    std::shared_ptr<vorlane::Account> account;
+    std::shared_ptr<vorlane::ChatRoom> room;
+};
+
+ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
+    auto *backend = new ChatTestBackend();
+    QQmlEngine::setObjectOwnership(backend, QQmlEngine::JavaScriptOwnership);
+    return backend;
+}
+
+ChatTestBackend::ChatTestBackend() {
+    auto &board = vorlane::Switchboard::instance();
+    for (const char *user : {"bob", "erin", "frank"})
+        board.addUser(kQuickDomain, user, "secret");
+    auto reads = m_reads;
+    runOnLibrary([this, reads] {
+        connect(
+            CoreModel::getInstance().get(), &CoreModel::chatRoomRead, this,
+            [this, reads] {
+                ++*reads;
+                QMetaObject::invokeMethod(this, [this, reads] {
+                    m_roomReads = *reads;
+                    emit roomReadCountChanged();
+                });
+            },
+            Qt::DirectConnection);
+    });
+}
+
+ChatTestBackend::~ChatTestBackend() = default;
+
+void ChatTestBackend::runOnLibrary(const std::function<void()> &function) const {
+    QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+}
+
+bool ChatTestBackend::signIn() {
+    if (!m_account) {
+        runOnLibrary([this] {
+            auto core = CoreModel::getInstance()->getCore();
+            const auto bob = vorlane::Address::parse(sipAddress(QStringLiteral("bob")));
+            // Every test file signs in again; the first account of bob is the one his rooms belong to.
+            for (const auto &account : core->getAccountList())
+                if (account->getParams()->getIdentityAddress()->weakEqual(bob)) {
+                    m_account = account;
+                    break;
+                }
+            if (!m_account) {
+                auto params = core->createAccountParams();
+                params->setIdentityAddress(bob);
+                params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kQuickDomain));
+                params->enableRegister(true);
+                m_account = core->createAccount(params);
+                core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("bob", "", "secret", "", "", kQuickDomain));
+                core->addAccount(m_account);
+            }
+            core->setDefaultAccount(m_account);
+        });
+    }
+    return QTest::qWaitFor(
+        [this] {
+            bool ok = false;
+            runOnLibrary([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
+            return ok;
+        },
+        5000);
+}
+
+ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
+    auto &slot = m_peers[user];
+    if (!slot) {
+        auto p = std::make_unique<Peer>();
+        if (!p->core.start())
+            return nullptr;
+        p->iterator = std::make_unique<PeerIterator>(p->core.core());
+        p->account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
+        if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+            return nullptr;
+        auto params = p->core.core()->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(p->account);
+        p->room = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
+        if (!p->room)
+            return nullptr;
+        slot = std::move(p);
+    }
+    return slot.get();
+}
+
+bool ChatTestBackend::peerSends(const QString &user, const QString &text) {
+    Peer *p = peer(user);
+    if (!p)
+        return false;
+    p->room->createMessageFromUtf8(text.toStdString())->send();
+    return true;
+}
+
+QString ChatTestBackend::peerLastReceived(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end())
+        return {};
+    QString text;
+    for (const auto &room : it->second->core.core()->getChatRooms())
+        for (const auto &event : room->getHistoryEvents(0))
+            if (const auto message = event->getChatMessage(); message && !message->isOutgoing())
+                text = QString::fromStdString(message->getUtf8Text());
+    return text;
+}
+
+void ChatTestBackend::peerReadsAll(const QString &user) {
+    if (Peer *p = peer(user))
+        for (const auto &room : p->core.core()->getChatRooms())
+            room->markAsRead();
+}
+
+void ChatTestBackend::addContact(const QString &user, const QString &name) {
+    runOnLibrary([user, name] {
+        auto contact = CoreModel::getInstance()->getCore()->createFriend();
+        contact->setName(name.toStdString());
+        contact->addAddress(vorlane::Address::parse(sipAddress(user)));
+        ToolModel::getAppFriendList()->addFriend(contact);
+        emit CoreModel::getInstance()->friendCreated(contact);
+    });
+}
+
+bool ChatTestBackend::setMainWindowActive(bool active) {
+    QQuickWindow *main = App::getInstance()->getMainWindow();
+    if (!main)
+        return false;
+    Utils::setLastActiveWindow(main);
+    if (active) {
+        main->show();
+        main->requestActivate();
+    } else {
+        m_other.show();
+        m_other.requestActivate();
+    }
+    return QTest::qWaitFor([&] { return main->isActive() == active; }, 5000);
+}

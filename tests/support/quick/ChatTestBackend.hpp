@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+class VorlanePeer;
+class PeerIterator;
+namespace vorlane {
+class Account;
+class ChatRoom;
+} // namespace vorlane
+
+// Conversations for the Qt Quick tests under the real application object: the application's core is
+// signed in as "bob" of a test domain, and peer cores on the switchboard write to it and read its messages.
+// The QML singleton ChatTest (module "SettingsTest").
+class ChatTestBackend : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ChatTest)
+    QML_SINGLETON
+    Q_PROPERTY(int roomReadCount READ getRoomReadCount NOTIFY roomReadCountChanged)
+public:
+    static ChatTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    ~ChatTestBackend() override;
+
+    // Signs the application in as bob (the account is shared with the other backends); true once registered.
+    Q_INVOKABLE bool signIn();
+    // The peer `user` writes `text` to bob.
+    Q_INVOKABLE bool peerSends(const QString &user, const QString &text);
+    // The text of the newest message the peer received, empty without one.
+    Q_INVOKABLE QString peerLastReceived(const QString &user) const;
+    // The peer reads everything bob wrote.
+    Q_INVOKABLE void peerReadsAll(const QString &user);
+    // A contact of the application for the peer's address, announced as created.
+    Q_INVOKABLE void addContact(const QString &user, const QString &name);
+    // The application's main window, active or not; true once it is so.
+    Q_INVOKABLE bool setMainWindowActive(bool active);
+    [[nodiscard]] int getRoomReadCount() const { return m_roomReads; }
+
+signals:
+    void roomReadCountChanged();
+
+private:
+    ChatTestBackend();
+    void runOnLibrary(const std::function<void()> &function) const;
+    struct Peer;
+    Peer *peer(const QString &user);
+
+    std::map<QString, std::unique_ptr<Peer>> m_peers;
+    std::shared_ptr<vorlane::Account> m_account;
+    std::shared_ptr<std::atomic<int>> m_reads = std::make_shared<std::atomic<int>>(0);
+    int m_roomReads = 0;
+    QWindow m_other;
+};
