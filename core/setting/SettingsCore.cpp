@@ -293,10 +293,11 @@ QString SettingsCore::getDownloadFolder() const {
 }
 
 void SettingsCore::setDownloadFolder(QString folder) {
-    if (folder == m_downloadFolder)
-        return;
+    // Compared once normalised: the folder without its separator is the same folder, not an edit.
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
+    if (folder == m_downloadFolder)
+        return;
     m_downloadFolder = folder;
     emit downloadFolderChanged();
     markUnsaved();

@@ -973,6 +973,32 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>TextField</name>
+    <message>
+        <source>show_accessible_name</source>
+        <translation>%1 anzeigen</translation>
+    </message>
+    <message>
+        <source>hide_accessible_name</source>
+        <translation>%1 verbergen</translation>
+    </message>
+    <message>
+        <source>textfield_custom_button_accessible_name</source>
+        <translation>Schaltfläche %1 im Feld %2</translation>
+    </message>
+</context>
+<context>
+    <name>DecoratedTextField</name>
+    <message>
+        <source>textfield_error_message_cannot_be_empty</source>
+        <translation>darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>textfield_error_message_unknown_format</source>
+        <translation>Unbekanntes Format</translation>
+    </message>
+</context>
+<context>
     <name>ChatCore</name>
     <message>
         <source>info_toast_deleted_title</source>

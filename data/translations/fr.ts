@@ -973,6 +973,32 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>TextField</name>
+    <message>
+        <source>show_accessible_name</source>
+        <translation>Afficher %1</translation>
+    </message>
+    <message>
+        <source>hide_accessible_name</source>
+        <translation>Masquer %1</translation>
+    </message>
+    <message>
+        <source>textfield_custom_button_accessible_name</source>
+        <translation>Bouton %1 du champ %2</translation>
+    </message>
+</context>
+<context>
+    <name>DecoratedTextField</name>
+    <message>
+        <source>textfield_error_message_cannot_be_empty</source>
+        <translation>ne peut pas être vide</translation>
+    </message>
+    <message>
+        <source>textfield_error_message_unknown_format</source>
+        <translation>Format inconnu</translation>
+    </message>
+</context>
+<context>
     <name>ChatCore</name>
     <message>
         <source>info_toast_deleted_title</source>

@@ -51,12 +51,13 @@ QQuickWindow *GalleryLoader::open(const Options &options) {
         m_error = QStringLiteral("No gallery page named \"%1\"").arg(options.page);
         return nullptr;
     }
-    if (!options.language.isEmpty()) {
+    if (!options.language.isEmpty())
         QLocale::setDefault(QLocale(options.language));
-        m_translator = std::make_unique<QTranslator>();
-        if (m_translator->load(options.language, QStringLiteral(":/data/languages/")))
-            QCoreApplication::installTranslator(m_translator.get());
-    }
+    // English by default, as the application: the catalogue turns text ids into texts.
+    m_translator = std::make_unique<QTranslator>();
+    const QString language = options.language.isEmpty() ? QStringLiteral("en") : options.language;
+    if (m_translator->load(language, QStringLiteral(":/data/languages/")))
+        QCoreApplication::installTranslator(m_translator.get());
     m_engine = std::make_unique<QQmlApplicationEngine>();
     QmlTestSetup setup;
     setup.qmlEngineAvailable(m_engine.get());

@@ -17,7 +17,7 @@ public:
     struct Options {
         QString page;
         bool mirrored = false;
-        // Language of the translation catalogues ("de", "en", "fr"); empty keeps the default.
+        // Language of the translation catalogues ("de", "en", "fr"); empty is English, as in the application.
         QString language;
         // Shows every sample state at once, for pictures: the page's showcase property is set and the items
         // named "hoveredSample" are hovered.

@@ -1,9 +1,24 @@
 // Runner of the Qt Quick tests of one folder (given with -input): the application's QML types are
 // registered first, in a private home.
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QtQuickTest>
 
 #include "support/TestHome.hpp"
 #include "support/quick/QmlTestSetup.hpp"
+
+namespace {
+
+// English, as the application installs it by default: the catalogue turns the views' text ids into texts.
+void installEnglishCatalogue() {
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("en"), QStringLiteral(":/data/languages/")))
+        QCoreApplication::installTranslator(translator);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installEnglishCatalogue)
 
 int main(int argc, char **argv) {
     if (TestHome::isolate().isEmpty())

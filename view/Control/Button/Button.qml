@@ -149,6 +149,13 @@ Control.Button {
         cursorShape: containsMouse && mainItem.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
+    // Marks where the wide border is the keyboard frame, whichever background a derived button draws.
+    Item {
+        objectName: "keyboardFocusFrame"
+        anchors.fill: parent
+        visible: mainItem.keyboardFocus
+    }
+
     Rectangle {
         objectName: "disabledVeil"
         x: 0
