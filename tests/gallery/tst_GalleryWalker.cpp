@@ -23,9 +23,18 @@ void collectTabStops(QQuickItem *item, QList<QQuickItem *> &out) {
         collectTabStops(child, out);
 }
 
-// The control's keyboard frame: a child named "keyboardFocusFrame".
+// The control's keyboard frame: a child named "keyboardFocusFrame", not one of a control inside it (a control has
+// its own keyboard focus state or takes Tab focus).
 QQuickItem *keyboardFrame(QQuickItem *control) {
-    return control->findChild<QQuickItem *>(QStringLiteral("keyboardFocusFrame"));
+    const auto frames = control->findChildren<QQuickItem *>(QStringLiteral("keyboardFocusFrame"));
+    for (QQuickItem *frame : frames) {
+        bool nested = false;
+        for (QQuickItem *up = frame->parentItem(); up && up != control; up = up->parentItem())
+            nested = nested || up->activeFocusOnTab() || up->property("keyboardFocus").isValid();
+        if (!nested)
+            return frame;
+    }
+    return nullptr;
 }
 
 // What the control shows for keyboard focus: its named frame, else its keyboardFocus state (buttons draw it as a

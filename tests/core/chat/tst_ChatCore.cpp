@@ -399,18 +399,7 @@ void TestChatCore::groupParticipantsAdminAndSecurity() {
     auto alice = m_peers->peer("alice");
     auto carol = m_peers->peer("carol");
     QVERIFY(alice && carol);
-    auto accountParams = alice->account->getParams()->clone();
-    accountParams->setConferenceFactoryAddress(
-        vorlane::Address::parse(std::string("sip:conference-factory@") + kDomain));
-    alice->account->setParams(accountParams);
-    auto params = alice->core.core()->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->enableGroup(true);
-    params->setSubject("Planning");
-    params->setAccount(alice->account);
-    params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
-    auto group = alice->core.core()->createChatRoom(
-        params, {vorlane::Address::parse(m_peers->address("bob")), vorlane::Address::parse(m_peers->address("carol"))});
+    auto group = m_peers->createGroupChat(*alice, "Planning", {"carol"});
     QVERIFY(group);
     std::shared_ptr<vorlane::ChatRoom> bobs;
     const auto findBobs = [&] {

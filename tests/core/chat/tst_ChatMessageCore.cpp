@@ -351,18 +351,7 @@ void TestChatMessageCore::reactionsOfThreeMembers() {
     auto alice = m_peers->peer("alice");
     auto carol = m_peers->peer("carol");
     QVERIFY(alice && carol);
-    auto accountParams = alice->account->getParams()->clone();
-    accountParams->setConferenceFactoryAddress(
-        vorlane::Address::parse(std::string("sip:conference-factory@") + kDomain));
-    alice->account->setParams(accountParams);
-    auto params = alice->core.core()->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->enableGroup(true);
-    params->setSubject("Lunch");
-    params->setAccount(alice->account);
-    params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
-    auto group = alice->core.core()->createChatRoom(
-        params, {vorlane::Address::parse(m_peers->address("bob")), vorlane::Address::parse(m_peers->address("carol"))});
+    auto group = m_peers->createGroupChat(*alice, "Lunch", {"carol"});
     QVERIFY(group);
     const auto carolsGroup = [&] {
         for (const auto &room : carol->core.core()->getChatRooms())

@@ -7,6 +7,9 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/ChatParams.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
@@ -92,4 +95,21 @@ bool CallPeers::endAllCalls() const {
             return calls == 0;
         },
         5000);
+}
+
+std::shared_ptr<vorlane::ChatRoom> CallPeers::createGroupChat(Peer &creator, const std::string &subject,
+                                                              std::initializer_list<const char *> others) const {
+    auto accountParams = creator.account->getParams()->clone();
+    accountParams->setConferenceFactoryAddress(vorlane::Address::parse("sip:conference-factory@" + m_domain));
+    creator.account->setParams(accountParams);
+    auto params = creator.core.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->enableGroup(true);
+    params->setSubject(subject);
+    params->setAccount(creator.account);
+    params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
+    std::list<std::shared_ptr<vorlane::Address>> members{vorlane::Address::parse(address("bob"))};
+    for (const char *other : others)
+        members.push_back(vorlane::Address::parse(address(other)));
+    return creator.core.core()->createChatRoom(params, members);
 }

@@ -12,6 +12,7 @@
 namespace vorlane {
 class Account;
 class Call;
+class ChatRoom;
 class CoreListener;
 } // namespace vorlane
 
@@ -39,6 +40,9 @@ public:
     [[nodiscard]] std::unique_ptr<Peer> peer(const char *user) const;
     // The peer calls bob; the peer's call.
     std::shared_ptr<vorlane::Call> callApplication(Peer &peer) const;
+    // A group conversation `creator` makes through the domain's conference factory, with bob and `others`.
+    std::shared_ptr<vorlane::ChatRoom> createGroupChat(Peer &creator, const std::string &subject,
+                                                       std::initializer_list<const char *> others) const;
     // Ends every call of the application's core and waits until none is left.
     bool endAllCalls() const;
 

@@ -74,7 +74,8 @@ ConferencePeers::~ConferencePeers() {
     for (const auto &core : {fixture.core(), bob.core.core(), carol.core.core()})
         if (core)
             core->terminateAllCalls();
-    QTest::qWaitFor(
+    // Best effort: the cores go away with their calls whether or not every hang-up was answered.
+    (void)QTest::qWaitFor(
         [&] {
             return fixture.core()->getCallsNb() + bob.core.core()->getCallsNb() + carol.core.core()->getCallsNb() == 0;
         },

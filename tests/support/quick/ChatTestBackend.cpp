@@ -7,6 +7,7 @@
 #include "app/App.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -52,7 +53,7 @@ ChatTestBackend::ChatTestBackend() {
     for (const char *user : {"bob", "erin", "frank"})
         board.addUser(kQuickDomain, user, "secret");
     auto reads = m_reads;
-    runOnLibrary([this, reads] {
+    LibraryThreadCalls::run([this, reads] {
         connect(
             CoreModel::getInstance().get(), &CoreModel::chatRoomRead, this,
             [this, reads] {
@@ -68,13 +69,9 @@ ChatTestBackend::ChatTestBackend() {
 
 ChatTestBackend::~ChatTestBackend() = default;
 
-void ChatTestBackend::runOnLibrary(const std::function<void()> &function) const {
-    QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
-}
-
 bool ChatTestBackend::signIn() {
     if (!m_account) {
-        runOnLibrary([this] {
+        LibraryThreadCalls::run([this] {
             auto core = CoreModel::getInstance()->getCore();
             const auto bob = vorlane::Address::parse(sipAddress(QStringLiteral("bob")));
             // Every test file signs in again; the first account of bob is the one his rooms belong to.
@@ -98,7 +95,7 @@ bool ChatTestBackend::signIn() {
     return QTest::qWaitFor(
         [this] {
             bool ok = false;
-            runOnLibrary([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
+            LibraryThreadCalls::run([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
             return ok;
         },
         5000);
@@ -152,7 +149,7 @@ void ChatTestBackend::peerReadsAll(const QString &user) {
 }
 
 void ChatTestBackend::addContact(const QString &user, const QString &name) {
-    runOnLibrary([user, name] {
+    LibraryThreadCalls::run([user, name] {
         auto contact = CoreModel::getInstance()->getCore()->createFriend();
         contact->setName(name.toStdString());
         contact->addAddress(vorlane::Address::parse(sipAddress(user)));

@@ -49,7 +49,6 @@ signals:
 
 private:
     ChatTestBackend();
-    void runOnLibrary(const std::function<void()> &function) const;
     struct Peer;
     Peer *peer(const QString &user);
 
