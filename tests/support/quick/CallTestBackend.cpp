@@ -8,6 +8,7 @@
 #include "app/App.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
@@ -24,7 +25,8 @@
 
 namespace {
 
-constexpr const char *kQuickDomain = "quickcalls.test";
+using QuickTestDomain::sipAddress;
+constexpr const char *kQuickDomain = QuickTestDomain::kName;
 
 struct LatestCall : vorlane::CoreListener {
     std::shared_ptr<vorlane::Call> call;
@@ -32,10 +34,6 @@ struct LatestCall : vorlane::CoreListener {
         call = created;
     }
 };
-
-std::string sipAddress(const QString &user) {
-    return "sip:" + user.toStdString() + "@" + kQuickDomain;
-}
 
 } // namespace
 
@@ -64,26 +62,11 @@ bool CallTestBackend::signIn() {
         if (QQuickWindow *main = App::getInstance()->getMainWindow())
             m_watchingMainWindow = connect(main, SIGNAL(callCreated()), this, SLOT(onCallCreated()));
     }
-    if (!m_account) {
-        LibraryThreadCalls::run([this] {
-            auto core = CoreModel::getInstance()->getCore();
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))));
-            params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kQuickDomain));
-            params->enableRegister(true);
-            m_account = core->createAccount(params);
-            core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("bob", "", "secret", "", "", kQuickDomain));
-            core->addAccount(m_account);
-            core->setDefaultAccount(m_account);
-        });
+    if (auto account = QuickTestDomain::signInBob(m_account, false)) {
+        m_account = account;
+        return true;
     }
-    return QTest::qWaitFor(
-        [this] {
-            bool ok = false;
-            LibraryThreadCalls::run([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
-            return ok;
-        },
-        5000);
+    return false;
 }
 
 CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {

@@ -8,6 +8,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -26,13 +27,8 @@
 #include <vorlane/Switchboard.hpp>
 
 namespace {
-
-constexpr const char *kQuickDomain = "quickcalls.test";
-
-std::string sipAddress(const QString &user) {
-    return "sip:" + user.toStdString() + "@" + kQuickDomain;
-}
-
+using QuickTestDomain::sipAddress;
+constexpr const char *kQuickDomain = QuickTestDomain::kName;
 } // namespace
 
 struct ChatTestBackend::Peer {
@@ -70,35 +66,12 @@ ChatTestBackend::ChatTestBackend() {
 ChatTestBackend::~ChatTestBackend() = default;
 
 bool ChatTestBackend::signIn() {
-    if (!m_account) {
-        LibraryThreadCalls::run([this] {
-            auto core = CoreModel::getInstance()->getCore();
-            const auto bob = vorlane::Address::parse(sipAddress(QStringLiteral("bob")));
-            // Every test file signs in again; the first account of bob is the one his rooms belong to.
-            for (const auto &account : core->getAccountList())
-                if (account->getParams()->getIdentityAddress()->weakEqual(bob)) {
-                    m_account = account;
-                    break;
-                }
-            if (!m_account) {
-                auto params = core->createAccountParams();
-                params->setIdentityAddress(bob);
-                params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kQuickDomain));
-                params->enableRegister(true);
-                m_account = core->createAccount(params);
-                core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("bob", "", "secret", "", "", kQuickDomain));
-                core->addAccount(m_account);
-            }
-            core->setDefaultAccount(m_account);
-        });
+    // Every test file signs in again; the first account of bob is the one his rooms belong to.
+    if (auto account = QuickTestDomain::signInBob(m_account, true)) {
+        m_account = account;
+        return true;
     }
-    return QTest::qWaitFor(
-        [this] {
-            bool ok = false;
-            LibraryThreadCalls::run([&] { ok = m_account->getState() == vorlane::RegistrationState::Ok; });
-            return ok;
-        },
-        5000);
+    return false;
 }
 
 ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
