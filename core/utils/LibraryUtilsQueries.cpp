@@ -44,16 +44,21 @@ std::shared_ptr<vorlane::Friend> libraryFriendOf(const QString &address,
     return core->findFriend(parsed);
 }
 
-// Accepts a contact signal only for a contact with an address weakly equal to the requested one.
+// Accepts a contact signal only for a contact with an address weakly equal to the requested one: its main
+// address or any other of its addresses, so that a lookup of a second address follows the contact too.
 auto sameContactAddress(const QString &address) {
     return [address](const std::shared_ptr<vorlane::Friend> &contact) {
         if (!contact)
             return false;
-        const auto contactAddress = contact->getAddress();
-        if (!contactAddress)
-            return false;
         const auto requested = ToolModel::interpretUrl(address);
-        return requested && contactAddress->weakEqual(requested);
+        if (!requested)
+            return false;
+        if (const auto main = contact->getAddress(); main && main->weakEqual(requested))
+            return true;
+        for (const auto &other : contact->getAddresses())
+            if (other && other->weakEqual(requested))
+                return true;
+        return false;
     };
 }
 

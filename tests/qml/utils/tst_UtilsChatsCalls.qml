@@ -95,7 +95,7 @@ TestCase {
         const chat = chatWith("dave")
         tryVerify(() => chat.core.lastMessageText === "which file?", 5000)
         const question = chat.core.lastMessage
-        const attachment = UtilsTest.attachment(UtilsTest.writeFile("answer.txt", "this one"))
+        const attachment = UtilsTest.attachment(UtilsTest.writeFile("answer.bin", "this one"))
         verify(attachment !== undefined)
         insertedSpy.target = chat.core
         insertedSpy.clear()
@@ -129,8 +129,9 @@ TestCase {
     }
 
     function test_forwardFailures(data) {
+        verify(UtilsTest.peerSends("dave", "pass it on"))
         const chat = chatWith("dave")
-        tryVerify(() => chat.core.lastMessage !== null, 5000)
+        tryVerify(() => chat.core.lastMessageText === "pass it on", 5000)
         UtilsCpp.forwardMessageTo(data.withMessage ? chat.core.lastMessage : null, data.withChat ? chat : null)
         tryCompare(noticeSpy, "count", 1, 5000)
         compare(noticeSpy.signalArguments[0][0], "Error")
@@ -180,18 +181,21 @@ TestCase {
 
     function test_callEncryption_data() {
         return [
-            { tag: "none takes the settings' encryption", asked: VorlaneEnums.MediaEncryption.None, expected: -1 },
+            { tag: "none takes the settings' encryption", asked: VorlaneEnums.MediaEncryption.None,
+              expected: VorlaneEnums.MediaEncryption.Srtp },
             { tag: "zrtp", asked: VorlaneEnums.MediaEncryption.Zrtp, expected: VorlaneEnums.MediaEncryption.Zrtp }
         ]
     }
 
     function test_callEncryption(data) {
         verify(UtilsTest.startPeer("gina"))
+        const configured = UtilsTest.settingsEncryption()
+        UtilsTest.setSettingsEncryption(VorlaneEnums.MediaEncryption.Srtp)
         const calls = UtilsTest.peerCallCount("gina")
         UtilsCpp.createCall("sip:gina" + domain, {}, data.asked)
         tryVerify(() => UtilsTest.peerCallCount("gina") === calls + 1, 5000)
-        const expected = data.expected === -1 ? UtilsTest.settingsEncryption() : data.expected
-        compare(UtilsTest.peerCallEncryption("gina"), expected)
+        UtilsTest.setSettingsEncryption(configured)
+        compare(UtilsTest.peerCallEncryption("gina"), data.expected)
         UtilsTest.endAllCalls()
     }
 

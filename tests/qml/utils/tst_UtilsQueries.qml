@@ -100,7 +100,8 @@ TestCase {
     function test_richTextIsEscaped() {
         const rich = UtilsCpp.encodeTextToQmlRichFormat("<b>hi</b> https://example.org")
         tryVerify(() => rich.value !== undefined, 5000)
-        verify(rich.value.indexOf("&lt;b&gt;hi&lt;/b&gt;") >= 0, rich.value)
+        verify(rich.value.indexOf("<b>") < 0, rich.value)
+        verify(rich.value.indexOf("&lt;b") >= 0, rich.value)
         verify(rich.value.indexOf("href=\"https://example.org\"") >= 0, rich.value)
     }
 

@@ -51,8 +51,8 @@ struct AnsweringPeer : vorlane::CoreListener {
     int calls = 0;
     void onCallStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &changed,
                             vorlane::Call::State state, const std::string &) override {
-        call = changed;
         if (state == vorlane::Call::State::IncomingReceived) {
+            call = changed;
             ++calls;
             changed->accept();
         }
@@ -285,7 +285,7 @@ QVariantList UtilsTestBackend::peerReceived(const QString &user) const {
             for (const auto &content : message->getContents()) {
                 if (content->isText())
                     hasText = true;
-                if (content->isFile() || content->isVoiceRecording()) {
+                if (content->isFile() || content->isFileTransfer() || content->isVoiceRecording()) {
                     ++files;
                     voice = voice || content->isVoiceRecording();
                     duration = std::max(duration, content->getFileDuration());
@@ -327,6 +327,12 @@ int UtilsTestBackend::peerCallCount(const QString &user) const {
 int UtilsTestBackend::settingsEncryption() const {
     const auto settings = SettingsCore::getInstance();
     return settings ? settings->getMediaEncryption().value(QStringLiteral("id")).toInt() : -1;
+}
+
+void UtilsTestBackend::setSettingsEncryption(int encryption) {
+    if (const auto settings = SettingsCore::getInstance())
+        settings->setMediaEncryption(
+            VorlaneEnums::mediaEncryptionToVariant(static_cast<VorlaneEnums::MediaEncryption>(encryption)));
 }
 
 void UtilsTestBackend::endAllCalls() {

@@ -64,6 +64,7 @@ public:
     Q_INVOKABLE int peerCallCount(const QString &user) const;
     // The media encryption chosen in the application's settings.
     Q_INVOKABLE int settingsEncryption() const;
+    Q_INVOKABLE void setSettingsEncryption(int encryption);
     Q_INVOKABLE void endAllCalls();
     // The number of conversations bob's core holds.
     Q_INVOKABLE int chatRoomCount() const;
