@@ -118,8 +118,8 @@ void ChatMessageContentList::addFiles(const QStringList &paths) {
         }
     }
     if (missing == 1)
-        Utils::showInformationPopup(tr("popup_error_title"), tr("popup_error_path_does_not_exist_message").arg(lastMissing),
-                                    false);
+        Utils::showInformationPopup(tr("popup_error_title"),
+                                    tr("popup_error_path_does_not_exist_message").arg(lastMissing), false);
     else if (missing > 1)
         Utils::showInformationPopup(tr("popup_error_title"), tr("popup_error_nb_files_not_found_message").arg(missing),
                                     false);
@@ -144,27 +144,27 @@ void ChatMessageContentList::addFiles(const QStringList &paths) {
             const QFileInfo file(path);
             if (file.size() > MaxFileSize) {
                 ++tooBig;
-                qWarning().noquote() << logFormat().arg(QStringLiteral("Unable to send file. (Size limit=%1)").arg(MaxFileSize));
+                qWarning().noquote() << logFormat().arg(
+                    QStringLiteral("Unable to send file. (Size limit=%1)").arg(MaxFileSize));
                 continue;
             }
             auto content = fileContent(core, file);
             if (!content) {
                 ++unsupported;
                 lastUnsupported = path;
-                qWarning().noquote()
-                    << logFormat().arg(QStringLiteral("Unable to get supported mime type for: `%1`.").arg(path));
+                qWarning().noquote() << logFormat().arg(
+                    QStringLiteral("Unable to get supported mime type for: `%1`.").arg(path));
                 continue;
             }
             contents << ChatMessageContentCore::create(content, nullptr);
         }
         if (tooBig > 0)
-            Utils::showInformationPopup(tr("popup_error_title"),
-                                        tr("popup_error_file_too_big_message", nullptr, tooBig)
-                                            .arg(QLocale().toString(MaxFileSize)),
-                                        false);
-        if (unsupported == 1)
             Utils::showInformationPopup(
-                tr("popup_error_title"), tr("popup_error_unsupported_file_message").arg(lastUnsupported), false);
+                tr("popup_error_title"),
+                tr("popup_error_file_too_big_message", nullptr, tooBig).arg(QLocale().toString(MaxFileSize)), false);
+        if (unsupported == 1)
+            Utils::showInformationPopup(tr("popup_error_title"),
+                                        tr("popup_error_unsupported_file_message").arg(lastUnsupported), false);
         else if (unsupported > 1)
             Utils::showInformationPopup(tr("popup_error_title"),
                                         tr("popup_error_unsupported_files_message").arg(unsupported), false);

@@ -29,29 +29,37 @@ void TestEmojiModel::answers_data() {
     QTest::addColumn<QStringList>("result");
 
     const QString people = QStringLiteral("People & Body");
-    QTest::newRow("count of a category") << "count" << "Smileys & Emotion" << 0 << -1 << false << QStringList{"2"};
-    QTest::newRow("count of an unknown name") << "count" << "Nature" << 0 << -1 << false << QStringList{"0"};
-    QTest::newRow("count without keywords") << "count" << "Component" << 0 << -1 << false << QStringList{"1"};
-    QTest::newRow("waving hand with the third tone") << "path" << people << 0 << 2 << false
-                                                     << QStringList{"1f44b-1f3fd"};
+    QTest::newRow("count of a category") << "count"
+                                         << "Smileys & Emotion" << 0 << -1 << false << QStringList{"2"};
+    QTest::newRow("count of an unknown name") << "count"
+                                              << "Nature" << 0 << -1 << false << QStringList{"0"};
+    QTest::newRow("count without keywords") << "count"
+                                            << "Component" << 0 << -1 << false << QStringList{"1"};
+    QTest::newRow("waving hand with the third tone")
+        << "path" << people << 0 << 2 << false << QStringList{"1f44b-1f3fd"};
     QTest::newRow("waving hand plain") << "path" << people << 0 << -1 << false << QStringList{"1f44b"};
     QTest::newRow("no variants, any tone") << "path" << people << 1 << 4 << false << QStringList{"1f46a"};
-    QTest::newRow("a tone beyond the five is the plain emoji") << "path" << people << 0 << 5 << false
-                                                               << QStringList{"1f44b"};
+    QTest::newRow("a tone beyond the five is the plain emoji")
+        << "path" << people << 0 << 5 << false << QStringList{"1f44b"};
     QTest::newRow("picker path") << "path" << people << 0 << 2 << true
                                  << QStringList{"image://emoji/emojiSvgs/1f44b-1f3fd.svg"};
     QTest::newRow("index outside the category") << "path" << people << 7 << -1 << false << QStringList{""};
     QTest::newRow("empty text lists each emoji with keywords once")
-        << "search" << "" << 0 << -1 << false << QStringList{"1f3c1", "1f600", "1f603", "1f46a", "1f44b"};
-    QTest::newRow("by keyword, then emoji order") << "search" << "fa" << 0 << -1 << false
-                                                  << QStringList{"1f600", "1f603", "1f46a"};
-    QTest::newRow("two matching keywords of one emoji") << "search" << "gr" << 0 << -1 << false
-                                                        << QStringList{"1f600"};
-    QTest::newRow("tone applied where there are variants") << "search" << "wav" << 0 << 2 << true
-                                                           << QStringList{"image://emoji/emojiSvgs/1f44b-1f3fd.svg"};
-    QTest::newRow("tone ignored without variants") << "search" << "fam" << 0 << 2 << false << QStringList{"1f46a"};
-    QTest::newRow("upper case finds nothing") << "search" << "WAVE" << 0 << -1 << false << QStringList{};
-    QTest::newRow("no keyword starts so") << "search" << "zebra" << 0 << -1 << false << QStringList{};
+        << "search"
+        << "" << 0 << -1 << false << QStringList{"1f3c1", "1f600", "1f603", "1f46a", "1f44b"};
+    QTest::newRow("by keyword, then emoji order") << "search"
+                                                  << "fa" << 0 << -1 << false << QStringList{"1f600", "1f603", "1f46a"};
+    QTest::newRow("two matching keywords of one emoji") << "search"
+                                                        << "gr" << 0 << -1 << false << QStringList{"1f600"};
+    QTest::newRow("tone applied where there are variants")
+        << "search"
+        << "wav" << 0 << 2 << true << QStringList{"image://emoji/emojiSvgs/1f44b-1f3fd.svg"};
+    QTest::newRow("tone ignored without variants") << "search"
+                                                   << "fam" << 0 << 2 << false << QStringList{"1f46a"};
+    QTest::newRow("upper case finds nothing") << "search"
+                                              << "WAVE" << 0 << -1 << false << QStringList{};
+    QTest::newRow("no keyword starts so") << "search"
+                                          << "zebra" << 0 << -1 << false << QStringList{};
 }
 
 void TestEmojiModel::answers() {
@@ -105,7 +113,8 @@ void TestEmojiModel::generatedCatalogueIsConsistent() {
             for (const QJsonValue &type : types)
                 codes << type.toString();
             for (const QString &code : codes)
-                if (code.isEmpty() || !QFile::exists(root + QStringLiteral("emojiSvgs/") + code + QStringLiteral(".svg")))
+                if (code.isEmpty() ||
+                    !QFile::exists(root + QStringLiteral("emojiSvgs/") + code + QStringLiteral(".svg")))
                     missing << code;
             QCOMPARE(emoji.contains(u"keywords"), category.key() != QLatin1String("Component"));
             QVERIFY(!emoji.value(u"char").toString().isEmpty());

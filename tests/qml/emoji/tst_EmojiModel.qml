@@ -21,19 +21,19 @@ TestCase {
         Image {
             asynchronous: true
             cache: false
-            sourceSize: Qt.size(48, 48)
         }
     }
 
     function loadImage(source, x) {
-        const image = createTemporaryObject(imageComponent, testCase, { x: x, source: source })
+        const image = createTemporaryObject(imageComponent, testCase,
+                                            { x: x, sourceSize: Qt.size(48, 48), source: source })
         verify(image)
         tryVerify(function() { return image.status === Image.Ready || image.status === Image.Error }, 5000)
         return image
     }
 
     function test_searchAppliesTheSkinTone() {
-        const found = picker.search("wav", 2)
+        const found = Array.from(picker.search("wav", 2))
         verify(found.indexOf("image://emoji/emojiSvgs/1f44b-1f3fd.svg") >= 0, found.join(" "))
         verify(found.indexOf("image://emoji/emojiSvgs/1f44b.svg") < 0)
         compare(picker.search("WAV", 2).length, 0)

@@ -172,8 +172,8 @@ void TestChatMessageContentList::composerLimits_data() {
     QTest::newRow("one byte over the size limit")
         << 0 << QStringList{"big.bin:524288001", "small.txt"} << 1 << "small.txt"
         << QStringList{kTitle + "1 file was ignored cause it exceeds the maximum size. (Size limit=524,288,000)"};
-    QTest::newRow("exactly the size limit") << 0 << QStringList{"limit.bin:524288000"} << 1 << "limit.bin"
-                                            << QStringList{};
+    QTest::newRow("exactly the size limit")
+        << 0 << QStringList{"limit.bin:524288000"} << 1 << "limit.bin" << QStringList{};
 }
 
 void TestChatMessageContentList::composerLimits() {
