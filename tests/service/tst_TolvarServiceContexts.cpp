@@ -11,7 +11,7 @@
 
 #include "service/SessionFile.hpp"
 #include "service/SupervisorIdentity.hpp"
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarService.hpp"
 #include "service/TolvarSocialService.hpp"
 #include "service/ZarnithSupervisor.hpp"

@@ -1,4 +1,4 @@
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 
 #include <QJsonArray>
 #include <QRegularExpression>
