@@ -56,8 +56,11 @@ std::optional<bool> logindLocked() {
     properties.setTimeout(kCallTimeoutMs);
     const QDBusReply<QDBusVariant> hint = properties.call(
         QStringLiteral("Get"), QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("LockedHint"));
-    if (!hint.isValid() || hint.value().variant().typeId() != QMetaType::Bool)
+    if (!hint.isValid() || hint.value().variant().typeId() != QMetaType::Bool) {
+        // A logind that does not answer is not asked again: the caller waits on every call.
+        state.sessionPath.clear();
         return std::nullopt;
+    }
     return hint.value().variant().toBool();
 }
 } // namespace

@@ -123,10 +123,15 @@ private:
     [[nodiscard]] QString scopeFolder() const;
     [[nodiscard]] bool onScreen() const;
     [[nodiscard]] QJsonObject site() const;
+    // The open conversation's site setting when it has one, else the site's capability (true when absent).
+    [[nodiscard]] bool siteSwitch(QLatin1String setting, QLatin1String capability) const;
     [[nodiscard]] bool readReceiptsEnabled() const;
     [[nodiscard]] bool typingEnabled() const;
     [[nodiscard]] bool visitorTyping() const;
-    [[nodiscard]] QVariantList messageRows() const;
+    [[nodiscard]] static QVariantMap messageRow(const QJsonObject &message, const QString &name,
+                                                const QString &email);
+    [[nodiscard]] QVariantList messageRows();
+    [[nodiscard]] QVariantList threadRows();
     [[nodiscard]] int scaled(int ms) const;
 
     ZarnithConversationBatch *m_batch = nullptr;
@@ -195,4 +200,15 @@ private:
     qint64 m_newestId = 0;
     qint64 m_readMark = 0;
     qint64 m_lastTyping = 0;
+
+    // The published rows and what they were made from.
+    struct MessageRowCache {
+        QJsonArray messages;
+        QString name;
+        QString email;
+        QVariantList rows;
+        QHash<qint64, std::pair<QJsonObject, QVariant>> byId;
+    };
+    MessageRowCache m_rowCache;
+    std::pair<QJsonArray, QVariantList> m_threadCache;
 };

@@ -104,41 +104,62 @@ void TolvarLiveChatService::addMessages(const QJsonArray &page) {
         m_newestId = std::max(m_newestId, merged.lastKey());
 }
 
-QVariantList TolvarLiveChatService::messageRows() const {
+QVariantMap TolvarLiveChatService::messageRow(const QJsonObject &message, const QString &name,
+                                              const QString &email) {
+    QVariantMap row = message.toVariantMap();
+    const QJsonObject context =
+        message.value(QLatin1String("content_attributes")).toObject().value(QLatin1String("visitorContext")).toObject();
+    const QJsonObject country = context.value(QLatin1String("country")).toObject();
+    const bool incoming = message.value(QLatin1String("direction")) == QJsonValue(QStringLiteral("incoming"));
+    row.insert(QStringLiteral("contextLine"), incoming ? visitorContextLine(context, name, email) : QString());
+    row.insert(QStringLiteral("hasCountry"), !string(country, QLatin1String("code")).isEmpty());
+    row.insert(QStringLiteral("context"), context.toVariantMap());
+    QStringList place;
+    for (const QLatin1String key : {QLatin1String("city"), QLatin1String("region"), QLatin1String("name")}) {
+        const QString part = string(country, key);
+        if (!part.isEmpty())
+            place.append(part);
+    }
+    row.insert(QStringLiteral("location"), place.join(QStringLiteral(", ")));
+    row.insert(QStringLiteral("countryFlag"), string(country, QLatin1String("flag")));
+    row.insert(QStringLiteral("contextSummary"), stateContextSummary(string(context, QLatin1String("mode"))));
+    row.insert(QStringLiteral("ipAddress"), string(context, QLatin1String("ipAddress")));
+    if (string(message, QLatin1String("createdAt")).isEmpty()) {
+        const qint64 seconds = jsonInteger(message.value(QLatin1String("created_at")));
+        row.insert(QStringLiteral("createdAt"), QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate));
+    }
+    return row;
+}
+
+// Rows are converted again only for messages that changed, or all of them when the visitor's name or
+// e-mail changed; an unchanged list is not looked at.
+QVariantList TolvarLiveChatService::messageRows() {
     const QString name = string(m_thread, QLatin1String("name"));
     const QString email = string(m_thread, QLatin1String("email"));
+    const bool sameVisitor = name == m_rowCache.name && email == m_rowCache.email;
+    if (sameVisitor && m_messages == m_rowCache.messages)
+        return m_rowCache.rows;
+    QHash<qint64, std::pair<QJsonObject, QVariant>> converted;
     QVariantList rows;
     rows.reserve(m_messages.size());
     for (const QJsonValue &value : std::as_const(m_messages)) {
         const QJsonObject message = value.toObject();
-        QVariantMap row = message.toVariantMap();
-        const QJsonObject context = message.value(QLatin1String("content_attributes"))
-                                        .toObject()
-                                        .value(QLatin1String("visitorContext"))
-                                        .toObject();
-        const QJsonObject country = context.value(QLatin1String("country")).toObject();
-        const bool incoming = message.value(QLatin1String("direction")) == QJsonValue(QStringLiteral("incoming"));
-        row.insert(QStringLiteral("contextLine"), incoming ? visitorContextLine(context, name, email) : QString());
-        row.insert(QStringLiteral("hasCountry"), !string(country, QLatin1String("code")).isEmpty());
-        row.insert(QStringLiteral("context"), context.toVariantMap());
-        QStringList place;
-        for (const QLatin1String key : {QLatin1String("city"), QLatin1String("region"), QLatin1String("name")}) {
-            const QString part = string(country, key);
-            if (!part.isEmpty())
-                place.append(part);
-        }
-        row.insert(QStringLiteral("location"), place.join(QStringLiteral(", ")));
-        row.insert(QStringLiteral("countryFlag"), string(country, QLatin1String("flag")));
-        row.insert(QStringLiteral("contextSummary"), stateContextSummary(string(context, QLatin1String("mode"))));
-        row.insert(QStringLiteral("ipAddress"), string(context, QLatin1String("ipAddress")));
-        if (string(message, QLatin1String("createdAt")).isEmpty()) {
-            const qint64 seconds = jsonInteger(message.value(QLatin1String("created_at")));
-            row.insert(QStringLiteral("createdAt"),
-                       QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate));
-        }
+        const qint64 id = jsonInteger(message.value(QLatin1String("id")));
+        const auto cached = m_rowCache.byId.constFind(id);
+        QVariant row = sameVisitor && cached != m_rowCache.byId.cend() && cached->first == message
+                           ? cached->second
+                           : QVariant(messageRow(message, name, email));
+        converted.insert(id, {message, row});
         rows.append(row);
     }
+    m_rowCache = {m_messages, name, email, rows, converted};
     return rows;
+}
+
+QVariantList TolvarLiveChatService::threadRows() {
+    if (m_threads != m_threadCache.first)
+        m_threadCache = {m_threads, m_threads.toVariantList()};
+    return m_threadCache.second;
 }
 
 QJsonObject TolvarLiveChatService::site() const {
@@ -151,20 +172,20 @@ QJsonObject TolvarLiveChatService::site() const {
     return {};
 }
 
-bool TolvarLiveChatService::readReceiptsEnabled() const {
+bool TolvarLiveChatService::siteSwitch(QLatin1String setting, QLatin1String capability) const {
     const QJsonObject settings =
         m_thread.value(QLatin1String("site")).toObject().value(QLatin1String("settings")).toObject();
-    if (settings.contains(QLatin1String("readReceipts")))
-        return settings.value(QLatin1String("readReceipts")).toBool(false);
-    return site().value(QLatin1String("capabilities")).toObject().value(QLatin1String("readState")).toBool(true);
+    if (settings.contains(setting))
+        return settings.value(setting).toBool(false);
+    return site().value(QLatin1String("capabilities")).toObject().value(capability).toBool(true);
+}
+
+bool TolvarLiveChatService::readReceiptsEnabled() const {
+    return siteSwitch(QLatin1String("readReceipts"), QLatin1String("readState"));
 }
 
 bool TolvarLiveChatService::typingEnabled() const {
-    const QJsonObject settings =
-        m_thread.value(QLatin1String("site")).toObject().value(QLatin1String("settings")).toObject();
-    if (settings.contains(QLatin1String("typingIndicators")))
-        return settings.value(QLatin1String("typingIndicators")).toBool(false);
-    return site().value(QLatin1String("capabilities")).toObject().value(QLatin1String("typing")).toBool(true);
+    return siteSwitch(QLatin1String("typingIndicators"), QLatin1String("typing"));
 }
 
 bool TolvarLiveChatService::visitorTyping() const {
@@ -191,7 +212,7 @@ void TolvarLiveChatService::updateState() {
     state.insert(QStringLiteral("accountScope"), m_context.scope());
     state.insert(QStringLiteral("ready"), m_ready);
     state.insert(QStringLiteral("sites"), m_sites.toVariantList());
-    state.insert(QStringLiteral("threads"), m_threads.toVariantList());
+    state.insert(QStringLiteral("threads"), threadRows());
     state.insert(QStringLiteral("thread"), m_thread.toVariantMap());
     state.insert(QStringLiteral("availability"), m_availability.toVariantMap());
     state.insert(QStringLiteral("preferences"), m_preferences.toVariantList());

@@ -1,6 +1,7 @@
 // Rebuilding the live-chat state map of a busy console: 500 listed conversations and an open one with
 // 1 000 messages, every visitor message carrying its visitor context. Run by hand, not by ctest:
 //   build/tests/bench_livechat_state [QtTest options]
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -37,6 +38,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void updateState();
+    void updateStateAfterNewMessage();
 
 private:
     std::unique_ptr<ServiceBench> m_bench;
@@ -89,7 +91,11 @@ void LiveChatStateBench::initTestCase() {
         messages.append(message);
     }
     m_liveChat->addMessages(messages);
+    // The first rebuild converts every row; later ones only what changed.
+    QElapsedTimer cold;
+    cold.start();
     m_liveChat->updateState();
+    qInfo("First rebuild with every row new: %lld ms", qint64(cold.elapsed()));
     QCOMPARE(m_liveChat->getState().value("threads").toList().size(), kConversations);
     QCOMPARE(m_liveChat->getState().value("messages").toList().size(), kMessages);
 }
@@ -101,6 +107,21 @@ void LiveChatStateBench::cleanupTestCase() {
 
 void LiveChatStateBench::updateState() {
     QBENCHMARK {
+        m_liveChat->updateState();
+    }
+}
+
+// A visitor message arrives: the list gains one row and the state is rebuilt.
+void LiveChatStateBench::updateStateAfterNewMessage() {
+    int id = kMessages;
+    QBENCHMARK {
+        ++id;
+        m_liveChat->addMessages({QJsonObject{{"id", id},
+                                             {"conversation_id", uuidOf(0)},
+                                             {"direction", "incoming"},
+                                             {"content", "One more question"},
+                                             {"content_attributes", QJsonObject{{"visitorContext", visitorContext(id)}}},
+                                             {"created_at", 1765600000 + id}}});
         m_liveChat->updateState();
     }
 }
