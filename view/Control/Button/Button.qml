@@ -136,8 +136,10 @@ Control.Button {
     // qmllint enable unqualified
     // Each content kind reports its natural size (the text's is measured, see ButtonText).
     contentItem: Control.StackView {
+        // qmllint disable
         implicitWidth: currentItem ? currentItem.naturalWidth : 0
         implicitHeight: currentItem ? currentItem.naturalHeight : 0
+        // qmllint enable
     }
 
     MouseArea {
