@@ -13,6 +13,7 @@
 #include "framework/base/BuildInfo.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/MaskedTextAccessibility.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/CallbackHelper.hpp"
@@ -484,6 +485,7 @@ void App::initCppInterfaces() {
     // The QML types are declared in their modules; here only the instances they serve.
     QmlModules::link();
     VorlaneEnums::registerMetaTypes();
+    MaskedTextAccessibility::install();
     SettingsCppType::setProvider([] { return App::getInstance()->getSettings().get(); });
     TolvarService::setQmlConfig(TolvarServiceConfig::fromEnvironment());
 }

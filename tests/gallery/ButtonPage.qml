@@ -27,9 +27,9 @@ Item {
             cornerButtons.forEach(button => button.open())
     }
 
-    // Margins leave room for the open corner popups.
+    // Margins leave room for the open corner popups, above and below the content.
     implicitWidth: content.implicitWidth + 100
-    implicitHeight: content.implicitHeight + 260
+    implicitHeight: content.y + content.implicitHeight + 200
 
     // Qt 6.4's qmllint does not see the file's ids from inside inline components and delegates.
     // qmllint disable unqualified
@@ -55,6 +55,11 @@ Item {
         Accessible.name: styleName + " " + sampleState
         Component.onCompleted: {
             style = ButtonStyle[styleName]
+            // These two colour only the background: their users draw the content in a colour of their own.
+            if (styleName === "whiteSelected" || styleName === "hoveredBackgroundBis") {
+                textColor = DefaultStyle.main2_600
+                contentImageColor = DefaultStyle.main2_600
+            }
             if (sampleState === "pressed")
                 down = true
         }
@@ -91,7 +96,7 @@ Item {
     RowLayout {
         id: content
         x: 50
-        y: 130
+        y: 200
         spacing: 40
 
         ColumnLayout {
@@ -170,17 +175,18 @@ Item {
                 BigButton {
                     style: ButtonStyle.main
                     text: "Anmelden"
-                    Layout.preferredWidth: 130
                 }
                 MediumButton {
                     style: ButtonStyle.secondary
                     text: "Speichern"
-                    Layout.preferredWidth: 120
                 }
                 SmallButton {
                     style: ButtonStyle.tertiary
                     text: "Abbrechen"
-                    Layout.preferredWidth: 100
+                }
+                MediumButton {
+                    style: ButtonStyle.phoneGreen
+                    text: "Anrufen"
                 }
                 RoundButton {
                     width: 48

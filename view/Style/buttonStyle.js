@@ -23,12 +23,14 @@ var secondary = {
     color: { normal: S.grey_0, hovered: S.main1_100, pressed: S.main1_500_main },
     borderColor: { normal: S.main1_500_main, keybaordFocused: S.main2_900 },
     text: { normal: S.main1_500_main, pressed: S.grey_0 },
-    image: { normal: S.main1_500_main, pressed: S.grey_0 }
+    // Checked, the icon stays white on the main colour, as the text does.
+    image: { normal: S.main1_500_main, pressed: S.grey_0, checked: S.grey_0 }
 }
+// Pressed and checked, the content turns white on the main colour (in that colour it would vanish).
 var player = {
     color: { normal: S.grey_0, hovered: S.main1_100, pressed: S.main1_500_main },
-    text: { normal: S.main1_500_main, pressed: S.main1_500_main },
-    image: { normal: S.main1_500_main, pressed: S.main1_500_main }
+    text: { normal: S.main1_500_main, pressed: S.grey_0 },
+    image: { normal: S.main1_500_main, pressed: S.grey_0, checked: S.grey_0 }
 }
 var tertiary = {
     color: { normal: S.main1_100, hovered: S.main1_200, pressed: S.main1_300 },

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
 import QtTest
 import Vorlane 1.0
 import VorlaneScripts
@@ -24,6 +25,21 @@ TestCase {
     Component { id: roundComponent; RoundButton { width: 48 } }
     Component { id: bigComponent; BigButton { text: "Big" } }
     Component { id: smallComponent; SmallButton { text: "Small" } }
+    // Buttons without a width of their own, as views place them in rows.
+    Component {
+        id: rowComponent
+        RowLayout {
+            property alias button: loader.item
+            property alias kind: loader.sourceComponent
+            property alias slot: loader
+            y: 100
+            Loader { id: loader }
+        }
+    }
+    Component { id: plainKind; Button { } }
+    Component { id: smallKind; SmallButton { } }
+    Component { id: bigKind; BigButton { } }
+    TextMetrics { id: textMetrics }
 
     TextInput {
         id: before
@@ -99,6 +115,12 @@ TestCase {
             { tag: "noBackground at rest", style: "noBackground", state: "rest",
               background: "#00000000", text: ButtonStyle.noBackground.text.normal,
               image: ButtonStyle.noBackground.image.normal },
+            { tag: "player pressed shows its content", style: "player", state: "pressed",
+              background: S.main1_500_main, text: S.grey_0, image: S.grey_0 },
+            { tag: "secondary checked shows its icon", style: "secondary", state: "checked",
+              background: S.main1_500_main, text: S.grey_0, image: S.grey_0 },
+            { tag: "player checked shows its content", style: "player", state: "checked",
+              background: S.main1_500_main, text: S.grey_0, image: S.grey_0 },
             { tag: "phoneGreen pressed", style: "phoneGreen", state: "pressed",
               background: S.success_900, text: S.grey_0, image: S.grey_0 },
             { tag: "checkable hovered", style: "checkable", state: "hovered",
@@ -299,5 +321,40 @@ TestCase {
         const untinted = make({ style: { image: { hovered: "#FF0000" } }, "icon.source": AppIcons.phone })
         compare(untinted.contentImageColor, undefined)
         compare(untinted.pressedImageColor, undefined)
+    }
+
+    function test_naturalWidthInALayout_data() {
+        return [
+            { tag: "text", kind: plainKind, text: "Rückruf anfordern", icon: "" },
+            { tag: "icon and text", kind: plainKind, text: "Rückruf anfordern", icon: AppIcons.phone },
+            { tag: "small text", kind: smallKind, text: "Abbrechen", icon: "" },
+            { tag: "big icon and text", kind: bigKind, text: "Anmelden", icon: AppIcons.phone },
+        ]
+    }
+
+    // A row gives a button without a width its content's size: the whole text, uncut, and the icon beside it.
+    function test_naturalWidthInALayout(data) {
+        failOnWarning(/loop/)
+        const row = createTemporaryObject(rowComponent, testCase, { kind: data.kind })
+        const button = row.button
+        button.text = data.text
+        button.icon.source = data.icon
+        const label = findNamed(button, "buttonText")
+        textMetrics.font = label.font
+        textMetrics.text = data.text
+        const iconRoom = data.icon.length > 0 ? button.icon.width + button.spacing : 0
+        const natural = button.leftPadding + textMetrics.advanceWidth + iconRoom + button.rightPadding
+        tryVerify(() => button.width >= natural - 0.5, 1000, "button " + button.width + " for " + natural)
+        compare(label.truncated, false)
+        verify(label.width >= textMetrics.advanceWidth - 0.5, "text " + label.width)
+        tryCompare(row, "implicitWidth", button.implicitWidth)
+
+        // Narrowed by the layout, the text gives up the room and elides; the icon keeps its size.
+        row.slot.Layout.maximumWidth = Math.round(natural / 2)
+        tryCompare(button, "width", Math.round(natural / 2))
+        tryCompare(label, "truncated", true)
+        const icon = findNamed(button, "buttonIcon")
+        if (icon)
+            compare(icon.width, button.icon.width)
     }
 }

@@ -311,4 +311,19 @@ TestCase {
         const middle = current.y + current.height / 2 - list.contentY
         verify(Math.abs(middle - list.height / 2) <= current.height, "current row at " + middle)
     }
+
+    function test_longTextInTheField_data() {
+        return [
+            { tag: "two lines", oneLine: false, lines: 2, text: "Lautsprecher (Integriertes Audiogerät)" },
+            { tag: "one line elides", oneLine: true, lines: 1, text: "Lautsprecher (Integriertes Audiogerät)" },
+        ]
+    }
+
+    // A long entry in a narrow field takes the allowed lines.
+    function test_longTextInTheField(data) {
+        const combo = make({ model: [data.text], oneLine: data.oneLine, width: 220 })
+        combo.currentIndex = 0
+        const label = findNamed(combo, "selectedItemText")
+        tryCompare(label, "lineCount", data.lines)
+    }
 }

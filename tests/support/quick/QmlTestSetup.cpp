@@ -8,6 +8,7 @@
 #include "core/setting/SettingsCore.hpp"
 #include "core/setting/module/SettingsCppType.hpp"
 #include "framework/qml/FocusNavigator.hpp"
+#include "framework/qml/MaskedTextAccessibility.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
@@ -32,6 +33,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     [[maybe_unused]] volatile auto settingsTest = &qml_register_types_SettingsTest;
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     VorlaneEnums::registerMetaTypes();
+    // Password fields speak to assistive technology as in the application.
+    MaskedTextAccessibility::install();
     ImageTestHelper::registerImageProviders(engine);
     // The focus tracker, as the application publishes it.
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));

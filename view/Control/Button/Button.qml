@@ -134,9 +134,12 @@ Control.Button {
     }
 
     // qmllint enable unqualified
+    // Each content kind reports its natural size (the text's is measured, see ButtonText).
     contentItem: Control.StackView {
-        implicitWidth: currentItem ? currentItem.implicitWidth : 0
-        implicitHeight: currentItem ? currentItem.implicitHeight : 0
+        // qmllint disable
+        implicitWidth: currentItem ? currentItem.naturalWidth : 0
+        implicitHeight: currentItem ? currentItem.naturalHeight : 0
+        // qmllint enable
     }
 
     MouseArea {
@@ -180,16 +183,24 @@ Control.Button {
     Component {
         id: iconTextContent
         RowLayout {
+            readonly property real naturalWidth: implicitWidth
+            readonly property real naturalHeight: implicitHeight
+            // Centred at its natural width, narrowed down to the area when that is shorter: the text gives up
+            // the room and elides. No size here depends on the area's width, so layouts settle in one pass.
             RowLayout {
                 Layout.alignment: Qt.AlignCenter
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 spacing: mainItem.spacing
                 ButtonIcon {
                     Layout.preferredWidth: mainItem.icon.width
+                    Layout.minimumWidth: mainItem.icon.width
                     Layout.preferredHeight: mainItem.icon.height
                 }
                 ButtonText {
-                    Layout.preferredWidth: implicitWidth
-                    Layout.maximumWidth: Math.max(0, parent.parent.width - mainItem.icon.width - 5)
+                    Layout.preferredWidth: naturalWidth
+                    Layout.preferredHeight: naturalHeight
+                    Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
             }
@@ -205,6 +216,8 @@ Control.Button {
     Component {
         id: iconContent
         Item {
+            readonly property real naturalWidth: implicitWidth
+            readonly property real naturalHeight: implicitHeight
             implicitWidth: mainItem.icon.width
             implicitHeight: mainItem.icon.height
             ButtonIcon {
@@ -226,7 +239,10 @@ Control.Button {
     }
     Component {
         id: emptyContent
-        Item {}
+        Item {
+            readonly property real naturalWidth: 0
+            readonly property real naturalHeight: 0
+        }
     }
 
     component ButtonIcon: EffectImage {
@@ -239,12 +255,20 @@ Control.Button {
 
     component ButtonText: Text {
         id: buttonText
+
+        // The whole text on one line: the button's natural content size. An eliding text first laid out at
+        // width 0 (a button that has no width yet) reports no implicit size, so the line is measured as well.
+        readonly property real naturalWidth: Math.ceil(Math.max(lineMetrics.advanceWidth, implicitWidth))
+        readonly property real naturalHeight: Math.ceil(Math.max(lineMetrics.height, implicitHeight))
+
         objectName: "buttonText"
         text: mainItem.text
         textFormat: mainItem.textFormat
         horizontalAlignment: mainItem.textHAlignment
         verticalAlignment: Quick.Text.AlignVCenter
-        wrapMode: Quick.Text.WrapAnywhere
+        // One line, cut and elided where it does not fit. Unwrapped, its implicit width is the whole line's at
+        // any width, so no layout pass changes it.
+        wrapMode: Quick.Text.NoWrap
         maximumLineCount: 1
         color: mainItem.currentTextColor
         font.pixelSize: mainItem.textSize
@@ -252,6 +276,12 @@ Control.Button {
         font.family: DefaultStyle.defaultFont
         font.capitalization: mainItem.capitalization
         font.underline: mainItem.underline
+
+        TextMetrics {
+            id: lineMetrics
+            text: buttonText.text
+            font: buttonText.font
+        }
 
         ToolTip {
             objectName: "elisionToolTip"

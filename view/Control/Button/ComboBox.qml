@@ -44,8 +44,13 @@ Control.ComboBox {
 
     // The colour of the shown texts and image tint.
     readonly property color shownTextColor: enabled ? textColor : disabledTextColor
+    // The model as the popup list reads it, made once per model. The platform keeps a script array as a list
+    // of variants and hands out a new script array at every read of `model`: over a long list each read costs
+    // a conversion of every entry. (The platform moves the index of a new model before announcing the model,
+    // so the selection rules read `model` itself.)
+    readonly property var modelEntries: model
     // Script arrays and counts give their delegates `modelData`; the program's list models give `$modelData`.
-    readonly property bool plainModel: Array.isArray(model) || typeof model === "number"
+    readonly property bool plainModel: Array.isArray(modelEntries) || typeof modelEntries === "number"
 
     // The shown form of a raw text.
     function formatText(value) {
@@ -78,13 +83,14 @@ Control.ComboBox {
 
     // Runs on every change of the current index, and only then.
     function applySelection() {
-        if (!model || currentIndex < 0) {
+        const entries = model
+        if (!entries || currentIndex < 0) {
             selectedValueText = ""
             return
         }
-        let entry = model[currentIndex]
-        if ((entry === undefined || entry === null) && typeof model.getAt === "function")
-            entry = model.getAt(currentIndex)
+        let entry = entries[currentIndex]
+        if ((entry === undefined || entry === null) && typeof entries.getAt === "function")
+            entry = entries.getAt(currentIndex)
         if (entry === undefined || entry === null)
             return
         selectedValueText = entryText(entry)
@@ -186,7 +192,8 @@ Control.ComboBox {
             text: mainItem.formatText(mainItem.selectedValueText)
             color: mainItem.shownTextColor
             elide: Quick.Text.ElideRight
-            wrapMode: Quick.Text.WrapAnywhere
+            // On two lines a name breaks between its words; only a word longer than the line is cut.
+            wrapMode: Quick.Text.WrapAtWordBoundaryOrAnywhere
             maximumLineCount: mainItem.oneLine ? 1 : 2
             font.family: DefaultStyle.defaultFont
             font.pixelSize: mainItem.pixelSize
@@ -259,7 +266,7 @@ Control.ComboBox {
             clip: true
             implicitHeight: contentHeight
             height: mainItem.popup.height
-            model: visible ? mainItem.model : []
+            model: visible ? mainItem.modelEntries : []
             currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : Math.max(mainItem.currentIndex, 0)
             highlightFollowsCurrentItem: true
             highlightMoveDuration: -1
@@ -304,18 +311,25 @@ Control.ComboBox {
                 Accessible.name: isCurrent && mainItem.showSelectedCheck
                                  ? displayValueText + qsTr(", selected") : displayValueText
 
+                // Rows are made as the list scrolls: their images exist only where they are shown.
                 RowLayout {
                     anchors.fill: parent
 
-                    EffectImage {
+                    Loader {
                         id: delegateImg
                         objectName: "delegateImg"
+                        readonly property string imageSource: mainItem.plainModel && row.entry && row.entry.img
+                                                              ? row.entry.img : ""
                         Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(20) : 0
+                        Layout.fillHeight: true
                         Layout.leftMargin: Utils.getSizeWithScreenRatio(10)
-                        imageWidth: Utils.getSizeWithScreenRatio(20)
-                        visible: String(imageSource).length > 0
-                        fillMode: Image.PreserveAspectFit
-                        imageSource: mainItem.plainModel && row.entry && row.entry.img ? row.entry.img : ""
+                        active: imageSource.length > 0
+                        visible: active
+                        sourceComponent: EffectImage {
+                            imageWidth: Utils.getSizeWithScreenRatio(20)
+                            fillMode: Image.PreserveAspectFit
+                            imageSource: delegateImg.imageSource
+                        }
                     }
                     Text {
                         id: flagItem
@@ -346,15 +360,18 @@ Control.ComboBox {
                         font.pixelSize: Utils.getSizeWithScreenRatio(15)
                         font.weight: Font.Normal
                     }
-                    EffectImage {
+                    Loader {
                         objectName: "checkImage"
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                         Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
-                        visible: mainItem.showSelectedCheck
+                        active: mainItem.showSelectedCheck
+                        visible: active
                         opacity: row.isCurrent ? 1 : 0
-                        imageSource: AppIcons.check
-                        colorizationColor: mainItem.textColor
+                        sourceComponent: EffectImage {
+                            imageSource: AppIcons.check
+                            colorizationColor: mainItem.textColor
+                        }
                     }
                 }
 
