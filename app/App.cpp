@@ -3,8 +3,6 @@
 #include "core/call/CallList.hpp"
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatList.hpp"
-#include "core/chat/ChatMessageCore.hpp"
-#include "core/chat/EventLogCore.hpp"
 #include "core/history/CallHistoryList.hpp"
 
 #include <QCommandLineParser>
@@ -530,12 +528,6 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
     LibraryUtils::setCoreStartedReader([] {
         App *app = App::getInstance();
         return app && app->getCoreStarted();
-    });
-    // A message object's first sending reaches the history of its conversation.
-    ChatMessageCore::setSentEventHandler([](const QString &identifier, const QSharedPointer<EventLogCore> &event) {
-        const auto list = ChatList::getApplicationList();
-        if (const auto chat = list ? list->findChatByIdentifier(identifier) : nullptr)
-            emit chat->eventsInserted({event});
     });
     CallHistoryList::setApplicationListHolder(
         [] {

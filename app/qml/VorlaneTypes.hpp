@@ -17,6 +17,8 @@
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
 #include "core/chat/ChatList.hpp"
+#include "core/chat/ChatMessageFileProxy.hpp"
+#include "core/chat/ChatProxy.hpp"
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageCore.hpp"
@@ -494,6 +496,18 @@ struct ChatListType {
     Q_GADGET
     QML_FOREIGN(ChatList)
     QML_ANONYMOUS
+};
+
+struct ChatProxyType {
+    Q_GADGET
+    QML_FOREIGN(ChatProxy)
+    QML_NAMED_ELEMENT(ChatProxy)
+};
+
+struct ChatMessageFileProxyType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageFileProxy)
+    QML_NAMED_ELEMENT(ChatMessageFileProxy)
 };
 
 struct ImdnStatusType {

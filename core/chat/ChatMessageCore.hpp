@@ -73,7 +73,7 @@ class ChatMessageCore : public QObject, public AbstractObject {
 
 public:
     // UI thread: takes the history event of a message sent for the first time, with the identifier of its
-    // chat room; the conversation list installs it to hand the event to its conversation.
+    // chat room. Without one, the event goes to that conversation of the application-wide list.
     using SentEventHandler = std::function<void(const QString &chatIdentifier, const QSharedPointer<EventLogCore> &)>;
     static void setSentEventHandler(SentEventHandler handler);
 

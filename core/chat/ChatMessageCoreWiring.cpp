@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <exception>
 
+#include "core/chat/ChatCore.hpp"
+#include "core/chat/ChatList.hpp"
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageReactions.hpp"
 #include "core/chat/EventLogCore.hpp"
@@ -97,6 +99,10 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
             link->runOnCoreSide([identifier, event] {
                 if (const auto &handler = sentEventHandler())
                     handler(identifier, event);
+                else if (const auto list = ChatList::getApplicationList())
+                    // The conversation's history takes the new event, when the conversation is listed.
+                    if (const auto chat = list->findChatByIdentifier(identifier))
+                        emit chat->eventsInserted({event});
             });
         });
     });

@@ -310,6 +310,9 @@ void TestVorlaneConferences::chatRoomOfAConferenceWithChat() {
     const auto room = conference->getChatRoom();
     QVERIFY(room);
     QCOMPARE(room->getSubject(), std::string("Chatty"));
+    // The meeting's room knows its meeting.
+    QVERIFY(room->getConferenceInfo());
+    QVERIFY(room->getConferenceInfo()->getUri()->weakEqual(conference->getConferenceAddress()));
     QVERIFY(trio.all([&] { return room->getState() == vorlane::ChatRoom::State::Created; }));
     QCOMPARE(room->getParticipants().size(), 2u);
     // The logs of the conference's calls lead to its room, also after a restart.

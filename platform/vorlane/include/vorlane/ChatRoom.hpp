@@ -74,7 +74,8 @@ public:
     [[nodiscard]] std::shared_ptr<const Address> getPeerAddress() const;
     [[nodiscard]] std::shared_ptr<const Address> getLocalAddress() const;
     [[nodiscard]] std::shared_ptr<Account> getAccount() const;
-    [[nodiscard]] std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
+    // The meeting whose chat this room is; null for any other room.
+    [[nodiscard]] std::shared_ptr<ConferenceInfo> getConferenceInfo() const;
     [[nodiscard]] State getState() const;
     [[nodiscard]] bool isReadOnly() const;
     [[nodiscard]] std::string getSubject() const;

@@ -9,10 +9,12 @@
 #include "vorlane/AuthInfo.hpp"
 #include "vorlane/ChatRoom.hpp"
 #include "vorlane/Core.hpp"
+#include "vorlane/Participant.hpp"
 #include "vorlane/PresenceModel.hpp"
 
 #include <QString>
 #include <QUuid>
+#include <algorithm>
 
 namespace vorlane {
 
@@ -110,7 +112,11 @@ std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string 
     };
     if (!needle.isEmpty())
         rooms.remove_if([&](const std::shared_ptr<ChatRoom> &room) {
-            return !contains(room->getSubject()) && !matches(room->getPeerAddress());
+            if (contains(room->getSubject()) || matches(room->getPeerAddress()))
+                return false;
+            const auto participants = room->getParticipants();
+            return std::none_of(participants.begin(), participants.end(),
+                                [&](const std::shared_ptr<Participant> &p) { return p && matches(p->getAddress()); });
         });
     rooms.sort([](const std::shared_ptr<ChatRoom> &a, const std::shared_ptr<ChatRoom> &b) {
         return a->getLastUpdateTime() > b->getLastUpdateTime();

@@ -221,6 +221,10 @@ void ChatEngine::setRoomState(const std::shared_ptr<ChatRoom> &room, int state) 
     m_core.listeners.notify([&](CoreListener &l) { l.onChatRoomStateChanged(core, room, d.state); });
 }
 
+void ChatEngine::reportState(const std::shared_ptr<ChatRoom> &room, ChatRoomState state) {
+    later([room, state](ChatEngine &self) { self.setRoomState(room, int(state)); });
+}
+
 std::shared_ptr<ChatRoom> ChatEngine::createRoom(const std::shared_ptr<ConferenceParams> &params,
                                                  const std::list<std::shared_ptr<Address>> &participants) {
     if (params && params->getChatParams() && params->getChatParams()->getBackend() == ChatRoomBackend::ConferenceServer)

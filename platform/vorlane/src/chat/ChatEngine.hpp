@@ -56,6 +56,8 @@ public:
     searchConferenceRoom(const std::shared_ptr<ConferenceParams> &params, const std::shared_ptr<const Address> &local,
                          const std::list<std::shared_ptr<Address>> &participants);
     void deleteRoom(const std::shared_ptr<ChatRoom> &room);
+    // Puts the room in that state and reports it at the next iteration, as the engine's own changes.
+    void reportState(const std::shared_ptr<ChatRoom> &room, ChatRoomState state);
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> rooms() const;
     // The rooms of that account; of every account of the core for null.
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> roomsOf(const Account *account) const;

@@ -186,6 +186,9 @@ std::shared_ptr<const Address> ChatRoom::getLocalAddress() const {
 std::shared_ptr<Account> ChatRoom::getAccount() const {
     return d->account;
 }
+std::shared_ptr<ConferenceInfo> ChatRoom::getConferenceInfo() const {
+    return d->conferenceInfo;
+}
 ChatRoom::State ChatRoom::getState() const {
     return d->state;
 }

@@ -15,6 +15,7 @@
 namespace vorlane {
 
 class ChatEngine;
+class ConferenceInfo;
 
 class ChatRoomPrivate {
 public:
@@ -27,6 +28,8 @@ public:
     std::string identifier;
     std::shared_ptr<const Address> local, peer;
     std::shared_ptr<Account> account;
+    // Set on the room a meeting opens for its chat.
+    std::shared_ptr<ConferenceInfo> conferenceInfo;
     unsigned capabilities = 0;
     ChatRoomState state = ChatRoomState::None;
     std::string subject;

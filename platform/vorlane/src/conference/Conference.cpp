@@ -3,6 +3,7 @@
 
 #include "call/CallEngine.hpp"
 #include "call/CallPrivate.hpp"
+#include "chat/ChatRoomPrivate.hpp"
 #include "conference/ConferencePrivate.hpp"
 #include "conference/ParticipantDevicePrivate.hpp"
 #include "core/CorePrivate.hpp"
@@ -387,6 +388,8 @@ void ConferencePrivate::openChatRoom(const std::list<std::shared_ptr<Address>> &
     chatRoom = owner->createChatRoom(chatParams, participants);
     if (!chatRoom)
         logConference(LogLevel::Warning, "Conference " + address->asStringUriOnly() + " has no chat room");
+    else
+        ChatRoomPrivate::of(*chatRoom).conferenceInfo = info;
 }
 
 void ConferencePrivate::join(Conference &conference, const std::shared_ptr<Call> &call) {
