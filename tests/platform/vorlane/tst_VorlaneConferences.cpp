@@ -516,11 +516,13 @@ void TestVorlaneConferences::conferenceOnTheServer() {
         QVERIFY2(view->getConferenceAddress()->equal(address), view->getConferenceAddress()->asString().c_str());
         QCOMPARE(view->getParticipantList().size(), 2u);
         QCOMPARE(view->getSubject(), std::string("On the server"));
-        // Created once the view knows the server's devices, with all of them.
+        // Created once the view knows the server's devices, with all of them (the guests listen from the moment
+        // their view exists, which may be after its first callbacks).
         const int created = member->lines.indexOf(QRegularExpression("^state 3 with .*"));
         QVERIFY2(created >= 0, qPrintable(member->lines.join(", ")));
-        QCOMPARE(member->lines.at(created).section(' ', -1).toInt(),
-                 member->lines.mid(0, created).filter("device added").size());
+        const int known = member->lines.at(created).section(' ', -1).toInt();
+        const int added = member->lines.mid(0, created).filter("device added").size();
+        QVERIFY2(member == hostMember ? known == added : known >= added, qPrintable(member->lines.join(", ")));
         QVERIFY(!member->lines.contains("own device speaks"));
         QVERIFY(view->getActiveSpeakerParticipantDevice());
     }
