@@ -35,12 +35,14 @@
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
+#include "core/utils/LibraryUtils.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
 #include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
+#include "framework/provider/EmojiResource.hpp"
 #include "framework/provider/ImageProvider.hpp"
 #include "framework/provider/ScreenProvider.hpp"
 #include "framework/provider/ThumbnailProvider.hpp"
@@ -105,6 +107,8 @@ App::App(int &argc, char *argv[])
     vorlane::Factory::get()->setVideoRendererFactory(std::make_shared<vorlane::QuickVideoRendererFactory>());
     setWindowIcon(QIcon(kAppIcon));
     loadFonts();
+    // The emoji picker's catalogue and pictures.
+    EmojiResource::registerFile();
 
     m_windowController = std::make_unique<WindowController>(this);
     UiContext::set(m_windowController.get());
@@ -521,6 +525,11 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
     ChatList::setApplicationListHolder([] {
         App *app = App::getInstance();
         return app ? app->getChatList() : QSharedPointer<ChatList>();
+    });
+    // The helper singleton answers only once the core has started.
+    LibraryUtils::setCoreStartedReader([] {
+        App *app = App::getInstance();
+        return app && app->getCoreStarted();
     });
     // A message object's first sending reaches the history of its conversation.
     ChatMessageCore::setSentEventHandler([](const QString &identifier, const QSharedPointer<EventLogCore> &event) {

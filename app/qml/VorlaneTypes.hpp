@@ -25,6 +25,8 @@
 #include "core/chat/EventLogCore.hpp"
 #include "core/chat/EventLogGui.hpp"
 #include "core/chat/ImdnStatusProxy.hpp"
+#include "core/chat/content/ChatMessageContentProxy.hpp"
+#include "core/emoji/EmojiModel.hpp"
 #include "core/conference/ConferenceCore.hpp"
 #include "core/conference/ConferenceGui.hpp"
 #include "core/participant/ParticipantCore.hpp"
@@ -36,6 +38,8 @@
 #include "core/payloadtype/PayloadTypeProxy.hpp"
 #include "core/player/SoundPlayerCore.hpp"
 #include "core/player/SoundPlayerGui.hpp"
+#include "core/recorder/RecorderCore.hpp"
+#include "core/recorder/RecorderGui.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/screen/ScreenList.hpp"
@@ -421,6 +425,18 @@ struct SoundPlayerGuiType {
     QML_NAMED_ELEMENT(SoundPlayerGui)
 };
 
+struct RecorderCoreType {
+    Q_GADGET
+    QML_FOREIGN(RecorderCore)
+    QML_ANONYMOUS
+};
+
+struct RecorderGuiType {
+    Q_GADGET
+    QML_FOREIGN(RecorderGui)
+    QML_NAMED_ELEMENT(RecorderGui)
+};
+
 struct ChatMessageCoreType {
     Q_GADGET
     QML_FOREIGN(ChatMessageCore)
@@ -502,6 +518,18 @@ struct EmojiProxyType {
     Q_GADGET
     QML_FOREIGN(EmojiProxy)
     QML_NAMED_ELEMENT(EmojiProxy)
+};
+
+struct ChatMessageContentProxyType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageContentProxy)
+    QML_NAMED_ELEMENT(ChatMessageContentProxy)
+};
+
+struct EmojiModelType {
+    Q_GADGET
+    QML_FOREIGN(EmojiModel)
+    QML_NAMED_ELEMENT(EmojiModel)
 };
 
 struct MenuPlacementType {
