@@ -60,50 +60,62 @@ bool streamsRunning(const std::shared_ptr<vorlane::Call> &call) {
 class TestConferenceModel : public QObject {
     Q_OBJECT
 private slots:
+    void membersSeeTheSignalsInOrder_data();
     void membersSeeTheSignalsInOrder();
     void toggleScreenSharing_data();
     void toggleScreenSharing();
     void conferenceWithoutCall();
 };
 
+void TestConferenceModel::membersSeeTheSignalsInOrder_data() {
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("on the conference server") << true;
+    QTest::newRow("hosted by a peer") << false;
+}
+
 void TestConferenceModel::membersSeeTheSignalsInOrder() {
+    QFETCH(bool, onServer);
     // The lines outlive the peers, whose end still reaches the models.
-    QStringList hostLines, myLines, carolsLines;
+    QStringList bobsLines, myLines, carolsLines;
     ConferencePeers peers(kDomain);
     QVERIFY(peers.isReady());
-    std::shared_ptr<ConferenceModel> hostModel, myModel, carolsModel;
-    peers.onMine = [&](const auto &conference) {
-        myModel = ConferenceModel::create(conference);
-        record(*myModel, myLines);
+    std::shared_ptr<ConferenceModel> bobsModel, myModel, carolsModel;
+    const auto modelOf = [](std::shared_ptr<ConferenceModel> &model, QStringList &lines) {
+        return [&model, &lines](const std::shared_ptr<vorlane::Conference> &conference) {
+            model = ConferenceModel::create(conference);
+            record(*model, lines);
+        };
     };
-    peers.onCarols = [&](const auto &conference) {
-        carolsModel = ConferenceModel::create(conference);
-        record(*carolsModel, carolsLines);
-    };
-    const auto conference = peers.host("Order", true, [&](const auto &created) {
-        hostModel = ConferenceModel::create(created);
-        record(*hostModel, hostLines);
-    });
+    peers.onCarols = modelOf(carolsModel, carolsLines);
+    std::shared_ptr<vorlane::Conference> conference;
+    if (onServer) {
+        // The application's core creates it on the switchboard's server and invites bob and carol.
+        peers.onBobs = modelOf(bobsModel, bobsLines);
+        conference = peers.createOnServer("Order", modelOf(myModel, myLines));
+    } else {
+        peers.onMine = modelOf(myModel, myLines);
+        conference = peers.host("Order", true, modelOf(bobsModel, bobsLines));
+    }
     QVERIFY(conference);
-    for (QStringList *lines : {&hostLines, &myLines, &carolsLines})
+    for (QStringList *lines : {&bobsLines, &myLines, &carolsLines})
         QTRY_VERIFY(lines->contains(QStringLiteral("count 3")));
 
-    // Carol shares her screen; then bob removes her.
+    // Carol shares her screen; then the admin (the creator) removes her.
     ConferencePeers::update(peers.carolsCall(), [](vorlane::CallParams &params) {
         params.enableVideo(true);
         params.enableScreenSharing(true);
     });
-    for (QStringList *lines : {&hostLines, &myLines, &carolsLines})
+    for (QStringList *lines : {&bobsLines, &myLines, &carolsLines})
         QTRY_VERIFY(lines->contains(QStringLiteral("sharing true")));
     QVERIFY(carolsModel->isLocalScreenSharing() == false); // carol's core is not the application's
     QVERIFY(myModel->isScreenSharingEnabled());
-    hostModel->removeParticipant(vorlane::Address::parse("sip:carol@" + std::string(kDomain)));
-    for (QStringList *lines : {&hostLines, &myLines})
+    (onServer ? myModel : bobsModel)->removeParticipant(vorlane::Address::parse("sip:carol@" + std::string(kDomain)));
+    for (QStringList *lines : {&bobsLines, &myLines})
         QTRY_VERIFY(lines->contains(QStringLiteral("removed")));
     QTRY_COMPARE(myLines.last(), QStringLiteral("count 2"));
-    QTRY_COMPARE(hostLines.last(), QStringLiteral("count 2"));
+    QTRY_COMPARE(bobsLines.last(), QStringLiteral("count 2"));
 
-    for (const QStringList *lines : {&hostLines, &myLines, &carolsLines}) {
+    for (const QStringList *lines : {&bobsLines, &myLines, &carolsLines}) {
         // One device count right after each add or remove.
         for (int i = 0; i < lines->size(); ++i) {
             const QString &line = lines->at(i);
@@ -116,7 +128,7 @@ void TestConferenceModel::membersSeeTheSignalsInOrder() {
         QVERIFY2(created > 0 && lines->at(created - 1).startsWith("count "), qPrintable(lines->join(", ")));
     }
     // A removed sharer: sharing false before the removal, then the new count.
-    for (const QStringList *lines : {&hostLines, &myLines}) {
+    for (const QStringList *lines : {&bobsLines, &myLines}) {
         const int removal = lines->lastIndexOf(QStringLiteral("device removed"));
         QVERIFY2(removal > 0 && lines->at(removal - 1) == "sharing false", qPrintable(lines->join(", ")));
         QCOMPARE(lines->at(removal + 1), QStringLiteral("count 2"));

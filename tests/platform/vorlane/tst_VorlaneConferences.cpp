@@ -164,6 +164,16 @@ struct Trio {
             },
             timeoutMs);
     }
+    // The host's account asks the switchboard's conference server for its conferences.
+    bool useConferenceServer() {
+        const std::string factory = std::string("sip:videoconference-factory@") + kDomain;
+        if (!vorlane::Switchboard::instance().addAudioVideoConferenceFactory(factory))
+            return false;
+        auto account = host.core()->getDefaultAccount();
+        auto params = account->getParams()->clone();
+        params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
+        return account->setParams(params) == 0;
+    }
     std::shared_ptr<vorlane::Conference> conference(const std::string &subject) {
         auto params = host.core()->createConferenceParams(nullptr);
         params->setSubject(subject);
@@ -187,6 +197,8 @@ private slots:
     void chatRoomOfAConferenceWithChat();
     void conferenceLogsSurviveRestart();
     void membersFollowTheHost();
+    void conferenceOnTheServer();
+    void callsMergedIntoAServerConference();
 };
 
 void TestVorlaneConferences::init() {
@@ -464,6 +476,139 @@ void TestVorlaneConferences::membersFollowTheHost() {
     QVERIFY(!conference->getScreenSharingParticipantDevice());
     QVERIFY(!carolView->getScreenSharingParticipantDevice());
     QCOMPARE(carolView->getParticipantDeviceList().size(), 2u);
+}
+
+void TestVorlaneConferences::conferenceOnTheServer() {
+    Trio trio;
+    QVERIFY(trio.start());
+    QVERIFY(trio.useConferenceServer());
+    auto hostMember = std::make_shared<Member>(), bobMember = std::make_shared<Member>(),
+         carolMember = std::make_shared<Member>();
+    auto conference = trio.conference("On the server");
+    QVERIFY(conference);
+    conference->addListener(hostMember);
+    // The creator calls the factory; the conference's address is known once the server answered.
+    QCOMPARE(conference->getState(), State::CreationPending);
+    QVERIFY(!conference->getConferenceAddress());
+    QVERIFY(conference->getMe()->isAdmin());
+    QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
+    QVERIFY(trio.all([&] { return trio.bobEvents->calls.size() == 1 && trio.carolEvents->calls.size() == 1; }));
+    const auto bobCall = trio.bobEvents->calls.front(), carolCall = trio.carolEvents->calls.front();
+    std::shared_ptr<vorlane::Conference> bobView, carolView;
+    QVERIFY(trio.all([&] {
+        if (!bobView && (bobView = bobCall->getConference()))
+            bobView->addListener(bobMember);
+        if (!carolView && (carolView = carolCall->getConference()))
+            carolView->addListener(carolMember);
+        return bobView && carolView && conference->getParticipantDeviceList().size() == 3 &&
+               bobView->getParticipantDeviceList().size() == 3 && carolView->getParticipantDeviceList().size() == 3 &&
+               bobMember->lines.filter("device added").size() == 3 &&
+               carolMember->lines.filter("device added").size() == 3 &&
+               hostMember->lines.filter("device added").size() == 3;
+    }));
+    // The server is no member: everybody sees the three of them, each own device first for the creator.
+    const auto address = conference->getConferenceAddress();
+    QVERIFY(address);
+    QCOMPARE(address->getUsername(), std::string("videoconference-factory"));
+    QVERIFY(address->hasUriParam("conf-id"));
+    QCOMPARE(conference->getSubject(), std::string("On the server"));
+    QCOMPARE(conference->getCall()->getConference(), conference);
+    QVERIFY(conference->getCall()->getCallLog()->wasConference());
+    for (const auto &[view, member] : {std::pair{conference, hostMember}, std::pair{bobView, bobMember},
+                                       std::pair{carolView, carolMember}}) {
+        QVERIFY2(view->getConferenceAddress()->equal(address), view->getConferenceAddress()->asString().c_str());
+        QCOMPARE(view->getParticipantList().size(), 2u);
+        QCOMPARE(view->getSubject(), std::string("On the server"));
+        // Created once the view knows the server's devices, with all of them (the guests listen from the moment
+        // their view exists, which may be after its first callbacks).
+        const int created = member->lines.indexOf(QRegularExpression("^state 3 with .*"));
+        QVERIFY2(created >= 0, qPrintable(member->lines.join(", ")));
+        const int known = member->lines.at(created).section(' ', -1).toInt();
+        const int added = member->lines.mid(0, created).filter("device added").size();
+        QVERIFY2(member == hostMember ? known == added : known >= added, qPrintable(member->lines.join(", ")));
+        QVERIFY(!member->lines.contains("own device speaks"));
+        QVERIFY(view->getActiveSpeakerParticipantDevice());
+    }
+    QCOMPARE(hostMember->lines.filter("state 3").size(), 1);
+    QVERIFY(!bobView->getMe()->isAdmin());
+    QVERIFY(!carolView->getMe()->isAdmin());
+    // A member without admin rights asks the others for nothing.
+    QCOMPARE(carolView->inviteParticipants({vorlane::Address::parse(std::string("sip:dave@") + kDomain)}, nullptr),
+             -1);
+
+    // Carol shares her screen; every member hears it, the lists already updated.
+    auto sharing = carolCall->getCore()->createCallParams(carolCall);
+    sharing->enableScreenSharing(true);
+    QCOMPARE(carolCall->update(sharing), 0);
+    // Muting, the creator's admin grant and bob's pause reach every member.
+    conference->setMicrophoneMuted(true);
+    conference->setParticipantAdminStatus(conference->getParticipantList().front(), true);
+    QCOMPARE(bobView->leave(), 0);
+    QVERIFY(trio.all([&] {
+        for (const auto &member : {hostMember, bobMember, carolMember})
+            if (!member->lines.contains("sharing carol 1 now carol") || !member->lines.contains("muted host 1") ||
+                !member->lines.contains("admin bob 1") || !member->lines.contains("device state bob 6"))
+                return false;
+        return true;
+    }));
+    QVERIFY(bobView->getMe()->isAdmin());
+
+    // Bob, now an admin, removes the sharer: its removal still reads sharing, then the participant goes.
+    hostMember->lines.clear();
+    bobMember->lines.clear();
+    std::shared_ptr<vorlane::Participant> carolOnBob;
+    for (const auto &participant : bobView->getParticipantList())
+        if (participant->getAddress()->getUsername() == "carol")
+            carolOnBob = participant;
+    QVERIFY(carolOnBob);
+    QCOMPARE(bobView->removeParticipant(carolOnBob), 0);
+    QVERIFY(trio.all([&] {
+        return hostMember->lines.contains("removed carol") && bobMember->lines.contains("removed carol") &&
+               carolCall->getState() == CallState::Released;
+    }));
+    for (const auto &member : {hostMember, bobMember}) {
+        const int removal = member->lines.indexOf("device removed carol sharing 1 of 2");
+        QVERIFY2(removal >= 0 && member->lines.at(removal + 1) == "removed carol", qPrintable(member->lines.join(", ")));
+    }
+    QVERIFY(!conference->getScreenSharingParticipantDevice());
+    QCOMPARE(carolView->getState(), State::Terminated);
+
+    // The creator hangs up: bob stays with the server alone; when he leaves too, the conference ends.
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(trio.all([&] { return bobMember->lines.contains("removed host") && conference->getState() == State::Terminated; }));
+    QCOMPARE(bobView->getParticipantDeviceList().size(), 1u);
+    QCOMPARE(bobCall->terminate(), 0);
+    QVERIFY(trio.all([&] { return bobView->getState() == State::Terminated; }));
+
+    // An address of no conference of the server is unknown.
+    auto unknown = address->clone();
+    unknown->setUriParam("conf-id", "none");
+    auto lost = trio.carol.core()->inviteAddressWithParams(unknown, nullptr);
+    QVERIFY(lost);
+    QVERIFY(trio.all([&] { return lost->getState() == CallState::Released; }));
+    QCOMPARE(lost->getReason(), vorlane::Reason::NotFound);
+}
+
+void TestVorlaneConferences::callsMergedIntoAServerConference() {
+    Trio trio;
+    QVERIFY(trio.start());
+    QVERIFY(trio.useConferenceServer());
+    // The host talks with bob, then asks the server for a conference and moves the call there.
+    auto talk = trio.host.core()->inviteAddressWithParams(address("bob"), nullptr);
+    QVERIFY(trio.all([&] { return talk->getState() == CallState::StreamsRunning; }));
+    auto conference = trio.conference("Remote group call");
+    QCOMPARE(conference->addParticipants({talk}), 0);
+    QVERIFY(trio.all([&] {
+        return talk->getState() == CallState::Released && trio.bobEvents->calls.size() == 2 &&
+               trio.bobEvents->calls.back()->getConference() &&
+               trio.bobEvents->calls.back()->getConference()->getParticipantDeviceList().size() == 2 &&
+               conference->getParticipantDeviceList().size() == 2;
+    }));
+    const auto bobView = trio.bobEvents->calls.back()->getConference();
+    QVERIFY(bobView->getConferenceAddress()->equal(conference->getConferenceAddress()));
+    QCOMPARE(conference->getParticipantList().size(), 1u);
+    QCOMPARE(conference->getParticipantList().front()->getAddress()->getUsername(), std::string("bob"));
+    QCOMPARE(bobView->getParticipantList().front()->getAddress()->getUsername(), std::string("host"));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneConferences)

@@ -47,7 +47,8 @@ bool initSwitchboard(const char *domain) {
 
 } // namespace
 
-ConferencePeers::ConferencePeers(const char *domain) {
+ConferencePeers::ConferencePeers(const char *domain)
+    : m_domain(domain) {
     initSwitchboard(domain);
     if (!fixture.isReady() || !bob.start("bob", domain) || !carol.start("carol", domain))
         return;
@@ -67,6 +68,12 @@ ConferencePeers::ConferencePeers(const char *domain) {
     });
     carol.core.core()->addListener(m_carolsListener);
     carol.answer = true;
+    m_bobsListener = std::make_shared<Member>(false, [this](const auto &conference) {
+        m_bobs = conference;
+        if (onBobs)
+            onBobs(conference);
+    });
+    bob.core.core()->addListener(m_bobsListener);
     m_ready = true;
 }
 
@@ -84,6 +91,8 @@ ConferencePeers::~ConferencePeers() {
         fixture.core()->removeListener(m_myListener);
     if (m_carolsListener)
         carol.core.core()->removeListener(m_carolsListener);
+    if (m_bobsListener)
+        bob.core.core()->removeListener(m_bobsListener);
 }
 
 std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &subject, bool withCarol,
@@ -111,6 +120,40 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &su
                    (!withCarol || created(m_carols)) &&
                    m_mine->getParticipantDeviceList().size() == (withCarol ? 3u : 2u) &&
                    (!withCarol || m_carols->getParticipantDeviceList().size() == 3u);
+        },
+        8000);
+    return joined ? conference : nullptr;
+}
+
+std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::string &subject,
+                                                                     const Hook &onCreated) {
+    const std::string factory = "sip:videoconference-factory@" + m_domain;
+    if (!vorlane::Switchboard::instance().addAudioVideoConferenceFactory(factory))
+        return nullptr;
+    auto accountParams = me->getParams()->clone();
+    accountParams->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
+    me->setParams(accountParams);
+    bob.answer = true;
+    auto core = fixture.core();
+    auto params = core->createConferenceParams(nullptr);
+    params->setSubject(subject);
+    params->enableVideo(true);
+    params->setAccount(me);
+    auto conference = core->createConferenceWithParams(params);
+    if (!conference)
+        return nullptr;
+    if (onCreated)
+        onCreated(conference);
+    if (conference->inviteParticipants({bob.account->getParams()->getIdentityAddress()->clone(),
+                                        carol.account->getParams()->getIdentityAddress()->clone()},
+                                       nullptr) != 0)
+        return nullptr;
+    const bool joined = QTest::qWaitFor(
+        [&] {
+            for (const auto &c : {conference, m_bobs, m_carols})
+                if (!c || c->getState() != vorlane::Conference::State::Created || c->getParticipantDeviceList().size() != 3)
+                    return false;
+            return true;
         },
         8000);
     return joined ? conference : nullptr;

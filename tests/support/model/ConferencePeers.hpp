@@ -31,9 +31,14 @@ public:
     // `onCreated` meets bob's conference before any of its callbacks.
     std::shared_ptr<vorlane::Conference> host(const std::string &subject, bool withCarol = true,
                                               const Hook &onCreated = {});
+    // "me" asks the switchboard's conference server for a conference with that subject and video and invites bob
+    // and carol; null unless every member's conference is Created with the three devices. `onCreated` meets my
+    // conference before any of its callbacks.
+    std::shared_ptr<vorlane::Conference> createOnServer(const std::string &subject, const Hook &onCreated = {});
     // Each member's conference, once it has one.
     [[nodiscard]] std::shared_ptr<vorlane::Conference> mine() const { return m_mine; }
     [[nodiscard]] std::shared_ptr<vorlane::Conference> carols() const { return m_carols; }
+    [[nodiscard]] std::shared_ptr<vorlane::Conference> bobs() const { return m_bobs; }
     [[nodiscard]] std::shared_ptr<vorlane::Call> myCall() const;
     [[nodiscard]] std::shared_ptr<vorlane::Call> carolsCall() const;
     // Applies `change` to a copy of the call's parameters and updates the call with it.
@@ -43,10 +48,11 @@ public:
     CoreModelFixture fixture;
     RegisteredPeer bob, carol;
     std::shared_ptr<vorlane::Account> me;
-    Hook onMine, onCarols;
+    Hook onMine, onCarols, onBobs;
 
 private:
-    std::shared_ptr<vorlane::Conference> m_mine, m_carols;
-    std::shared_ptr<vorlane::CoreListener> m_myListener, m_carolsListener;
+    std::string m_domain;
+    std::shared_ptr<vorlane::Conference> m_mine, m_carols, m_bobs;
+    std::shared_ptr<vorlane::CoreListener> m_myListener, m_carolsListener, m_bobsListener;
     bool m_ready = false;
 };

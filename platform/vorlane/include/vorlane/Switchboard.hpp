@@ -25,8 +25,9 @@ public:
     // Adds the domains of a network description, a JSON file:
     //   {"domains": [{"domain": "example.org", "realm": "example.org", "proxyHosts": ["sip.example.org"],
     //                 "chatConferenceFactory": "sip:conference-factory@example.org",
+    //                 "audioVideoConferenceFactory": "sip:videoconference-factory@example.org",
     //                 "users": [{"user": "1001", "authUsername": "1001", "ha1": "<MD5 HA1>"}]}]}
-    // ("realm", "proxyHosts", "chatConferenceFactory", "authUsername" optional). False when the file cannot be read as
+    // ("realm", "proxyHosts", "chatConferenceFactory", "audioVideoConferenceFactory", "authUsername" optional). False when the file cannot be read as
     // one; the switchboard is then unchanged. The file named by the environment variable below is loaded before the
     // first core joins the switchboard.
     static constexpr const char *kDescriptionVariable = "VORLANE_SWITCHBOARD_FILE";
@@ -73,6 +74,10 @@ public:
     // A chat conference factory ("sip:user@domain"): conference-server chat rooms are created there and
     // served at addresses of its domain.
     void addChatConferenceFactory(const std::string &uri);
+    // An audio/video conference factory ("sip:user@domain", a user of the domain added when missing): a
+    // conference server signed in there hosts the conferences of the accounts that name that factory, at
+    // addresses of its own. True once the server is registered; reset() stops it.
+    bool addAudioVideoConferenceFactory(const std::string &uri);
 
     // Voicemail state of a user ("sip:user@domain"), notified to its registered devices.
     void setMessageWaiting(const std::string &uri, bool waiting, unsigned nbNew, unsigned nbOld = 0);

@@ -13,12 +13,19 @@ namespace vorlane {
 
 void CallEngine::markConference(const CallPrivate &d, SipMessage &request) const {
     auto conference = d.conference ? d.conference : d.joining.lock();
-    if (!d.focus || !conference || !conference->getConferenceAddress())
+    if (!conference)
         return;
     std::string subject = conference->getSubject();
     // A header value is one line.
     std::replace_if(
         subject.begin(), subject.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    // The call that asks a conference server for a new conference names its subject.
+    if (!d.focus && !d.conference && !ConferencePrivate::of(*conference).hosted) {
+        request.setHeader(kConferenceSubjectHeader, subject);
+        return;
+    }
+    if (!d.focus || !conference->getConferenceAddress())
+        return;
     request.setHeader(kConferenceHeader, conference->getConferenceAddress()->asStringUriOnly());
     request.setHeader(kConferenceSubjectHeader, subject);
 }

@@ -4,6 +4,7 @@
 #include "account/AccountEngine.hpp"
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
+#include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
@@ -153,6 +154,8 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     d.remoteTag = response.toTag;
     if (!response.contact.empty())
         d.remoteTarget = response.contact;
+    // A conference server answers a call to its factory or to a conference's address.
+    readConference(d, response);
     d.heldByRemote = media_description::holds(media_description::direction(response.body));
     d.cacheMismatch = !response.header("X-Zrtp-Cache").empty();
     applyRemote(d, response.body);
@@ -243,6 +246,10 @@ void CallEngine::onNewCall(const SipMessage &request) {
         accept(*call);
         return;
     }
+    if (m_core.conferenceServer) {
+        ConferencePrivate::serve(m_core, account, call);
+        return;
+    }
     auto ringing = request.response(180, phraseForStatus(180), d.localTag);
     ringing.contact = d.localContact;
     agent().sendResponse(ringing);
@@ -281,6 +288,7 @@ void CallEngine::answer(const std::shared_ptr<Call> &call) {
     ok.contact = d.localContact;
     ok.contentType = media_description::kContentType;
     ok.body = description(d, media_description::answer(media_description::direction(d.invite.body), d.holding));
+    markConference(d, ok);
     agent().sendResponse(ok);
     setState(call, CallState::Connected, "Connected");
     // The media run once the caller acknowledges; a caller that never does is gone.

@@ -211,8 +211,32 @@ bool Conference::isIn() const {
 int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
                                    const std::shared_ptr<const CallParams> &params) {
     auto core = d->core.lock();
-    if (!core || !d->hosted || !running(d->state) || addresses.empty())
+    if (!core || !running(d->state) || addresses.empty())
         return -1;
+    if (!d->hosted) {
+        // A member's view: its admin asks the host, which calls them.
+        if (!d->me || !d->me->isAdmin())
+            return -1;
+        std::list<std::shared_ptr<Address>> invited;
+        for (const auto &address : addresses)
+            if (address && address->isValid())
+                invited.push_back(address->clone());
+        if (invited.empty())
+            return -1;
+        d->openChatRoom(invited);
+        if (const auto own = d->call.lock(); !own || own->d->conference.get() != this) {
+            d->pendingInvites.splice(d->pendingInvites.end(), invited);
+            return 0;
+        }
+        QJsonArray list;
+        for (const auto &address : invited)
+            list.append(QString::fromStdString(address->asStringUriOnly()));
+        return d->sendRequest(QJsonDocument(QJsonObject{{QStringLiteral("invite"), list}})
+                                  .toJson(QJsonDocument::Compact)
+                                  .toStdString())
+                   ? 0
+                   : -1;
+    }
     auto &corePrivate = CorePrivate::of(*core);
     std::list<std::shared_ptr<Address>> invited;
     for (const auto &address : addresses) {
@@ -220,6 +244,8 @@ int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &ad
             continue;
         auto callParams = params ? params->clone() : corePrivate.callEngine()->defaultParams();
         callParams->setAccount(d->account);
+        if (d->server && !params)
+            callParams->enableVideo(d->params->videoEnabled());
         auto call = corePrivate.callEngine()->invite(d->account, address->clone(), callParams);
         auto &p = *call->d;
         p.focus = true;
@@ -240,8 +266,14 @@ int Conference::addParticipant(const std::shared_ptr<const Address> &address) {
 
 int Conference::addParticipants(const std::list<std::shared_ptr<Call>> &calls) {
     auto core = d->core.lock();
-    if (!core || !d->hosted || !running(d->state))
+    if (!core || !running(d->state))
         return -1;
+    if (!d->hosted) {
+        if (!d->me || !d->me->isAdmin())
+            return -1;
+        d->moveCalls(calls);
+        return 0;
+    }
     auto &engine = *CorePrivate::of(*core).callEngine();
     std::list<std::shared_ptr<Address>> moved;
     for (const auto &call : calls) {
@@ -268,6 +300,13 @@ int Conference::addParticipants(const std::list<std::shared_ptr<Call>> &calls) {
 }
 
 int Conference::removeParticipant(const std::shared_ptr<Participant> &participant) {
+    if (!d->hosted) {
+        if (!participant || !participant->getAddress() || !d->me || !d->me->isAdmin())
+            return -1;
+        const QJsonObject request{
+            {QStringLiteral("remove"), QString::fromStdString(participant->getAddress()->asStringUriOnly())}};
+        return d->sendRequest(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString()) ? 0 : -1;
+    }
     for (const auto &member : d->members)
         if (member.first == participant)
             if (auto call = member.second.lock())
@@ -276,8 +315,17 @@ int Conference::removeParticipant(const std::shared_ptr<Participant> &participan
 }
 
 void Conference::setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) {
-    if (!d->hosted || !participant || !participant->getAddress() || !running(d->state))
+    if (!participant || !participant->getAddress() || !running(d->state))
         return;
+    if (!d->hosted) {
+        if (d->me && d->me->isAdmin()) {
+            const QJsonObject request{
+                {QStringLiteral("admin"), QString::fromStdString(participant->getAddress()->asStringUriOnly())},
+                {QStringLiteral("flag"), admin}};
+            d->sendRequest(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString());
+        }
+        return;
+    }
     const auto key = participant->getAddress()->asStringUriOnly();
     bool changed = false;
     for (auto &entry : d->roster)
@@ -313,37 +361,32 @@ void Conference::removeListener(const std::shared_ptr<ConferenceListener> &liste
 // ---- ConferencePrivate ----
 
 std::shared_ptr<Conference> ConferencePrivate::host(CorePrivate &core, const std::shared_ptr<Account> &account,
-                                                    const std::shared_ptr<const ConferenceParams> &params) {
+                                                    const std::shared_ptr<const ConferenceParams> &params,
+                                                    bool withOwnMember) {
     auto conference = std::make_shared<Conference>();
     auto &d = *conference->d;
     d.self = conference;
     d.core = core.core();
     d.hosted = true;
+    d.server = !withOwnMember;
     d.account = account;
     d.params = params->clone();
     d.params->setAccount(account);
     d.subject = params->getSubject();
     const auto identity = account->getParams()->getIdentityAddress();
-    auto address = (account->getContactAddress() ? account->getContactAddress() : identity)->clone();
+    // A server's conferences are reached at its factory's address of record.
+    auto address = (account->getContactAddress() && withOwnMember ? account->getContactAddress() : identity)->clone();
     address->setUriParam("conf-id", QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString());
     d.address = address;
     d.info = std::make_shared<ConferenceInfo>();
     d.info->setUri(d.address);
     d.info->setSubject(d.subject);
-    d.me = std::make_shared<Participant>(identity->clone(), true, nowSeconds());
     core.conferences.push_back(conference);
     d.setState(*conference, ConferenceState::CreationPending);
-    const auto contact = account->getContactAddress() ? account->getContactAddress() : identity;
-    d.localDevice = contact->asStringUriOnly();
-    RosterEntry own;
-    own.participant = identity->asStringUriOnly();
-    own.device = d.localDevice;
-    own.name = "host";
-    own.admin = true;
-    own.created = own.joinedAt = nowSeconds();
-    own.videoCapability = d.params->videoEnabled() ? MediaDirection::SendRecv : MediaDirection::Inactive;
-    own.videoAvailable = d.params->videoEnabled();
-    d.roster.push_back(own);
+    if (withOwnMember) {
+        d.me = std::make_shared<Participant>(identity->clone(), true, nowSeconds());
+        d.addOwnEntry(*account);
+    }
     d.publish(*conference);
     d.post([weak = std::weak_ptr<Conference>(conference)](CorePrivate &) {
         auto self = weak.lock();
@@ -351,6 +394,180 @@ std::shared_ptr<Conference> ConferencePrivate::host(CorePrivate &core, const std
             self->d->setState(*self, ConferenceState::Created);
     });
     return conference;
+}
+
+void ConferencePrivate::addOwnEntry(const Account &account) {
+    const auto identity = account.getParams()->getIdentityAddress();
+    const auto contact = account.getContactAddress() ? account.getContactAddress() : identity;
+    localDevice = contact->asStringUriOnly();
+    RosterEntry own;
+    own.participant = identity->asStringUriOnly();
+    own.device = localDevice;
+    own.name = "host";
+    own.admin = true;
+    own.created = own.joinedAt = nowSeconds();
+    own.videoCapability = params->videoEnabled() ? MediaDirection::SendRecv : MediaDirection::Inactive;
+    own.videoAvailable = params->videoEnabled();
+    roster.push_back(own);
+}
+
+std::shared_ptr<Conference> ConferencePrivate::remote(CorePrivate &core, const std::shared_ptr<Account> &account,
+                                                      const std::shared_ptr<const ConferenceParams> &params) {
+    const auto factory = account->getParams()->getAudioVideoConferenceFactoryAddress();
+    auto conference = std::make_shared<Conference>();
+    auto &d = *conference->d;
+    d.self = conference;
+    d.core = core.core();
+    d.account = account;
+    d.params = params->clone();
+    d.params->setAccount(account);
+    d.subject = params->getSubject();
+    d.info = std::make_shared<ConferenceInfo>();
+    d.info->setSubject(d.subject);
+    // The creator is the conference's first admin.
+    d.me = std::make_shared<Participant>(account->getParams()->getIdentityAddress()->clone(), true, nowSeconds());
+    // Kept here until it ends: the call to the factory only knows it weakly.
+    core.conferences.push_back(conference);
+    d.setState(*conference, ConferenceState::CreationPending);
+    auto engine = core.callEngine();
+    auto callParams = engine->defaultParams();
+    callParams->setAccount(account);
+    callParams->enableVideo(d.params->videoEnabled());
+    auto call = engine->invite(account, factory->clone(), callParams);
+    call->d->joining = conference;
+    d.call = call;
+    return conference;
+}
+
+void ConferencePrivate::serve(CorePrivate &core, const std::shared_ptr<Account> &account,
+                              const std::shared_ptr<Call> &call) {
+    auto &p = *call->d;
+    auto engine = core.callEngine();
+    const auto to = Address::parse(p.localUri);
+    const auto id = to ? to->getUriParam("conf-id") : std::string();
+    std::shared_ptr<Conference> conference;
+    if (id.empty()) {
+        // A call to the factory: a new conference whose first admin is the caller.
+        auto params = std::make_shared<ConferenceParams>();
+        params->setSubject(p.invite.header(kConferenceSubjectHeader));
+        params->enableVideo(p.remoteParams && p.remoteParams->videoEnabled());
+        conference = host(core, account, params, false);
+        conference->d->creatorCallId = p.callId;
+    } else {
+        for (const auto &candidate : core.conferences)
+            if (candidate->d->hosted && running(candidate->d->state) && candidate->d->address &&
+                candidate->d->address->getUriParam("conf-id") == id)
+                conference = candidate;
+    }
+    if (!conference) {
+        engine->decline(*call, Reason::NotFound);
+        return;
+    }
+    p.focus = true;
+    p.joining = conference;
+    engine->accept(*call);
+}
+
+void ConferencePrivate::attach(Conference &conference, const std::shared_ptr<Call> &call) {
+    auto &p = *call->d;
+    p.joining.reset();
+    this->call = call;
+    if (p.remoteConference.empty()) {
+        // Whoever answered at the factory hosts no conference.
+        logConference(LogLevel::Warning, "No conference server answered at " + p.remoteTarget);
+        setState(conference, ConferenceState::CreationFailed);
+        (void)call->terminate();
+        return;
+    }
+    p.conference = conference.shared_from_this();
+    address = Address::parse(p.remoteConference);
+    info->setUri(address);
+    p.log->setConferenceInfo(info);
+    localDevice = uriOf(p.localContact);
+    if (!p.conferenceState.empty())
+        apply(conference, decode(std::exchange(p.conferenceState, {})));
+    // What was asked while the call was being set up.
+    if (microphoneMuted)
+        requestChange("muted", true);
+    if (!in)
+        requestChange("in", false);
+    if (auto invites = std::exchange(pendingInvites, {}); !invites.empty()) {
+        QJsonArray list;
+        for (const auto &invited : invites)
+            list.append(QString::fromStdString(invited->asStringUriOnly()));
+        sendRequest(QJsonDocument(QJsonObject{{QStringLiteral("invite"), list}})
+                        .toJson(QJsonDocument::Compact)
+                        .toStdString());
+    }
+    std::list<std::shared_ptr<Call>> merges;
+    for (const auto &weak : std::exchange(pendingMerges, {}))
+        if (auto merged = weak.lock())
+            merges.push_back(merged);
+    moveCalls(merges);
+}
+
+void ConferencePrivate::moveCalls(const std::list<std::shared_ptr<Call>> &calls) {
+    auto owner = core.lock();
+    auto own = call.lock();
+    if (!owner)
+        return;
+    auto &engine = *CorePrivate::of(*owner).callEngine();
+    for (const auto &moved : calls) {
+        if (!moved || moved == own || moved->d->conference || moved->getCore() != owner ||
+            hasEnded(moved->d->state))
+            continue;
+        // The conference's address is known once the own call reached the server.
+        if (!address) {
+            pendingMerges.push_back(moved);
+            continue;
+        }
+        // The peer calls the conference itself; its call with this side ends with the transfer.
+        if (engine.transferTo(*moved, address) != 0)
+            logConference(LogLevel::Warning, "A call could not move to conference " + address->asStringUriOnly());
+    }
+}
+
+bool ConferencePrivate::sendRequest(const std::string &body) {
+    auto viewCall = call.lock();
+    auto c = core.lock();
+    if (!viewCall || !c || viewCall->d->conference.get() != self.lock().get())
+        return false;
+    CorePrivate::of(*c).callEngine()->sendInfo(*viewCall, kConferenceRequestType, body);
+    return true;
+}
+
+void ConferencePrivate::serveRequest(Conference &conference, const RosterEntry &from, const std::string &body) {
+    const auto request = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+    const bool asksForOthers = request.contains(QStringLiteral("invite")) || request.contains(QStringLiteral("remove")) ||
+                               request.contains(QStringLiteral("admin"));
+    if (!asksForOthers)
+        return;
+    // Only an admin invites, removes and appoints.
+    if (!from.admin) {
+        logConference(LogLevel::Warning,
+                      "Conference " + address->asStringUriOnly() + " refused a request of " + from.participant);
+        return;
+    }
+    if (request.contains(QStringLiteral("invite"))) {
+        std::list<std::shared_ptr<Address>> invited;
+        for (const auto &value : request.value(QStringLiteral("invite")).toArray())
+            if (auto parsed = Address::parse(value.toString().toStdString()); parsed && parsed->isValid())
+                invited.push_back(parsed);
+        if (!invited.empty())
+            (void)conference.inviteParticipants(invited, nullptr);
+    }
+    const auto participantNamed = [&](const QString &uri) -> std::shared_ptr<Participant> {
+        for (const auto &member : members)
+            if (member.first->getAddress() && member.first->getAddress()->asStringUriOnly() == uri.toStdString())
+                return member.first;
+        return nullptr;
+    };
+    if (request.contains(QStringLiteral("remove")))
+        if (auto participant = participantNamed(request.value(QStringLiteral("remove")).toString()))
+            (void)conference.removeParticipant(participant);
+    if (request.contains(QStringLiteral("admin")))
+        if (auto participant = participantNamed(request.value(QStringLiteral("admin")).toString()))
+            conference.setParticipantAdminStatus(participant, request.value(QStringLiteral("flag")).toBool());
 }
 
 void ConferencePrivate::post(std::function<void(CorePrivate &)> step) const {
@@ -404,6 +621,7 @@ void ConferencePrivate::join(Conference &conference, const std::shared_ptr<Call>
     entry.device = uriOf(p.remoteTarget.empty() ? entry.participant : p.remoteTarget);
     entry.name = p.remote ? p.remote->getUsername() : std::string();
     entry.created = entry.joinedAt = nowSeconds();
+    entry.admin = !creatorCallId.empty() && p.callId == creatorCallId;
     // Calls that reach the host twice under one contact keep one entry.
     if (entryOf(entry.device))
         entry.device += ";call=" + p.callId;
@@ -456,7 +674,7 @@ void ConferencePrivate::publish(Conference &conference) {
 
 void ConferencePrivate::requestChange(const std::string &key, bool value) {
     if (hosted) {
-        auto *own = roster.empty() ? nullptr : &roster.front();
+        auto *own = roster.empty() || server ? nullptr : &roster.front();
         auto conference = self.lock();
         if (!own || !conference)
             return;
@@ -467,13 +685,8 @@ void ConferencePrivate::requestChange(const std::string &key, bool value) {
         publish(*conference);
         return;
     }
-    auto viewCall = call.lock();
-    auto c = core.lock();
-    if (!viewCall || !c)
-        return;
     const QJsonObject request{{QString::fromStdString(key), value}};
-    CorePrivate::of(*c).callEngine()->sendInfo(*viewCall, kConferenceRequestType,
-                                               QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString());
+    sendRequest(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString());
 }
 
 bool ConferencePrivate::receiveInfo(CorePrivate &core, const std::shared_ptr<Call> &call,
@@ -506,7 +719,9 @@ bool ConferencePrivate::receiveInfo(CorePrivate &core, const std::shared_ptr<Cal
     if (request.contains(QStringLiteral("in")))
         entry->state = request.value(QStringLiteral("in")).toBool() ? ParticipantDeviceState::Present
                                                                     : ParticipantDeviceState::OnHold;
+    const auto from = *entry;
     d.publish(*conference);
+    d.serveRequest(*conference, from, body);
     (void)core;
     return true;
 }
@@ -559,6 +774,8 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
                     meDevice = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
                 item.participant = me;
                 item.device = meDevice;
+                if (me)
+                    me->m_admin = entry.admin;
             } else {
                 item.participant =
                     std::make_shared<Participant>(Address::parse(entry.participant), entry.admin, entry.created);
@@ -700,8 +917,10 @@ void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_pt
     auto &p = *call->d;
     if (state == CallState::StreamsRunning) {
         if (auto conference = p.joining.lock()) {
-            if (!p.conference)
+            if (!p.conference && conference->d->hosted)
                 conference->d->join(*conference, call);
+            else if (!p.conference)
+                conference->d->attach(*conference, call);
         } else if (!p.remoteConference.empty() && !p.conference) {
             // The peer hosts a conference: this side sees it through the call.
             auto view = std::make_shared<Conference>();

@@ -46,15 +46,31 @@ class ConferencePrivate {
 public:
     static ConferencePrivate &of(const Conference &conference) { return *conference.d; }
 
-    // A conference hosted by the core for the account: CreationPending at once, then Created.
+    // A conference hosted by the core for the account: CreationPending at once, then Created. A conference
+    // server's conference has no member of its own.
     static std::shared_ptr<Conference> host(CorePrivate &core, const std::shared_ptr<Account> &account,
-                                            const std::shared_ptr<const ConferenceParams> &params);
+                                            const std::shared_ptr<const ConferenceParams> &params,
+                                            bool withOwnMember = true);
+    // A conference on the server at the account's audio/video conference factory: the call to the factory
+    // starts at once; the conference is Created once the server's entries arrive.
+    static std::shared_ptr<Conference> remote(CorePrivate &core, const std::shared_ptr<Account> &account,
+                                              const std::shared_ptr<const ConferenceParams> &params);
+    // Conference server: an incoming call to the factory starts a conference, one to a conference's address
+    // joins it; any other is refused.
+    static void serve(CorePrivate &core, const std::shared_ptr<Account> &account, const std::shared_ptr<Call> &call);
     // The call's state changed (before its callbacks): joins, views and leaves conferences.
     static void callStateChanged(CorePrivate &core, const std::shared_ptr<Call> &call, CallState state);
 
     std::weak_ptr<Core> core;
     std::weak_ptr<Conference> self;
     bool hosted = false;
+    // Hosted by a conference server: no own entry, requests of its admins honoured.
+    bool server = false;
+    // Server: the call of the member that created the conference, its first admin.
+    std::string creatorCallId;
+    // View of a server's conference: what its admin asked before its call ran.
+    std::list<std::shared_ptr<Address>> pendingInvites;
+    std::list<std::weak_ptr<Call>> pendingMerges;
     ConferenceState state = ConferenceState::None;
     std::string subject;
     std::shared_ptr<ConferenceParams> params;
@@ -88,6 +104,8 @@ public:
 
     // The new state at once, its callbacks from the next iterate().
     void setState(Conference &conference, ConferenceState next);
+    // Host: the host's own entry, first of the roster.
+    void addOwnEntry(const Account &account);
     // Runs `step` on the next iterate() while the core exists.
     void post(std::function<void(CorePrivate &)> step) const;
     // Host: the group chat room of a conference with chat, made with its first participants.
@@ -109,6 +127,14 @@ public:
                             const std::string &body);
     // A member asks the host for a change of its own entry.
     void requestChange(const std::string &key, bool value);
+    // A member's request (a JSON object) to the host, over the member's call.
+    bool sendRequest(const std::string &body);
+    // View of a server's conference: its call reached the server, which speaks for the conference from now.
+    void attach(Conference &conference, const std::shared_ptr<Call> &call);
+    // View: the calls move to the server's conference (transferred to its address).
+    void moveCalls(const std::list<std::shared_ptr<Call>> &calls);
+    // Server: a member's request about the others, honoured for admins only.
+    void serveRequest(Conference &conference, const RosterEntry &from, const std::string &body);
     [[nodiscard]] RosterEntry *entryOf(const std::string &device);
 };
 

@@ -3,6 +3,8 @@
 
 #include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
+#include "vorlane/Account.hpp"
+#include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/ConferenceInfo.hpp"
 #include "vorlane/ConferenceParams.hpp"
@@ -14,6 +16,10 @@ std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_p
     auto account = params && params->getAccount() ? params->getAccount() : getDefaultAccount();
     if (!params || !account || getGlobalState() != GlobalState::On)
         return nullptr;
+    // An account with an audio/video conference factory meets the others on that server.
+    if (const auto factory = account->getParams()->getAudioVideoConferenceFactoryAddress();
+        factory && factory->isValid())
+        return ConferencePrivate::remote(*d, account, params);
     return ConferencePrivate::host(*d, account, params);
 }
 

@@ -107,8 +107,10 @@ public:
     bool directoriesLoaded = false;
     // Meetings found on the network, by address: the same record each time.
     std::map<std::string, std::shared_ptr<ConferenceInfo>> meetings;
-    // Conferences hosted here, until they are terminated.
+    // Conferences hosted here, and those this core asked a conference server for, until they are terminated.
     std::list<std::shared_ptr<Conference>> conferences;
+    // The core of a conference server: incoming calls start or join its conferences.
+    bool conferenceServer = false;
 
 private:
     std::thread::id m_dispatchingThread;

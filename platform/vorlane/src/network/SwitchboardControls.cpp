@@ -1,11 +1,13 @@
 // The test and tooling controls of the process-wide switchboard.
 #include "vorlane/Switchboard.hpp"
 
+#include "conference/ConferenceServer.hpp"
 #include "core/Text.hpp"
 #include "friend/PresenceDocument.hpp"
 #include "network/SwitchboardAccountService.hpp"
 #include "network/SwitchboardChatConference.hpp"
 #include "network/SwitchboardNetwork.hpp"
+#include "vorlane/Address.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -34,6 +36,8 @@ std::shared_ptr<SipNetwork> Switchboard::network() const {
 }
 
 void Switchboard::reset() {
+    // The conference servers hang up while the network still knows them.
+    ConferenceServer::stopAll();
     auto &n = board();
     std::lock_guard lock(n.mutex);
     n.clear();
@@ -44,6 +48,23 @@ void Switchboard::addChatConferenceFactory(const std::string &uri) {
     auto &n = board();
     std::lock_guard lock(n.mutex);
     SwitchboardChatConference::addFactory(uri);
+}
+
+bool Switchboard::addAudioVideoConferenceFactory(const std::string &uri) {
+    const auto address = Address::parse(uri);
+    if (!address || !address->isValid() || address->getUsername().empty())
+        return false;
+    std::string password;
+    {
+        auto &n = board();
+        std::lock_guard lock(n.mutex);
+        auto &user = n.domain(address->getDomain()).users[address->getUsername()];
+        // A server already running keeps its password.
+        if (user.password.empty())
+            user = {{}, randomHex(16), {}};
+        password = user.password;
+    }
+    return ConferenceServer::start(SwitchboardNetwork::instance(), uri, password);
 }
 
 void Switchboard::addDomain(const std::string &domain, const std::string &realm) {

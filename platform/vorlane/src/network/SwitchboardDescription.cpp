@@ -41,6 +41,8 @@ bool Switchboard::loadDescription(const std::string &path) {
             addProxyHost(host.toString().trimmed().toStdString(), name);
         if (!text(domain, "chatConferenceFactory").empty())
             addChatConferenceFactory(text(domain, "chatConferenceFactory"));
+        if (!text(domain, "audioVideoConferenceFactory").empty())
+            addAudioVideoConferenceFactory(text(domain, "audioVideoConferenceFactory"));
         for (const QJsonValue &value : domain.value(QLatin1String("users")).toArray()) {
             const QJsonObject user = value.toObject();
             if (!text(user, "user").empty())
