@@ -4,6 +4,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeAccount.hpp"
+#include "support/business/BusinessFakeAssistant.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -37,6 +38,8 @@ public:
     // The chat API of the messaging host and the object store its uploads go to.
     [[nodiscard]] BusinessFakeChatApi &chatApi() { return m_chatApi; }
     [[nodiscard]] BusinessFakeStorage &storage() { return m_storage; }
+    // The CRM's assistant on the first portal host.
+    [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -47,4 +50,5 @@ private:
     BusinessFakeMessaging m_messaging;
     BusinessFakeChatApi m_chatApi;
     BusinessFakeStorage m_storage;
+    BusinessFakeAssistant m_assistant;
 };
