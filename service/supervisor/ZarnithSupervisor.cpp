@@ -223,8 +223,8 @@ void ZarnithSupervisor::resetState() {
     m_recovery = QJsonObject();
     m_recovering = false;
     m_conversationReady = false;
+    // Its reset announces itself.
     m_batch.reset();
-    emit m_batch.changed();
     ++m_contextEpoch;
     m_conversationUnavailable = false;
     m_errorKind = GeneralError;
@@ -489,12 +489,7 @@ void ZarnithSupervisor::captionReceived(const QString &caption) {
     m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kSupervisorCaptionHoldMs;
     m_workPhase = QStringLiteral("waiting");
     emit changed();
-    if (!m_recovery.isEmpty())
-        recoverDeleted();
-    else if (m_readInFlight)
-        m_rereadWanted = true;
-    else
-        readConversation(m_conversationId, false);
+    readLatest();
     history();
 }
 

@@ -172,6 +172,8 @@ private:
     void historyPage(bool older);
     void historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply);
     void switchConversation(const QString &id);
+    // Resumes a pending recovery, or reads the latest page now or after the read in flight.
+    void readLatest();
     void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
     [[nodiscard]] QVariantList withDeliveryStates(QVariantList rows) const;
     [[nodiscard]] bool isDeleted(const QString &id) const { return m_deletedIds.contains(id.toLower()); }

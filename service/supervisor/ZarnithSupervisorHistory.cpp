@@ -143,12 +143,7 @@ void ZarnithSupervisor::switchConversation(const QString &id) {
             return;
         }
         emit self->changed();
-        if (!self->m_recovery.isEmpty())
-            self->recoverDeleted();
-        else if (self->m_readInFlight)
-            self->m_rereadWanted = true;
-        else
-            self->readConversation(self->m_conversationId, false);
+        self->readLatest();
     });
 }
 

@@ -75,6 +75,15 @@ QVariantList ZarnithSupervisor::withDeliveryStates(QVariantList rows) const {
     return sorted;
 }
 
+void ZarnithSupervisor::readLatest() {
+    if (!m_recovery.isEmpty())
+        recoverDeleted();
+    else if (m_readInFlight)
+        m_rereadWanted = true;
+    else
+        readConversation(m_conversationId, false);
+}
+
 void ZarnithSupervisor::readConversation(const QString &id, bool older) {
     if (!m_authorized || (m_busy && !m_textSending) || m_readInFlight || !validUuid(id) || isDeleted(id) ||
         (older && m_olderCursor.isEmpty()))
@@ -99,17 +108,7 @@ void ZarnithSupervisor::readAnswered(const QString &id, bool older, int status, 
     m_readInFlight = false;
     if (m_rereadWanted) {
         m_rereadWanted = false;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_recovery.isEmpty())
-                    recoverDeleted();
-                else if (m_readInFlight)
-                    m_rereadWanted = true;
-                else
-                    readConversation(m_conversationId, false);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ZarnithSupervisor::readLatest, Qt::QueuedConnection);
     }
     const QString serverError = reply.value(QLatin1String("error")).toString();
     const QVariantList &current = m_messages.rows();

@@ -24,13 +24,6 @@ QStringList routesOf(const QList<BusinessFakeAssistant::Call> &calls) {
     return routes;
 }
 
-QJsonObject withCrm(QJsonObject answer, const QString &key, const QJsonValue &value) {
-    QJsonObject crm = answer.value("crm").toObject();
-    crm.insert(key, value);
-    answer.insert("crm", crm);
-    return answer;
-}
-
 QJsonObject validIdentity() {
     return {{"enabled", true},  {"ownerOnly", true},     {"supervisorAuth", "mobile_owner"},
             {"userId", "4711"}, {"tenantId", 4711},      {"operatorId", QJsonValue::Null}};

@@ -18,6 +18,12 @@ QJsonDocument fixture(const QString &name) {
     return QJsonDocument::fromJson(file.readAll());
 }
 
+HttpResponse droppedAnswer() {
+    HttpResponse response;
+    response.drop = true;
+    return response;
+}
+
 // The offset a cursor of this kind carries, or -1.
 int cursorOffset(const QString &cursor, const QString &kind) {
     if (!cursor.startsWith(kind))
@@ -45,7 +51,7 @@ void BusinessFakeAssistant::install(BusinessFakeServer &server) {
 
 void BusinessFakeAssistant::reset() {
     for (const Held &held : std::as_const(m_held))
-        held.answer(HttpResponse{.drop = true});
+        held.answer(droppedAnswer());
     m_held.clear();
     m_identity = fixture(QStringLiteral("identity")).object();
     m_enabled = fixture(QStringLiteral("supervisor")).object().value(QLatin1String("enabled")).toBool();
@@ -198,7 +204,7 @@ HttpResponse BusinessFakeAssistant::answer(const QString &path, const QByteArray
     }
     for (const QString &key : keys) {
         if (m_dropping.contains(key))
-            return HttpResponse{.drop = true};
+            return droppedAnswer();
         if (m_delays.contains(key)) {
             response.delayMs = m_delays.value(key);
             break;
