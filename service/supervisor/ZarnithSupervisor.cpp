@@ -145,7 +145,9 @@ QStringList ZarnithSupervisor::deletedConversations() const {
 }
 
 bool ZarnithSupervisor::isApplicationActive() {
-    return QGuiApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    // Without a GUI application nothing is ever on screen.
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+           QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
 bool ZarnithSupervisor::pending() const {
