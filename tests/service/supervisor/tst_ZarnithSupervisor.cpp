@@ -241,12 +241,28 @@ void TestZarnithSupervisor::unauthorizedReplyLeavesAndEntersAgain() {
     m_bench->assistant().script("history:list", 401, {{"error", "unauthorized"}});
     m_bench->assistant().script("history:list", 401, {{"error", "unauthorized"}});
     m_bench->assistant().clearCalls();
+    // The state at the moment the authorization is withdrawn; the status timer soon enters again.
+    struct Left {
+        bool seen = false;
+        int unread = -1;
+        bool unreadEmpty = false;
+        bool notificationsReady = true;
+        bool available = false;
+    } left;
+    QObject watch;
+    connect(supervisor, &ZarnithSupervisor::changed, &watch, [&left, supervisor] {
+        if (left.seen || supervisor->getAuthorized())
+            return;
+        left = {true, supervisor->property("unread").toInt(),
+                supervisor->property("unreadConversations").toMap().isEmpty(),
+                supervisor->property("notificationsReady").toBool(), supervisor->isAvailable()};
+    });
     supervisor->history();
-    QTRY_VERIFY(!supervisor->getAuthorized());
-    QCOMPARE(supervisor->property("unread").toInt(), 0);
-    QVERIFY(supervisor->property("unreadConversations").toMap().isEmpty());
-    QVERIFY(!supervisor->property("notificationsReady").toBool());
-    QVERIFY(supervisor->isAvailable());
+    QTRY_VERIFY_WITH_TIMEOUT(left.seen, 20000);
+    QCOMPARE(left.unread, 0);
+    QVERIFY(left.unreadEmpty);
+    QVERIFY(!left.notificationsReady);
+    QVERIFY(left.available);
 
     // The status timer enters again and restores the state.
     QTRY_VERIFY_WITH_TIMEOUT(supervisor->getAuthorized() && supervisor->getLoaded(), 20000);
