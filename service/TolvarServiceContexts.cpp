@@ -8,7 +8,7 @@
 
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/TolvarAssistant.hpp"
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarSocialService.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"

@@ -24,6 +24,15 @@ struct Outcome {
 QJsonObject tokensOf(const TolvarService &service) {
     return service.session().value("tokens").toObject();
 }
+
+// The requests the fake received, less those of the live chat, which handshakes by itself after a sign-in.
+QList<BusinessFakeServer::Request> crmRequests(const BusinessFakeServer &server) {
+    auto requests = server.requests();
+    requests.removeIf([](const BusinessFakeServer::Request &request) {
+        return request.path.startsWith(QLatin1String(BusinessFakeServices::kLiveChatPrefix));
+    });
+    return requests;
+}
 } // namespace
 
 class TestTolvarCrm : public QObject {
@@ -185,7 +194,7 @@ void TestTolvarCrm::noRetryPassesTheRefusal() {
     const auto outcome = crm(QStringLiteral("provisioning"), false);
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QCOMPARE(outcome->status, 401);
-    QCOMPARE(m_bench->server().requests().size(), 1);
+    QCOMPARE(crmRequests(m_bench->server()).size(), 1);
 }
 
 void TestTolvarCrm::tokenReplacedMeanwhileRepeatsWithoutRefresh() {
@@ -221,9 +230,10 @@ void TestTolvarCrm::apiJoinsOneSlash() {
     const auto outcome = api(QStringLiteral("provisioning"));
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QVERIFY(outcome->ok);
-    QCOMPARE(m_bench->server().requests().size(), 1);
-    QCOMPARE(m_bench->server().requests().first().path, QStringLiteral("/app/api/v2/provisioning"));
-    QCOMPARE(m_bench->server().requests().first().method, QByteArray("GET"));
+    const auto requests = crmRequests(m_bench->server());
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().path, QStringLiteral("/app/api/v2/provisioning"));
+    QCOMPARE(requests.first().method, QByteArray("GET"));
 }
 
 void TestTolvarCrm::apiEnvelope_data() {
