@@ -21,7 +21,7 @@
 #include "service/TolvarSocialService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
-#include "service/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
 #include <vorlane/Core.hpp>
 
 namespace {
@@ -67,6 +67,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_liveChat = new TolvarLiveChatService(this);
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
+    m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
+                               m_config.timing.supervisorSave);
     const QDir dataFolder(Paths::getAppLocalDirPath());
     m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
     m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));

@@ -51,6 +51,10 @@ public:
         int supervisor = 30000;
         int supervisorChat = 120000;
         int voiceTicket = 30000;
+        // The supervisor's timers: notification status (or a new entry), reply poll and draft save.
+        int supervisorStatus = 30000;
+        int supervisorPoll = 4000;
+        int supervisorSave = 350;
     };
 
     // The maker's domain, lower case: every business host is this name or below it.

@@ -6,12 +6,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-#include "service/SupervisorIdentity.hpp"
+#include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/TolvarAssistant.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarSocialService.hpp"
 #include "service/ZarnithSessionStore.hpp"
-#include "service/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
 
 namespace {
 const QString kLiveChatApiPath = QStringLiteral("/app/api/v2/mobile/livechat/");

@@ -11,7 +11,7 @@
 #include "service/SessionFile.hpp"
 #include "service/TolvarAssistant.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
-#include "service/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
 #include <desktop/DataProtection.hpp>
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
-#include "service/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"

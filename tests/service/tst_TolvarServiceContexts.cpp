@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "service/SessionFile.hpp"
-#include "service/SupervisorIdentity.hpp"
+#include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarService.hpp"
 #include "service/TolvarSocialService.hpp"
-#include "service/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -232,7 +232,8 @@ void TestTolvarServiceContexts::signedInAndOutContexts() {
     QCOMPARE(supervisor()->apiBase(), QUrl("https://app.zarnith.example/app/api/v2"));
     QCOMPARE(supervisor()->identity(), QStringLiteral("4711"));
     QVERIFY(!supervisor()->isOwner());
-    QVERIFY(supervisor()->isAvailable());
+    // A staff member's context is not the client owner's: the assistant stays closed.
+    QVERIFY(!supervisor()->isAvailable());
 
     // Another line gives another scope.
     m_service->setProperty("lineIdentity", QStringLiteral("sip:other@zarnith.example"));
@@ -393,7 +394,7 @@ void TestTolvarServiceContexts::channelTimeouts() {
     else if (prefix == kSocial)
         social()->request(operation, {}, {}, true, done);
     else
-        supervisor()->request(operation, {}, true, done);
+        m_service->supervisorTransport()(operation, {}, true, done);
     QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 20000);
     QCOMPARE(answer.status, 0);
     QCOMPARE(m_bench->server().requests(prefix + operation).size(), 1);
@@ -427,10 +428,10 @@ void TestTolvarServiceContexts::supervisorPaths() {
     QFETCH(QString, path);
     QFETCH(bool, sent);
     QVERIFY(signIn(loginAnswer()));
-    QTRY_VERIFY(supervisor()->isAvailable());
+    QTRY_COMPARE(supervisor()->identity(), QStringLiteral("4711"));
     Answer answer;
-    supervisor()->request(path, {{"text", "hi"}}, true,
-                          [&answer](int status, const QJsonObject &reply) { answer.got(status, reply); });
+    m_service->supervisorTransport()(path, {{"text", "hi"}}, true,
+                                     [&answer](int status, const QJsonObject &reply) { answer.got(status, reply); });
     if (!sent) {
         QCOMPARE(answer.calls, 1);
         QCOMPARE(answer.status, 400);
@@ -440,13 +441,15 @@ void TestTolvarServiceContexts::supervisorPaths() {
         return;
     }
     QTRY_COMPARE(answer.calls, 1);
-    QCOMPARE(answer.status, 200);
+    // The fake's assistant answers its own routes; it refuses a history body without a known action.
+    const QStringList assistantRoutes{"identity", "supervisor", "history", "notifications", "voice/ticket"};
+    QCOMPARE(answer.status, path == QLatin1String("history") ? 400 : 200);
     const auto requests = requestsBelow(m_bench->server(), kApi + "assistant/");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].method, QByteArray("POST"));
     QCOMPARE(requests[0].path, kApi + "assistant/" + path);
     QCOMPARE(bodyOf(requests[0]), QJsonObject({{"text", "hi"}}));
-    if (path != QLatin1String("voice/ticket"))
+    if (!assistantRoutes.contains(path))
         QCOMPARE(answer.reply, QJsonObject({{"path", path}}));
 }
 
@@ -479,11 +482,11 @@ void TestTolvarServiceContexts::supervisorReplies() {
     QFETCH(int, expected);
     QFETCH(QJsonObject, reply);
     QVERIFY(signIn(loginAnswer()));
-    QTRY_VERIFY(supervisor()->isAvailable());
+    QTRY_COMPARE(supervisor()->identity(), QStringLiteral("4711"));
     m_bench->server().setOverride(kApp, kApi + "assistant/history", ServiceBench::json(status, body));
     Answer answer;
-    supervisor()->request("history", {}, false,
-                          [&answer](int status, const QJsonObject &reply) { answer.got(status, reply); });
+    m_service->supervisorTransport()("history", {}, false,
+                                     [&answer](int status, const QJsonObject &reply) { answer.got(status, reply); });
     QTRY_COMPARE(answer.calls, 1);
     QCOMPARE(answer.status, expected);
     QCOMPARE(answer.reply, reply);

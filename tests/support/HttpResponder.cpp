@@ -87,6 +87,18 @@ void HttpResponder::serve(QAbstractSocket *socket, Handler handler) {
             const HttpResponse response = handler(request);
             if (response.silent)
                 continue;
+            if (response.deferred) {
+                QPointer<QAbstractSocket> guard(socket);
+                response.deferred([guard](const HttpResponse &later) {
+                    if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+                        return;
+                    if (later.drop)
+                        guard->disconnectFromHost();
+                    else
+                        write(guard, later);
+                });
+                continue;
+            }
             if (response.drop) {
                 socket->disconnectFromHost();
                 return;

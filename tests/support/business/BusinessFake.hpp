@@ -4,6 +4,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeAccount.hpp"
+#include "support/business/BusinessFakeAssistant.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
 #include "support/business/BusinessFakeLiveChat.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
@@ -40,6 +41,8 @@ public:
     [[nodiscard]] BusinessFakeStorage &storage() { return m_storage; }
     // The live-chat portal's conversation routes.
     [[nodiscard]] BusinessFakeLiveChat &liveChat() { return m_liveChat; }
+    // The CRM's assistant on the first portal host.
+    [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -51,4 +54,5 @@ private:
     BusinessFakeChatApi m_chatApi;
     BusinessFakeStorage m_storage;
     BusinessFakeLiveChat m_liveChat;
+    BusinessFakeAssistant m_assistant;
 };

@@ -41,6 +41,7 @@ void ServiceBench::reset() {
     m_fake->chatApi().reset();
     m_fake->storage().reset();
     m_fake->liveChat().reset();
+    m_fake->assistant().reset();
     m_core->clearAccounts();
 }
 

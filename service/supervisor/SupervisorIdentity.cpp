@@ -1,4 +1,4 @@
-#include "service/SupervisorIdentity.hpp"
+#include "service/supervisor/SupervisorIdentity.hpp"
 
 #include <cmath>
 
@@ -38,4 +38,14 @@ bool isClientOwner(const QJsonObject &session) {
         role = user.value(QLatin1String("category"));
     return role.toString().trimmed().toLower() == QLatin1String("client") &&
            !canonicalId(crm.value(QLatin1String("user_id"))).isEmpty();
+}
+
+bool identityAccepted(const QJsonObject &reply, const QString &identity) {
+    const QJsonValue operatorId = reply.value(QLatin1String("operatorId"));
+    return !identity.isEmpty() && reply.value(QLatin1String("enabled")) == QJsonValue(true) &&
+           reply.value(QLatin1String("ownerOnly")) == QJsonValue(true) &&
+           reply.value(QLatin1String("supervisorAuth")) == QJsonValue(QStringLiteral("mobile_owner")) &&
+           canonicalId(reply.value(QLatin1String("userId"))) == identity &&
+           canonicalId(reply.value(QLatin1String("tenantId"))) == identity &&
+           (operatorId.isUndefined() || operatorId.isNull());
 }

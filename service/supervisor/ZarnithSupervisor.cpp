@@ -1,0 +1,689 @@
+// The supervisor object: its context, the entry checks, the request road, consent, saving and the
+// notification status.
+#include "service/supervisor/ZarnithSupervisor.hpp"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include "service/supervisor/SupervisorIdentity.hpp"
+#include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/ZarnithSupervisorBuilder.hpp"
+#include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/ZarnithSupervisorVoice.hpp"
+
+namespace {
+constexpr int kSupervisorStatusMs = 30000;
+constexpr int kSupervisorPollMs = 4000;
+constexpr int kSupervisorSaveMs = 350;
+constexpr int kSupervisorSavedMessages = 120;
+constexpr qsizetype kSupervisorSavedBytes = 240000;
+constexpr int kSupervisorMaxDraft = 8000;
+constexpr int kSupervisorMaxDrafts = 10;
+constexpr int kSupervisorCaptionHoldMs = 15000;
+const QString kSupervisorConsentMark = QStringLiteral("zarnith-supervisor-1");
+
+QByteArray compactArray(const QJsonArray &array) {
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// Whole numbers from `least` to 2^31 - 1.
+bool isWholeCount(const QJsonValue &value, double least) {
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    return number >= least && number <= 2147483647.0 && number == double(qint64(number));
+}
+
+bool isRevisionText(const QJsonValue &value) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,18}$"));
+    return value.isString() && pattern.match(value.toString()).hasMatch();
+}
+
+// The unread map of a notification reply, or nothing when it does not add up.
+std::optional<QVariantMap> supervisorUnreadMap(const QJsonObject &reply) {
+    QVariantMap map;
+    const QJsonValue conversations = reply.value(QLatin1String("conversations"));
+    if (conversations.isUndefined())
+        return map;
+    if (!conversations.isObject())
+        return std::nullopt;
+    double total = 0;
+    const QJsonObject object = conversations.toObject();
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
+        if (!validUuid(entry.key()) || !isWholeCount(entry.value(), 1))
+            return std::nullopt;
+        total += entry.value().toDouble();
+        map.insert(entry.key(), int(entry.value().toDouble()));
+    }
+    if (total != reply.value(QLatin1String("unread")).toDouble())
+        return std::nullopt;
+    return map;
+}
+} // namespace
+
+ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
+    : QObject(parent)
+    , m_batch(this)
+    , m_conversationId(newConversationUuid())
+    , m_messages(this)
+    , m_builder(new ZarnithSupervisorBuilder(this))
+    , m_voice(new ZarnithSupervisorVoice(this))
+    , m_transfer(new ZarnithSupervisorTransfer(this)) {
+    connect(m_voice, &ZarnithSupervisorVoice::historyChanged, this, [this] {
+        if (m_authorized && !m_conversationUnavailable && !m_busy)
+            refresh(false);
+    });
+    connect(m_transfer, &ZarnithSupervisorTransfer::changed, this, [this] {
+        const QString phase = m_transfer->replyPhase();
+        if (phase != QLatin1String("idle") && phase != m_workPhase) {
+            m_workPhase = phase;
+            emit changed();
+        }
+    });
+    connect(m_transfer, &ZarnithSupervisorTransfer::conversationDeleted, this, &ZarnithSupervisor::recoverDeleted);
+    connect(&m_batch, &ZarnithConversationBatch::finished, this,
+            [this](const QString &, const QVariantList &, const QVariantList &) {
+                history(m_historyQuery, m_historyChannel);
+            });
+    connect(this, &ZarnithSupervisor::changed, this, &ZarnithSupervisor::handToTransfer);
+    connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this, [this] {
+        m_captionDraftRevision = m_draftRevision;
+        m_captionConversationId = m_conversationId;
+    });
+    connect(m_transfer, &ZarnithSupervisorTransfer::received, this, &ZarnithSupervisor::captionReceived);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ZarnithSupervisor::onQuit);
+    m_statusTimer.setInterval(kSupervisorStatusMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+        if (m_authorized)
+            notificationRequest({{QStringLiteral("action"), QStringLiteral("status")}});
+        else if (m_available && !m_busy)
+            enter();
+    });
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSupervisorSaveMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { persist(); });
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && m_visible && m_authorized)
+                refresh(false);
+        });
+    m_replyPollTimer.setInterval(kSupervisorPollMs);
+    connect(&m_replyPollTimer, &QTimer::timeout, this, &ZarnithSupervisor::pollReplies);
+}
+
+ZarnithSupervisor::~ZarnithSupervisor() = default;
+
+void ZarnithSupervisor::setIntervals(int statusMs, int pollMs, int saveMs) {
+    m_statusTimer.setInterval(statusMs);
+    m_replyPollTimer.setInterval(pollMs);
+    m_saveTimer.setInterval(saveMs);
+}
+
+QObject *ZarnithSupervisor::getConversationBatch() const {
+    return const_cast<ZarnithConversationBatch *>(&m_batch);
+}
+
+QObject *ZarnithSupervisor::getVoice() const {
+    return m_voice;
+}
+
+QObject *ZarnithSupervisor::getTransfer() const {
+    return m_transfer;
+}
+
+QAbstractItemModel *ZarnithSupervisor::getMessages() const {
+    return const_cast<ZarnithSupervisorMessages *>(&m_messages);
+}
+
+QStringList ZarnithSupervisor::deletedConversations() const {
+    return m_deletedOrder;
+}
+
+bool ZarnithSupervisor::isApplicationActive() {
+    // Without a GUI application nothing is ever on screen.
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+           QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+bool ZarnithSupervisor::pending() const {
+    return !m_pendingRequest.isEmpty() || !m_outbox.isEmpty() || m_serverPending ||
+           m_workPhase == QLatin1String("waiting") || m_workPhase == QLatin1String("thinking");
+}
+
+int ZarnithSupervisor::textBytes(const QString &text) const {
+    return int(text.toUtf8().size());
+}
+
+void ZarnithSupervisor::setError(const QString &text, int kind) {
+    m_error = text;
+    m_errorKind = kind;
+    emit changed();
+}
+
+void ZarnithSupervisor::clearErrorOf(int kind) {
+    if (m_errorKind != kind)
+        return;
+    m_error.clear();
+    m_errorKind = GeneralError;
+}
+
+// --- Context and entry ----------------------------------------------------------------------------------
+
+void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bool owner, SupervisorTransport transport,
+                                SecureReadFunction read, SecureWriteFunction write) {
+    QUrl base = apiBase;
+    QString path = base.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    base.setPath(path);
+    const QString host = base.host();
+    const bool available = owner && !identity.isEmpty() && base.scheme() == QLatin1String("https") &&
+                           !host.isEmpty() && portalHosts.contains(host) &&
+                           (path == QLatin1String("/app/api/v2") || path == QLatin1String("/api/v2")) &&
+                           (base.port() == -1 || base.port() == 443) && base.userInfo().isEmpty() &&
+                           !base.hasQuery() && !base.hasFragment();
+    m_owner = owner;
+    if (base == m_apiBase && identity == m_identity && available == m_available)
+        return;
+    if (m_saveTimer.isActive()) {
+        m_saveTimer.stop();
+        persist();
+    }
+    resetState();
+    m_apiBase = base;
+    m_identity = identity;
+    m_available = available;
+    m_transport = std::move(transport);
+    m_read = std::move(read);
+    m_write = std::move(write);
+    emit changed();
+    if (m_available) {
+        m_statusTimer.start();
+        enter();
+    }
+}
+
+void ZarnithSupervisor::resetState() {
+    ++m_draftRevision;
+    m_captionConversationId.clear();
+    ++m_conversationEpoch;
+    m_acceptingMessage = false;
+    m_outboxPaused = false;
+    m_textSending = false;
+    m_outbox = QJsonArray();
+    m_parked = QJsonObject();
+    m_workPhase = QStringLiteral("idle");
+    m_idleHoldUntil = 0;
+    m_rereadWanted = false;
+    m_deletedIds.clear();
+    m_deletedOrder.clear();
+    m_recovery = QJsonObject();
+    m_recovering = false;
+    m_conversationReady = false;
+    // Its reset announces itself.
+    m_batch.reset();
+    ++m_contextEpoch;
+    m_conversationUnavailable = false;
+    m_errorKind = GeneralError;
+    m_authorized = false;
+    m_builder->close();
+    ++m_voiceEpoch;
+    m_voiceStarting = false;
+    m_voice->stop();
+    emit changed();
+    ++m_consentEpoch;
+    ++m_readEpoch;
+    ++m_historyEpoch;
+    m_saveTimer.stop();
+    m_replyPollTimer.stop();
+    m_statusTimer.stop();
+    m_notificationInFlight = false;
+    m_notificationsReady = false;
+    m_unread = 0;
+    m_unreadConversations.clear();
+    m_settingsRevision.clear();
+    m_acknowledgedRead.clear();
+    m_notificationQueue.clear();
+    m_historyCursor.clear();
+    m_historyCursorsSeen.clear();
+    m_historyBusy = false;
+    m_serverPending = false;
+    m_readInFlight = false;
+    m_busy = false;
+    m_consent = false;
+    m_consentSaving = false;
+    m_loaded = false;
+    m_conversationId = newConversationUuid();
+    m_pendingRequest = QJsonObject();
+    m_drafts = QJsonObject();
+    m_draft.clear();
+    m_olderCursor.clear();
+    m_error.clear();
+    m_messages.replace({});
+    m_conversations.clear();
+    m_reportIds.clear();
+    emit draftChanged();
+    emit historyChanged();
+}
+
+void ZarnithSupervisor::enter() {
+    if (!m_available || m_busy)
+        return;
+    if (m_authorized) {
+        if (!m_recovery.isEmpty()) {
+            recoverDeleted();
+        } else {
+            m_replyPollTimer.start();
+            refresh(false);
+        }
+        return;
+    }
+    m_busy = true;
+    m_error.clear();
+    emit changed();
+    QPointer<ZarnithSupervisor> self(this);
+    request(QStringLiteral("identity"), {}, false, [self](int status, const QJsonObject &reply) {
+        if (self)
+            self->identityAnswered(status, reply);
+    });
+}
+
+void ZarnithSupervisor::identityAnswered(int status, const QJsonObject &reply) {
+    if (isSupervisorSuccess(status) && identityAccepted(reply, m_identity)) {
+        QPointer<ZarnithSupervisor> self(this);
+        request(QStringLiteral("supervisor"), {}, false, [self](int answered, const QJsonObject &enablement) {
+            if (self)
+                self->supervisorAnswered(answered, enablement);
+        });
+        return;
+    }
+    m_busy = false;
+    setError(status != 0 && status < 500 ? QStringLiteral("Assistant is available only to the client account owner.")
+                                         : QStringLiteral("Assistant could not connect. Check your connection and try again."),
+             GeneralError);
+}
+
+void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply) {
+    if (!isSupervisorSuccess(status) || reply.value(QLatin1String("enabled")) != QJsonValue(true)) {
+        m_busy = false;
+        setError(QStringLiteral("Assistant is not enabled for this account."), GeneralError);
+        return;
+    }
+    m_authorized = true;
+    if (!m_read) {
+        restore(false, QByteArray());
+        return;
+    }
+    const quint64 epoch = m_contextEpoch;
+    QPointer<ZarnithSupervisor> self(this);
+    m_read(stateKey(), [self, epoch](bool ok, const QByteArray &data) {
+        QByteArray bytes = data;
+        if (!self || self->m_contextEpoch != epoch) {
+            bytes.fill('\0');
+            return;
+        }
+        self->restore(ok, std::move(bytes));
+    });
+}
+
+void ZarnithSupervisor::restore(bool ok, QByteArray data) {
+    m_busy = false;
+    if (!ok) {
+        data.fill('\0');
+        m_authorized = false;
+        setError(QStringLiteral("Check secure storage to restore Assistant safely."), GeneralError);
+        return;
+    }
+    // The saved document is not taken over yet: every entry starts afresh.
+    data.fill('\0');
+    m_outbox = QJsonArray();
+    m_pendingRequest = QJsonObject();
+    m_outboxPaused = false;
+    m_loaded = true;
+    m_draft = m_drafts.value(m_conversationId).toString();
+    emit draftChanged();
+    emit changed();
+    history();
+    if (m_conversationUnavailable)
+        recoverDeleted();
+    else
+        refresh(false);
+    notificationRequest({{QStringLiteral("action"), QStringLiteral("status")}});
+    m_statusTimer.start();
+    if (m_visible)
+        m_replyPollTimer.start();
+}
+
+// --- Requests ----------------------------------------------------------------------------------------
+
+void ZarnithSupervisor::request(const QString &path, const QJsonObject &body, bool post, JsonCompletion completion) {
+    if (!m_available || !m_transport) {
+        completion(403, {});
+        return;
+    }
+    const quint64 epoch = m_contextEpoch;
+    QPointer<ZarnithSupervisor> self(this);
+    m_transport(path, body, post,
+                [self, epoch, completion = std::move(completion)](int status, const QJsonObject &reply) {
+                    if (!self || self->m_contextEpoch != epoch)
+                        return;
+                    if (status == 401 || status == 403)
+                        self->leaveAuthorized();
+                    completion(status, reply);
+                });
+}
+
+void ZarnithSupervisor::leaveAuthorized() {
+    m_authorized = false;
+    m_notificationsReady = false;
+    m_unread = 0;
+    m_unreadConversations.clear();
+    m_notificationQueue.clear();
+    stopVoiceSession();
+    emit changed();
+}
+
+void ZarnithSupervisor::stopVoiceSession() {
+    ++m_voiceEpoch;
+    m_voiceStarting = false;
+    m_voice->stop();
+}
+
+// --- Consent, visibility and drafts --------------------------------------------------------------------
+
+void ZarnithSupervisor::allowAI(bool value) {
+    if (!m_loaded)
+        return;
+    const quint64 epoch = ++m_consentEpoch;
+    if (!value) {
+        stopVoiceSession();
+        emit changed();
+        m_transfer->pause();
+    }
+    m_consent = value;
+    m_consentSaving = true;
+    emit changed();
+    QPointer<ZarnithSupervisor> self(this);
+    persist([self, epoch, value](bool ok) {
+        if (!self || self->m_consentEpoch != epoch)
+            return;
+        self->m_consentSaving = false;
+        if (!ok && value) {
+            self->m_consent = false;
+            emit self->changed();
+            return;
+        }
+        emit self->changed();
+        if (ok && value)
+            self->drainOutbox();
+    });
+}
+
+void ZarnithSupervisor::setVisible(bool value) {
+    m_visible = value;
+    if (value) {
+        enter();
+        return;
+    }
+    m_replyPollTimer.stop();
+    m_transfer->pause();
+    stopVoiceSession();
+    emit changed();
+}
+
+void ZarnithSupervisor::setDraft(const QString &value) {
+    if (!m_loaded || value.size() > kSupervisorMaxDraft || value == m_draft)
+        return;
+    ++m_draftRevision;
+    m_draft = value;
+    if (value.isEmpty())
+        m_drafts.remove(m_conversationId);
+    else
+        m_drafts.insert(m_conversationId, value);
+    while (m_drafts.size() > kSupervisorMaxDrafts) {
+        const QStringList keys = m_drafts.keys();
+        m_drafts.remove(keys.first() == m_conversationId ? keys.last() : keys.first());
+    }
+    emit draftChanged();
+    m_saveTimer.start();
+}
+
+void ZarnithSupervisor::startVoice() {
+    // Voice sessions are not offered yet.
+}
+
+void ZarnithSupervisor::stopVoice() {
+    stopVoiceSession();
+    emit changed();
+}
+
+void ZarnithSupervisor::drainOutbox() {
+    // Nothing is queued for delivery yet: messages are not sent from here so far.
+}
+
+void ZarnithSupervisor::refresh(bool older) {
+    if (!m_recovery.isEmpty()) {
+        recoverDeleted();
+        return;
+    }
+    if (!m_readInFlight)
+        readConversation(m_conversationId, older);
+    else if (!older)
+        m_rereadWanted = true;
+}
+
+void ZarnithSupervisor::pollReplies() {
+    if (m_visible && m_authorized && !m_conversationUnavailable && (!m_busy || m_textSending) && !m_readInFlight &&
+        (pending() || m_messages.rowCount() > 0) && isApplicationActive())
+        refresh(false);
+}
+
+void ZarnithSupervisor::captionReceived(const QString &caption) {
+    if (m_captionConversationId == m_conversationId && m_captionDraftRevision == m_draftRevision &&
+        m_draft.trimmed() == caption)
+        setDraft(QString());
+    m_captionConversationId.clear();
+    m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kSupervisorCaptionHoldMs;
+    m_workPhase = QStringLiteral("waiting");
+    emit changed();
+    readLatest();
+    history();
+}
+
+void ZarnithSupervisor::handToTransfer() {
+    const bool usable =
+        m_authorized && m_loaded && m_conversationReady && !m_conversationUnavailable && !mediaFolder.isEmpty();
+    const QString key = usable ? stateKey() + QStringLiteral("-transport-") + m_conversationId : QString();
+    const QString folder = mediaFolder.isEmpty() ? QString() : QDir(mediaFolder).filePath(stateKey());
+    QPointer<ZarnithSupervisor> self(this);
+    const SupervisorTransport transport = [self](const QString &path, const QJsonObject &body, bool post,
+                                                 JsonCompletion done) {
+        static const QStringList uploadSteps{QStringLiteral("start"), QStringLiteral("parts"),
+                                             QStringLiteral("complete"), QStringLiteral("attach")};
+        if (!self || !self->m_authorized) {
+            done(403, {});
+            return;
+        }
+        if ((!self->m_consent || self->m_consentSaving) &&
+            uploadSteps.contains(body.value(QLatin1String("action")).toString())) {
+            done(403, {});
+            return;
+        }
+        self->request(path, body, post, std::move(done));
+    };
+    m_transfer->context(key, m_apiBase, m_conversationId, folder, transport, m_read, m_write);
+}
+
+void ZarnithSupervisor::onQuit() {
+    m_saveTimer.stop();
+    if (m_loaded)
+        persist();
+    m_authorized = false;
+    m_voice->stop();
+    m_transfer->pause();
+    m_builder->close();
+}
+
+void ZarnithSupervisor::setCallActive(bool active) {
+    if (m_callActive == active)
+        return;
+    m_callActive = active;
+    if (active)
+        stopVoiceSession();
+    emit changed();
+}
+
+QVariantList ZarnithSupervisor::getReportableMessages() const {
+    QVariantList reportable;
+    if (!m_conversationReady)
+        return reportable;
+    for (const QVariant &value : m_messages.rows()) {
+        const QVariantMap row = value.toMap();
+        if (row.value(QStringLiteral("role")).toString() != QLatin1String("assistant"))
+            continue;
+        const QString text = row.value(QStringLiteral("text")).toString();
+        const QString title = text.isEmpty() ? QStringLiteral("Assistant attachment")
+                                             : text.left(80).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        reportable.prepend(QVariantMap{{QStringLiteral("id"), row.value(QStringLiteral("id"))},
+                                       {QStringLiteral("text"), text},
+                                       {QStringLiteral("title"), title}});
+    }
+    return reportable;
+}
+
+// --- Saving ---------------------------------------------------------------------------------------------
+
+QString ZarnithSupervisor::stateKey() const {
+    const QByteArray source = (m_apiBase.toString() + QLatin1Char('\n') + m_identity).toUtf8();
+    return QStringLiteral("assistant-v1-") +
+           QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Sha256).toHex());
+}
+
+void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) {
+    if (!m_loaded || !m_write || !m_available) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    QJsonArray messages;
+    const QVariantList &rows = m_messages.rows();
+    for (qsizetype index = qMax<qsizetype>(0, rows.size() - kSupervisorSavedMessages); index < rows.size(); ++index)
+        messages.append(QJsonValue::fromVariant(rows.at(index)));
+    while (messages.size() >= 2 && compactArray(messages).size() > kSupervisorSavedBytes)
+        messages.removeFirst();
+    QJsonArray deleted;
+    for (const QString &id : m_deletedOrder)
+        deleted.append(id);
+    const QJsonObject document{{QStringLiteral("version"), 2},
+                               {QStringLiteral("conversationId"), m_conversationId},
+                               {QStringLiteral("messages"), messages},
+                               {QStringLiteral("drafts"), m_drafts},
+                               {QStringLiteral("pending"), m_pendingRequest},
+                               {QStringLiteral("outbox"), m_outbox},
+                               {QStringLiteral("parked"), m_parked},
+                               {QStringLiteral("outboxPaused"), m_outboxPaused},
+                               {QStringLiteral("consent"), m_consent ? kSupervisorConsentMark : QString()},
+                               {QStringLiteral("deleted"), deleted},
+                               {QStringLiteral("recovery"), m_recovery}};
+    const quint64 epoch = m_contextEpoch;
+    QPointer<ZarnithSupervisor> self(this);
+    m_write(stateKey(), QJsonDocument(document).toJson(QJsonDocument::Compact), [self, epoch, completion](bool ok) {
+        if (!self || self->m_contextEpoch != epoch)
+            return;
+        if (!ok)
+            self->setError(QStringLiteral("Assistant could not save securely. Your draft has been kept."), GeneralError);
+        if (completion)
+            completion(ok);
+    });
+}
+
+// --- Notification status --------------------------------------------------------------------------------
+
+void ZarnithSupervisor::notificationRequest(const QJsonObject &request) {
+    if (!m_authorized)
+        return;
+    const QString action = request.value(QLatin1String("action")).toString();
+    if (m_notificationInFlight) {
+        const QJsonValue conversation = request.value(QLatin1String("conversationId"));
+        for (QJsonObject &queued : m_notificationQueue) {
+            if (queued.value(QLatin1String("action")).toString() != action ||
+                queued.value(QLatin1String("conversationId")) != conversation)
+                continue;
+            if (action != QLatin1String("read")) {
+                queued = request;
+                return;
+            }
+            QJsonArray ids = queued.value(QLatin1String("messageIds")).toArray();
+            for (const QJsonValue &id : request.value(QLatin1String("messageIds")).toArray())
+                if (!ids.contains(id))
+                    ids.append(id);
+            while (ids.size() > kMaxReadMarks)
+                ids.removeFirst();
+            queued.insert(QStringLiteral("messageIds"), ids);
+            return;
+        }
+        m_notificationQueue.append(request);
+        return;
+    }
+    QJsonObject sent = request;
+    if (action == QLatin1String("settings"))
+        sent.insert(QStringLiteral("revision"), m_settingsRevision);
+    m_notificationInFlight = true;
+    QPointer<ZarnithSupervisor> self(this);
+    this->request(QStringLiteral("notifications"), sent, true, [self, sent](int status, const QJsonObject &reply) {
+        if (self)
+            self->notificationAnswered(sent, status, reply);
+    });
+}
+
+void ZarnithSupervisor::notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply) {
+    m_notificationInFlight = false;
+    const QString action = request.value(QLatin1String("action")).toString();
+    const QJsonValue revision = reply.value(QLatin1String("revision"));
+    std::optional<QVariantMap> unread;
+    if (isSupervisorSuccess(status) && reply.value(QLatin1String("enabled")).isBool() && isRevisionText(revision) &&
+        isWholeCount(reply.value(QLatin1String("unread")), 0))
+        unread = supervisorUnreadMap(reply);
+    const bool stale = unread && !m_settingsRevision.isEmpty() &&
+                       revision.toString().toULongLong() < m_settingsRevision.toULongLong();
+    if (!unread || stale) {
+        if (action == QLatin1String("settings"))
+            m_notificationQueue.append({{QStringLiteral("action"), QStringLiteral("status")}});
+        drainNotifications();
+        return;
+    }
+    if (action == QLatin1String("read"))
+        m_acknowledgedRead = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    m_notificationsReady = true;
+    m_notificationsEnabled = reply.value(QLatin1String("enabled")).toBool();
+    m_settingsRevision = revision.toString();
+    for (auto entry = unread->begin(); entry != unread->end();) {
+        if (isDeleted(entry.key()))
+            entry = unread->erase(entry);
+        else
+            ++entry;
+    }
+    m_unreadConversations = *unread;
+    m_unread = int(m_unreadConversations.size());
+    emit changed();
+    drainNotifications();
+}
+
+void ZarnithSupervisor::drainNotifications() {
+    if (m_notificationQueue.isEmpty() || !m_authorized || m_notificationInFlight)
+        return;
+    notificationRequest(m_notificationQueue.takeFirst());
+}
+
+void ZarnithSupervisor::setNotifications(bool enabled) {
+    if (!m_notificationsReady || enabled == m_notificationsEnabled)
+        return;
+    notificationRequest({{QStringLiteral("action"), QStringLiteral("settings")},
+                         {QStringLiteral("enabled"), enabled},
+                         {QStringLiteral("revision"), m_settingsRevision}});
+}

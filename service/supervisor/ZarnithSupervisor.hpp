@@ -1,0 +1,255 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "service/TolvarServiceFunctions.hpp"
+#include "service/ZarnithConversationBatch.hpp"
+#include "service/supervisor/ZarnithSupervisorMessages.hpp"
+
+class QAbstractItemModel;
+class ZarnithSupervisorBuilder;
+class ZarnithSupervisorTransfer;
+class ZarnithSupervisorVoice;
+
+// The CRM's AI assistant for the owner of a client account: entry checks, consent, the conversation
+// list and the open conversation, over the supervisor transport of its context.
+class ZarnithSupervisor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
+    Q_PROPERTY(QVariantList reportableMessages READ getReportableMessages NOTIFY changed)
+    Q_PROPERTY(bool notificationsReady MEMBER m_notificationsReady NOTIFY changed)
+    Q_PROPERTY(bool notificationsEnabled MEMBER m_notificationsEnabled NOTIFY changed)
+    Q_PROPERTY(int unread MEMBER m_unread NOTIFY changed)
+    Q_PROPERTY(QVariantMap unreadConversations MEMBER m_unreadConversations NOTIFY changed)
+    Q_PROPERTY(bool callActive READ getCallActive WRITE setCallActive NOTIFY changed)
+    Q_PROPERTY(QObject *voice READ getVoice CONSTANT)
+    Q_PROPERTY(bool voiceStarting MEMBER m_voiceStarting NOTIFY changed)
+    Q_PROPERTY(QObject *transfer READ getTransfer CONSTANT)
+    Q_PROPERTY(bool available READ isAvailable NOTIFY changed)
+    Q_PROPERTY(bool authorized MEMBER m_authorized NOTIFY changed)
+    Q_PROPERTY(bool busy MEMBER m_busy NOTIFY changed)
+    Q_PROPERTY(bool consent MEMBER m_consent NOTIFY changed)
+    Q_PROPERTY(bool loaded MEMBER m_loaded NOTIFY changed)
+    Q_PROPERTY(QString workPhase MEMBER m_workPhase NOTIFY changed)
+    Q_PROPERTY(bool pending READ pending NOTIFY changed)
+    Q_PROPERTY(bool textRequestPending READ getTextRequestPending NOTIFY changed)
+    Q_PROPERTY(bool textSending MEMBER m_textSending NOTIFY changed)
+    Q_PROPERTY(bool acceptingMessage MEMBER m_acceptingMessage NOTIFY changed)
+    Q_PROPERTY(bool outboxPaused MEMBER m_outboxPaused NOTIFY changed)
+    Q_PROPERTY(int queuedMessages READ getQueuedMessages NOTIFY changed)
+    Q_PROPERTY(QString replyLabel MEMBER m_replyLabel NOTIFY changed)
+    Q_PROPERTY(bool conversationReady MEMBER m_conversationReady NOTIFY changed)
+    Q_PROPERTY(bool conversationUnavailable MEMBER m_conversationUnavailable NOTIFY changed)
+    Q_PROPERTY(bool hasOlder READ getHasOlder NOTIFY changed)
+    Q_PROPERTY(bool historyMore READ getHistoryMore NOTIFY historyChanged)
+    Q_PROPERTY(bool historyBusy MEMBER m_historyBusy NOTIFY historyChanged)
+    Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
+    Q_PROPERTY(QString draft MEMBER m_draft NOTIFY draftChanged)
+    Q_PROPERTY(QString conversationId MEMBER m_conversationId NOTIFY changed)
+    Q_PROPERTY(QVariantList conversations MEMBER m_conversations NOTIFY historyChanged)
+    Q_PROPERTY(QAbstractItemModel *messages READ getMessages CONSTANT)
+public:
+    // Categories of `error`.
+    enum ErrorKind { GeneralError = 0, ConversationError = 1, ListError = 2, DeliveryError = 3 };
+    // Longest list search text, list cursor and read cursor.
+    static constexpr int kMaxQuery = 200;
+    static constexpr int kMaxListCursor = 4096;
+    static constexpr int kMaxReadCursor = 100;
+    // Most read marks in one request.
+    static constexpr int kMaxReadMarks = 120;
+
+    explicit ZarnithSupervisor(QObject *parent = nullptr);
+    ~ZarnithSupervisor() override;
+
+    // Installed once by the business service.
+    VoiceTicketFunction voiceTicket;
+    QString mediaFolder;
+    // The maker's two regional CRM hosts: the only hosts of an available context.
+    QStringList portalHosts;
+
+    // The status, reply poll and save intervals; the service sets the configured ones before any context.
+    void setIntervals(int statusMs, int pollMs, int saveMs);
+
+    // Installs the server context; trailing slashes of the URL's path are cut. A context equal to the
+    // installed one changes nothing.
+    void context(const QUrl &apiBase, const QString &identity, bool owner, SupervisorTransport transport,
+                 SecureReadFunction read, SecureWriteFunction write);
+    // 403 before returning when unavailable; 401 and 403 answers leave the authorized state; answers for
+    // an older context are dropped.
+    void request(const QString &path, const QJsonObject &body, bool post, JsonCompletion completion);
+    void rememberDeleted(const QString &conversationId);
+    void recoverDeleted();
+    // Writes the saved state; the completion (may be empty) is dropped with a stale context.
+    void persist(const std::function<void(bool ok)> &completion = {});
+    // "assistant-v1-" and the SHA-256 of the API base and identity.
+    [[nodiscard]] QString stateKey() const;
+    // Sends a notification request, or queues it while one is in flight.
+    void notificationRequest(const QJsonObject &request);
+    // Reads the latest page of a conversation, or the page before the loaded ones.
+    void readConversation(const QString &id, bool older);
+    // A reply is outstanding: a message being delivered or queued, or the server still answering.
+    [[nodiscard]] bool pending() const;
+
+    Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action);
+    Q_INVOKABLE void startVoice();
+    Q_INVOKABLE void stopVoice();
+    Q_INVOKABLE void moreHistory();
+    Q_INVOKABLE void markDisplayed(const QVariantList &visibleIds);
+    Q_INVOKABLE void setNotifications(bool enabled);
+    Q_INVOKABLE void enter();
+    Q_INVOKABLE void setVisible(bool value);
+    Q_INVOKABLE void allowAI(bool value);
+    Q_INVOKABLE void setDraft(const QString &value);
+    Q_INVOKABLE void refresh(bool older = false);
+    Q_INVOKABLE void history(const QString &query = QString(), const QString &channel = QStringLiteral("all"));
+    Q_INVOKABLE void openConversation(const QString &id);
+    Q_INVOKABLE void newConversation();
+    Q_INVOKABLE void deleteConversation(const QString &id);
+    Q_INVOKABLE int textBytes(const QString &text) const;
+
+    [[nodiscard]] QObject *getConversationBatch() const;
+    [[nodiscard]] QVariantList getReportableMessages() const;
+    [[nodiscard]] bool getCallActive() const { return m_callActive; }
+    // Called after every call-state change.
+    void setCallActive(bool active);
+    [[nodiscard]] QObject *getVoice() const;
+    [[nodiscard]] QObject *getTransfer() const;
+    [[nodiscard]] bool isAvailable() const { return m_available; }
+    [[nodiscard]] bool getAuthorized() const { return m_authorized; }
+    [[nodiscard]] bool getBusy() const { return m_busy; }
+    [[nodiscard]] bool getLoaded() const { return m_loaded; }
+    [[nodiscard]] bool getConsent() const { return m_consent; }
+    [[nodiscard]] bool isConsentSaving() const { return m_consentSaving; }
+    [[nodiscard]] bool getVoiceStarting() const { return m_voiceStarting; }
+    [[nodiscard]] bool getConversationReady() const { return m_conversationReady; }
+    [[nodiscard]] bool getTextRequestPending() const { return !m_pendingRequest.isEmpty(); }
+    [[nodiscard]] int getQueuedMessages() const { return int(m_outbox.size()); }
+    [[nodiscard]] bool getHasOlder() const { return !m_olderCursor.isEmpty(); }
+    [[nodiscard]] bool getHistoryMore() const { return !m_historyCursor.isEmpty(); }
+    [[nodiscard]] QString getError() const { return m_error; }
+    [[nodiscard]] int errorKind() const { return m_errorKind; }
+    [[nodiscard]] QString getConversationId() const { return m_conversationId; }
+    [[nodiscard]] QVariantList getConversations() const { return m_conversations; }
+    [[nodiscard]] QAbstractItemModel *getMessages() const;
+    [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
+    [[nodiscard]] QStringList deletedConversations() const;
+    // The context as last installed.
+    [[nodiscard]] QUrl apiBase() const { return m_apiBase; }
+    [[nodiscard]] QString identity() const { return m_identity; }
+    [[nodiscard]] bool isOwner() const { return m_owner; }
+
+signals:
+    void changed();
+    void draftChanged();
+    void historyChanged();
+    void actionReady(QVariantMap value);
+    void sent();
+
+private:
+    void setError(const QString &text, int kind);
+    void clearErrorOf(int kind);
+    void resetState();
+    void leaveAuthorized();
+    void identityAnswered(int status, const QJsonObject &reply);
+    void supervisorAnswered(int status, const QJsonObject &reply);
+    void restore(bool ok, QByteArray data);
+    void handToTransfer();
+    void captionReceived(const QString &caption);
+    void onQuit();
+    void stopVoiceSession();
+    void pollReplies();
+    void drainOutbox();
+    void drainNotifications();
+    void notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply);
+    void historyPage(bool older);
+    void historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply);
+    void switchConversation(const QString &id);
+    // Resumes a pending recovery, or reads the latest page now or after the read in flight.
+    void readLatest();
+    void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
+    [[nodiscard]] QVariantList withDeliveryStates(QVariantList rows) const;
+    [[nodiscard]] bool isDeleted(const QString &id) const { return m_deletedIds.contains(id.toLower()); }
+    [[nodiscard]] static bool isApplicationActive();
+
+    // Declared first so that they outlive everything that refers to them.
+    ZarnithConversationBatch m_batch;
+    QUrl m_apiBase;
+    QString m_identity;
+    bool m_owner = false;
+    bool m_available = false;
+    SupervisorTransport m_transport;
+    SecureReadFunction m_read;
+    SecureWriteFunction m_write;
+    bool m_authorized = false;
+    bool m_busy = false;
+    bool m_loaded = false;
+    bool m_consent = false;
+    bool m_consentSaving = false;
+    bool m_visible = false;
+    quint64 m_contextEpoch = 0;
+    quint64 m_consentEpoch = 0;
+    quint64 m_conversationEpoch = 0;
+    quint64 m_readEpoch = 0;
+    quint64 m_historyEpoch = 0;
+    quint64 m_voiceEpoch = 0;
+    QString m_error;
+    int m_errorKind = GeneralError;
+    QString m_conversationId;
+    bool m_conversationReady = false;
+    bool m_conversationUnavailable = false;
+    QString m_draft;
+    QJsonObject m_drafts;
+    quint64 m_draftRevision = 0;
+    quint64 m_captionDraftRevision = 0;
+    QString m_captionConversationId;
+    QJsonArray m_outbox;
+    QJsonObject m_pendingRequest;
+    QJsonObject m_parked;
+    bool m_textSending = false;
+    bool m_acceptingMessage = false;
+    bool m_outboxPaused = false;
+    QString m_workPhase = QStringLiteral("idle");
+    QString m_replyLabel = QStringLiteral("Thinking…");
+    qint64 m_idleHoldUntil = 0;
+    bool m_serverPending = false;
+    bool m_readInFlight = false;
+    bool m_rereadWanted = false;
+    QString m_olderCursor;
+    QSet<QString> m_deletedIds;
+    // Insertion order of `m_deletedIds`: the oldest ids are forgotten first.
+    QStringList m_deletedOrder;
+    QJsonObject m_recovery;
+    bool m_recovering = false;
+    QVariantList m_conversations;
+    QString m_historyQuery;
+    QString m_historyChannel = QStringLiteral("all");
+    QString m_historyCursor;
+    QSet<QString> m_historyCursorsSeen;
+    bool m_historyBusy = false;
+    int m_unread = 0;
+    QVariantMap m_unreadConversations;
+    bool m_notificationsReady = false;
+    bool m_notificationsEnabled = true;
+    bool m_notificationInFlight = false;
+    QList<QJsonObject> m_notificationQueue;
+    QString m_settingsRevision;
+    QString m_acknowledgedRead;
+    QHash<QString, QString> m_reportIds;
+    bool m_voiceStarting = false;
+    bool m_callActive = false;
+    QTimer m_saveTimer;
+    QTimer m_replyPollTimer;
+    QTimer m_statusTimer;
+    ZarnithSupervisorMessages m_messages;
+    ZarnithSupervisorBuilder *m_builder = nullptr;
+    ZarnithSupervisorVoice *m_voice = nullptr;
+    ZarnithSupervisorTransfer *m_transfer = nullptr;
+};

@@ -1,0 +1,316 @@
+// The supervisor's conversation list: pages under a search and channel, switching, deleting, and the
+// conversation batch's runner.
+#include <QJsonArray>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/ZarnithSupervisorVoice.hpp"
+
+namespace {
+constexpr int kHistoryDeletedKept = 256;
+constexpr int kHistoryMaxTitle = 500;
+
+const QString kHistoryAction = QStringLiteral("action");
+const QString kHistoryConversationId = QStringLiteral("conversationId");
+} // namespace
+
+void ZarnithSupervisor::history(const QString &query, const QString &channel) {
+    if (!m_authorized)
+        return;
+    if (channel != QLatin1String("all") && channel != QLatin1String("text") && channel != QLatin1String("voice"))
+        return;
+    m_historyQuery = query.left(kMaxQuery);
+    m_historyChannel = channel;
+    m_historyCursor.clear();
+    m_historyCursorsSeen.clear();
+    historyPage(false);
+}
+
+void ZarnithSupervisor::moreHistory() {
+    if (m_authorized && !m_historyBusy && !m_historyCursor.isEmpty())
+        historyPage(true);
+}
+
+void ZarnithSupervisor::historyPage(bool older) {
+    const quint64 epoch = ++m_historyEpoch;
+    const QString cursor = older ? m_historyCursor : QString();
+    m_historyBusy = true;
+    emit historyChanged();
+    QJsonObject body{{kHistoryAction, QStringLiteral("list")},
+                     {QStringLiteral("query"), m_historyQuery},
+                     {QStringLiteral("channel"), m_historyChannel}};
+    if (older)
+        body.insert(QStringLiteral("before"), cursor);
+    QPointer<ZarnithSupervisor> self(this);
+    request(QStringLiteral("history"), body, true,
+            [self, epoch, older, cursor](int status, const QJsonObject &reply) {
+                if (self && self->m_historyEpoch == epoch)
+                    self->historyAnswered(older, cursor, status, reply);
+            });
+}
+
+void ZarnithSupervisor::historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply) {
+    m_historyBusy = false;
+    const QJsonValue items = reply.value(QLatin1String("items"));
+    if (!isSupervisorSuccess(status) || !items.isArray()) {
+        emit historyChanged();
+        setError(QStringLiteral("Conversation history could not be loaded. Try again."), ListError);
+        return;
+    }
+    QVariantList list = older ? m_conversations : QVariantList();
+    QSet<QString> seen;
+    for (const QVariant &row : std::as_const(list))
+        seen.insert(row.toMap().value(QStringLiteral("id")).toString());
+    for (const QJsonValue &value : items.toArray()) {
+        const QJsonObject item = value.toObject();
+        const QString id = item.value(QLatin1String("id")).toString();
+        const QJsonValue title = item.value(QLatin1String("title"));
+        if (!validUuid(id) || isDeleted(id) || !title.isString() || title.toString().size() > kHistoryMaxTitle ||
+            seen.contains(id))
+            continue;
+        seen.insert(id);
+        list.append(item.toVariantMap());
+    }
+    QString next = reply.value(QLatin1String("nextCursor")).toString();
+    if (next.size() > kMaxListCursor || next == cursor || m_historyCursorsSeen.contains(next))
+        next.clear();
+    if (!cursor.isEmpty())
+        m_historyCursorsSeen.insert(cursor);
+    m_historyCursor = next;
+    m_conversations = list;
+    if (m_errorKind == ListError && !m_error.isEmpty()) {
+        m_error.clear();
+        m_errorKind = GeneralError;
+        emit changed();
+    }
+    emit historyChanged();
+}
+
+void ZarnithSupervisor::openConversation(const QString &id) {
+    if (id != m_conversationId)
+        switchConversation(id);
+}
+
+void ZarnithSupervisor::newConversation() {
+    switchConversation(newConversationUuid());
+}
+
+void ZarnithSupervisor::switchConversation(const QString &id) {
+    const auto *voice = qobject_cast<ZarnithSupervisorVoice *>(getVoice());
+    if (!m_authorized || !m_loaded || m_acceptingMessage || m_recovering || (m_busy && !m_textSending) ||
+        m_batch.isBusy() || m_voiceStarting || voice->phase() != QLatin1String("idle") || !validUuid(id) ||
+        isDeleted(id))
+        return;
+    if (m_pendingRequest.isEmpty() && m_outbox.isEmpty())
+        m_parked.remove(m_conversationId);
+    else
+        m_parked.insert(m_conversationId, QJsonObject{{QStringLiteral("pending"), m_pendingRequest},
+                                                      {QStringLiteral("outbox"), m_outbox},
+                                                      {QStringLiteral("paused"), m_outboxPaused}});
+    const quint64 epoch = ++m_conversationEpoch;
+    ++m_readEpoch;
+    m_readInFlight = false;
+    m_rereadWanted = false;
+    m_textSending = false;
+    m_busy = true;
+    const QJsonObject parked = m_parked.take(id).toObject();
+    m_pendingRequest = parked.value(QLatin1String("pending")).toObject();
+    m_outbox = parked.value(QLatin1String("outbox")).toArray();
+    m_outboxPaused = parked.value(QLatin1String("paused")).toBool();
+    m_conversationId = id;
+    m_conversationReady = false;
+    m_conversationUnavailable = false;
+    m_serverPending = false;
+    m_olderCursor.clear();
+    m_workPhase = QStringLiteral("idle");
+    m_idleHoldUntil = 0;
+    m_error.clear();
+    m_messages.replace(withDeliveryStates({}));
+    m_draft = m_drafts.value(id).toString();
+    emit draftChanged();
+    emit changed();
+    QPointer<ZarnithSupervisor> self(this);
+    persist([self, epoch](bool ok) {
+        if (!self || self->m_conversationEpoch != epoch)
+            return;
+        self->m_busy = false;
+        if (!ok) {
+            self->m_outboxPaused = true;
+            emit self->changed();
+            return;
+        }
+        emit self->changed();
+        self->readLatest();
+    });
+}
+
+void ZarnithSupervisor::deleteConversation(const QString &id) {
+    if (!m_authorized || m_busy || pending() || !validUuid(id))
+        return;
+    m_busy = true;
+    emit changed();
+    QPointer<ZarnithSupervisor> self(this);
+    request(QStringLiteral("history"), {{kHistoryAction, QStringLiteral("delete")}, {kHistoryConversationId, id}}, true,
+            [self, id](int status, const QJsonObject &reply) {
+                if (!self)
+                    return;
+                self->m_busy = false;
+                const bool confirmed = isSupervisorSuccess(status) &&
+                                       reply.value(QLatin1String("deleted")) == QJsonValue(true) &&
+                                       reply.value(QLatin1String("id")) == QJsonValue(id);
+                if (confirmed) {
+                    self->rememberDeleted(id);
+                    if (id == self->m_conversationId)
+                        self->recoverDeleted();
+                    else
+                        self->persist();
+                    self->history();
+                    self->notificationRequest({{kHistoryAction, QStringLiteral("status")}});
+                } else {
+                    self->setError(QStringLiteral("Deletion was not confirmed. Try again."), GeneralError);
+                }
+                emit self->changed();
+            });
+}
+
+void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
+    const QString id = conversationId.toLower();
+    if (!m_deletedIds.contains(id)) {
+        m_deletedIds.insert(id);
+        m_deletedOrder.append(id);
+    }
+    // The oldest ids go first, never the open conversation.
+    const QString open = m_conversationId.toLower();
+    for (qsizetype index = 0; m_deletedOrder.size() > kHistoryDeletedKept && index < m_deletedOrder.size();) {
+        if (m_deletedOrder.at(index) == open) {
+            ++index;
+            continue;
+        }
+        m_deletedIds.remove(m_deletedOrder.takeAt(index));
+    }
+    for (qsizetype index = m_conversations.size() - 1; index >= 0; --index)
+        if (m_conversations.at(index).toMap().value(QStringLiteral("id")).toString().compare(
+                id, Qt::CaseInsensitive) == 0)
+            m_conversations.removeAt(index);
+    for (auto entry = m_unreadConversations.begin(); entry != m_unreadConversations.end();) {
+        if (entry.key().compare(id, Qt::CaseInsensitive) == 0)
+            entry = m_unreadConversations.erase(entry);
+        else
+            ++entry;
+    }
+    m_unread = int(m_unreadConversations.size());
+    m_notificationQueue.removeIf([&conversationId](const QJsonObject &queued) {
+        return queued.value(kHistoryConversationId).toString() == conversationId;
+    });
+    emit historyChanged();
+    emit changed();
+}
+
+void ZarnithSupervisor::recoverDeleted() {
+    // Nothing is queued for delivery yet, so the user simply continues in a new conversation that
+    // takes over the draft.
+    if (m_recovering || !m_authorized || !m_loaded)
+        return;
+    ++m_conversationEpoch;
+    ++m_readEpoch;
+    m_textSending = false;
+    m_acceptingMessage = false;
+    m_readInFlight = false;
+    m_rereadWanted = false;
+    const QString from = m_conversationId;
+    const QString to = newConversationUuid();
+    rememberDeleted(from);
+    if (m_drafts.contains(from))
+        m_drafts.insert(to, m_drafts.take(from));
+    m_conversationId = to;
+    m_draft = m_drafts.value(to).toString();
+    m_replyPollTimer.stop();
+    m_transfer->pause();
+    stopVoiceSession();
+    m_messages.replace({});
+    m_pendingRequest = QJsonObject();
+    m_serverPending = false;
+    m_workPhase = QStringLiteral("idle");
+    m_idleHoldUntil = 0;
+    m_olderCursor.clear();
+    m_error.clear();
+    m_conversationUnavailable = false;
+    m_conversationReady = true;
+    if (m_visible)
+        m_replyPollTimer.start();
+    emit draftChanged();
+    emit changed();
+    persist();
+}
+
+void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QString &action) {
+    const auto *voice = qobject_cast<ZarnithSupervisorVoice *>(getVoice());
+    if (!m_authorized || m_busy || !m_pendingRequest.isEmpty() || !m_outbox.isEmpty() || m_serverPending ||
+        m_workPhase == QLatin1String("waiting") || m_workPhase == QLatin1String("thinking") || m_voiceStarting ||
+        voice->phase() != QLatin1String("idle"))
+        return;
+    const bool deleting = action == QLatin1String("delete");
+    const quint64 epoch = m_batch.epoch() + 1;
+    QPointer<ZarnithSupervisor> self(this);
+    // The batch's epoch moves on with every start and reset: answers of another run are dropped.
+    const auto current = [self, epoch] { return self && self->m_batch.isBusy() && self->m_batch.epoch() == epoch; };
+    const ConversationActionRunner runner = [self, current, deleting](const QString &id, const QString &,
+                                                                      std::function<void(bool, const QString &)> done) {
+        static const QRegularExpression idPattern(
+            QStringLiteral("^[a-fA-F0-9]{8}(?:-[a-fA-F0-9]{4}){3}-[a-fA-F0-9]{12}$"));
+        if (!self || !idPattern.match(id).hasMatch()) {
+            done(false, QStringLiteral("Invalid conversation."));
+            return;
+        }
+        if (deleting) {
+            self->request(QStringLiteral("history"), {{kHistoryAction, QStringLiteral("delete")}, {kHistoryConversationId, id}}, true,
+                          [self, current, id, done](int status, const QJsonObject &reply) {
+                              if (!current())
+                                  return;
+                              if (!isSupervisorSuccess(status) || reply.value(QLatin1String("deleted")) != QJsonValue(true) ||
+                                  reply.value(QLatin1String("id")) != QJsonValue(id)) {
+                                  done(false, QStringLiteral("Deletion was not confirmed. Try again."));
+                                  return;
+                              }
+                              self->rememberDeleted(id);
+                              if (id == self->m_conversationId)
+                                  self->recoverDeleted();
+                              else
+                                  self->persist();
+                              done(true, QString());
+                          });
+            return;
+        }
+        self->request(
+            QStringLiteral("notifications"), {{kHistoryAction, QStringLiteral("status")}}, true,
+            [self, current, id, done](int status, const QJsonObject &reply) {
+                if (!current())
+                    return;
+                static const QRegularExpression through(QStringLiteral("^[0-9]{1,18}$"));
+                const QJsonValue readThrough = reply.value(QLatin1String("readThrough"));
+                if (!isSupervisorSuccess(status) || !readThrough.isString() ||
+                    !through.match(readThrough.toString()).hasMatch()) {
+                    done(false, QStringLiteral("Could not load the unread snapshot."));
+                    return;
+                }
+                self->request(QStringLiteral("notifications"),
+                              {{kHistoryAction, QStringLiteral("read_conversations")},
+                               {QStringLiteral("conversationIds"), QJsonArray{id}},
+                               {QStringLiteral("through"), readThrough}},
+                              true, [current, done](int answered, const QJsonObject &marked) {
+                                  if (!current())
+                                      return;
+                                  const QJsonValue unread = marked.value(QLatin1String("unread"));
+                                  const bool ok = isSupervisorSuccess(answered) && marked.value(QLatin1String("enabled")).isBool() &&
+                                                  marked.value(QLatin1String("conversations")).isObject() &&
+                                                  unread.isDouble() && unread.toDouble() >= 0 &&
+                                                  marked.value(QLatin1String("revision")).isString();
+                                  done(ok, ok ? QString() : QStringLiteral("Mark as read was not confirmed."));
+                              });
+            });
+    };
+    m_batch.start(ids, action, runner, deleting ? 4 : 1);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+#include "support/HttpResponder.hpp"
+
+class BusinessFakeServer;
+
+// The CRM's assistant as the supervisor meets it below "<api base>/assistant/": "identity", "supervisor",
+// "history" (list, read, delete) and the notification status, answered in the reply envelope from the
+// JSON fixtures in tests/data/assistant and from the state the requests change. Any route, or one
+// action of "history" (written "history:list"), can be held until released, delayed, dropped or
+// answered once with a scripted reply; every request is logged with its JSON body.
+class BusinessFakeAssistant : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto kPrefix = "/app/api/v2/assistant/";
+
+    struct Call {
+        QString route;
+        QByteArray method;
+        QJsonObject body;
+    };
+
+    explicit BusinessFakeAssistant(const QString &host, QObject *parent = nullptr);
+
+    void install(BusinessFakeServer &server);
+    // Back to the fixtures: conversations, identity, enablement, page sizes; no holds, scripts or log.
+    void reset();
+
+    // The "data" of the identity and supervisor answers.
+    void setIdentity(const QJsonObject &identity) { m_identity = identity; }
+    [[nodiscard]] QJsonObject identity() const { return m_identity; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // Unread replies per conversation id, as the notification status reports them.
+    void setUnread(const QJsonObject &conversations) { m_unread = conversations; }
+    // Items of a list page and messages of a read page.
+    void setListPageSize(int size) { m_listPageSize = size; }
+    void setReadPageSize(int size) { m_readPageSize = size; }
+    // Adds a conversation (a list item with at least "id" and "title") and its messages, oldest first;
+    // it is listed first.
+    void addConversation(const QJsonObject &item, const QJsonArray &messages = {});
+    void setMessages(const QString &conversationId, const QJsonArray &messages);
+    void appendMessage(const QString &conversationId, const QJsonObject &message);
+    [[nodiscard]] QStringList conversationIds() const;
+    [[nodiscard]] bool isDeleted(const QString &conversationId) const;
+    // Deleted on the server behind the client's back: read answers "conversation_deleted".
+    void markDeleted(const QString &conversationId);
+
+    // The next request of the route is answered with this status and "data" (an error text for a status
+    // outside 200 to 299), or with the raw response.
+    void script(const QString &route, int status, const QJsonObject &data);
+    void scriptRaw(const QString &route, const HttpResponse &response);
+    // Requests of the route wait until `release` (all of them, or of that route); `heldCount` counts them.
+    void hold(const QString &route);
+    void release(const QString &route = QString());
+    [[nodiscard]] int heldCount(const QString &route = QString()) const;
+    // Requests of the route are answered after `ms`, or never: the connection is closed.
+    void delay(const QString &route, int ms);
+    void drop(const QString &route);
+    // Answers and behaviours of a route return to normal.
+    void clear(const QString &route);
+
+    [[nodiscard]] QList<Call> calls() const { return m_calls; }
+    [[nodiscard]] QList<Call> calls(const QString &route) const;
+    void clearCalls() { m_calls.clear(); }
+    // The reply envelope around "data", or the error envelope for a failure status.
+    [[nodiscard]] static HttpResponse envelope(int status, const QJsonObject &data, const QString &error = {});
+
+signals:
+    void called(const QString &route);
+
+private:
+    struct Held {
+        QString route;
+        HttpResponse response;
+        std::function<void(const HttpResponse &)> answer;
+    };
+    struct Conversation {
+        QJsonObject item;
+        QJsonArray messages;
+        bool deleted = false;
+    };
+
+    HttpResponse answer(const QString &path, const QByteArray &method, const QByteArray &body);
+    HttpResponse compute(const QString &route, const QJsonObject &body);
+    HttpResponse list(const QJsonObject &body) const;
+    HttpResponse read(const QJsonObject &body) const;
+    HttpResponse remove(const QJsonObject &body);
+    [[nodiscard]] int indexOf(const QString &conversationId) const;
+
+    QString m_host;
+    QJsonObject m_identity;
+    bool m_enabled = true;
+    QJsonObject m_unread;
+    int m_listPageSize = 20;
+    int m_readPageSize = 50;
+    QList<Conversation> m_conversations;
+    QHash<QString, QList<HttpResponse>> m_scripts;
+    QStringList m_holding;
+    QHash<QString, int> m_delays;
+    QStringList m_dropping;
+    QList<Held> m_held;
+    QList<Call> m_calls;
+};

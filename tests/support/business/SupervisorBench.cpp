@@ -1,0 +1,73 @@
+#include "support/business/SupervisorBench.hpp"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QTest>
+
+#include "service/TolvarService.hpp"
+#include "service/supervisor/ZarnithSupervisor.hpp"
+
+namespace {
+const QString kProvisioning = QStringLiteral("provisioning.zarnith.example");
+const QString kLogin = QStringLiteral("/v1/mobile/login");
+} // namespace
+
+SupervisorBench::SupervisorBench() = default;
+
+SupervisorBench::~SupervisorBench() {
+    stop();
+}
+
+ZarnithSupervisor *SupervisorBench::supervisor() const {
+    return m_service ? qobject_cast<ZarnithSupervisor *>(m_service->getSupervisor()) : nullptr;
+}
+
+void SupervisorBench::start(const std::function<void(TolvarServiceConfig &)> &tune) {
+    stop();
+    m_bench.reset();
+    m_service = m_bench.makeService(tune);
+}
+
+void SupervisorBench::stop() {
+    if (!m_service)
+        return;
+    // A remembered sign-in is not restored by the next test's service.
+    m_service->signOut();
+    m_service.reset();
+}
+
+bool SupervisorBench::signIn(const QJsonObject &answer) {
+    m_bench.server().setOverride(kProvisioning, kLogin,
+                                 ServiceBench::json(200, QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    return ServiceBench::signInDemo(*m_service);
+}
+
+bool SupervisorBench::enter() {
+    if (!signIn())
+        return false;
+    ZarnithSupervisor *assistant = supervisor();
+    return QTest::qWaitFor(
+        [assistant] {
+            return assistant->getLoaded() && assistant->getConversationReady() &&
+                   !assistant->property("historyBusy").toBool() && assistant->property("notificationsReady").toBool();
+        },
+        20000);
+}
+
+bool SupervisorBench::settled() const {
+    const auto replies = m_service->networkAccessManager()->findChildren<QNetworkReply *>();
+    return std::none_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
+}
+
+QJsonObject SupervisorBench::loginAnswer() {
+    const HttpResponse stored = BusinessFakeServer::fixture(kProvisioning, kLogin, "POST");
+    return QJsonDocument::fromJson(stored.body).object();
+}
+
+QJsonObject SupervisorBench::ownerAnswer() {
+    QJsonObject answer = loginAnswer();
+    QJsonObject crm = answer.value(QLatin1String("crm")).toObject();
+    crm.insert(QStringLiteral("role"), QStringLiteral("client"));
+    answer.insert(QStringLiteral("crm"), crm);
+    return answer;
+}
