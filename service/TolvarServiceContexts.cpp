@@ -9,7 +9,7 @@
 #include "service/SupervisorIdentity.hpp"
 #include "service/TolvarAssistant.hpp"
 #include "service/TolvarLiveChatService.hpp"
-#include "service/TolvarSocialService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/ZarnithSupervisor.hpp"
 

@@ -13,7 +13,7 @@
 #include "service/SupervisorIdentity.hpp"
 #include "service/TolvarLiveChatService.hpp"
 #include "service/TolvarService.hpp"
-#include "service/TolvarSocialService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"

@@ -1,4 +1,4 @@
-#include "service/TolvarSocialService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 
 #include "service/ZarnithConversationBatch.hpp"
 
