@@ -170,6 +170,10 @@ bool TestTolvarServiceContexts::signIn(const QJsonObject &answer, bool remember)
     // The line number the sign-in asks for is in.
     if (!QTest::qWaitFor([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
         return false;
+    // The social inbox has counted the unread conversations of the new sign-in.
+    if (!QTest::qWaitFor(
+            [this] { return social()->getState().value("unreadCount").toInt() == 4 && settled(*m_service); }, 20000))
+        return false;
     m_bench->server().clearRequests();
     return true;
 }
@@ -578,7 +582,9 @@ void TestTolvarServiceContexts::profile() {
 void TestTolvarServiceContexts::profileOncePerSignIn() {
     m_bench->server().setOverride(kApp, kProfile,
                                   ServiceBench::json(200, R"({"success":true,"data":{"user_id":4712}})"));
-    QVERIFY(signIn(withoutRoles()));
+    // Counted from the start of the sign-in: the profile may be asked for before the line is in.
+    m_bench->server().setOverride(kProvisioning, kLogin, ServiceBench::json(200, compact(withoutRoles())));
+    QVERIFY(ServiceBench::signInDemo(*m_service));
     QTRY_COMPARE(m_bench->server().requests(kProfile).size(), 1);
     // Further changes ask nothing more.
     m_service->refresh();

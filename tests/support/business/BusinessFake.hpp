@@ -8,6 +8,7 @@
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeServices.hpp"
+#include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
 #include "support/business/ConnectProxy.hpp"
 
@@ -37,6 +38,8 @@ public:
     // The chat API of the messaging host and the object store its uploads go to.
     [[nodiscard]] BusinessFakeChatApi &chatApi() { return m_chatApi; }
     [[nodiscard]] BusinessFakeStorage &storage() { return m_storage; }
+    // The social inbox operations of the portal hosts.
+    [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -47,4 +50,5 @@ private:
     BusinessFakeMessaging m_messaging;
     BusinessFakeChatApi m_chatApi;
     BusinessFakeStorage m_storage;
+    BusinessFakeSocial m_social;
 };
