@@ -97,6 +97,13 @@ int vsm_snd_card_set_format(VsmSndCard *card, int rate, int channels, bool notif
     return 0;
 }
 
+int vsm_snd_card_set_capabilities(VsmSndCard *card, unsigned int capabilities) {
+    if (!card || !card->isVirtual || capabilities == 0)
+        return -1;
+    card->capabilities = capabilities;
+    return 0;
+}
+
 unsigned long long vsm_snd_card_get_played_frames(VsmSndCard *card) {
     return card ? card->playedFrames.load() : 0;
 }

@@ -56,6 +56,7 @@ private slots:
     void stopRequests();
     void ringerRefresh();
     void handleEndClosesThePlayer();
+    void failedRebuildIsTriedAgain();
     void fileNames_data();
     void fileNames();
 
@@ -67,6 +68,8 @@ private:
     void usePlayback(const char *card);
     [[nodiscard]] std::shared_ptr<vorlane::Player> libraryPlayer(SoundPlayerCore *core) const;
     [[nodiscard]] VsmSndCard *card(const char *id) const;
+    // A playback device of the machine, besides the virtual cards of the tests.
+    [[nodiscard]] bool machineHasPlayback() const;
 
     QTranslator m_translator;
     QTemporaryDir m_dir;
@@ -109,6 +112,16 @@ VsmSndCard *TestSoundPlayerCore::card(const char *id) const {
     return found;
 }
 
+bool TestSoundPlayerCore::machineHasPlayback() const {
+    bool found = false;
+    m_library->run([&] {
+        for (const auto &device : CoreModel::getInstance()->getCore()->getExtendedAudioDevices())
+            found = found || (device->hasCapability(vorlane::AudioDevice::Capabilities::Play) &&
+                              device->getType() != vorlane::AudioDevice::Type::Virtual);
+    });
+    return found;
+}
+
 std::shared_ptr<vorlane::Player> TestSoundPlayerCore::libraryPlayer(SoundPlayerCore *core) const {
     std::shared_ptr<vorlane::Player> player;
     m_library->run([&] {
@@ -135,12 +148,7 @@ bool TestSoundPlayerCore::playing(SoundPlayerCore *core, const QString &source) 
 }
 
 void TestSoundPlayerCore::noOutputReportsAndDoesNothing() {
-    bool devices = false;
-    m_library->run([&] {
-        for (const auto &device : CoreModel::getInstance()->getCore()->getExtendedAudioDevices())
-            devices = devices || device->hasCapability(vorlane::AudioDevice::Capabilities::Play);
-    });
-    if (devices)
+    if (machineHasPlayback())
         QSKIP("this machine has sound devices");
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SoundPlayerCore]: \"%1\"").arg(kNoOutput)));
     SoundPlayerGui gui;
@@ -306,6 +314,42 @@ void TestSoundPlayerCore::handleEndClosesThePlayer() {
     gui.reset();
     // Core, model and library player all go.
     QTRY_VERIFY((m_library->flush(), player.expired()));
+}
+
+// A rebuild that finds no output leaves the object without a working player until the next refresh of the devices,
+// which builds it again.
+void TestSoundPlayerCore::failedRebuildIsTriedAgain() {
+    if (machineHasPlayback())
+        QSKIP("this machine has sound devices");
+    auto gui = newPlayer();
+    QVERIFY(gui);
+    auto *core = gui->getCore();
+    const auto setPlayable = [this](bool playable) {
+        for (const char *id : {kCardA, kCardB})
+            QCOMPARE(vsm_snd_card_set_capabilities(card(id),
+                                                   playable ? VSM_SND_CARD_CAP_PLAYBACK : VSM_SND_CARD_CAP_CAPTURE),
+                     0);
+    };
+    setPlayable(false);
+    QSignalSpy errors(core, &SoundPlayerCore::errorChanged);
+    QSignalSpy rebuilt(core, &SoundPlayerCore::modelRebuilt);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[SoundPlayerCore]: \"%1\"").arg(kNoOutput)));
+    emit core->lStop(true);
+    QVERIFY(errors.wait());
+    QCOMPARE(rebuilt.count(), 0);
+    const auto previous = libraryPlayer(core);
+    QVERIFY(previous);
+    // Cut from the core, the previous model hears no request.
+    core->setSource(m_long);
+    emit core->lPlay();
+    m_library->flush();
+    QCOMPARE(core->getPlaybackState(), PlaybackState::StoppedState);
+
+    setPlayable(true);
+    m_library->run([] { SettingsModel::getInstance()->updateCallSettings(); });
+    QVERIFY(rebuilt.wait());
+    QVERIFY(libraryPlayer(core) != previous);
+    QVERIFY(playing(core, m_short));
 }
 
 void TestSoundPlayerCore::fileNames_data() {

@@ -148,8 +148,14 @@ void TestVesmiraMediaPlayer::probeAndPlayerNeedWhatTheyAreFor() {
     auto *cards = vsm_factory_get_snd_card_manager(factory);
     auto *microphone =
         vsm_snd_card_manager_add_test_card(cards, "test:mic", "Mic", VSM_SND_CARD_CAP_CAPTURE, 8000, 1, 0);
-    // A capture-only card cannot play.
+    // A capture-only card cannot play; made a playback card, it can.
     QVERIFY(!vsm_media_player_new(factory, microphone, nullptr, nullptr));
+    QCOMPARE(vsm_snd_card_set_capabilities(microphone, 0), -1);
+    QCOMPARE(vsm_snd_card_set_capabilities(nullptr, VSM_SND_CARD_CAP_PLAYBACK), -1);
+    QCOMPARE(vsm_snd_card_set_capabilities(microphone, VSM_SND_CARD_CAP_PLAYBACK), 0);
+    auto *speaker = vsm_media_player_new(factory, microphone, nullptr, nullptr);
+    QVERIFY(speaker);
+    vsm_media_player_free(speaker);
     // A prober reads the file but does not play it.
     auto *prober = vsm_media_player_new(factory, nullptr, nullptr, nullptr);
     QVERIFY(vsm_media_player_open(prober, path.toUtf8().constData()));

@@ -126,6 +126,9 @@ VsmSndCard *vsm_snd_card_manager_add_test_card(VsmSndCardManager *manager, const
                                                unsigned int capabilities, int rate, int channels, float amplitude);
 /* Changes a card's format; with notify, its readers and writers raise VSM_FILTER_OUTPUT_FMT_CHANGED. 0 or -1. */
 int vsm_snd_card_set_format(VsmSndCard *card, int rate, int channels, bool notify);
+/* Changes what a virtual card can do (a playback card becomes unusable for playing, as when its device goes);
+ * 0, or -1 for a real card or empty capabilities. */
+int vsm_snd_card_set_capabilities(VsmSndCard *card, unsigned int capabilities);
 /* Frames a virtual card has played and the peak of their samples (0 to 1) since it was created. */
 unsigned long long vsm_snd_card_get_played_frames(VsmSndCard *card);
 float vsm_snd_card_get_played_peak(VsmSndCard *card);
