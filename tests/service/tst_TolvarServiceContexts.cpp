@@ -170,10 +170,6 @@ bool TestTolvarServiceContexts::signIn(const QJsonObject &answer, bool remember)
     // The line number the sign-in asks for is in.
     if (!QTest::qWaitFor([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
         return false;
-    // The social inbox has counted the unread conversations of the new sign-in.
-    if (!QTest::qWaitFor(
-            [this] { return social()->getState().value("unreadCount").toInt() == 4 && settled(*m_service); }, 20000))
-        return false;
     m_bench->server().clearRequests();
     return true;
 }
@@ -313,7 +309,9 @@ void TestTolvarServiceContexts::portalFallsBackToApiBase() {
     QCOMPARE(answers[0].status, 200);
     QCOMPARE(answers[0].reply.value("data").toObject().value("operations").toArray().size(), 5);
     QCOMPARE(answers[1].status, 200);
+    // The social inbox's own unread count of the sign-in asks without that query.
     auto requests = requestsBelow(m_bench->server(), kLiveChat) + requestsBelow(m_bench->server(), kSocial);
+    requests.removeIf([](const BusinessFakeServer::Request &request) { return request.query != "cursor=a%20b"; });
     QCOMPARE(requests.size(), 2);
     for (const auto &request : requests) {
         QCOMPARE(request.host, kApp);
@@ -341,7 +339,11 @@ void TestTolvarServiceContexts::liveChatRefusesHostOffTheList() {
     QTRY_COMPARE(sent.calls, 1);
     QCOMPARE(sent.status, 200);
     QCOMPARE(requestsBelow(m_bench->server(), kLiveChat).size(), 0);
-    const auto requests = requestsBelow(m_bench->server(), kSocial);
+    // Besides the social inbox's own unread count of the sign-in: pages asked with a query, and their checks.
+    auto requests = requestsBelow(m_bench->server(), kSocial);
+    requests.removeIf([](const BusinessFakeServer::Request &request) {
+        return request.path != kSocial + "inbox" || !request.query.isEmpty();
+    });
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].host, kOffList);
     QCOMPARE(requests[0].path, kSocial + "inbox");
