@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
@@ -221,9 +222,15 @@ void TestTolvarCrm::apiJoinsOneSlash() {
     const auto outcome = api(QStringLiteral("provisioning"));
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QVERIFY(outcome->ok);
-    QCOMPARE(m_bench->server().requests().size(), 1);
-    QCOMPARE(m_bench->server().requests().first().path, QStringLiteral("/app/api/v2/provisioning"));
-    QCOMPARE(m_bench->server().requests().first().method, QByteArray("GET"));
+    // Beside it, the new session's scope makes the social inbox count its unread conversations.
+    const auto requests = m_bench->server().requests();
+    const auto apiRequests = std::count_if(requests.begin(), requests.end(), [](const BusinessFakeServer::Request &request) {
+        return request.path.startsWith(QLatin1String("/app/api/"));
+    });
+    QCOMPARE(apiRequests, 1);
+    const auto sent = m_bench->server().requests(QStringLiteral("/app/api/v2/provisioning"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().method, QByteArray("GET"));
 }
 
 void TestTolvarCrm::apiEnvelope_data() {
