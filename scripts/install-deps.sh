@@ -22,6 +22,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libxcb1-dev
   pulseaudio pulseaudio-utils
+  shared-mime-info
 )
 
 missing=()

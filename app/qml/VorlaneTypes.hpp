@@ -25,6 +25,8 @@
 #include "core/chat/EventLogCore.hpp"
 #include "core/chat/EventLogGui.hpp"
 #include "core/chat/ImdnStatusProxy.hpp"
+#include "core/chat/content/ChatMessageContentProxy.hpp"
+#include "core/emoji/EmojiModel.hpp"
 #include "core/conference/ConferenceCore.hpp"
 #include "core/conference/ConferenceGui.hpp"
 #include "core/participant/ParticipantCore.hpp"
@@ -502,6 +504,18 @@ struct EmojiProxyType {
     Q_GADGET
     QML_FOREIGN(EmojiProxy)
     QML_NAMED_ELEMENT(EmojiProxy)
+};
+
+struct ChatMessageContentProxyType {
+    Q_GADGET
+    QML_FOREIGN(ChatMessageContentProxy)
+    QML_NAMED_ELEMENT(ChatMessageContentProxy)
+};
+
+struct EmojiModelType {
+    Q_GADGET
+    QML_FOREIGN(EmojiModel)
+    QML_NAMED_ELEMENT(EmojiModel)
 };
 
 struct MenuPlacementType {

@@ -887,6 +887,43 @@
     </message>
 </context>
 <context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Fehler beim Hinzufügen der Datei</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>Datei nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 Dateien wurden nicht gefunden</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>Sie können höchstens 12 Dateien auf einmal senden. %n Datei wurde ignoriert</numerusform>
+            <numerusform>Sie können höchstens 12 Dateien auf einmal senden. %n Dateien wurden ignoriert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n Datei wurde ignoriert, da sie die maximale Größe überschreitet. (Größenlimit=%2)</numerusform>
+            <numerusform>%n Dateien wurden ignoriert, da sie die maximale Größe überschreiten. (Größenlimit=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Kein unterstützter MIME-Typ für: `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Kein unterstützter MIME-Typ für %1 Dateien.</translation>
+    </message>
+</context>
+<context>
     <name>ChatMessageCore</name>
     <message>
         <source>all_reactions_label</source>

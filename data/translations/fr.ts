@@ -887,6 +887,43 @@
     </message>
 </context>
 <context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Erreur lors de l'ajout du fichier</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>Fichier introuvable : %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 fichiers introuvables</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>Vous pouvez envoyer 12 fichiers au maximum à la fois. %n fichier a été ignoré</numerusform>
+            <numerusform>Vous pouvez envoyer 12 fichiers au maximum à la fois. %n fichiers ont été ignorés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n fichier a été ignoré car il dépasse la taille maximale. (Limite de taille=%2)</numerusform>
+            <numerusform>%n fichiers ont été ignorés car ils dépassent la taille maximale. (Limite de taille=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Impossible de trouver un type MIME pris en charge pour : `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Impossible de trouver un type MIME pris en charge pour %1 fichiers.</translation>
+    </message>
+</context>
+<context>
     <name>ChatMessageCore</name>
     <message>
         <source>all_reactions_label</source>

@@ -388,6 +388,16 @@ void TestVorlaneChat::fileTransfer() {
     QVERIFY(autoContent->isFile());
     QCOMPARE(QFileInfo(QString::fromStdString(autoContent->getFilePath())).absolutePath(),
              pair.bob.folder() + QStringLiteral("/auto"));
+
+    // The files of one message go up one after the other; the peer gets each with its name and size.
+    auto several = fileMessage(pair.alice, room, "one.txt", "text/plain", "first");
+    several->addFileContent(fileMessage(pair.alice, room, "two.txt", "text/plain", "second!")->getContents().front());
+    several->send();
+    QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 3; }));
+    QStringList parts;
+    for (const auto &content : pair.bobEvents->received.back()->getContents())
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(content->getName())).arg(content->getFileSize());
+    QCOMPARE(parts, (QStringList{"one.txt 5", "two.txt 7"}));
 }
 
 void TestVorlaneChat::ephemeralMessage() {

@@ -971,10 +971,13 @@ void ChatEngine::proceed(const std::shared_ptr<ChatMessage> &message) {
     }
     if (m.state == ChatMessageState::PendingDelivery)
         setState(message, int(ChatMessageState::InProgress));
+    // Files go to the file server one after the other, in the message's order; the message follows the last.
     std::shared_ptr<Content> file;
     for (const auto &content : m.contents)
-        if (!ContentPrivate::of(*content).filePath.empty() && ContentPrivate::of(*content).serverFile.empty())
+        if (!ContentPrivate::of(*content).filePath.empty() && ContentPrivate::of(*content).serverFile.empty()) {
             file = content;
+            break;
+        }
     if (!file) {
         transmitMessage(message);
         return;
@@ -1631,7 +1634,7 @@ void ChatEngine::stepTransfer(const std::shared_ptr<ChatMessage> &message) {
     notify(d.listeners, [&](ChatMessageListener &l) { l.onFileTransferTerminated(message, transfer->content); });
     setState(message, int(ChatMessageState::FileTransferDone));
     if (transfer->upload)
-        transmitMessage(message);
+        proceed(message);
 }
 
 void ChatEngine::cancelTransfer(const std::shared_ptr<ChatMessage> &message) {

@@ -1,0 +1,116 @@
+#include "core/chat/content/ChatMessageContentProxy.hpp"
+
+#include <QQmlEngine>
+
+#include "core/chat/ChatMessageContentCore.hpp"
+#include "core/chat/ChatMessageContentGui.hpp"
+#include "core/chat/ChatMessageGui.hpp"
+#include "core/chat/content/ChatMessageContentList.hpp"
+
+bool ChatMessageContentProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
+    const auto content = itemAt(sourceRow);
+    if (!content)
+        return false;
+    switch (m_filterType) {
+    case File:
+        return !content->isVoiceRecording() && (content->isFile() || content->isFileTransfer());
+    case Text:
+        return content->isText();
+    case Voice:
+        return content->isVoiceRecording();
+    case Conference:
+        return content->isCalendar();
+    case All:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ChatMessageContentProxy::ChatMessageContentProxy(QObject *parent)
+    : LimitProxy(parent) {
+    m_list = ChatMessageContentList::create();
+    installList(m_list.get());
+}
+
+ChatMessageContentProxy::~ChatMessageContentProxy() {
+    QSortFilterProxyModel::setSourceModel(nullptr);
+}
+
+ChatMessageContentList *ChatMessageContentProxy::contentList() const {
+    auto *filtered = qobject_cast<QSortFilterProxyModel *>(sourceModel());
+    return filtered ? qobject_cast<ChatMessageContentList *>(filtered->sourceModel()) : nullptr;
+}
+
+void ChatMessageContentProxy::installList(QAbstractItemModel *model) {
+    if (ChatMessageContentList *old = contentList())
+        disconnect(old, nullptr, this, nullptr);
+    // The stored handle belongs to the message of the former list.
+    if (m_chatMessageGui)
+        m_chatMessageGui->deleteLater();
+    m_chatMessageGui = nullptr;
+    if (!model) {
+        QSortFilterProxyModel::setSourceModel(nullptr);
+        return;
+    }
+    auto *filtered = new SortFilterList(model);
+    setSortFilterList(filtered);
+    filtered->sort(0, Qt::AscendingOrder);
+    if (auto *list = qobject_cast<ChatMessageContentList *>(model)) {
+        // A handle read before the message changed would still name the former message.
+        connect(list, &ChatMessageContentList::chatMessageChanged, this, [this] {
+            if (m_chatMessageGui)
+                m_chatMessageGui->deleteLater();
+            m_chatMessageGui = nullptr;
+        });
+    }
+}
+
+void ChatMessageContentProxy::setSourceModel(QAbstractItemModel *model) {
+    installList(model);
+}
+
+ChatMessageGui *ChatMessageContentProxy::getChatMessageGui() {
+    if (m_chatMessageGui)
+        return m_chatMessageGui;
+    ChatMessageContentList *list = contentList();
+    if (!list)
+        return nullptr;
+    if (ChatMessageGui *gui = list->getChatMessageGui()) {
+        QQmlEngine::setObjectOwnership(gui, QQmlEngine::CppOwnership);
+        gui->setParent(this);
+        m_chatMessageGui = gui;
+    }
+    return m_chatMessageGui;
+}
+
+void ChatMessageContentProxy::setChatMessageGui(ChatMessageGui *chatMessageGui) {
+    if (ChatMessageContentList *list = contentList())
+        list->setChatMessageGui(chatMessageGui);
+}
+
+ChatMessageContentGui *ChatMessageContentProxy::getChatMessageContentAtIndex(int i) const {
+    ChatMessageContentList *list = contentList();
+    auto *filtered = qobject_cast<QSortFilterProxyModel *>(sourceModel());
+    if (!list || !filtered)
+        return nullptr;
+    const QModelIndex listIndex = filtered->mapToSource(mapToSource(index(i, 0)));
+    auto content = list->getAt<ChatMessageContentCore>(listIndex.row());
+    return content ? new ChatMessageContentGui(content) : nullptr;
+}
+
+void ChatMessageContentProxy::addFiles(const QStringList &paths) {
+    if (ChatMessageContentList *list = contentList())
+        emit list->lAddFiles(paths);
+}
+
+void ChatMessageContentProxy::removeContent(ChatMessageContentGui *contentGui) {
+    ChatMessageContentList *list = contentList();
+    if (list && contentGui && contentGui->getCore())
+        list->remove(contentGui->getCore());
+}
+
+void ChatMessageContentProxy::clear() {
+    if (ChatMessageContentList *list = contentList())
+        list->resetData();
+}
