@@ -35,6 +35,7 @@
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "core/translator/DefaultTranslatorCore.hpp"
+#include "core/utils/LibraryUtils.hpp"
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
 #include "framework/base/BuildInfo.hpp"
@@ -524,6 +525,11 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
     ChatList::setApplicationListHolder([] {
         App *app = App::getInstance();
         return app ? app->getChatList() : QSharedPointer<ChatList>();
+    });
+    // The helper singleton answers only once the core has started.
+    LibraryUtils::setCoreStartedReader([] {
+        App *app = App::getInstance();
+        return app && app->getCoreStarted();
     });
     // A message object's first sending reaches the history of its conversation.
     ChatMessageCore::setSentEventHandler([](const QString &identifier, const QSharedPointer<EventLogCore> &event) {

@@ -16,7 +16,7 @@
 #include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarAssistant.hpp"
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithKeychain.hpp"

@@ -8,7 +8,7 @@
 
 #include "service/SupervisorIdentity.hpp"
 #include "service/TolvarAssistant.hpp"
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/ZarnithSupervisor.hpp"

@@ -10,7 +10,7 @@
 
 #include "service/SessionFile.hpp"
 #include "service/TolvarAssistant.hpp"
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/ZarnithSupervisor.hpp"
 #include <desktop/DataProtection.hpp>
 

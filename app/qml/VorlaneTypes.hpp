@@ -38,6 +38,8 @@
 #include "core/payloadtype/PayloadTypeProxy.hpp"
 #include "core/player/SoundPlayerCore.hpp"
 #include "core/player/SoundPlayerGui.hpp"
+#include "core/recorder/RecorderCore.hpp"
+#include "core/recorder/RecorderGui.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/screen/ScreenList.hpp"
@@ -421,6 +423,18 @@ struct SoundPlayerGuiType {
     Q_GADGET
     QML_FOREIGN(SoundPlayerGui)
     QML_NAMED_ELEMENT(SoundPlayerGui)
+};
+
+struct RecorderCoreType {
+    Q_GADGET
+    QML_FOREIGN(RecorderCore)
+    QML_ANONYMOUS
+};
+
+struct RecorderGuiType {
+    Q_GADGET
+    QML_FOREIGN(RecorderGui)
+    QML_NAMED_ELEMENT(RecorderGui)
 };
 
 struct ChatMessageCoreType {

@@ -208,6 +208,86 @@
         <source>contact_presence_status_away</source>
         <translation>Idle/Away</translation>
     </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>chat_error</source>
+        <translation>Error in the chat</translation>
+    </message>
+    <message>
+        <source>chat_message_reply_error</source>
+        <translation>Cannot reply to invalid message</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_error</source>
+        <translation>Could not send reply message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_send_reply_message_error_message</source>
+        <translation>Failed to create reply message</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_error</source>
+        <translation>Cannot modify invalid message</translation>
+    </message>
+    <message>
+        <source>info_popup_edited_message_error</source>
+        <translation>Could not send edited message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_send_edited_message_error_message</source>
+        <translation>Failed to create edited message</translation>
+    </message>
+    <message>
+        <source>chat_message_forward_error</source>
+        <translation>Cannot forward an invalid message</translation>
+    </message>
+    <message>
+        <source>info_popup_forward_message_error</source>
+        <translation>Could not forward message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_send_forward_message_error_message</source>
+        <translation>Failed to create forward message</translation>
+    </message>
+    <message>
+        <source>recorder_error</source>
+        <translation>Error with the recorder</translation>
+    </message>
+    <message>
+        <source>info_popup_send_voice_message_error_message</source>
+        <translation>Could not send voice message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_send_voice_message_sending_error_message</source>
+        <translation>Failed to create message from record</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_call_not_created_message</source>
+        <translation>Call could not be created</translation>
+    </message>
+    <message>
+        <source>information_popup_group_call_not_created_message</source>
+        <translation>Group call couldn't be created</translation>
+    </message>
+    <message>
+        <source>information_popup_chatroom_creation_error_message</source>
+        <translation>Failed to create 1-1 conversation with %1 !</translation>
+    </message>
+    <message>
+        <source>information_popup_call_waiting_title</source>
+        <translation>Waiting for your account</translation>
+    </message>
+    <message>
+        <source>information_popup_call_waiting_message</source>
+        <translation>The call to %1 starts as soon as your account is connected.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

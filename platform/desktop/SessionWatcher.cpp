@@ -1,5 +1,7 @@
 #include "desktop/SessionWatcher.hpp"
 
+#include "desktop/DesktopLock.hpp"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
@@ -38,12 +40,15 @@ SessionWatcher::SessionWatcher(QObject *parent)
 }
 
 void SessionWatcher::onLock() {
+    DesktopLock::noteReport(true);
     emit sessionChanged(SessionLock);
 }
 void SessionWatcher::onUnlock() {
+    DesktopLock::noteReport(false);
     emit sessionChanged(SessionUnlock);
 }
 void SessionWatcher::onScreenSaverActiveChanged(bool active) {
+    DesktopLock::noteReport(active);
     emit sessionChanged(active ? SessionLock : SessionUnlock);
 }
 

@@ -27,6 +27,16 @@ struct Outcome {
 QJsonObject tokensOf(const TolvarService &service) {
     return service.session().value("tokens").toObject();
 }
+
+// The requests the fake received, less those of the live chat, which handshakes by itself after a sign-in.
+QList<BusinessFakeServer::Request> crmRequests(const BusinessFakeServer &server) {
+    auto requests = server.requests();
+    requests.removeIf([](const BusinessFakeServer::Request &request) {
+        return request.path.startsWith(QLatin1String(BusinessFakeServices::kLiveChatPrefix)) ||
+               request.path.startsWith(QLatin1String(BusinessFakeServices::kSocialPrefix));
+    });
+    return requests;
+}
 } // namespace
 
 class TestTolvarCrm : public QObject {
@@ -197,7 +207,7 @@ void TestTolvarCrm::noRetryPassesTheRefusal() {
     const auto outcome = crm(QStringLiteral("provisioning"), false);
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QCOMPARE(outcome->status, 401);
-    QCOMPARE(m_bench->server().requests().size(), 1);
+    QCOMPARE(crmRequests(m_bench->server()).size(), 1);
 }
 
 void TestTolvarCrm::tokenReplacedMeanwhileRepeatsWithoutRefresh() {
@@ -233,15 +243,10 @@ void TestTolvarCrm::apiJoinsOneSlash() {
     const auto outcome = api(QStringLiteral("provisioning"));
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QVERIFY(outcome->ok);
-    // Beside it, the new session's scope makes the social inbox count its unread conversations.
-    const auto requests = m_bench->server().requests();
-    const auto apiRequests = std::count_if(requests.begin(), requests.end(), [](const BusinessFakeServer::Request &request) {
-        return request.path.startsWith(QLatin1String("/app/api/"));
-    });
-    QCOMPARE(apiRequests, 1);
-    const auto sent = m_bench->server().requests(QStringLiteral("/app/api/v2/provisioning"));
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().method, QByteArray("GET"));
+    const auto requests = crmRequests(m_bench->server());
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().path, QStringLiteral("/app/api/v2/provisioning"));
+    QCOMPARE(requests.first().method, QByteArray("GET"));
 }
 
 void TestTolvarCrm::apiEnvelope_data() {

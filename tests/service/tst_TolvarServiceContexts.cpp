@@ -11,7 +11,7 @@
 
 #include "service/SessionFile.hpp"
 #include "service/SupervisorIdentity.hpp"
-#include "service/TolvarLiveChatService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithSupervisor.hpp"
@@ -224,7 +224,8 @@ void TestTolvarServiceContexts::signedInAndOutContexts() {
 
     QTRY_COMPARE(liveChat()->scope(), scope);
     QCOMPARE(social()->scope(), scope);
-    QCOMPARE(liveChat()->portal(), QUrl("https://app.zarnith.example/"));
+    // Only scheme and authority of the portal are kept.
+    QCOMPARE(liveChat()->portal(), QUrl("https://app.zarnith.example"));
     QCOMPARE(liveChat()->deviceId(), m_service->deviceId());
     QVERIFY(liveChat()->dataFolder().endsWith(QLatin1String("/livechat")));
     QVERIFY(social()->dataFolder().endsWith(QLatin1String("/social-media")));
@@ -288,8 +289,9 @@ void TestTolvarServiceContexts::signedInAndOutContexts() {
         channel.status = status;
     });
     QCOMPARE(channel.status, 401);
-    // Nothing was sent: no request is under way, and none arrives.
-    QVERIFY(settled(*m_service));
+    // Nothing was sent: once the live chat's last presence of the sign-out is answered, no request is under
+    // way, and none arrives.
+    QTRY_VERIFY(settled(*m_service));
     QCOMPARE(m_bench->server().requests(kPass).size(), 0);
     QCOMPARE(m_bench->server().requests(kPassEnd).size(), 0);
     QCOMPARE(m_bench->server().requests(kVoiceTicket).size(), 0);
@@ -297,7 +299,7 @@ void TestTolvarServiceContexts::signedInAndOutContexts() {
 
 void TestTolvarServiceContexts::portalFallsBackToApiBase() {
     QVERIFY(signIn(edited(loginAnswer(), "crm", "base_url", "")));
-    QTRY_COMPARE(liveChat()->portal(), QUrl("https://app.zarnith.example/app/api/v2/"));
+    QTRY_COMPARE(liveChat()->portal(), QUrl("https://app.zarnith.example"));
     QList<Answer> answers(2);
     QUrlQuery query;
     query.addQueryItem("cursor", "a b");
@@ -307,9 +309,10 @@ void TestTolvarServiceContexts::portalFallsBackToApiBase() {
                       [&answers](int status, const QJsonObject &reply) { answers[1].got(status, reply); });
     QTRY_VERIFY(answers[0].calls && answers[1].calls);
     QCOMPARE(answers[0].status, 200);
-    QCOMPARE(answers[0].reply.value("data").toObject().value("operations").toArray().size(), 5);
+    QCOMPARE(answers[0].reply.value("data").toObject().value("operations").toArray().size(), 11);
     QCOMPARE(answers[1].status, 200);
-    // The social inbox's own unread count of the sign-in asks without that query.
+    // The live chat's own handshake and list requests, and the social inbox's unread count of the sign-in,
+    // carry no such query.
     auto requests = requestsBelow(m_bench->server(), kLiveChat) + requestsBelow(m_bench->server(), kSocial);
     requests.removeIf([](const BusinessFakeServer::Request &request) { return request.query != "cursor=a%20b"; });
     QCOMPARE(requests.size(), 2);

@@ -10,11 +10,13 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_messaging(QStringLiteral("chat.") + TolvarServiceConfig().domain)
     , m_chatApi(TolvarServiceConfig())
     , m_storage(TolvarServiceConfig())
+    , m_liveChat(TolvarServiceConfig())
     , m_social(TolvarServiceConfig()) {
     m_account.install(m_server);
     m_chatApi.install(m_server);
     m_storage.install(m_server);
     BusinessFakeServices(TolvarServiceConfig()).install(m_server);
+    m_liveChat.install(m_server);
     m_social.install(m_server);
     m_server.setConnectionTaker(
         [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });

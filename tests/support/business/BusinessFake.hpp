@@ -5,6 +5,7 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
+#include "support/business/BusinessFakeLiveChat.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeServices.hpp"
@@ -38,6 +39,8 @@ public:
     // The chat API of the messaging host and the object store its uploads go to.
     [[nodiscard]] BusinessFakeChatApi &chatApi() { return m_chatApi; }
     [[nodiscard]] BusinessFakeStorage &storage() { return m_storage; }
+    // The live-chat portal's conversation routes.
+    [[nodiscard]] BusinessFakeLiveChat &liveChat() { return m_liveChat; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
     // Every host name the certificate names.
@@ -50,5 +53,6 @@ private:
     BusinessFakeMessaging m_messaging;
     BusinessFakeChatApi m_chatApi;
     BusinessFakeStorage m_storage;
+    BusinessFakeLiveChat m_liveChat;
     BusinessFakeSocial m_social;
 };

@@ -40,6 +40,7 @@ void ServiceBench::reset() {
     m_fake->account().reset();
     m_fake->chatApi().reset();
     m_fake->storage().reset();
+    m_fake->liveChat().reset();
     m_fake->social().reset();
     m_core->clearAccounts();
 }

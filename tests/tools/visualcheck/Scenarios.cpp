@@ -21,6 +21,7 @@
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "core/camera/CameraGui.hpp"
+#include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/VorlanePeer.hpp"
@@ -251,6 +252,31 @@ bool confirmationScenario(App &app, VorlanePeer &peer) {
     return popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000);
 }
 
+// The start, then alice's account stops registering and a call to bob is asked: the main window tells that the
+// call waits for the account.
+bool callWaitingScenario(App &app, VorlanePeer &peer) {
+    if (!startScenario(app, peer))
+        return false;
+    std::shared_ptr<vorlane::Account> account;
+    onLibraryThread([&account] {
+        account = CoreModel::getInstance()->getCore()->getDefaultAccount();
+        auto params = account->getParams()->clone();
+        params->enableRegister(false);
+        account->setParams(params);
+    });
+    if (!QTest::qWaitFor(
+            [&] {
+                bool unregistered = false;
+                onLibraryThread([&] { unregistered = account->getState() != vorlane::RegistrationState::Ok; });
+                return unregistered;
+            },
+            10000))
+        return fail("The account stayed registered");
+    LibraryUtils::createCall(QStringLiteral("sip:bob@") + QLatin1String(kDomain));
+    QObject *popup = app.getMainWindow()->findChild<QObject *>(QStringLiteral("informationPopup"));
+    return popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000);
+}
+
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
 // Checks after the first picture was written (its path given).
 using FollowUp = std::function<bool(QQuickWindow *, const QString &)>;
@@ -258,7 +284,8 @@ using FollowUp = std::function<bool(QQuickWindow *, const QString &)>;
 const std::map<QString, Scenario> &scenarios() {
     static const std::map<QString, Scenario> table{{QStringLiteral("start"), startScenario},
                                                    {QStringLiteral("video"), videoScenario},
-                                                   {QStringLiteral("confirmation"), confirmationScenario}};
+                                                   {QStringLiteral("confirmation"), confirmationScenario},
+                                                   {QStringLiteral("callWaiting"), callWaitingScenario}};
     return table;
 }
 

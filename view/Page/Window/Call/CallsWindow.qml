@@ -29,7 +29,10 @@ ApplicationWindow {
         DesktopToolsCpp.screenSaverStatus = true
     }
 
+    signal informationShown(string title, string description, bool isSuccess)
+
     function showInformationPopup(title, description, isSuccess) {
         console.info("[CallsWindow] " + title + ": " + description)
+        informationShown(title, description, isSuccess === undefined ? true : isSuccess)
     }
 }

@@ -26,7 +26,10 @@ ApplicationWindow {
     }
 
     // Called by the application logic to raise an in-app notice.
+    signal informationShown(string title, string description, bool isSuccess)
+
     function showInformationPopup(title, description, isSuccess) {
+        informationShown(title, description, isSuccess === undefined ? true : isSuccess)
         notice.title = title
         notice.text = description
         notice.isSuccess = isSuccess === undefined ? true : isSuccess
@@ -41,6 +44,24 @@ ApplicationWindow {
     }
 
     function openMainPage(connectionSucceed) {
+    }
+
+    // Requests of the application logic to show a contact, its creation form or a conversation; the pages that
+    // answer them follow these signals.
+    signal contactPageRequested(string contactAddress)
+    signal createContactPageRequested(string name, string contactAddress)
+    signal chatRequested(var chat)
+
+    function displayContactPage(contactAddress) {
+        contactPageRequested(contactAddress)
+    }
+
+    function displayCreateContactPage(name, contactAddress) {
+        createContactPageRequested(name, contactAddress)
+    }
+
+    function openChat(chat) {
+        chatRequested(chat)
     }
 
     function reauthenticateAccount(username, domain, callback) {

@@ -1,0 +1,214 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "service/ChannelContext.hpp"
+#include "service/livechat/LiveChatConversations.hpp"
+
+class QNetworkAccessManager;
+class QTimer;
+class ZarnithConversationBatch;
+
+// Client of the website live-chat console. It reaches the portal only through the transport of its
+// context, publishes everything the page shows as one map `state`, pages the conversation list, keeps
+// the unread total from its own snapshot and polls while signed in.
+class TolvarLiveChatService : public QObject, public LiveChatConversations {
+    Q_OBJECT
+    Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
+    Q_PROPERTY(QVariantMap state READ getState NOTIFY changed)
+public:
+    // While this environment variable is set, every post is refused before it reaches the portal.
+    static constexpr auto kReadOnlyVariable = "TOLVAR_LIVECHAT_VALIDATE_READ_ONLY";
+    static constexpr int kPollVisibleMs = 5000;
+    static constexpr int kPollHiddenMs = 30000;
+    static constexpr int kHeartbeatMs = 30000;
+    static constexpr int kTickMs = 1000;
+    static constexpr int kFirstRetryMs = 10000;
+    static constexpr int kLongestRetryMs = 60000;
+
+    explicit TolvarLiveChatService(QObject *parent = nullptr);
+    ~TolvarLiveChatService() override;
+
+    // Same scope: only the transport is replaced. Another scope tears the old one down and starts the
+    // capability handshake; an empty scope is the signed-out context.
+    void setContext(const QString &scope, const QUrl &portal, const QString &deviceId, const QString &dataFolder,
+                    ChannelTransport transport);
+    // Signed in and ready: one last presence ("away"), then no more heartbeat or polling.
+    void leave();
+    void openThread(const QString &uuid);
+
+    // LiveChatConversations
+    // 401 at once without scope or transport, 405 at once for a post in read-only validation; a reply of an
+    // earlier context or from before a lock is dropped.
+    void request(const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,
+                 JsonCompletion callback) override;
+    // Ready, not locked, and the accepted capabilities list the operation under "operations".
+    [[nodiscard]] bool permits(const QString &operation) const override;
+    [[nodiscard]] QString threadId() const override;
+    void clearThread(bool forget) override;
+    // One page of the unread snapshot; empty cursors start a new snapshot unless one runs.
+    void alerts(const QString &before, const QString &beforeId) override;
+    // The first page of the conversation list, or with `more` the next one.
+    void inbox(bool more) override;
+    void updateState() override;
+
+    Q_INVOKABLE void setVisible(bool visible);
+    Q_INVOKABLE void setActive(bool active);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void clearError();
+    Q_INVOKABLE void filters(const QString &search, const QString &site, const QString &status, bool mine,
+                             bool unread);
+    Q_INVOKABLE void moreThreads();
+
+    // Merges a page of messages of the open conversation into its list (ascending ids, one per id),
+    // leaving out activity entries and messages hidden for this operator.
+    void addMessages(const QJsonArray &page);
+
+    [[nodiscard]] QVariantMap getState() const { return m_state; }
+    [[nodiscard]] QObject *getConversationBatch() const;
+    [[nodiscard]] QString scope() const { return m_context.scope(); }
+    [[nodiscard]] QUrl portal() const { return m_portal; }
+    [[nodiscard]] QString deviceId() const { return m_deviceId; }
+    [[nodiscard]] QString dataFolder() const { return m_dataFolder; }
+    // The wait before the next poll after failures, in milliseconds; 0 when the last answers were good.
+    [[nodiscard]] int retryDelay() const { return m_retryDelay; }
+    // The interval the poll timer was last started with, before any test scaling.
+    [[nodiscard]] int pollInterval() const { return m_pollInterval; }
+    // Tests run the poll, heartbeat and tick timers this many times faster.
+    void setTimeDivisor(int divisor);
+
+    // A JSON number or numeric text as a 64-bit integer; 0 for anything else.
+    [[nodiscard]] static qint64 jsonInteger(const QJsonValue &value);
+    // The one-line summary of a visitor shown on incoming messages.
+    [[nodiscard]] static QString visitorContextLine(const QJsonObject &context, const QString &name,
+                                                    const QString &email);
+
+signals:
+    void changed();
+    // A new visitor message that should raise a chat toast.
+    void notification(QString conversation, QString title, QString messageId);
+    void previewReady(QUrl source, QString mime, QString name);
+    void saveReady(QUrl source, QUrl suggestion);
+
+private:
+    void discover();
+    void discoverReply(int status, const QJsonObject &reply);
+    void sites();
+    void sitesReply(int status, const QJsonObject &reply);
+    void inboxReply(int generation, bool more, int status, const QJsonObject &reply);
+    void alertsReply(int status, const QJsonObject &reply);
+    void notifyIfNew(const QJsonObject &conversation, const QString &id, const QString &lastMessageId);
+    // The common failure path: error text, then back-off, forgetting the open conversation, or lock.
+    void fail(int status, const QString &code, bool threadScoped);
+    void lock();
+    void heartbeat();
+    void heartbeatReply(const QString &sent, int status, const QJsonObject &reply);
+    void availability();
+    void loadMessages(bool older);
+    void pollCycle();
+    void tick();
+    void startPoll(int ms);
+    void stopTimers();
+    void releaseMedia();
+    void clearOutbox();
+    void removeOutbox(const QString &conversationId);
+    void readPreferences();
+    [[nodiscard]] QString scopeFolder() const;
+    [[nodiscard]] bool onScreen() const;
+    [[nodiscard]] QJsonObject site() const;
+    // The open conversation's site setting when it has one, else the site's capability (true when absent).
+    [[nodiscard]] bool siteSwitch(QLatin1String setting, QLatin1String capability) const;
+    [[nodiscard]] bool readReceiptsEnabled() const;
+    [[nodiscard]] bool typingEnabled() const;
+    [[nodiscard]] bool visitorTyping() const;
+    [[nodiscard]] static QVariantMap messageRow(const QJsonObject &message, const QString &name,
+                                                const QString &email);
+    [[nodiscard]] QVariantList messageRows();
+    [[nodiscard]] QVariantList threadRows();
+    [[nodiscard]] int scaled(int ms) const;
+
+    ZarnithConversationBatch *m_batch = nullptr;
+    QVariantMap m_state;
+    ChannelContext m_context;
+    QString m_deviceId;
+    QString m_dataFolder;
+    QUrl m_portal;
+    QString m_search;
+    QString m_siteFilter;
+    QString m_statusFilter;
+    bool m_mine = false;
+    bool m_unreadOnly = false;
+    QString m_before;
+    QString m_beforeId;
+    QJsonObject m_capabilities;
+    QJsonObject m_thread;
+    QJsonObject m_availability;
+    QJsonArray m_sites;
+    QJsonArray m_threads;
+    QJsonArray m_messages;
+    QJsonArray m_preferences;
+    QHash<QString, QVariantMap> m_drafts;
+    QHash<QString, QJsonObject> m_outbox;
+    QSet<QString> m_outboxTouched;
+    QHash<QString, int> m_unreadCounts;
+    QHash<QString, int> m_snapshotCounts;
+    QSet<QString> m_snapshotKeys;
+    QHash<QString, QString> m_lastMessageIds;
+    QSet<QString> m_gone;
+    QSet<QString> m_muted;
+    QHash<QString, QUrl> m_media;
+    QSet<QString> m_mediaLoading;
+    QSet<QString> m_mediaRefreshed;
+    QStringList m_mediaFiles;
+    QNetworkAccessManager *m_network = nullptr;
+    QTimer *m_pollTimer = nullptr;
+    QTimer *m_heartbeatTimer = nullptr;
+    QTimer *m_tickTimer = nullptr;
+    int m_requestGeneration = 0;
+    int m_listGeneration = 0;
+    int m_threadGeneration = 0;
+    int m_snapshotGeneration = 0;
+    int m_snapshotStart = 0;
+    int m_retryDelay = 0;
+    int m_pollInterval = 0;
+    int m_timeDivisor = 1;
+    qint64 m_lastSitesLoad = 0;
+    QString m_presence;
+    bool m_visible = false;
+    bool m_active = false;
+    bool m_away = false;
+    bool m_ready = false;
+    bool m_locked = false;
+    bool m_discovering = false;
+    bool m_heartbeatBusy = false;
+    bool m_listBusy = false;
+    bool m_historyBusy = false;
+    bool m_sending = false;
+    bool m_actionBusy = false;
+    bool m_readBusy = false;
+    bool m_snapshotBusy = false;
+    bool m_snapshotPrimed = false;
+    bool m_moreMessages = false;
+    qint64 m_olderCursor = 0;
+    qint64 m_newestId = 0;
+    qint64 m_readMark = 0;
+    qint64 m_lastTyping = 0;
+
+    // The published rows and what they were made from.
+    struct MessageRowCache {
+        QJsonArray messages;
+        QString name;
+        QString email;
+        QVariantList rows;
+        QHash<qint64, std::pair<QJsonObject, QVariant>> byId;
+    };
+    MessageRowCache m_rowCache;
+    std::pair<QJsonArray, QVariantList> m_threadCache;
+};
