@@ -12,7 +12,7 @@
 #include <QVideoSink>
 
 namespace {
-constexpr int kMaxLinkLength = 12000;
+constexpr int kMaxFactsLinkLength = 12000;
 constexpr int kPosterWaitMs = 10000;
 constexpr int kMaxFrameSide = 8192;
 const QSize kPosterBox(1280, 720);
@@ -72,7 +72,7 @@ QString formatSize(qint64 bytes) {
 }
 
 QUrl safeLinkUrl(const QString &text) {
-    if (text.size() > kMaxLinkLength)
+    if (text.size() > kMaxFactsLinkLength)
         return {};
     for (const QChar c : text)
         if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
