@@ -18,7 +18,7 @@
 #include "service/TolvarAssistant.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarServiceFunctions.hpp"
-#include "service/TolvarSocialService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"

@@ -9,7 +9,7 @@
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/TolvarAssistant.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
-#include "service/TolvarSocialService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 

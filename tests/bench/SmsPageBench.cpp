@@ -3,9 +3,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
-#include <ctime>
 #include <limits>
 
+#include "BenchClock.hpp"
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
 
@@ -13,19 +13,6 @@ namespace {
 constexpr int kPageRows = 1000;
 constexpr int kCachedRows = 500;
 const QString kPhone = QStringLiteral("15552013344");
-
-qint64 threadNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-QString timeOf(int i) {
-    return QStringLiteral("2026-12-%1T%2:%3:00.000Z")
-        .arg(1 + i / 1440 % 28, 2, 10, QLatin1Char('0'))
-        .arg(i / 60 % 24, 2, 10, QLatin1Char('0'))
-        .arg(i % 60, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 class SmsPageBench : public QObject {

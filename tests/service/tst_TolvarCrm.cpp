@@ -1,9 +1,12 @@
 // CRM calls with the session's bearer and the shared token refresh, against the local fake servers.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QTest>
+#include <algorithm>
 
 #include "service/TolvarService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -29,7 +32,8 @@ QJsonObject tokensOf(const TolvarService &service) {
 QList<BusinessFakeServer::Request> crmRequests(const BusinessFakeServer &server) {
     auto requests = server.requests();
     requests.removeIf([](const BusinessFakeServer::Request &request) {
-        return request.path.startsWith(QLatin1String(BusinessFakeServices::kLiveChatPrefix));
+        return request.path.startsWith(QLatin1String(BusinessFakeServices::kLiveChatPrefix)) ||
+               request.path.startsWith(QLatin1String(BusinessFakeServices::kSocialPrefix));
     });
     return requests;
 }
@@ -72,6 +76,15 @@ void TestTolvarCrm::init() {
     QVERIFY(ServiceBench::signInDemo(*m_service));
     // The line number the sign-in asks for is in.
     QTRY_VERIFY(!m_service->property("activeNumber").toString().isEmpty());
+    // The social inbox has counted the unread conversations of the sign-in, and nothing is under way.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [this] {
+            const auto *social = qobject_cast<TolvarSocialService *>(m_service->getSocial());
+            const auto replies = m_service->networkAccessManager()->findChildren<QNetworkReply *>();
+            return social->getState().value("unreadCount").toInt() == 4 &&
+                   std::none_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
+        }(),
+        20000);
     m_bench->server().clearRequests();
 }
 

@@ -13,7 +13,7 @@
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarService.hpp"
-#include "service/TolvarSocialService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
@@ -312,7 +312,8 @@ void TestTolvarServiceContexts::portalFallsBackToApiBase() {
     QCOMPARE(answers[0].status, 200);
     QCOMPARE(answers[0].reply.value("data").toObject().value("operations").toArray().size(), 11);
     QCOMPARE(answers[1].status, 200);
-    // The live chat's own handshake and list requests carry no such query.
+    // The live chat's own handshake and list requests, and the social inbox's unread count of the sign-in,
+    // carry no such query.
     auto requests = requestsBelow(m_bench->server(), kLiveChat) + requestsBelow(m_bench->server(), kSocial);
     requests.removeIf([](const BusinessFakeServer::Request &request) { return request.query != "cursor=a%20b"; });
     QCOMPARE(requests.size(), 2);
@@ -342,7 +343,11 @@ void TestTolvarServiceContexts::liveChatRefusesHostOffTheList() {
     QTRY_COMPARE(sent.calls, 1);
     QCOMPARE(sent.status, 200);
     QCOMPARE(requestsBelow(m_bench->server(), kLiveChat).size(), 0);
-    const auto requests = requestsBelow(m_bench->server(), kSocial);
+    // Besides the social inbox's own unread count of the sign-in: pages asked with a query, and their checks.
+    auto requests = requestsBelow(m_bench->server(), kSocial);
+    requests.removeIf([](const BusinessFakeServer::Request &request) {
+        return request.path != kSocial + "inbox" || !request.query.isEmpty();
+    });
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].host, kOffList);
     QCOMPARE(requests[0].path, kSocial + "inbox");
@@ -585,7 +590,9 @@ void TestTolvarServiceContexts::profile() {
 void TestTolvarServiceContexts::profileOncePerSignIn() {
     m_bench->server().setOverride(kApp, kProfile,
                                   ServiceBench::json(200, R"({"success":true,"data":{"user_id":4712}})"));
-    QVERIFY(signIn(withoutRoles()));
+    // Counted from the start of the sign-in: the profile may be asked for before the line is in.
+    m_bench->server().setOverride(kProvisioning, kLogin, ServiceBench::json(200, compact(withoutRoles())));
+    QVERIFY(ServiceBench::signInDemo(*m_service));
     QTRY_COMPARE(m_bench->server().requests(kProfile).size(), 1);
     // Further changes ask nothing more.
     m_service->refresh();

@@ -199,7 +199,8 @@ void TestTolvarLiveChatService::handshake() {
         QTRY_COMPARE(state().value("error").toString(), kNoService);
         QVERIFY(!state().value("ready").toBool());
         QCOMPARE(liveChat()->retryDelay(), 10000);
-        QVERIFY(settled(*m_service));
+        // The social inbox's unread count of the sign-in may still be under way.
+        QTRY_VERIFY(settled(*m_service));
         QCOMPARE(portal().calls().size(), 1);
         for (const char *name : {"livechatPoll", "livechatHeartbeat", "livechatTick"})
             QVERIFY(!timer(name)->isActive());

@@ -11,13 +11,15 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_chatApi(TolvarServiceConfig())
     , m_storage(TolvarServiceConfig())
     , m_liveChat(TolvarServiceConfig())
-    , m_assistant(TolvarServiceConfig().portalHosts.value(0)) {
+    , m_assistant(TolvarServiceConfig().portalHosts.value(0))
+    , m_social(TolvarServiceConfig()) {
     m_account.install(m_server);
     m_chatApi.install(m_server);
     m_storage.install(m_server);
     BusinessFakeServices(TolvarServiceConfig()).install(m_server);
     m_liveChat.install(m_server);
     m_assistant.install(m_server);
+    m_social.install(m_server);
     m_server.setConnectionTaker(
         [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });
 }

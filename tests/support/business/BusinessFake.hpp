@@ -10,6 +10,7 @@
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeServices.hpp"
+#include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
 #include "support/business/ConnectProxy.hpp"
 
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] BusinessFakeLiveChat &liveChat() { return m_liveChat; }
     // The CRM's assistant on the first portal host.
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
+    // The social inbox operations of the portal hosts.
+    [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -55,4 +58,5 @@ private:
     BusinessFakeStorage m_storage;
     BusinessFakeLiveChat m_liveChat;
     BusinessFakeAssistant m_assistant;
+    BusinessFakeSocial m_social;
 };

@@ -28,6 +28,8 @@ int main(int argc, char *argv[]) {
 
     QTextStream out(stdout);
     BusinessFake fake;
+    // The Social tab of a running application shows a full inbox.
+    fake.social().useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
     if (!fake.start()) {
         QTextStream(stderr) << "The fake servers could not start (is openssl installed?)\n";
         return 1;

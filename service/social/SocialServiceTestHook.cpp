@@ -1,0 +1,21 @@
+#include "service/social/SocialServiceTestHook.hpp"
+
+#include "service/social/TolvarSocialService.hpp"
+
+void SocialServiceTestHook::setIntervals(TolvarSocialService &service, int refreshMs, int accountsMs, int unreadMs) {
+    service.m_refreshTimer.setInterval(refreshMs);
+    service.m_accountsTimer.setInterval(accountsMs);
+    service.m_unreadTimer.setInterval(unreadMs);
+}
+
+void SocialServiceTestHook::load(TolvarSocialService &service, const QJsonArray &threads, const QJsonObject &openThread,
+                                 const QJsonArray &messages) {
+    service.m_threads = threads;
+    service.m_openThread = openThread;
+    service.m_messages = messages;
+    service.m_historyReady = !openThread.isEmpty();
+}
+
+void SocialServiceTestHook::openThread(TolvarSocialService &service, const QJsonObject &thread) {
+    service.m_openThread = thread;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+class TolvarSocialService;
+
+// What tests and benchmarks set on a social service that no operation of its own would set quickly:
+// shorter timer intervals, and an open thread with its messages.
+class SocialServiceTestHook {
+public:
+    static void setIntervals(TolvarSocialService &service, int refreshMs, int accountsMs, int unreadMs);
+    // The thread list, the open thread and its loaded messages, as the thread loading would leave them.
+    static void load(TolvarSocialService &service, const QJsonArray &threads, const QJsonObject &openThread,
+                     const QJsonArray &messages);
+    // Only the open thread, as opening it would leave it.
+    static void openThread(TolvarSocialService &service, const QJsonObject &thread);
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "service/TolvarServiceFunctions.hpp"
+#include "service/ZarnithConversationBatch.hpp"
+
+// Client of the social-network inbox (direct messages of the connected Facebook, Instagram and TikTok
+// accounts). It reaches the server only through the transport of its context and publishes everything
+// the social page shows as the one map `state`, rebuilt by updateState() after every change.
+class TolvarSocialService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
+    Q_PROPERTY(QVariantMap state READ getState NOTIFY changed)
+public:
+    static constexpr int kRefreshIntervalMs = 15000;
+    static constexpr int kAccountsIntervalMs = 300000;
+    static constexpr int kUnreadIntervalMs = 30000;
+    static constexpr int kSearchLength = 200;
+    // A snapshot reads at most this many pages.
+    static constexpr int kSnapshotPages = 1000;
+    static constexpr auto kReadOnlyVariable = "TOLVAR_SOCIAL_VALIDATE_READ_ONLY";
+
+    explicit TolvarSocialService(QObject *parent = nullptr);
+    ~TolvarSocialService() override;
+
+    // Called after every change of the business service. The same scope only replaces the transport;
+    // another scope (empty: signed out) resets everything and makes replies of the old one stale.
+    void setContext(const QString &scope, const QString &dataFolder, ChannelTransport transport);
+    // The one road to the server. Signed out: (401, {}) before it returns; a post refused by the
+    // read-only validation: (405, {}) likewise. A reply of an earlier context is dropped.
+    void request(const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,
+                 JsonCompletion callback);
+    // The error text of the status into "error", and what the status invalidates forgotten.
+    void reportFailure(int status);
+    // Rebuilds the derived keys of `state` and emits changed().
+    void updateState();
+    // First page (more false) or next page of the visibility-checked conversation list.
+    void inbox(bool more);
+    void loadAccounts();
+    // Unread total over all pages; an empty cursor starts a new snapshot.
+    void unreadSnapshot(const QString &before);
+
+    Q_INVOKABLE void setVisible(bool visible);
+    Q_INVOKABLE void filters(const QString &search, const QString &platform, const QString &account);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void moreThreads();
+
+    // 2xx and "success" the JSON boolean true.
+    [[nodiscard]] static bool replySucceeded(int status, const QJsonObject &reply);
+    // The first of "name" and "participantHandle" that is not blank, else "Social conversation".
+    [[nodiscard]] static QString threadTitle(const QJsonObject &thread);
+    [[nodiscard]] static QString newRequestId();
+    // The values as texts; duplicates collapse.
+    [[nodiscard]] static QSet<QString> idSet(const QJsonArray &values);
+    // Settings key of a saved command of the open thread.
+    [[nodiscard]] QString savedCommandKey(const QString &kind, const QString &item) const;
+    [[nodiscard]] QJsonObject savedCommand(const QString &kind, const QString &item) const;
+
+    [[nodiscard]] QVariantMap getState() const { return m_state; }
+    [[nodiscard]] QObject *getConversationBatch();
+    [[nodiscard]] QString scope() const { return m_scope; }
+    [[nodiscard]] QString dataFolder() const { return m_dataFolder; }
+    [[nodiscard]] QString threadId() const;
+
+signals:
+    void changed();
+    void previewReady(QUrl url, QString mime, QString name);
+    void saveReady(QUrl source, QUrl suggestion);
+
+private:
+    friend class SocialInboxAccess;
+    friend class SocialServiceTestHook;
+
+    void refreshTick();
+    void accountsTick();
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    // A confirmed page of the list, without the hidden and deleted threads.
+    void applyInboxPage(bool more, const QJsonObject &data, const QSet<QString> &hidden);
+    // Counts one confirmed snapshot page, then asks for the next or publishes the total.
+    void snapshotPage(const QJsonObject &data, const QSet<QString> &hidden);
+    // Thread loading and delivery checks of the open thread; nothing while none is open.
+    void history(bool more);
+    void receipts();
+    void clearOpenThread();
+    void releaseMedia();
+    void storeHiddenMessages(const QString &threadId, const QSet<QString> &ids);
+    [[nodiscard]] QSet<QString> hiddenMessages(const QString &threadId) const;
+    [[nodiscard]] bool isApplicationActive() const;
+    [[nodiscard]] QVariantMap composerMap() const;
+    [[nodiscard]] QString composedText() const;
+    [[nodiscard]] static QVariantList draftFileList(const QVariantMap &composer);
+    [[nodiscard]] bool canReply() const;
+    [[nodiscard]] QVariantList publishedThreads() const;
+
+    ZarnithConversationBatch m_batch;
+    QVariantMap m_state;
+    ChannelTransport m_transport;
+    QString m_scope;
+    QString m_dataFolder;
+    QString m_searchFilter;
+    QString m_platformFilter;
+    QString m_accountFilter;
+    QString m_inboxCursor;
+    QString m_historyCursor;
+    QString m_forwardCursor;
+    QJsonArray m_threads;
+    QJsonArray m_messages;
+    QJsonArray m_sends;
+    QJsonArray m_forwardTargets;
+    QJsonObject m_openThread;
+    QHash<QString, QVariantMap> m_composers;
+    QHash<QString, QString> m_previews;
+    QHash<QString, qint64> m_previewAttempts;
+    QSet<QString> m_previewsInFlight;
+    QHash<QString, QSet<QString>> m_hiddenMessages;
+    QHash<QString, QUrl> m_mediaCache;
+    QSet<QString> m_downloadsInFlight;
+    QSet<QString> m_thumbnailsRequested;
+    QStringList m_mediaFiles;
+    QNetworkAccessManager m_network;
+    QTimer m_refreshTimer;
+    QTimer m_accountsTimer;
+    QTimer m_unreadTimer;
+    QHash<QString, int> m_unreadCounts;
+    QHash<QString, int> m_snapshotCounts;
+    QSet<QString> m_snapshotCursors;
+    bool m_snapshotRunning = false;
+    bool m_readMarkInFlight = false;
+    int m_unreadGeneration = 0;
+    int m_snapshotGeneration = 0;
+    int m_contextGeneration = 0;
+    int m_inboxGeneration = 0;
+    int m_threadGeneration = 0;
+    int m_historyGeneration = 0;
+    int m_forwardGeneration = 0;
+    bool m_visible = false;
+    bool m_inboxBusy = false;
+    bool m_historyBusy = false;
+    bool m_historyReady = false;
+    bool m_sending = false;
+    bool m_actionBusy = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <ctime>
+
+// Processor time of the calling thread, so other work on a busy machine does not count.
+inline qint64 threadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A distinct ISO 8601 time of December 2026 for each of the first 40 320 numbers, one minute apart.
+inline QString timeOf(int i) {
+    return QStringLiteral("2026-12-%1T%2:%3:00.000Z")
+        .arg(1 + i / 1440 % 28, 2, 10, QLatin1Char('0'))
+        .arg(i / 60 % 24, 2, 10, QLatin1Char('0'))
+        .arg(i % 60, 2, 10, QLatin1Char('0'));
+}

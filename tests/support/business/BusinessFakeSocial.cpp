@@ -1,0 +1,195 @@
+#include "support/business/BusinessFakeSocial.hpp"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QUrlQuery>
+#include <optional>
+
+#include "support/TestBuildPaths.hpp"
+#include "support/business/BusinessFakeServer.hpp"
+#include "support/business/BusinessFakeServices.hpp"
+
+namespace {
+const QStringList kSocialOperations{QStringLiteral("accounts"), QStringLiteral("inbox"),
+                                    QStringLiteral("inbox-conversation-visibility")};
+
+QString socialIdText(const QJsonValue &value) {
+    return value.toVariant().toString();
+}
+
+HttpResponse socialJson(int status, const QJsonObject &object) {
+    HttpResponse response;
+    response.status = status;
+    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return response;
+}
+
+bool matchesFilters(const QJsonObject &thread, const BusinessFakeSocial::Received &request) {
+    const QString search = request.item(QStringLiteral("search"));
+    const QString platform = request.item(QStringLiteral("platform"));
+    const QString account = request.item(QStringLiteral("accountId"));
+    if (!platform.isEmpty() && thread.value(QLatin1String("platform")).toString() != platform)
+        return false;
+    if (!account.isEmpty() && socialIdText(thread.value(QLatin1String("accountId"))) != account)
+        return false;
+    return search.isEmpty() || thread.value(QLatin1String("name")).toString().contains(search, Qt::CaseInsensitive) ||
+           thread.value(QLatin1String("participantHandle")).toString().contains(search, Qt::CaseInsensitive);
+}
+} // namespace
+
+QString BusinessFakeSocial::Received::item(const QString &key) const {
+    for (const auto &[name, value] : query)
+        if (name == key)
+            return value;
+    return QString();
+}
+
+BusinessFakeSocial::BusinessFakeSocial(const TolvarServiceConfig &config)
+    : m_hosts(BusinessFakeServices::portalHosts(config)) {
+    useDataSet(QString::fromLatin1(kTestSet));
+}
+
+void BusinessFakeSocial::install(BusinessFakeServer &server) {
+    for (const QString &host : std::as_const(m_hosts))
+        for (const QString &operation : kSocialOperations)
+            server.setHandler(host, QLatin1String(kPrefix) + operation,
+                              [this, operation](const BusinessFakeServer::Request &request) {
+                                  return answer(operation, request.method, request.query, request.body);
+                              });
+}
+
+bool BusinessFakeSocial::useDataSet(const QString &name) {
+    QFile file(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/%1.json").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject set = QJsonDocument::fromJson(file.readAll()).object();
+    m_accounts = set.value(QLatin1String("accounts")).toArray();
+    m_threads = set.value(QLatin1String("threads")).toArray();
+    m_pageSize = set.value(QLatin1String("pageSize")).toInt();
+    m_hidden.clear();
+    for (const QJsonValue &id : set.value(QLatin1String("hidden")).toArray())
+        m_hidden.insert(socialIdText(id));
+    return !m_threads.isEmpty();
+}
+
+void BusinessFakeSocial::script(const QString &operation, const Script &script) {
+    m_scripts[operation].append(script);
+}
+
+void BusinessFakeSocial::reset() {
+    useDataSet(QString::fromLatin1(kTestSet));
+    m_scripts.clear();
+    m_received.clear();
+}
+
+QList<BusinessFakeSocial::Received> BusinessFakeSocial::received(const QString &operation) const {
+    QList<Received> found;
+    for (const Received &request : m_received)
+        if (operation.isEmpty() || request.operation == operation)
+            found.append(request);
+    return found;
+}
+
+HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArray &method, const QString &query,
+                                        const QByteArray &body) {
+    Received request;
+    request.operation = operation;
+    request.method = method;
+    request.query = QUrlQuery(query).queryItems(QUrl::FullyDecoded);
+    request.body = QJsonDocument::fromJson(body).object();
+    m_received.append(request);
+
+    int status = 200;
+    QJsonObject reply;
+    if (operation == QLatin1String("accounts"))
+        reply = accounts();
+    else if (operation == QLatin1String("inbox"))
+        reply = page(request);
+    else
+        reply = visibility(request, status);
+
+    // The first script still waiting for its turn, if it is this request's.
+    std::optional<Script> applied;
+    QList<Script> &scripts = m_scripts[operation];
+    if (!scripts.isEmpty()) {
+        Script &next = scripts.first();
+        if (next.after > 0) {
+            --next.after;
+        } else {
+            applied = next;
+            if (next.times > 0 && --next.times == 0)
+                scripts.removeFirst();
+        }
+    }
+    HttpResponse response;
+    if (applied) {
+        QJsonObject data = reply.value(QLatin1String("data")).toObject();
+        if (!applied->field.isEmpty()) {
+            if (applied->value.isUndefined())
+                data.remove(applied->field);
+            else
+                data.insert(applied->field, applied->value);
+        }
+        if (applied->repeatCursor)
+            data.insert(QStringLiteral("next"), request.item(QStringLiteral("before")));
+        reply.insert(QStringLiteral("data"), data);
+        if (applied->failure)
+            reply.insert(QStringLiteral("success"), false);
+        status = applied->status;
+        response = socialJson(status, reply);
+        response.delayMs = applied->delayMs;
+        response.silent = applied->silent;
+        return response;
+    }
+    return socialJson(status, reply);
+}
+
+QJsonObject BusinessFakeSocial::accounts() const {
+    return {{QStringLiteral("success"), true}, {QStringLiteral("data"), QJsonObject{{QStringLiteral("items"), m_accounts}}}};
+}
+
+QJsonObject BusinessFakeSocial::page(const Received &request) const {
+    QJsonArray matching;
+    for (const QJsonValue &thread : std::as_const(m_threads))
+        if (matchesFilters(thread.toObject(), request))
+            matching.append(thread);
+    int size = qBound(1, request.item(QStringLiteral("limit")).toInt(), 100);
+    if (m_pageSize > 0)
+        size = qMin(size, m_pageSize);
+    const QString before = request.item(QStringLiteral("before"));
+    const int offset = before.startsWith(QLatin1Char('p')) ? qMax(0, before.mid(1).toInt()) : 0;
+    QJsonArray items;
+    for (int i = offset; i < matching.size() && i < offset + size; ++i)
+        items.append(matching.at(i));
+    const QJsonValue next =
+        offset + size < matching.size() ? QJsonValue(QStringLiteral("p%1").arg(offset + size)) : QJsonValue();
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("next"), next}}}};
+}
+
+QJsonObject BusinessFakeSocial::visibility(const Received &request, int &status) {
+    const QJsonArray ids = request.body.value(QLatin1String("conversationIds")).toArray();
+    const QJsonValue hide = request.body.value(QLatin1String("hide"));
+    if (request.method != "POST" || ids.isEmpty() || !hide.isBool()) {
+        status = 400;
+        return {{QStringLiteral("success"), false},
+                {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_request")}}}};
+    }
+    QJsonArray hidden;
+    for (const QJsonValue &id : ids) {
+        if (hide.toBool())
+            m_hidden.insert(socialIdText(id));
+        if (m_hidden.contains(socialIdText(id)))
+            hidden.append(id);
+    }
+    QJsonObject data{{QStringLiteral("scope"), QStringLiteral("user")},
+                     {QStringLiteral("channel"), QStringLiteral("social")},
+                     {QStringLiteral("state"), QStringLiteral("succeeded")},
+                     {QStringLiteral("conversationIds"), ids},
+                     {QStringLiteral("hiddenConversationIds"), hidden},
+                     {QStringLiteral("clearedConversationIds"), hidden}};
+    if (request.body.contains(QLatin1String("requestId")))
+        data.insert(QStringLiteral("requestId"), request.body.value(QLatin1String("requestId")));
+    return {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
+}

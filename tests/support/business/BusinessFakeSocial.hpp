@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "service/TolvarServiceConfig.hpp"
+#include "support/HttpResponder.hpp"
+
+class BusinessFakeServer;
+
+// The social inbox operations "accounts", "inbox" and "inbox-conversation-visibility" on every portal
+// host, answered from a data set (tests/data/business/social/<name>.json: "accounts", "threads" in the
+// server's order, "hidden" thread ids and an optional "pageSize" below the asked limit). Pages carry
+// "p<offset>" cursors; the list filters by "search", "platform" and "accountId". Each operation records
+// what it received and can be scripted to answer otherwise.
+class BusinessFakeSocial {
+public:
+    static constexpr auto kPrefix = "/app/ad-manager/api/social-posting/";
+    static constexpr auto kTestSet = "test";
+    static constexpr auto kDevelopmentSet = "development";
+
+    // A changed answer for requests of one operation.
+    struct Script {
+        // Requests of the operation answered as usual before this script applies.
+        int after = 0;
+        // Requests it answers; -1 for every one.
+        int times = 1;
+        int status = 200;
+        // "success": false.
+        bool failure = false;
+        // One key of "data" set to this value (removed when the value is undefined).
+        QString field;
+        QJsonValue value = QJsonValue::Undefined;
+        // "next" repeats the cursor the request asked for.
+        bool repeatCursor = false;
+        int delayMs = 0;
+        // Accepted and never answered.
+        bool silent = false;
+    };
+
+    struct Received {
+        QString operation;
+        QByteArray method;
+        QList<QPair<QString, QString>> query;
+        QJsonObject body;
+        [[nodiscard]] QString item(const QString &key) const;
+    };
+
+    explicit BusinessFakeSocial(const TolvarServiceConfig &config);
+
+    void install(BusinessFakeServer &server);
+    // Answers from that data set; false when it cannot be read.
+    bool useDataSet(const QString &name);
+    void script(const QString &operation, const Script &script);
+    // The test data set, no scripts, nothing received.
+    void reset();
+    [[nodiscard]] QList<Received> received(const QString &operation = QString()) const;
+    void clearReceived() { m_received.clear(); }
+    [[nodiscard]] QSet<QString> hidden() const { return m_hidden; }
+
+private:
+    HttpResponse answer(const QString &operation, const QByteArray &method, const QString &query,
+                        const QByteArray &body);
+    [[nodiscard]] QJsonObject accounts() const;
+    [[nodiscard]] QJsonObject page(const Received &request) const;
+    QJsonObject visibility(const Received &request, int &status);
+
+    QStringList m_hosts;
+    QJsonArray m_accounts;
+    QJsonArray m_threads;
+    QSet<QString> m_hidden;
+    int m_pageSize = 0;
+    QHash<QString, QList<Script>> m_scripts;
+    QHash<QString, int> m_counts;
+    QList<Received> m_received;
+};
