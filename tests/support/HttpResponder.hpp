@@ -38,7 +38,7 @@ struct HttpResponse {
     // Close the connection without any answer.
     bool drop = false;
     // Answer later: called with the function that sends the final answer (once, while still connected).
-    std::function<void(std::function<void(const HttpResponse &)>)> deferred;
+    std::function<void(std::function<void(const HttpResponse &)>)> deferred{};
 };
 
 // The one HTTP/1.1 parser and writer of the test servers: serves every request of a connected socket
