@@ -212,12 +212,24 @@ void TestChatList::loadKeepsRoomsByStateAndAdmitsCreatedOnes() {
     const std::vector<const char *> users{"frank", "grace", "heidi", "ivan"};
     std::vector<std::unique_ptr<CallPeers::Peer>> peers;
     std::map<std::string, std::shared_ptr<vorlane::ChatRoom>> rooms;
+    // Every message announced before the list exists, so that no late announcement admits a room.
+    std::atomic<int> announced = 0;
+    const auto model = CoreModel::getInstance();
+    const auto one = QObject::connect(model.get(), &CoreModel::messageReceived, model.get(),
+                                      [&announced](auto &&...) { ++announced; }, Qt::DirectConnection);
+    const auto many = QObject::connect(
+        model.get(), &CoreModel::messagesReceived, model.get(),
+        [&announced](const auto &, const auto &, const auto &messages) { announced += int(messages.size()); },
+        Qt::DirectConnection);
     for (const char *user : users) {
         peers.push_back(m_peers->peer(user));
         QVERIFY(peers.back());
         send(*peers.back(), "hello");
         QTRY_VERIFY_WITH_TIMEOUT(rooms[user] = bobRoomWith(user), 5000);
     }
+    QTRY_VERIFY_WITH_TIMEOUT(announced.load() >= int(users.size()), 5000);
+    QObject::disconnect(one);
+    QObject::disconnect(many);
     m_peers->library().run([&] {
         vorlane::TestChatRooms::setState(rooms["grace"], vorlane::ChatRoom::State::None, false);
         vorlane::TestChatRooms::setState(rooms["heidi"], vorlane::ChatRoom::State::Terminated, false);
