@@ -199,6 +199,7 @@ private slots:
     void membersFollowTheHost();
     void conferenceOnTheServer();
     void callsMergedIntoAServerConference();
+    void factoryWithoutServer();
 };
 
 void TestVorlaneConferences::init() {
@@ -609,6 +610,25 @@ void TestVorlaneConferences::callsMergedIntoAServerConference() {
     QCOMPARE(conference->getParticipantList().size(), 1u);
     QCOMPARE(conference->getParticipantList().front()->getAddress()->getUsername(), std::string("bob"));
     QCOMPARE(bobView->getParticipantList().front()->getAddress()->getUsername(), std::string("host"));
+}
+
+void TestVorlaneConferences::factoryWithoutServer() {
+    Trio trio;
+    QVERIFY(trio.start());
+    // The factory address names bob, who answers like anybody: no conference comes of it.
+    auto account = trio.host.core()->getDefaultAccount();
+    auto params = account->getParams()->clone();
+    params->setAudioVideoConferenceFactoryAddress(address("bob"));
+    QCOMPARE(account->setParams(params), 0);
+    auto conference = trio.conference("Nowhere");
+    QVERIFY(conference);
+    const auto call = conference->getCall();
+    QVERIFY(call);
+    QVERIFY(trio.all([&] {
+        return conference->getState() == State::CreationFailed && call->getState() == CallState::Released;
+    }));
+    QVERIFY(trio.hostEvents->lines.contains("state 4"));
+    QVERIFY(!conference->getConferenceAddress());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneConferences)

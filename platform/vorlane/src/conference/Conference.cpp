@@ -228,14 +228,7 @@ int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &ad
             d->pendingInvites.splice(d->pendingInvites.end(), invited);
             return 0;
         }
-        QJsonArray list;
-        for (const auto &address : invited)
-            list.append(QString::fromStdString(address->asStringUriOnly()));
-        return d->sendRequest(QJsonDocument(QJsonObject{{QStringLiteral("invite"), list}})
-                                  .toJson(QJsonDocument::Compact)
-                                  .toStdString())
-                   ? 0
-                   : -1;
+        return d->requestInvites(invited) ? 0 : -1;
     }
     auto &corePrivate = CorePrivate::of(*core);
     std::list<std::shared_ptr<Address>> invited;
@@ -491,14 +484,8 @@ void ConferencePrivate::attach(Conference &conference, const std::shared_ptr<Cal
         requestChange("muted", true);
     if (!in)
         requestChange("in", false);
-    if (auto invites = std::exchange(pendingInvites, {}); !invites.empty()) {
-        QJsonArray list;
-        for (const auto &invited : invites)
-            list.append(QString::fromStdString(invited->asStringUriOnly()));
-        sendRequest(QJsonDocument(QJsonObject{{QStringLiteral("invite"), list}})
-                        .toJson(QJsonDocument::Compact)
-                        .toStdString());
-    }
+    if (auto invites = std::exchange(pendingInvites, {}); !invites.empty())
+        requestInvites(invites);
     std::list<std::shared_ptr<Call>> merges;
     for (const auto &weak : std::exchange(pendingMerges, {}))
         if (auto merged = weak.lock())
@@ -525,6 +512,14 @@ void ConferencePrivate::moveCalls(const std::list<std::shared_ptr<Call>> &calls)
         if (engine.transferTo(*moved, address) != 0)
             logConference(LogLevel::Warning, "A call could not move to conference " + address->asStringUriOnly());
     }
+}
+
+bool ConferencePrivate::requestInvites(const std::list<std::shared_ptr<Address>> &addresses) {
+    QJsonArray list;
+    for (const auto &invited : addresses)
+        list.append(QString::fromStdString(invited->asStringUriOnly()));
+    return sendRequest(
+        QJsonDocument(QJsonObject{{QStringLiteral("invite"), list}}).toJson(QJsonDocument::Compact).toStdString());
 }
 
 bool ConferencePrivate::sendRequest(const std::string &body) {
@@ -589,7 +584,7 @@ void ConferencePrivate::setState(Conference &conference, ConferenceState next) {
         self->d->listeners.notify([&](ConferenceListener &l) { l.onStateChanged(self, next); });
         auto owner = core.core();
         core.listeners.notify([&](CoreListener &l) { l.onConferenceStateChanged(owner, self, next); });
-        if (next == ConferenceState::Terminated)
+        if (next == ConferenceState::Terminated || next == ConferenceState::CreationFailed)
             core.conferences.remove(self);
     });
 }

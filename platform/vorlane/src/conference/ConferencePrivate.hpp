@@ -129,6 +129,8 @@ public:
     void requestChange(const std::string &key, bool value);
     // A member's request (a JSON object) to the host, over the member's call.
     bool sendRequest(const std::string &body);
+    // A member's request that the host call those addresses.
+    bool requestInvites(const std::list<std::shared_ptr<Address>> &addresses);
     // View of a server's conference: its call reached the server, which speaks for the conference from now.
     void attach(Conference &conference, const std::shared_ptr<Call> &call);
     // View: the calls move to the server's conference (transferred to its address).
