@@ -1,7 +1,7 @@
 #include "desktop/DesktopLock.hpp"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -28,14 +28,23 @@ LockSources &sources() {
     return state;
 }
 
+// One blocking call to logind; plain messages, so no introspection precedes it.
+QDBusMessage callLogind(const QDBusConnection &system, const QString &path, const QString &interface,
+                        const QString &method, const QVariantList &arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(kLogin1Service), path, interface, method);
+    message.setArguments(arguments);
+    return system.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
 QString currentSessionPath(const QDBusConnection &system) {
-    QDBusInterface manager(QString::fromLatin1(kLogin1Service), QStringLiteral("/org/freedesktop/login1"),
-                           QStringLiteral("org.freedesktop.login1.Manager"), system);
-    manager.setTimeout(kCallTimeoutMs);
+    const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
     const QString sessionId = qEnvironmentVariable("XDG_SESSION_ID");
-    const QDBusReply<QDBusObjectPath> session = sessionId.isEmpty()
-                                                    ? manager.call(QStringLiteral("GetSessionByPID"), uint(getpid()))
-                                                    : manager.call(QStringLiteral("GetSession"), sessionId);
+    const QDBusReply<QDBusObjectPath> session =
+        sessionId.isEmpty()
+            ? callLogind(system, QStringLiteral("/org/freedesktop/login1"), manager, QStringLiteral("GetSessionByPID"),
+                         {uint(getpid())})
+            : callLogind(system, QStringLiteral("/org/freedesktop/login1"), manager, QStringLiteral("GetSession"),
+                         {sessionId});
     return session.isValid() ? session.value().path() : QString();
 }
 
@@ -51,11 +60,9 @@ std::optional<bool> logindLocked() {
     }
     if (state.sessionPath.isEmpty())
         return std::nullopt;
-    QDBusInterface properties(QString::fromLatin1(kLogin1Service), state.sessionPath,
-                              QStringLiteral("org.freedesktop.DBus.Properties"), system);
-    properties.setTimeout(kCallTimeoutMs);
-    const QDBusReply<QDBusVariant> hint = properties.call(
-        QStringLiteral("Get"), QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("LockedHint"));
+    const QDBusReply<QDBusVariant> hint =
+        callLogind(system, state.sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                   {QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("LockedHint")});
     if (!hint.isValid() || hint.value().variant().typeId() != QMetaType::Bool) {
         // A logind that does not answer is not asked again: the caller waits on every call.
         state.sessionPath.clear();
