@@ -434,6 +434,9 @@ void TestTolvarSocialServiceThread::hiddenMessagesOutliveTheService() {
     // Another scope and back reads the settings again.
     QSettings().setValue(key, QStringList{"5", "6", "7", "8"});
     QCOMPARE(social()->hiddenMessages("t2").contains("8"), false);
+    // Ids all stored already write nothing: the outside change survives.
+    social()->storeHiddenMessages("t2", {"5", "7"});
+    QCOMPARE(QSettings().value(key).toStringList().size(), 4);
     social()->setContext(QStringLiteral("e").repeated(64), social()->dataFolder(), m_bench->counted(m_bench->wire()));
     social()->setContext(scope, social()->dataFolder(), m_bench->counted(m_bench->wire()));
     QCOMPARE(social()->hiddenMessages("t2").contains("8"), true);
