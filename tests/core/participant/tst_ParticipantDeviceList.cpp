@@ -178,6 +178,20 @@ void TestParticipantDeviceList::followsTheConferenceOfTheCall() {
     QCoreApplication::processEvents();
     QCOMPARE(reset.count(), 1);
     QCOMPARE(proxy.getCount(), 3);
+
+    // A call again, whose conference is the one shown: the rows stay.
+    auto *collected = new CallGui(m_callCore);
+    proxy.setCurrentCall(collected);
+    QCoreApplication::processEvents();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(proxy.getCount(), 3);
+    // A handle the view's engine deleted is not read again.
+    delete collected;
+    QCOMPARE(proxy.getCurrentCall(), nullptr);
+    log.clear();
+    proxy.setCurrentCall(&call);
+    QCOMPARE(log.count(QStringLiteral("[ParticipantDeviceList]: Same call core")), 1);
+    QCOMPARE(proxy.getCount(), 3);
 }
 
 void TestParticipantDeviceList::orderKeepsTheListAndPutsMeLast_data() {
