@@ -4,9 +4,8 @@
 #include <QTest>
 
 #include "model/core/CoreModel.hpp"
-#include "support/VorlanePeer.hpp"
-#include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
+#include "support/model/RegisteredPeer.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
@@ -14,31 +13,13 @@
 #include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
-#include <vorlane/CoreListener.hpp>
 #include <vorlane/Switchboard.hpp>
 
 namespace {
 
 constexpr int kJoinTimeoutMs = 15000;
 
-// Answers every incoming call; remembers the last one.
-struct Answering : vorlane::CoreListener {
-    std::shared_ptr<vorlane::Call> call;
-    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &changed,
-                            vorlane::CallState state, const std::string &) override {
-        call = changed;
-        if (state == vorlane::CallState::IncomingReceived)
-            changed->accept();
-    }
-};
-
 } // namespace
-
-struct ConferenceTestBackend::Peer {
-    VorlanePeer core;
-    std::unique_ptr<PeerIterator> iterator;
-    std::shared_ptr<Answering> answering = std::make_shared<Answering>();
-};
 
 ConferenceTestBackend *ConferenceTestBackend::create(QQmlEngine *, QJSEngine *) {
     auto *backend = new ConferenceTestBackend();
@@ -54,24 +35,20 @@ ConferenceTestBackend::ConferenceTestBackend() {
 
 ConferenceTestBackend::~ConferenceTestBackend() = default;
 
-ConferenceTestBackend::Peer *ConferenceTestBackend::peer(const QString &user) {
+RegisteredPeer *ConferenceTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
-        auto p = std::make_unique<Peer>();
-        if (!p->core.start())
+        auto p = std::make_unique<RegisteredPeer>();
+        if (!p->start(user.toUtf8().constData(), QuickTestDomain::kName))
             return nullptr;
-        p->core.core()->addListener(p->answering);
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        auto account = p->core.addAccount(user.toStdString(), QuickTestDomain::kName, "secret");
-        if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000))
-            return nullptr;
+        p->answer = true;
         slot = std::move(p);
     }
     return slot.get();
 }
 
 bool ConferenceTestBackend::hostConference(const QString &subject) {
-    Peer *host = peer(QStringLiteral("dana"));
+    RegisteredPeer *host = peer(QStringLiteral("dana"));
     if (!host || !peer(QStringLiteral("erik")))
         return false;
     auto params = host->core.core()->createConferenceParams(nullptr);
@@ -97,7 +74,7 @@ bool ConferenceTestBackend::hostConference(const QString &subject) {
 }
 
 bool ConferenceTestBackend::invite(const QString &user) {
-    Peer *guest = peer(user);
+    RegisteredPeer *guest = peer(user);
     if (!guest || !m_conference)
         return false;
     const auto before = m_conference->getParticipantList().size();
@@ -107,9 +84,9 @@ bool ConferenceTestBackend::invite(const QString &user) {
 }
 
 void ConferenceTestBackend::leave(const QString &user) {
-    Peer *guest = peer(user);
-    if (guest && guest->answering->call)
-        guest->answering->call->terminate();
+    RegisteredPeer *guest = peer(user);
+    if (guest && guest->last())
+        guest->last()->terminate();
 }
 
 void ConferenceTestBackend::end() {

@@ -8,6 +8,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class RegisteredPeer;
 namespace vorlane {
 class Conference;
 } // namespace vorlane
@@ -34,9 +35,9 @@ public:
 
 private:
     ConferenceTestBackend();
-    struct Peer;
-    Peer *peer(const QString &user);
+    // Signed in once, answering every call.
+    RegisteredPeer *peer(const QString &user);
 
-    std::map<QString, std::unique_ptr<Peer>> m_peers;
+    std::map<QString, std::unique_ptr<RegisteredPeer>> m_peers;
     std::shared_ptr<vorlane::Conference> m_conference;
 };
