@@ -13,8 +13,9 @@ Control.ProgressBar {
     property color innerTextColor: centeredText ? DefaultStyle.info_500_main : DefaultStyle.grey_0
     property bool innerTextVisible: true
     property string innerText: Number(value * 100).toFixed(0) + "%"
-    // The padding is not deducted: a full bar passes the track's end by the right padding.
-    property real barWidth: visualPosition * width
+    // The padding is not deducted: a full bar passes the track's end by the padding. From the position, not
+    // the visual position, which counts from the right when mirrored.
+    property real barWidth: position * width
     property bool centeredText: textSize.width >= barWidth
 
     padding: Utils.getSizeWithScreenRatio(3)
@@ -42,6 +43,8 @@ Control.ProgressBar {
         Rectangle {
             id: bar
             objectName: "bar"
+            // Mirrored, the bar grows from the right edge.
+            x: mainItem.mirrored ? content.width - width : 0
             width: mainItem.barWidth
             height: content.height
             color: mainItem.innerColor
