@@ -14,6 +14,8 @@ TestCase {
     visible: true
     when: windowShown
 
+    // Read as a JS value: Qt 6.4's qmllint takes map keys for members of QVariantMap.
+    readonly property var storedDevice: SettingsCpp.playbackDevice
     readonly property var layouts: [{ id: 0, text: "Grid" }, { id: 1, text: "Active speaker" },
         { id: 2, text: "Audio only" }]
 
@@ -193,11 +195,11 @@ TestCase {
         }
         verify(combo)
         const entries = combo.entries
-        const previous = data.kind === "settings" ? deviceIndex(SettingsCpp.playbackDevice.id)
+        const previous = data.kind === "settings" ? deviceIndex(storedDevice.id)
                        : data.kind === "none" ? -1 : 0
         compare(combo.currentIndex, previous)
         if (previous >= 0)
-            compare(combo.currentText, data.kind === "settings" ? SettingsCpp.playbackDevice.display_name : "Grid")
+            compare(combo.currentText, data.kind === "settings" ? storedDevice.display_name : "Grid")
         const chosen = previous === 1 ? 0 : 1
 
         choose(combo, chosen)
@@ -206,7 +208,7 @@ TestCase {
         compare(combo.currentIndex, expected)
 
         if (data.kind === "settings") {
-            compare(SettingsCpp.playbackDevice.id, entries[chosen].id)
+            compare(storedDevice.id, entries[chosen].id)
             compare(SettingsCpp.isSaved, false)
         } else if (owner) {
             compare(owner.writes, data.written || data.kind === "refusing" ? 1 : 0)
@@ -225,15 +227,15 @@ TestCase {
         const combo = createTemporaryObject(comboComponent, testCase, { textRole: "display_name",
             propertyName: "playbackDevice", propertyOwner: SettingsCpp })
         combo.entries = Qt.binding(() => SettingsCpp.playbackDevices)
-        const stored = SettingsCpp.playbackDevice.id
+        const stored = storedDevice.id
         const count = combo.count
         // A new card: another list, in which the stored device may move.
         SettingsTest.addPlaybackCard("bound-speaker-c")
         tryCompare(combo, "count", count + 1, 30000)
         settle()
         compare(combo.currentIndex, deviceIndex(stored))
-        compare(combo.currentText, SettingsCpp.playbackDevice.display_name)
-        compare(SettingsCpp.playbackDevice.id, stored)
+        compare(combo.currentText, storedDevice.display_name)
+        compare(storedDevice.id, stored)
         compare(SettingsCpp.isSaved, true)
     }
 

@@ -4,8 +4,8 @@ import Vorlane
 import VorlaneScripts
 
 // The round red badge with a count of unread items, shown only for a count above 0; a tab stop, so that a
-// screen reader reads its name.
-Control.Control {
+// screen reader reads its name. A pane: Qt 6.4 gives a plain control no accessible role of its own.
+Control.Pane {
     id: mainItem
 
     property int unread: 0
@@ -19,13 +19,16 @@ Control.Control {
         return qsTr("unread_notification_accessible_name").replace(/%([12])/g, (match, n) => values[n])
     }
 
+    // Layouts size it by the implicit size: a round badge there too.
+    implicitWidth: Utils.getSizeWithScreenRatio(14)
+    implicitHeight: Utils.getSizeWithScreenRatio(14)
     width: Utils.getSizeWithScreenRatio(14)
     height: Utils.getSizeWithScreenRatio(14)
+    padding: 0
     visible: unread > 0
     focus: true
     focusPolicy: Qt.TabFocus
     activeFocusOnTab: true
-    Accessible.role: Accessible.StaticText
     Accessible.name: accessibleName()
 
     background: Item { // qmllint disable deferred-property-id
@@ -54,7 +57,11 @@ Control.Control {
         verticalAlignment: Text.AlignVCenter
         color: DefaultStyle.grey_0
         font.pixelSize: Utils.getSizeWithScreenRatio(10)
+        // "99+" shrinks to fit the round badge rather than being cut.
         fontSizeMode: Text.Fit
+        minimumPixelSize: 1
+        wrapMode: Text.NoWrap
+        elide: Text.ElideNone
         text: mainItem.unread > 99 ? "99+" : String(mainItem.unread)
     }
 }

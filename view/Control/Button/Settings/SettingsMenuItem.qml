@@ -13,6 +13,8 @@ Item {
     // Keyboard focus, or focus asked for without a reason.
     property bool keyboardOtherFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
     readonly property bool keyboardFocus: keyboardOtherFocus
+    property bool hovered: mouseArea.containsMouse
+    readonly property alias mouseArea: mouseArea
     // Qt.TabFocus for Tab, Qt.ClickFocus for a click, Qt.StrongFocus for both.
     property int focusPolicy: Qt.StrongFocus
     readonly property bool mirroredLayout: LayoutMirroring.enabled
@@ -47,9 +49,9 @@ Item {
         CornerRectangle {
             objectName: "background"
             anchors.fill: parent
-            visible: mouseArea.containsMouse || mainItem.isSelected || mainItem.keyboardOtherFocus
+            visible: mainItem.hovered || mainItem.isSelected || mainItem.keyboardOtherFocus
             color: mainItem.isSelected ? DefaultStyle.main2_200
-                 : mouseArea.containsMouse ? DefaultStyle.main2_100
+                 : mainItem.hovered ? DefaultStyle.main2_100
                  : "transparent"
             borderColor: DefaultStyle.main2_900
             borderWidth: mainItem.keyboardOtherFocus ? Utils.getSizeWithScreenRatio(3) : 0
@@ -70,5 +72,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: mainItem.titleText
         font: Typography.h4
+        // Two lines at most fit the entry's height.
+        maximumLineCount: 2
     }
 }
