@@ -14,6 +14,8 @@
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
+// Generous: eight builds and test runs share the machine.
+constexpr int kWait = 20000;
 const QString kFirst = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 const QString kNotSent = QStringLiteral("Message was not sent. It is saved here; use Retry unsent in the chat menu.");
 const QString kNotConfirmed = QStringLiteral(
@@ -118,7 +120,7 @@ bool TestZarnithSupervisorOutbox::open(const QString &id) {
         [assistant, id] {
             return assistant->getConversationId() == id && assistant->getConversationReady() && !assistant->getBusy();
         },
-        20000);
+        kWait);
 }
 
 void TestZarnithSupervisorOutbox::savedBeforeItLeaves() {
@@ -134,7 +136,7 @@ void TestZarnithSupervisorOutbox::savedBeforeItLeaves() {
     assistant().hold("chat");
     QVERIFY(m_bench->queue("  First question \n"));
     QCOMPARE(supervisor()->getDraft(), QString());
-    QTRY_COMPARE(assistant().heldCount("chat"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("chat"), 1, kWait);
     QVERIFY(supervisor()->property("textSending").toBool());
     QCOMPARE(deliveryStateOf(supervisor(), supervisor()->pendingRequest()), QStringLiteral("Sending…"));
     // A second message may be queued while the first is in flight; it leaves after the first is confirmed.
@@ -143,8 +145,8 @@ void TestZarnithSupervisorOutbox::savedBeforeItLeaves() {
     QCOMPARE(deliveryStateOf(supervisor(), supervisor()->outbox().first().toObject()), QStringLiteral("Queued"));
     QCOMPARE(assistant().calls("chat").size(), 1);
     assistant().release("chat");
-    QTRY_VERIFY(hasReplyTo(supervisor(), "Second question"));
-    QTRY_VERIFY(!supervisor()->getBusy() && supervisor()->pendingRequest().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), "Second question"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!supervisor()->getBusy() && supervisor()->pendingRequest().isEmpty(), kWait);
     QVERIFY(hasReplyTo(supervisor(), "First question"));
     QCOMPARE(chatTexts(assistant().calls("chat")), QStringList({"First question", "Second question"}));
     const auto calls = assistant().calls("chat");
@@ -156,7 +158,7 @@ void TestZarnithSupervisorOutbox::savedBeforeItLeaves() {
     }
     QVERIFY(sent.count() >= 4);
     QCOMPARE(supervisor()->getError(), QString());
-    QTRY_VERIFY(m_bench->savedDocument().value("pending").toObject().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->savedDocument().value("pending").toObject().isEmpty(), kWait);
 }
 
 void TestZarnithSupervisorOutbox::unwritableStoreGivesTheTextBack_data() {
@@ -181,8 +183,8 @@ void TestZarnithSupervisorOutbox::unwritableStoreGivesTheTextBack() {
     supervisor()->setDraft("Old question");
     supervisor()->send();
     supervisor()->setDraft(typed);
-    QTRY_VERIFY(!supervisor()->property("acceptingMessage").toBool());
-    QTRY_VERIFY(m_bench->settled());
+    QTRY_VERIFY_WITH_TIMEOUT(!supervisor()->property("acceptingMessage").toBool(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled(), kWait);
     QCOMPARE(assistant().calls("chat").size(), 0);
     QCOMPARE(supervisor()->getError(), kNotSaved);
     if (joinedFits) {
@@ -223,7 +225,7 @@ void TestZarnithSupervisorOutbox::messageLength() {
         QCOMPARE(supervisor()->queuedTotal(), 0);
         return;
     }
-    QTRY_VERIFY(hasReplyTo(supervisor(), draft.trimmed()));
+    QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), draft.trimmed()), kWait);
     QCOMPARE(chatTexts(assistant().calls("chat")), QStringList({draft.trimmed()}));
 }
 
@@ -237,7 +239,7 @@ void TestZarnithSupervisorOutbox::queueLimitOverAllConversations() {
         QVERIFY(m_bench->queue(QStringLiteral("Parked %1").arg(index)));
         QVERIFY(supervisor()->getReplyLabel() != label);
         label = supervisor()->getReplyLabel();
-        QTRY_VERIFY(!supervisor()->getBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!supervisor()->getBusy(), kWait);
     }
     QVERIFY(supervisor()->getOutboxPaused());
     QVERIFY(open(conversation(1)));
@@ -288,7 +290,7 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
     else
         assistant().script("chat", status, {{"error", serverError}});
     QVERIFY(m_bench->queue("Alpha"));
-    QTRY_VERIFY(m_bench->settled() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled() && !supervisor()->getBusy(), kWait);
     // The network layer may repeat a request whose connection closed; the server knows its request id.
     const qsizetype failedCalls = assistant().calls("chat").size();
     const QString alpha = requestOf(assistant().calls("chat").first().body);
@@ -300,17 +302,17 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
         QVERIFY(supervisor()->pendingRequest().isEmpty());
         QCOMPARE(requestOf(supervisor()->outbox().first()), alpha);
         QCOMPARE(deliveryStateOf(supervisor(), supervisor()->outbox().first().toObject()), QStringLiteral("Not sent"));
-        QTRY_COMPARE(m_bench->savedDocument().value("outboxPaused").toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("outboxPaused").toBool(), true, kWait);
         // Queued behind the paused one, it waits too; the retry sends both in order.
         QVERIFY(m_bench->queue("Beta"));
-        QTRY_VERIFY(m_bench->settled() && !supervisor()->getBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled() && !supervisor()->getBusy(), kWait);
         QCOMPARE(assistant().calls("chat").size(), failedCalls);
         supervisor()->retryQueuedMessages();
-        QTRY_VERIFY(hasReplyTo(supervisor(), "Beta"));
+        QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), "Beta"), kWait);
         QCOMPARE(chatTexts(assistant().calls("chat")), QStringList({"Alpha", "Alpha", "Beta"}));
         QCOMPARE(requestOf(assistant().calls("chat").at(1).body), alpha);
         QVERIFY(hasReplyTo(supervisor(), "Alpha"));
-        QTRY_COMPARE(supervisor()->getError(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(), QString(), kWait);
         return;
     }
     QCOMPARE(supervisor()->getError(), kNotConfirmed);
@@ -322,7 +324,8 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
     assistant().clear("chat");
     assistant().setReplyConversation(QString());
     supervisor()->refresh(false);
-    QTRY_VERIFY(assistant().calls("history:read").size() >= 2 && m_bench->settled() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        assistant().calls("history:read").size() >= 2 && m_bench->settled() && !supervisor()->getBusy(), kWait);
     QCOMPARE(assistant().calls("history:read").last().body.value("requestId").toString(), alpha);
     if (!serverHasIt) {
         QCOMPARE(requestOf(supervisor()->pendingRequest()), alpha);
@@ -331,7 +334,7 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
         return;
     }
     // A read confirms it; the queue goes on in order.
-    QTRY_VERIFY(hasReplyTo(supervisor(), "Beta"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), "Beta"), kWait);
     QCOMPARE(assistant().calls("chat").size(), failedCalls + 1);
     QCOMPARE(chatTexts(assistant().calls("chat")).last(), QStringLiteral("Beta"));
     QVERIFY(hasReplyTo(supervisor(), "Alpha"));
@@ -339,7 +342,7 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
     QCOMPARE(std::count_if(rows.begin(), rows.end(),
                            [](const QVariant &row) { return row.toMap().value("text") == "Alpha"; }),
              1);
-    QTRY_COMPARE(supervisor()->getError(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(), QString(), kWait);
 }
 
 void TestZarnithSupervisorOutbox::unreceivedFailsAfterTheTimeOut() {
@@ -347,22 +350,22 @@ void TestZarnithSupervisorOutbox::unreceivedFailsAfterTheTimeOut() {
     QVERIFY(open(kFirst));
     assistant().lose("chat");
     QVERIFY(m_bench->queue("Lost on the way"));
-    QTRY_COMPARE(supervisor()->getError(), kNotConfirmed);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(), kNotConfirmed, kWait);
     QVERIFY(m_bench->queue("Waiting behind"));
     const QString lost = requestOf(supervisor()->pendingRequest());
     // Reads do not confirm what the server never received.
     supervisor()->refresh(false);
-    QTRY_COMPARE(supervisor()->getError(), kNotSent);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(), kNotSent, kWait);
     QVERIFY(supervisor()->pendingRequest().isEmpty());
     QVERIFY(supervisor()->getOutboxPaused());
     QCOMPARE(requestOf(supervisor()->outbox().first()), lost);
     QCOMPARE(supervisor()->getQueuedMessages(), 2);
-    QTRY_COMPARE(requestOf(m_bench->savedDocument().value("outbox").toArray().first()), lost);
+    QTRY_COMPARE_WITH_TIMEOUT(requestOf(m_bench->savedDocument().value("outbox").toArray().first()), lost, kWait);
     QCOMPARE(assistant().calls("chat").size(), 0);
 
     assistant().clear("chat");
     supervisor()->retryQueuedMessages();
-    QTRY_VERIFY(hasReplyTo(supervisor(), "Waiting behind"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), "Waiting behind"), kWait);
     QCOMPARE(chatTexts(assistant().calls("chat")), QStringList({"Lost on the way", "Waiting behind"}));
     QCOMPARE(assistant().chatCount(lost), 1);
     QVERIFY(hasReplyTo(supervisor(), "Lost on the way"));
@@ -373,10 +376,10 @@ void TestZarnithSupervisorOutbox::chatReplyAfterSwitchChangesNothing() {
     const QString first = supervisor()->getConversationId();
     assistant().hold("chat");
     QVERIFY(m_bench->queue("Asked before switching"));
-    QTRY_COMPARE(assistant().heldCount("chat"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("chat"), 1, kWait);
     QVERIFY(open(conversation(2)));
     assistant().release("chat");
-    QTRY_VERIFY(m_bench->settled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled(), kWait);
     QCOMPARE(supervisor()->getConversationId(), conversation(2));
     QCOMPARE(supervisor()->messageModel().rowCount(), 0);
     QVERIFY(supervisor()->pendingRequest().isEmpty());
@@ -384,7 +387,7 @@ void TestZarnithSupervisorOutbox::chatReplyAfterSwitchChangesNothing() {
     QCOMPARE(requestOf(supervisor()->parked().value(first).toObject().value("pending")),
              requestOf(assistant().calls("chat").first().body));
     QVERIFY(open(first));
-    QTRY_VERIFY(supervisor()->pendingRequest().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->pendingRequest().isEmpty(), kWait);
     QVERIFY(hasReplyTo(supervisor(), "Asked before switching"));
     QCOMPARE(assistant().calls("chat").size(), 1);
 }
@@ -408,7 +411,7 @@ void TestZarnithSupervisorOutbox::eleventhDraftEvicts() {
     QVERIFY(!supervisor()->drafts().contains(conversation(1)));
     QVERIFY(supervisor()->drafts().contains(conversation(2)));
     QCOMPARE(supervisor()->drafts().size(), 10);
-    QTRY_COMPARE(m_bench->savedDocument().value("drafts").toObject(), supervisor()->drafts());
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("drafts").toObject(), supervisor()->drafts(), kWait);
 }
 
 TOLVAR_TEST_MAIN(TestZarnithSupervisorOutbox)

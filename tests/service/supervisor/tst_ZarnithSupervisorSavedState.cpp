@@ -11,6 +11,8 @@
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
+// Generous: eight builds and test runs share the machine.
+constexpr int kWait = 20000;
 const QString kFirst = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 const QString kThird = QStringLiteral("5b4d0e3a-8c6f-4b9d-9e4a-3f7c9d1a2e53");
 const QString kMoved =
@@ -76,6 +78,8 @@ private slots:
     void restartBringsEverythingBack();
     void heldReplyIsConfirmedAfterRestart();
     void draftTypedBeforeQuitIsKept();
+    void savedTranscript_data();
+    void savedTranscript();
     void documentsNeedingRecovery_data();
     void documentsNeedingRecovery();
     void acceptedDocuments_data();
@@ -116,14 +120,14 @@ bool TestZarnithSupervisorSavedState::restart(bool entered) {
     ZarnithSupervisor *assistant = supervisor();
     return QTest::qWaitFor(
         [assistant] { return !assistant->getBusy() && (assistant->getLoaded() || !assistant->getError().isEmpty()); },
-        20000);
+        kWait);
 }
 
 bool TestZarnithSupervisorSavedState::restartWith(const QJsonObject &saved, bool holdRead) {
     m_bench->start();
     if (!m_bench->enter())
         return false;
-    if (!QTest::qWaitFor([this] { return m_bench->settled(); }, 20000) || !m_bench->writeDocument(saved))
+    if (!QTest::qWaitFor([this] { return m_bench->settled(); }, kWait) || !m_bench->writeDocument(saved))
         return false;
     m_bench->service().signOut();
     assistant().clearCalls();
@@ -140,15 +144,15 @@ void TestZarnithSupervisorSavedState::restartBringsEverythingBack() {
     const QString paused = supervisor()->getConversationId();
     assistant().script("chat", 409, {{"error", "support_pilot_busy"}});
     QVERIFY(m_bench->queue("Paused first"));
-    QTRY_VERIFY(supervisor()->getOutboxPaused() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getOutboxPaused() && !supervisor()->getBusy(), kWait);
     QVERIFY(m_bench->queue("Paused second"));
     supervisor()->openConversation(kFirst);
-    QTRY_VERIFY(supervisor()->getConversationReady() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getConversationReady() && !supervisor()->getBusy(), kWait);
     supervisor()->setDraft("Unsent draft");
     supervisor()->deleteConversation(kThird);
-    QTRY_VERIFY(supervisor()->deletedConversations().contains(kThird) && !supervisor()->getBusy());
-    QTRY_COMPARE(m_bench->savedDocument().value("drafts").toObject().value(kFirst).toString(),
-                 QStringLiteral("Unsent draft"));
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->deletedConversations().contains(kThird) && !supervisor()->getBusy(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("drafts").toObject().value(kFirst).toString(),
+                              QStringLiteral("Unsent draft"), kWait);
 
     QVERIFY(restart());
     QCOMPARE(supervisor()->getConversationId(), kFirst);
@@ -162,17 +166,17 @@ void TestZarnithSupervisorSavedState::restartBringsEverythingBack() {
 
     // Back in the paused conversation the queue waits for the retry, then goes in order.
     supervisor()->openConversation(paused);
-    QTRY_VERIFY(supervisor()->getConversationReady() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getConversationReady() && !supervisor()->getBusy(), kWait);
     QVERIFY(supervisor()->getOutboxPaused());
     QCOMPARE(supervisor()->getQueuedMessages(), 2);
     supervisor()->retryQueuedMessages();
-    QTRY_VERIFY(hasReplyTo(supervisor(), "Paused second"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), "Paused second"), kWait);
     QVERIFY(hasReplyTo(supervisor(), "Paused first"));
     QCOMPARE(assistant().calls("chat").size(), 3);
 
     // Consent withdrawn is saved too: after a restart sending waits for it again.
     supervisor()->allowAI(false);
-    QTRY_VERIFY(!supervisor()->isConsentSaving());
+    QTRY_VERIFY_WITH_TIMEOUT(!supervisor()->isConsentSaving(), kWait);
     QVERIFY(restart());
     QVERIFY(!supervisor()->getConsent());
     supervisor()->setDraft("Needs consent");
@@ -187,7 +191,7 @@ void TestZarnithSupervisorSavedState::heldReplyIsConfirmedAfterRestart() {
     QVERIFY(m_bench->allowSending());
     assistant().hold("chat");
     QVERIFY(m_bench->queue("Answer held"));
-    QTRY_COMPARE(assistant().heldCount("chat"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("chat"), 1, kWait);
     const QString requestId = requestOf(supervisor()->pendingRequest());
     const QString messageId = supervisor()->pendingRequest().value("message").toObject().value("id").toString();
 
@@ -195,7 +199,7 @@ void TestZarnithSupervisorSavedState::heldReplyIsConfirmedAfterRestart() {
     QVERIFY(restart(false));
     QVERIFY(supervisor()->getLoaded());
     QCOMPARE(requestOf(supervisor()->pendingRequest()), requestId);
-    QTRY_COMPARE(assistant().heldCount("history:read"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("history:read"), 1, kWait);
     const auto rows = supervisor()->messageModel().rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().toMap().value("id").toString(), messageId);
@@ -203,7 +207,7 @@ void TestZarnithSupervisorSavedState::heldReplyIsConfirmedAfterRestart() {
     QCOMPARE(assistant().calls("history:read").last().body.value("requestId").toString(), requestId);
 
     assistant().release("history:read");
-    QTRY_VERIFY(supervisor()->pendingRequest().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->pendingRequest().isEmpty(), kWait);
     QVERIFY(hasReplyTo(supervisor(), "Answer held"));
     QCOMPARE(assistant().chatCount(requestId), 1);
 }
@@ -218,6 +222,42 @@ void TestZarnithSupervisorSavedState::draftTypedBeforeQuitIsKept() {
              QStringLiteral("Typed just before quitting"));
     QVERIFY(restart());
     QCOMPARE(supervisor()->getDraft(), QStringLiteral("Typed just before quitting"));
+}
+
+void TestZarnithSupervisorSavedState::savedTranscript_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("130 messages") << 130 << "Short" << 120;
+    // 80000 three-byte characters: one row alone is over 240000 bytes.
+    QTest::newRow("two messages over 240000 bytes each") << 2 << QString(80000, QChar(0x20ac)) << 1;
+}
+
+void TestZarnithSupervisorSavedState::savedTranscript() {
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QFETCH(int, saved);
+    m_bench->start();
+    const QString id = uuid(55);
+    QJsonArray messages;
+    for (int number = 0; number < count; ++number)
+        messages.append(
+            QJsonObject{{"id", uuid(4000 + number)},
+                        {"role", "assistant"},
+                        {"parts", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}},
+                        {"metadata", QJsonObject{{"createdAt", QStringLiteral("2026-12-14T06:%1:%2.000Z")
+                                                                   .arg(number / 60, 2, 10, QLatin1Char('0'))
+                                                                   .arg(number % 60, 2, 10, QLatin1Char('0'))}}}});
+    assistant().addConversation({{"id", id}, {"title", "Long"}}, messages);
+    assistant().setReadPageSize(200);
+    QVERIFY(m_bench->enter());
+    supervisor()->openConversation(id);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor()->messageModel().rowCount(), count, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("conversationId").toString(), id, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("messages").toArray().size(), saved, kWait);
+    // The newest are kept.
+    QCOMPARE(m_bench->savedDocument().value("messages").toArray().last().toObject().value("id").toString(),
+             uuid(4000 + count - 1));
 }
 
 void TestZarnithSupervisorSavedState::documentsNeedingRecovery_data() {
@@ -278,7 +318,7 @@ void TestZarnithSupervisorSavedState::documentsNeedingRecovery() {
     supervisor()->retryQueuedMessages();
     supervisor()->setDraft("Not kept");
     supervisor()->send();
-    QTRY_VERIFY(m_bench->settled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled(), kWait);
     QCOMPARE(assistant().calls("chat").size(), 0);
     QCOMPARE(assistant().calls("history:read").size(), 0);
     // Nothing overwrote it.
@@ -326,11 +366,11 @@ void TestZarnithSupervisorSavedState::acceptedDocuments() {
     QCOMPARE(supervisor()->getError(), QString());
     QCOMPARE(supervisor()->queuedTotal(), queued);
     QCOMPARE(supervisor()->drafts().size(), drafts);
-    QTRY_COMPARE(assistant().heldCount("history:read"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("history:read"), 1, kWait);
     QCOMPARE(supervisor()->messageModel().rowCount(), rows);
     // Saved queues wait, paused, for the user: nothing is sent by itself.
     assistant().release("history:read");
-    QTRY_VERIFY(m_bench->settled() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled() && !supervisor()->getBusy(), kWait);
     QCOMPARE(assistant().calls("chat").size(), 0);
 }
 
@@ -346,10 +386,10 @@ void TestZarnithSupervisorSavedState::deletedConversationMovesTheQueue() {
     QVERIFY(m_bench->enter());
     QVERIFY(m_bench->allowSending());
     supervisor()->openConversation(kFirst);
-    QTRY_VERIFY(supervisor()->getConversationReady() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getConversationReady() && !supervisor()->getBusy(), kWait);
     assistant().script("chat", 409, {{"error", "support_pilot_busy"}});
     QVERIFY(m_bench->queue("Before the deletion"));
-    QTRY_VERIFY(supervisor()->getOutboxPaused() && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getOutboxPaused() && !supervisor()->getBusy(), kWait);
     QVERIFY(m_bench->queue("Queued behind"));
     supervisor()->setDraft("Draft moves along");
     const QString first = requestOf(supervisor()->outbox().first());
@@ -359,7 +399,7 @@ void TestZarnithSupervisorSavedState::deletedConversationMovesTheQueue() {
     else
         supervisor()->refresh(false);
 
-    QTRY_VERIFY(supervisor()->getConversationId() != kFirst && !supervisor()->getBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getConversationId() != kFirst && !supervisor()->getBusy(), kWait);
     const QString moved = supervisor()->getConversationId();
     QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
                 .match(moved)
@@ -377,10 +417,10 @@ void TestZarnithSupervisorSavedState::deletedConversationMovesTheQueue() {
     QCOMPARE(requestOf(supervisor()->parked().value(kFirst).toObject().value("pending")), byChat ? first : QString());
     for (const QJsonValue &value : supervisor()->outbox())
         QCOMPARE(value.toObject().value("conversationId").toString(), moved);
-    QTRY_COMPARE(m_bench->savedDocument().value("conversationId").toString(), moved);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("conversationId").toString(), moved, kWait);
 
     supervisor()->retryQueuedMessages();
-    QTRY_VERIFY(hasReplyTo(supervisor(), "Queued behind"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasReplyTo(supervisor(), "Queued behind"), kWait);
     QCOMPARE(assistant().calls("chat").last().body.value("conversationId").toString(), moved);
     QCOMPARE(hasReplyTo(supervisor(), "Before the deletion"), !byChat);
 }
@@ -397,15 +437,15 @@ void TestZarnithSupervisorSavedState::restartResumesAnUnfinishedRecovery() {
               {kFirst, QJsonObject{{"pending", entry(kFirst, 9)}, {"outbox", QJsonArray()}, {"paused", true}}}}},
          {"recovery", QJsonObject{{"from", kFirst}, {"to", to}, {"outbox", entries(kFirst, 1, 2)}}}});
     QVERIFY(restartWith(saved));
-    QTRY_COMPARE(supervisor()->getConversationId(), to);
-    QTRY_VERIFY(!supervisor()->getBusy() && supervisor()->recovery().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getConversationId(), to, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!supervisor()->getBusy() && supervisor()->recovery().isEmpty(), kWait);
     QCOMPARE(supervisor()->getError(), kMoved);
     QCOMPARE(supervisor()->getDraft(), QStringLiteral("Draft of the deleted chat"));
     QCOMPARE(supervisor()->getQueuedMessages(), 2);
     QVERIFY(supervisor()->getOutboxPaused());
     for (const QJsonValue &value : supervisor()->outbox())
         QCOMPARE(value.toObject().value("conversationId").toString(), to);
-    QTRY_COMPARE(m_bench->savedDocument().value("conversationId").toString(), to);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bench->savedDocument().value("conversationId").toString(), to, kWait);
     QCOMPARE(assistant().calls("chat").size(), 0);
     QCOMPARE(assistant().calls("history:read").size(), 0);
 }
