@@ -4,7 +4,6 @@
 #include <QJsonArray>
 
 #include "service/supervisor/SupervisorMessage.hpp"
-#include "service/supervisor/ZarnithSupervisor.hpp"
 
 namespace SupervisorOutboxEntry {
 
@@ -47,7 +46,7 @@ bool accept(const QJsonObject &entry, const QString &conversationId, bool needsT
     const QString id = message.value(QStringLiteral("id")).toString();
     const QString text = message.value(QStringLiteral("text")).toString();
     if (!validUuid(id) || message.value(QStringLiteral("role")).toString() != QLatin1String("user") ||
-        utf8Bytes(text) > ZarnithSupervisor::kMaxMessageBytes || (needsText && text.trimmed().isEmpty()))
+        utf8Bytes(text) > kMaxTextBytes || (needsText && text.trimmed().isEmpty()))
         return false;
     if (seen.contains(request.toString()) || seen.contains(id))
         return false;

@@ -7,6 +7,9 @@
 // Outbox entries of the supervisor: the unit of the outbox, of the delivery under way and of the saved
 // state. {"conversationId", "requestId", "message": {"id", "role": "user", "parts": [text]}, "queuedAt"}.
 namespace SupervisorOutboxEntry {
+// Longest message text in UTF-8 bytes.
+inline constexpr qsizetype kMaxTextBytes = 8000;
+
 // A new entry for the trimmed text, with a new request id and message id.
 [[nodiscard]] QJsonObject create(const QString &conversationId, const QString &text);
 // The body of its "chat" request: the entry without "queuedAt".

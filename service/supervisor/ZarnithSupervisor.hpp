@@ -75,9 +75,8 @@ public:
     // The maker's two regional CRM hosts: the only hosts of an available context.
     QStringList portalHosts;
 
-    // Most messages queued over all conversations, and longest message in UTF-8 bytes.
+    // Most messages queued over all conversations.
     static constexpr int kMaxQueued = 20;
-    static constexpr int kMaxMessageBytes = 8000;
 
     // The status, reply poll and save intervals, and how long a delivery lost in transport waits for a
     // read to confirm it; the service sets the configured ones before any context.

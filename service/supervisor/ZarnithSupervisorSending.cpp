@@ -87,7 +87,7 @@ void ZarnithSupervisor::send() {
         return;
     const QString draftText = m_draft;
     const QString text = draftText.trimmed();
-    if (text.isEmpty() || SupervisorOutboxEntry::utf8Bytes(text) > kMaxMessageBytes) {
+    if (text.isEmpty() || SupervisorOutboxEntry::utf8Bytes(text) > SupervisorOutboxEntry::kMaxTextBytes) {
         setError(QStringLiteral("Write a message of up to 8,000 bytes."), GeneralError);
         return;
     }
@@ -131,7 +131,7 @@ void ZarnithSupervisor::queuedSaved(const QJsonObject &entry, const QString &dra
     rows.removeIf([&messageId](const QVariant &row) { return row.toMap().value(QStringLiteral("id")) == messageId; });
     m_messages.replace(withDeliveryStates(rows));
     const QString text = m_draft.isEmpty() ? draftText : draftText + QStringLiteral("\n\n") + m_draft;
-    if (SupervisorOutboxEntry::utf8Bytes(text) > kMaxMessageBytes) {
+    if (SupervisorOutboxEntry::utf8Bytes(text) > SupervisorOutboxEntry::kMaxTextBytes) {
         m_outbox.prepend(entry);
         m_outboxPaused = true;
         rebuildRows();
