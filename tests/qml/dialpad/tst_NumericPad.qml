@@ -196,6 +196,8 @@ TestCase {
         const before = UtilsTest.playedTones()
         mouseClick(key(4))
         tryVerify(() => UtilsTest.playedTones() === before + "5", 5000)
+        const durations = UtilsTest.playedToneDurations()
+        compare(durations[durations.length - 1], 200)
     }
 
     // Keys pressed while a tone waits for the library are neither lost nor reordered.

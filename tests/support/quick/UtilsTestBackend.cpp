@@ -356,6 +356,15 @@ QString UtilsTestBackend::playedTones() const {
     return tones;
 }
 
+QVariantList UtilsTestBackend::playedToneDurations() const {
+    QVariantList durations;
+    LibraryThreadCalls::withCore([&durations](const auto &core) {
+        for (const auto &[tone, duration] : vorlane::playedDtmfs(*core))
+            durations << duration;
+    });
+    return durations;
+}
+
 void UtilsTestBackend::holdLibrary() {
     auto hold = std::make_shared<Hold>();
     m_hold = hold;

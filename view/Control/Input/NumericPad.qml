@@ -166,6 +166,8 @@ FocusScope {
         columnSpacing: Utils.getSizeWithScreenRatio(40)
         rowSpacing: Utils.getSizeWithScreenRatio(10)
 
+        // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+        // qmllint disable unqualified
         Repeater {
             id: numPadRepeater
             model: 9
@@ -212,7 +214,7 @@ FocusScope {
                         mainItem.buttonPressed(longPressText)
                 }
 
-                contentItem: Item {
+                contentItem: Item { // qmllint disable deferred-property-id
                     Text {
                         id: pressLabel
                         x: (digitButton.width - width) / 2 - digitButton.leftPadding
@@ -236,6 +238,8 @@ FocusScope {
                 }
             }
         }
+
+        // qmllint enable unqualified
 
         Item {
             visible: mainItem.lastRowVisible

@@ -98,7 +98,7 @@ FocusScope {
         background: null
         Accessible.name: qsTr("search_bar_accessible_name").arg(mainItem.placeholderText)
         cursorDelegate: Rectangle {
-            visible: textField.cursorVisible
+            visible: textField.cursorVisible // qmllint disable unqualified
             color: DefaultStyle.main2_500_main
             width: Utils.getSizeWithScreenRatio(1)
         }

@@ -33,7 +33,7 @@ Control.Popup {
     onOpened: numPad.focusPad(openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
     onKeyPadKeyPressed: event => numPad.handleKeyPadEvent(event)
 
-    background: Item {
+    background: Item { // qmllint disable deferred-property-id
         anchors.fill: parent
 
         CornerRectangle {
@@ -60,7 +60,7 @@ Control.Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 0
         Accessible.role: Accessible.Dialog
         Accessible.name: qsTr("numeric_pad_accessible_name")
