@@ -104,7 +104,7 @@ TestCase {
         const bar = createTemporaryObject(barComponent, testCase, { model: [longTitle], width: 200 })
         const only = tab(bar, 0)
         const title = findChild(only, "title")
-        compare(only.width, bar.availableWidth)
+        tryCompare(only, "width", bar.availableWidth)
         tryCompare(title, "truncated", true)
         const tip = findChild(only, "titleToolTip")
         compare(tip.delay, 1000)

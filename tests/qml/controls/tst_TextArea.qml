@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
-import VorlaneScripts
 
 // The text area: placeholder, hover, background, and the rich-text display while encodings are pending and when
 // they arrive. Without a started core no encoding arrives by itself: the tests hand the area its value objects.
@@ -92,6 +91,20 @@ TestCase {
         mouseClick(area, area.width - 5, area.height / 2)
         tryCompare(area, "activeFocus", true)
         compare(area.cursorPosition, 5)
+    }
+
+    function test_tabLeavesTheArea() {
+        const area = make({ text: "hi" })
+        area.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        compare(area.text, "hi")
+        compare(area.activeFocus, false)
+        const bound = make({ text: "hi" })
+        bound.KeyNavigation.tab = elsewhere
+        bound.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        compare(bound.text, "hi")
+        verify(elsewhere.activeFocus)
     }
 
     function test_backgroundFillsTheAreaBehindTheText() {

@@ -17,7 +17,19 @@ Control.TabBar {
     property real textWeight: Typography.h3.weight
     property int capitalization: Font.Capitalize
 
+    // The widest a tab may be: the bar's width, taken once per pass of the event loop, so that a bar sized by its
+    // tabs does not feed its own size back.
+    property real tabWidthLimit: 0
+
+    function updateTabWidthLimit() {
+        tabWidthLimit = availableWidth
+    }
+
     wheelEnabled: true
+    // A bar too narrow for its tabs scrolls them within its bounds.
+    clip: true
+    onAvailableWidthChanged: limitTimer.restart()
+    Component.onCompleted: updateTabWidthLimit()
 
     background: Item { // qmllint disable deferred-property-id
         id: tabBarBackground
@@ -31,6 +43,13 @@ Control.TabBar {
             anchors.bottom: parent.bottom
             color: DefaultStyle.grey_200
         }
+    }
+
+    // A zero timer coalesces the changes of one pass of the event loop.
+    Timer {
+        id: limitTimer
+        interval: 0
+        onTriggered: mainItem.updateTabWidthLimit()
     }
 
     Repeater {
@@ -47,7 +66,7 @@ Control.TabBar {
 
             objectName: "tab" + index
             // As wide as its title; a title wider than the whole bar is elided.
-            width: mainItem.availableWidth > 0 ? Math.min(implicitWidth, mainItem.availableWidth) : implicitWidth
+            width: mainItem.tabWidthLimit > 0 ? Math.min(implicitWidth, mainItem.tabWidthLimit) : implicitWidth
             activeFocusOnTab: true
             hoverEnabled: true
             Accessible.name: modelData

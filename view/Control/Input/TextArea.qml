@@ -36,6 +36,21 @@ Quick.TextEdit {
     KeyNavigation.priority: KeyNavigation.BeforeItem
     Accessible.role: Accessible.EditableText
 
+    // Tab and Backtab leave the area (no tab characters): a navigation its user binds comes first.
+    Keys.onTabPressed: event => mainItem.leaveByKey(event, true)
+    Keys.onBacktabPressed: event => mainItem.leaveByKey(event, false)
+
+    function leaveByKey(event, forward) {
+        const bound = forward ? KeyNavigation.tab : KeyNavigation.backtab
+        const next = bound ? null : nextItemInFocusChain(forward)
+        if (next && next !== mainItem) {
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            event.accepted = true
+        } else {
+            event.accepted = !bound
+        }
+    }
+
     Component.onCompleted: {
         textAreaColor = color
         if (displayAsRichText)

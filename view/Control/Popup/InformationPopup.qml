@@ -52,6 +52,8 @@ Popup {
     contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: Utils.getSizeWithScreenRatio(24)
         focus: true
+        LayoutMirroring.enabled: mainItem.layoutMirrored
+        LayoutMirroring.childrenInherit: true
         Accessible.role: Accessible.AlertMessage
         Accessible.name: mainItem.title + ", " + mainItem.description
 

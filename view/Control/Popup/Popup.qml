@@ -18,6 +18,10 @@ Control.Popup {
     // FocusHelper watches visual items only: on the popup object it stays false.
     property bool keyboardFocus: FocusHelper.keyboardFocus
 
+    // The popup's items live in the window's overlay, outside the item that holds the popup: a content item that
+    // binds its LayoutMirroring to this mirrors with that item.
+    readonly property bool layoutMirrored: parent ? parent.LayoutMirroring.enabled : false
+
     padding: 0
 
     background: Item { // qmllint disable deferred-property-id
