@@ -96,6 +96,8 @@ TestCase {
         tryCompare(notice, "hovered", true)
         compare(timer(notice).running, false)
         compare(closeButton.visible, true)
+        // The title row places the button it just showed.
+        waitForItemPolished(closeButton.parent)
         // The button takes the hover: the notice counts from there, but the button stays.
         mouseMove(closeButton, closeButton.width / 2, closeButton.height / 2)
         tryCompare(notice, "hovered", false)
@@ -118,6 +120,7 @@ TestCase {
         const closeButton = part(notice, "closeButton")
         mouseMove(part(notice, "noticeTitle"), 2, 2)
         tryCompare(closeButton, "visible", true)
+        waitForItemPolished(closeButton.parent)
         mouseClick(closeButton)
         tryCompare(notice, "visible", false)
         compare(closeSpy.count, 1)
