@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
@@ -66,8 +65,7 @@ ColumnLayout {
         }
     }
 
-    // The rounded white pane of the content.
-    Control.Control {
+    RoundedPane {
         id: contentControl
         objectName: "contentPane"
         Layout.fillWidth: true
@@ -76,10 +74,5 @@ ColumnLayout {
         rightPadding: Utils.getSizeWithScreenRatio(20)
         topPadding: Utils.getSizeWithScreenRatio(17)
         bottomPadding: Utils.getSizeWithScreenRatio(17)
-
-        background: Rectangle { // qmllint disable deferred-property-id
-            radius: Utils.getSizeWithScreenRatio(15)
-            color: DefaultStyle.grey_0
-        }
     }
 }
