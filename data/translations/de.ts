@@ -1220,4 +1220,24 @@ Ablauf: %1</translation>
         <translation>Ziffernblock schließen</translation>
     </message>
 </context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Hinweis schließen</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
 </TS>
