@@ -12,6 +12,7 @@ class AssistantReplyBench : public QObject {
 private slots:
     void initTestCase();
     void formatReply();
+    void budget();
 
 private:
     QString m_reply;
@@ -48,6 +49,10 @@ void AssistantReplyBench::formatReply() {
         const QVariantMap reply = ZarnithAssistantRichText::renderReply(m_reply, host);
         Q_UNUSED(reply);
     }
+}
+
+void AssistantReplyBench::budget() {
+    const QString host = QStringLiteral("media.zarnith.example");
     // The budget of one call in this thread's processor time; the best of a few runs.
     qint64 best = std::numeric_limits<qint64>::max();
     for (int run = 0; run < 10; ++run) {
