@@ -71,7 +71,6 @@ private slots:
 private:
     [[nodiscard]] ZarnithSupervisor *supervisor() const { return m_bench->supervisor(); }
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_bench->assistant(); }
-    bool open(const QString &id);
     // Sends a status request and waits until its answer was taken.
     bool askStatus();
     // The "reports" requests the fake received after `before` of them.
@@ -88,16 +87,6 @@ void TestZarnithSupervisorReplies::initTestCase() {
 void TestZarnithSupervisorReplies::cleanup() {
     assistant().release();
     m_bench->stop();
-}
-
-bool TestZarnithSupervisorReplies::open(const QString &id) {
-    ZarnithSupervisor *assistant = supervisor();
-    assistant->openConversation(id);
-    return QTest::qWaitFor(
-        [assistant, id] {
-            return assistant->getConversationId() == id && assistant->getConversationReady() && !assistant->getBusy();
-        },
-        kWait);
 }
 
 bool TestZarnithSupervisorReplies::askStatus() {
@@ -305,7 +294,7 @@ void TestZarnithSupervisorReplies::refusedSettingShowsTheServersSetting() {
 void TestZarnithSupervisorReplies::reportKeepsItsId() {
     m_bench->start();
     QVERIFY(m_bench->enter());
-    QVERIFY(open(kFirst));
+    QVERIFY(m_bench->open(kFirst));
     supervisor()->report(kReply, "incorrect", "  The renewal was signed. ");
     QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(), kReceived, kWait);
     supervisor()->report(kReply, "incorrect", "  The renewal was signed. ");
@@ -334,7 +323,7 @@ void TestZarnithSupervisorReplies::reportKeepsItsId() {
 void TestZarnithSupervisorReplies::reportRefusals() {
     m_bench->start();
     QVERIFY(m_bench->enter());
-    QVERIFY(open(kFirst));
+    QVERIFY(m_bench->open(kFirst));
     supervisor()->report(kReply, "spam", "x");
     supervisor()->report(kQuestion, "other", "a user's own message");
     supervisor()->report(messageId(9), "other", "not in this conversation");
@@ -363,7 +352,7 @@ void TestZarnithSupervisorReplies::reportedTextIsCut() {
     const QString id = messageId(77);
     assistant().appendMessage(kFirst, assistantMessage(id, text));
     QVERIFY(m_bench->enter());
-    QVERIFY(open(kFirst));
+    QVERIFY(m_bench->open(kFirst));
     supervisor()->report(id, "unsafe", QString());
     QTRY_COMPARE_WITH_TIMEOUT(assistant().calls("reports").size(), 1, kWait);
     QCOMPARE(reportsSince(0).first().value("text").toString(), sent);
