@@ -37,6 +37,9 @@ void rewrite(QTextDocument &document, const Rewrite &noted) {
     format.clearProperty(QTextFormat::ImageName);
     format.setAnchor(!noted.href.isEmpty());
     format.setAnchorHref(noted.href);
+    // Text that no longer links does not keep the link colour either.
+    if (noted.href.isEmpty())
+        format.clearForeground();
     if (noted.image)
         cursor.insertText(noted.label, format);
     else

@@ -98,7 +98,13 @@ void TestZarnithAssistantRichText::links() {
     const QVariantMap reply = render(markdown);
     QCOMPARE(reply.value("plainText").toString().trimmed(), plain);
     QCOMPARE(hrefsOf(reply), hrefs);
-    QVERIFY(!reply.value("html").toString().contains("<img"));
+    const QString html = reply.value("html").toString();
+    QVERIFY(!html.contains("<img"));
+    const QString body = html.mid(html.indexOf("<body"));
+    if (hrefs.isEmpty())
+        QVERIFY2(!body.contains("<a ") && !body.contains("javascript:") && !body.contains("http:") &&
+                     !body.contains("color:"),
+                 qPrintable(body));
     const QVariantList links = linksOf(reply);
     QCOMPARE(links.size(), kind.isEmpty() ? 0 : 1);
     if (kind.isEmpty())
