@@ -151,12 +151,42 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
     const bool joined = QTest::qWaitFor(
         [&] {
             for (const auto &c : {conference, m_bobs, m_carols})
-                if (!c || c->getState() != vorlane::Conference::State::Created || c->getParticipantDeviceList().size() != 3)
+                if (!c || c->getState() != vorlane::Conference::State::Created ||
+                    c->getParticipantDeviceList().size() != 3)
                     return false;
             return true;
         },
         8000);
     return joined ? conference : nullptr;
+}
+
+std::shared_ptr<vorlane::Conference> ConferencePeers::hostHere(const std::string &subject) {
+    auto core = fixture.core();
+    auto params = core->createConferenceParams(nullptr);
+    params->setSubject(subject);
+    params->enableVideo(true);
+    params->setAccount(me);
+    auto conference = core->createConferenceWithParams(params);
+    if (!conference)
+        return nullptr;
+    bob.answer = carol.answer = true;
+    std::size_t joined = 0;
+    for (const auto *peer : {&bob, &carol}) {
+        if (conference->addParticipant(peer->account->getParams()->getIdentityAddress()) != 0)
+            return nullptr;
+        ++joined;
+        if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == joined; }, 8000))
+            return nullptr;
+    }
+    return conference;
+}
+
+std::shared_ptr<vorlane::Call> ConferencePeers::myCallWith(const RegisteredPeer &peer) const {
+    const auto wanted = peer.account->getParams()->getIdentityAddress();
+    for (const auto &call : fixture.core()->getCalls())
+        if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(wanted))
+            return call;
+    return nullptr;
 }
 
 std::shared_ptr<vorlane::Call> ConferencePeers::myCall() const {
