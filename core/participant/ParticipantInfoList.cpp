@@ -1,8 +1,6 @@
 #include "core/participant/ParticipantInfoList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QQmlEngine>
 
 #include "core/chat/ChatCore.hpp"
 #include "core/participant/ParticipantCore.hpp"
@@ -10,16 +8,12 @@
 #include "framework/thread/Thread.hpp"
 
 QSharedPointer<ParticipantInfoList> ParticipantInfoList::create() {
-    QSharedPointer<ParticipantInfoList> list(new ParticipantInfoList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
+    auto list = createShared<ParticipantInfoList>();
     return list;
 }
 
 ParticipantInfoList::ParticipantInfoList()
-    : ListProxy(nullptr) {
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+    : ListProxy(nullptr) {}
 
 ParticipantInfoList::~ParticipantInfoList() = default;
 

@@ -1,8 +1,6 @@
 #include "core/participant/ParticipantList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QQmlEngine>
 #include <QThread>
 
 #include "core/call/CallCore.hpp"
@@ -23,17 +21,13 @@
 #include <vorlane/Participant.hpp>
 
 QSharedPointer<ParticipantList> ParticipantList::create() {
-    QSharedPointer<ParticipantList> list(new ParticipantList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
+    auto list = createShared<ParticipantList>();
     list->setSelf(list);
     return list;
 }
 
 ParticipantList::ParticipantList()
-    : ListProxy(nullptr) {
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+    : ListProxy(nullptr) {}
 
 ParticipantList::~ParticipantList() = default;
 
@@ -186,21 +180,17 @@ void ParticipantList::addAddress(const QString &address) {
     placeholder->setSipAddress(address);
     m_placeholders.insert(placeholder.get());
     add(placeholder);
-    const auto model = m_conference ? m_conference->getModel() : nullptr;
-    if (!model)
-        return;
-    m_modelConnection->runOnModelSide([model, address] {
-        const auto wanted = ToolModel::interpretUrl(address);
-        if (!wanted)
-            return;
+    const bool requested = withConferenceAddress(address, [address](ConferenceModel &model, const auto &wanted) {
         const auto core = CoreModel::getInstance()->getCore();
         for (const auto &call : core ? core->getCalls() : std::list<std::shared_ptr<vorlane::Call>>())
             if (call && call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(wanted)) {
                 qInfo().noquote() << "[ParticipantList] A call to" << address << "runs: no invitation";
                 return;
             }
-        model->addParticipant(wanted);
+        model.addParticipant(wanted);
     });
+    if (!requested)
+        return;
     emit placeholder->lStartInvitation(m_invitationTimeout);
     emit countChanged();
 }
@@ -217,13 +207,8 @@ void ParticipantList::remove(ParticipantCore *participant) {
             withdraw(item);
             return;
         }
-        const auto model = m_conference ? m_conference->getModel() : nullptr;
-        if (!model)
-            return;
-        m_modelConnection->runOnModelSide([model, address] {
-            if (const auto wanted = ToolModel::interpretUrl(address))
-                model->removeParticipant(wanted);
-        });
+        withConferenceAddress(address,
+                              [](ConferenceModel &model, const auto &wanted) { model.removeParticipant(wanted); });
         return;
     }
 }
@@ -241,13 +226,19 @@ void ParticipantList::withdraw(const QSharedPointer<QObject> &placeholder) {
     const QString address = participant ? participant->getSipAddress() : QString();
     m_placeholders.remove(placeholder.get());
     ListProxy::remove(placeholder);
+    withConferenceAddress(address,
+                          [](ConferenceModel &model, const auto &wanted) { model.withdrawInvitation(wanted); });
+}
+
+bool ParticipantList::withConferenceAddress(const QString &address, const AddressAction &action) {
     const auto model = m_conference ? m_conference->getModel() : nullptr;
     if (!model)
-        return;
-    m_modelConnection->runOnModelSide([model, address] {
+        return false;
+    m_modelConnection->runOnModelSide([model, address, action] {
         if (const auto wanted = ToolModel::interpretUrl(address))
-            model->withdrawInvitation(wanted);
+            action(*model, wanted);
     });
+    return true;
 }
 
 void ParticipantList::setAdminStatus(ParticipantCore *participant, bool status) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
+#include <functional>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
@@ -84,6 +85,10 @@ private:
     // The placeholder's own invitation time ended: acts only while that very row is listed.
     void onInvitationTimeout(ParticipantCore *placeholder);
     void withdraw(const QSharedPointer<QObject> &placeholder);
+    using AddressAction = std::function<void(ConferenceModel &, const std::shared_ptr<vorlane::Address> &)>;
+    // Runs the action on the library thread with the conference's model and the interpreted address; false
+    // without a conference model (nothing runs then, nor for a text that is no address).
+    bool withConferenceAddress(const QString &address, const AddressAction &action);
 
     QPointer<CallGui> m_currentCall;
     QPointer<CallCore> m_currentCallCore;

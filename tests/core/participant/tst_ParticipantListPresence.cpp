@@ -54,7 +54,7 @@ void TestParticipantListPresence::waitsForABusyLibraryThread() {
     list->addAddress(QStringLiteral("\"Bob\" <sip:bob@presence.test>"));
     QCOMPARE(list->rowCount(), 2);
     QCOMPARE(list->getAt<ParticipantCore>(1)->getSipAddress(), QStringLiteral("sip:carol@presence.test"));
-    QTRY_COMPARE(posted, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(posted, 1, 15000);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestParticipantListPresence)

@@ -36,6 +36,18 @@ private:
     std::function<void(const std::shared_ptr<vorlane::Conference> &)> m_found;
 };
 
+// A new conference of the core with that subject and video, for that account (the core's default when null).
+std::shared_ptr<vorlane::Conference> videoConference(const std::shared_ptr<vorlane::Core> &core,
+                                                     const std::string &subject,
+                                                     const std::shared_ptr<vorlane::Account> &account) {
+    auto params = core->createConferenceParams(nullptr);
+    params->setSubject(subject);
+    params->enableVideo(true);
+    if (account)
+        params->setAccount(account);
+    return core->createConferenceWithParams(params);
+}
+
 bool initSwitchboard(const char *domain) {
     auto &board = vorlane::Switchboard::instance();
     board.reset();
@@ -97,11 +109,7 @@ ConferencePeers::~ConferencePeers() {
 
 std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &subject, bool withCarol,
                                                            const Hook &onCreated) {
-    auto core = bob.core.core();
-    auto params = core->createConferenceParams(nullptr);
-    params->setSubject(subject);
-    params->enableVideo(true);
-    auto conference = core->createConferenceWithParams(params);
+    auto conference = videoConference(bob.core.core(), subject, nullptr);
     if (!conference)
         return nullptr;
     if (onCreated)
@@ -134,12 +142,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
     accountParams->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
     me->setParams(accountParams);
     bob.answer = true;
-    auto core = fixture.core();
-    auto params = core->createConferenceParams(nullptr);
-    params->setSubject(subject);
-    params->enableVideo(true);
-    params->setAccount(me);
-    auto conference = core->createConferenceWithParams(params);
+    auto conference = videoConference(fixture.core(), subject, me);
     if (!conference)
         return nullptr;
     if (onCreated)
@@ -161,12 +164,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
 }
 
 std::shared_ptr<vorlane::Conference> ConferencePeers::hostHere(const std::string &subject) {
-    auto core = fixture.core();
-    auto params = core->createConferenceParams(nullptr);
-    params->setSubject(subject);
-    params->enableVideo(true);
-    params->setAccount(me);
-    auto conference = core->createConferenceWithParams(params);
+    auto conference = videoConference(fixture.core(), subject, me);
     if (!conference)
         return nullptr;
     bob.answer = carol.answer = true;
