@@ -23,7 +23,8 @@ void ParticipantInfoProxy::setChat(ChatGui *chat) {
                            << (chat->getCore() ? chat->getCore()->getTitle() : QString());
     else
         qDebug().noquote() << "[ParticipantInfoProxy] set current chat NULL";
-    if (m_chat == chat)
+    // A handle the view's engine deleted reads as null: a null write still lets its conversation go.
+    if (m_chat == chat && (chat || !m_list->getChatCore()))
         return;
     m_chat = chat;
     m_list->setChatCore(chat ? chat->getSharedCore() : nullptr);

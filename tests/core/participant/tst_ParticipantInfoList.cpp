@@ -128,6 +128,18 @@ void TestParticipantInfoList::followsTheConversation() {
     // And the conversation's later changes reach it no more.
     emit m_chat->participantsChanged();
     QCOMPARE(list->rowCount(), 0);
+    proxy.setChat(nullptr);
+    QCOMPARE(chats.count(), 2);
+
+    // A handle deleted by the view's engine: a null write lets its conversation go.
+    auto *collected = new ChatGui(m_chat);
+    proxy.setChat(collected);
+    QCOMPARE(proxy.getCount(), 2);
+    delete collected;
+    QCOMPARE(proxy.getChat(), nullptr);
+    proxy.setChat(nullptr);
+    QCOMPARE(proxy.getCount(), 0);
+    QVERIFY(!list->getChatCore());
 }
 
 void TestParticipantInfoList::rowsOutsideTheListAreInvalid() {
