@@ -90,6 +90,9 @@ QVariant TimeZoneList::data(const QModelIndex &index, int role) const {
         return QVariant();
     if (role == TimeZoneModelRole)
         return QVariant::fromValue(zone.get());
+    // Qt's typed roles (size, font, colours, alignment, check state) hold no text.
+    if ((role >= Qt::FontRole && role <= Qt::CheckStateRole) || role == Qt::SizeHintRole)
+        return QVariant();
     return displayText(*zone);
 }
 
