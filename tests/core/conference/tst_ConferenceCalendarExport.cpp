@@ -131,8 +131,8 @@ void TestConferenceCalendarExport::exportWritesAndOpensTheFile() {
     // The stored end, so an all-day meeting keeps 23:59.
     expected.start = meeting->getDateTime();
     expected.end = QDateTime(QDate(2030, 6, 1), QTime(23, 59));
-    const QString composed = ConferenceCalendarExport::compose(
-        expected, QDateTime::currentDateTimeUtc(), [](const QString &) { return QStringLiteral("bob"); });
+    const QString composed = ConferenceCalendarExport::compose(expected, QDateTime::currentDateTimeUtc(),
+                                                               [](const QString &) { return QStringLiteral("bob"); });
     QCOMPARE(withoutStamp(text), withoutStamp(composed));
 }
 

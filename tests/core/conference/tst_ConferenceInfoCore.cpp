@@ -5,15 +5,21 @@
 #include "core/conference/ConferenceInfoCore.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
+#include "model/conference/ConferenceInfoModel.hpp"
+#include "model/core/CoreModel.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/ParticipantInfo.hpp>
+#include <vorlane/Switchboard.hpp>
+
+#include <atomic>
 
 namespace {
 
@@ -51,6 +57,7 @@ private slots:
     void allDay();
     void timeZoneModel();
     void meetingFromRecord();
+    void schedulerReportsReachTheObject();
 };
 
 void TestConferenceInfoCore::newMeeting() {
@@ -270,6 +277,69 @@ void TestConferenceInfoCore::meetingFromRecord() {
         meeting.reset();
         library.flush();
     }
+}
+
+void TestConferenceInfoCore::schedulerReportsReachTheObject() {
+    const std::string domain = "meeting-core.test";
+    auto &board = vorlane::Switchboard::instance();
+    board.reset();
+    board.addUser(domain, "me", "secret");
+    QVERIFY(board.addAudioVideoConferenceFactory("sip:videoconference-factory@" + domain));
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    std::shared_ptr<vorlane::Account> account;
+    auto announced = std::make_shared<std::atomic<int>>(0);
+    library.run([&] {
+        const auto core = library.core();
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse("sip:me@" + domain));
+        params->setServerAddress(vorlane::Address::parse("sip:" + domain));
+        params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse("sip:videoconference-factory@" + domain));
+        core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("me", "", "secret", "", "", domain));
+        account = core->createAccount(params);
+        QCOMPARE(core->addAccount(account), 0);
+        core->setDefaultAccount(account);
+        QObject::connect(CoreModel::getInstance().get(), &CoreModel::conferenceInfoReceived,
+                         CoreModel::getInstance().get(), [announced] { ++*announced; });
+    });
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            bool ok = false;
+            library.run([&] { ok = account->getState() == vorlane::RegistrationState::Ok; });
+            return ok;
+        },
+        20000));
+
+    auto record = vorlane::Factory::get()->createConferenceInfo();
+    record->setOrganizer(vorlane::Address::parse("sip:me@" + domain));
+    record->setSubject("Placed");
+    record->setDateTime(QDateTime::currentSecsSinceEpoch() + 3600);
+    record->setDuration(30);
+    QSharedPointer<ConferenceInfoCore> meeting;
+    library.run([&] { meeting = ConferenceInfoCore::create(record); });
+    QSignalSpy schedulerStates(meeting.get(), &ConferenceInfoCore::conferenceSchedulerStateChanged);
+    QSignalSpy removed(meeting.get(), &ConferenceInfoCore::removed);
+    library.run([&] {
+        meeting->getModel()->enableInvite(false);
+        meeting->getModel()->updateConferenceInfo();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(meeting->getSchedulerState(), VorlaneEnums::ConferenceSchedulerState::Ready, 20000);
+    QCOMPARE(meeting->getState(), VorlaneEnums::ConferenceInfoState::New);
+    QCOMPARE(schedulerStates.count(), 2);
+    // A new meeting placed by the scheduler is announced to the meeting list once.
+    QTRY_COMPARE_WITH_TIMEOUT(announced->load(), 1, 20000);
+
+    emit meeting->lDeleteConferenceInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 20000);
+    QCOMPARE(removed.first().first().value<ConferenceInfoCore *>(), meeting.get());
+    bool stillStored = true;
+    library.run([&] {
+        stillStored = library.core()->findConferenceInformationFromUri(
+                          meeting->getModel()->getConferenceInfo()->getUri()) != nullptr;
+    });
+    QVERIFY(!stillStored);
+    meeting.reset();
+    library.flush();
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestConferenceInfoCore)

@@ -13,9 +13,11 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
-#include <vorlane/Config.hpp>
 #include <vorlane/ConferenceInfo.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
@@ -45,6 +47,8 @@ struct Invitations : vorlane::CoreListener {
 
 Q_DECLARE_METATYPE(vorlane::ConferenceScheduler::State)
 Q_DECLARE_METATYPE(std::list<std::shared_ptr<vorlane::Address>>)
+Q_DECLARE_METATYPE(std::shared_ptr<vorlane::Core>)
+Q_DECLARE_METATYPE(std::shared_ptr<const vorlane::ConferenceInfo>)
 
 class TestConferenceInfoModel : public QObject {
     Q_OBJECT
@@ -58,6 +62,7 @@ private slots:
     void attachingSchedulers();
     void readyReports_data();
     void readyReports();
+    void receivedInvitationReachesTheCoreModel();
 
 private:
     // A model over a new meeting organized by "me" with bob invited, its scheduler attached.
@@ -72,6 +77,8 @@ private:
 void TestConferenceInfoModel::initTestCase() {
     qRegisterMetaType<vorlane::ConferenceScheduler::State>();
     qRegisterMetaType<std::list<std::shared_ptr<vorlane::Address>>>();
+    qRegisterMetaType<std::shared_ptr<vorlane::Core>>();
+    qRegisterMetaType<std::shared_ptr<const vorlane::ConferenceInfo>>();
 }
 
 void TestConferenceInfoModel::init() {
@@ -220,6 +227,32 @@ void TestConferenceInfoModel::readyReports() {
         QVERIFY(m_me->core()->getChatRooms().empty());
         QCOMPARE(sent.count(), 0);
     }
+}
+
+void TestConferenceInfoModel::receivedInvitationReachesTheCoreModel() {
+    // Bob organizes and invites me; my core model announces what my core stored.
+    auto params = m_bob->account->getParams()->clone();
+    params->setConferenceFactoryAddress(vorlane::Address::parse(uri("conference-factory")));
+    params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(uri("videoconference-factory")));
+    QCOMPARE(m_bob->account->setParams(params), 0);
+    QSignalSpy received(m_me->model().get(), &CoreModel::conferenceInfoReceived);
+    auto record = vorlane::Factory::get()->createConferenceInfo();
+    record->setOrganizer(vorlane::Address::parse(uri("bob")));
+    record->setSubject("From bob");
+    record->setParticipantInfos({vorlane::Factory::get()->createParticipantInfo(vorlane::Address::parse(uri("me")))});
+    auto scheduler = m_bob->core.core()->createConferenceScheduler(m_bob->account);
+    scheduler->setInfo(record);
+    QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == SchedulerState::Ready, 20000);
+    auto invitation = m_bob->core.core()->createConferenceParams(nullptr);
+    invitation->enableChat(true);
+    invitation->setAccount(m_bob->account);
+    invitation->getChatParams()->setBackend(vorlane::ChatRoomBackend::ConferenceServer);
+    scheduler->sendInvitations(invitation);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 20000);
+    const auto info = received.first().at(1).value<std::shared_ptr<const vorlane::ConferenceInfo>>();
+    QVERIFY(info);
+    QCOMPARE(info->getSubject(), std::string("From bob"));
+    QCOMPARE(m_account->getConferenceInformationList().size(), size_t(1));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestConferenceInfoModel)
