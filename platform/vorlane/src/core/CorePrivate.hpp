@@ -29,6 +29,7 @@ class DeviceEngine;
 class FriendEngine;
 class FriendList;
 class LogUploadEngine;
+class MeetingEngine;
 class PayloadType;
 class ProvisioningEngine;
 class RemoteContactDirectory;
@@ -76,6 +77,7 @@ public:
     LogUploadEngine &logUpload();
     QNetworkAccessManager *networkManager();
     std::shared_ptr<FriendEngine> friendEngine();
+    std::shared_ptr<MeetingEngine> meetingEngine();
 
     Core &q;
     const std::shared_ptr<Config> config;
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
     std::shared_ptr<FriendEngine> m_friendEngine;
+    std::shared_ptr<MeetingEngine> m_meetingEngine;
 };
 
 } // namespace vorlane
