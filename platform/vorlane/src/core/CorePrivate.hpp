@@ -30,6 +30,7 @@ class FriendEngine;
 class FriendList;
 class LogUploadEngine;
 class PayloadType;
+class Player;
 class ProvisioningEngine;
 class RemoteContactDirectory;
 class SipAgent;
@@ -103,6 +104,9 @@ public:
     bool hidDetection = false;
     int missedCalls = 0;
     std::list<std::shared_ptr<FriendList>> friendLists;
+    // Sounds asked of playLocal, oldest first, and the player of the latest one.
+    std::list<std::string> playedLocalSounds;
+    std::shared_ptr<Player> localSoundPlayer;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
     bool directoriesLoaded = false;
     // Meetings found on the network, by address: the same record each time.
