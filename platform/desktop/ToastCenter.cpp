@@ -5,7 +5,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
 #include <QDebug>
 #include <QVariantMap>
 
@@ -18,8 +17,6 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kDefaultAction = QStringLiteral("default");
-// A server that hangs must not stall the interface for long.
-constexpr int kCapabilitiesTimeoutMs = 500;
 constexpr qsizetype kKeptRecords = 256;
 
 QDBusMessage notificationsCall(const QString &method) {
@@ -41,6 +38,7 @@ ToastCenter::ToastCenter() {
 void ToastCenter::setTransport(Transport transport) {
     m_transport = transport;
     m_markup = -1;
+    m_waiting.clear();
     if (transport == Transport::SessionBus)
         watchBus();
 }
@@ -66,18 +64,11 @@ void ToastCenter::setActivator(std::function<void(const QString &, const QString
     m_activator = std::move(activator);
 }
 
-bool ToastCenter::serverReadsMarkup() {
-    if (m_markup < 0) {
-        const QDBusReply<QStringList> reply = QDBusConnection::sessionBus().call(
-            notificationsCall(QStringLiteral("GetCapabilities")), QDBus::Block, kCapabilitiesTimeoutMs);
-        m_markup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup")) ? 1 : 0;
-    }
-    return m_markup == 1;
-}
-
 long ToastCenter::show(const QString &aumid, const std::shared_ptr<Toast> &toast) {
     if (!toast || !toast->document())
         return Toast::InvalidArgument;
+    if (m_transport == Transport::SessionBus && !QDBusConnection::sessionBus().isConnected())
+        return NotificationFailed;
     const ToastDocument &document = *toast->document();
     Record record;
     record.id = m_nextId++;
@@ -91,13 +82,9 @@ long ToastCenter::show(const QString &aumid, const std::shared_ptr<Toast> &toast
     record.body = lines.join(u'\n');
     record.icon = document.image();
     record.actionKeys << kDefaultAction;
-    QStringList actions{kDefaultAction, QString()};
-    for (const auto &action : document.actions()) {
-        if (action.arguments.isEmpty() || record.actionKeys.contains(action.arguments))
-            continue;
-        record.actionKeys << action.arguments;
-        actions << action.arguments << action.content;
-    }
+    for (const auto &action : document.actions())
+        if (!action.arguments.isEmpty() && !record.actionKeys.contains(action.arguments))
+            record.actionKeys << action.arguments;
 
     // A toast with the tag and group of an open one takes its place.
     uint replaces = 0;
@@ -112,31 +99,64 @@ long ToastCenter::show(const QString &aumid, const std::shared_ptr<Toast> &toast
         }
     }
 
+    const quint32 id = record.id;
+    m_records << record;
+    pruneClosed();
     if (m_transport == Transport::SessionBus) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return NotificationFailed;
+        m_replaces.insert(id, replaces);
+        m_waiting << id;
+        sendWaiting();
+    }
+    emit toastShown(id);
+    return 0;
+}
+
+void ToastCenter::sendWaiting() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (m_markup < 0) {
+        // Asked once, without blocking: the notifications wait for the answer.
+        if (m_askingCapabilities)
+            return;
+        m_askingCapabilities = true;
+        auto *watcher =
+            new QDBusPendingCallWatcher(bus.asyncCall(notificationsCall(QStringLiteral("GetCapabilities"))), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+            done->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *done;
+            m_askingCapabilities = false;
+            m_markup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup")) ? 1 : 0;
+            sendWaiting();
+        });
+        return;
+    }
+    for (const quint32 id : std::exchange(m_waiting, {})) {
+        Record *record = find(id);
+        if (!record || !record->open)
+            continue;
+        const ToastDocument &document = *record->toast->document();
         // Summaries are plain text; bodies are markup for servers that say so.
-        if (serverReadsMarkup())
-            record.body = record.body.toHtmlEscaped();
+        if (m_markup == 1)
+            record->body = record->body.toHtmlEscaped();
+        QStringList actions;
+        for (const QString &key : std::as_const(record->actionKeys)) {
+            QString label;
+            for (const auto &action : document.actions())
+                if (action.arguments == key)
+                    label = action.content;
+            actions << key << label;
+        }
         QVariantMap hints;
         const bool reminder = document.scenario() == QLatin1String("reminder");
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(reminder ? 2 : 1));
         if (document.isSilent())
             hints.insert(QStringLiteral("suppress-sound"), true);
         QDBusMessage notify = notificationsCall(QStringLiteral("Notify"));
-        const QString appName = m_displayNames.value(aumid, aumid);
-        notify << appName << replaces << record.icon << record.summary << record.body << actions << hints
-               << (reminder ? 0 : -1);
+        notify << m_displayNames.value(record->aumid, record->aumid) << m_replaces.take(id) << record->icon
+               << record->summary << record->body << actions << hints << (reminder ? 0 : -1);
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), this);
-        const quint32 id = record.id;
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, id](QDBusPendingCallWatcher *done) { onNotifyReply(id, done); });
     }
-    m_records << record;
-    pruneClosed();
-    emit toastShown(record.id);
-    return 0;
 }
 
 void ToastCenter::onNotifyReply(quint32 id, QDBusPendingCallWatcher *watcher) {

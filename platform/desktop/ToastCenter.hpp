@@ -76,11 +76,15 @@ private:
     void pruneClosed();
     void onNotifyReply(quint32 id, QDBusPendingCallWatcher *watcher);
     [[nodiscard]] Record *find(quint32 id);
-    [[nodiscard]] bool serverReadsMarkup();
+    // Sends the notifications waiting for the bus, once the server's capabilities are known.
+    void sendWaiting();
 
     Transport m_transport = Transport::Recorded;
     bool m_watching = false;
-    int m_markup = -1; // unknown until the server is asked
+    int m_markup = -1; // unknown until the server answered
+    bool m_askingCapabilities = false;
+    QList<quint32> m_waiting;
+    QHash<quint32, uint> m_replaces;
     QHash<QString, QString> m_displayNames;
     std::function<void(const QString &, const QString &)> m_activator;
     QList<Record> m_records;
