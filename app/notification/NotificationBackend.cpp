@@ -228,13 +228,16 @@ void NotificationBackend::sendCallNotification(const QVariantMap &data) {
         qWarning() << "puting tag on toast failed";
     toast->setGroup(kCallGroup);
 
+    // The toast keeps its call object until the call no longer rings; the call's signal holds only a weak link.
+    const auto held = std::make_shared<QSharedPointer<CallCore>>(call);
     if (call) {
-        const QWeakPointer<CallCore> weakCall = call;
-        const auto removeToast = [weakCall, tag] {
+        const auto removeToast = [weakCall = call.toWeakRef(), weakHeld = std::weak_ptr(held), tag] {
             const QSharedPointer<CallCore> current = weakCall.toStrongRef();
             if (current && !removesCallToast(current->getState()))
                 return;
             qDebug() << "Call ended, answered or error, remove toast";
+            if (const auto holder = weakHeld.lock())
+                holder->reset();
             std::unique_ptr<DesktopNotificationHistoryCompat> history;
             if (DesktopNotificationManagerCompat::get_History(history) != 0 || !history)
                 return;
@@ -244,13 +247,12 @@ void NotificationBackend::sendCallNotification(const QVariantMap &data) {
         connect(call.get(), &CallCore::stateChanged, this, removeToast);
     }
 
-    toast->setActivatedHandler([weakCall = call.toWeakRef()](const QString &arguments) {
+    toast->setActivatedHandler([held](const QString &arguments) {
         qInfo() << "Toast clicked!";
         qInfo().noquote() << "Toast activated with args:" << arguments;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [weakCall, arguments] {
-                const QSharedPointer<CallCore> call = weakCall.toStrongRef();
+            [call = *held, arguments] {
                 if (!call)
                     return;
                 if (arguments == QLatin1String("accept")) {

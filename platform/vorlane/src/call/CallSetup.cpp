@@ -25,6 +25,9 @@ namespace vorlane {
 
 namespace {
 
+// A call sent on more often than this fails with the last redirection.
+constexpr int kMaxRedirects = 5;
+
 // The call-log status another device's answer stands for, from the CANCEL's Reason header.
 std::optional<CallStatus> elsewhereStatus(const std::string &reason) {
     const auto cause = reason.find("cause=");
@@ -51,7 +54,8 @@ bool isCustomHeader(const std::string &name) {
 
 // A header value stays one line.
 std::string oneLine(std::string value) {
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return value;
 }
 
@@ -126,6 +130,26 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
         if (!ended && response.status >= 180 &&
             (d.state == CallState::OutgoingInit || d.state == CallState::OutgoingProgress))
             setState(call, CallState::OutgoingRinging, "Remote ringing");
+        return;
+    }
+    if (response.status >= 300 && response.status < 400 && !response.contact.empty() && !ended && !d.confirmed &&
+        d.redirects < kMaxRedirects) {
+        // Redirected: acknowledged, then the same call invites the new target in a dialog of its own.
+        SipMessage ack = d.invite;
+        ack.method = "ACK";
+        ack.toTag = response.toTag;
+        ack.contentType.clear();
+        ack.body.clear();
+        agent().sendInTransaction(ack, d.inviteBranch);
+        ++d.redirects;
+        d.remoteTarget = response.contact;
+        d.remoteUri = response.contact;
+        if (auto target = Address::parse(response.contact))
+            d.remote = target;
+        d.callId = SipAgent::newCallId();
+        d.localTag = SipAgent::newTag();
+        d.remoteTag.clear();
+        sendInvite(call);
         return;
     }
     if (response.status >= 300) {
