@@ -1,8 +1,11 @@
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QXmlStreamWriter>
 #include <atomic>
 
 #include "app/App.hpp"
@@ -18,11 +21,13 @@
 #include "desktop/Toast.hpp"
 #include "desktop/ToastCenter.hpp"
 #include "desktop/ToastDocument.hpp"
+#include "desktop/ToastNotifier.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "service/messaging/ZarnithWindowsNotifications.hpp"
 #include "support/LogCapture.hpp"
 #include "support/NotificationServer.hpp"
 #include "support/PrivateSessionBus.hpp"
@@ -39,6 +44,7 @@
 #include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
+#include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Content.hpp>
@@ -92,6 +98,9 @@ private slots:
     void toastXmlEscapesEveryText();
     void incomingCallAcceptedFromTheNotification();
     void declineEndsTheCallersCall();
+    void callEndedByTheCallerRemovesItsToast();
+    void meetingCallShowsTheSubject();
+    void activationReachesTheBusinessRoutes();
     void callerNameWithMarkupIsShownAsWritten();
     void messageNotificationOpensTheConversation();
     void receivedMessages_data();
@@ -131,7 +140,10 @@ void TestNotifier::initTestCase() {
     QTRY_VERIFY_WITH_TIMEOUT(m_app->getCoreStarted() && m_app->getMainWindow() && m_app->getChatList(), kWaitMs);
     QVERIFY(m_app->getNotifier());
     QVERIFY(m_app->getNotificationBackend());
-    // Isolated test mode registers nothing: the test registers as the program's start does.
+    // Isolated test mode registers nothing: toasts are refused until the test registers as the program's start does.
+    std::shared_ptr<desktop::ToastNotifier> refused;
+    QCOMPARE(DesktopNotificationManagerCompat::CreateToastNotifier(refused),
+             DesktopNotificationManagerCompat::IllegalMethodCall);
     QCOMPARE(DesktopNotificationManagerCompat::RegisterAumidAndComServer(
                  QStringLiteral("Tolvar"), DesktopNotificationManagerCompat::activatorClassId(), QString()),
              0);
@@ -309,6 +321,63 @@ void TestNotifier::declineEndsTheCallersCall() {
                                                      alice->latest->call->getState() == vorlane::CallState::Released),
                              kWaitMs);
     QCOMPARE(alice->latest->call->getReason(), vorlane::Reason::Declined);
+}
+
+void TestNotifier::callEndedByTheCallerRemovesItsToast() {
+    Peer *alice = peer(QStringLiteral("alice"));
+    QVERIFY(alice);
+    const int shown = int(m_server->notifications.size());
+    auto call = alice->core.core()->inviteAddressWithParams(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))),
+                                                            nullptr);
+    QVERIFY(call);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->notifications.size(), shown + 1, kWaitMs);
+    const uint id = m_server->notifications.last().id;
+    QVERIFY(!m_server->closeRequests.contains(id));
+    call->terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->closeRequests.contains(id), kWaitMs);
+}
+
+void TestNotifier::meetingCallShowsTheSubject() {
+    Peer *alice = peer(QStringLiteral("alice"));
+    QVERIFY(alice);
+    auto params = alice->core.core()->createConferenceParams(nullptr);
+    params->setSubject("Weekly review");
+    auto conference = alice->core.core()->createConferenceWithParams(params);
+    QVERIFY(conference);
+    const int shown = int(m_server->notifications.size());
+    QCOMPARE(conference->inviteParticipants({vorlane::Address::parse(sipAddress(QStringLiteral("bob")))}, nullptr), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->notifications.size(), shown + 1, kWaitMs);
+    QCOMPARE(m_server->notifications.last().summary, QStringLiteral("Weekly review"));
+    conference->terminate();
+}
+
+void TestNotifier::activationReachesTheBusinessRoutes() {
+    // A business toast hands its launch text to the activator, which hands the route to the service.
+    const QJsonObject route{{"scope", "a1"}, {"channel", "team"}, {"target", "42"}, {"title", "Ops"}};
+    const QString launch =
+        QStringLiteral("zarnith-chat:") +
+        QString::fromLatin1(QJsonDocument(route)
+                                .toJson(QJsonDocument::Compact)
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    QString xml;
+    QXmlStreamWriter writer(&xml);
+    writer.writeStartElement(QStringLiteral("toast"));
+    writer.writeAttribute(QStringLiteral("launch"), launch);
+    writer.writeTextElement(QStringLiteral("text"), QStringLiteral("Zarnith · New team message"));
+    writer.writeEndElement();
+    std::shared_ptr<desktop::ToastNotifier> notifier;
+    std::shared_ptr<desktop::ToastDocument> document;
+    std::shared_ptr<desktop::Toast> toast;
+    QCOMPARE(DesktopNotificationManagerCompat::CreateToastNotifier(notifier), 0);
+    QCOMPARE(DesktopNotificationManagerCompat::CreateXmlDocumentFromString(xml, document), 0);
+    QCOMPARE(DesktopNotificationManagerCompat::CreateToastNotification(document, toast), 0);
+    const int shown = int(m_server->notifications.size());
+    QCOMPARE(notifier->show(toast), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->notifications.size(), shown + 1, kWaitMs);
+    QSignalSpy waiting(ZarnithWindowsNotifications::instance(), &ZarnithWindowsNotifications::routeWaiting);
+    m_server->invokeAction(m_server->notifications.last().id, QStringLiteral("default"));
+    QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, kWaitMs);
+    QCOMPARE(ZarnithWindowsNotifications::instance()->takeWaitingRoute(), route);
 }
 
 void TestNotifier::callerNameWithMarkupIsShownAsWritten() {

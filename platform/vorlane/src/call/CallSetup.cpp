@@ -12,7 +12,9 @@
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
+#include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
+#include "vorlane/ConferenceInfo.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
 
@@ -257,6 +259,13 @@ void CallEngine::onNewCall(const SipMessage &request) {
         if (isCustomHeader(name))
             d.remoteParams->m_headers[name] = value;
     readConference(d, request);
+    // A conference's invitation rings as that meeting: its log names it from the start.
+    if (!d.remoteConference.empty() && d.log && !d.log->getConferenceInfo()) {
+        auto info = std::make_shared<ConferenceInfo>();
+        info->setUri(Address::parse(d.remoteConference));
+        info->setSubject(d.remoteConferenceSubject);
+        d.log->setConferenceInfo(info);
+    }
     const auto replaced = replacedBy(request);
     const bool firstCall = m_calls.empty();
     m_calls.push_back(call);
