@@ -179,17 +179,11 @@ Peer *TestNotifier::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
-        if (!p->core.start())
-            return nullptr;
         p->core.core()->addListener(p->latest);
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        p->account = p->core.addAccount(user.toStdString(), QuickTestDomain::kName, "secret");
-        if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, kWaitMs))
+        p->account = QuickTestDomain::startPeer(p->core, p->iterator, user, kWaitMs);
+        if (!p->account)
             return nullptr;
-        auto params = p->core.core()->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(p->account);
-        p->room = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
+        p->room = QuickTestDomain::roomWithBob(p->core, p->account);
         slot = std::move(p);
     }
     return slot.get();

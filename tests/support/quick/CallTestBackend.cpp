@@ -7,12 +7,12 @@
 
 #include "app/App.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestDomain.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -73,12 +73,8 @@ CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
-        if (!p->core.start())
-            return nullptr;
         p->core.core()->addListener(p->latest);
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        auto account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
-        if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+        if (!QuickTestDomain::startPeer(p->core, p->iterator, user))
             return nullptr;
         slot = std::move(p);
     }

@@ -134,34 +134,28 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
             setState(call, CallState::OutgoingRinging, "Remote ringing");
         return;
     }
-    if (response.status >= 300 && response.status < 400 && !response.contact.empty() && !ended && !d.confirmed &&
-        d.redirects < kMaxRedirects) {
-        // Redirected: acknowledged, then the same call invites the new target in a dialog of its own.
-        SipMessage ack = d.invite;
-        ack.method = "ACK";
-        ack.toTag = response.toTag;
-        ack.contentType.clear();
-        ack.body.clear();
-        agent().sendInTransaction(ack, d.inviteBranch);
-        ++d.redirects;
-        d.remoteTarget = response.contact;
-        d.remoteUri = response.contact;
-        if (auto target = Address::parse(response.contact))
-            d.remote = target;
-        d.callId = SipAgent::newCallId();
-        d.localTag = SipAgent::newTag();
-        d.remoteTag.clear();
-        sendInvite(call);
-        return;
-    }
     if (response.status >= 300) {
-        // Failures are acknowledged on the INVITE's own transaction.
+        // Failures and redirections are acknowledged on the INVITE's own transaction.
         SipMessage ack = d.invite;
         ack.method = "ACK";
         ack.toTag = response.toTag;
         ack.contentType.clear();
         ack.body.clear();
         agent().sendInTransaction(ack, d.inviteBranch);
+        if (response.status < 400 && !response.contact.empty() && !ended && !d.confirmed &&
+            d.redirects < kMaxRedirects) {
+            // Redirected: the same call invites the new target in a dialog of its own.
+            ++d.redirects;
+            d.remoteTarget = response.contact;
+            d.remoteUri = response.contact;
+            if (auto target = Address::parse(response.contact))
+                d.remote = target;
+            d.callId = SipAgent::newCallId();
+            d.localTag = SipAgent::newTag();
+            d.remoteTag.clear();
+            sendInvite(call);
+            return;
+        }
         // A callee that rang too long answers 408: not answered.
         const Reason reason = response.status == 487   ? Reason::None
                               : response.status == 408 ? Reason::NotAnswered
