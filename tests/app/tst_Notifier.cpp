@@ -103,6 +103,7 @@ private slots:
     void activationReachesTheBusinessRoutes();
     void callerNameWithMarkupIsShownAsWritten();
     void messageNotificationOpensTheConversation();
+    void groupMessageNamesItsSender();
     void receivedMessages_data();
     void receivedMessages();
     void messageDecisionsOnRoomState();
@@ -419,6 +420,30 @@ void TestNotifier::messageNotificationOpensTheConversation() {
     auto *chat = requested.first().first().value<QObject *>();
     QVERIFY(qobject_cast<ChatGui *>(chat));
     QCOMPARE(qobject_cast<ChatGui *>(chat)->getCore()->getIdentifier(), identifier);
+}
+
+void TestNotifier::groupMessageNamesItsSender() {
+    Peer *erin = peer(QStringLiteral("erin"));
+    QVERIFY(erin);
+    QVERIFY(peerSends(erin, [](Peer &p) { return p.room->createMessageFromUtf8("for the group"); }));
+    const auto room = bobsRoomWith(QStringLiteral("erin"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->getChatList()->findChatByIdentifier(text(room->getIdentifier())), kWaitMs);
+    const auto chat = m_app->getChatList()->findChatByIdentifier(text(room->getIdentifier()));
+    init();
+    auto *backend = qobject_cast<NotificationBackend *>(m_app->getNotificationBackend());
+    for (const bool group : {true, false}) {
+        backend->sendNotification(AbstractNotificationBackend::ReceivedMessage,
+                                  {{"message", "Standup moved"},
+                                   {"remoteAddress", "Erin"},
+                                   {"chatRoomName", "Team"},
+                                   {"isGroupChat", group},
+                                   {"chat", QVariant::fromValue(new ChatGui(chat))}});
+    }
+    const auto toasts = newToasts();
+    QCOMPARE(toasts.size(), 2);
+    QCOMPARE(toasts[0].summary, QStringLiteral("Team"));
+    QCOMPARE(toasts[0].body, QStringLiteral("Erin\nStandup moved"));
+    QCOMPARE(toasts[1].body, QStringLiteral("Standup moved"));
 }
 
 void TestNotifier::receivedMessages_data() {
