@@ -34,6 +34,7 @@
 #include "core/participant/ParticipantCore.hpp"
 #include "core/participant/ParticipantDeviceCore.hpp"
 #include "core/participant/ParticipantDeviceGui.hpp"
+#include "core/participant/ParticipantDeviceProxy.hpp"
 #include "core/participant/ParticipantGui.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
@@ -264,7 +265,6 @@ struct ParticipantGuiType {
     Q_GADGET
     QML_FOREIGN(ParticipantGui)
     QML_NAMED_ELEMENT(ParticipantGui)
-    QML_UNCREATABLE("Uncreatable")
 };
 
 struct VideoSourceDescriptorCoreType {
@@ -412,6 +412,12 @@ struct ParticipantDeviceGuiType {
     QML_FOREIGN(ParticipantDeviceGui)
     QML_NAMED_ELEMENT(ParticipantDeviceGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct ParticipantDeviceProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantDeviceProxy)
+    QML_NAMED_ELEMENT(ParticipantDeviceProxy)
 };
 
 struct SoundPlayerCoreType {

@@ -1139,6 +1139,41 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>SettingsMenuItem</name>
+    <message>
+        <source>setting_tab_accessible_name</source>
+        <extracomment>%1 is the family&apos;s title</extracomment>
+        <translation>Einstellungen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Ungelesen</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <extracomment>%1 is the badge&apos;s type, %2 the number of unread items</extracomment>
+        <translation>%1 Benachrichtigungsabzeichen: %2 ungelesen</translation>
+    </message>
+</context>
+<context>
+    <name>MediaProgressBar</name>
+    <message>
+        <source>media_progress_bar_play_accessible_name</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_pause_accessible_name</source>
+        <translation>Pausieren</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_stop_accessible_name</source>
+        <translation>Aufnahme beenden</translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>new_call_alert_accessible_name</source>

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 // Readings of the portal's JSON shared by the live-chat service's files.
@@ -25,6 +26,17 @@ inline QString text(const QJsonValue &value) {
 // A value read as a JSON string only; any other type is empty.
 inline QString string(const QJsonObject &object, QLatin1String key) {
     return object.value(key).toString();
+}
+
+// A web address of the visitor as shown: http(s) only, without query, fragment and user information;
+// empty for anything else.
+inline QString displayUrl(const QString &value) {
+    if (value.isEmpty())
+        return QString();
+    const QUrl url(value, QUrl::TolerantMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return QString();
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toDisplayString();
 }
 
 inline QJsonObject data(const QJsonObject &reply) {

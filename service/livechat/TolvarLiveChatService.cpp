@@ -1,12 +1,11 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
@@ -285,13 +284,12 @@ void TolvarLiveChatService::fail(int status, const QString &code, bool threadSco
     updateState();
 }
 
+// Drafts and saved replies outlive a lock: the operator signs in again and finds them, and the open
+// conversation is only closed. A sign-out or another account (`setContext`) drops them.
 void TolvarLiveChatService::lock() {
     ++m_requestGeneration;
     ++m_snapshotGeneration;
     m_unreadCounts.clear();
-    clearOutbox();
-    m_outbox.clear();
-    m_outboxTouched.clear();
     m_lastMessageIds.clear();
     m_discovering = m_heartbeatBusy = m_snapshotBusy = false;
     m_locked = true;
@@ -301,8 +299,7 @@ void TolvarLiveChatService::lock() {
     m_sites = {};
     m_threads = {};
     m_preferences = {};
-    clearThread(true);
-    m_drafts.clear();
+    clearThread(false);
     ++m_listGeneration;
 }
 
@@ -390,11 +387,6 @@ void TolvarLiveChatService::availability() {
     // The open site's agents and hours arrive with the presence and assignment views.
 }
 
-void TolvarLiveChatService::loadMessages(bool older) {
-    // The open conversation's history arrives with the conversation view.
-    Q_UNUSED(older)
-}
-
 void TolvarLiveChatService::pollCycle() {
     if (m_ready && !m_locked) {
         inbox(false);
@@ -423,57 +415,7 @@ void TolvarLiveChatService::tick() {
         updateState();
 }
 
-// --- Open conversation and files ----------------------------------------------------------------------
-
-QString TolvarLiveChatService::threadId() const {
-    return m_thread.value(QLatin1String("id")).toString();
-}
-
-void TolvarLiveChatService::openThread(const QString &uuid) {
-    if (!validUuid(uuid) || m_gone.contains(uuid) || uuid == threadId())
-        return;
-    clearThread(false);
-    QJsonObject thread{{QStringLiteral("id"), uuid}};
-    for (const QJsonValue &row : std::as_const(m_threads))
-        if (row.toObject().value(QLatin1String("id")).toString() == uuid)
-            thread = row.toObject();
-    m_thread = thread;
-    updateState();
-}
-
-void TolvarLiveChatService::clearThread(bool forget) {
-    const QString id = threadId();
-    if (forget && !id.isEmpty()) {
-        m_drafts.remove(id);
-        removeOutbox(id);
-    }
-    ++m_threadGeneration;
-    m_thread = {};
-    m_messages = {};
-    m_availability = {};
-    m_readMark = m_newestId = m_olderCursor = m_lastTyping = 0;
-    m_moreMessages = false;
-    m_historyBusy = m_sending = m_actionBusy = m_readBusy = false;
-    releaseMedia();
-}
-
-void TolvarLiveChatService::removeOutbox(const QString &conversationId) {
-    const QString folder = scopeFolder();
-    if (!folder.isEmpty() && validUuid(conversationId))
-        QFile::remove(folder + QStringLiteral("/outbox/") + conversationId + QStringLiteral(".json"));
-    m_outboxTouched.insert(conversationId);
-    m_outbox.remove(conversationId);
-}
-
-void TolvarLiveChatService::clearOutbox() {
-    const QString folder = scopeFolder();
-    if (folder.isEmpty())
-        return;
-    QDir outbox(folder + QStringLiteral("/outbox"));
-    for (const QString &name : outbox.entryList({QStringLiteral("*.json")}, QDir::Files))
-        if (validUuid(QFileInfo(name).completeBaseName()))
-            outbox.remove(name);
-}
+// --- Files -------------------------------------------------------------------------------------------
 
 void TolvarLiveChatService::releaseMedia() {
     for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -42,7 +43,6 @@ public:
                     ChannelTransport transport);
     // Signed in and ready: one last presence ("away"), then no more heartbeat or polling.
     void leave();
-    void openThread(const QString &uuid);
 
     // LiveChatConversations
     // 401 at once without scope or transport, 405 at once for a post in read-only validation; a reply of an
@@ -63,13 +63,40 @@ public:
     Q_INVOKABLE void setActive(bool active);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void clearError();
-    Q_INVOKABLE void filters(const QString &search, const QString &site, const QString &status, bool mine,
-                             bool unread);
+    Q_INVOKABLE void filters(const QString &search, const QString &site, const QString &status, bool mine, bool unread);
     Q_INVOKABLE void moreThreads();
+
+    // The open conversation (TolvarLiveChatThread.cpp).
+    // Opens a conversation of the list by id (any case) and loads its newest messages; the open one is
+    // only refreshed.
+    Q_INVOKABLE void openThread(const QString &uuid);
+    Q_INVOKABLE void closeThread();
+    Q_INVOKABLE void moreMessages();
+    // Marks the message read on the portal when it is the newest shown one not yet confirmed.
+    Q_INVOKABLE void markDisplayed(const QString &messageId);
+    // The rows {"label", "value"} of the visitor details dialog.
+    Q_INVOKABLE QVariantList visitorDetails(const QVariantMap &context, const QString &timestamp) const;
+
+    // Replies, drafts and the outbox (TolvarLiveChatOutbox.cpp).
+    Q_INVOKABLE void draft(const QString &text);
+    Q_INVOKABLE void send();
+    // Posts the open conversation's saved reply again, unchanged.
+    Q_INVOKABLE void retrySend();
+    Q_INVOKABLE void chooseFiles(const QList<QUrl> &urls);
+    Q_INVOKABLE void chooseFile(const QUrl &url);
+    Q_INVOKABLE void removeFileAt(int index);
+    Q_INVOKABLE void removeFile();
 
     // Merges a page of messages of the open conversation into its list (ascending ids, one per id),
     // leaving out activity entries and messages hidden for this operator.
     void addMessages(const QJsonArray &page);
+    // Both lists by ascending numeric id, one message per id (the later copy wins); ids below 1 dropped.
+    [[nodiscard]] static QJsonArray mergeMessages(const QJsonArray &first, const QJsonArray &second);
+    // The draft's files in sending order: its top-level file, then the queued ones.
+    [[nodiscard]] static QVariantList draftFileList(const QVariantMap &draft);
+    // A file name from outside as the page shows and suggests it: last segment, no control or reserved
+    // characters, at most 180 characters, "attachment" when nothing is left.
+    [[nodiscard]] static QString cleanFileName(const QString &name);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
     [[nodiscard]] QObject *getConversationBatch() const;
@@ -112,13 +139,26 @@ private:
     void heartbeatReply(const QString &sent, int status, const QJsonObject &reply);
     void availability();
     void loadMessages(bool older);
+    void historyPage(const QUrlQuery &query, const QJsonArray &collected, qint64 after, bool older, int generation);
+    void historyReply(const QUrlQuery &query, const QJsonArray &collected, qint64 after, bool older, int generation,
+                      int status, const QJsonObject &reply);
+    void readReply(int generation, qint64 id, int status, const QJsonObject &reply);
+    void postTyping(const QString &text);
+    void sendDraft(int remaining, const QString &text);
+    void submit(const QJsonObject &reply, int remaining);
+    void submitReply(const QString &conversationId, int generation, const QJsonObject &saved, int remaining, int status,
+                     const QJsonObject &reply);
+    [[nodiscard]] QString outboxPath(const QString &conversationId) const;
+    // The conversation's saved reply, read from its file once per scope; {} when none.
+    [[nodiscard]] QJsonObject outboxEntry(const QString &conversationId);
+    [[nodiscard]] bool saveOutbox(const QString &conversationId, const QJsonObject &reply);
+    void forgetOutbox(const QString &conversationId);
     void pollCycle();
     void tick();
     void startPoll(int ms);
     void stopTimers();
     void releaseMedia();
     void clearOutbox();
-    void removeOutbox(const QString &conversationId);
     void readPreferences();
     [[nodiscard]] QString scopeFolder() const;
     [[nodiscard]] bool onScreen() const;
@@ -128,8 +168,7 @@ private:
     [[nodiscard]] bool readReceiptsEnabled() const;
     [[nodiscard]] bool typingEnabled() const;
     [[nodiscard]] bool visitorTyping() const;
-    [[nodiscard]] static QVariantMap messageRow(const QJsonObject &message, const QString &name,
-                                                const QString &email);
+    [[nodiscard]] static QVariantMap messageRow(const QJsonObject &message, const QString &name, const QString &email);
     [[nodiscard]] QVariantList messageRows();
     [[nodiscard]] QVariantList threadRows();
     [[nodiscard]] int scaled(int ms) const;

@@ -1,6 +1,5 @@
 // The state map the live-chat page reads, with the rows derived from the open conversation's messages.
 #include <QDateTime>
-#include <QMap>
 
 #include "service/display/MessageLabels.hpp"
 #include "service/livechat/LiveChatJson.hpp"
@@ -10,28 +9,6 @@ using namespace livechatjson;
 
 namespace {
 const QString kSeparator = QStringLiteral(" · ");
-
-// The draft's files: its top-level file followed by the queued ones; none without a top-level file.
-QVariantList stateDraftFiles(const QVariantMap &draft) {
-    if (draft.value(QStringLiteral("file")).toUrl().isEmpty())
-        return {};
-    QVariantMap first;
-    for (const QLatin1String key : {QLatin1String("file"), QLatin1String("fileName"), QLatin1String("mime"),
-                                    QLatin1String("assetId")})
-        if (draft.contains(key))
-            first.insert(key, draft.value(key));
-    return QVariantList{first} + draft.value(QStringLiteral("queuedFiles")).toList();
-}
-
-// A web address of the visitor as shown: http(s) only, without query, fragment and user information.
-QString stateDisplayUrl(const QString &text) {
-    if (text.isEmpty())
-        return QString();
-    const QUrl url(text, QUrl::TolerantMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return QString();
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toDisplayString();
-}
 
 QString stateContextSummary(const QString &mode) {
     if (mode == QLatin1String("offline_message"))
@@ -62,7 +39,7 @@ QString TolvarLiveChatService::visitorContextLine(const QJsonObject &context, co
         parts.append(code + kSeparator + string(country, QLatin1String("name")) + QStringLiteral(" (approx.)"));
     for (const QLatin1String key :
          {QLatin1String("website"), QLatin1String("pageUrl"), QLatin1String("referrerOrigin")}) {
-        const QString shown = stateDisplayUrl(string(context, key));
+        const QString shown = displayUrl(string(context, key));
         if (!shown.isEmpty())
             parts.append(shown);
     }
@@ -83,29 +60,7 @@ QString TolvarLiveChatService::visitorContextLine(const QJsonObject &context, co
     return parts.join(kSeparator);
 }
 
-void TolvarLiveChatService::addMessages(const QJsonArray &page) {
-    QMap<qint64, QJsonValue> merged;
-    for (const QJsonValue &message : std::as_const(m_messages))
-        if (const qint64 id = jsonInteger(message.toObject().value(QLatin1String("id"))); id > 0)
-            merged.insert(id, message);
-    for (const QJsonValue &value : page) {
-        const QJsonObject message = value.toObject();
-        const qint64 id = jsonInteger(message.value(QLatin1String("id")));
-        if (id <= 0 || message.value(QLatin1String("direction")) == QJsonValue(QStringLiteral("activity")) ||
-            message.value(QLatin1String("hiddenForMe")) == QJsonValue(true))
-            continue;
-        merged.insert(id, value);
-    }
-    QJsonArray ordered;
-    for (const QJsonValue &message : std::as_const(merged))
-        ordered.append(message);
-    m_messages = ordered;
-    if (!merged.isEmpty())
-        m_newestId = std::max(m_newestId, merged.lastKey());
-}
-
-QVariantMap TolvarLiveChatService::messageRow(const QJsonObject &message, const QString &name,
-                                              const QString &email) {
+QVariantMap TolvarLiveChatService::messageRow(const QJsonObject &message, const QString &name, const QString &email) {
     QVariantMap row = message.toVariantMap();
     const QJsonObject context =
         message.value(QLatin1String("content_attributes")).toObject().value(QLatin1String("visitorContext")).toObject();
@@ -202,7 +157,7 @@ void TolvarLiveChatService::updateState() {
     const QString id = threadId();
     const QVariantMap draft = m_drafts.value(id);
     const QJsonObject capabilities = site().value(QLatin1String("capabilities")).toObject();
-    const bool pending = !id.isEmpty() && m_outbox.contains(id);
+    const bool pending = !id.isEmpty() && !outboxEntry(id).isEmpty();
     const QJsonValue attachments = capabilities.value(QLatin1String("attachments"));
     const bool canAttach = attachments.isArray() && !attachments.toArray().isEmpty();
     const bool hasFile = draft.contains(QStringLiteral("file"));
@@ -236,12 +191,12 @@ void TolvarLiveChatService::updateState() {
     state.insert(QStringLiteral("file"), draft.value(QStringLiteral("file")).toUrl());
     state.insert(QStringLiteral("fileName"), draft.value(QStringLiteral("fileName")).toString());
     state.insert(QStringLiteral("fileMime"), draft.value(QStringLiteral("mime")).toString());
-    state.insert(QStringLiteral("draftFiles"), stateDraftFiles(draft));
+    state.insert(QStringLiteral("draftFiles"), draftFileList(draft));
     state.insert(QStringLiteral("pending"), pending);
     state.insert(QStringLiteral("canAttach"), canAttach);
-    state.insert(QStringLiteral("composerEnabled"),
-                 !id.isEmpty() && permits(QStringLiteral("send")) &&
-                     capabilities.value(QLatin1String("text")) == QJsonValue(true) && !m_sending && !pending);
+    state.insert(QStringLiteral("composerEnabled"), !id.isEmpty() && permits(QStringLiteral("send")) &&
+                                                        capabilities.value(QLatin1String("text")) == QJsonValue(true) &&
+                                                        !m_sending && !pending);
     const bool hasText = !draft.value(QStringLiteral("text")).toString().trimmed().isEmpty();
     state.insert(QStringLiteral("canSend"), state.value(QStringLiteral("composerEnabled")).toBool() &&
                                                 (!hasFile || canAttach) && (hasText || hasFile));

@@ -227,26 +227,8 @@ void TolvarSocialService::onApplicationStateChanged(Qt::ApplicationState state) 
 
 // --- The open thread -------------------------------------------------------------------------------------
 
-void TolvarSocialService::history(bool) {
-    // Messages are loaded once a thread can be opened; until then no thread is open.
-}
-
 void TolvarSocialService::receipts() {
-    // Delivery checks belong to sends of an open thread; until one can be opened there are none.
-}
-
-void TolvarSocialService::clearOpenThread() {
-    const QString id = threadId();
-    m_composers.remove(id);
-    m_previews.remove(id);
-    m_messages = {};
-    m_sends = {};
-    m_openThread = {};
-    m_historyReady = false;
-    m_historyCursor.clear();
-    m_state.remove(QStringLiteral("preview"));
-    releaseMedia();
-    ++m_threadGeneration;
+    // Delivery checks belong to sends of the open thread; none are tracked yet.
 }
 
 void TolvarSocialService::releaseMedia() {
@@ -257,14 +239,6 @@ void TolvarSocialService::releaseMedia() {
     m_downloadsInFlight.clear();
     m_thumbnailsRequested.clear();
     m_state.insert(QStringLiteral("media"), QVariantMap());
-}
-
-void TolvarSocialService::storeHiddenMessages(const QString &threadId, const QSet<QString> &ids) {
-    m_hiddenMessages[threadId].unite(ids);
-}
-
-QSet<QString> TolvarSocialService::hiddenMessages(const QString &threadId) const {
-    return m_hiddenMessages.value(threadId);
 }
 
 // --- Shared functions ----------------------------------------------------------------------------------

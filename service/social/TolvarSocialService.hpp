@@ -55,8 +55,29 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void moreThreads();
 
+    // The open thread: detail, pages of messages that passed the visibility check, and its actions.
+    Q_INVOKABLE void openThread(const QString &id);
+    Q_INVOKABLE void moreMessages();
+    // Preview line of a listed thread; cheap to refuse, since the page asks at every change.
+    Q_INVOKABLE void loadPreview(const QString &threadId);
+    // Marks the thread read once its newest message and the one its read mark names are on screen.
+    Q_INVOKABLE void markVisibleRead(const QVariantList &visibleIds);
+    // "Delete for me" of loaded messages of the open thread.
+    Q_INVOKABLE void hideMessages(const QVariantList &ids);
+    // Hides the open conversation for this user; retried with the saved request id until confirmed.
+    Q_INVOKABLE void deleteConversation();
+    Q_INVOKABLE void setMuted(bool muted);
+    // Asks the server to fetch the open thread again from its social network.
+    Q_INVOKABLE void refreshProvider();
+    Q_INVOKABLE void clearError();
+
     // 2xx and "success" the JSON boolean true.
     [[nodiscard]] static bool replySucceeded(int status, const QJsonObject &reply);
+    // The "data" object of a reply.
+    [[nodiscard]] static QJsonObject replyData(const QJsonObject &reply);
+    // A succeeded answer reporting the change done for this user in the social channel ("scope" "user",
+    // "channel" "social", "state" "succeeded").
+    [[nodiscard]] static bool confirmedForUser(int status, const QJsonObject &reply);
     // The first of "name" and "participantHandle" that is not blank, else "Social conversation".
     [[nodiscard]] static QString threadTitle(const QJsonObject &thread);
     [[nodiscard]] static QString newRequestId();
@@ -65,6 +86,17 @@ public:
     // Settings key of a saved command of the open thread.
     [[nodiscard]] QString savedCommandKey(const QString &kind, const QString &item) const;
     [[nodiscard]] QJsonObject savedCommand(const QString &kind, const QString &item) const;
+    // Stores a command under savedCommandKey before it is sent; false (with "error" set) when the
+    // settings could not be written.
+    bool saveCommand(const QString &kind, const QJsonObject &command, const QString &item);
+    void removeSavedCommand(const QString &kind, const QString &item);
+    // Objects with an id, keyed by its text: later ones replace earlier ones; ascending order of the text.
+    [[nodiscard]] static QJsonArray mergeById(const QJsonArray &first, const QJsonArray &second);
+    // The loaded message with exactly this id text, or an empty map.
+    [[nodiscard]] QVariantMap messageById(const QString &id) const;
+    // The stored hidden message ids of a thread; they only ever grow.
+    [[nodiscard]] QSet<QString> hiddenMessages(const QString &threadId);
+    void storeHiddenMessages(const QString &threadId, const QSet<QString> &ids);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
     [[nodiscard]] QObject *getConversationBatch();
@@ -88,13 +120,19 @@ private:
     void applyInboxPage(bool more, const QJsonObject &data, const QSet<QString> &hidden);
     // Counts one confirmed snapshot page, then asks for the next or publishes the total.
     void snapshotPage(const QJsonObject &data, const QSet<QString> &hidden);
-    // Thread loading and delivery checks of the open thread; nothing while none is open.
+    using VisibilityDone = std::function<void(bool ok, const QSet<QString> &hidden)>;
+
+    // Detail and the newest page (more false) or the page before the cursor of the open thread.
     void history(bool more);
+    // Checks the messages from `start` on in blocks, one request after the other; `done` once at the end.
+    void visibility(const QJsonArray &messages, int start, const QSet<QString> &hidden, const VisibilityDone &done);
+    void applyHistory(const QJsonArray &messages, const QJsonValue &next, bool more, QSet<QString> hidden);
+    void requestNotificationSetting();
+    // Delivery checks of the open thread's sends; nothing while none is open.
     void receipts();
     void clearOpenThread();
     void releaseMedia();
-    void storeHiddenMessages(const QString &threadId, const QSet<QString> &ids);
-    [[nodiscard]] QSet<QString> hiddenMessages(const QString &threadId) const;
+    [[nodiscard]] QString hiddenMessagesKey(const QString &threadId) const;
     [[nodiscard]] bool isApplicationActive() const;
     [[nodiscard]] QVariantMap composerMap() const;
     [[nodiscard]] QString composedText() const;

@@ -5,17 +5,12 @@
 #include <QUrlQuery>
 #include <cmath>
 #include <limits>
-#include <map>
 
 namespace {
 const QString kInboxOperation = QStringLiteral("inbox");
 const QString kVisibilityOperation = QStringLiteral("inbox-conversation-visibility");
 const int kInboxPageSize = 50;
 const int kSnapshotPageSize = 100;
-
-QJsonObject replyData(const QJsonObject &reply) {
-    return reply.value(QLatin1String("data")).toObject();
-}
 
 QString cursorText(const QJsonValue &value) {
     return value.isNull() || value.isUndefined() ? QString() : value.toVariant().toString();
@@ -28,18 +23,15 @@ QJsonObject visibilityBody(const QJsonArray &ids) {
 // A visibility answer that confirms the check of exactly these ids, with the hidden ids among the
 // cleared ones and the cleared ones among the ids asked.
 bool confirmsVisibility(int status, const QJsonObject &reply, const QSet<QString> &sent) {
-    if (!TolvarSocialService::replySucceeded(status, reply))
-        return false;
-    const QJsonObject data = replyData(reply);
-    return data.value(QLatin1String("scope")) == QJsonValue(QStringLiteral("user")) &&
-           data.value(QLatin1String("channel")) == QJsonValue(QStringLiteral("social")) &&
-           data.value(QLatin1String("state")) == QJsonValue(QStringLiteral("succeeded")) &&
-           TolvarSocialService::idSet(data.value(QLatin1String("conversationIds")).toArray()) == sent;
+    return TolvarSocialService::confirmedForUser(status, reply) &&
+           TolvarSocialService::idSet(
+               TolvarSocialService::replyData(reply).value(QLatin1String("conversationIds")).toArray()) == sent;
 }
 
 bool consistentVisibility(const QJsonObject &reply, const QSet<QString> &sent) {
-    const QJsonObject data = replyData(reply);
-    const QSet<QString> hidden = TolvarSocialService::idSet(data.value(QLatin1String("hiddenConversationIds")).toArray());
+    const QJsonObject data = TolvarSocialService::replyData(reply);
+    const QSet<QString> hidden =
+        TolvarSocialService::idSet(data.value(QLatin1String("hiddenConversationIds")).toArray());
     const QSet<QString> cleared =
         TolvarSocialService::idSet(data.value(QLatin1String("clearedConversationIds")).toArray());
     return (hidden - cleared).isEmpty() && (cleared - sent).isEmpty();
@@ -60,20 +52,6 @@ int unreadValue(const QJsonObject &item) {
     return int(number);
 }
 
-// Rows with an id, keyed by it: later rows replace earlier ones; ascending order of the id text.
-QJsonArray mergeById(const QJsonArray &current, const QJsonArray &added) {
-    std::map<QString, QJsonValue> rows;
-    for (const QJsonArray &list : {current, added})
-        for (const QJsonValue &row : list) {
-            const QString id = row.toObject().value(QLatin1String("id")).toVariant().toString();
-            if (!id.isEmpty())
-                rows[id] = row;
-        }
-    QJsonArray merged;
-    for (const auto &[id, row] : rows)
-        merged.append(row);
-    return merged;
-}
 } // namespace
 
 // --- Accounts and filters ---------------------------------------------------------------------------------
@@ -114,11 +92,12 @@ void TolvarSocialService::filters(const QString &search, const QString &platform
     m_forwardTargets = {};
     m_forwardCursor.clear();
     m_historyBusy = m_historyReady = m_sending = m_actionBusy = false;
-    for (const QString &key :
-         {QStringLiteral("error"), QStringLiteral("providerWarning"), QStringLiteral("sendNotice"), QStringLiteral("preview")})
+    for (const QString &key : {QStringLiteral("error"), QStringLiteral("providerWarning"), QStringLiteral("sendNotice"),
+                               QStringLiteral("preview")})
         m_state.remove(key);
-    for (const QString &key : {QStringLiteral("muted"), QStringLiteral("muteAvailable"), QStringLiteral("attachmentBusy"),
-                              QStringLiteral("forwardBusy"), QStringLiteral("forwardMore")})
+    for (const QString &key :
+         {QStringLiteral("muted"), QStringLiteral("muteAvailable"), QStringLiteral("attachmentBusy"),
+          QStringLiteral("forwardBusy"), QStringLiteral("forwardMore")})
         m_state.insert(key, false);
     m_state.insert(QStringLiteral("media"), QVariantMap());
     m_state.insert(QStringLiteral("forwardTargets"), QVariantList());
@@ -159,43 +138,45 @@ void TolvarSocialService::inbox(bool more) {
         query.addQueryItem(QStringLiteral("accountId"), m_accountFilter);
     if (more)
         query.addQueryItem(QStringLiteral("before"), m_inboxCursor);
-    request(kInboxOperation, query, QJsonObject(), false, [this, generation, more](int status, const QJsonObject &reply) {
-        if (generation != m_inboxGeneration)
-            return;
-        if (!replySucceeded(status, reply)) {
-            m_inboxBusy = false;
-            reportFailure(status);
-            return;
-        }
-        const QJsonObject data = replyData(reply);
-        QJsonArray ids;
-        for (const QJsonValue &item : data.value(QLatin1String("items")).toArray())
-            ids.append(item.toObject().value(QLatin1String("id")));
-        if (ids.isEmpty()) {
-            m_inboxBusy = false;
-            if (!more)
-                m_threads = {};
-            m_inboxCursor.clear();
-            updateState();
-            return;
-        }
-        request(kVisibilityOperation, QUrlQuery(), visibilityBody(ids), true,
-                [this, generation, more, data, ids](int checkStatus, const QJsonObject &check) {
-                    if (generation != m_inboxGeneration)
-                        return;
-                    m_inboxBusy = false;
-                    const QSet<QString> sent = idSet(ids);
-                    if (!confirmsVisibility(checkStatus, check, sent)) {
-                        reportFailure(checkStatus);
-                        return;
-                    }
-                    if (!consistentVisibility(check, sent)) {
-                        reportFailure(0);
-                        return;
-                    }
-                    applyInboxPage(more, data, idSet(replyData(check).value(QLatin1String("hiddenConversationIds")).toArray()));
-                });
-    });
+    request(
+        kInboxOperation, query, QJsonObject(), false, [this, generation, more](int status, const QJsonObject &reply) {
+            if (generation != m_inboxGeneration)
+                return;
+            if (!replySucceeded(status, reply)) {
+                m_inboxBusy = false;
+                reportFailure(status);
+                return;
+            }
+            const QJsonObject data = replyData(reply);
+            QJsonArray ids;
+            for (const QJsonValue &item : data.value(QLatin1String("items")).toArray())
+                ids.append(item.toObject().value(QLatin1String("id")));
+            if (ids.isEmpty()) {
+                m_inboxBusy = false;
+                if (!more)
+                    m_threads = {};
+                m_inboxCursor.clear();
+                updateState();
+                return;
+            }
+            request(kVisibilityOperation, QUrlQuery(), visibilityBody(ids), true,
+                    [this, generation, more, data, ids](int checkStatus, const QJsonObject &check) {
+                        if (generation != m_inboxGeneration)
+                            return;
+                        m_inboxBusy = false;
+                        const QSet<QString> sent = idSet(ids);
+                        if (!confirmsVisibility(checkStatus, check, sent)) {
+                            reportFailure(checkStatus);
+                            return;
+                        }
+                        if (!consistentVisibility(check, sent)) {
+                            reportFailure(0);
+                            return;
+                        }
+                        applyInboxPage(more, data,
+                                       idSet(replyData(check).value(QLatin1String("hiddenConversationIds")).toArray()));
+                    });
+        });
 }
 
 void TolvarSocialService::applyInboxPage(bool more, const QJsonObject &data, const QSet<QString> &hidden) {

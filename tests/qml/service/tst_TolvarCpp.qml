@@ -62,6 +62,9 @@ TestCase {
 
     function test_ownedServices() {
         verify(Tolvar.social !== null)
+        for (const name of ["openThread", "moreMessages", "loadPreview", "markVisibleRead", "hideMessages",
+                            "deleteConversation", "setMuted", "refreshProvider", "clearError"])
+            verify(typeof Tolvar.social[name] === "function", "social method " + name)
         verify(Tolvar.liveChat !== null)
         verify(Tolvar.supervisor !== null)
         verify(Tolvar.assistant !== null)

@@ -13,46 +13,17 @@
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/ServiceBench.hpp"
+#include "support/business/SocialServiceBench.hpp"
 
 namespace {
 const QString kGeneric = QStringLiteral("Could not connect to Social. Check your connection and try again.");
 const QString kOtherScope = QStringLiteral("f").repeated(64);
-constexpr int kLongInterval = 3600000;
+constexpr int kLongInterval = SocialServiceBench::kLongInterval;
 
 using Script = BusinessFakeSocial::Script;
-
-// The transport of a test: every call goes through the business service's own transport and is counted.
-struct Wire {
-    int started = 0;
-    int completed = 0;
-    QStringList completedQueries;
-};
-
-ChannelTransport counted(ChannelTransport real, const std::shared_ptr<Wire> &wire) {
-    return [real, wire](const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,
-                        JsonCompletion done) {
-        ++wire->started;
-        const QString text = operation + QLatin1Char('?') + query.toString();
-        real(operation, query, body, post, [wire, text, done](int status, const QJsonObject &reply) {
-            ++wire->completed;
-            wire->completedQueries.append(text);
-            done(status, reply);
-        });
-    };
-}
-
-Script scripted(const std::function<void(Script &)> &change) {
-    Script script;
-    change(script);
-    return script;
-}
-
-QStringList idsOf(const QVariantList &rows) {
-    QStringList ids;
-    for (const QVariant &row : rows)
-        ids.append(row.toMap().value(QStringLiteral("id")).toString());
-    return ids;
-}
+using Wire = SocialServiceBench::Wire;
+const auto scripted = &SocialServiceBench::scripted;
+const auto idsOf = &SocialServiceBench::idsOf;
 } // namespace
 
 Q_DECLARE_METATYPE(BusinessFakeSocial::Script)
@@ -86,59 +57,31 @@ private slots:
     void sharedFunctions();
 
 private:
-    [[nodiscard]] TolvarSocialService *social() const;
-    [[nodiscard]] BusinessFakeSocial &fake() { return m_bench->fake().social(); }
-    [[nodiscard]] QVariantMap state() const { return social()->getState(); }
+    [[nodiscard]] TolvarSocialService *social() const { return m_bench->social(); }
+    [[nodiscard]] BusinessFakeSocial &fake() { return m_bench->fake(); }
+    [[nodiscard]] QVariantMap state() const { return m_bench->state(); }
     [[nodiscard]] QStringList threadIds() const { return idsOf(state().value("threads").toList()); }
-    [[nodiscard]] bool settled() const { return m_wire->completed == m_wire->started; }
-    // No request of the business service is under way.
-    [[nodiscard]] bool requestsSettled() const;
+    [[nodiscard]] bool settled() const { return m_bench->settled(); }
     // The list requests (not those of the unread snapshot) the fake received.
     [[nodiscard]] QList<BusinessFakeSocial::Received> listRequests();
     bool showFirstPage();
 
-    std::unique_ptr<ServiceBench> m_bench;
-    std::unique_ptr<TolvarService> m_service;
-    std::shared_ptr<Wire> m_wire;
+    std::unique_ptr<SocialServiceBench> m_bench;
 };
 
 void TestTolvarSocialService::initTestCase() {
-    m_bench = std::make_unique<ServiceBench>();
+    m_bench = std::make_unique<SocialServiceBench>();
     QVERIFY(m_bench->isReady());
 }
 
 void TestTolvarSocialService::init() {
-    m_bench->reset();
-    m_service = m_bench->makeService();
-    // No tick of the timers interferes unless a test asks for one.
-    SocialServiceTestHook::setIntervals(*social(), kLongInterval, kLongInterval, kLongInterval);
-    QVERIFY(ServiceBench::signInDemo(*m_service));
-    // The scope is final once the line is known; its first unread snapshot has counted the fixture.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_service->property("activeNumber").toString().isEmpty(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(state().value("unreadCount").toInt(), 4, 20000);
-    // From here on the social service keeps the context the test gives it, and every request is counted.
-    disconnect(m_service.get(), &TolvarService::changed, m_service.get(), &TolvarService::syncSocialContext);
-    m_wire = std::make_shared<Wire>();
-    social()->setContext(social()->scope(), social()->dataFolder(), counted(m_service->socialTransport(), m_wire));
-    QTRY_VERIFY_WITH_TIMEOUT(requestsSettled(), 20000);
-    fake().clearReceived();
-    m_bench->server().clearRequests();
+    QVERIFY(m_bench->start());
 }
 
 void TestTolvarSocialService::cleanup() {
     qunsetenv(TolvarSocialService::kReadOnlyVariable);
     setApplicationState(Qt::ApplicationInactive);
-    m_service->signOut();
-    m_service.reset();
-}
-
-TolvarSocialService *TestTolvarSocialService::social() const {
-    return qobject_cast<TolvarSocialService *>(m_service->getSocial());
-}
-
-bool TestTolvarSocialService::requestsSettled() const {
-    const auto replies = m_service->networkAccessManager()->findChildren<QNetworkReply *>();
-    return std::none_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
+    m_bench->stop();
 }
 
 QList<BusinessFakeSocial::Received> TestTolvarSocialService::listRequests() {
@@ -160,14 +103,14 @@ void TestTolvarSocialService::sameScopeKeepsListsAndUsesNewTransport() {
     const QString scope = social()->scope();
     auto second = std::make_shared<Wire>();
     SocialServiceTestHook::setIntervals(*social(), 50, kLongInterval, kLongInterval);
-    social()->setContext(scope, social()->dataFolder(), counted(m_service->socialTransport(), second));
+    social()->setContext(scope, social()->dataFolder(), m_bench->counted(second));
     QCOMPARE(threadIds(), QStringList({"t2", "t1", "t3"}));
     QCOMPARE(state().value("unreadCount").toInt(), 4);
     // The refresh timer still runs; its ticks act once the application is active, through the new transport.
-    const int before = m_wire->started;
+    const int before = m_bench->wire()->started;
     QVERIFY(setApplicationState(Qt::ApplicationActive));
     QTRY_VERIFY(second->completedQueries.filter(QStringLiteral("limit=50")).size() >= 2);
-    QCOMPARE(m_wire->started, before);
+    QCOMPARE(m_bench->wire()->started, before);
     QCOMPARE(state().value("accountScope").toString(), scope);
 }
 
@@ -181,7 +124,7 @@ void TestTolvarSocialService::newScopeEmptiesStateAndDropsLateReplies() {
 
     SocialServiceTestHook::setIntervals(*social(), kLongInterval, kLongInterval, 100);
     QSignalSpy changed(social(), &TolvarSocialService::changed);
-    social()->setContext(kOtherScope, social()->dataFolder(), counted(m_service->socialTransport(), m_wire));
+    social()->setContext(kOtherScope, social()->dataFolder(), m_bench->counted(m_bench->wire()));
     QCOMPARE(changed.size(), 1);
     QVERIFY(threadIds().isEmpty());
     QCOMPARE(state().value("unreadCount").toInt(), 0);
@@ -191,7 +134,7 @@ void TestTolvarSocialService::newScopeEmptiesStateAndDropsLateReplies() {
     QVERIFY(!state().contains("accounts"));
 
     // The old scope's page arrives and is dropped.
-    QTRY_VERIFY(!m_wire->completedQueries.filter(QStringLiteral("limit=50")).isEmpty());
+    QTRY_VERIFY(!m_bench->wire()->completedQueries.filter(QStringLiteral("limit=50")).isEmpty());
     QVERIFY(threadIds().isEmpty());
     QCOMPARE(state().value("inboxBusy").toBool(), false);
     // The new scope's snapshot starts at once and again on every tick of the unread timer.
@@ -224,8 +167,8 @@ void TestTolvarSocialService::signedOutAnswersAtOnce() {
     });
     QCOMPARE(calls, 2);
 
-    m_service->signOut();
-    m_service->syncSocialContext();
+    m_bench->service().signOut();
+    m_bench->service().syncSocialContext();
     QCOMPARE(state().value("signedIn").toBool(), false);
     social()->request("inbox", {}, {}, false, [&calls](int status, const QJsonObject &reply) {
         ++calls;
@@ -245,16 +188,16 @@ void TestTolvarSocialService::readOnlyValidation_data() {
     QTest::newRow("send") << "inbox-send" << QJsonObject{{"text", "hi"}} << true << false;
     QTest::newRow("show conversations") << "inbox-conversation-visibility"
                                         << QJsonObject{{"conversationIds", ids}, {"hide", false}} << true << true;
-    QTest::newRow("show messages") << "inbox-message-visibility"
-                                   << QJsonObject{{"messageIds", ids}, {"hide", false}} << true << true;
+    QTest::newRow("show messages") << "inbox-message-visibility" << QJsonObject{{"messageIds", ids}, {"hide", false}}
+                                   << true << true;
     QTest::newRow("hide conversations") << "inbox-conversation-visibility"
                                         << QJsonObject{{"conversationIds", ids}, {"hide", true}} << true << false;
-    QTest::newRow("hide missing") << "inbox-conversation-visibility" << QJsonObject{{"conversationIds", ids}}
-                                  << true << false;
+    QTest::newRow("hide missing") << "inbox-conversation-visibility" << QJsonObject{{"conversationIds", ids}} << true
+                                  << false;
     QTest::newRow("hide as text") << "inbox-conversation-visibility"
                                   << QJsonObject{{"conversationIds", ids}, {"hide", "false"}} << true << false;
-    QTest::newRow("operation in other case") << "Inbox-Conversation-Visibility"
-                                             << QJsonObject{{"conversationIds", ids}, {"hide", false}} << true << false;
+    QTest::newRow("operation in other case")
+        << "Inbox-Conversation-Visibility" << QJsonObject{{"conversationIds", ids}, {"hide", false}} << true << false;
     QTest::newRow("read") << "inbox-read" << QJsonObject{{"id", "t1"}} << true << false;
     QTest::newRow("get") << "inbox-send" << QJsonObject() << false << true;
 }
@@ -273,13 +216,13 @@ void TestTolvarSocialService::readOnlyValidation() {
     const QString path = QLatin1String(BusinessFakeSocial::kPrefix) + operation;
     if (!sent) {
         QCOMPARE(status, 405);
-        QCOMPARE(m_wire->started, 0);
+        QCOMPARE(m_bench->wire()->started, 0);
         return;
     }
     QCOMPARE(status, -1);
     QTRY_VERIFY(status != -1);
-    QCOMPARE(m_bench->server().requests(path).size(), 1);
-    QCOMPARE(QJsonDocument::fromJson(m_bench->server().requests(path).first().body).object().value("hide"),
+    QCOMPARE(m_bench->bench().server().requests(path).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_bench->bench().server().requests(path).first().body).object().value("hide"),
              body.value("hide"));
 }
 
@@ -291,8 +234,8 @@ void TestTolvarSocialService::listPagesWithoutHiddenOrDeleted() {
 
     social()->moreThreads();
     QTRY_VERIFY(!state().value("inboxBusy").toBool() && settled());
-    QCOMPARE(listRequests().last().query, (QList<QPair<QString, QString>>{
-                                              {"kind", "dms"}, {"limit", "50"}, {"before", "p3"}}));
+    QCOMPARE(listRequests().last().query,
+             (QList<QPair<QString, QString>>{{"kind", "dms"}, {"limit", "50"}, {"before", "p3"}}));
     social()->moreThreads();
     QTRY_VERIFY(!state().value("inboxBusy").toBool() && settled());
     QCOMPARE(state().value("hasMoreThreads").toBool(), false);
@@ -317,9 +260,10 @@ void TestTolvarSocialService::listQueryFollowsFilters() {
     social()->filters("  Ann  ", "facebook", "acc-fb");
     QCOMPARE(state().value("inboxBusy").toBool(), true);
     QTRY_VERIFY(!state().value("inboxBusy").toBool() && settled());
-    QCOMPARE(listRequests().last().query,
-             (QList<QPair<QString, QString>>{
-                 {"kind", "dms"}, {"limit", "50"}, {"search", "Ann"}, {"platform", "facebook"}, {"accountId", "acc-fb"}}));
+    QCOMPARE(
+        listRequests().last().query,
+        (QList<QPair<QString, QString>>{
+            {"kind", "dms"}, {"limit", "50"}, {"search", "Ann"}, {"platform", "facebook"}, {"accountId", "acc-fb"}}));
     QCOMPARE(threadIds(), QStringList({"t1"}));
     QCOMPARE(state().value("search").toString(), QStringLiteral("Ann"));
 
@@ -334,16 +278,31 @@ void TestTolvarSocialService::listQueryFollowsFilters() {
 void TestTolvarSocialService::visibilityConfirmation_data() {
     QTest::addColumn<Script>("script");
     QTest::addColumn<QString>("error");
-    QTest::newRow("state failed") << scripted([](Script &s) { s.field = "state"; s.value = "failed"; }) << kGeneric;
-    QTest::newRow("other scope") << scripted([](Script &s) { s.field = "scope"; s.value = "workspace"; }) << kGeneric;
-    QTest::newRow("other channel") << scripted([](Script &s) { s.field = "channel"; s.value = "sms"; }) << kGeneric;
-    QTest::newRow("fewer ids") << scripted([](Script &s) { s.field = "conversationIds"; s.value = QJsonArray{"t1"}; })
-                               << kGeneric;
+    QTest::newRow("state failed") << scripted([](Script &s) {
+        s.field = "state";
+        s.value = "failed";
+    }) << kGeneric;
+    QTest::newRow("other scope") << scripted([](Script &s) {
+        s.field = "scope";
+        s.value = "workspace";
+    }) << kGeneric;
+    QTest::newRow("other channel") << scripted([](Script &s) {
+        s.field = "channel";
+        s.value = "sms";
+    }) << kGeneric;
+    QTest::newRow("fewer ids") << scripted([](Script &s) {
+        s.field = "conversationIds";
+        s.value = QJsonArray{"t1"};
+    }) << kGeneric;
     QTest::newRow("no ids") << scripted([](Script &s) { s.field = "conversationIds"; }) << kGeneric;
-    QTest::newRow("hidden not cleared")
-        << scripted([](Script &s) { s.field = "hiddenConversationIds"; s.value = QJsonArray{"t1"}; }) << kGeneric;
-    QTest::newRow("cleared not asked")
-        << scripted([](Script &s) { s.field = "clearedConversationIds"; s.value = QJsonArray{"t9"}; }) << kGeneric;
+    QTest::newRow("hidden not cleared") << scripted([](Script &s) {
+        s.field = "hiddenConversationIds";
+        s.value = QJsonArray{"t1"};
+    }) << kGeneric;
+    QTest::newRow("cleared not asked") << scripted([](Script &s) {
+        s.field = "clearedConversationIds";
+        s.value = QJsonArray{"t9"};
+    }) << kGeneric;
     QTest::newRow("success false") << scripted([](Script &s) { s.failure = true; }) << kGeneric;
     QTest::newRow("status 500") << scripted([](Script &s) { s.status = 500; }) << kGeneric;
     QTest::newRow("status 429") << scripted([](Script &s) { s.status = 429; })
@@ -375,10 +334,18 @@ void TestTolvarSocialService::accountFilterFollowsAccounts_data() {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("vanished") << "facebook" << "acc-gone" << "";
-    QTest::newRow("other platform") << "instagram" << "acc-fb" << "";
-    QTest::newRow("listed") << "facebook" << "acc-fb" << "acc-fb";
-    QTest::newRow("any platform") << "" << "acc-tt" << "acc-tt";
+    QTest::newRow("vanished") << "facebook"
+                              << "acc-gone"
+                              << "";
+    QTest::newRow("other platform") << "instagram"
+                                    << "acc-fb"
+                                    << "";
+    QTest::newRow("listed") << "facebook"
+                            << "acc-fb"
+                            << "acc-fb";
+    QTest::newRow("any platform") << ""
+                                  << "acc-tt"
+                                  << "acc-tt";
 }
 
 void TestTolvarSocialService::accountFilterFollowsAccounts() {
@@ -407,12 +374,12 @@ void TestTolvarSocialService::unchangedFiltersSendNothing() {
     social()->filters(" Bo ", "", "");
     QTRY_VERIFY(!state().value("inboxBusy").toBool() && settled());
     QCOMPARE(threadIds(), QStringList({"t2"}));
-    const int started = m_wire->started;
+    const int started = m_bench->wire()->started;
     QSignalSpy changed(social(), &TolvarSocialService::changed);
     social()->filters("Bo", "", "");
     social()->filters("\tBo\n", QString(), QString());
     QCOMPARE(changed.size(), 0);
-    QCOMPARE(m_wire->started, started);
+    QCOMPARE(m_bench->wire()->started, started);
     QCOMPARE(threadIds(), QStringList({"t2"}));
 }
 
@@ -425,8 +392,7 @@ void TestTolvarSocialService::unreadSnapshotSumsPages() {
     const auto pages = fake().received("inbox");
     QCOMPARE(pages.size(), 3);
     QCOMPARE(pages.at(0).query, (QList<QPair<QString, QString>>{{"kind", "dms"}, {"limit", "100"}}));
-    QCOMPARE(pages.at(2).query,
-             (QList<QPair<QString, QString>>{{"kind", "dms"}, {"limit", "100"}, {"before", "p6"}}));
+    QCOMPARE(pages.at(2).query, (QList<QPair<QString, QString>>{{"kind", "dms"}, {"limit", "100"}, {"before", "p6"}}));
     QCOMPARE(fake().received("inbox-conversation-visibility").size(), 3);
 
     // A start while a snapshot pages is dropped.
@@ -442,11 +408,23 @@ void TestTolvarSocialService::unreadSnapshotLeftUnpublished_data() {
     QTest::addColumn<Script>("script");
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("report403");
-    QTest::newRow("repeated cursor") << scripted([](Script &s) { s.after = 1; s.repeatCursor = true; }) << 2 << false;
-    QTest::newRow("failed page") << scripted([](Script &s) { s.after = 1; s.status = 502; }) << 2 << false;
-    QTest::newRow("page without items")
-        << scripted([](Script &s) { s.after = 2; s.field = "items"; s.value = "none"; }) << 3 << false;
-    QTest::newRow("403 while paging") << scripted([](Script &s) { s.after = 1; s.delayMs = 500; }) << 3 << true;
+    QTest::newRow("repeated cursor") << scripted([](Script &s) {
+        s.after = 1;
+        s.repeatCursor = true;
+    }) << 2 << false;
+    QTest::newRow("failed page") << scripted([](Script &s) {
+        s.after = 1;
+        s.status = 502;
+    }) << 2 << false;
+    QTest::newRow("page without items") << scripted([](Script &s) {
+        s.after = 2;
+        s.field = "items";
+        s.value = "none";
+    }) << 3 << false;
+    QTest::newRow("403 while paging") << scripted([](Script &s) {
+        s.after = 1;
+        s.delayMs = 500;
+    }) << 3 << true;
 }
 
 void TestTolvarSocialService::unreadSnapshotLeftUnpublished() {
@@ -560,8 +538,8 @@ void TestTolvarSocialService::conversationChangesThroughAccess() {
     access.inbox(false);
     QTRY_VERIFY(!state().value("inboxBusy").toBool() && settled());
     QCOMPARE(threadIds(), QStringList({"t2", "t1", "t3"}));
-    m_service->signOut();
-    m_service->syncSocialContext();
+    m_bench->service().signOut();
+    m_bench->service().syncSocialContext();
     QVERIFY(!access.canStart());
 }
 
@@ -570,7 +548,8 @@ void TestTolvarSocialService::sharedFunctions() {
     QCOMPARE(TolvarSocialService::replySucceeded(200, {{"success", "true"}}), false);
     QCOMPARE(TolvarSocialService::replySucceeded(300, {{"success", true}}), false);
     QCOMPARE(TolvarSocialService::replySucceeded(200, {}), false);
-    QCOMPARE(TolvarSocialService::threadTitle({{"name", "  "}, {"participantHandle", " ann "}}), QStringLiteral(" ann "));
+    QCOMPARE(TolvarSocialService::threadTitle({{"name", "  "}, {"participantHandle", " ann "}}),
+             QStringLiteral(" ann "));
     QCOMPARE(TolvarSocialService::threadTitle({{"name", "\t"}, {"participantHandle", ""}}),
              QStringLiteral("Social conversation"));
     QCOMPARE(TolvarSocialService::idSet(QJsonArray{"7", 7, "a", "a"}), (QSet<QString>{"7", "a"}));

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <algorithm>
+#include <limits>
 
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeServices.hpp"
@@ -21,6 +22,14 @@ HttpResponse liveChatAnswer(int status, const QJsonObject &answer) {
     response.body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     return response;
+}
+
+HttpResponse liveChatSuccess(const QJsonObject &data) {
+    return liveChatAnswer(200, {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}});
+}
+
+qint64 messageIdOf(const QJsonObject &message) {
+    return message.value(QLatin1String("id")).toVariant().toLongLong();
 }
 
 qint64 lastMessageOf(const QJsonObject &conversation) {
@@ -55,8 +64,15 @@ void BusinessFakeLiveChat::reset() {
     const QJsonObject sites = fixtureData(m_fixtureHost, QStringLiteral("sites"));
     m_sites = sites.value(QLatin1String("sites")).toArray();
     m_preferences = sites.value(QLatin1String("preferences")).toArray();
-    m_conversations = fixtureData(m_fixtureHost, QStringLiteral("list")).value(QLatin1String("conversations")).toArray();
+    m_conversations =
+        fixtureData(m_fixtureHost, QStringLiteral("list")).value(QLatin1String("conversations")).toArray();
     m_failures.clear();
+    m_answers.clear();
+    m_observers.clear();
+    m_messages.clear();
+    m_hiddenMessageIds.clear();
+    m_replies.clear();
+    m_messagePage = 30;
     m_calls.clear();
 }
 
@@ -91,28 +107,143 @@ QList<BusinessFakeLiveChat::Call> BusinessFakeLiveChat::calls(const QString &ope
 
 void BusinessFakeLiveChat::install(BusinessFakeServer &server) {
     for (const QString &host : std::as_const(m_hosts))
-        for (const char *name : {"capabilities", "sites", "list"}) {
+        for (const char *name : {"capabilities", "sites", "list", "messages", "read", "typing", "send"}) {
             const QString operation = QString::fromLatin1(name);
             server.setHandler(host, kPrefix + operation, [this, operation](const BusinessFakeServer::Request &request) {
-                Call call{operation, request.method, QUrlQuery(request.query).queryItems(QUrl::FullyDecoded),
-                          QJsonDocument::fromJson(request.body).object()};
+                const Call call{operation, request.method, QUrlQuery(request.query).queryItems(QUrl::FullyDecoded),
+                                QJsonDocument::fromJson(request.body).object()};
                 m_calls.append(call);
-                QList<QPair<int, QString>> &failures = m_failures[operation];
-                if (!failures.isEmpty()) {
-                    const auto [status, code] = failures.takeFirst();
-                    const QJsonObject error{{QStringLiteral("code"), code.isEmpty() ? QStringLiteral("failed") : code}};
-                    return liveChatAnswer(status, {{QStringLiteral("success"), false}, {QStringLiteral("error"), error}});
-                }
-                QJsonObject data;
-                if (operation == QLatin1String("capabilities"))
-                    data = m_capabilities;
-                else if (operation == QLatin1String("sites"))
-                    data = {{QStringLiteral("sites"), m_sites}, {QStringLiteral("preferences"), m_preferences}};
-                else
-                    data = listPage(call);
-                return liveChatAnswer(200, {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}});
+                if (const auto observer = m_observers.value(operation))
+                    observer(call);
+                return answer(call);
             });
         }
+}
+
+HttpResponse BusinessFakeLiveChat::answer(const Call &call) {
+    if (QList<QPair<HttpResponse, bool>> &scripted = m_answers[call.operation]; !scripted.isEmpty()) {
+        const auto [response, handled] = scripted.takeFirst();
+        if (handled)
+            (void)handle(call);
+        return response;
+    }
+    QList<QPair<int, QString>> &failures = m_failures[call.operation];
+    if (!failures.isEmpty()) {
+        const auto [status, code] = failures.takeFirst();
+        const QJsonObject error{{QStringLiteral("code"), code.isEmpty() ? QStringLiteral("failed") : code}};
+        return liveChatAnswer(status, {{QStringLiteral("success"), false}, {QStringLiteral("error"), error}});
+    }
+    return handle(call);
+}
+
+HttpResponse BusinessFakeLiveChat::handle(const Call &call) {
+    const QString &operation = call.operation;
+    if (operation == QLatin1String("messages"))
+        return messagesPage(call);
+    if (operation == QLatin1String("read"))
+        return markRead(call);
+    if (operation == QLatin1String("send"))
+        return storeReply(call);
+    QJsonObject data;
+    if (operation == QLatin1String("capabilities"))
+        data = m_capabilities;
+    else if (operation == QLatin1String("sites"))
+        data = {{QStringLiteral("sites"), m_sites}, {QStringLiteral("preferences"), m_preferences}};
+    else if (operation == QLatin1String("list"))
+        data = listPage(call);
+    return liveChatSuccess(data);
+}
+
+void BusinessFakeLiveChat::answerNext(const QString &operation, const HttpResponse &response, bool handled) {
+    m_answers[operation].append({response, handled});
+}
+
+void BusinessFakeLiveChat::observe(const QString &operation, std::function<void(const Call &)> observer) {
+    m_observers.insert(operation, std::move(observer));
+}
+
+void BusinessFakeLiveChat::setMessages(const QString &conversationId, const QJsonArray &messages) {
+    m_messages.insert(conversationId, messages);
+}
+
+void BusinessFakeLiveChat::setHiddenMessageIds(const QString &conversationId, const QJsonArray &ids) {
+    m_hiddenMessageIds.insert(conversationId, ids);
+}
+
+QJsonObject BusinessFakeLiveChat::conversation(const QString &id) const {
+    for (const QJsonValue &row : m_conversations)
+        if (row.toObject().value(QLatin1String("id")).toString() == id)
+            return row.toObject();
+    return {};
+}
+
+HttpResponse BusinessFakeLiveChat::messagesPage(const Call &call) const {
+    const QString id = call.item(QStringLiteral("id"));
+    const QJsonObject owner = conversation(id);
+    if (owner.isEmpty())
+        return liveChatAnswer(
+            404, {{QStringLiteral("success"), false},
+                  {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("not_found")}}}});
+    const QString beforeText = call.item(QStringLiteral("before"));
+    const qint64 before = beforeText.isEmpty() ? std::numeric_limits<qint64>::max() : beforeText.toLongLong();
+    const qint64 after = call.item(QStringLiteral("after")).toLongLong();
+    QList<QJsonObject> range;
+    for (const QJsonValue &value : m_messages.value(id)) {
+        const qint64 messageId = messageIdOf(value.toObject());
+        if (messageId > after && messageId < before)
+            range.append(value.toObject());
+    }
+    std::stable_sort(range.begin(), range.end(),
+                     [](const QJsonObject &a, const QJsonObject &b) { return messageIdOf(a) < messageIdOf(b); });
+    const qsizetype first = std::max<qsizetype>(0, range.size() - m_messagePage);
+    QJsonArray page;
+    for (qsizetype i = first; i < range.size(); ++i)
+        page.append(range.at(i));
+    const qint64 nextBefore = page.isEmpty() ? (beforeText.isEmpty() ? 0 : before) : messageIdOf(range.at(first));
+    return liveChatSuccess({{QStringLiteral("conversation"), owner},
+                            {QStringLiteral("messages"), page},
+                            {QStringLiteral("hiddenMessageIds"), m_hiddenMessageIds.value(id)},
+                            {QStringLiteral("nextBefore"), nextBefore},
+                            {QStringLiteral("hasMore"), first > 0}});
+}
+
+HttpResponse BusinessFakeLiveChat::markRead(const Call &call) {
+    const QString id = call.body.value(QLatin1String("id")).toString();
+    const qint64 messageId = call.body.value(QLatin1String("messageId")).toVariant().toLongLong();
+    if (conversation(id).isEmpty())
+        return liveChatAnswer(404, {{QStringLiteral("success"), false}});
+    if (messageId >= lastMessageOf(conversation(id)))
+        updateConversation(id, {{QStringLiteral("unread"), false}, {QStringLiteral("unreadCount"), 0}});
+    return liveChatSuccess({{QStringLiteral("read"), true}});
+}
+
+HttpResponse BusinessFakeLiveChat::storeReply(const Call &call) {
+    const QString id = call.body.value(QLatin1String("id")).toString();
+    const QString requestId = call.body.value(QLatin1String("requestId")).toString();
+    if (conversation(id).isEmpty())
+        return liveChatAnswer(404, {{QStringLiteral("success"), false}});
+    if (!m_replies.contains(requestId)) {
+        qint64 last = lastMessageOf(conversation(id));
+        for (const QJsonValue &value : m_messages.value(id))
+            last = std::max(last, messageIdOf(value.toObject()));
+        QJsonObject message{{QStringLiteral("id"), last + 1},
+                            {QStringLiteral("conversation_id"), id},
+                            {QStringLiteral("direction"), QStringLiteral("outgoing")},
+                            {QStringLiteral("content"), call.body.value(QLatin1String("text"))},
+                            {QStringLiteral("requestId"), requestId}};
+        if (call.body.contains(QLatin1String("file"))) {
+            const QJsonObject file = call.body.value(QLatin1String("file")).toObject();
+            message.insert(QStringLiteral("attachments"),
+                           QJsonArray{QJsonObject{{QStringLiteral("name"), file.value(QLatin1String("name"))},
+                                                  {QStringLiteral("mime"), file.value(QLatin1String("mime"))}}});
+        }
+        m_replies.insert(requestId, message);
+        QJsonArray stored = m_messages.value(id);
+        stored.append(message);
+        m_messages.insert(id, stored);
+        updateConversation(id, {{QStringLiteral("last_message_id"), last + 1}});
+    }
+    return liveChatSuccess({{QStringLiteral("message"), m_replies.value(requestId)}});
 }
 
 QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
@@ -139,14 +270,16 @@ QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
     }
     std::sort(rows.begin(), rows.end(), listedBefore);
     if (!before.isEmpty()) {
-        const QJsonObject cursor{{QStringLiteral("id"), beforeId}, {QStringLiteral("last_message_id"), before.toLongLong()}};
+        const QJsonObject cursor{{QStringLiteral("id"), beforeId},
+                                 {QStringLiteral("last_message_id"), before.toLongLong()}};
         rows.erase(rows.begin(), std::find_if(rows.begin(), rows.end(),
                                               [&cursor](const QJsonObject &row) { return listedBefore(cursor, row); }));
     }
     QJsonArray page;
     for (qsizetype i = 0; i < std::min<qsizetype>(limit, rows.size()); ++i)
         page.append(rows.at(i));
-    QJsonObject data{{QStringLiteral("conversations"), page}, {QStringLiteral("next"), QJsonValue::Null},
+    QJsonObject data{{QStringLiteral("conversations"), page},
+                     {QStringLiteral("next"), QJsonValue::Null},
                      {QStringLiteral("nextId"), QJsonValue::Null}};
     if (rows.size() > limit) {
         const QJsonObject last = rows.at(limit - 1);

@@ -7,15 +7,22 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 #include "service/TolvarServiceConfig.hpp"
+#include "support/HttpResponder.hpp"
 
 class BusinessFakeServer;
 
-// The live-chat portal's "capabilities", "sites" and "list" on every portal host. It starts from the
-// development fixtures (tests/data/business/<first portal host>/app/api/v2/mobile/livechat/): two sites
-// and sixty conversations, which "list" filters ("siteId", "search", "status", "assignedToMe", "unread")
-// and pages newest last message first ("limit", "before" = last message id, "beforeId" = conversation
-// id). Tests replace the data, script failures and read back what was asked.
+// The live-chat portal's "capabilities", "sites", "list", "messages", "read", "typing" and "send" on every
+// portal host. It starts from the development fixtures (tests/data/business/<first portal host>/app/api/
+// v2/mobile/livechat/): two sites and sixty conversations, which "list" filters ("siteId", "search",
+// "status", "assignedToMe", "unread") and pages newest last message first ("limit", "before" = last
+// message id, "beforeId" = conversation id). "messages" answers the newest page of a conversation's
+// messages between "after" and "before" (both exclusive) in ascending order, with "hasMore" when older
+// ones remain in that range and "nextBefore" = the page's lowest id; "send" keeps replies by request id
+// and answers a repeat with the first message. Tests replace the data, script failures or whole answers
+// and read back what was asked.
 class BusinessFakeLiveChat {
 public:
     // The demo user: "assignedToMe" keeps the conversations assigned to it.
@@ -45,12 +52,30 @@ public:
     void updateConversation(const QString &id, const QJsonObject &members);
     // The next `times` requests of the operation fail with the status and {"success": false, "error": {"code"}}.
     void failNext(const QString &operation, int status, int times = 1, const QString &code = QString());
+    // The next request of the operation gets this answer (a silent one included) instead; with `handled`
+    // the request still takes effect (a stored reply whose answer is lost).
+    void answerNext(const QString &operation, const HttpResponse &response, bool handled = false);
+    // Runs for every request of the operation as it arrives, before it is answered.
+    void observe(const QString &operation, std::function<void(const Call &)> observer);
+
+    // A conversation's stored messages, as "messages" serves them (whatever their "conversation_id").
+    void setMessages(const QString &conversationId, const QJsonArray &messages);
+    [[nodiscard]] QJsonArray messages(const QString &conversationId) const { return m_messages.value(conversationId); }
+    void setHiddenMessageIds(const QString &conversationId, const QJsonArray &ids);
+    // Messages per "messages" answer; 30 unless set.
+    void setMessagePage(int size) { m_messagePage = size; }
 
     [[nodiscard]] QList<Call> calls(const QString &operation = QString()) const;
     void clearCalls() { m_calls.clear(); }
 
 private:
-    QJsonObject listPage(const Call &call) const;
+    [[nodiscard]] QJsonObject listPage(const Call &call) const;
+    [[nodiscard]] QJsonObject conversation(const QString &id) const;
+    [[nodiscard]] HttpResponse answer(const Call &call);
+    [[nodiscard]] HttpResponse handle(const Call &call);
+    [[nodiscard]] HttpResponse messagesPage(const Call &call) const;
+    [[nodiscard]] HttpResponse markRead(const Call &call);
+    [[nodiscard]] HttpResponse storeReply(const Call &call);
 
     QString m_fixtureHost;
     QStringList m_hosts;
@@ -59,5 +84,12 @@ private:
     QJsonArray m_preferences;
     QJsonArray m_conversations;
     QHash<QString, QList<QPair<int, QString>>> m_failures;
+    QHash<QString, QList<QPair<HttpResponse, bool>>> m_answers;
+    QHash<QString, std::function<void(const Call &)>> m_observers;
+    QHash<QString, QJsonArray> m_messages;
+    QHash<QString, QJsonArray> m_hiddenMessageIds;
+    // The message each request id of "send" made.
+    QHash<QString, QJsonObject> m_replies;
+    int m_messagePage = 30;
     QList<Call> m_calls;
 };

@@ -10,8 +10,16 @@
 #include "support/business/BusinessFakeServices.hpp"
 
 namespace {
-const QStringList kSocialOperations{QStringLiteral("accounts"), QStringLiteral("inbox"),
-                                    QStringLiteral("inbox-conversation-visibility")};
+const QStringList kSocialOperations{QStringLiteral("accounts"),
+                                    QStringLiteral("inbox"),
+                                    QStringLiteral("inbox-conversation-visibility"),
+                                    QStringLiteral("inbox-detail"),
+                                    QStringLiteral("inbox-messages"),
+                                    QStringLiteral("inbox-message-visibility"),
+                                    QStringLiteral("inbox-read"),
+                                    QStringLiteral("inbox-notification-get"),
+                                    QStringLiteral("inbox-notification-set"),
+                                    QStringLiteral("inbox-refresh-messages")};
 
 QString socialIdText(const QJsonValue &value) {
     return value.toVariant().toString();
@@ -70,6 +78,7 @@ bool BusinessFakeSocial::useDataSet(const QString &name) {
     m_hidden.clear();
     for (const QJsonValue &id : set.value(QLatin1String("hidden")).toArray())
         m_hidden.insert(socialIdText(id));
+    loadConversations(name);
     return !m_threads.isEmpty();
 }
 
@@ -106,8 +115,10 @@ HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArr
         reply = accounts();
     else if (operation == QLatin1String("inbox"))
         reply = page(request);
-    else
+    else if (operation == QLatin1String("inbox-conversation-visibility"))
         reply = visibility(request, status);
+    else
+        reply = conversation(request, status);
 
     // The first script still waiting for its turn, if it is this request's.
     std::optional<Script> applied;
@@ -146,7 +157,8 @@ HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArr
 }
 
 QJsonObject BusinessFakeSocial::accounts() const {
-    return {{QStringLiteral("success"), true}, {QStringLiteral("data"), QJsonObject{{QStringLiteral("items"), m_accounts}}}};
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("items"), m_accounts}}}};
 }
 
 QJsonObject BusinessFakeSocial::page(const Received &request) const {
@@ -183,12 +195,10 @@ QJsonObject BusinessFakeSocial::visibility(const Received &request, int &status)
         if (m_hidden.contains(socialIdText(id)))
             hidden.append(id);
     }
-    QJsonObject data{{QStringLiteral("scope"), QStringLiteral("user")},
-                     {QStringLiteral("channel"), QStringLiteral("social")},
-                     {QStringLiteral("state"), QStringLiteral("succeeded")},
-                     {QStringLiteral("conversationIds"), ids},
-                     {QStringLiteral("hiddenConversationIds"), hidden},
-                     {QStringLiteral("clearedConversationIds"), hidden}};
+    QJsonObject data{
+        {QStringLiteral("scope"), QStringLiteral("user")},      {QStringLiteral("channel"), QStringLiteral("social")},
+        {QStringLiteral("state"), QStringLiteral("succeeded")}, {QStringLiteral("conversationIds"), ids},
+        {QStringLiteral("hiddenConversationIds"), hidden},      {QStringLiteral("clearedConversationIds"), hidden}};
     if (request.body.contains(QLatin1String("requestId")))
         data.insert(QStringLiteral("requestId"), request.body.value(QLatin1String("requestId")));
     return {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};

@@ -14,11 +14,13 @@
 
 class BusinessFakeServer;
 
-// The social inbox operations "accounts", "inbox" and "inbox-conversation-visibility" on every portal
-// host, answered from a data set (tests/data/business/social/<name>.json: "accounts", "threads" in the
-// server's order, "hidden" thread ids and an optional "pageSize" below the asked limit). Pages carry
-// "p<offset>" cursors; the list filters by "search", "platform" and "accountId". Each operation records
-// what it received and can be scripted to answer otherwise.
+// The social inbox operations on every portal host, answered from a data set
+// (tests/data/business/social/<name>.json: "accounts", "threads" in the server's order, "hidden" thread
+// ids and an optional "pageSize" below the asked limit). Pages carry "p<offset>" cursors; the list filters
+// by "search", "platform" and "accountId". The conversations themselves come from <name>-messages.json:
+// "messages" per thread oldest first (pages newest first, "c<index>" cursors), "details" added to a thread's
+// row, "hiddenMessages" and "muted" per thread. Each operation records what it received and can be
+// scripted to answer otherwise.
 class BusinessFakeSocial {
 public:
     static constexpr auto kPrefix = "/app/ad-manager/api/social-posting/";
@@ -63,6 +65,11 @@ public:
     [[nodiscard]] QList<Received> received(const QString &operation = QString()) const;
     void clearReceived() { m_received.clear(); }
     [[nodiscard]] QSet<QString> hidden() const { return m_hidden; }
+    // Message ids the user has hidden in a thread.
+    [[nodiscard]] QSet<QString> hiddenMessages(const QString &threadId) const {
+        return m_hiddenMessages.value(threadId);
+    }
+    [[nodiscard]] bool muted(const QString &threadId) const { return m_muted.value(threadId); }
 
 private:
     HttpResponse answer(const QString &operation, const QByteArray &method, const QString &query,
@@ -70,11 +77,22 @@ private:
     [[nodiscard]] QJsonObject accounts() const;
     [[nodiscard]] QJsonObject page(const Received &request) const;
     QJsonObject visibility(const Received &request, int &status);
+    void loadConversations(const QString &name);
+    // The operations of one conversation: detail, messages, message visibility, read, mute, provider refresh.
+    QJsonObject conversation(const Received &request, int &status);
+    [[nodiscard]] QJsonObject detail(const QString &threadId) const;
+    [[nodiscard]] QJsonObject messagePage(const Received &request) const;
+    QJsonObject messageVisibility(const Received &request, int &status);
+    QJsonObject read(const Received &request, int &status);
 
     QStringList m_hosts;
     QJsonArray m_accounts;
     QJsonArray m_threads;
     QSet<QString> m_hidden;
+    QHash<QString, QJsonArray> m_messages;
+    QHash<QString, QJsonObject> m_details;
+    QHash<QString, QSet<QString>> m_hiddenMessages;
+    QHash<QString, bool> m_muted;
     int m_pageSize = 0;
     QHash<QString, QList<Script>> m_scripts;
     QHash<QString, int> m_counts;

@@ -1,0 +1,304 @@
+// Replies of the open conversation: the draft with its files, and the outbox that saves every reply with
+// its request id before it is posted, so a repeat can never make a second copy.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QUuid>
+
+#include "desktop/OwnerOnlyFile.hpp"
+#include "service/livechat/LiveChatJson.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
+
+using namespace livechatjson;
+
+namespace {
+constexpr int kDraftLength = 10000;
+constexpr qint64 kLargestFile = 5242880;
+constexpr qint64 kLargestOutboxFile = 8388608;
+constexpr int kMostFiles = 10;
+const QStringList kDraftFileKeys{QStringLiteral("file"), QStringLiteral("fileName"), QStringLiteral("mime"),
+                                 QStringLiteral("assetId"), QStringLiteral("queuedFiles")};
+
+void outboxStoreFiles(QVariantMap &draft, QVariantList files) {
+    for (const QString &key : kDraftFileKeys)
+        draft.remove(key);
+    if (files.isEmpty())
+        return;
+    const QVariantMap first = files.takeFirst().toMap();
+    for (auto entry = first.cbegin(); entry != first.cend(); ++entry)
+        draft.insert(entry.key(), entry.value());
+    if (!files.isEmpty())
+        draft.insert(QStringLiteral("queuedFiles"), files);
+}
+
+void outboxRemoveFile(QVariantMap &draft, const QUrl &file) {
+    QVariantList files = TolvarLiveChatService::draftFileList(draft);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (files.at(i).toMap().value(QStringLiteral("file")).toUrl() == file) {
+            files.removeAt(i);
+            outboxStoreFiles(draft, files);
+            return;
+        }
+}
+
+bool outboxAcceptedType(const QString &mime) {
+    return mime == QLatin1String("image/png") || mime == QLatin1String("image/jpeg") ||
+           mime == QLatin1String("image/webp") || mime == QLatin1String("application/pdf");
+}
+} // namespace
+
+QVariantList TolvarLiveChatService::draftFileList(const QVariantMap &draft) {
+    if (draft.value(QStringLiteral("file")).toUrl().isEmpty())
+        return {};
+    QVariantMap first;
+    for (const QString &key : kDraftFileKeys.first(4))
+        if (draft.contains(key))
+            first.insert(key, draft.value(key));
+    return QVariantList{first} + draft.value(QStringLiteral("queuedFiles")).toList();
+}
+
+QString TolvarLiveChatService::cleanFileName(const QString &name) {
+    QString clean = name;
+    clean.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    clean = clean.section(QLatin1Char('/'), -1);
+    static const QString reserved = QStringLiteral("<>:\"|?*");
+    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || reserved.contains(c); });
+    return clean.isEmpty() ? QStringLiteral("attachment") : clean.left(180);
+}
+
+// --- Draft --------------------------------------------------------------------------------------------
+
+void TolvarLiveChatService::draft(const QString &text) {
+    const QString id = threadId();
+    if (id.isEmpty() || m_sending || !outboxEntry(id).isEmpty())
+        return;
+    m_drafts[id].insert(QStringLiteral("text"), text.left(kDraftLength));
+    updateState();
+    postTyping(text);
+}
+
+void TolvarLiveChatService::chooseFile(const QUrl &url) {
+    chooseFiles({url});
+}
+
+void TolvarLiveChatService::chooseFiles(const QList<QUrl> &urls) {
+    const QString id = threadId();
+    if (id.isEmpty() || m_sending || urls.isEmpty() || !outboxEntry(id).isEmpty())
+        return;
+    QVariantList files = draftFileList(m_drafts.value(id));
+    const auto refuse = [this](const QString &message) {
+        m_state.insert(QStringLiteral("error"), message);
+        updateState();
+    };
+    if (files.size() + urls.size() > kMostFiles)
+        return refuse(QStringLiteral("Choose up to 10 attachments."));
+    const QJsonArray accepted =
+        site().value(QLatin1String("capabilities")).toObject().value(QLatin1String("attachments")).toArray();
+    for (const QUrl &url : urls) {
+        QFile file(url.toLocalFile());
+        if (!url.isLocalFile() || file.size() < 1 || file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
+            return refuse(QStringLiteral("Choose PNG, JPEG, WebP or PDF files up to 5 MB each."));
+        const QString mime = QMimeDatabase().mimeTypeForData(file.readAll()).name();
+        if (!outboxAcceptedType(mime) || !accepted.contains(QJsonValue(mime)))
+            return refuse(QStringLiteral("This website does not support that attachment type."));
+        const bool chosen = std::any_of(files.cbegin(), files.cend(), [&url](const QVariant &entry) {
+            return entry.toMap().value(QStringLiteral("file")).toUrl() == url;
+        });
+        if (chosen)
+            return refuse(QStringLiteral("This file is already selected."));
+        files.append(QVariantMap{{QStringLiteral("file"), url},
+                                 {QStringLiteral("fileName"), cleanFileName(QFileInfo(file).fileName())},
+                                 {QStringLiteral("mime"), mime}});
+    }
+    outboxStoreFiles(m_drafts[id], files);
+    clearError();
+}
+
+void TolvarLiveChatService::removeFile() {
+    removeFileAt(0);
+}
+
+void TolvarLiveChatService::removeFileAt(int index) {
+    const QString id = threadId();
+    if (id.isEmpty() || m_sending || !outboxEntry(id).isEmpty())
+        return;
+    QVariantList files = draftFileList(m_drafts.value(id));
+    if (index < 0 || index >= files.size())
+        return;
+    files.removeAt(index);
+    outboxStoreFiles(m_drafts[id], files);
+    updateState();
+}
+
+// --- Sending ------------------------------------------------------------------------------------------
+
+void TolvarLiveChatService::send() {
+    if (!m_state.value(QStringLiteral("canSend")).toBool())
+        return;
+    const QVariantMap draft = m_drafts.value(threadId());
+    const qsizetype files = draftFileList(draft).size();
+    sendDraft(files >= 2 ? int(files) : 1, draft.value(QStringLiteral("text")).toString());
+}
+
+void TolvarLiveChatService::sendDraft(int remaining, const QString &text) {
+    const QString id = threadId();
+    if (remaining < 1 || id.isEmpty() || !outboxEntry(id).isEmpty())
+        return;
+    QJsonObject reply{{QStringLiteral("id"), id},
+                      {QStringLiteral("text"), text},
+                      {QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+    const QVariantMap draft = m_drafts.value(id);
+    const auto refuse = [this](const QString &message) {
+        m_state.insert(QStringLiteral("error"), message);
+        updateState();
+    };
+    if (draft.contains(QStringLiteral("file"))) {
+        const QUrl url = draft.value(QStringLiteral("file")).toUrl();
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
+            return refuse(QStringLiteral("The attachment is unavailable. Choose it again."));
+        const QByteArray bytes = file.readAll();
+        const QString mime = QMimeDatabase().mimeTypeForData(bytes).name();
+        if (bytes.isEmpty() || mime != draft.value(QStringLiteral("mime")).toString())
+            return refuse(QStringLiteral("The file changed. Choose it again."));
+        reply.insert(QStringLiteral("_draftFile"), url.toString());
+        reply.insert(QStringLiteral("file"),
+                     QJsonObject{{QStringLiteral("name"), draft.value(QStringLiteral("fileName")).toString()},
+                                 {QStringLiteral("mime"), mime},
+                                 {QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64())}});
+    }
+    if (!saveOutbox(id, reply))
+        return refuse(QStringLiteral("Could not save the reply. Check available storage."));
+    submit(reply, remaining - 1);
+}
+
+void TolvarLiveChatService::submit(const QJsonObject &reply, int remaining) {
+    const QString id = threadId();
+    const int generation = m_threadGeneration;
+    m_sending = true;
+    m_state.insert(QStringLiteral("error"), QString());
+    QJsonObject posted = reply;
+    posted.remove(QStringLiteral("_draftFile"));
+    request(QStringLiteral("send"), {}, posted, true,
+            [this, id, generation, reply, remaining](int status, const QJsonObject &answer) {
+                submitReply(id, generation, reply, remaining, status, answer);
+            });
+    updateState();
+}
+
+void TolvarLiveChatService::retrySend() {
+    const QString id = threadId();
+    if (id.isEmpty() || m_sending || !permits(QStringLiteral("send")))
+        return;
+    const QJsonObject saved = outboxEntry(id);
+    if (!saved.isEmpty())
+        submit(saved, 0);
+}
+
+void TolvarLiveChatService::submitReply(const QString &conversationId, int generation, const QJsonObject &saved,
+                                        int remaining, int status, const QJsonObject &reply) {
+    // A conversation left meanwhile keeps its saved reply for a retry.
+    if (generation != m_threadGeneration)
+        return;
+    const QJsonObject message = data(reply).value(QLatin1String("message")).toObject();
+    const bool confirmed = replySucceeded(status, reply) &&
+                           message.value(QLatin1String("conversation_id")) == QJsonValue(conversationId) &&
+                           jsonInteger(message.value(QLatin1String("id"))) > 0;
+    m_sending = false;
+    if (confirmed) {
+        forgetOutbox(conversationId);
+        QVariantMap &draft = m_drafts[conversationId];
+        if (draft.value(QStringLiteral("text")).toString() == saved.value(QLatin1String("text")).toString())
+            draft.remove(QStringLiteral("text"));
+        if (saved.contains(QLatin1String("_draftFile")))
+            outboxRemoveFile(draft, QUrl(saved.value(QLatin1String("_draftFile")).toString()));
+        else if (saved.contains(QLatin1String("file")))
+            outboxRemoveFile(draft, draftFileList(draft).value(0).toMap().value(QStringLiteral("file")).toUrl());
+        // The name restored from the outbox after a restart belongs to no draft file.
+        if (!draft.contains(QStringLiteral("file")))
+            draft.remove(QStringLiteral("fileName"));
+        m_lastMessageIds.insert(conversationId, text(message.value(QLatin1String("id"))));
+        addMessages(QJsonArray{message});
+        m_thread.insert(QStringLiteral("status"), QStringLiteral("open"));
+        if (remaining > 0) {
+            sendDraft(remaining, QString());
+            return;
+        }
+        inbox(false);
+    } else if (status == 401 || status == 403 || status == 404) {
+        fail(status, QString(), true);
+    } else if (status == 409 && reply.value(QLatin1String("error")).toObject().value(QLatin1String("code")) ==
+                                    QJsonValue(QStringLiteral("request_conflict"))) {
+        // The portal knows this request id with other content: a repeat can never be confirmed.
+        forgetOutbox(conversationId);
+        m_state.insert(QStringLiteral("error"), QStringLiteral("This reply needs review. The saved request was "
+                                                               "already used with different content."));
+    } else if (status < 400 || status > 499 || status == 408 || status == 409 || status == 429) {
+        m_state.insert(QStringLiteral("error"), QStringLiteral("Delivery is unconfirmed. Retry uses the same saved "
+                                                               "reply and cannot create a second copy."));
+    } else {
+        forgetOutbox(conversationId);
+        m_state.insert(QStringLiteral("error"),
+                       QStringLiteral("The reply was rejected. Review the text and attachment before sending again."));
+    }
+    updateState();
+}
+
+// --- Outbox -------------------------------------------------------------------------------------------
+
+QString TolvarLiveChatService::outboxPath(const QString &conversationId) const {
+    const QString folder = scopeFolder();
+    if (folder.isEmpty() || !validUuid(conversationId))
+        return QString();
+    return folder + QStringLiteral("/outbox/") + conversationId + QStringLiteral(".json");
+}
+
+QJsonObject TolvarLiveChatService::outboxEntry(const QString &conversationId) {
+    if (m_outboxTouched.contains(conversationId))
+        return m_outbox.value(conversationId);
+    m_outboxTouched.insert(conversationId);
+    const QString path = outboxPath(conversationId);
+    if (path.isEmpty() || QFileInfo(path).size() > kLargestOutboxFile)
+        return {};
+    const desktop::OwnerOnlyFile::ReadResult file = desktop::OwnerOnlyFile::read(path);
+    if (!file.ok())
+        return {};
+    const QJsonObject saved = QJsonDocument::fromJson(file.data).object();
+    const QJsonValue requestId = saved.value(QLatin1String("requestId"));
+    if (saved.value(QLatin1String("id")) != QJsonValue(conversationId) || !requestId.isString() ||
+        !validUuid(requestId.toString()))
+        return {};
+    m_outbox.insert(conversationId, saved);
+    return saved;
+}
+
+bool TolvarLiveChatService::saveOutbox(const QString &conversationId, const QJsonObject &reply) {
+    const QString path = outboxPath(conversationId);
+    if (path.isEmpty() || !desktop::OwnerOnlyFile::ensureFolder(QFileInfo(path).path()).isEmpty() ||
+        !desktop::OwnerOnlyFile::write(path, QJsonDocument(reply).toJson(QJsonDocument::Compact)).isEmpty())
+        return false;
+    m_outboxTouched.insert(conversationId);
+    m_outbox.insert(conversationId, reply);
+    return true;
+}
+
+void TolvarLiveChatService::forgetOutbox(const QString &conversationId) {
+    if (const QString path = outboxPath(conversationId); !path.isEmpty())
+        QFile::remove(path);
+    m_outboxTouched.insert(conversationId);
+    m_outbox.remove(conversationId);
+}
+
+void TolvarLiveChatService::clearOutbox() {
+    const QString scope = m_context.scope();
+    const QString folder = scopeFolder();
+    if (folder.isEmpty() || scope.contains(QLatin1Char('/')) || scope.contains(QLatin1Char('\\')) ||
+        scope == QLatin1String(".."))
+        return;
+    QDir outbox(folder + QStringLiteral("/outbox"));
+    for (const QString &name : outbox.entryList({QStringLiteral("*.json")}, QDir::Files))
+        if (validUuid(QFileInfo(name).completeBaseName()))
+            outbox.remove(name);
+}
