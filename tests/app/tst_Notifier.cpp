@@ -287,6 +287,11 @@ void TestNotifier::incomingCallAcceptedFromTheNotification() {
     QCOMPARE(notification.actions, (QStringList{"default", "", "accept", "Accept", "decline", "Decline"}));
     QVERIFY(notification.icon.startsWith(QLatin1String("file:///")));
     QVERIFY(QFile::exists(QUrl(notification.icon).toLocalFile()));
+    // The buttons' pictures are rendered files too.
+    const auto actions = newToasts().last().toast->document()->actions();
+    QCOMPARE(actions.size(), 2);
+    for (const auto &action : actions)
+        QVERIFY2(QFile::exists(QUrl(action.imageUri).toLocalFile()), qPrintable(action.imageUri));
     QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("announce (polite): New call from alice")), 1, kWaitMs);
 
     const QSharedPointer<CallCore> call = ringingCall();
