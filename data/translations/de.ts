@@ -1174,6 +1174,73 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>SearchBar</name>
+    <message>
+        <source>search_bar_accessible_name</source>
+        <extracomment>%1 is the placeholder text</extracomment>
+        <translation>Suchleiste : %1</translation>
+    </message>
+    <message>
+        <source>open_dialer_acccessibility_label</source>
+        <translation>Wähltastatur öffnen</translation>
+    </message>
+    <message>
+        <source>clear_text_input_acccessibility_label</source>
+        <translation>Texteingabe löschen</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Ziffernblock</translation>
+    </message>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <extracomment>%1 is the key, %2 what holding it types</extracomment>
+        <translation>%1, lange drücken für %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Ziffernblock</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Ziffernblock schließen</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Hinweis schließen</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>new_call_alert_accessible_name</source>

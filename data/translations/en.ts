@@ -1174,6 +1174,73 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>SearchBar</name>
+    <message>
+        <source>search_bar_accessible_name</source>
+        <extracomment>%1 is the placeholder text</extracomment>
+        <translation>Search bar : %1</translation>
+    </message>
+    <message>
+        <source>open_dialer_acccessibility_label</source>
+        <translation>Open dialer</translation>
+    </message>
+    <message>
+        <source>clear_text_input_acccessibility_label</source>
+        <translation>Clear text input</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Numeric Pad</translation>
+    </message>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <extracomment>%1 is the key, %2 what holding it types</extracomment>
+        <translation>%1 longpress %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Erase</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Numeric Pad</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Close numeric pad</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Close the notice</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Collapse %1</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>new_call_alert_accessible_name</source>

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <string>
+
 #include "app/App.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
@@ -30,8 +32,13 @@ constexpr const char *kQuickDomain = QuickTestDomain::kName;
 
 struct LatestCall : vorlane::CoreListener {
     std::shared_ptr<vorlane::Call> call;
+    std::string dtmfs;
     void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &created) override {
         call = created;
+    }
+    void onDtmfReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &,
+                        int dtmf) override {
+        dtmfs += char(dtmf);
     }
 };
 
@@ -128,6 +135,11 @@ int CallTestBackend::peerCallState(const QString &user) const {
     if (it == m_peers.end() || !it->second->latest->call)
         return -1;
     return int(it->second->latest->call->getState());
+}
+
+QString CallTestBackend::peerDtmfs(const QString &user) const {
+    auto it = m_peers.find(user);
+    return it == m_peers.end() ? QString() : QString::fromStdString(it->second->latest->dtmfs);
 }
 
 int CallTestBackend::peerCallReason(const QString &user) const {
