@@ -98,6 +98,7 @@ private slots:
     void toastXmlEscapesEveryText();
     void incomingCallAcceptedFromTheNotification();
     void declineEndsTheCallersCall();
+    void bodyClickOpensTheCallWithoutAnswering();
     void callEndedByTheCallerRemovesItsToast();
     void meetingCallShowsTheSubject();
     void activationReachesTheBusinessRoutes();
@@ -321,6 +322,27 @@ void TestNotifier::declineEndsTheCallersCall() {
                                                      alice->latest->call->getState() == vorlane::CallState::Released),
                              kWaitMs);
     QCOMPARE(alice->latest->call->getReason(), vorlane::Reason::Declined);
+}
+
+void TestNotifier::bodyClickOpensTheCallWithoutAnswering() {
+    Peer *alice = peer(QStringLiteral("alice"));
+    QVERIFY(alice);
+    if (QQuickWindow *window = m_app->getOrCreateCallsWindow(QVariant()))
+        window->hide();
+    const int shown = int(m_server->notifications.size());
+    QVERIFY(alice->core.core()->inviteAddressWithParams(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))),
+                                                        nullptr));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->notifications.size(), shown + 1, kWaitMs);
+    const QSharedPointer<CallCore> call = ringingCall();
+    QVERIFY(call);
+    m_server->invokeAction(m_server->notifications.last().id, QStringLiteral("default"));
+    QQuickWindow *callsWindow = m_app->getOrCreateCallsWindow(QVariant());
+    QTRY_VERIFY_WITH_TIMEOUT(callsWindow->isVisible(), kWaitMs);
+    auto *shownCall = callsWindow->property("call").value<QObject *>();
+    QVERIFY(shownCall);
+    QCOMPARE(shownCall->property("core").value<CallCore *>()->getCallId(), call->getCallId());
+    settle();
+    QCOMPARE(call->getState(), VorlaneEnums::CallState::IncomingReceived);
 }
 
 void TestNotifier::callEndedByTheCallerRemovesItsToast() {
