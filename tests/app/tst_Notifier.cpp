@@ -1,12 +1,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QXmlStreamWriter>
-#include <atomic>
 
 #include "app/App.hpp"
 #include "app/notification/DesktopNotificationManagerCompat.hpp"
@@ -132,7 +133,12 @@ private:
     NotificationServer *m_server;
     std::map<QString, std::unique_ptr<Peer>> m_peers;
     std::shared_ptr<vorlane::Account> m_bob;
-    std::shared_ptr<std::atomic<int>> m_handled = std::make_shared<std::atomic<int>>(0);
+    // The ids of the messages the application's core model handled, from the library thread.
+    struct Handled {
+        QMutex mutex;
+        QSet<QString> ids;
+    };
+    std::shared_ptr<Handled> m_handled = std::make_shared<Handled>();
     qsizetype m_toastsBefore = 0;
 };
 
@@ -160,9 +166,23 @@ void TestNotifier::initTestCase() {
     auto handled = m_handled;
     LibraryThreadCalls::run([handled] {
         auto *model = CoreModel::getInstance().get();
-        const auto count = [handled] { ++*handled; };
-        connect(model, &CoreModel::messageReceived, model, count, Qt::DirectConnection);
-        connect(model, &CoreModel::messagesReceived, model, count, Qt::DirectConnection);
+        const auto note = [handled](const std::shared_ptr<vorlane::ChatMessage> &message) {
+            QMutexLocker locker(&handled->mutex);
+            handled->ids.insert(text(message->getMessageId()));
+        };
+        connect(
+            model, &CoreModel::messageReceived, model,
+            [note](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &,
+                   const std::shared_ptr<vorlane::ChatMessage> &message) { note(message); },
+            Qt::DirectConnection);
+        connect(
+            model, &CoreModel::messagesReceived, model,
+            [note](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &,
+                   const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) {
+                for (const auto &message : messages)
+                    note(message);
+            },
+            Qt::DirectConnection);
     });
 }
 
@@ -201,12 +221,16 @@ void TestNotifier::settle() {
 bool TestNotifier::peerSends(Peer *from, const std::function<std::shared_ptr<vorlane::ChatMessage>(Peer &)> &make) {
     if (!from)
         return false;
-    const int before = *m_handled;
     auto message = make(*from);
     if (!message)
         return false;
     message->send();
-    if (!QTest::qWaitFor([&] { return *m_handled > before; }, kWaitMs))
+    const QString id = text(message->getMessageId());
+    const auto handled = [&] {
+        QMutexLocker locker(&m_handled->mutex);
+        return m_handled->ids.contains(id);
+    };
+    if (id.isEmpty() || !QTest::qWaitFor(handled, kWaitMs))
         return false;
     settle();
     return true;
@@ -507,6 +531,8 @@ void TestNotifier::messageDecisionsOnRoomState() {
     Peer *erin = peer(QStringLiteral("erin"));
     QVERIFY(erin);
     setDisplayContent(true);
+    QVERIFY(peerSends(erin, [](Peer &p) { return p.room->createMessageFromUtf8("first"); }));
+    init();
     // A muted room: nothing, not even the sound.
     auto room = bobsRoomWith(QStringLiteral("erin"));
     QVERIFY(room);
@@ -519,19 +545,21 @@ void TestNotifier::messageDecisionsOnRoomState() {
 
     // Three messages, the first already read: the summary names two.
     QVERIFY(peerSends(erin, [](Peer &p) { return p.room->createMessageFromUtf8("one"); }));
-    LibraryThreadCalls::run([room] { room->markAsRead(); });
     QVERIFY(peerSends(erin, [](Peer &p) { return p.room->createMessageFromUtf8("two"); }));
     QVERIFY(peerSends(erin, [](Peer &p) { return p.room->createMessageFromUtf8("three"); }));
+    // Taken by text: messages of one second may stand in the history in any order.
     std::list<std::shared_ptr<vorlane::ChatMessage>> lastThree;
     LibraryThreadCalls::run([&] {
-        for (const auto &event : room->getHistoryEvents(0))
-            if (const auto message = event->getChatMessage())
-                lastThree.push_back(message);
-        while (lastThree.size() > 3)
-            lastThree.pop_front();
+        for (const char *wanted : {"one", "two", "three"})
+            for (const auto &event : room->getHistoryEvents(0))
+                if (const auto message = event->getChatMessage(); message && message->getUtf8Text() == wanted)
+                    lastThree.push_back(message);
     });
     QCOMPARE(lastThree.size(), std::size_t(3));
+    // Only the first is read; a room read as a whole would have the conversation mark the rest read too.
+    LibraryThreadCalls::run([&] { lastThree.front()->markAsRead(); });
     QVERIFY(lastThree.front()->isRead());
+    QVERIFY(!lastThree.back()->isRead());
     init();
     LogCapture log;
     Notifier *notifier = m_app->getNotifier();

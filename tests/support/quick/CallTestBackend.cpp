@@ -96,7 +96,10 @@ bool CallTestBackend::peerCalls(const QString &user) {
 
 void CallTestBackend::peerAnswers(const QString &user) {
     Peer *p = peer(user);
-    if (p && p->latest->call)
+    // On a loaded machine the application may report its call before the invitation reached the peer.
+    if (p && QTest::qWaitFor(
+                 [p] { return p->latest->call && p->latest->call->getState() == vorlane::CallState::IncomingReceived; },
+                 5000))
         p->latest->call->accept();
 }
 
