@@ -36,6 +36,8 @@
 #include "core/participant/ParticipantDeviceGui.hpp"
 #include "core/participant/ParticipantDeviceProxy.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "core/participant/ParticipantInfoProxy.hpp"
+#include "core/participant/ParticipantProxy.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
 #include "core/payloadtype/PayloadTypeProxy.hpp"
@@ -438,6 +440,18 @@ struct ParticipantDeviceProxyType {
     Q_GADGET
     QML_FOREIGN(ParticipantDeviceProxy)
     QML_NAMED_ELEMENT(ParticipantDeviceProxy)
+};
+
+struct ParticipantProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantProxy)
+    QML_NAMED_ELEMENT(ParticipantProxy)
+};
+
+struct ParticipantInfoProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantInfoProxy)
+    QML_NAMED_ELEMENT(ParticipantInfoProxy)
 };
 
 struct SoundPlayerCoreType {
