@@ -1240,4 +1240,15 @@ Ablauf: %1</translation>
         <translation>%1 ausklappen</translation>
     </message>
 </context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Ursprüngliche Nachricht nicht gefunden. Sie wurde möglicherweise gelöscht</translation>
+    </message>
+</context>
 </TS>

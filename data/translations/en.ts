@@ -1240,4 +1240,15 @@ Expiration : %1</translation>
         <translation>Expand %1</translation>
     </message>
 </context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Original message not found. It may have been deleted</translation>
+    </message>
+</context>
 </TS>

@@ -1240,4 +1240,15 @@ Expiration : %1</translation>
         <translation>Déplier %1</translation>
     </message>
 </context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Message d&apos;origine introuvable. Il a peut-être été supprimé</translation>
+    </message>
+</context>
 </TS>
