@@ -7,11 +7,11 @@
 #include "app/App.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestDomain.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
