@@ -26,6 +26,8 @@
 #include "core/chat/EmojiProxy.hpp"
 #include "core/chat/EventLogCore.hpp"
 #include "core/chat/EventLogGui.hpp"
+#include "core/chat/EventLogList.hpp"
+#include "core/chat/EventLogProxy.hpp"
 #include "core/chat/ImdnStatusProxy.hpp"
 #include "core/chat/content/ChatMessageContentProxy.hpp"
 #include "core/emoji/EmojiModel.hpp"
@@ -542,6 +544,18 @@ struct ChatProxyType {
     Q_GADGET
     QML_FOREIGN(ChatProxy)
     QML_NAMED_ELEMENT(ChatProxy)
+};
+
+struct EventLogListType {
+    Q_GADGET
+    QML_FOREIGN(EventLogList)
+    QML_NAMED_ELEMENT(EventLogList)
+};
+
+struct EventLogProxyType {
+    Q_GADGET
+    QML_FOREIGN(EventLogProxy)
+    QML_NAMED_ELEMENT(EventLogProxy)
 };
 
 struct ChatMessageFileProxyType {
