@@ -247,9 +247,10 @@ void TolvarSocialService::putMedia(const QUrl &url, const QString &assetId, cons
     const int generation = m_threadGeneration;
     const int context = m_contextGeneration;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, generation, context](qint64 sent, qint64 total) {
-        if (generation != m_threadGeneration || context != m_contextGeneration)
+        // The manager reports (0, 0) once the upload is over; the share sent stays as it was.
+        if (generation != m_threadGeneration || context != m_contextGeneration || total < 1)
             return;
-        m_state.insert(QStringLiteral("uploadProgress"), total < 1 ? 0.0 : double(sent) / double(total));
+        m_state.insert(QStringLiteral("uploadProgress"), double(sent) / double(total));
         updateState();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation, context, assetId, done] {

@@ -129,15 +129,11 @@ HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArr
                 scripts.removeFirst();
         }
     }
-    if (applied && applied->lost) {
-        HttpResponse response;
-        response.silent = true;
-        return response;
-    }
-
     int status = 200;
     QJsonObject reply;
-    if (operation == QLatin1String("accounts"))
+    if (applied && applied->unprocessed)
+        reply = {{QStringLiteral("success"), true}, {QStringLiteral("data"), QJsonObject()}};
+    else if (operation == QLatin1String("accounts"))
         reply = accounts();
     else if (operation == QLatin1String("inbox"))
         reply = page(request);

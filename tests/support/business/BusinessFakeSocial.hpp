@@ -47,8 +47,8 @@ public:
         int delayMs = 0;
         // Accepted and never answered.
         bool silent = false;
-        // Lost on the way: recorded as received, never handled and never answered.
-        bool lost = false;
+        // Recorded as received but never carried out: the answer has an empty "data" (none when silent).
+        bool unprocessed = false;
     };
 
     struct Received {
