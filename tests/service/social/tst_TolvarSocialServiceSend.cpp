@@ -9,8 +9,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -74,6 +77,9 @@ private slots:
     void refusedUploads_data();
     void refusedUploads();
     void readyAssetSkipsUpload();
+    void untrustedStorageFails();
+    void detailFailureKeepsDraft();
+    void unwritableSettingsStopTheSend();
     void editedDraftKeepsNewText();
     void sendAnswers_data();
     void sendAnswers();
@@ -557,6 +563,55 @@ void TestTolvarSocialServiceSend::readyAssetSkipsUpload() {
     QVERIFY(waitSent());
     QCOMPARE(state().value("error").toString(), kNotPrepared);
     QCOMPARE(fake().received("inbox-send").size(), 1);
+}
+
+void TestTolvarSocialServiceSend::untrustedStorageFails() {
+    QVERIFY(openDraft(QString(), {makeFile("a.jpg", -1, "photo.jpg")}));
+    // The fake's authority is not trusted: the upload fails rather than ignoring the certificate.
+    social()->setNetwork(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_bench->bench().fake().proxy().port()),
+        QSslConfiguration::defaultConfiguration());
+    social()->send();
+    QVERIFY(waitSent());
+    QCOMPARE(state().value("error").toString(), kNotUploaded);
+    QVERIFY(fake().storage().uploads().isEmpty());
+    QVERIFY(fake().received("inbox-send").isEmpty());
+    QCOMPARE(draftFiles().size(), 1);
+}
+
+void TestTolvarSocialServiceSend::detailFailureKeepsDraft() {
+    QVERIFY(openDraft("Hello", {makeFile("a.jpg", -1, "photo.jpg")}));
+    fake().script("inbox-detail", scripted([](Script &s) {
+                      s.field = "id";
+                      s.value = "t2";
+                  }));
+    social()->send();
+    QVERIFY(waitSent());
+    QCOMPARE(state().value("sendNotice").toString(),
+             QStringLiteral("Could not refresh this chat. Remaining attachments are ready to retry."));
+    QVERIFY(fake().received("media-prepare").isEmpty());
+    QCOMPARE(state().value("draft").toString(), QStringLiteral("Hello"));
+    QCOMPARE(draftFiles().size(), 1);
+    QCOMPARE(state().value("canSend").toBool(), true);
+}
+
+void TestTolvarSocialServiceSend::unwritableSettingsStopTheSend() {
+    QVERIFY(openDraft("Hello", {}));
+    // A folder where the settings file belongs makes every write fail.
+    const QString path = QSettings().fileName();
+    QVERIFY(!QFile::exists(path) || QFile::remove(path));
+    QVERIFY(QDir().mkpath(path));
+    const auto restore = qScopeGuard([&path] { QDir(path).removeRecursively(); });
+    social()->send();
+    QVERIFY(waitSent());
+    QCOMPARE(state().value("error").toString(),
+             QStringLiteral("Could not save delivery tracking. Check available storage before trying again."));
+    QVERIFY(fake().received("inbox-send").isEmpty());
+    // Nothing of the failed write pretends to track a send.
+    QVERIFY(savedSend().isEmpty());
+    QCOMPARE(state().value("unresolved").toBool(), false);
+    QCOMPARE(state().value("draft").toString(), QStringLiteral("Hello"));
+    QCOMPARE(state().value("canSend").toBool(), true);
 }
 
 void TestTolvarSocialServiceSend::editedDraftKeepsNewText() {
