@@ -168,6 +168,7 @@ private:
     // Uploads the draft's first attachment: `done` with the asset id, the empty text without an
     // attachment, or "!error" with the error text already set.
     void upload(const MediaDone &done);
+    void failUpload(const QString &text, const MediaDone &done);
     void putMedia(const QUrl &url, const QString &assetId, const QString &type, const QByteArray &bytes,
                   const MediaDone &done);
     // Posts a saved "inbox-send" body and handles its answer.

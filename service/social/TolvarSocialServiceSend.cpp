@@ -176,11 +176,7 @@ void TolvarSocialService::upload(const MediaDone &done) {
         done(QString());
         return;
     }
-    const auto fail = [this, &done](const QString &text) {
-        m_state.insert(QStringLiteral("error"), text);
-        updateState();
-        done(kSendFailed);
-    };
+    const auto fail = [this, &done](const QString &text) { failUpload(text, done); };
     const QString type = mimeForSuffix(path);
     const bool tiktok = m_openThread.value(QLatin1String("platform")).toString() == QLatin1String("tiktok");
     const qint64 largest = tiktok ? kLargestTikTokAttachment : kLargestAttachment;
@@ -209,11 +205,7 @@ void TolvarSocialService::upload(const MediaDone &done) {
                     done(kSendFailed);
                     return;
                 }
-                const auto fail = [this, &done](const QString &text) {
-                    m_state.insert(QStringLiteral("error"), text);
-                    updateState();
-                    done(kSendFailed);
-                };
+                const auto fail = [this, &done](const QString &text) { failUpload(text, done); };
                 const QJsonObject data = replyData(reply);
                 const QJsonObject asset = data.value(QLatin1String("asset")).toObject();
                 if (!replySucceeded(status, reply) || asset.value(QLatin1String("id")) != QJsonValue(assetId))
@@ -230,6 +222,12 @@ void TolvarSocialService::upload(const MediaDone &done) {
                     return fail(kMediaUnverified);
                 putMedia(url, assetId, type, bytes, done);
             });
+}
+
+void TolvarSocialService::failUpload(const QString &text, const MediaDone &done) {
+    m_state.insert(QStringLiteral("error"), text);
+    updateState();
+    done(kSendFailed);
 }
 
 void TolvarSocialService::putMedia(const QUrl &url, const QString &assetId, const QString &type,
@@ -264,9 +262,7 @@ void TolvarSocialService::putMedia(const QUrl &url, const QString &assetId, cons
             return;
         }
         if (!ok) {
-            m_state.insert(QStringLiteral("error"), kMediaNotUploaded);
-            updateState();
-            done(kSendFailed);
+            failUpload(kMediaNotUploaded, done);
             return;
         }
         request(QStringLiteral("media-complete"), QUrlQuery(), {{QStringLiteral("id"), assetId}}, true,
@@ -282,9 +278,7 @@ void TolvarSocialService::putMedia(const QUrl &url, const QString &assetId, cons
                         done(assetId);
                         return;
                     }
-                    m_state.insert(QStringLiteral("error"), kMediaNotReady);
-                    updateState();
-                    done(kSendFailed);
+                    failUpload(kMediaNotReady, done);
                 });
     });
 }

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] QList<QJsonObject> sends(const QString &threadId) const;
 
 private:
+    // A failed answer with that status and error code, and a succeeded one with that "data".
+    static QJsonObject refused(int &status, int code, const QString &reason);
+    static QJsonObject succeeded(const QJsonObject &data);
     HttpResponse answer(const QString &operation, const QByteArray &method, const QString &query,
                         const QByteArray &body);
     [[nodiscard]] QJsonObject accounts() const;

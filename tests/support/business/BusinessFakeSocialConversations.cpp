@@ -11,17 +11,17 @@ namespace {
 QString conversationIdText(const QJsonValue &value) {
     return value.toVariant().toString();
 }
+} // namespace
 
-QJsonObject refused(int &status, int code, const QString &reason) {
+QJsonObject BusinessFakeSocial::refused(int &status, int code, const QString &reason) {
     status = code;
     return {{QStringLiteral("success"), false},
             {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), reason}}}};
 }
 
-QJsonObject succeeded(const QJsonObject &data) {
+QJsonObject BusinessFakeSocial::succeeded(const QJsonObject &data) {
     return {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
 }
-} // namespace
 
 void BusinessFakeSocial::loadConversations(const QString &name) {
     m_messages.clear();

@@ -6,16 +6,6 @@
 namespace {
 const QStringList kSendTypes{QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("video/mp4")};
 
-QJsonObject sendRefused(int &status, int code, const QString &reason) {
-    status = code;
-    return {{QStringLiteral("success"), false},
-            {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), reason}}}};
-}
-
-QJsonObject sendSucceeded(const QJsonObject &data) {
-    return {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
-}
-
 bool isFinalSend(const QJsonObject &record) {
     static const QStringList final{QStringLiteral("sent"), QStringLiteral("confirmed_sent"), QStringLiteral("failed"),
                                    QStringLiteral("confirmed_unsent")};
@@ -48,14 +38,14 @@ QJsonObject BusinessFakeSocial::reply(const Received &request, int &status) {
     if (operation == QLatin1String("inbox-sends")) {
         const QString id = request.item(QStringLiteral("id"));
         if (detail(id).isEmpty())
-            return sendRefused(status, 404, QStringLiteral("not_found"));
+            return refused(status, 404, QStringLiteral("not_found"));
         QJsonArray items;
         for (const QJsonObject &record : sends(id))
             items.prepend(record);
-        return sendSucceeded({{QStringLiteral("items"), items}, {QStringLiteral("open"), openSend(id)}});
+        return succeeded({{QStringLiteral("items"), items}, {QStringLiteral("open"), openSend(id)}});
     }
     if (request.method != "POST")
-        return sendRefused(status, 405, QStringLiteral("method_not_allowed"));
+        return refused(status, 405, QStringLiteral("method_not_allowed"));
     if (operation == QLatin1String("media-prepare"))
         return prepareMedia(request, status);
     if (operation == QLatin1String("media-complete"))
@@ -70,9 +60,9 @@ QJsonObject BusinessFakeSocial::reply(const Received &request, int &status) {
             continue;
         if (!isFinalSend(record))
             record.insert(QStringLiteral("state"), m_reconcileOutcome);
-        return sendSucceeded(record);
+        return succeeded(record);
     }
-    return sendRefused(status, 404, QStringLiteral("not_found"));
+    return refused(status, 404, QStringLiteral("not_found"));
 }
 
 QJsonObject BusinessFakeSocial::prepareMedia(const Received &request, int &status) {
@@ -81,10 +71,10 @@ QJsonObject BusinessFakeSocial::prepareMedia(const Received &request, int &statu
     const double size = request.body.value(QLatin1String("size")).toDouble();
     if (id.isEmpty() || !kSendTypes.contains(type) || size < 1 ||
         request.body.value(QLatin1String("name")).toString().isEmpty())
-        return sendRefused(status, 422, QStringLiteral("invalid_media"));
+        return refused(status, 422, QStringLiteral("invalid_media"));
     QJsonObject asset = m_assets.value(id);
     if (asset.value(QLatin1String("state")) == QJsonValue(QStringLiteral("ready")))
-        return sendSucceeded({{QStringLiteral("asset"), asset}});
+        return succeeded({{QStringLiteral("asset"), asset}});
     asset = {{QStringLiteral("id"), id},
              {QStringLiteral("state"), QStringLiteral("pending")},
              {QStringLiteral("mime"), type},
@@ -93,19 +83,19 @@ QJsonObject BusinessFakeSocial::prepareMedia(const Received &request, int &statu
     const QJsonObject upload{{QStringLiteral("url"), m_storage.issue(id, type).toString()},
                              {QStringLiteral("method"), QStringLiteral("PUT")},
                              {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"), type}}}};
-    return sendSucceeded({{QStringLiteral("asset"), asset}, {QStringLiteral("upload"), upload}});
+    return succeeded({{QStringLiteral("asset"), asset}, {QStringLiteral("upload"), upload}});
 }
 
 QJsonObject BusinessFakeSocial::completeMedia(const Received &request, int &status) {
     const QString id = request.body.value(QLatin1String("id")).toString();
     auto asset = m_assets.find(id);
     if (asset == m_assets.end())
-        return sendRefused(status, 404, QStringLiteral("not_found"));
+        return refused(status, 404, QStringLiteral("not_found"));
     const QByteArray stored = m_storage.object(id);
     if (stored.isEmpty() || stored.size() != asset->value(QLatin1String("size")).toInteger())
-        return sendRefused(status, 409, QStringLiteral("upload_incomplete"));
+        return refused(status, 409, QStringLiteral("upload_incomplete"));
     asset->insert(QStringLiteral("state"), QStringLiteral("ready"));
-    return sendSucceeded({{QStringLiteral("id"), id}, {QStringLiteral("state"), QStringLiteral("ready")}});
+    return succeeded({{QStringLiteral("id"), id}, {QStringLiteral("state"), QStringLiteral("ready")}});
 }
 
 QJsonObject BusinessFakeSocial::takeSend(const Received &request, int &status) {
@@ -113,21 +103,21 @@ QJsonObject BusinessFakeSocial::takeSend(const Received &request, int &status) {
     const QString id = sendText(body.value(QLatin1String("id")));
     const QJsonValue requestId = body.value(QLatin1String("requestId"));
     if (!requestId.isString() || requestId.toString().isEmpty() || !body.value(QLatin1String("message")).isString())
-        return sendRefused(status, 400, QStringLiteral("invalid_request"));
+        return refused(status, 400, QStringLiteral("invalid_request"));
     // A repeat of a request id gets the first record; there is never a second message.
     for (const QJsonObject &record : std::as_const(m_sends))
         if (record.value(QLatin1String("requestId")) == requestId)
-            return sendSucceeded(record);
+            return succeeded(record);
     if (detail(id).isEmpty())
-        return sendRefused(status, 404, QStringLiteral("not_found"));
+        return refused(status, 404, QStringLiteral("not_found"));
     if (body.value(QLatin1String("version")).toInt() != m_versions.value(id, 1))
-        return sendRefused(status, 409, QStringLiteral("version_conflict"));
+        return refused(status, 409, QStringLiteral("version_conflict"));
     const QJsonValue mediaId = body.value(QLatin1String("mediaId"));
     if (!mediaId.isUndefined() &&
         m_assets.value(mediaId.toString()).value(QLatin1String("state")) != QJsonValue(QStringLiteral("ready")))
-        return sendRefused(status, 422, QStringLiteral("media_not_ready"));
+        return refused(status, 422, QStringLiteral("media_not_ready"));
     if (mediaId.isUndefined() && body.value(QLatin1String("message")).toString().isEmpty())
-        return sendRefused(status, 422, QStringLiteral("empty_message"));
+        return refused(status, 422, QStringLiteral("empty_message"));
     QJsonObject record{{QStringLiteral("id"), id},
                        {QStringLiteral("requestId"), requestId},
                        {QStringLiteral("sendId"), QStringLiteral("send-%1").arg(m_sends.size() + 1)},
@@ -137,5 +127,5 @@ QJsonObject BusinessFakeSocial::takeSend(const Received &request, int &status) {
         record.insert(QStringLiteral("mediaId"), mediaId);
     m_sends.append(record);
     m_versions.insert(id, m_versions.value(id, 1) + 1);
-    return sendSucceeded(record);
+    return succeeded(record);
 }
