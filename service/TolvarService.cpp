@@ -16,11 +16,11 @@
 #include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarAssistant.hpp"
-#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarServiceFunctions.hpp"
-#include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include <vorlane/Core.hpp>
 
@@ -66,6 +66,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_social = new TolvarSocialService(this);
     m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
     m_liveChat = new TolvarLiveChatService(this);
+    m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,

@@ -1138,4 +1138,106 @@ Expiration : %1</translation>
         <translation>, selected</translation>
     </message>
 </context>
+<context>
+    <name>SettingsMenuItem</name>
+    <message>
+        <source>setting_tab_accessible_name</source>
+        <extracomment>%1 is the family&apos;s title</extracomment>
+        <translation>%1 settings</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <extracomment>%1 is the badge&apos;s type, %2 the number of unread items</extracomment>
+        <translation>%1 notification badge : %2 unread</translation>
+    </message>
+</context>
+<context>
+    <name>MediaProgressBar</name>
+    <message>
+        <source>media_progress_bar_play_accessible_name</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_pause_accessible_name</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_stop_accessible_name</source>
+        <translation>Stop recording</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>search_bar_accessible_name</source>
+        <extracomment>%1 is the placeholder text</extracomment>
+        <translation>Search bar : %1</translation>
+    </message>
+    <message>
+        <source>open_dialer_acccessibility_label</source>
+        <translation>Open dialer</translation>
+    </message>
+    <message>
+        <source>clear_text_input_acccessibility_label</source>
+        <translation>Clear text input</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Numeric Pad</translation>
+    </message>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <extracomment>%1 is the key, %2 what holding it types</extracomment>
+        <translation>%1 longpress %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Erase</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Numeric Pad</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Close numeric pad</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Close the notice</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Collapse %1</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Expand %1</translation>
+    </message>
+</context>
 </TS>

@@ -5,14 +5,16 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <string>
+
 #include "app/App.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestDomain.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -30,8 +32,13 @@ constexpr const char *kQuickDomain = QuickTestDomain::kName;
 
 struct LatestCall : vorlane::CoreListener {
     std::shared_ptr<vorlane::Call> call;
+    std::string dtmfs;
     void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &created) override {
         call = created;
+    }
+    void onDtmfReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &,
+                        int dtmf) override {
+        dtmfs += char(dtmf);
     }
 };
 
@@ -132,6 +139,11 @@ int CallTestBackend::peerCallState(const QString &user) const {
     if (it == m_peers.end() || !it->second->latest->call)
         return -1;
     return int(it->second->latest->call->getState());
+}
+
+QString CallTestBackend::peerDtmfs(const QString &user) const {
+    auto it = m_peers.find(user);
+    return it == m_peers.end() ? QString() : QString::fromStdString(it->second->latest->dtmfs);
 }
 
 int CallTestBackend::peerCallReason(const QString &user) const {
