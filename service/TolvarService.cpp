@@ -70,7 +70,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
-                               m_config.timing.supervisorSave);
+                               m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     const QDir dataFolder(Paths::getAppLocalDirPath());
     m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
     m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));
