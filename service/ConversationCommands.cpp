@@ -48,6 +48,7 @@ bool conversationDeleteConfirmed(int status, const QJsonObject &reply, const QSt
                                  const QString &conversationId, const QString &requestId) {
     if (!conversationDeleteCleared(status, reply, channel, conversationId, requestId))
         return false;
-    const QJsonValue hidden = reply.value(QLatin1String("data")).toObject().value(QLatin1String("hiddenConversationIds"));
+    const QJsonValue hidden =
+        reply.value(QLatin1String("data")).toObject().value(QLatin1String("hiddenConversationIds"));
     return hidden.isArray() && (hidden.toArray().isEmpty() || hidden.toArray() == QJsonArray{conversationId});
 }

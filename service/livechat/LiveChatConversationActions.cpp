@@ -26,7 +26,8 @@ ConversationActionRunner LiveChatConversationActions::runner(LiveChatConversatio
 void LiveChatConversationActions::remove(LiveChatConversations *service, const QString &scope, const QString &id,
                                          const Completion &done) {
     if (!service->permits(QStringLiteral("conversation-visibility")))
-        return done(false, QStringLiteral("Conversation deletion is unavailable on this server. Refresh and try again."));
+        return done(false,
+                    QStringLiteral("Conversation deletion is unavailable on this server. Refresh and try again."));
     const QString key = conversationCommandKey(scope, QStringLiteral("livechat"), id);
     const QString requestId = savedRequestId(key);
     if (requestId.isEmpty())
@@ -35,22 +36,21 @@ void LiveChatConversationActions::remove(LiveChatConversations *service, const Q
     const QJsonObject body{{QStringLiteral("conversationIds"), QJsonArray{id}},
                            {QStringLiteral("hide"), true},
                            {QStringLiteral("requestId"), requestId}};
-    service->request(QStringLiteral("conversation-visibility"), QUrlQuery(), body, true,
-                     [service, id, key, requestId, done](int status, const QJsonObject &reply) {
-                         const bool ok =
-                             conversationDeleteConfirmed(status, reply, QStringLiteral("livechat"), id, requestId);
-                         if (ok) {
-                             removeSavedCommands({key});
-                             if (service->threadId() == id)
-                                 service->clearThread(true);
-                             service->forgetConversation(id);
-                             service->updateState();
-                             service->alerts(QString(), QString());
-                             service->inbox(false);
-                         }
-                         done(ok, ok ? QString()
-                                     : QStringLiteral("Deletion was not confirmed. Retry checks the saved request."));
-                     });
+    service->request(
+        QStringLiteral("conversation-visibility"), QUrlQuery(), body, true,
+        [service, id, key, requestId, done](int status, const QJsonObject &reply) {
+            const bool ok = conversationDeleteConfirmed(status, reply, QStringLiteral("livechat"), id, requestId);
+            if (ok) {
+                removeSavedCommands({key});
+                if (service->threadId() == id)
+                    service->clearThread(true);
+                service->forgetConversation(id);
+                service->updateState();
+                service->alerts(QString(), QString());
+                service->inbox(false);
+            }
+            done(ok, ok ? QString() : QStringLiteral("Deletion was not confirmed. Retry checks the saved request."));
+        });
 }
 
 void LiveChatConversationActions::read(LiveChatConversations *service, const QString &id, qint64 lastMessage,

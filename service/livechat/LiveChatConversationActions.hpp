@@ -19,7 +19,6 @@ public:
                                                          QHash<QString, qint64> lastMessages);
 
 private:
-    static void remove(LiveChatConversations *service, const QString &scope, const QString &id,
-                       const Completion &done);
+    static void remove(LiveChatConversations *service, const QString &scope, const QString &id, const Completion &done);
     static void read(LiveChatConversations *service, const QString &id, qint64 lastMessage, const Completion &done);
 };

@@ -46,8 +46,9 @@ void TolvarService::conversationAction(const QVariantList &ids, const QString &a
 
 QString TolvarService::conversationDeleteKey(const QString &conversationId, bool sms) const {
     const QString channel = conversationChannel(sms);
-    const QString scope = m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url")).toString() +
-                          QLatin1Char('\n') + m_currentUserId + QLatin1Char('\n') + m_lineIdentity;
+    const QString scope =
+        m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url")).toString() +
+        QLatin1Char('\n') + m_currentUserId + QLatin1Char('\n') + m_lineIdentity;
     const QString key = conversationCommandKey(scope, channel, conversationId);
     QSettings settings;
     if (!settings.contains(key)) {
@@ -74,16 +75,17 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
         done(false, QStringLiteral("Could not save the deletion request."));
         return;
     }
-    sendConversationDeletion(id, sms, requestId, [this, id, sms, key, requestId, done](int status, const QJsonObject &reply) {
-        const bool ok = conversationDeleteConfirmed(status, reply, conversationChannel(sms), id, requestId);
-        if (ok) {
-            ++m_visibilityGeneration;
-            ++m_loadGeneration;
-            forgetDeletedConversation(id, sms, key, reply);
-        }
-        emit changed();
-        done(ok, ok ? QString() : deletionNotConfirmedText());
-    });
+    sendConversationDeletion(
+        id, sms, requestId, [this, id, sms, key, requestId, done](int status, const QJsonObject &reply) {
+            const bool ok = conversationDeleteConfirmed(status, reply, conversationChannel(sms), id, requestId);
+            if (ok) {
+                ++m_visibilityGeneration;
+                ++m_loadGeneration;
+                forgetDeletedConversation(id, sms, key, reply);
+            }
+            emit changed();
+            done(ok, ok ? QString() : deletionNotConfirmedText());
+        });
 }
 
 void TolvarService::sendConversationDeletion(const QString &conversationId, bool sms, const QString &requestId,
@@ -108,12 +110,10 @@ void TolvarService::sendConversationDeletion(const QString &conversationId, bool
 void TolvarService::forgetDeletedConversation(const QString &conversationId, bool sms, const QString &key,
                                               const QJsonObject &reply) {
     const QString channel = conversationChannel(sms);
-    removeSavedCommands(
-        {key, chatSettingsPrefix() + QStringLiteral("conversationDeletes/") + channel + QLatin1Char(':') + conversationId});
-    const QJsonArray hidden = reply.value(QLatin1String("data"))
-                                  .toObject()
-                                  .value(QLatin1String("hiddenConversationIds"))
-                                  .toArray();
+    removeSavedCommands({key, chatSettingsPrefix() + QStringLiteral("conversationDeletes/") + channel +
+                                  QLatin1Char(':') + conversationId});
+    const QJsonArray hidden =
+        reply.value(QLatin1String("data")).toObject().value(QLatin1String("hiddenConversationIds")).toArray();
     if (hidden.contains(QJsonValue(conversationId)))
         m_hiddenConversations.insert(channel + QLatin1Char(':') + conversationId);
     storeHiddenConversations();
@@ -166,10 +166,9 @@ void TolvarService::conversationReadPage(const QString &conversationId, bool sms
                 QStringList ids(unreadIds.begin(), unreadIds.end());
                 ids.sort();
                 conversationReadCommit(conversationId, sms, ids, generation, done);
-            } else
-            {
-                conversationReadPage(conversationId, sms, offset + int(rows.size()), std::move(unreadIds),
-                                     generation, done);
+            } else {
+                conversationReadPage(conversationId, sms, offset + int(rows.size()), std::move(unreadIds), generation,
+                                     done);
             }
         },
         false);
@@ -193,7 +192,8 @@ void TolvarService::conversationReadCommit(const QString &conversationId, bool s
         [this, conversationId, sms, unreadIds, generation, chunk, done](bool ok, const QJsonValue &result) {
             if (!m_batch.isBusy() || m_batch.epoch() != generation)
                 return;
-            const QJsonArray confirmed = confirmedReadIds(result.toObject(), conversationChannel(sms), conversationId, chunk);
+            const QJsonArray confirmed =
+                confirmedReadIds(result.toObject(), conversationChannel(sms), conversationId, chunk);
             if (!ok || confirmed.size() != chunk.size()) {
                 directory(true);
                 done(false, QStringLiteral("Mark as read was not fully confirmed. Retry the remaining conversation."));

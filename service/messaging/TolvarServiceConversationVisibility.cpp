@@ -79,13 +79,13 @@ void TolvarService::refreshConversationVisibility(bool sms, const QVariantList &
             const QSet<QString> sent = idTexts(ids);
             const QSet<QString> hidden = idTexts(data.value(QLatin1String("hiddenConversationIds")));
             const QSet<QString> cleared = idTexts(data.value(QLatin1String("clearedConversationIds")));
-            const bool valid =
-                status >= 200 && status <= 299 && reply.value(QLatin1String("success")) == QJsonValue(true) &&
-                data.value(QLatin1String("state")) == QJsonValue(QStringLiteral("succeeded")) &&
-                data.value(QLatin1String("scope")) == QJsonValue(QStringLiteral("user")) &&
-                jsonIdText(data.value(QLatin1String("channel"))) == channel &&
-                idTexts(data.value(QLatin1String("conversationIds"))) == sent && cleared.contains(hidden) &&
-                sent.contains(cleared);
+            const bool valid = status >= 200 && status <= 299 &&
+                               reply.value(QLatin1String("success")) == QJsonValue(true) &&
+                               data.value(QLatin1String("state")) == QJsonValue(QStringLiteral("succeeded")) &&
+                               data.value(QLatin1String("scope")) == QJsonValue(QStringLiteral("user")) &&
+                               jsonIdText(data.value(QLatin1String("channel"))) == channel &&
+                               idTexts(data.value(QLatin1String("conversationIds"))) == sent &&
+                               cleared.contains(hidden) && sent.contains(cleared);
             if (!valid)
                 return;
             for (const QString &id : sent) {

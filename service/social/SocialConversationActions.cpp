@@ -42,26 +42,26 @@ void SocialConversationActions::remove(TolvarSocialService *service, const QStri
     const QJsonObject body{{QStringLiteral("conversationIds"), QJsonArray{id}},
                            {QStringLiteral("hide"), true},
                            {QStringLiteral("requestId"), requestId}};
-    service->request(QStringLiteral("inbox-conversation-visibility"), QUrlQuery(), body, true,
-                     [guard, id, key, requestId, done](int status, const QJsonObject &reply) {
-                         const bool ok =
-                             guard && conversationDeleteConfirmed(status, reply, QStringLiteral("social"), id, requestId);
-                         if (ok) {
-                             removeSavedCommands({key});
-                             SocialInboxAccess access(*guard);
-                             if (access.threadId() == id) {
-                                 const QStringList messages = access.messageIds();
-                                 access.storeHiddenMessages(id, QSet<QString>(messages.begin(), messages.end()));
-                                 access.clearOpenThread();
-                             }
-                             access.forgetConversation(id);
-                             access.updateState();
-                             access.unreadSnapshot(QString());
-                             access.inbox(false);
-                         }
-                         done(ok, ok ? QString()
-                                     : QStringLiteral("Deletion was not confirmed. Retry checks the saved request."));
-                     });
+    service->request(
+        QStringLiteral("inbox-conversation-visibility"), QUrlQuery(), body, true,
+        [guard, id, key, requestId, done](int status, const QJsonObject &reply) {
+            const bool ok =
+                guard && conversationDeleteConfirmed(status, reply, QStringLiteral("social"), id, requestId);
+            if (ok) {
+                removeSavedCommands({key});
+                SocialInboxAccess access(*guard);
+                if (access.threadId() == id) {
+                    const QStringList messages = access.messageIds();
+                    access.storeHiddenMessages(id, QSet<QString>(messages.begin(), messages.end()));
+                    access.clearOpenThread();
+                }
+                access.forgetConversation(id);
+                access.updateState();
+                access.unreadSnapshot(QString());
+                access.inbox(false);
+            }
+            done(ok, ok ? QString() : QStringLiteral("Deletion was not confirmed. Retry checks the saved request."));
+        });
 }
 
 void SocialConversationActions::read(TolvarSocialService *service, ZarnithConversationBatch *batch, const QString &id,
@@ -71,43 +71,41 @@ void SocialConversationActions::read(TolvarSocialService *service, ZarnithConver
     const QPointer<ZarnithConversationBatch> batchGuard(batch);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("id"), id);
-    service->request(
-        QStringLiteral("inbox-detail"), query, QJsonObject(), false,
-        [guard, batchGuard, generation, id, done](int status, const QJsonObject &reply) {
-            if (!guard || !batchGuard || !batchGuard->isBusy() || batchGuard->epoch() != generation)
-                return;
-            const QJsonObject data = TolvarSocialService::replyData(reply);
-            const QJsonValue readThrough = data.value(QLatin1String("readThrough"));
-            if (!TolvarSocialService::replySucceeded(status, reply) ||
-                data.value(QLatin1String("id")) != QJsonValue(id) || !isReadPosition(readThrough))
-                return done(false, QStringLiteral("Could not load the conversation’s read position."));
-            if (readThrough.toDouble() == 0)
-                return done(true, QString());
-            markRead(guard, id, readThrough, done);
-        });
+    service->request(QStringLiteral("inbox-detail"), query, QJsonObject(), false,
+                     [guard, batchGuard, generation, id, done](int status, const QJsonObject &reply) {
+                         if (!guard || !batchGuard || !batchGuard->isBusy() || batchGuard->epoch() != generation)
+                             return;
+                         const QJsonObject data = TolvarSocialService::replyData(reply);
+                         const QJsonValue readThrough = data.value(QLatin1String("readThrough"));
+                         if (!TolvarSocialService::replySucceeded(status, reply) ||
+                             data.value(QLatin1String("id")) != QJsonValue(id) || !isReadPosition(readThrough))
+                             return done(false, QStringLiteral("Could not load the conversation’s read position."));
+                         if (readThrough.toDouble() == 0)
+                             return done(true, QString());
+                         markRead(guard, id, readThrough, done);
+                     });
 }
 
-void SocialConversationActions::markRead(TolvarSocialService *service, const QString &id,
-                                         const QJsonValue &readThrough, const Completion &done) {
+void SocialConversationActions::markRead(TolvarSocialService *service, const QString &id, const QJsonValue &readThrough,
+                                         const Completion &done) {
     const QPointer<TolvarSocialService> guard(service);
     const QJsonObject body{{QStringLiteral("id"), id},
                            {QStringLiteral("requestId"), TolvarSocialService::newRequestId()},
                            {QStringLiteral("readThrough"), readThrough}};
-    service->request(
-        QStringLiteral("inbox-read"), QUrlQuery(), body, true,
-        [guard, id, readThrough, done](int status, const QJsonObject &reply) {
-            const QJsonObject data = TolvarSocialService::replyData(reply);
-            const QJsonValue confirmed = data.value(QLatin1String("readThrough"));
-            const bool ok = guard && TolvarSocialService::replySucceeded(status, reply) &&
-                            data.value(QLatin1String("id")) == QJsonValue(id) &&
-                            data.value(QLatin1String("unread")).isBool() && confirmed.isDouble() &&
-                            std::floor(confirmed.toDouble()) >= readThrough.toDouble();
-            if (ok) {
-                SocialInboxAccess access(*guard);
-                access.conversationRead();
-                access.unreadSnapshot(QString());
-                access.inbox(false);
-            }
-            done(ok, ok ? QString() : QStringLiteral("Mark as read was not confirmed."));
-        });
+    service->request(QStringLiteral("inbox-read"), QUrlQuery(), body, true,
+                     [guard, id, readThrough, done](int status, const QJsonObject &reply) {
+                         const QJsonObject data = TolvarSocialService::replyData(reply);
+                         const QJsonValue confirmed = data.value(QLatin1String("readThrough"));
+                         const bool ok = guard && TolvarSocialService::replySucceeded(status, reply) &&
+                                         data.value(QLatin1String("id")) == QJsonValue(id) &&
+                                         data.value(QLatin1String("unread")).isBool() && confirmed.isDouble() &&
+                                         std::floor(confirmed.toDouble()) >= readThrough.toDouble();
+                         if (ok) {
+                             SocialInboxAccess access(*guard);
+                             access.conversationRead();
+                             access.unreadSnapshot(QString());
+                             access.inbox(false);
+                         }
+                         done(ok, ok ? QString() : QStringLiteral("Mark as read was not confirmed."));
+                     });
 }

@@ -19,3 +19,8 @@ void SocialServiceTestHook::load(TolvarSocialService &service, const QJsonArray 
 void SocialServiceTestHook::openThread(TolvarSocialService &service, const QJsonObject &thread) {
     service.m_openThread = thread;
 }
+
+void SocialServiceTestHook::setBusy(TolvarSocialService &service, bool actionBusy, bool sending) {
+    service.m_actionBusy = actionBusy;
+    service.m_sending = sending;
+}

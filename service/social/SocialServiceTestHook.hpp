@@ -15,4 +15,6 @@ public:
                      const QJsonArray &messages);
     // Only the open thread, as opening it would leave it.
     static void openThread(TolvarSocialService &service, const QJsonObject &thread);
+    // The flags an action or a send of the open thread sets while it runs.
+    static void setBusy(TolvarSocialService &service, bool actionBusy, bool sending);
 };

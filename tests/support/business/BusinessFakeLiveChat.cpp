@@ -74,6 +74,8 @@ void BusinessFakeLiveChat::reset() {
     m_replies.clear();
     m_messagePage = 30;
     m_calls.clear();
+    m_hiddenConversations.clear();
+    m_hidingAnswers.clear();
 }
 
 void BusinessFakeLiveChat::setSites(const QJsonArray &sites, const QJsonArray &preferences) {
@@ -107,7 +109,8 @@ QList<BusinessFakeLiveChat::Call> BusinessFakeLiveChat::calls(const QString &ope
 
 void BusinessFakeLiveChat::install(BusinessFakeServer &server) {
     for (const QString &host : std::as_const(m_hosts))
-        for (const char *name : {"capabilities", "sites", "list", "messages", "read", "typing", "send"}) {
+        for (const char *name : {"capabilities", "sites", "list", "messages", "read", "typing", "send",
+                                 "conversation-visibility"}) {
             const QString operation = QString::fromLatin1(name);
             server.setHandler(host, kPrefix + operation, [this, operation](const BusinessFakeServer::Request &request) {
                 const Call call{operation, request.method, QUrlQuery(request.query).queryItems(QUrl::FullyDecoded),
@@ -144,6 +147,8 @@ HttpResponse BusinessFakeLiveChat::handle(const Call &call) {
         return markRead(call);
     if (operation == QLatin1String("send"))
         return storeReply(call);
+    if (operation == QLatin1String("conversation-visibility"))
+        return hideConversations(call);
     QJsonObject data;
     if (operation == QLatin1String("capabilities"))
         data = m_capabilities;
@@ -246,6 +251,26 @@ HttpResponse BusinessFakeLiveChat::storeReply(const Call &call) {
     return liveChatSuccess({{QStringLiteral("message"), m_replies.value(requestId)}});
 }
 
+HttpResponse BusinessFakeLiveChat::hideConversations(const Call &call) {
+    const QJsonValue ids = call.body.value(QLatin1String("conversationIds"));
+    const QString requestId = call.body.value(QLatin1String("requestId")).toString();
+    if (call.method != "POST" || !ids.isArray() || ids.toArray().isEmpty() ||
+        call.body.value(QLatin1String("hide")) != QJsonValue(true) || requestId.isEmpty())
+        return liveChatAnswer(400, {{QStringLiteral("success"), false}});
+    if (!m_hidingAnswers.contains(requestId)) {
+        for (const QJsonValue &id : ids.toArray())
+            m_hiddenConversations.insert(id.toString());
+        m_hidingAnswers.insert(requestId, {{QStringLiteral("scope"), QStringLiteral("user")},
+                                           {QStringLiteral("channel"), QStringLiteral("livechat")},
+                                           {QStringLiteral("state"), QStringLiteral("succeeded")},
+                                           {QStringLiteral("requestId"), requestId},
+                                           {QStringLiteral("conversationIds"), ids},
+                                           {QStringLiteral("clearedConversationIds"), ids},
+                                           {QStringLiteral("hiddenConversationIds"), ids}});
+    }
+    return liveChatSuccess(m_hidingAnswers.value(requestId));
+}
+
 QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
     const QString site = call.item(QStringLiteral("siteId"));
     const QString search = call.item(QStringLiteral("search"));
@@ -259,6 +284,8 @@ QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
     QList<QJsonObject> rows;
     for (const QJsonValue &value : m_conversations) {
         const QJsonObject row = value.toObject();
+        if (m_hiddenConversations.contains(row.value(QLatin1String("id")).toString()))
+            continue;
         const auto field = [&row](const char *key) { return row.value(QLatin1String(key)).toString(); };
         if ((!site.isEmpty() && field("site_id") != site) || (!status.isEmpty() && field("status") != status) ||
             (mine && row.value(QLatin1String("assignee_id")).toInt() != kDemoUserId) ||

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -14,7 +15,8 @@
 
 class BusinessFakeServer;
 
-// The live-chat portal's "capabilities", "sites", "list", "messages", "read", "typing" and "send" on every
+// The live-chat portal's "capabilities", "sites", "list", "messages", "read", "typing", "send" and
+// "conversation-visibility" on every
 // portal host. It starts from the development fixtures (tests/data/business/<first portal host>/app/api/
 // v2/mobile/livechat/): two sites and sixty conversations, which "list" filters ("siteId", "search",
 // "status", "assignedToMe", "unread") and pages newest last message first ("limit", "before" = last
@@ -76,6 +78,8 @@ private:
     [[nodiscard]] HttpResponse messagesPage(const Call &call) const;
     [[nodiscard]] HttpResponse markRead(const Call &call);
     [[nodiscard]] HttpResponse storeReply(const Call &call);
+    // Hides conversations for the operator; a repeated request id gets the first answer again.
+    [[nodiscard]] HttpResponse hideConversations(const Call &call);
 
     QString m_fixtureHost;
     QStringList m_hosts;
@@ -92,4 +96,7 @@ private:
     QHash<QString, QJsonObject> m_replies;
     int m_messagePage = 30;
     QList<Call> m_calls;
+    // Conversations the operator hid, left out of "list", and the answer of each hiding request id.
+    QSet<QString> m_hiddenConversations;
+    QHash<QString, QJsonObject> m_hidingAnswers;
 };
