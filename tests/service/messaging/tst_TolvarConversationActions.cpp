@@ -81,8 +81,7 @@ void TestTolvarConversationActions::init() {
     m_service = m_bench->makeVisibleService();
     QVERIFY(m_service);
     // The first visibility walks are done.
-    QTRY_COMPARE(visibility().received().size(), 2);
-    visibility().reset();
+    QVERIFY(MessagingProbe::settleFirstWalks(*m_service, visibility()));
 }
 
 void TestTolvarConversationActions::cleanup() {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
+#include "support/business/BusinessFakeConversationVisibility.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 
 namespace MessagingProbe {
@@ -13,6 +14,21 @@ bool settle(TolvarService &service) {
     service.rpc(
         QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
     return QTest::qWaitFor([&done] { return done; }, 20000);
+}
+
+bool settleChatApi(TolvarService &service) {
+    bool done = false;
+    service.chatHttp(
+        QStringLiteral("settle"), {}, "GET", [&done](int, const QByteArray &) { done = true; }, false);
+    return QTest::qWaitFor([&done] { return done; }, 20000);
+}
+
+bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility) {
+    if (!QTest::qWaitFor([&visibility] { return visibility.received().size() >= 2; }, 20000) || !settle(service) ||
+        !settleChatApi(service))
+        return false;
+    visibility.reset();
+    return true;
 }
 
 bool openLoaded(TolvarService &service, const QString &target, bool sms) {

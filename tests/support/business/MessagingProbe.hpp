@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class BusinessFakeConversationVisibility;
 class BusinessFakeMessaging;
 class TolvarService;
 
@@ -12,6 +13,10 @@ class TolvarService;
 namespace MessagingProbe {
 // Waits until the service has handled every reply sent before: one more call, answered in order.
 [[nodiscard]] bool settle(TolvarService &service);
+// Waits until the service has handled the chat API answers to requests sent before: one more call.
+[[nodiscard]] bool settleChatApi(TolvarService &service);
+// Waits until the visibility walks of the lists loaded at sign-in have been answered, then forgets them.
+[[nodiscard]] bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility);
 // Opens a room, or an SMS number, and waits until its history is published and every reply handled.
 [[nodiscard]] bool openLoaded(TolvarService &service, const QString &target, bool sms);
 // The text of one key in every row.
