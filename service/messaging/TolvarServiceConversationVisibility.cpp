@@ -88,6 +88,7 @@ void TolvarService::refreshConversationVisibility(bool sms, const QVariantList &
                                cleared.contains(hidden) && sent.contains(cleared);
             if (!valid)
                 return;
+            const QSet<QString> before = m_hiddenConversations;
             for (const QString &id : sent) {
                 const QString key = channel + QLatin1Char(':') + id;
                 if (hidden.contains(id))
@@ -95,8 +96,11 @@ void TolvarService::refreshConversationVisibility(bool sms, const QVariantList &
                 else
                     m_hiddenConversations.remove(key);
             }
-            storeHiddenConversations();
-            emit changed();
+            // An answer that confirms the set as it stands changes nothing the views show.
+            if (m_hiddenConversations != before) {
+                storeHiddenConversations();
+                emit changed();
+            }
             refreshConversationVisibility(sms, rows, offset + kVisibilityBlock, walk);
         },
         true);

@@ -63,9 +63,12 @@ TestCase {
     function test_ownedServices() {
         verify(Tolvar.social !== null)
         for (const name of ["openThread", "moreMessages", "loadPreview", "markVisibleRead", "hideMessages",
-                            "deleteConversation", "setMuted", "refreshProvider", "clearError"])
+                            "deleteConversation", "setMuted", "refreshProvider", "clearError", "conversationAction"])
             verify(typeof Tolvar.social[name] === "function", "social method " + name)
         verify(Tolvar.liveChat !== null)
+        verify(typeof Tolvar.liveChat.conversationAction === "function")
+        compare(Tolvar.social.conversationBatch.state.busy, false)
+        compare(Tolvar.liveChat.conversationBatch.state.busy, false)
         verify(Tolvar.supervisor !== null)
         verify(Tolvar.assistant !== null)
         compare(supervisor.callActive, false)

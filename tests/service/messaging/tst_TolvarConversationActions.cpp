@@ -99,7 +99,7 @@ QVariantMap TestTolvarConversationActions::run(TolvarService &service, const QVa
     ZarnithConversationBatch *batch = batchOf(&service);
     QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
     service.conversationAction(ids, action, sms);
-    if (!finished.wait(20000) && finished.isEmpty())
+    if (finished.isEmpty() && !finished.wait(20000))
         return {};
     return batch->getState();
 }

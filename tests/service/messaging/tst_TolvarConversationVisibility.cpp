@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithConversationBatch.hpp"
@@ -171,12 +172,15 @@ void TestTolvarConversationVisibility::confirmationWithoutHiddenList() {
     visibility().alterNext([](QJsonObject &answer) {
         changeData(answer, [](QJsonObject &data) { data.remove("hiddenConversationIds"); });
     });
-    QSignalSpy deleted(&service, &TolvarService::conversationDeleted);
+    // Read when the deletion is confirmed: the walk after the reload follows the server's own set.
+    std::optional<bool> hidden;
+    connect(&service, &TolvarService::conversationDeleted, this,
+            [&] { hidden = service.hiddenConversations().contains("team:301"); });
     service.deleteConversation();
-    QTRY_COMPARE(deleted.size(), 1);
+    QTRY_VERIFY(hidden.has_value());
+    QCOMPARE(*hidden, false);
     QCOMPARE(service.property("error").toString(), QString());
     QCOMPARE(service.property("activeTarget").toString(), QString());
-    QVERIFY(!service.hiddenConversations().contains("team:301"));
     QVERIFY(!QSettings().contains(service.conversationDeleteKey("301", false)));
 }
 
