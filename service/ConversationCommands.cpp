@@ -24,6 +24,12 @@ QString savedRequestId(const QString &key) {
     return settings.status() == QSettings::NoError ? requestId : QString();
 }
 
+QJsonObject conversationDeleteBody(const QString &conversationId, const QString &requestId) {
+    return {{QStringLiteral("conversationIds"), QJsonArray{conversationId}},
+            {QStringLiteral("hide"), true},
+            {QStringLiteral("requestId"), requestId}};
+}
+
 void removeSavedCommands(const QStringList &keys) {
     QSettings settings;
     for (const QString &key : keys)

@@ -13,6 +13,8 @@
 // The request id saved under the key, created when there is none; written back and synced on every
 // call. Empty when the settings store cannot be written.
 [[nodiscard]] QString savedRequestId(const QString &key);
+// The body of a deletion: {"conversationIds": [id], "hide": true, "requestId"}.
+[[nodiscard]] QJsonObject conversationDeleteBody(const QString &conversationId, const QString &requestId);
 // Removes the entries and syncs the settings store.
 void removeSavedCommands(const QStringList &keys);
 // Whether the reply confirms hiding exactly this one conversation for the user under this request id,

@@ -33,9 +33,7 @@ void LiveChatConversationActions::remove(LiveChatConversations *service, const Q
     if (requestId.isEmpty())
         return done(false, QStringLiteral("Could not save the deletion request."));
     service->beginConversationChange(false);
-    const QJsonObject body{{QStringLiteral("conversationIds"), QJsonArray{id}},
-                           {QStringLiteral("hide"), true},
-                           {QStringLiteral("requestId"), requestId}};
+    const QJsonObject body = conversationDeleteBody(id, requestId);
     service->request(
         QStringLiteral("conversation-visibility"), QUrlQuery(), body, true,
         [service, id, key, requestId, done](int status, const QJsonObject &reply) {

@@ -95,9 +95,7 @@ void TolvarService::sendConversationDeletion(const QString &conversationId, bool
     ++m_loadGeneration;
     m_messageActionBusy = true;
     emit changed();
-    const QJsonObject body{{QStringLiteral("conversationIds"), QJsonArray{conversationId}},
-                           {QStringLiteral("hide"), true},
-                           {QStringLiteral("requestId"), requestId}};
+    const QJsonObject body = conversationDeleteBody(conversationId, requestId);
     chatHttp(
         QStringLiteral("conversation-visibility/") + conversationChannel(sms), body, "POST",
         [this, done = std::move(done)](int status, const QByteArray &answer) {

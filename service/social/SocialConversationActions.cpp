@@ -39,9 +39,7 @@ void SocialConversationActions::remove(TolvarSocialService *service, const QStri
         return done(false, QStringLiteral("Could not save the deletion request."));
     SocialInboxAccess(*service).beginConversationChange();
     const QPointer<TolvarSocialService> guard(service);
-    const QJsonObject body{{QStringLiteral("conversationIds"), QJsonArray{id}},
-                           {QStringLiteral("hide"), true},
-                           {QStringLiteral("requestId"), requestId}};
+    const QJsonObject body = conversationDeleteBody(id, requestId);
     service->request(
         QStringLiteral("inbox-conversation-visibility"), QUrlQuery(), body, true,
         [guard, id, key, requestId, done](int status, const QJsonObject &reply) {

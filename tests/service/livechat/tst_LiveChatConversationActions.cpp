@@ -13,6 +13,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -86,12 +87,7 @@ bool TestLiveChatConversationActions::signIn() {
 }
 
 QVariantMap TestLiveChatConversationActions::run(const QVariantList &ids, const QString &action) {
-    auto *batch = qobject_cast<ZarnithConversationBatch *>(liveChat()->getConversationBatch());
-    QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
-    liveChat()->conversationAction(ids, action);
-    if (finished.isEmpty() && !finished.wait(20000))
-        return {};
-    return batch->getState();
+    return MessagingProbe::finishBatch(liveChat(), [&] { liveChat()->conversationAction(ids, action); });
 }
 
 void TestLiveChatConversationActions::read_data() {
@@ -99,11 +95,12 @@ void TestLiveChatConversationActions::read_data() {
     QTest::addColumn<QJsonValue>("lastMessage");
     QTest::addColumn<QString>("error");
     QTest::addColumn<qint64>("sent");
-    QTest::newRow("up to the last message") << kFirst << QJsonValue(QJsonValue::Undefined) << QString() << qint64(90000);
+    QTest::newRow("up to the last message")
+        << kFirst << QJsonValue(QJsonValue::Undefined) << QString() << qint64(90000);
     QTest::newRow("last message 0") << kFirst << QJsonValue(0) << QString() << qint64(0);
     QTest::newRow("last message missing") << kFirst << QJsonValue(QJsonValue::Null) << QString() << qint64(0);
-    QTest::newRow("not a uuid") << "conversation-1" << QJsonValue(QJsonValue::Undefined)
-                                << "Invalid conversation." << qint64(0);
+    QTest::newRow("not a uuid") << "conversation-1" << QJsonValue(QJsonValue::Undefined) << "Invalid conversation."
+                                << qint64(0);
     QTest::newRow("not in the list") << "00000000-0000-4000-8000-000000000001" << QJsonValue(QJsonValue::Undefined)
                                      << "Refresh the conversation list and try again." << qint64(0);
 }
@@ -165,17 +162,19 @@ void TestLiveChatConversationActions::deletionRepeatsItsRequestId() {
     const auto calls = portal().calls("conversation-visibility");
     QCOMPARE(calls.size(), 2);
     for (const auto &call : calls)
-        QCOMPARE(call.body, (QJsonObject{{"conversationIds", QJsonArray{kFirst}}, {"hide", true}, {"requestId", saved}}));
+        QCOMPARE(call.body,
+                 (QJsonObject{{"conversationIds", QJsonArray{kFirst}}, {"hide", true}, {"requestId", saved}}));
     QVERIFY(!QSettings().contains(key));
     QVERIFY(!listedIds(liveChat()->getState()).contains(kFirst));
     // The list loaded again leaves it out too.
-    QTRY_VERIFY(!liveChat()->getState().value("inboxBusy").toBool() && listedIds(liveChat()->getState()).contains(kSecond));
+    QTRY_VERIFY(!liveChat()->getState().value("inboxBusy").toBool() &&
+                listedIds(liveChat()->getState()).contains(kSecond));
     QVERIFY(!listedIds(liveChat()->getState()).contains(kFirst));
 }
 
 void TestLiveChatConversationActions::deletionNeedsTheCapability() {
     const QJsonObject capabilities{{"version", 3},
-                    {"category", "livechat"},
+                                   {"category", "livechat"},
                                    {"operations", QJsonArray{"list", "messages", "read", "typing", "send"}}};
     portal().setCapabilities(capabilities);
     QVERIFY(signIn());

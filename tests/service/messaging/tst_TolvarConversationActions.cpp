@@ -96,12 +96,7 @@ void TestTolvarConversationActions::cleanup() {
 
 QVariantMap TestTolvarConversationActions::run(TolvarService &service, const QVariantList &ids, const QString &action,
                                                bool sms) {
-    ZarnithConversationBatch *batch = batchOf(&service);
-    QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
-    service.conversationAction(ids, action, sms);
-    if (finished.isEmpty() && !finished.wait(20000))
-        return {};
-    return batch->getState();
+    return MessagingProbe::finishBatch(&service, [&] { service.conversationAction(ids, action, sms); });
 }
 
 QStringList TestTolvarConversationActions::requestIds(const QString &channel) const {

@@ -53,6 +53,7 @@ private slots:
     void invalidAnswerIsIgnored_data();
     void invalidAnswerIsIgnored();
     void deletionDropsTheWalkUnderWay();
+    void signOutForgetsBatchSetAndWalk();
 
 private:
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
@@ -308,6 +309,34 @@ void TestTolvarConversationVisibility::deletionDropsTheWalkUnderWay() {
     QVERIFY(MessagingProbe::settleChatApi(*m_service));
     QVERIFY(service.hiddenConversations().isEmpty());
     QCOMPARE(column(service.property("rooms").toList(), "id"), (QStringList{"302", "301"}));
+}
+
+void TestTolvarConversationVisibility::signOutForgetsBatchSetAndWalk() {
+    TolvarService &service = *m_service;
+    messaging().setResult("getUserSmsPartiesV2", QJsonArray());
+    visibility().setHidden("team", {"302"});
+    QVERIFY(reloadAndWalk(1));
+    QCOMPARE(service.hiddenConversations(), QSet<QString>{"team:302"});
+    visibility().holdNext();
+    service.refresh();
+    QTRY_COMPARE(visibility().heldCount(), 1);
+    messaging().withhold("getChatMessagesV2");
+    service.conversationAction({"301"}, "read", false);
+    auto *batch = qobject_cast<ZarnithConversationBatch *>(service.getConversationBatch());
+    QVERIFY(batch->isBusy());
+    QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
+
+    const QString prefix = service.chatSettingsPrefix();
+    service.signOut();
+    QVERIFY(!batch->isBusy());
+    QCOMPARE(batch->getState().value("total").toInt(), 0);
+    QVERIFY(service.hiddenConversations().isEmpty());
+    QVERIFY(!service.property("messageActionBusy").toBool());
+    QVERIFY(finished.isEmpty());
+    visibility().releaseHeld();
+    // The stored set stays for the next sign-in of this account.
+    QCOMPARE(QSettings().value(prefix + "hiddenConversations").toStringList(), QStringList{"team:302"});
+    QSettings().remove(prefix + "hiddenConversations");
 }
 
 TOLVAR_TEST_MAIN(TestTolvarConversationVisibility)

@@ -11,6 +11,7 @@
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/UnwritableSettings.hpp"
+#include "support/business/MessagingProbe.hpp"
 #include "support/business/SocialServiceBench.hpp"
 
 using Script = BusinessFakeSocial::Script;
@@ -63,12 +64,7 @@ bool TestSocialConversationActions::showFirstPage() {
 }
 
 QVariantMap TestSocialConversationActions::run(const QVariantList &ids, const QString &action) {
-    auto *batch = qobject_cast<ZarnithConversationBatch *>(social()->getConversationBatch());
-    QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
-    social()->conversationAction(ids, action);
-    if (finished.isEmpty() && !finished.wait(20000))
-        return {};
-    return batch->getState();
+    return MessagingProbe::finishBatch(social(), [&] { social()->conversationAction(ids, action); });
 }
 
 QStringList TestSocialConversationActions::requestIds() {
@@ -131,7 +127,8 @@ void TestSocialConversationActions::deletionRepeatsItsRequestId() {
     lost.status = 502;
     fake().script("inbox-conversation-visibility", lost);
     QVariantMap state = run({"t1"}, "delete");
-    QCOMPARE(state.value("error").toString(), QStringLiteral("Deletion was not confirmed. Retry checks the saved request."));
+    QCOMPARE(state.value("error").toString(),
+             QStringLiteral("Deletion was not confirmed. Retry checks the saved request."));
     const QString saved = QSettings().value(key).toString();
     QVERIFY(!saved.isEmpty());
 

@@ -1,9 +1,11 @@
 #include "support/business/MessagingProbe.hpp"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "service/TolvarService.hpp"
+#include "service/ZarnithConversationBatch.hpp"
 #include "support/business/BusinessFakeConversationVisibility.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 
@@ -29,6 +31,18 @@ bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility
         return false;
     visibility.reset();
     return true;
+}
+
+QVariantMap finishBatch(QObject *owner, const std::function<void()> &start) {
+    auto *batch = qobject_cast<ZarnithConversationBatch *>(owner->property("conversationBatch").value<QObject *>());
+    if (!batch)
+        return {};
+    QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
+    start();
+    // A run whose items all settle at once has finished before the wait.
+    if (finished.isEmpty() && !finished.wait(20000))
+        return {};
+    return batch->getState();
 }
 
 bool openLoaded(TolvarService &service, const QString &target, bool sms) {
