@@ -12,7 +12,8 @@ endforeach()
 # Style singletons of the module.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Style/DefaultStyle.qml
     ${PROJECT_SOURCE_DIR}/view/Style/AppIcons.qml ${PROJECT_SOURCE_DIR}/view/Style/Themes.qml
-    ${PROJECT_SOURCE_DIR}/view/Style/Typography.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    ${PROJECT_SOURCE_DIR}/view/Style/Typography.qml ${PROJECT_SOURCE_DIR}/view/Style/FileViewStyle.qml
+    PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_add_qml_module(tolvar_app
     URI Vorlane
     VERSION 1.0

@@ -34,6 +34,7 @@
 #include "core/participant/ParticipantCore.hpp"
 #include "core/participant/ParticipantDeviceCore.hpp"
 #include "core/participant/ParticipantDeviceGui.hpp"
+#include "core/participant/ParticipantDeviceProxy.hpp"
 #include "core/participant/ParticipantGui.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
@@ -65,6 +66,8 @@
 #include "core/register/RegisterPage.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
+#include "core/timezone/TimeZoneModel.hpp"
+#include "core/timezone/TimeZoneProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/RequestDialog.hpp"
@@ -111,7 +114,25 @@ struct CallGuiType {
 struct ConferenceInfoGuiType {
     Q_GADGET
     QML_FOREIGN(ConferenceInfoGui)
+    QML_NAMED_ELEMENT(ConferenceInfoGui)
+};
+
+struct ConferenceInfoCoreType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoCore)
     QML_ANONYMOUS
+};
+
+struct TimeZoneModelType {
+    Q_GADGET
+    QML_FOREIGN(TimeZoneModel)
+    QML_ANONYMOUS
+};
+
+struct TimeZoneProxyType {
+    Q_GADGET
+    QML_FOREIGN(TimeZoneProxy)
+    QML_NAMED_ELEMENT(TimeZoneProxy)
 };
 
 struct FriendGuiType {
@@ -264,7 +285,6 @@ struct ParticipantGuiType {
     Q_GADGET
     QML_FOREIGN(ParticipantGui)
     QML_NAMED_ELEMENT(ParticipantGui)
-    QML_UNCREATABLE("Uncreatable")
 };
 
 struct VideoSourceDescriptorCoreType {
@@ -412,6 +432,12 @@ struct ParticipantDeviceGuiType {
     QML_FOREIGN(ParticipantDeviceGui)
     QML_NAMED_ELEMENT(ParticipantDeviceGui)
     QML_UNCREATABLE("Uncreatable")
+};
+
+struct ParticipantDeviceProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantDeviceProxy)
+    QML_NAMED_ELEMENT(ParticipantDeviceProxy)
 };
 
 struct SoundPlayerCoreType {

@@ -6,6 +6,12 @@
 #include "core/participant/ParticipantCore.hpp"
 #include "framework/thread/Thread.hpp"
 
+ParticipantGui::ParticipantGui(QObject *parent)
+    : QObject(parent)
+    , m_core(ParticipantCore::create(nullptr)) {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::JavaScriptOwnership);
+}
+
 ParticipantGui::ParticipantGui(QSharedPointer<ParticipantCore> core)
     : m_core(std::move(core)) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::JavaScriptOwnership);
@@ -14,7 +20,9 @@ ParticipantGui::ParticipantGui(QSharedPointer<ParticipantCore> core)
             moveToThread(app->thread());
 }
 
-ParticipantGui::~ParticipantGui() = default;
+ParticipantGui::~ParticipantGui() {
+    checkMainThread(QStringLiteral("~") + nameOfClass());
+}
 
 ParticipantCore *ParticipantGui::getCore() const {
     return m_core.get();

@@ -15,6 +15,8 @@ class ParticipantGui : public QObject, public AbstractObject {
     Q_PROPERTY(ParticipantCore *core READ getCore CONSTANT)
 
 public:
+    // From QML: a participant object without a participant.
+    explicit ParticipantGui(QObject *parent = nullptr);
     explicit ParticipantGui(QSharedPointer<ParticipantCore> core);
     ~ParticipantGui() override;
 

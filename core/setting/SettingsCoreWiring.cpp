@@ -568,7 +568,12 @@ void SettingsCore::applyValues(const SettingsCore &other, bool reload) {
     if (!reload && assign(m_cardDAVMinCharForResearch, other.m_cardDAVMinCharForResearch))
         emit cardDAVMinCharForResearchChanged(m_cardDAVMinCharForResearch);
     setIpv6Enabled(other.m_ipv6Enabled);
-    setAutoStart(other.m_autoStart);
+    // The setter stays silent (the application applies auto start on the signal, which a save emits); a value
+    // restored by undo or reload is announced, so views bound to it follow.
+    if (other.m_autoStart != m_autoStart) {
+        setAutoStart(other.m_autoStart);
+        emit autoStartChanged();
+    }
     setDownloadFolder(other.m_downloadFolder);
     setCallToneIndicationsEnabled(other.m_callToneIndicationsEnabled);
     setCallForwardToAddress(other.m_callForwardToAddress);

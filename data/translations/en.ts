@@ -769,6 +769,17 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>The calendar file could not be written</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1136,6 +1147,158 @@ Expiration : %1</translation>
     <message>
         <source>, selected</source>
         <translation>, selected</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsMenuItem</name>
+    <message>
+        <source>setting_tab_accessible_name</source>
+        <extracomment>%1 is the family&apos;s title</extracomment>
+        <translation>%1 settings</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <extracomment>%1 is the badge&apos;s type, %2 the number of unread items</extracomment>
+        <translation>%1 notification badge : %2 unread</translation>
+    </message>
+</context>
+<context>
+    <name>MediaProgressBar</name>
+    <message>
+        <source>media_progress_bar_play_accessible_name</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_pause_accessible_name</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_stop_accessible_name</source>
+        <translation>Stop recording</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>search_bar_accessible_name</source>
+        <extracomment>%1 is the placeholder text</extracomment>
+        <translation>Search bar : %1</translation>
+    </message>
+    <message>
+        <source>open_dialer_acccessibility_label</source>
+        <translation>Open dialer</translation>
+    </message>
+    <message>
+        <source>clear_text_input_acccessibility_label</source>
+        <translation>Clear text input</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Numeric Pad</translation>
+    </message>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <extracomment>%1 is the key, %2 what holding it types</extracomment>
+        <translation>%1 longpress %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Erase</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Numeric Pad</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Close numeric pad</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Close the notice</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Collapse %1</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>New call from %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>New message on chatroom %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Voice message received!</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>File received!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>New message received!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>New messages received !</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>The notification could not be created.</translation>
     </message>
 </context>
 </TS>

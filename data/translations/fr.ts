@@ -769,6 +769,17 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Le fichier de calendrier n'a pas pu être écrit</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1136,6 +1147,158 @@ Expiration : %1</translation>
     <message>
         <source>, selected</source>
         <translation>, sélectionné</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsMenuItem</name>
+    <message>
+        <source>setting_tab_accessible_name</source>
+        <extracomment>%1 is the family&apos;s title</extracomment>
+        <translation>Paramètres : %1</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Non lu</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <extracomment>%1 is the badge&apos;s type, %2 the number of unread items</extracomment>
+        <translation>Badge de notification %1 : %2 non lus</translation>
+    </message>
+</context>
+<context>
+    <name>MediaProgressBar</name>
+    <message>
+        <source>media_progress_bar_play_accessible_name</source>
+        <translation>Lire</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_pause_accessible_name</source>
+        <translation>Mettre en pause</translation>
+    </message>
+    <message>
+        <source>media_progress_bar_stop_accessible_name</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>search_bar_accessible_name</source>
+        <extracomment>%1 is the placeholder text</extracomment>
+        <translation>Barre de recherche : %1</translation>
+    </message>
+    <message>
+        <source>open_dialer_acccessibility_label</source>
+        <translation>Ouvrir le clavier</translation>
+    </message>
+    <message>
+        <source>clear_text_input_acccessibility_label</source>
+        <translation>Effacer le texte saisi</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Pavé numérique</translation>
+    </message>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <extracomment>%1 is the key, %2 what holding it types</extracomment>
+        <translation>%1, appui long %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Effacer</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Pavé numérique</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Fermer le pavé numérique</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Fermer la notification</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Replier %1</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Déplier %1</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>Nouvel appel de %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>Nouveau message dans la conversation %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Message vocal reçu !</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>Fichier reçu !</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>Nouveau message reçu !</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>Nouveaux messages reçus !</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accepter</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Refuser</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>La notification n&apos;a pas pu être créée.</translation>
     </message>
 </context>
 </TS>

@@ -11,3 +11,11 @@ inline std::unique_ptr<QAbstractItemModelTester> mapListModelTester(QAbstractIte
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^FAIL! (?!variant\\.canConvert<QString>\\(\\))")));
     return std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
 }
+
+// The same for lists whose role 0 gives a new handle object on every read: two reads of one row never compare
+// equal, so the check that the rows beside an insertion or removal kept their data is left out too.
+inline std::unique_ptr<QAbstractItemModelTester> handleListModelTester(QAbstractItemModel *model) {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(
+        "^FAIL! (?!variant\\.canConvert<QString>\\(\\)|Compared values are not the same:\\s+Actual \\(model->data)")));
+    return std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+}

@@ -367,16 +367,23 @@ void TestSettingsCore::missingRingtoneRefusesTheSave() {
 void TestSettingsCore::undoRestoresTheModelValues() {
     const bool vfs = m_settings->getVfsEnabled();
     const QVariantMap encryption = m_settings->getMediaEncryption();
+    const bool autoStart = m_settings->getAutoStart();
     m_settings->setVfsEnabled(!vfs);
     m_settings->setMediaEncryption(VorlaneEnums::mediaEncryptionToVariant(VorlaneEnums::MediaEncryption::Zrtp));
     QSignalSpy vfsSpy(m_settings.get(), &SettingsCore::vfsEnabledChanged);
     QSignalSpy lists(m_settings.get(), &SettingsCore::conferenceLayoutsChanged);
+    QSignalSpy autoStartSpy(m_settings.get(), &SettingsCore::autoStartChanged);
+    // Silent when set; announced when undo brings the stored value back.
+    m_settings->setAutoStart(!autoStart);
+    QCOMPARE(autoStartSpy.count(), 0);
     m_settings->undo();
     flush();
     QCOMPARE(m_settings->getVfsEnabled(), vfs);
     QCOMPARE(m_settings->getMediaEncryption(), encryption);
+    QCOMPARE(m_settings->getAutoStart(), autoStart);
     QCOMPARE(vfsSpy.count(), 1);
     QCOMPARE(lists.count(), 1);
+    QCOMPARE(autoStartSpy.count(), 1);
     QVERIFY(!m_settings->getIsSaved());
 }
 

@@ -92,7 +92,7 @@ void TestParticipantDeviceModel::videoEnabled() {
         QVERIFY(device->getStreamAvailability(vorlane::StreamType::Video));
     }
     QCOMPARE(model->isVideoEnabled(), expected);
-    QCOMPARE(model->getSecurityLevel(), 0);
+    QCOMPARE(model->getSecurityLevel(), int(vorlane::SecurityLevel::None));
     QVERIFY(model->getTimeOfJoining() > 0);
 }
 

@@ -22,6 +22,7 @@
 #include <vorlane/Switchboard.hpp>
 
 using vorlane::CallState;
+using vorlane::SecurityLevel;
 using State = vorlane::Conference::State;
 
 namespace {
@@ -200,6 +201,8 @@ private slots:
     void conferenceOnTheServer();
     void callsMergedIntoAServerConference();
     void factoryWithoutServer();
+    void deviceSecurityLevels_data();
+    void deviceSecurityLevels();
 };
 
 void TestVorlaneConferences::init() {
@@ -629,6 +632,55 @@ void TestVorlaneConferences::factoryWithoutServer() {
     }));
     QVERIFY(trio.hostEvents->lines.contains("state 4"));
     QVERIFY(!conference->getConferenceAddress());
+}
+
+void TestVorlaneConferences::deviceSecurityLevels_data() {
+    QTest::addColumn<vorlane::ConferenceSecurityLevel>("conferenceLevel");
+    QTest::addColumn<vorlane::MediaEncryption>("encryption");
+    QTest::addColumn<SecurityLevel>("host");
+    QTest::addColumn<SecurityLevel>("guest");
+    QTest::newRow("nothing asked, plain calls")
+        << vorlane::ConferenceSecurityLevel::None << vorlane::MediaEncryption::None << SecurityLevel::None
+        << SecurityLevel::None;
+    QTest::newRow("point to point over SRTP")
+        << vorlane::ConferenceSecurityLevel::PointToPoint << vorlane::MediaEncryption::SRTP
+        << SecurityLevel::PointToPointEncrypted << SecurityLevel::PointToPointEncrypted;
+    QTest::newRow("end to end over ZRTP")
+        << vorlane::ConferenceSecurityLevel::EndToEnd << vorlane::MediaEncryption::ZRTP
+        << SecurityLevel::EndToEndEncrypted << SecurityLevel::EndToEndEncrypted;
+    QTest::newRow("end to end asked, a plain call")
+        << vorlane::ConferenceSecurityLevel::EndToEnd << vorlane::MediaEncryption::None
+        << SecurityLevel::EndToEndEncrypted << SecurityLevel::None;
+}
+
+void TestVorlaneConferences::deviceSecurityLevels() {
+    QFETCH(vorlane::ConferenceSecurityLevel, conferenceLevel);
+    QFETCH(vorlane::MediaEncryption, encryption);
+    QFETCH(SecurityLevel, host);
+    QFETCH(SecurityLevel, guest);
+    Trio trio;
+    QVERIFY(trio.start());
+    auto params = trio.host.core()->createConferenceParams(nullptr);
+    params->setSubject("Secure");
+    params->setSecurityLevel(conferenceLevel);
+    auto conference = trio.host.core()->createConferenceWithParams(params);
+    QVERIFY(conference);
+    QVERIFY(trio.all([&] { return conference->getState() == State::Created; }));
+    auto callParams = trio.host.core()->createCallParams(nullptr);
+    callParams->setMediaEncryption(encryption);
+    QCOMPARE(conference->inviteParticipants({address("bob")}, callParams), 0);
+    std::shared_ptr<vorlane::Conference> view;
+    QVERIFY(trio.all([&] {
+        view = trio.bobEvents->calls.empty() ? nullptr : trio.bobEvents->calls.front()->getConference();
+        return view && view->getParticipantDeviceList().size() == 2;
+    }));
+    // Both sides see each device at the same level, joining time included.
+    for (const auto &conf : {conference, view}) {
+        const auto devices = conf->getParticipantDeviceList();
+        QCOMPARE(SecurityLevel(devices.front()->getSecurityLevel()), host);
+        QCOMPARE(SecurityLevel(devices.back()->getSecurityLevel()), guest);
+        QVERIFY(devices.back()->getTimeOfJoining() > 0);
+    }
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneConferences)

@@ -5,14 +5,16 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <string>
+
 #include "app/App.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestDomain.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -30,8 +32,13 @@ constexpr const char *kQuickDomain = QuickTestDomain::kName;
 
 struct LatestCall : vorlane::CoreListener {
     std::shared_ptr<vorlane::Call> call;
+    std::string dtmfs;
     void onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &created) override {
         call = created;
+    }
+    void onDtmfReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &,
+                        int dtmf) override {
+        dtmfs += char(dtmf);
     }
 };
 
@@ -73,12 +80,8 @@ CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
-        if (!p->core.start())
-            return nullptr;
         p->core.core()->addListener(p->latest);
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        auto account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
-        if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+        if (!QuickTestDomain::startPeer(p->core, p->iterator, user))
             return nullptr;
         slot = std::move(p);
     }
@@ -93,7 +96,10 @@ bool CallTestBackend::peerCalls(const QString &user) {
 
 void CallTestBackend::peerAnswers(const QString &user) {
     Peer *p = peer(user);
-    if (p && p->latest->call)
+    // On a loaded machine the application may report its call before the invitation reached the peer.
+    if (p && QTest::qWaitFor(
+                 [p] { return p->latest->call && p->latest->call->getState() == vorlane::CallState::IncomingReceived; },
+                 5000))
         p->latest->call->accept();
 }
 
@@ -132,6 +138,11 @@ int CallTestBackend::peerCallState(const QString &user) const {
     if (it == m_peers.end() || !it->second->latest->call)
         return -1;
     return int(it->second->latest->call->getState());
+}
+
+QString CallTestBackend::peerDtmfs(const QString &user) const {
+    auto it = m_peers.find(user);
+    return it == m_peers.end() ? QString() : QString::fromStdString(it->second->latest->dtmfs);
 }
 
 int CallTestBackend::peerCallReason(const QString &user) const {

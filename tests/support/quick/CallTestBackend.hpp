@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE int peerCallState(const QString &user) const;
     // The reason the peer's latest call ended with (vorlane::Reason as an int), -1 without a call.
     Q_INVOKABLE int peerCallReason(const QString &user) const;
+    // The DTMF digits the peer received on any of its calls, oldest first.
+    Q_INVOKABLE QString peerDtmfs(const QString &user) const;
 
     [[nodiscard]] int getCallCreatedCount() const { return m_callCreatedCount; }
 

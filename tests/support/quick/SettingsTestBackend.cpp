@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/MediaLibrary.h>
 
 namespace {
 SettingsTestBackend *g_backend = nullptr;
@@ -72,6 +73,16 @@ void SettingsTestBackend::restartCore() {
         auto coreModel = CoreModel::getInstance();
         coreModel->getCore()->stop();
         coreModel->start();
+    });
+}
+
+void SettingsTestBackend::addPlaybackCard(const QString &id) {
+    runOnLibrary([&] {
+        auto core = CoreModel::getInstance()->getCore();
+        const QByteArray cardId = id.toUtf8();
+        vsm_snd_card_manager_add_test_card(vsm_factory_get_snd_card_manager(core->getVsmFactory()), cardId.constData(),
+                                           cardId.constData(), VSM_SND_CARD_CAP_PLAYBACK, 16000, 1, 0.f);
+        core->reloadSoundDevices();
     });
 }
 

@@ -32,6 +32,9 @@ public:
     // Round trips to the library thread: `settled` comes once the library thread has handled what was
     // sent to it before, and its answers have reached the UI thread.
     Q_INVOKABLE void settle();
+    // Adds a playback sound card of the media stand-in and lets the core find the new list, as when a headset is
+    // plugged in.
+    Q_INVOKABLE void addPlaybackCard(const QString &id);
 
 signals:
     void settled();

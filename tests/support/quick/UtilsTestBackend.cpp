@@ -1,11 +1,13 @@
 #include "support/quick/UtilsTestBackend.hpp"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 
@@ -354,14 +356,36 @@ QString UtilsTestBackend::playedTones() const {
     return tones;
 }
 
-void UtilsTestBackend::holdLibraryUntilUiTurns() {
+QVariantList UtilsTestBackend::playedToneDurations() const {
+    QVariantList durations;
+    LibraryThreadCalls::withCore([&durations](const auto &core) {
+        for (const auto &[tone, duration] : vorlane::playedDtmfs(*core))
+            durations << duration;
+    });
+    return durations;
+}
+
+void UtilsTestBackend::holdLibrary() {
     auto hold = std::make_shared<Hold>();
     m_hold = hold;
     QMetaObject::invokeMethod(CoreModel::getInstance().get(), [hold] {
-        hold->releasedByUi = QTest::qWaitFor([hold] { return hold->uiTurned.load(); }, 5000);
+        // Busy without handling events, so nothing posted to the library runs meanwhile.
+        const QDeadlineTimer deadline(5000);
+        while (!hold->uiTurned.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+        hold->releasedByUi = hold->uiTurned.load();
     });
+}
+
+void UtilsTestBackend::releaseLibrary() {
+    if (m_hold)
+        m_hold->uiTurned = true;
+}
+
+void UtilsTestBackend::holdLibraryUntilUiTurns() {
+    holdLibrary();
     // Posted after the hold: it runs only when the UI thread handles events again.
-    QTimer::singleShot(0, this, [hold] { hold->uiTurned = true; });
+    QTimer::singleShot(0, this, [hold = m_hold] { hold->uiTurned = true; });
 }
 
 bool UtilsTestBackend::wasReleasedByUi() const {

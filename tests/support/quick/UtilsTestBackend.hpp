@@ -71,9 +71,14 @@ public:
 
     // The tones played locally by the application's core, as a text.
     Q_INVOKABLE QString playedTones() const;
+    // Their durations in ms, in the same order.
+    Q_INVOKABLE QVariantList playedToneDurations() const;
     // Keeps the library thread busy until the UI thread has handled an event, at most 5 s; wasReleasedByUi()
     // tells whether the UI thread was the one that released it.
     Q_INVOKABLE void holdLibraryUntilUiTurns();
+    // Keeps the library thread busy until releaseLibrary(), at most 5 s.
+    Q_INVOKABLE void holdLibrary();
+    Q_INVOKABLE void releaseLibrary();
     Q_INVOKABLE bool wasReleasedByUi() const;
 
     // A file in the test's data folder, for attachments.

@@ -69,6 +69,7 @@ std::string encode(const std::vector<RosterEntry> &roster) {
             {QStringLiteral("sharing"), e.sharing},
             {QStringLiteral("videoAvailable"), e.videoAvailable},
             {QStringLiteral("videoCapability"), int(e.videoCapability)},
+            {QStringLiteral("securityLevel"), e.securityLevel},
         });
     return QJsonDocument(entries).toJson(QJsonDocument::Compact).toStdString();
 }
@@ -93,9 +94,18 @@ std::vector<RosterEntry> decode(const std::string &body) {
         e.sharing = o.value(QStringLiteral("sharing")).toBool();
         e.videoAvailable = o.value(QStringLiteral("videoAvailable")).toBool();
         e.videoCapability = MediaDirection(std::clamp(o.value(QStringLiteral("videoCapability")).toInt(), 0, 3));
+        e.securityLevel = std::clamp(o.value(QStringLiteral("securityLevel")).toInt(int(SecurityLevel::None)), 0, 4);
         roster.push_back(std::move(e));
     }
     return roster;
+}
+
+// What a device's media is protected by: its way to the host, and end to end when the conference asks for it.
+int securityLevelOf(ConferenceSecurityLevel conference, bool encrypted) {
+    if (!encrypted)
+        return int(SecurityLevel::None);
+    return int(conference == ConferenceSecurityLevel::EndToEnd ? SecurityLevel::EndToEndEncrypted
+                                                               : SecurityLevel::PointToPointEncrypted);
 }
 
 bool sends(MediaDirection direction) {
@@ -106,6 +116,7 @@ void setDevice(ParticipantDevice &device, const RosterEntry &entry) {
     auto &d = ParticipantDevicePrivate::of(device);
     d.name = entry.name;
     d.joinedAt = entry.joinedAt;
+    d.securityLevel = entry.securityLevel;
     d.state = entry.state;
     d.inConference = entry.state != ParticipantDeviceState::Left && entry.state != ParticipantDeviceState::Leaving;
     d.muted = entry.muted;
@@ -401,6 +412,9 @@ void ConferencePrivate::addOwnEntry(const Account &account) {
     own.created = own.joinedAt = nowSeconds();
     own.videoCapability = params->videoEnabled() ? MediaDirection::SendRecv : MediaDirection::Inactive;
     own.videoAvailable = params->videoEnabled();
+    // The host's own device is as protected as the conference asks.
+    own.securityLevel =
+        securityLevelOf(params->getSecurityLevel(), params->getSecurityLevel() != ConferenceSecurityLevel::None);
     roster.push_back(own);
 }
 
@@ -647,6 +661,9 @@ bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
     const bool taken = std::any_of(roster.begin(), roster.end(),
                                    [&](const RosterEntry &e) { return e.sharing && e.device != entry->device; });
     entry->sharing = wanted && !taken;
+    const auto current = call->d->current ? call->d->current : call->d->params;
+    entry->securityLevel =
+        securityLevelOf(params->getSecurityLevel(), current && current->getMediaEncryption() != MediaEncryption::None);
     return !(before == *entry);
 }
 

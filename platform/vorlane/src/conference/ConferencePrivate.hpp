@@ -37,6 +37,8 @@ struct RosterEntry {
     ParticipantDeviceState state = ParticipantDeviceState::Present;
     bool muted = false, speaking = false, sharing = false, videoAvailable = false;
     MediaDirection videoCapability = MediaDirection::Inactive;
+    // Numbered like SecurityLevel.
+    int securityLevel = int(SecurityLevel::None);
     bool operator==(const RosterEntry &) const = default;
 };
 

@@ -17,6 +17,16 @@ function getSizeWithScreenRatio(size) {
     return size > 0 ? Math.max(scaled, 1) : Math.min(scaled, -1)
 }
 
+// A palette colour and an interface icon by name, read on every call so that bindings follow them. For the
+// module's own singletons, which cannot import the module without a cycle between its singletons.
+function paletteColor(name) {
+    return Vorlane.DefaultStyle[name]
+}
+
+function appIcon(name) {
+    return Vorlane.AppIcons[name]
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // Callbacks and collections.
 

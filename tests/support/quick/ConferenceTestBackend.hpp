@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <map>
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+class RegisteredPeer;
+namespace vorlane {
+class Conference;
+} // namespace vorlane
+
+// Conferences for the Qt Quick tests under the real application object, signed in as bob (CallTest.signIn): a
+// peer core of the switchboard hosts one and invites bob and other peers, whose cores answer at once. The QML
+// singleton ConferenceTest (module "SettingsTest").
+class ConferenceTestBackend : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ConferenceTest)
+    QML_SINGLETON
+public:
+    static ConferenceTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    ~ConferenceTestBackend() override;
+
+    // "dana" hosts a conference and invites bob and "erik"; the application answers. True once everybody joined.
+    Q_INVOKABLE bool hostConference(const QString &subject);
+    // The host invites one more peer; true once it joined.
+    Q_INVOKABLE bool invite(const QString &user);
+    // The peer hangs up.
+    Q_INVOKABLE void leave(const QString &user);
+    // The host ends the conference.
+    Q_INVOKABLE void end();
+
+private:
+    ConferenceTestBackend();
+    // Signed in once, answering every call.
+    RegisteredPeer *peer(const QString &user);
+
+    std::map<QString, std::unique_ptr<RegisteredPeer>> m_peers;
+    std::shared_ptr<vorlane::Conference> m_conference;
+};

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import Vorlane
+import VorlaneScripts
+
+// A white rounded pane with an inner margin; the content is the user's.
+Control.Control {
+    id: mainItem
+
+    property color backgroundColor: DefaultStyle.grey_0
+
+    padding: Utils.getSizeWithScreenRatio(10)
+
+    background: Rectangle { // qmllint disable deferred-property-id
+        objectName: "paneBackground"
+        radius: Utils.getSizeWithScreenRatio(15)
+        color: mainItem.backgroundColor
+    }
+}
