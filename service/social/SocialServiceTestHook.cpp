@@ -20,6 +20,14 @@ void SocialServiceTestHook::openThread(TolvarSocialService &service, const QJson
     service.m_openThread = thread;
 }
 
+QNetworkAccessManager *SocialServiceTestHook::network(TolvarSocialService &service) {
+    return &service.m_network;
+}
+
+QString SocialServiceTestHook::composedText(const TolvarSocialService &service) {
+    return service.composedText();
+}
+
 void SocialServiceTestHook::setBusy(TolvarSocialService &service, bool actionBusy, bool sending) {
     service.m_actionBusy = actionBusy;
     service.m_sending = sending;
