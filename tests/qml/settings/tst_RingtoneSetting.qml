@@ -250,8 +250,12 @@ TestCase {
     }
 
     function test_columns(data) {
+        // Resized from the other layout, as a window is.
         const card = createTemporaryObject(cardComponent, testCase,
-                                           { width: Utils.getSizeWithScreenRatio(data.width) })
+                                           { width: Utils.getSizeWithScreenRatio(data.width === 700 ? 580 : 700) })
+        waitForRendering(card)
+        card.width = Utils.getSizeWithScreenRatio(data.width)
+        waitForRendering(card)
         const content = child(card, "ringtoneContent")
         tryCompare(content, "columns", data.columns)
         const choose = child(card, "chooseButton")
@@ -260,5 +264,14 @@ TestCase {
             fuzzyCompare(right, content.width, 1)
         else
             verify(right < content.width - 100, "right edge " + right)
+        // The card ends 16 below its lowest cell.
+        const frame = child(card, "ringtoneCard")
+        const margin = () => {
+            let bottom = 0
+            for (let i = 0; i < content.children.length; ++i)
+                bottom = Math.max(bottom, content.children[i].y + content.children[i].height)
+            return frame.height - content.y - bottom
+        }
+        tryVerify(() => Math.abs(margin() - Utils.getSizeWithScreenRatio(16)) <= 1, 5000, "margin " + margin())
     }
 }
