@@ -101,9 +101,9 @@ Item {
                     }
                 }
             }
-            ColumnLayout {
+            // A positioner: the two cards keep their own heights.
+            Column {
                 Layout.alignment: Qt.AlignTop
-                Layout.fillHeight: false
                 Layout.preferredWidth: 700
                 spacing: 30
 
@@ -112,13 +112,12 @@ Item {
                 }
                 RingtoneSetting {
                     id: wideCard
-                    Layout.fillWidth: true
+                    width: 700
                     settings: SettingsCpp
                 }
                 RingtoneSetting {
                     id: narrowCard
-                    Layout.fillWidth: false
-                    Layout.preferredWidth: 440
+                    width: 440
                     settings: SettingsCpp
                 }
             }
