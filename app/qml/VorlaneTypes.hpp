@@ -66,6 +66,8 @@
 #include "core/register/RegisterPage.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
+#include "core/timezone/TimeZoneModel.hpp"
+#include "core/timezone/TimeZoneProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/RequestDialog.hpp"
@@ -112,7 +114,25 @@ struct CallGuiType {
 struct ConferenceInfoGuiType {
     Q_GADGET
     QML_FOREIGN(ConferenceInfoGui)
+    QML_NAMED_ELEMENT(ConferenceInfoGui)
+};
+
+struct ConferenceInfoCoreType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoCore)
     QML_ANONYMOUS
+};
+
+struct TimeZoneModelType {
+    Q_GADGET
+    QML_FOREIGN(TimeZoneModel)
+    QML_ANONYMOUS
+};
+
+struct TimeZoneProxyType {
+    Q_GADGET
+    QML_FOREIGN(TimeZoneProxy)
+    QML_NAMED_ELEMENT(TimeZoneProxy)
 };
 
 struct FriendGuiType {

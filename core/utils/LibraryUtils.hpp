@@ -84,6 +84,9 @@ public:
                VorlaneEnums::MediaEncryption mediaEncryption = VorlaneEnums::MediaEncryption::None,
                const QString &prepareTransfertAddress = QString(),
                const QHash<QString, QString> &headers = QHash<QString, QString>());
+    // A link of a rich text was activated: sip and sips call, http, https, mailto and tel open in the desktop's
+    // handler, anything else is only logged.
+    Q_INVOKABLE static void activateLink(const QString &link);
     Q_INVOKABLE static void createGroupCall(const QString &subject, const QStringList &participantAddresses);
     // Plays the first character's tone on the library thread and waits for it, handling this thread's events.
     Q_INVOKABLE static void playDtmf(const QString &dtmf);

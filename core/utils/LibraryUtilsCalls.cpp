@@ -1,12 +1,15 @@
-// Calls: placing calls and group calls, playing tones.
+// Calls: placing calls and group calls, activated links, playing tones.
 #include "core/utils/LibraryUtils.hpp"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QMetaEnum>
 #include <QThread>
+#include <QUrl>
 #include <atomic>
 
 #include "core/setting/SettingsCore.hpp"
+#include "framework/text/LinkActivation.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Core.hpp>
@@ -40,6 +43,20 @@ void LibraryUtils::createCall(const QString &sipAddress, const QVariantMap &opti
                                  error.isEmpty() ? translated("information_popup_call_not_created_message") : error,
                                  false);
     });
+}
+
+void LibraryUtils::activateLink(const QString &link) {
+    switch (LinkActivation::actionFor(link)) {
+    case LinkActivation::Action::Call:
+        createCall(link.trimmed());
+        return;
+    case LinkActivation::Action::Desktop:
+        QDesktopServices::openUrl(QUrl(link.trimmed(), QUrl::StrictMode));
+        return;
+    case LinkActivation::Action::Refuse:
+        qWarning().noquote() << "[Utils] link not opened, its scheme is not allowed:" << QUrl(link.trimmed()).scheme();
+        return;
+    }
 }
 
 void LibraryUtils::createGroupCall(const QString &subject, const QStringList &participantAddresses) {

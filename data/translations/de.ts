@@ -769,6 +769,17 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1247,6 +1258,76 @@ Ablauf: %1</translation>
     <message>
         <source>close_numeric_pad_accessible_name</source>
         <translation>Ziffernblock schließen</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Hinweis schließen</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>Neuer Anruf von %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>Neue Nachricht in der Unterhaltung %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Sprachnachricht empfangen!</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>Datei empfangen!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>Neue Nachricht empfangen!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>Neue Nachrichten empfangen!</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Annehmen</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>Die Benachrichtigung konnte nicht erstellt werden.</translation>
     </message>
 </context>
 </TS>

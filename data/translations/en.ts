@@ -769,6 +769,17 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>The calendar file could not be written</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1247,6 +1258,76 @@ Expiration : %1</translation>
     <message>
         <source>close_numeric_pad_accessible_name</source>
         <translation>Close numeric pad</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Close the notice</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Collapse %1</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>New call from %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>New message on chatroom %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Voice message received!</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>File received!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>New message received!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>New messages received !</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>The notification could not be created.</translation>
     </message>
 </context>
 </TS>

@@ -769,6 +769,17 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Le fichier de calendrier n'a pas pu être écrit</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1247,6 +1258,76 @@ Expiration : %1</translation>
     <message>
         <source>close_numeric_pad_accessible_name</source>
         <translation>Fermer le pavé numérique</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPopup</name>
+    <message>
+        <source>information_popup_close_accessible_name</source>
+        <translation>Fermer la notification</translation>
+    </message>
+</context>
+<context>
+    <name>DetailLayout</name>
+    <message>
+        <source>detail_layout_collapse_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Replier %1</translation>
+    </message>
+    <message>
+        <source>detail_layout_expand_accessible_name</source>
+        <extracomment>%1 is the block's title</extracomment>
+        <translation>Déplier %1</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>Nouvel appel de %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>Nouveau message dans la conversation %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Message vocal reçu !</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>Fichier reçu !</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>Nouveau message reçu !</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>Nouveaux messages reçus !</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accepter</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Refuser</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>La notification n&apos;a pas pu être créée.</translation>
     </message>
 </context>
 </TS>

@@ -7,11 +7,11 @@
 #include "app/App.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestDomain.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -78,16 +78,10 @@ ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
-        if (!p->core.start())
+        p->account = QuickTestDomain::startPeer(p->core, p->iterator, user);
+        if (!p->account)
             return nullptr;
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        p->account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
-        if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
-            return nullptr;
-        auto params = p->core.core()->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(p->account);
-        p->room = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
+        p->room = QuickTestDomain::roomWithBob(p->core, p->account);
         if (!p->room)
             return nullptr;
         slot = std::move(p);

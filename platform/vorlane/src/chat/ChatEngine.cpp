@@ -6,6 +6,7 @@
 #include "chat/ChatRoomPrivate.hpp"
 #include "chat/ContentPrivate.hpp"
 #include "chat/EventLogPrivate.hpp"
+#include "conference/MeetingEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/Text.hpp"
 #include "network/SipAgent.hpp"
@@ -1293,6 +1294,9 @@ void ChatEngine::deliverReceived() {
         notify(ChatRoomPrivate::of(*room).listeners,
                [&](ChatRoomListener &l) { l.onChatMessagesReceived(room, events); });
         m_core.listeners.notify([&](CoreListener &l) { l.onMessagesReceived(core, room, messages); });
+        for (const auto &message : messages)
+            if (message->hasConferenceInvitationContent())
+                m_core.meetingEngine()->received(message);
         for (const auto &message : messages)
             sendReceipt(*room, ChatMessagePrivate::of(*message).id, "delivered");
     }

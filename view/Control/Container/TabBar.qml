@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Controls.Basic as Control
+import CustomControls
+import Vorlane
+import VorlaneScripts
+
+// The horizontal tab bar: one text tab per title of `model` on a thin grey base line; the current tab is underlined
+// in the main colour, a hovered one in grey, and a tab focused by Tab or Backtab is framed in black. Titles are
+// plain text: they may come from peers.
+Control.TabBar {
+    id: mainItem
+
+    property var model
+    property real pixelSize: Typography.h3.pixelSize
+    property real textWeight: Typography.h3.weight
+    property int capitalization: Font.Capitalize
+
+    // The widest a tab may be: the bar's width, taken once per pass of the event loop, so that a bar sized by its
+    // tabs does not feed its own size back.
+    property real tabWidthLimit: 0
+
+    function updateTabWidthLimit() {
+        tabWidthLimit = availableWidth
+    }
+
+    wheelEnabled: true
+    // A bar too narrow for its tabs scrolls them within its bounds.
+    clip: true
+    onAvailableWidthChanged: limitTimer.restart()
+    Component.onCompleted: updateTabWidthLimit()
+
+    background: Item { // qmllint disable deferred-property-id
+        id: tabBarBackground
+        anchors.fill: parent
+
+        Rectangle {
+            id: barBG
+            objectName: "baseLine"
+            height: Utils.getSizeWithScreenRatio(4)
+            width: parent.width
+            anchors.bottom: parent.bottom
+            color: DefaultStyle.grey_200
+        }
+    }
+
+    // A zero timer coalesces the changes of one pass of the event loop.
+    Timer {
+        id: limitTimer
+        interval: 0
+        onTriggered: mainItem.updateTabWidthLimit()
+    }
+
+    Repeater {
+        model: mainItem.model
+
+        Control.TabButton {
+            id: tabButton
+
+            required property string modelData
+            required property int index
+            readonly property bool current: mainItem.currentIndex === index
+            property bool shadowEnabled: activeFocus || hovered
+            property bool keyboardFocus: FocusHelper.keyboardFocus
+
+            objectName: "tab" + index
+            // As wide as its title; a title wider than the whole bar is elided.
+            width: mainItem.tabWidthLimit > 0 ? Math.min(implicitWidth, mainItem.tabWidthLimit) : implicitWidth
+            activeFocusOnTab: true
+            hoverEnabled: true
+            Accessible.name: modelData
+
+            ToolTip {
+                objectName: "titleToolTip"
+                visible: tabText.truncated && tabButton.hovered
+                delay: 1000
+                text: tabButton.modelData
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                cursorShape: tabButton.hovered ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+
+            background: Item { // qmllint disable deferred-property-id
+                Rectangle {
+                    id: tabBackground
+                    objectName: "underline"
+                    visible: tabButton.current || tabButton.hovered
+                    height: Utils.getSizeWithScreenRatio(5)
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    color: tabButton.current ? DefaultStyle.main1_500_main : DefaultStyle.main2_400
+                }
+                DropShadowEffect {
+                    anchors.fill: tabBackground
+                    source: tabBackground
+                    visible: (tabButton.current || tabButton.hovered) && tabButton.shadowEnabled
+                    enabled: tabButton.shadowEnabled
+                    shadowColor: DefaultStyle.grey_1000
+                    blur: 0.1
+                    shadowOpacity: tabButton.shadowEnabled ? 0.5 : 0.0
+                }
+                Rectangle {
+                    id: borderBackground
+                    objectName: "keyboardFocusFrame"
+                    visible: tabButton.keyboardFocus
+                    anchors.fill: parent
+                    color: "transparent"
+                    border.color: "black"
+                    // Unscaled: the same frame at every screen ratio.
+                    border.width: 3
+                }
+            }
+
+            contentItem: Text { // qmllint disable deferred-property-id
+                id: tabText
+                objectName: "title"
+                text: tabButton.modelData
+                textFormat: Quick.Text.PlainText
+                maximumLineCount: 1
+                wrapMode: Quick.Text.NoWrap
+                elide: Quick.Text.ElideRight
+                font.pixelSize: mainItem.pixelSize
+                font.weight: mainItem.textWeight
+                font.capitalization: mainItem.capitalization
+                color: tabButton.current ? DefaultStyle.main2_600 : DefaultStyle.main2_400
+                bottomPadding: Utils.getSizeWithScreenRatio(5)
+            }
+        }
+    }
+}
