@@ -69,6 +69,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
+    m_supervisor->publicMediaHost = m_config.publicMediaHost;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     const QDir dataFolder(Paths::getAppLocalDirPath());
