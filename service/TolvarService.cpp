@@ -66,6 +66,10 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_social = new TolvarSocialService(this);
     m_liveChat = new TolvarLiveChatService(this);
     m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
+    connect(m_liveChat, &TolvarLiveChatService::notification, this,
+            [this](const QString &conversation, const QString &title, const QString &messageId) {
+                showToast(QStringLiteral("live"), conversation, title, messageId);
+            });
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
@@ -107,6 +111,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     setUpDeviceId();
     setUpTimers();
     watchApplication();
+    ensureTrayNotifications();
 
     connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
