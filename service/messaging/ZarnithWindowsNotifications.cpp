@@ -24,30 +24,6 @@ bool isolated() {
     return qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST");
 }
 
-QString escaped(const QString &text) {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            result += QLatin1String("&amp;");
-            break;
-        case '<':
-            result += QLatin1String("&lt;");
-            break;
-        case '>':
-            result += QLatin1String("&gt;");
-            break;
-        case '"':
-            result += QLatin1String("&quot;");
-            break;
-        default:
-            result += c;
-        }
-    }
-    return result;
-}
-
 QString heading(const QString &channel) {
     if (channel == QLatin1String("sms"))
         return QStringLiteral("Zarnith · New text message");
@@ -82,7 +58,7 @@ QString ZarnithWindowsNotifications::toastXml(const ZarnithNotificationRoute &ro
         return {};
     return QStringLiteral("<toast launch=\"%1\"><visual><binding template=\"ToastGeneric\"><text>%2</text>"
                           "<text>%3</text></binding></visual></toast>")
-        .arg(escaped(route.launchText()), escaped(heading(route.channel)), escaped(route.title));
+        .arg(route.launchText().toHtmlEscaped(), heading(route.channel).toHtmlEscaped(), route.title.toHtmlEscaped());
 }
 
 QString ZarnithWindowsNotifications::toastTag(const ZarnithNotificationRoute &route, const QString &messageId) {
