@@ -769,17 +769,6 @@
     </message>
 </context>
 <context>
-    <name>ConferenceInfoCore</name>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>information_popup_calendar_export_failed_message</source>
-        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
-    </message>
-</context>
-<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1249,6 +1238,28 @@ Ablauf: %1</translation>
         <source>detail_layout_expand_accessible_name</source>
         <extracomment>%1 is the block's title</extracomment>
         <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Ursprüngliche Nachricht nicht gefunden. Sie wurde möglicherweise gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>

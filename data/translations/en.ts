@@ -769,17 +769,6 @@
     </message>
 </context>
 <context>
-    <name>ConferenceInfoCore</name>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>information_popup_calendar_export_failed_message</source>
-        <translation>The calendar file could not be written</translation>
-    </message>
-</context>
-<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1249,6 +1238,28 @@ Expiration : %1</translation>
         <source>detail_layout_expand_accessible_name</source>
         <extracomment>%1 is the block's title</extracomment>
         <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Original message not found. It may have been deleted</translation>
+    </message>
+</context>
+<context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>The calendar file could not be written</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,7 @@
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
 #include <vorlane/Switchboard.hpp>
+#include <vorlane/TestChatRooms.hpp>
 
 namespace {
 using QuickTestDomain::sipAddress;
@@ -46,7 +47,7 @@ ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
 
 ChatTestBackend::ChatTestBackend() {
     auto &board = vorlane::Switchboard::instance();
-    for (const char *user : {"bob", "erin", "frank"})
+    for (const char *user : {"bob", "erin", "frank", "gina"})
         board.addUser(kQuickDomain, user, "secret");
     auto reads = m_reads;
     LibraryThreadCalls::run([this, reads] {
@@ -113,6 +114,30 @@ void ChatTestBackend::peerReadsAll(const QString &user) {
     if (Peer *p = peer(user))
         for (const auto &room : p->core.core()->getChatRooms())
             room->markAsRead();
+}
+
+bool ChatTestBackend::peerLastSentDisplayed(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end())
+        return false;
+    std::shared_ptr<vorlane::ChatMessage> last;
+    for (const auto &event : it->second->room->getHistoryEvents(0))
+        if (const auto message = event->getChatMessage(); message && message->isOutgoing())
+            last = message;
+    return last && last->getState() == vorlane::ChatMessageState::Displayed;
+}
+
+bool ChatTestBackend::fillHistory(const QString &user, int count) {
+    bool filled = false;
+    LibraryThreadCalls::run([&] {
+        const auto peerAddress = vorlane::Address::parse(sipAddress(user));
+        for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+            if (room->getPeerAddress() && room->getPeerAddress()->weakEqual(peerAddress)) {
+                vorlane::TestChatRooms::fillMessages(room, count);
+                filled = true;
+            }
+    });
+    return filled;
 }
 
 void ChatTestBackend::addContact(const QString &user, const QString &name) {
