@@ -67,6 +67,10 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
     m_liveChat = new TolvarLiveChatService(this);
     m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
+    connect(m_liveChat, &TolvarLiveChatService::notification, this,
+            [this](const QString &conversation, const QString &title, const QString &messageId) {
+                showToast(QStringLiteral("live"), conversation, title, messageId);
+            });
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->publicMediaHost = m_config.publicMediaHost;
@@ -109,6 +113,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     setUpDeviceId();
     setUpTimers();
     watchApplication();
+    ensureTrayNotifications();
 
     connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
