@@ -2,6 +2,7 @@ pragma Singleton
 import QtQuick
 import QtQuick.Window
 import UtilsCpp
+import Vorlane
 
 // The palette, the screen ratio and the font families. The application logic reads some colours by property
 // name, so those names are fixed.
