@@ -2,7 +2,6 @@ pragma Singleton
 import QtQuick
 import QtQuick.Window
 import UtilsCpp
-import Vorlane
 
 // The palette, the screen ratio and the font families. The application logic reads some colours by property
 // name, so those names are fixed.
@@ -93,8 +92,7 @@ QtObject {
             return
         reportedDp = dp
         console.debug("Screen ratio changed " + dp)
-        if (UtilsCpp.hasApplication())
-            AppCpp.setScreenRatio(dp)
+        UtilsCpp.setScreenRatio(dp)
     }
 
     onDpChanged: reportScreenRatio()

@@ -266,10 +266,11 @@ Control.ApplicationWindow {
             property var callback
 
             function answer(value) {
+                const run = callback
                 if (requestDialog)
                     requestDialog.result(value)
-                else if (typeof callback === "function")
-                    callback.call(null, value)
+                else if (typeof run === "function")
+                    run(value)
             }
 
             text: requestDialog ? requestDialog.message : ""

@@ -21,7 +21,9 @@ Popup {
     property string firstButtonText: firstButtonAccept ? qsTr("dialog_confirm") : qsTr("dialog_cancel")
     property string secondButtonText: secondButtonAccept ? qsTr("dialog_confirm") : qsTr("dialog_cancel")
     property alias content: contentLayout.data
-    property alias buttons: buttonsLayout.data
+    // Objects added to the buttons row after the two default buttons (a declared list would replace the row's
+    // own list, default buttons included).
+    property list<QtObject> buttons
     property alias firstButton: firstButtonItem
     property alias secondButton: secondButtonItem
     property Item itemToFocusOnClose: null
@@ -29,7 +31,7 @@ Popup {
 
     readonly property bool hasTitle: title.length > 0
     // The default buttons show only while the row holds nothing else.
-    readonly property bool defaultButtonsShown: buttonsLayout.data.length === 2
+    readonly property bool defaultButtonsShown: buttonsLayout.children.length === 2
 
     signal accepted()
     signal rejected()
@@ -49,7 +51,8 @@ Popup {
         }
     }
 
-    function answer(accepts) {
+    // A default button's answer: the signal, then the closing.
+    function closeWith(accepts) {
         if (accepts)
             accepted()
         else
@@ -67,12 +70,24 @@ Popup {
     radius: hasTitle ? 0 : Utils.getSizeWithScreenRatio(16)
     underlineColor: DefaultStyle.main1_500_main
 
+    function placeButtons() {
+        for (let i = 0; i < buttons.length; ++i)
+            if (buttons[i] instanceof Item)
+                buttons[i].parent = buttonsLayout
+    }
+
+    onButtonsChanged: placeButtons()
+    Component.onCompleted: placeButtons()
+
     // Each opening starts afresh: only a keyboard exit of this opening gives the focus back.
     onAboutToShow: quitWithKeyboard = false
     onAboutToHide: {
         const item = itemToFocusOnClose
         if (item && item.visible && quitWithKeyboard)
             item.forceActiveFocus(Qt.TabFocusReason)
+        else if (item && !item.visible)
+            // The window would hand its focus back to the hidden item, which would then take keys unseen.
+            item.focus = false
         itemToFocusOnClose = null
     }
 
@@ -178,7 +193,7 @@ Popup {
                         mainItem.updateQuitWithKeyboardPress(event)
                         event.accepted = false
                     }
-                    onClicked: mainItem.answer(mainItem.firstButtonAccept)
+                    onClicked: mainItem.closeWith(mainItem.firstButtonAccept)
                 }
                 MediumButton {
                     id: secondButtonItem
@@ -195,7 +210,7 @@ Popup {
                         mainItem.updateQuitWithKeyboardPress(event)
                         event.accepted = false
                     }
-                    onClicked: mainItem.answer(mainItem.secondButtonAccept)
+                    onClicked: mainItem.closeWith(mainItem.secondButtonAccept)
                 }
             }
         }

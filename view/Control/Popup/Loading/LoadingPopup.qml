@@ -49,8 +49,9 @@ Popup {
             style: ButtonStyle.main
             text: qsTr("cancel")
             onClicked: {
-                if (typeof mainItem.callback === "function")
-                    mainItem.callback.call(null)
+                const run = mainItem.callback
+                if (typeof run === "function")
+                    run()
                 mainItem.close()
             }
         }
