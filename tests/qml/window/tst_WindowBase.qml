@@ -48,7 +48,11 @@ TestCase {
             x: 40
             y: 300
             text: "Ask"
-            onClicked: testCase.win.showConfirmationLambdaPopup("", "Leave?", "", value => testCase.answers.push(value))
+            property var ask
+            onClicked: {
+                const run = ask
+                run()
+            }
         }
     }
 
@@ -276,7 +280,9 @@ TestCase {
 
     function test_keyboardExitGivesTheFocusBack(data) {
         activate(win)
-        const button = createTemporaryObject(buttonComponent, win.contentItem)
+        const button = createTemporaryObject(buttonComponent, win.contentItem, {
+            ask: () => win.showConfirmationLambdaPopup("", "Leave?", "", value => answers.push(value))
+        })
         button.forceActiveFocus(Qt.TabFocusReason)
         verify(button.keyboardFocus)
         keyClick(Qt.Key_Space)

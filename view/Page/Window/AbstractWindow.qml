@@ -24,6 +24,9 @@ Control.ApplicationWindow {
 
     x: 0
     y: 0
+    // Right-to-left languages mirror every page of the window.
+    LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
     width: Math.min(Utils.getSizeWithScreenRatio(1512), Screen.desktopAvailableWidth)
     height: Math.min(Utils.getSizeWithScreenRatio(982), Screen.desktopAvailableHeight)
 
@@ -312,7 +315,7 @@ Control.ApplicationWindow {
 
             contentItem: ColumnLayout { // qmllint disable deferred-property-id
                 spacing: Utils.getSizeWithScreenRatio(16)
-                LayoutMirroring.enabled: chooser.layoutMirrored
+                LayoutMirroring.enabled: chooser.layoutMirrored || Application.layoutDirection === Qt.RightToLeft
                 LayoutMirroring.childrenInherit: true
 
                 RowLayout {
