@@ -16,11 +16,11 @@
 #include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarAssistant.hpp"
-#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarServiceFunctions.hpp"
-#include "service/social/TolvarSocialService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
+#include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include <vorlane/Core.hpp>
 
@@ -65,10 +65,11 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_store = new ZarnithSessionStore(this);
     m_social = new TolvarSocialService(this);
     m_liveChat = new TolvarLiveChatService(this);
+    m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
-                               m_config.timing.supervisorSave);
+                               m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     const QDir dataFolder(Paths::getAppLocalDirPath());
     m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
     m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));

@@ -53,6 +53,7 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("supervisorStatus", timing.supervisorStatus);
     read("supervisorPoll", timing.supervisorPoll);
     read("supervisorSave", timing.supervisorSave);
+    read("supervisorUnconfirmed", timing.supervisorUnconfirmed);
 }
 } // namespace
 

@@ -55,6 +55,9 @@ public:
         int supervisorStatus = 30000;
         int supervisorPoll = 4000;
         int supervisorSave = 350;
+        // A supervisor delivery lost in transport and not confirmed by a read within this time is put
+        // back in the outbox, paused, for the user to retry under the same request id.
+        int supervisorUnconfirmed = 120000;
     };
 
     // The maker's domain, lower case: every business host is this name or below it.

@@ -26,6 +26,8 @@
 #include "core/chat/EmojiProxy.hpp"
 #include "core/chat/EventLogCore.hpp"
 #include "core/chat/EventLogGui.hpp"
+#include "core/chat/EventLogList.hpp"
+#include "core/chat/EventLogProxy.hpp"
 #include "core/chat/ImdnStatusProxy.hpp"
 #include "core/chat/content/ChatMessageContentProxy.hpp"
 #include "core/emoji/EmojiModel.hpp"
@@ -36,6 +38,8 @@
 #include "core/participant/ParticipantDeviceGui.hpp"
 #include "core/participant/ParticipantDeviceProxy.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "core/participant/ParticipantInfoProxy.hpp"
+#include "core/participant/ParticipantProxy.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
 #include "core/payloadtype/PayloadTypeProxy.hpp"
@@ -66,6 +70,8 @@
 #include "core/register/RegisterPage.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
+#include "core/timezone/TimeZoneModel.hpp"
+#include "core/timezone/TimeZoneProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/RequestDialog.hpp"
@@ -112,7 +118,25 @@ struct CallGuiType {
 struct ConferenceInfoGuiType {
     Q_GADGET
     QML_FOREIGN(ConferenceInfoGui)
+    QML_NAMED_ELEMENT(ConferenceInfoGui)
+};
+
+struct ConferenceInfoCoreType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoCore)
     QML_ANONYMOUS
+};
+
+struct TimeZoneModelType {
+    Q_GADGET
+    QML_FOREIGN(TimeZoneModel)
+    QML_ANONYMOUS
+};
+
+struct TimeZoneProxyType {
+    Q_GADGET
+    QML_FOREIGN(TimeZoneProxy)
+    QML_NAMED_ELEMENT(TimeZoneProxy)
 };
 
 struct FriendGuiType {
@@ -420,6 +444,18 @@ struct ParticipantDeviceProxyType {
     QML_NAMED_ELEMENT(ParticipantDeviceProxy)
 };
 
+struct ParticipantProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantProxy)
+    QML_NAMED_ELEMENT(ParticipantProxy)
+};
+
+struct ParticipantInfoProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantInfoProxy)
+    QML_NAMED_ELEMENT(ParticipantInfoProxy)
+};
+
 struct SoundPlayerCoreType {
     Q_GADGET
     QML_FOREIGN(SoundPlayerCore)
@@ -508,6 +544,18 @@ struct ChatProxyType {
     Q_GADGET
     QML_FOREIGN(ChatProxy)
     QML_NAMED_ELEMENT(ChatProxy)
+};
+
+struct EventLogListType {
+    Q_GADGET
+    QML_FOREIGN(EventLogList)
+    QML_NAMED_ELEMENT(EventLogList)
+};
+
+struct EventLogProxyType {
+    Q_GADGET
+    QML_FOREIGN(EventLogProxy)
+    QML_NAMED_ELEMENT(EventLogProxy)
 };
 
 struct ChatMessageFileProxyType {

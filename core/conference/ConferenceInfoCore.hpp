@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
@@ -11,31 +14,150 @@
 namespace vorlane {
 class ConferenceInfo;
 }
+class ConferenceInfoModel;
+class CoreModel;
+class TimeZoneModel;
+template <class A, class B> class SafeConnection;
 
-// A meeting as QML sees it: a copy of the library's meeting information, living on the UI thread.
+// A meeting as QML sees it: its own copy of every field of a stored meeting record, or a new meeting for the
+// form. Edits change only this copy; start, end and duration stay consistent with each other.
 class ConferenceInfoCore : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(ConferenceInfoCore)
-    Q_PROPERTY(VorlaneEnums::ConferenceInfoState state READ getState CONSTANT)
-    Q_PROPERTY(QString address READ getAddress CONSTANT)
-    Q_PROPERTY(QString subject READ getSubject CONSTANT)
-    Q_PROPERTY(QString organizerAddress READ getOrganizerAddress CONSTANT)
+    Q_MOC_INCLUDE("core/timezone/TimeZoneModel.hpp")
+    Q_PROPERTY(TimeZoneModel *timeZoneModel READ getTimeZoneModel WRITE setTimeZoneModel NOTIFY timeZoneModelChanged)
+    Q_PROPERTY(QDateTime dateTime READ getDateTime WRITE setDateTime NOTIFY dateTimeChanged)
+    Q_PROPERTY(QDateTime endDateTime READ getEndDateTime WRITE setEndDateTime NOTIFY endDateTimeChanged)
+    Q_PROPERTY(QDateTime dateTimeUtc READ getDateTimeUtc NOTIFY dateTimeChanged)
+    Q_PROPERTY(QString startEndDateString READ getStartEndDateString NOTIFY dateTimeChanged)
+    Q_PROPERTY(int duration READ getDuration WRITE setDuration NOTIFY durationChanged)
+    Q_PROPERTY(
+        QString organizerAddress READ getOrganizerAddress WRITE setOrganizerAddress NOTIFY organizerAddressChanged)
+    Q_PROPERTY(QString organizerName READ getOrganizerName WRITE setOrganizerName NOTIFY organizerNameChanged)
+    Q_PROPERTY(QString subject READ getSubject WRITE setSubject NOTIFY subjectChanged)
+    Q_PROPERTY(QString description READ getDescription WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString uri READ getUri NOTIFY uriChanged)
+    Q_PROPERTY(bool haveModel READ getHaveModel NOTIFY haveModelChanged)
+    Q_PROPERTY(bool isScheduled READ getIsScheduled WRITE setIsScheduled NOTIFY isScheduledChanged)
+    Q_PROPERTY(bool isEnded READ getIsEnded WRITE setIsEnded NOTIFY isEndedChanged)
+    Q_PROPERTY(bool inviteEnabled READ getInviteEnabled WRITE enableInvite NOTIFY inviteEnabledChanged)
+    Q_PROPERTY(int participantCount READ getParticipantCount NOTIFY participantsChanged)
+    Q_PROPERTY(QVariantList participants READ getParticipants NOTIFY participantsChanged)
+    Q_PROPERTY(VorlaneEnums::ConferenceInfoState state READ getState NOTIFY conferenceInfoStateChanged)
+    Q_PROPERTY(VorlaneEnums::ConferenceSchedulerState schedulerState READ getSchedulerState NOTIFY
+                   conferenceSchedulerStateChanged)
 
 public:
-    // Built on the calling thread and moved to the UI thread.
-    [[nodiscard]] static QSharedPointer<ConferenceInfoCore> create(const std::shared_ptr<vorlane::ConferenceInfo> &info);
+    // A meeting object of the record (library thread), or a new meeting without record (UI thread). Moved to
+    // the application's thread only when made on the library thread.
+    [[nodiscard]] static QSharedPointer<ConferenceInfoCore>
+    create(const std::shared_ptr<vorlane::ConferenceInfo> &info);
+    explicit ConferenceInfoCore(const std::shared_ptr<vorlane::ConferenceInfo> &info, QObject *parent = nullptr);
+    // The field values only: no model, no connections, no self-connections.
+    ConferenceInfoCore(const ConferenceInfoCore &other);
     ~ConferenceInfoCore() override;
 
-    [[nodiscard]] VorlaneEnums::ConferenceInfoState getState() const { return m_state; }
-    [[nodiscard]] QString getAddress() const { return m_address; }
-    [[nodiscard]] QString getSubject() const { return m_subject; }
+    void setSelf(const QSharedPointer<ConferenceInfoCore> &me);
+
+    [[nodiscard]] TimeZoneModel *getTimeZoneModel() const { return m_timeZoneModel.get(); }
+    // Keeps a model of its own for the given one's zone; nothing when both describe the same zone.
+    void setTimeZoneModel(TimeZoneModel *model);
+    [[nodiscard]] QDateTime getDateTime() const { return m_dateTime; }
+    void setDateTime(const QDateTime &date);
+    // The start plus the duration, whatever end was written last.
+    [[nodiscard]] QDateTime getEndDateTime() const;
+    void setEndDateTime(const QDateTime &date);
+    [[nodiscard]] QDateTime getDateTimeUtc() const { return m_dateTime.toUTC(); }
+    [[nodiscard]] QDateTime getEndDateTimeUtc() const { return getEndDateTime().toUTC(); }
+    [[nodiscard]] int getDuration() const { return m_duration; }
+    void setDuration(int duration);
     [[nodiscard]] QString getOrganizerAddress() const { return m_organizerAddress; }
+    void setOrganizerAddress(const QString &address);
+    [[nodiscard]] QString getOrganizerName() const { return m_organizerName; }
+    void setOrganizerName(const QString &name);
+    [[nodiscard]] QString getSubject() const { return m_subject; }
+    void setSubject(const QString &subject);
+    [[nodiscard]] QString getDescription() const { return m_description; }
+    void setDescription(const QString &description);
+    [[nodiscard]] QString getUri() const { return m_uri; }
+    [[nodiscard]] bool getHaveModel() const { return m_haveModel; }
+    [[nodiscard]] bool getIsScheduled() const { return m_isScheduled; }
+    void setIsScheduled(bool scheduled);
+    [[nodiscard]] bool getIsEnded() const { return m_isEnded; }
+    void setIsEnded(bool ended);
+    [[nodiscard]] bool getInviteEnabled() const { return m_inviteEnabled; }
+    void enableInvite(bool enable);
+    [[nodiscard]] int getParticipantCount() const { return int(m_participants.size()); }
+    [[nodiscard]] QVariantList getParticipants() const { return m_participants; }
+    [[nodiscard]] VorlaneEnums::ConferenceInfoState getState() const { return m_state; }
+    [[nodiscard]] VorlaneEnums::ConferenceSchedulerState getSchedulerState() const { return m_schedulerState; }
+    [[nodiscard]] std::shared_ptr<ConferenceInfoModel> getModel() const { return m_model; }
+
+    Q_INVOKABLE void addParticipant(const QString &address);
+    Q_INVOKABLE void addParticipants(const QStringList &addresses);
+    Q_INVOKABLE void removeParticipant(const QString &address);
+    Q_INVOKABLE void removeParticipant(int index);
+    Q_INVOKABLE [[nodiscard]] QString getParticipantAddressAt(int index) const;
+    Q_INVOKABLE [[nodiscard]] int getParticipantIndex(const QString &address) const;
+    Q_INVOKABLE void clearParticipants();
+    Q_INVOKABLE void resetParticipants(const QStringList &addresses);
+    // "Tue 5 Mar - 09h - 10h", or with the end's day when it falls on another one.
+    Q_INVOKABLE [[nodiscard]] QString getStartEndDateString() const;
+    // From 00:00 to 23:59 of the start's and the end's day.
+    Q_INVOKABLE [[nodiscard]] bool isAllDayConf() const;
+    // Writes "conference.ics" into the local data folder and lets the desktop open it.
+    Q_INVOKABLE void exportConferenceToICS();
+
+    virtual void onInvitationsSent();
+
+signals:
+    void dateTimeChanged();
+    void endDateTimeChanged();
+    void durationChanged();
+    void organizerAddressChanged();
+    void organizerNameChanged();
+    void subjectChanged();
+    void descriptionChanged();
+    void participantsChanged();
+    void uriChanged();
+    void haveModelChanged();
+    void isScheduledChanged();
+    void isEndedChanged();
+    void inviteEnabledChanged();
+    void conferenceInfoStateChanged();
+    void conferenceSchedulerStateChanged();
+    void timeZoneModelChanged();
+    void saveFailed();
+    void dataSaved();
+    void invitationsSent();
+    void removed(ConferenceInfoCore *confInfo);
+    void lCancelCreation();
+    void lCancelConferenceInfo();
+    void lDeleteConferenceInfo();
 
 private:
-    explicit ConferenceInfoCore(const std::shared_ptr<vorlane::ConferenceInfo> &info);
+    void makeSelfConnections();
+    void recomputeDuration();
+    void setSchedulerState(VorlaneEnums::ConferenceSchedulerState state);
+    void setState(VorlaneEnums::ConferenceInfoState state);
 
-    VorlaneEnums::ConferenceInfoState m_state = VorlaneEnums::ConferenceInfoState::New;
-    QString m_address;
-    QString m_subject;
+    std::shared_ptr<ConferenceInfoModel> m_model;
+    QSharedPointer<SafeConnection<ConferenceInfoCore, ConferenceInfoModel>> m_modelConnection;
+    QSharedPointer<SafeConnection<ConferenceInfoCore, CoreModel>> m_coreModelConnection;
+    QDateTime m_dateTime;
+    QDateTime m_endDateTime;
+    int m_duration = 60;
     QString m_organizerAddress;
+    QString m_organizerName;
+    QString m_subject;
+    QString m_description;
+    QString m_uri;
+    QVariantList m_participants;
+    QSharedPointer<TimeZoneModel> m_timeZoneModel;
+    VorlaneEnums::ConferenceSchedulerState m_schedulerState = VorlaneEnums::ConferenceSchedulerState::Idle;
+    VorlaneEnums::ConferenceInfoState m_state = VorlaneEnums::ConferenceInfoState::New;
+    bool m_haveModel = false;
+    bool m_isScheduled = true;
+    bool m_isEnded = false;
+    bool m_inviteEnabled = true;
 };

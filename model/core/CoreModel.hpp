@@ -22,6 +22,7 @@ class ChatMessage;
 class ChatMessageReaction;
 class ChatRoom;
 class Conference;
+class ConferenceInfo;
 class EventLog;
 class Friend;
 class FriendList;
@@ -138,6 +139,9 @@ signals:
     void conferenceStateChanged(const std::shared_ptr<vorlane::Core> &core,
                                 const std::shared_ptr<vorlane::Conference> &conference,
                                 vorlane::Conference::State state);
+    // A meeting received in a chat invitation, or one of ours that the scheduler has just placed.
+    void conferenceInfoReceived(const std::shared_ptr<vorlane::Core> &core,
+                                const std::shared_ptr<const vorlane::ConferenceInfo> &conferenceInfo);
 
     // Authentication requests, remote provisioning, version check and configuration migration.
 public:
@@ -247,6 +251,8 @@ protected:
     void onConferenceStateChanged(const std::shared_ptr<vorlane::Core> &core,
                                   const std::shared_ptr<vorlane::Conference> &conference,
                                   vorlane::Conference::State state) override;
+    void onConferenceInfoReceived(const std::shared_ptr<vorlane::Core> &core,
+                                  const std::shared_ptr<const vorlane::ConferenceInfo> &conferenceInfo) override;
 
 private:
     // The settings turn the chat feature off.

@@ -6,3 +6,8 @@ void CoreModel::onConferenceStateChanged(const std::shared_ptr<vorlane::Core> &c
                                          vorlane::Conference::State state) {
     emit conferenceStateChanged(core, conference, state);
 }
+
+void CoreModel::onConferenceInfoReceived(const std::shared_ptr<vorlane::Core> &core,
+                                         const std::shared_ptr<const vorlane::ConferenceInfo> &conferenceInfo) {
+    emit conferenceInfoReceived(core, conferenceInfo);
+}

@@ -42,11 +42,6 @@ void outboxRemoveFile(QVariantMap &draft, const QUrl &file) {
             return;
         }
 }
-
-bool outboxAcceptedType(const QString &mime) {
-    return mime == QLatin1String("image/png") || mime == QLatin1String("image/jpeg") ||
-           mime == QLatin1String("image/webp") || mime == QLatin1String("application/pdf");
-}
 } // namespace
 
 QVariantList TolvarLiveChatService::draftFileList(const QVariantMap &draft) {
@@ -88,26 +83,22 @@ void TolvarLiveChatService::chooseFiles(const QList<QUrl> &urls) {
     if (id.isEmpty() || m_sending || urls.isEmpty() || !outboxEntry(id).isEmpty())
         return;
     QVariantList files = draftFileList(m_drafts.value(id));
-    const auto refuse = [this](const QString &message) {
-        m_state.insert(QStringLiteral("error"), message);
-        updateState();
-    };
     if (files.size() + urls.size() > kMostFiles)
-        return refuse(QStringLiteral("Choose up to 10 attachments."));
+        return showError(QStringLiteral("Choose up to 10 attachments."));
     const QJsonArray accepted =
         site().value(QLatin1String("capabilities")).toObject().value(QLatin1String("attachments")).toArray();
     for (const QUrl &url : urls) {
         QFile file(url.toLocalFile());
         if (!url.isLocalFile() || file.size() < 1 || file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
-            return refuse(QStringLiteral("Choose PNG, JPEG, WebP or PDF files up to 5 MB each."));
+            return showError(QStringLiteral("Choose PNG, JPEG, WebP or PDF files up to 5 MB each."));
         const QString mime = QMimeDatabase().mimeTypeForData(file.readAll()).name();
-        if (!outboxAcceptedType(mime) || !accepted.contains(QJsonValue(mime)))
-            return refuse(QStringLiteral("This website does not support that attachment type."));
+        if (!acceptedType(mime) || !accepted.contains(QJsonValue(mime)))
+            return showError(QStringLiteral("This website does not support that attachment type."));
         const bool chosen = std::any_of(files.cbegin(), files.cend(), [&url](const QVariant &entry) {
             return entry.toMap().value(QStringLiteral("file")).toUrl() == url;
         });
         if (chosen)
-            return refuse(QStringLiteral("This file is already selected."));
+            return showError(QStringLiteral("This file is already selected."));
         files.append(QVariantMap{{QStringLiteral("file"), url},
                                  {QStringLiteral("fileName"), cleanFileName(QFileInfo(file).fileName())},
                                  {QStringLiteral("mime"), mime}});
@@ -150,19 +141,15 @@ void TolvarLiveChatService::sendDraft(int remaining, const QString &text) {
                       {QStringLiteral("text"), text},
                       {QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
     const QVariantMap draft = m_drafts.value(id);
-    const auto refuse = [this](const QString &message) {
-        m_state.insert(QStringLiteral("error"), message);
-        updateState();
-    };
     if (draft.contains(QStringLiteral("file"))) {
         const QUrl url = draft.value(QStringLiteral("file")).toUrl();
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
-            return refuse(QStringLiteral("The attachment is unavailable. Choose it again."));
+            return showError(QStringLiteral("The attachment is unavailable. Choose it again."));
         const QByteArray bytes = file.readAll();
         const QString mime = QMimeDatabase().mimeTypeForData(bytes).name();
         if (bytes.isEmpty() || mime != draft.value(QStringLiteral("mime")).toString())
-            return refuse(QStringLiteral("The file changed. Choose it again."));
+            return showError(QStringLiteral("The file changed. Choose it again."));
         reply.insert(QStringLiteral("_draftFile"), url.toString());
         reply.insert(QStringLiteral("file"),
                      QJsonObject{{QStringLiteral("name"), draft.value(QStringLiteral("fileName")).toString()},
@@ -170,7 +157,7 @@ void TolvarLiveChatService::sendDraft(int remaining, const QString &text) {
                                  {QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64())}});
     }
     if (!saveOutbox(id, reply))
-        return refuse(QStringLiteral("Could not save the reply. Check available storage."));
+        return showError(QStringLiteral("Could not save the reply. Check available storage."));
     submit(reply, remaining - 1);
 }
 

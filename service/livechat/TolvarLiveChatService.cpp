@@ -347,46 +347,6 @@ void TolvarLiveChatService::clearError() {
     updateState();
 }
 
-void TolvarLiveChatService::heartbeat() {
-    if (!permits(QStringLiteral("presence")) || m_heartbeatBusy || qEnvironmentVariableIsSet(kReadOnlyVariable))
-        return;
-    const QString status = m_active && !m_away ? QStringLiteral("available") : QStringLiteral("away");
-    if (status == QLatin1String("away") && m_presence == QLatin1String("away"))
-        return;
-    m_heartbeatBusy = true;
-    request(QStringLiteral("presence"), {},
-            {{QStringLiteral("deviceId"), m_deviceId}, {QStringLiteral("status"), status}}, true,
-            [this, status](int answered, const QJsonObject &reply) { heartbeatReply(status, answered, reply); });
-}
-
-void TolvarLiveChatService::heartbeatReply(const QString &sent, int status, const QJsonObject &reply) {
-    m_heartbeatBusy = false;
-    if (replySucceeded(status, reply)) {
-        m_presence = sent;
-        availability();
-    } else if (status == 401 || status == 403) {
-        fail(status, QString(), false);
-        return;
-    }
-    const QString wanted = m_active && !m_away ? QStringLiteral("available") : QStringLiteral("away");
-    if (wanted != sent)
-        heartbeat();
-    updateState();
-}
-
-void TolvarLiveChatService::leave() {
-    if (!m_context.isReady() || !m_ready)
-        return;
-    m_away = true;
-    heartbeat();
-    m_heartbeatTimer->stop();
-    m_pollTimer->stop();
-}
-
-void TolvarLiveChatService::availability() {
-    // The open site's agents and hours arrive with the presence and assignment views.
-}
-
 void TolvarLiveChatService::pollCycle() {
     if (m_ready && !m_locked) {
         inbox(false);
@@ -418,8 +378,12 @@ void TolvarLiveChatService::tick() {
 // --- Files -------------------------------------------------------------------------------------------
 
 void TolvarLiveChatService::releaseMedia() {
-    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+    // Aborted downloads report to nobody.
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
         reply->abort();
+        reply->deleteLater();
+    }
     for (const QString &path : std::as_const(m_mediaFiles))
         QFile::remove(path);
     m_mediaFiles.clear();

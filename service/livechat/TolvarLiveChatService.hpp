@@ -9,11 +9,15 @@
 #include <QUrlQuery>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 
 #include "service/ChannelContext.hpp"
 #include "service/livechat/LiveChatConversations.hpp"
 
 class QNetworkAccessManager;
+class QNetworkProxy;
+class QNetworkReply;
+class QSslConfiguration;
 class QTimer;
 class ZarnithConversationBatch;
 
@@ -87,6 +91,23 @@ public:
     Q_INVOKABLE void removeFileAt(int index);
     Q_INVOKABLE void removeFile();
 
+    // Attachments of received messages (TolvarLiveChatMedia.cpp): fetched into the scope's cache of at most
+    // 20 files, then shown ("thumbnail", "preview"), offered for saving ("save") or copied ("copy").
+    Q_INVOKABLE void attachment(const QString &message, int index, const QString &action = QStringLiteral("preview"));
+    Q_INVOKABLE void saveFile(const QUrl &source, const QUrl &destination);
+    Q_INVOKABLE void copyImage(const QUrl &source);
+    Q_INVOKABLE void openFile(const QUrl &source);
+
+    // Presence, assignment and preferences (TolvarLiveChatPresence.cpp).
+    Q_INVOKABLE void setAway(bool away);
+    // Transfers the open conversation to an agent of the availability, or unassigns it for null or "".
+    Q_INVOKABLE void assign(const QVariant &actor);
+    // "open" or "resolved".
+    Q_INVOKABLE void setStatus(const QString &status);
+    // Mutes the open conversation's notifications on this device.
+    Q_INVOKABLE void setMuted(bool muted);
+    Q_INVOKABLE void preferences(const QString &site, bool push, bool email);
+
     // Merges a page of messages of the open conversation into its list (ascending ids, one per id),
     // leaving out activity entries and messages hidden for this operator.
     void addMessages(const QJsonArray &page);
@@ -97,6 +118,8 @@ public:
     // A file name from outside as the page shows and suggests it: last segment, no control or reserved
     // characters, at most 180 characters, "attachment" when nothing is left.
     [[nodiscard]] static QString cleanFileName(const QString &name);
+    // The attachment types replies and downloads take: PNG, JPEG, WebP and PDF.
+    [[nodiscard]] static bool acceptedType(const QString &mime);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
     [[nodiscard]] QObject *getConversationBatch() const;
@@ -110,6 +133,8 @@ public:
     [[nodiscard]] int pollInterval() const { return m_pollInterval; }
     // Tests run the poll, heartbeat and tick timers this many times faster.
     void setTimeDivisor(int divisor);
+    // The proxy and certificate authorities of attachment downloads, which bypass the portal transport.
+    void setNetworkConfiguration(const QNetworkProxy &proxy, const QSslConfiguration &ssl);
 
     // A JSON number or numeric text as a 64-bit integer; 0 for anything else.
     [[nodiscard]] static qint64 jsonInteger(const QJsonValue &value);
@@ -138,6 +163,17 @@ private:
     void heartbeat();
     void heartbeatReply(const QString &sent, int status, const QJsonObject &reply);
     void availability();
+    void availabilityReply(int threadGeneration, int listGeneration, int status, const QJsonObject &reply);
+    void action(const QString &operation, QJsonObject body);
+    void downloadFinished(QNetworkReply *reply, const QString &key, const QString &mime, const QString &name,
+                          const QString &action, const QString &message, int index, int threadGeneration,
+                          int requestGeneration);
+    void attachmentReloadReply(const QString &message, int index, const QString &action, int generation, int status,
+                               const QJsonObject &reply);
+    void presentMedia(const QUrl &url, const QString &mime, const QString &name, const QString &action);
+    [[nodiscard]] bool ownsFile(const QUrl &url) const;
+    // Publishes the error text.
+    void showError(const QString &message);
     void loadMessages(bool older);
     void historyPage(const QUrlQuery &query, const QJsonArray &collected, qint64 after, bool older, int generation);
     void historyReply(const QUrlQuery &query, const QJsonArray &collected, qint64 after, bool older, int generation,
@@ -207,6 +243,7 @@ private:
     QSet<QString> m_mediaRefreshed;
     QStringList m_mediaFiles;
     QNetworkAccessManager *m_network = nullptr;
+    std::unique_ptr<QSslConfiguration> m_ssl;
     QTimer *m_pollTimer = nullptr;
     QTimer *m_heartbeatTimer = nullptr;
     QTimer *m_tickTimer = nullptr;

@@ -2,7 +2,6 @@
 // notification status.
 #include "service/supervisor/ZarnithSupervisor.hpp"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
@@ -19,16 +18,10 @@ namespace {
 constexpr int kSupervisorStatusMs = 30000;
 constexpr int kSupervisorPollMs = 4000;
 constexpr int kSupervisorSaveMs = 350;
-constexpr int kSupervisorSavedMessages = 120;
-constexpr qsizetype kSupervisorSavedBytes = 240000;
+constexpr int kSupervisorUnconfirmedMs = 120000;
 constexpr int kSupervisorMaxDraft = 8000;
 constexpr int kSupervisorMaxDrafts = 10;
 constexpr int kSupervisorCaptionHoldMs = 15000;
-const QString kSupervisorConsentMark = QStringLiteral("zarnith-supervisor-1");
-
-QByteArray compactArray(const QJsonArray &array) {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
 
 // Whole numbers from `least` to 2^31 - 1.
 bool isWholeCount(const QJsonValue &value, double least) {
@@ -79,10 +72,11 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     });
     connect(m_transfer, &ZarnithSupervisorTransfer::changed, this, [this] {
         const QString phase = m_transfer->replyPhase();
-        if (phase != QLatin1String("idle") && phase != m_workPhase) {
-            m_workPhase = phase;
-            emit changed();
-        }
+        if (phase.isEmpty() || phase == m_workPhase ||
+            (phase == QLatin1String("idle") && QDateTime::currentMSecsSinceEpoch() < m_idleHoldUntil))
+            return;
+        m_workPhase = phase;
+        emit changed();
     });
     connect(m_transfer, &ZarnithSupervisorTransfer::conversationDeleted, this, &ZarnithSupervisor::recoverDeleted);
     connect(&m_batch, &ZarnithConversationBatch::finished, this,
@@ -113,12 +107,16 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
                 refresh(false);
         });
     m_replyPollTimer.setInterval(kSupervisorPollMs);
+    m_unconfirmedTimer.setSingleShot(true);
+    m_unconfirmedTimer.setInterval(kSupervisorUnconfirmedMs);
+    connect(&m_unconfirmedTimer, &QTimer::timeout, this, [this] { unconfirmedExpired(m_unconfirmedRequestId); });
     connect(&m_replyPollTimer, &QTimer::timeout, this, &ZarnithSupervisor::pollReplies);
 }
 
 ZarnithSupervisor::~ZarnithSupervisor() = default;
 
-void ZarnithSupervisor::setIntervals(int statusMs, int pollMs, int saveMs) {
+void ZarnithSupervisor::setIntervals(int statusMs, int pollMs, int saveMs, int unconfirmedMs) {
+    m_unconfirmedTimer.setInterval(unconfirmedMs);
     m_statusTimer.setInterval(statusMs);
     m_replyPollTimer.setInterval(pollMs);
     m_saveTimer.setInterval(saveMs);
@@ -182,11 +180,11 @@ void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bo
         path.chop(1);
     base.setPath(path);
     const QString host = base.host();
-    const bool available = owner && !identity.isEmpty() && base.scheme() == QLatin1String("https") &&
-                           !host.isEmpty() && portalHosts.contains(host) &&
+    const bool available = owner && !identity.isEmpty() && base.scheme() == QLatin1String("https") && !host.isEmpty() &&
+                           portalHosts.contains(host) &&
                            (path == QLatin1String("/app/api/v2") || path == QLatin1String("/api/v2")) &&
-                           (base.port() == -1 || base.port() == 443) && base.userInfo().isEmpty() &&
-                           !base.hasQuery() && !base.hasFragment();
+                           (base.port() == -1 || base.port() == 443) && base.userInfo().isEmpty() && !base.hasQuery() &&
+                           !base.hasFragment();
     m_owner = owner;
     if (base == m_apiBase && identity == m_identity && available == m_available)
         return;
@@ -242,6 +240,7 @@ void ZarnithSupervisor::resetState() {
     m_saveTimer.stop();
     m_replyPollTimer.stop();
     m_statusTimer.stop();
+    m_unconfirmedTimer.stop();
     m_notificationInFlight = false;
     m_notificationsReady = false;
     m_unread = 0;
@@ -303,8 +302,9 @@ void ZarnithSupervisor::identityAnswered(int status, const QJsonObject &reply) {
         return;
     }
     m_busy = false;
-    setError(status != 0 && status < 500 ? QStringLiteral("Assistant is available only to the client account owner.")
-                                         : QStringLiteral("Assistant could not connect. Check your connection and try again."),
+    setError(status != 0 && status < 500
+                 ? QStringLiteral("Assistant is available only to the client account owner.")
+                 : QStringLiteral("Assistant could not connect. Check your connection and try again."),
              GeneralError);
 }
 
@@ -329,34 +329,6 @@ void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply)
         }
         self->restore(ok, std::move(bytes));
     });
-}
-
-void ZarnithSupervisor::restore(bool ok, QByteArray data) {
-    m_busy = false;
-    if (!ok) {
-        data.fill('\0');
-        m_authorized = false;
-        setError(QStringLiteral("Check secure storage to restore Assistant safely."), GeneralError);
-        return;
-    }
-    // The saved document is not taken over yet: every entry starts afresh.
-    data.fill('\0');
-    m_outbox = QJsonArray();
-    m_pendingRequest = QJsonObject();
-    m_outboxPaused = false;
-    m_loaded = true;
-    m_draft = m_drafts.value(m_conversationId).toString();
-    emit draftChanged();
-    emit changed();
-    history();
-    if (m_conversationUnavailable)
-        recoverDeleted();
-    else
-        refresh(false);
-    notificationRequest({{QStringLiteral("action"), QStringLiteral("status")}});
-    m_statusTimer.start();
-    if (m_visible)
-        m_replyPollTimer.start();
 }
 
 // --- Requests ----------------------------------------------------------------------------------------
@@ -462,10 +434,6 @@ void ZarnithSupervisor::stopVoice() {
     emit changed();
 }
 
-void ZarnithSupervisor::drainOutbox() {
-    // Nothing is queued for delivery yet: messages are not sent from here so far.
-}
-
 void ZarnithSupervisor::refresh(bool older) {
     if (!m_recovery.isEmpty()) {
         recoverDeleted();
@@ -490,6 +458,7 @@ void ZarnithSupervisor::captionReceived(const QString &caption) {
     m_captionConversationId.clear();
     m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kSupervisorCaptionHoldMs;
     m_workPhase = QStringLiteral("waiting");
+    pickReplyLabel();
     emit changed();
     readLatest();
     history();
@@ -520,13 +489,7 @@ void ZarnithSupervisor::handToTransfer() {
 }
 
 void ZarnithSupervisor::onQuit() {
-    m_saveTimer.stop();
-    if (m_loaded)
-        persist();
-    m_authorized = false;
-    m_voice->stop();
-    m_transfer->pause();
-    m_builder->close();
+    saveForQuit();
 }
 
 void ZarnithSupervisor::setCallActive(bool active) {
@@ -554,52 +517,6 @@ QVariantList ZarnithSupervisor::getReportableMessages() const {
                                        {QStringLiteral("title"), title}});
     }
     return reportable;
-}
-
-// --- Saving ---------------------------------------------------------------------------------------------
-
-QString ZarnithSupervisor::stateKey() const {
-    const QByteArray source = (m_apiBase.toString() + QLatin1Char('\n') + m_identity).toUtf8();
-    return QStringLiteral("assistant-v1-") +
-           QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Sha256).toHex());
-}
-
-void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) {
-    if (!m_loaded || !m_write || !m_available) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    QJsonArray messages;
-    const QVariantList &rows = m_messages.rows();
-    for (qsizetype index = qMax<qsizetype>(0, rows.size() - kSupervisorSavedMessages); index < rows.size(); ++index)
-        messages.append(QJsonValue::fromVariant(rows.at(index)));
-    while (messages.size() >= 2 && compactArray(messages).size() > kSupervisorSavedBytes)
-        messages.removeFirst();
-    QJsonArray deleted;
-    for (const QString &id : m_deletedOrder)
-        deleted.append(id);
-    const QJsonObject document{{QStringLiteral("version"), 2},
-                               {QStringLiteral("conversationId"), m_conversationId},
-                               {QStringLiteral("messages"), messages},
-                               {QStringLiteral("drafts"), m_drafts},
-                               {QStringLiteral("pending"), m_pendingRequest},
-                               {QStringLiteral("outbox"), m_outbox},
-                               {QStringLiteral("parked"), m_parked},
-                               {QStringLiteral("outboxPaused"), m_outboxPaused},
-                               {QStringLiteral("consent"), m_consent ? kSupervisorConsentMark : QString()},
-                               {QStringLiteral("deleted"), deleted},
-                               {QStringLiteral("recovery"), m_recovery}};
-    const quint64 epoch = m_contextEpoch;
-    QPointer<ZarnithSupervisor> self(this);
-    m_write(stateKey(), QJsonDocument(document).toJson(QJsonDocument::Compact), [self, epoch, completion](bool ok) {
-        if (!self || self->m_contextEpoch != epoch)
-            return;
-        if (!ok)
-            self->setError(QStringLiteral("Assistant could not save securely. Your draft has been kept."), GeneralError);
-        if (completion)
-            completion(ok);
-    });
 }
 
 // --- Notification status --------------------------------------------------------------------------------
@@ -649,8 +566,8 @@ void ZarnithSupervisor::notificationAnswered(const QJsonObject &request, int sta
     if (isSupervisorSuccess(status) && reply.value(QLatin1String("enabled")).isBool() && isRevisionText(revision) &&
         isWholeCount(reply.value(QLatin1String("unread")), 0))
         unread = supervisorUnreadMap(reply);
-    const bool stale = unread && !m_settingsRevision.isEmpty() &&
-                       revision.toString().toULongLong() < m_settingsRevision.toULongLong();
+    const bool stale =
+        unread && !m_settingsRevision.isEmpty() && revision.toString().toULongLong() < m_settingsRevision.toULongLong();
     if (!unread || stale) {
         if (action == QLatin1String("settings"))
             m_notificationQueue.append({{QStringLiteral("action"), QStringLiteral("status")}});

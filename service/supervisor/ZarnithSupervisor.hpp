@@ -75,8 +75,12 @@ public:
     // The maker's two regional CRM hosts: the only hosts of an available context.
     QStringList portalHosts;
 
-    // The status, reply poll and save intervals; the service sets the configured ones before any context.
-    void setIntervals(int statusMs, int pollMs, int saveMs);
+    // Most messages queued over all conversations.
+    static constexpr int kMaxQueued = 20;
+
+    // The status, reply poll and save intervals, and how long a delivery lost in transport waits for a
+    // read to confirm it; the service sets the configured ones before any context.
+    void setIntervals(int statusMs, int pollMs, int saveMs, int unconfirmedMs);
 
     // Installs the server context; trailing slashes of the URL's path are cut. A context equal to the
     // installed one changes nothing.
@@ -89,6 +93,11 @@ public:
     void recoverDeleted();
     // Writes the saved state; the completion (may be empty) is dropped with a stale context.
     void persist(const std::function<void(bool ok)> &completion = {});
+    // The application quits: the state is written, and the write waits for (at most `waitMs`) so that it
+    // is on disk before the process ends.
+    void saveForQuit(int waitMs = 5000);
+    // Messages queued or being delivered over all conversations.
+    [[nodiscard]] int queuedTotal() const;
     // "assistant-v1-" and the SHA-256 of the API base and identity.
     [[nodiscard]] QString stateKey() const;
     // Sends a notification request, or queues it while one is in flight.
@@ -108,6 +117,8 @@ public:
     Q_INVOKABLE void setVisible(bool value);
     Q_INVOKABLE void allowAI(bool value);
     Q_INVOKABLE void setDraft(const QString &value);
+    Q_INVOKABLE void send();
+    Q_INVOKABLE void retryQueuedMessages();
     Q_INVOKABLE void refresh(bool older = false);
     Q_INVOKABLE void history(const QString &query = QString(), const QString &channel = QStringLiteral("all"));
     Q_INVOKABLE void openConversation(const QString &id);
@@ -141,6 +152,15 @@ public:
     [[nodiscard]] QAbstractItemModel *getMessages() const;
     [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
     [[nodiscard]] QStringList deletedConversations() const;
+    [[nodiscard]] QString getDraft() const { return m_draft; }
+    [[nodiscard]] QString getReplyLabel() const { return m_replyLabel; }
+    [[nodiscard]] bool getOutboxPaused() const { return m_outboxPaused; }
+    [[nodiscard]] bool getConversationUnavailable() const { return m_conversationUnavailable; }
+    [[nodiscard]] QJsonObject pendingRequest() const { return m_pendingRequest; }
+    [[nodiscard]] QJsonArray outbox() const { return m_outbox; }
+    [[nodiscard]] QJsonObject parked() const { return m_parked; }
+    [[nodiscard]] QJsonObject drafts() const { return m_drafts; }
+    [[nodiscard]] QJsonObject recovery() const { return m_recovery; }
     // The context as last installed.
     [[nodiscard]] QUrl apiBase() const { return m_apiBase; }
     [[nodiscard]] QString identity() const { return m_identity; }
@@ -167,6 +187,22 @@ private:
     void stopVoiceSession();
     void pollReplies();
     void drainOutbox();
+    // The common check before a new request; false with `error` set when it may not start.
+    bool canRequest(bool text);
+    void pickReplyLabel();
+    void queuedSaved(const QJsonObject &entry, const QString &draftText, bool ok);
+    void sendSaved(const QJsonObject &entry, quint64 consentEpoch, bool ok);
+    void chatAnswered(const QJsonObject &entry, int status, const QJsonObject &reply);
+    void replySaved(bool ok);
+    // A delivery lost in transport waits this long for a read; then it goes back to the outbox.
+    void watchUnconfirmed();
+    void unconfirmedExpired(const QString &requestId);
+    void finishDeletedRecovery();
+    // The saved document's checks; false with `error` set and the entry refused when one fails.
+    bool restoreQueues(const QJsonObject &document);
+    bool restoreParked(const QJsonObject &document);
+    void refuseRestore(const QString &text);
+    void rebuildRows();
     void drainNotifications();
     void notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply);
     void historyPage(bool older);
@@ -248,6 +284,8 @@ private:
     QTimer m_saveTimer;
     QTimer m_replyPollTimer;
     QTimer m_statusTimer;
+    QTimer m_unconfirmedTimer;
+    QString m_unconfirmedRequestId;
     ZarnithSupervisorMessages m_messages;
     ZarnithSupervisorBuilder *m_builder = nullptr;
     ZarnithSupervisorVoice *m_voice = nullptr;

@@ -45,11 +45,10 @@ void ZarnithSupervisor::historyPage(bool older) {
     if (older)
         body.insert(QStringLiteral("before"), cursor);
     QPointer<ZarnithSupervisor> self(this);
-    request(QStringLiteral("history"), body, true,
-            [self, epoch, older, cursor](int status, const QJsonObject &reply) {
-                if (self && self->m_historyEpoch == epoch)
-                    self->historyAnswered(older, cursor, status, reply);
-            });
+    request(QStringLiteral("history"), body, true, [self, epoch, older, cursor](int status, const QJsonObject &reply) {
+        if (self && self->m_historyEpoch == epoch)
+            self->historyAnswered(older, cursor, status, reply);
+    });
 }
 
 void ZarnithSupervisor::historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply) {
@@ -132,6 +131,7 @@ void ZarnithSupervisor::switchConversation(const QString &id) {
     m_draft = m_drafts.value(id).toString();
     emit draftChanged();
     emit changed();
+    watchUnconfirmed();
     QPointer<ZarnithSupervisor> self(this);
     persist([self, epoch](bool ok) {
         if (!self || self->m_conversationEpoch != epoch)
@@ -192,8 +192,8 @@ void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
         m_deletedIds.remove(m_deletedOrder.takeAt(index));
     }
     for (qsizetype index = m_conversations.size() - 1; index >= 0; --index)
-        if (m_conversations.at(index).toMap().value(QStringLiteral("id")).toString().compare(
-                id, Qt::CaseInsensitive) == 0)
+        if (m_conversations.at(index).toMap().value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) ==
+            0)
             m_conversations.removeAt(index);
     for (auto entry = m_unreadConversations.begin(); entry != m_unreadConversations.end();) {
         if (entry.key().compare(id, Qt::CaseInsensitive) == 0)
@@ -207,43 +207,6 @@ void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
     });
     emit historyChanged();
     emit changed();
-}
-
-void ZarnithSupervisor::recoverDeleted() {
-    // Nothing is queued for delivery yet, so the user simply continues in a new conversation that
-    // takes over the draft.
-    if (m_recovering || !m_authorized || !m_loaded)
-        return;
-    ++m_conversationEpoch;
-    ++m_readEpoch;
-    m_textSending = false;
-    m_acceptingMessage = false;
-    m_readInFlight = false;
-    m_rereadWanted = false;
-    const QString from = m_conversationId;
-    const QString to = newConversationUuid();
-    rememberDeleted(from);
-    if (m_drafts.contains(from))
-        m_drafts.insert(to, m_drafts.take(from));
-    m_conversationId = to;
-    m_draft = m_drafts.value(to).toString();
-    m_replyPollTimer.stop();
-    m_transfer->pause();
-    stopVoiceSession();
-    m_messages.replace({});
-    m_pendingRequest = QJsonObject();
-    m_serverPending = false;
-    m_workPhase = QStringLiteral("idle");
-    m_idleHoldUntil = 0;
-    m_olderCursor.clear();
-    m_error.clear();
-    m_conversationUnavailable = false;
-    m_conversationReady = true;
-    if (m_visible)
-        m_replyPollTimer.start();
-    emit draftChanged();
-    emit changed();
-    persist();
 }
 
 void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QString &action) {
@@ -266,51 +229,53 @@ void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QStrin
             return;
         }
         if (deleting) {
-            self->request(QStringLiteral("history"), {{kHistoryAction, QStringLiteral("delete")}, {kHistoryConversationId, id}}, true,
-                          [self, current, id, done](int status, const QJsonObject &reply) {
-                              if (!current())
-                                  return;
-                              if (!isSupervisorSuccess(status) || reply.value(QLatin1String("deleted")) != QJsonValue(true) ||
-                                  reply.value(QLatin1String("id")) != QJsonValue(id)) {
-                                  done(false, QStringLiteral("Deletion was not confirmed. Try again."));
-                                  return;
-                              }
-                              self->rememberDeleted(id);
-                              if (id == self->m_conversationId)
-                                  self->recoverDeleted();
-                              else
-                                  self->persist();
-                              done(true, QString());
-                          });
+            self->request(
+                QStringLiteral("history"), {{kHistoryAction, QStringLiteral("delete")}, {kHistoryConversationId, id}},
+                true, [self, current, id, done](int status, const QJsonObject &reply) {
+                    if (!current())
+                        return;
+                    if (!isSupervisorSuccess(status) || reply.value(QLatin1String("deleted")) != QJsonValue(true) ||
+                        reply.value(QLatin1String("id")) != QJsonValue(id)) {
+                        done(false, QStringLiteral("Deletion was not confirmed. Try again."));
+                        return;
+                    }
+                    self->rememberDeleted(id);
+                    if (id == self->m_conversationId)
+                        self->recoverDeleted();
+                    else
+                        self->persist();
+                    done(true, QString());
+                });
             return;
         }
-        self->request(
-            QStringLiteral("notifications"), {{kHistoryAction, QStringLiteral("status")}}, true,
-            [self, current, id, done](int status, const QJsonObject &reply) {
-                if (!current())
-                    return;
-                static const QRegularExpression through(QStringLiteral("^[0-9]{1,18}$"));
-                const QJsonValue readThrough = reply.value(QLatin1String("readThrough"));
-                if (!isSupervisorSuccess(status) || !readThrough.isString() ||
-                    !through.match(readThrough.toString()).hasMatch()) {
-                    done(false, QStringLiteral("Could not load the unread snapshot."));
-                    return;
-                }
-                self->request(QStringLiteral("notifications"),
-                              {{kHistoryAction, QStringLiteral("read_conversations")},
-                               {QStringLiteral("conversationIds"), QJsonArray{id}},
-                               {QStringLiteral("through"), readThrough}},
-                              true, [current, done](int answered, const QJsonObject &marked) {
-                                  if (!current())
-                                      return;
-                                  const QJsonValue unread = marked.value(QLatin1String("unread"));
-                                  const bool ok = isSupervisorSuccess(answered) && marked.value(QLatin1String("enabled")).isBool() &&
-                                                  marked.value(QLatin1String("conversations")).isObject() &&
-                                                  unread.isDouble() && unread.toDouble() >= 0 &&
-                                                  marked.value(QLatin1String("revision")).isString();
-                                  done(ok, ok ? QString() : QStringLiteral("Mark as read was not confirmed."));
-                              });
-            });
+        self->request(QStringLiteral("notifications"), {{kHistoryAction, QStringLiteral("status")}}, true,
+                      [self, current, id, done](int status, const QJsonObject &reply) {
+                          if (!current())
+                              return;
+                          static const QRegularExpression through(QStringLiteral("^[0-9]{1,18}$"));
+                          const QJsonValue readThrough = reply.value(QLatin1String("readThrough"));
+                          if (!isSupervisorSuccess(status) || !readThrough.isString() ||
+                              !through.match(readThrough.toString()).hasMatch()) {
+                              done(false, QStringLiteral("Could not load the unread snapshot."));
+                              return;
+                          }
+                          self->request(QStringLiteral("notifications"),
+                                        {{kHistoryAction, QStringLiteral("read_conversations")},
+                                         {QStringLiteral("conversationIds"), QJsonArray{id}},
+                                         {QStringLiteral("through"), readThrough}},
+                                        true, [current, done](int answered, const QJsonObject &marked) {
+                                            if (!current())
+                                                return;
+                                            const QJsonValue unread = marked.value(QLatin1String("unread"));
+                                            const bool ok = isSupervisorSuccess(answered) &&
+                                                            marked.value(QLatin1String("enabled")).isBool() &&
+                                                            marked.value(QLatin1String("conversations")).isObject() &&
+                                                            unread.isDouble() && unread.toDouble() >= 0 &&
+                                                            marked.value(QLatin1String("revision")).isString();
+                                            done(ok,
+                                                 ok ? QString() : QStringLiteral("Mark as read was not confirmed."));
+                                        });
+                      });
     };
     m_batch.start(ids, action, runner, deleting ? 4 : 1);
 }

@@ -446,9 +446,10 @@ void TestTolvarServiceContexts::supervisorPaths() {
         return;
     }
     QTRY_COMPARE(answer.calls, 1);
-    // The fake's assistant answers its own routes; it refuses a history body without a known action.
-    const QStringList assistantRoutes{"identity", "supervisor", "history", "notifications", "voice/ticket"};
-    QCOMPARE(answer.status, path == QLatin1String("history") ? 400 : 200);
+    // The fake's assistant answers its own routes; it refuses a history body without a known action and
+    // a chat body without a message.
+    const QStringList assistantRoutes{"identity", "supervisor", "history", "chat", "notifications", "voice/ticket"};
+    QCOMPARE(answer.status, path == QLatin1String("history") || path == QLatin1String("chat") ? 400 : 200);
     const auto requests = requestsBelow(m_bench->server(), kApi + "assistant/");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].method, QByteArray("POST"));

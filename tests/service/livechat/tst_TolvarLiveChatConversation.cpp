@@ -14,12 +14,11 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
-#include "support/business/ServiceBench.hpp"
+#include "support/business/LiveChatBench.hpp"
 
 namespace {
-const QString kOpen = QStringLiteral("5c7f6a10-2b3c-4d5e-8f90-a1b2c3d4e5f6");
-const QString kOther = QStringLiteral("5c7f6a10-2b3c-4d5e-8f90-a1b2c3d4e5f7");
-const QString kSiteA = QStringLiteral("9a12b1dc-0500-5f73-a796-4dd579c58e7f");
+const QString kOpen = LiveChatBench::kOpen;
+const QString kOther = LiveChatBench::kOther;
 const QString kNoService = QStringLiteral("Could not connect to Live Chat. Your draft is still saved.");
 const QString kUnconfirmed =
     QStringLiteral("Delivery is unconfirmed. Retry uses the same saved reply and cannot create a second copy.");
@@ -27,6 +26,7 @@ const QString kRejected =
     QStringLiteral("The reply was rejected. Review the text and attachment before sending again.");
 const QString kConflict =
     QStringLiteral("This reply needs review. The saved request was already used with different content.");
+// The send time-out the bench configures.
 constexpr int kSendTimeoutMs = 2000;
 } // namespace
 
@@ -35,28 +35,11 @@ Q_DECLARE_METATYPE(HttpResponse)
 namespace {
 
 QJsonObject row(const QString &id, const QJsonObject &members = {}) {
-    QJsonObject conversation{{"id", id},
-                             {"site_id", kSiteA},
-                             {"site_name", "Harbour Outfitters"},
-                             {"name", "Ada Lind"},
-                             {"email", "ada@visitors.example"},
-                             {"status", "open"},
-                             {"last_message_id", 0},
-                             {"unread", false},
-                             {"unreadCount", 0}};
-    for (auto member = members.begin(); member != members.end(); ++member)
-        conversation.insert(member.key(), member.value());
-    return conversation;
+    return LiveChatBench::conversation(id, members);
 }
 
 QJsonObject message(const QJsonValue &id, const QJsonObject &members = {}) {
-    QJsonObject made{{"id", id},
-                     {"conversation_id", kOpen},
-                     {"direction", "incoming"},
-                     {"content", QStringLiteral("m%1").arg(id.toVariant().toString())}};
-    for (auto member = members.begin(); member != members.end(); ++member)
-        made.insert(member.key(), member.value());
-    return made;
+    return LiveChatBench::message(id, members);
 }
 
 QJsonArray messages(int from, int to) {
@@ -93,11 +76,6 @@ QList<qint64> range(qint64 from, qint64 to) {
     for (qint64 id = from; id <= to; ++id)
         ids.append(id);
     return ids;
-}
-
-bool settled(TolvarService &service) {
-    const auto replies = service.networkAccessManager()->findChildren<QNetworkReply *>();
-    return std::none_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
 }
 
 QString writePng(const QString &path, Qt::GlobalColor colour) {
@@ -138,74 +116,32 @@ private slots:
     void lockKeepsDraftsSignOutDropsOutbox();
 
 private:
-    void makeService();
-    bool signIn();
-    bool openConversation();
-    bool onScreen();
-    [[nodiscard]] TolvarLiveChatService *liveChat() const;
-    [[nodiscard]] QVariantMap state() const { return liveChat()->getState(); }
-    [[nodiscard]] BusinessFakeLiveChat &portal() { return m_bench->fake().liveChat(); }
+    bool signIn() { return m_bench->signIn(); }
+    bool openConversation() { return m_bench->open(kOpen); }
+    bool onScreen() { return m_bench->onScreen(); }
+    [[nodiscard]] bool settled() const { return m_bench->settled(); }
+    [[nodiscard]] TolvarLiveChatService *liveChat() const { return m_bench->liveChat(); }
+    [[nodiscard]] QVariantMap state() const { return m_bench->state(); }
+    [[nodiscard]] BusinessFakeLiveChat &portal() { return m_bench->portal(); }
     [[nodiscard]] QString outboxFile(const QString &id = kOpen) const;
     [[nodiscard]] QJsonObject savedReply() const;
 
-    std::unique_ptr<ServiceBench> m_bench;
-    std::unique_ptr<TolvarService> m_service;
+    std::unique_ptr<LiveChatBench> m_bench;
     QTemporaryDir m_files;
 };
 
 void TestTolvarLiveChatConversation::initTestCase() {
-    m_bench = std::make_unique<ServiceBench>();
+    m_bench = std::make_unique<LiveChatBench>();
     QVERIFY(m_bench->isReady());
     QVERIFY(m_files.isValid());
 }
 
 void TestTolvarLiveChatConversation::init() {
     m_bench->reset();
-    portal().setConversations({row(kOpen, {{"unread", true}, {"unreadCount", 2}}), row(kOther)});
-    desktop::DesktopLock::setOverride(true);
-    QVERIFY(setApplicationState(Qt::ApplicationInactive));
-    makeService();
-}
-
-void TestTolvarLiveChatConversation::makeService() {
-    m_service = m_bench->makeService([](TolvarServiceConfig &config) { config.timing.liveChatSend = kSendTimeoutMs; });
 }
 
 void TestTolvarLiveChatConversation::cleanup() {
-    qunsetenv(TolvarLiveChatService::kReadOnlyVariable);
-    const QString folder = liveChat()->dataFolder();
-    m_service->signOut();
-    QVERIFY(QTest::qWaitFor([this] { return settled(*m_service); }, 20000));
-    m_service.reset();
-    if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
-    desktop::DesktopLock::setOverride(std::nullopt);
-}
-
-TolvarLiveChatService *TestTolvarLiveChatConversation::liveChat() const {
-    return qobject_cast<TolvarLiveChatService *>(m_service->getLiveChat());
-}
-
-bool TestTolvarLiveChatConversation::signIn() {
-    if (!ServiceBench::signInDemo(*m_service) ||
-        !QTest::qWaitFor(
-            [this] { return state().value("ready").toBool() && state().value("threads").toList().size() == 2; }, 20000))
-        return false;
-    // Tests drive refreshes by hand.
-    liveChat()->findChild<QTimer *>(QStringLiteral("livechatPoll"))->stop();
-    return true;
-}
-
-bool TestTolvarLiveChatConversation::openConversation() {
-    liveChat()->openThread(kOpen);
-    return QTest::qWaitFor([this] { return state().value("historyReady").toBool() && settled(*m_service); }, 20000) &&
-           liveChat()->threadId() == kOpen;
-}
-
-bool TestTolvarLiveChatConversation::onScreen() {
-    liveChat()->setVisible(true);
-    return setApplicationState(Qt::ApplicationActive) &&
-           QTest::qWaitFor([this] { return state().value("active").toBool() && settled(*m_service); }, 20000);
+    m_bench->tearDown();
 }
 
 QString TestTolvarLiveChatConversation::outboxFile(const QString &id) const {
@@ -244,7 +180,7 @@ void TestTolvarLiveChatConversation::historyMerges() {
     QCOMPARE(portal().calls("messages").first().query, (QList<QPair<QString, QString>>{{"id", kOpen}}));
 
     // Opening it again only refreshes from the newest message, the activity entry included.
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     liveChat()->openThread(kOpen);
     QTRY_COMPARE(portal().calls("messages").size(), 2);
     QCOMPARE(portal().calls("messages").last().item("after"), QString("8"));
@@ -295,7 +231,7 @@ void TestTolvarLiveChatConversation::refreshCursorThatStallsStops() {
     liveChat()->openThread(kOpen);
     QTRY_COMPARE(state().value("error").toString(), kNoService);
     QVERIFY(state().value("historyReady").toBool());
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     QCOMPARE(portal().calls("messages").size(), 2);
     QCOMPARE(shownIds(state()), range(1, 10));
     QCOMPARE(liveChat()->threadId(), kOpen);
@@ -331,14 +267,14 @@ void TestTolvarLiveChatConversation::readMarks() {
 
     // Off screen nothing is marked.
     liveChat()->markDisplayed("12");
-    QVERIFY(!settled(*m_service) || portal().calls("read").isEmpty());
+    QVERIFY(!settled() || portal().calls("read").isEmpty());
     QVERIFY(onScreen());
 
     // A failed mark is tried again on the next scan.
     portal().failNext("read", 500);
     liveChat()->markDisplayed("11");
     QTRY_COMPARE(portal().calls("read").size(), 1);
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     QVERIFY(state().value("thread").toMap().value("unread").toBool());
 
     // The list answers that follow a mark are held: the flags drop on the mark alone.
@@ -372,18 +308,18 @@ void TestTolvarLiveChatConversation::typingPosts() {
     liveChat()->draft("Hello there");
     QTRY_COMPARE(portal().calls("typing").size(), 1);
     QCOMPARE(portal().calls("typing").first().body, (QJsonObject{{"id", kOpen}}));
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     QCOMPARE(portal().calls("typing").size(), 1);
 
     // Another conversation posts at once; a site without typing indicators never does.
     portal().updateConversation(kOther,
                                 {{"site", QJsonObject{{"settings", QJsonObject{{"typingIndicators", false}}}}}});
     liveChat()->refresh();
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     liveChat()->openThread(kOther);
     QTRY_VERIFY(state().value("historyReady").toBool());
     liveChat()->draft("Hi");
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     QCOMPARE(portal().calls("typing").size(), 1);
 }
 
@@ -595,15 +531,14 @@ void TestTolvarLiveChatConversation::savedReplyAfterRestart() {
     QVERIFY(!first.contains("_draftFile"));
 
     // The application ends while the post waits.
-    m_service.reset();
-    makeService();
+    m_bench->restart();
     QVERIFY(signIn());
     liveChat()->openThread(kOpen);
     QVERIFY(state().value("pending").toBool());
     QVERIFY(!state().value("sending").toBool());
     QCOMPARE(state().value("draft").toString(), QString("See the photo"));
     QCOMPARE(state().value("fileName").toString(), QString("photo.png"));
-    QTRY_VERIFY(settled(*m_service));
+    QTRY_VERIFY(settled());
     QCOMPARE(portal().calls("send").size(), 1);
 
     liveChat()->retrySend();
@@ -725,7 +660,7 @@ void TestTolvarLiveChatConversation::lockKeepsDraftsSignOutDropsOutbox() {
         QFile other(folder + '/' + name);
         QVERIFY(other.open(QIODevice::WriteOnly));
     }
-    m_service->signOut();
+    m_bench->service().signOut();
     QTRY_VERIFY(liveChat()->scope().isEmpty());
     QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"not-a-uuid.json", "notes.txt"}));
 }

@@ -256,7 +256,8 @@ void TestZarnithSupervisorHistory::deleteOpen() {
     QTRY_VERIFY(supervisor()->getConversationId() != kFirst);
     QVERIFY(supervisor()->deletedConversations().contains(kFirst));
     QCOMPARE(supervisor()->getMessages()->rowCount(), 0);
-    QVERIFY(supervisor()->getConversationReady());
+    // Ready once the move to the new conversation is saved.
+    QTRY_VERIFY(supervisor()->getConversationReady() && !supervisor()->getBusy());
     QCOMPARE(supervisor()->property("draft").toString(), QStringLiteral("One more question"));
     QTRY_COMPARE(listedIds(supervisor()), QStringList({kSecond, kThird}));
     // A deleted conversation cannot be opened again.

@@ -1,8 +1,10 @@
 #include "support/business/BusinessFakeAssistant.hpp"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTimer>
+#include <QUuid>
 
 #include "support/TestBuildPaths.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -41,7 +43,7 @@ BusinessFakeAssistant::BusinessFakeAssistant(const QString &host, QObject *paren
 }
 
 void BusinessFakeAssistant::install(BusinessFakeServer &server) {
-    for (const char *route : {"identity", "supervisor", "history", "notifications"}) {
+    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat"}) {
         const QString path = QString::fromLatin1(kPrefix) + QString::fromLatin1(route);
         server.setHandler(m_host, path, [this](const BusinessFakeServer::Request &request) {
             return answer(request.path.mid(qstrlen(kPrefix)), request.method, request.body);
@@ -68,6 +70,10 @@ void BusinessFakeAssistant::reset() {
     m_holding.clear();
     m_delays.clear();
     m_dropping.clear();
+    m_losing.clear();
+    m_replyConversation.clear();
+    m_chatReplies.clear();
+    m_chatConversations.clear();
     m_calls.clear();
 }
 
@@ -156,7 +162,24 @@ void BusinessFakeAssistant::drop(const QString &route) {
         m_dropping.append(route);
 }
 
+void BusinessFakeAssistant::lose(const QString &route) {
+    if (!m_losing.contains(route))
+        m_losing.append(route);
+}
+
+int BusinessFakeAssistant::chatCount(const QString &requestId) const {
+    return int(std::count_if(m_calls.begin(), m_calls.end(), [&requestId](const Call &call) {
+        return call.route == QLatin1String("chat") &&
+               call.body.value(QLatin1String("requestId")).toString() == requestId;
+    }));
+}
+
+QString BusinessFakeAssistant::replyText(const QString &text) {
+    return QStringLiteral("Noted: ") + text;
+}
+
 void BusinessFakeAssistant::clear(const QString &route) {
+    m_losing.removeAll(route);
     m_scripts.remove(route);
     m_holding.removeAll(route);
     m_delays.remove(route);
@@ -188,13 +211,14 @@ HttpResponse BusinessFakeAssistant::answer(const QString &path, const QByteArray
     // Behaviours set for one action of a route win over those of the whole route.
     const QString route = action.isEmpty() ? path : path + QLatin1Char(':') + action;
     const QStringList keys = route == path ? QStringList{path} : QStringList{route, path};
+    if (std::any_of(keys.begin(), keys.end(), [this](const QString &key) { return m_losing.contains(key); }))
+        return droppedAnswer();
     m_calls.append({route, method, body});
     emit called(route);
 
     HttpResponse response;
-    const auto scripted = std::find_if(keys.begin(), keys.end(), [this](const QString &key) {
-        return !m_scripts.value(key).isEmpty();
-    });
+    const auto scripted =
+        std::find_if(keys.begin(), keys.end(), [this](const QString &key) { return !m_scripts.value(key).isEmpty(); });
     if (scripted != keys.end()) {
         response = m_scripts[*scripted].takeFirst();
     } else if (method == "GET" && path != QLatin1String("identity") && path != QLatin1String("supervisor")) {
@@ -227,6 +251,8 @@ HttpResponse BusinessFakeAssistant::compute(const QString &route, const QJsonObj
         return envelope(200, m_identity);
     if (route == QLatin1String("supervisor"))
         return envelope(200, {{QStringLiteral("enabled"), m_enabled}});
+    if (route == QLatin1String("chat"))
+        return chat(body);
     if (route == QLatin1String("notifications")) {
         int unread = 0;
         for (const QJsonValue &count : m_unread)
@@ -293,7 +319,11 @@ HttpResponse BusinessFakeAssistant::read(const QJsonObject &body) const {
     QJsonArray page;
     for (int position = start; position < end; ++position)
         page.append(messages.at(position));
-    QJsonObject data{{QStringLiteral("id"), id}, {QStringLiteral("messages"), page}, {QStringLiteral("pending"), false}};
+    QJsonObject data{
+        {QStringLiteral("id"), id}, {QStringLiteral("messages"), page}, {QStringLiteral("pending"), false}};
+    const QString requestId = body.value(QLatin1String("requestId")).toString();
+    if (m_chatConversations.value(requestId) == id)
+        data.insert(QStringLiteral("confirmedRequestId"), requestId);
     if (start > 0)
         data.insert(QStringLiteral("olderCursor"), kReadCursor + QString::number(start));
     return envelope(200, data);
@@ -306,4 +336,49 @@ HttpResponse BusinessFakeAssistant::remove(const QJsonObject &body) {
         return envelope(404, {}, QStringLiteral("not_found"));
     m_conversations[index].deleted = true;
     return envelope(200, {{QStringLiteral("deleted"), true}, {QStringLiteral("id"), id}});
+}
+
+HttpResponse BusinessFakeAssistant::chat(const QJsonObject &body) {
+    const QString id = body.value(QLatin1String("conversationId")).toString();
+    const QString requestId = body.value(QLatin1String("requestId")).toString();
+    const QJsonObject message = body.value(QLatin1String("message")).toObject();
+    const QString text =
+        message.value(QLatin1String("parts")).toArray().first().toObject().value(QLatin1String("text")).toString();
+    if (requestId.isEmpty() || id.isEmpty() ||
+        message.value(QLatin1String("role")) != QJsonValue(QStringLiteral("user")) || text.isEmpty())
+        return envelope(400, {}, QStringLiteral("invalid_message"));
+    // A repeat is recognised by its request id: the first reply again, nothing added.
+    if (m_chatReplies.contains(requestId))
+        return envelope(200, m_chatReplies.value(requestId));
+    int index = indexOf(id);
+    if (index >= 0 && m_conversations.at(index).deleted)
+        return envelope(404, {}, QStringLiteral("conversation_deleted"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (index < 0) {
+        addConversation({{QStringLiteral("id"), id},
+                         {QStringLiteral("title"), text.left(60)},
+                         {QStringLiteral("channel"), QStringLiteral("text")},
+                         {QStringLiteral("updatedAt"), now.toString(Qt::ISODateWithMs)}});
+        index = 0;
+    }
+    QJsonObject question = message;
+    question.insert(QStringLiteral("metadata"),
+                    QJsonObject{{QStringLiteral("createdAt"), now.toString(Qt::ISODateWithMs)},
+                                {QStringLiteral("requestId"), requestId}});
+    const QString replyId =
+        QUuid::createUuidV5(QUuid::fromString(requestId), QStringLiteral("reply")).toString(QUuid::WithoutBraces);
+    const QJsonObject reply{
+        {QStringLiteral("id"), replyId},
+        {QStringLiteral("role"), QStringLiteral("assistant")},
+        {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                         {QStringLiteral("text"), replyText(text)}}}},
+        {QStringLiteral("metadata"),
+         QJsonObject{{QStringLiteral("createdAt"), now.addMSecs(1).toString(Qt::ISODateWithMs)},
+                     {QStringLiteral("requestId"), requestId},
+                     {QStringLiteral("conversationId"), m_replyConversation.isEmpty() ? id : m_replyConversation}}}};
+    m_conversations[index].messages.append(question);
+    m_conversations[index].messages.append(reply);
+    m_chatReplies.insert(requestId, reply);
+    m_chatConversations.insert(requestId, id);
+    return envelope(200, reply);
 }

@@ -13,10 +13,13 @@
 class BusinessFakeServer;
 
 // The CRM's assistant as the supervisor meets it below "<api base>/assistant/": "identity", "supervisor",
-// "history" (list, read, delete) and the notification status, answered in the reply envelope from the
-// JSON fixtures in tests/data/assistant and from the state the requests change. Any route, or one
-// action of "history" (written "history:list"), can be held until released, delayed, dropped or
-// answered once with a scripted reply; every request is logged with its JSON body.
+// "history" (list, read, delete), "chat" and the notification status, answered in the reply envelope
+// from the JSON fixtures in tests/data/assistant and from the state the requests change. "chat" answers
+// each message once with a reply of its own (a repeated request id gets the first reply again, nothing
+// is added), and a read that names a request id it has answered confirms it. Any route, or one action
+// of "history" (written "history:list"), can be held until released, delayed, dropped after it was
+// handled, lost before it is received, or answered once with a scripted reply; every request received
+// is logged with its JSON body.
 class BusinessFakeAssistant : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +67,15 @@ public:
     // Requests of the route are answered after `ms`, or never: the connection is closed.
     void delay(const QString &route, int ms);
     void drop(const QString &route);
+    // Requests of the route never reach the server: the connection closes, nothing is logged or handled.
+    void lose(const QString &route);
+    // Replies of "chat" name this conversation in their metadata instead of the one written to; empty
+    // for the right one.
+    void setReplyConversation(const QString &conversationId) { m_replyConversation = conversationId; }
+    // "chat" requests handled for a request id, repeats included.
+    [[nodiscard]] int chatCount(const QString &requestId) const;
+    // The assistant's reply to a message sent with this text.
+    [[nodiscard]] static QString replyText(const QString &text);
     // Answers and behaviours of a route return to normal.
     void clear(const QString &route);
 
@@ -93,6 +105,7 @@ private:
     HttpResponse list(const QJsonObject &body) const;
     HttpResponse read(const QJsonObject &body) const;
     HttpResponse remove(const QJsonObject &body);
+    HttpResponse chat(const QJsonObject &body);
     [[nodiscard]] int indexOf(const QString &conversationId) const;
 
     QString m_host;
@@ -106,6 +119,11 @@ private:
     QStringList m_holding;
     QHash<QString, int> m_delays;
     QStringList m_dropping;
+    QStringList m_losing;
+    QString m_replyConversation;
+    // Replies of "chat" by request id, and the conversation each request was written to.
+    QHash<QString, QJsonObject> m_chatReplies;
+    QHash<QString, QString> m_chatConversations;
     QList<Held> m_held;
     QList<Call> m_calls;
 };

@@ -10,6 +10,7 @@
 
 namespace {
 const QString kPrefix = QString::fromLatin1(BusinessFakeServices::kLiveChatPrefix);
+const QString kFilePrefix = QStringLiteral("/sms_chat_api/livechat/file/");
 
 QJsonObject fixtureData(const QString &host, const QString &operation) {
     const HttpResponse stored = BusinessFakeServer::fixture(host, kPrefix + operation, "GET");
@@ -73,6 +74,10 @@ void BusinessFakeLiveChat::reset() {
     m_hiddenMessageIds.clear();
     m_replies.clear();
     m_messagePage = 30;
+    m_files.clear();
+    m_availability = {{QStringLiteral("online"), true},
+                      {QStringLiteral("withinHours"), true},
+                      {QStringLiteral("agents"), QJsonArray()}};
     m_calls.clear();
 }
 
@@ -106,18 +111,39 @@ QList<BusinessFakeLiveChat::Call> BusinessFakeLiveChat::calls(const QString &ope
 }
 
 void BusinessFakeLiveChat::install(BusinessFakeServer &server) {
-    for (const QString &host : std::as_const(m_hosts))
-        for (const char *name : {"capabilities", "sites", "list", "messages", "read", "typing", "send"}) {
+    const auto record = [this](const QString &operation, const BusinessFakeServer::Request &request) {
+        Call call{operation,
+                  request.method,
+                  QUrlQuery(request.query).queryItems(QUrl::FullyDecoded),
+                  QJsonDocument::fromJson(request.body).object(),
+                  request.headers,
+                  QString()};
+        if (operation == QLatin1String("file"))
+            call.file = request.path.mid(kFilePrefix.size());
+        m_calls.append(call);
+        if (const auto observer = m_observers.value(operation))
+            observer(call);
+        return answer(call);
+    };
+    for (const QString &host : std::as_const(m_hosts)) {
+        for (const char *name : {"capabilities", "sites", "list", "messages", "read", "typing", "send", "presence",
+                                 "availability", "assign", "status", "preferences"}) {
             const QString operation = QString::fromLatin1(name);
-            server.setHandler(host, kPrefix + operation, [this, operation](const BusinessFakeServer::Request &request) {
-                const Call call{operation, request.method, QUrlQuery(request.query).queryItems(QUrl::FullyDecoded),
-                                QJsonDocument::fromJson(request.body).object()};
-                m_calls.append(call);
-                if (const auto observer = m_observers.value(operation))
-                    observer(call);
-                return answer(call);
-            });
+            server.setHandler(
+                host, kPrefix + operation,
+                [record, operation](const BusinessFakeServer::Request &request) { return record(operation, request); });
         }
+        server.setPrefixHandler(host, kFilePrefix, [record](const BusinessFakeServer::Request &request) {
+            return record(QStringLiteral("file"), request);
+        });
+    }
+}
+
+QByteArray BusinessFakeLiveChat::Call::header(const QByteArray &name) const {
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return QByteArray();
 }
 
 HttpResponse BusinessFakeLiveChat::answer(const Call &call) {
@@ -144,6 +170,20 @@ HttpResponse BusinessFakeLiveChat::handle(const Call &call) {
         return markRead(call);
     if (operation == QLatin1String("send"))
         return storeReply(call);
+    if (operation == QLatin1String("assign") || operation == QLatin1String("status"))
+        return applyAction(call);
+    if (operation == QLatin1String("preferences"))
+        return storePreferences(call);
+    if (operation == QLatin1String("file")) {
+        if (!m_files.contains(call.file))
+            return liveChatAnswer(404, {{QStringLiteral("success"), false}});
+        HttpResponse response;
+        response.body = m_files.value(call.file);
+        response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/octet-stream")});
+        return response;
+    }
+    if (operation == QLatin1String("availability"))
+        return liveChatSuccess(m_availability);
     QJsonObject data;
     if (operation == QLatin1String("capabilities"))
         data = m_capabilities;
@@ -287,4 +327,29 @@ QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
         data.insert(QStringLiteral("nextId"), last.value(QLatin1String("id")));
     }
     return data;
+}
+
+HttpResponse BusinessFakeLiveChat::applyAction(const Call &call) {
+    const QString id = call.body.value(QLatin1String("id")).toString();
+    if (conversation(id).isEmpty())
+        return liveChatAnswer(404, {{QStringLiteral("success"), false}});
+    if (call.operation == QLatin1String("assign"))
+        updateConversation(id, {{QStringLiteral("assignee_id"), call.body.value(QLatin1String("actorId"))}});
+    else
+        updateConversation(id, {{QStringLiteral("status"), call.body.value(QLatin1String("status"))}});
+    return liveChatSuccess({{QStringLiteral("conversation"), conversation(id)}});
+}
+
+HttpResponse BusinessFakeLiveChat::storePreferences(const Call &call) {
+    const QJsonValue site = call.body.value(QLatin1String("siteId"));
+    QJsonObject row{{QStringLiteral("siteId"), site},
+                    {QStringLiteral("push"), call.body.value(QLatin1String("push"))},
+                    {QStringLiteral("email"), call.body.value(QLatin1String("email"))}};
+    for (qsizetype i = 0; i < m_preferences.size(); ++i)
+        if (m_preferences.at(i).toObject().value(QLatin1String("siteId")) == site) {
+            m_preferences.replace(i, row);
+            return liveChatSuccess(row);
+        }
+    m_preferences.append(row);
+    return liveChatSuccess(row);
 }

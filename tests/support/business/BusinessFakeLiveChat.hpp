@@ -14,14 +14,16 @@
 
 class BusinessFakeServer;
 
-// The live-chat portal's "capabilities", "sites", "list", "messages", "read", "typing" and "send" on every
-// portal host. It starts from the development fixtures (tests/data/business/<first portal host>/app/api/
+// The live-chat portal's "capabilities", "sites", "list", "messages", "read", "typing", "send",
+// "presence", "availability", "assign", "status" and "preferences" on every portal host, and its
+// attachment files. It starts from the development fixtures (tests/data/business/<first portal host>/app/api/
 // v2/mobile/livechat/): two sites and sixty conversations, which "list" filters ("siteId", "search",
 // "status", "assignedToMe", "unread") and pages newest last message first ("limit", "before" = last
 // message id, "beforeId" = conversation id). "messages" answers the newest page of a conversation's
 // messages between "after" and "before" (both exclusive) in ascending order, with "hasMore" when older
 // ones remain in that range and "nextBefore" = the page's lowest id; "send" keeps replies by request id
-// and answers a repeat with the first message. Tests replace the data, script failures or whole answers
+// and answers a repeat with the first message; "assign", "status" and "preferences" change the data;
+// "presence" and "typing" are only recorded. Tests replace the data, script failures or whole answers
 // and read back what was asked.
 class BusinessFakeLiveChat {
 public:
@@ -33,7 +35,11 @@ public:
         QByteArray method;
         QList<QPair<QString, QString>> query;
         QJsonObject body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        // For "file": the file's name below the file path.
+        QString file;
         [[nodiscard]] QString item(const QString &key) const;
+        [[nodiscard]] QByteArray header(const QByteArray &name) const;
     };
 
     explicit BusinessFakeLiveChat(const TolvarServiceConfig &config);
@@ -64,6 +70,12 @@ public:
     void setHiddenMessageIds(const QString &conversationId, const QJsonArray &ids);
     // Messages per "messages" answer; 30 unless set.
     void setMessagePage(int size) { m_messagePage = size; }
+    // Files served without authentication below "/sms_chat_api/livechat/file/" of every portal host, recorded
+    // as the operation "file" (scripted answers apply too).
+    void setFile(const QString &name, const QByteArray &content) { m_files.insert(name, content); }
+    // The "data" of "availability" answers.
+    void setAvailability(const QJsonObject &data) { m_availability = data; }
+    [[nodiscard]] QJsonArray preferences() const { return m_preferences; }
 
     [[nodiscard]] QList<Call> calls(const QString &operation = QString()) const;
     void clearCalls() { m_calls.clear(); }
@@ -76,6 +88,8 @@ private:
     [[nodiscard]] HttpResponse messagesPage(const Call &call) const;
     [[nodiscard]] HttpResponse markRead(const Call &call);
     [[nodiscard]] HttpResponse storeReply(const Call &call);
+    [[nodiscard]] HttpResponse applyAction(const Call &call);
+    [[nodiscard]] HttpResponse storePreferences(const Call &call);
 
     QString m_fixtureHost;
     QStringList m_hosts;
@@ -91,5 +105,7 @@ private:
     // The message each request id of "send" made.
     QHash<QString, QJsonObject> m_replies;
     int m_messagePage = 30;
+    QHash<QString, QByteArray> m_files;
+    QJsonObject m_availability;
     QList<Call> m_calls;
 };

@@ -1,10 +1,12 @@
 #include "support/business/SupervisorBench.hpp"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTest>
 
 #include "service/TolvarService.hpp"
+#include "service/ZarnithKeychain.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 
 namespace {
@@ -25,6 +27,15 @@ ZarnithSupervisor *SupervisorBench::supervisor() const {
 void SupervisorBench::start(const std::function<void(TolvarServiceConfig &)> &tune) {
     stop();
     m_bench.reset();
+    // Each test begins without a saved assistant state.
+    const QString store = ZarnithKeychain::storageFolder();
+    if (!store.isEmpty())
+        QDir(store).removeRecursively();
+    m_service = m_bench.makeService(tune);
+}
+
+void SupervisorBench::restart(const std::function<void(TolvarServiceConfig &)> &tune) {
+    m_service.reset();
     m_service = m_bench.makeService(tune);
 }
 
@@ -52,6 +63,29 @@ bool SupervisorBench::enter() {
                    !assistant->property("historyBusy").toBool() && assistant->property("notificationsReady").toBool();
         },
         20000);
+}
+
+bool SupervisorBench::allowSending() {
+    ZarnithSupervisor *assistant = supervisor();
+    assistant->allowAI(true);
+    return QTest::qWaitFor([assistant] { return assistant->getConsent() && !assistant->isConsentSaving(); }, 20000);
+}
+
+bool SupervisorBench::queue(const QString &text) {
+    ZarnithSupervisor *assistant = supervisor();
+    assistant->setDraft(text);
+    assistant->send();
+    return QTest::qWaitFor([assistant] { return !assistant->property("acceptingMessage").toBool(); }, 20000);
+}
+
+QJsonObject SupervisorBench::savedDocument() const {
+    const ZarnithKeychain::ReadResult read = ZarnithKeychain::defaultRead(supervisor()->stateKey());
+    return QJsonDocument::fromJson(read.data).object();
+}
+
+bool SupervisorBench::writeDocument(const QJsonObject &document) const {
+    return ZarnithKeychain::defaultWrite(supervisor()->stateKey(), QJsonDocument(document).toJson()) ==
+           ZarnithKeychain::Success;
 }
 
 bool SupervisorBench::settled() const {

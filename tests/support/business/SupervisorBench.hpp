@@ -21,16 +21,28 @@ public:
     [[nodiscard]] TolvarService &service() { return *m_service; }
     [[nodiscard]] ZarnithSupervisor *supervisor() const;
 
-    // Forgets the fake's state and makes a new service; `tune` may change its configuration.
+    // Forgets the fake's state and the saved assistant state and makes a new service; `tune` may change
+    // its configuration.
     void start(const std::function<void(TolvarServiceConfig &)> &tune = {});
     // Signs out and drops the service.
     void stop();
+    // Drops the service as a quit would, without signing out, and makes a new one over the same data
+    // folder and secure store; `tune` may change its configuration.
+    void restart(const std::function<void(TolvarServiceConfig &)> &tune = {});
     // Signs in with the answer (the owner's by default) and waits until the service is signed in.
     bool signIn(const QJsonObject &answer = ownerAnswer());
     // Signs in as the owner and waits until the saved state is restored and the open conversation read.
     bool enter();
     // No request of the service is under way: every completion due has run.
     [[nodiscard]] bool settled() const;
+    // Allows AI sharing and waits until the consent is saved.
+    bool allowSending();
+    // Types the text into the composer, sends it and waits until the message is saved or given back.
+    bool queue(const QString &text);
+    // The supervisor's saved document as the secure store holds it now, read directly.
+    [[nodiscard]] QJsonObject savedDocument() const;
+    // Replaces the saved document in the secure store.
+    bool writeDocument(const QJsonObject &document) const;
 
     // The demo sign-in answer, and the same as the client's owner.
     [[nodiscard]] static QJsonObject loginAnswer();

@@ -59,6 +59,7 @@ public:
 private:
     friend class AccountEngine;
     friend class AccountStore;
+    friend class MeetingEngine;
     std::unique_ptr<AccountPrivate> d;
 };
 

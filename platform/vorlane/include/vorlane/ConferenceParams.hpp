@@ -39,6 +39,8 @@ public:
     [[nodiscard]] std::shared_ptr<ChatParams> getChatParams() const { return m_chat ? m_chatParams : nullptr; }
 
 private:
+    // A core whose chat is off ("misc"/"chat_enabled" 0) makes parameters without chat parameters.
+    friend class Core;
     bool m_audio = true;
     bool m_video = false;
     SecurityLevel m_securityLevel = SecurityLevel::None;

@@ -23,6 +23,7 @@ class CallLog;
 class CallParams;
 class ChatRoom;
 class ConferenceInfo;
+class ConferenceScheduler;
 class ConferenceParams;
 class Content;
 class Config;
@@ -166,6 +167,9 @@ public:
     void terminateAllCalls();
     // Plays a tone locally; the character 0 plays nothing.
     void playDtmf(char dtmf, int durationMs);
+    // Plays a sound file on the playback card and returns at once; 0, or -1 when it cannot be played (no
+    // playback card, or a file that does not open).
+    int playLocal(const std::string &path);
     // The logs between these parties, newest first; and the removal of one.
     [[nodiscard]] std::list<std::shared_ptr<CallLog>> getCallHistory(const std::shared_ptr<const Address> &remote,
                                                                      const std::shared_ptr<const Address> &local) const;
@@ -201,6 +205,10 @@ public:
     // The meeting whose address weakly equals the address; null when none or for a null address.
     [[nodiscard]] std::shared_ptr<ConferenceInfo>
     findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const;
+    // A scheduler of meetings for that account (CoreMeetings.cpp).
+    std::shared_ptr<ConferenceScheduler> createConferenceScheduler(const std::shared_ptr<Account> &account);
+    // Removes the stored meeting at once; the accounts concerned hear of it later.
+    void deleteConferenceInformation(const std::shared_ptr<ConferenceInfo> &info);
     // A new room in state Instantiated, or null (no chat parameters, no account, not one participant).
     std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<ConferenceParams> &params,
                                              const std::list<std::shared_ptr<Address>> &participants);

@@ -24,6 +24,7 @@ class ChatMessage;
 class ChatMessageReaction;
 class ChatRoom;
 class Conference;
+class ConferenceInfo;
 class Friend;
 class FriendList;
 class PresenceModel;
@@ -83,6 +84,9 @@ public:
     // Conferences, after the conference's own listeners.
     virtual void onConferenceStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Conference> &,
                                           ConferenceState) {}
+    // A meeting invitation, update or cancellation received in a chat message, once it is stored.
+    virtual void onConferenceInfoReceived(const std::shared_ptr<Core> &,
+                                          const std::shared_ptr<const ConferenceInfo> &) {}
     // A contact's presence changed, after the contact's own listeners.
     virtual void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) {}
     virtual void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,

@@ -10,6 +10,7 @@ namespace vorlane {
 class Core;
 class Content;
 class ConferenceInfo;
+class ParticipantInfo;
 struct CoreEnvironment;
 // Addresses, credentials and dial plans.
 class Address;
@@ -55,6 +56,9 @@ public:
     // any other content or a calendar without an event.
     std::shared_ptr<ConferenceInfo>
     createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const;
+    // An empty meeting record (state New, no address) and one invitee of it.
+    std::shared_ptr<ConferenceInfo> createConferenceInfo() const;
+    std::shared_ptr<ParticipantInfo> createParticipantInfo(const std::shared_ptr<const Address> &address) const;
     // Addresses, credentials and dial plans; createAddress is also safe on other threads.
     std::shared_ptr<Address> createAddress(const std::string &text) const;
     std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,

@@ -53,6 +53,13 @@ public:
         (void)subject;
         return false;
     }
+    // A new meeting address on the conference server registered at the factory address; empty when no
+    // server answers there.
+    [[nodiscard]] virtual std::string allocateMeeting(const std::string &factoryUri, const std::string &subject) {
+        (void)factoryUri;
+        (void)subject;
+        return {};
+    }
 };
 
 } // namespace vorlane

@@ -3,6 +3,7 @@
 #include "account/AccountEngine.hpp"
 #include "account/AccountPrivate.hpp"
 #include "chat/ChatEngine.hpp"
+#include "conference/MeetingEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
@@ -132,7 +133,9 @@ void Account::clearCallLogs() {
         engine->clearCallLogs(*this);
 }
 std::list<std::shared_ptr<ConferenceInfo>> Account::getConferenceInformationList() const {
-    return {};
+    auto engine = d->engine.lock();
+    return engine && !d->removed ? engine->corePrivate().meetingEngine()->forAccount(*this)
+                                 : std::list<std::shared_ptr<ConferenceInfo>>();
 }
 
 void Account::addListener(const std::shared_ptr<AccountListener> &listener) {

@@ -10,7 +10,7 @@ ConferenceParams::~ConferenceParams() = default;
 
 std::shared_ptr<ConferenceParams> ConferenceParams::clone() const {
     auto copy = std::make_shared<ConferenceParams>(*this);
-    copy->m_chatParams = std::make_shared<ChatParams>(*m_chatParams);
+    copy->m_chatParams = m_chatParams ? std::make_shared<ChatParams>(*m_chatParams) : nullptr;
     return copy;
 }
 

@@ -1,13 +1,19 @@
 // Meetings read from calendar invitations (RFC 5545 VEVENT inside a VCALENDAR).
+#include "conference/MeetingCalendar.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/ConferenceInfo.hpp"
 #include "vorlane/Content.hpp"
 #include "vorlane/Factory.hpp"
+#include "vorlane/ParticipantInfo.hpp"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <ctime>
+#include <list>
 
 namespace vorlane {
 
@@ -95,13 +101,10 @@ std::shared_ptr<const Address> parseAddress(const QString &value) {
 }
 } // namespace
 
-std::shared_ptr<ConferenceInfo>
-Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const {
-    if (!content || !content->isIcalendar())
-        return nullptr;
+std::shared_ptr<ConferenceInfo> meetingCalendar::parse(const std::string &text, int *sequenceOut) {
     QString method;
     QList<Property> properties;
-    if (!eventProperties(QString::fromStdString(content->getUtf8Text()), &method, &properties))
+    if (!eventProperties(QString::fromStdString(text), &method, &properties))
         return nullptr;
 
     auto info = std::make_shared<ConferenceInfo>();
@@ -109,12 +112,18 @@ Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Co
     int sequence = 0;
     time_t end = 0;
     bool hasDuration = false;
+    std::list<std::shared_ptr<ParticipantInfo>> participants;
     for (const auto &[name, value] : properties) {
         if (name == QLatin1String("SUMMARY"))
             info->setSubject(unescapeText(value).toStdString());
+        else if (name == QLatin1String("DESCRIPTION"))
+            info->setDescription(unescapeText(value).toStdString());
         else if (name == QLatin1String("ORGANIZER"))
             info->setOrganizer(parseAddress(value));
-        else if (name == QLatin1String("X-CONFURI") || (name == QLatin1String("URL") && !info->getUri()))
+        else if (name == QLatin1String("ATTENDEE")) {
+            if (auto address = parseAddress(value))
+                participants.push_back(std::make_shared<ParticipantInfo>(address));
+        } else if (name == QLatin1String("X-CONFURI") || (name == QLatin1String("URL") && !info->getUri()))
             info->setUri(parseAddress(value));
         else if (name == QLatin1String("DTSTART"))
             info->setDateTime(parseDateTime(value));
@@ -130,10 +139,60 @@ Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Co
     }
     if (!hasDuration && end > info->getDateTime() && info->getDateTime() > 0)
         info->setDuration(int((end - info->getDateTime()) / 60));
-    info->setState(cancelled        ? ConferenceInfo::State::Cancelled
-                   : sequence > 0   ? ConferenceInfo::State::Updated
-                                    : ConferenceInfo::State::New);
+    info->setParticipantInfos(participants);
+    info->setState(cancelled      ? ConferenceInfo::State::Cancelled
+                   : sequence > 0 ? ConferenceInfo::State::Updated
+                                  : ConferenceInfo::State::New);
+    if (sequenceOut)
+        *sequenceOut = sequence;
     return info;
+}
+
+std::string meetingCalendar::compose(const ConferenceInfo &info, int sequence, bool cancel) {
+    const auto escape = [](const std::string &text) {
+        QString value = QString::fromStdString(text);
+        value.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char(';'), QLatin1String("\\;"))
+            .replace(QLatin1Char(','), QLatin1String("\\,"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        return value.toStdString();
+    };
+    const auto uriOf = [](const std::shared_ptr<const Address> &address) {
+        return address ? address->asStringUriOnly() : std::string();
+    };
+    const auto when = [](time_t seconds) {
+        return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+            .toStdString();
+    };
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//vorlane//EN\r\nMETHOD:";
+    text += cancel ? "CANCEL" : "REQUEST";
+    text += "\r\nBEGIN:VEVENT\r\nUID:" + uriOf(info.getUri()) + "\r\n";
+    text += "DTSTAMP:" + when(std::time(nullptr)) + "\r\n";
+    text += "DTSTART:" + when(info.getDateTime()) + "\r\n";
+    text += "DURATION:PT" + std::to_string(std::max(0, info.getDuration())) + "M\r\n";
+    if (const auto organizer = uriOf(info.getOrganizer()); !organizer.empty())
+        text += "ORGANIZER:" + organizer + "\r\n";
+    for (const auto &participant : info.getParticipantInfos())
+        if (const auto address = uriOf(participant->getAddress()); !address.empty())
+            text += "ATTENDEE:" + address + "\r\n";
+    text += "SUMMARY:" + escape(info.getSubject()) + "\r\n";
+    if (!info.getDescription().empty())
+        text += "DESCRIPTION:" + escape(info.getDescription()) + "\r\n";
+    text += "URL:" + uriOf(info.getUri()) + "\r\n";
+    text += "SEQUENCE:" + std::to_string(sequence) + "\r\n";
+    if (cancel)
+        text += "STATUS:CANCELLED\r\n";
+    text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    return text;
+}
+
+std::shared_ptr<ConferenceInfo>
+Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const {
+    if (!content || !content->isIcalendar())
+        return nullptr;
+    return meetingCalendar::parse(content->getUtf8Text(), nullptr);
 }
 
 } // namespace vorlane

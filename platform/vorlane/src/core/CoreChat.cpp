@@ -14,6 +14,8 @@ std::shared_ptr<ConferenceParams> Core::createConferenceParams(const std::shared
         return conference->getCurrentParams()->clone();
     auto params = std::make_shared<ConferenceParams>();
     params->setAccount(getDefaultAccount());
+    if (!d->config->getBool("misc", "chat_enabled", true))
+        params->m_chatParams.reset();
     return params;
 }
 

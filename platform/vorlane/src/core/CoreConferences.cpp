@@ -2,6 +2,7 @@
 #include "vorlane/Core.hpp"
 
 #include "conference/ConferencePrivate.hpp"
+#include "conference/MeetingEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
@@ -27,6 +28,8 @@ std::shared_ptr<ConferenceInfo>
 Core::findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const {
     if (!uri || !uri->isValid())
         return nullptr;
+    if (auto stored = d->meetingEngine()->find(uri))
+        return stored;
     const auto key = uri->asStringUriOnly();
     std::string subject;
     if (!d->network || !d->network->findMeeting(key, subject))

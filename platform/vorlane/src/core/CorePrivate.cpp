@@ -3,6 +3,7 @@
 #include "account/AccountEngine.hpp"
 #include "call/CallEngine.hpp"
 #include "chat/ChatEngine.hpp"
+#include "conference/MeetingEngine.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/LogUploadEngine.hpp"
 #include "core/ProvisioningEngine.hpp"
@@ -108,6 +109,12 @@ std::shared_ptr<CallEngine> CorePrivate::callEngine() {
         m_callEngine->attach();
     }
     return m_callEngine;
+}
+
+std::shared_ptr<MeetingEngine> CorePrivate::meetingEngine() {
+    if (!m_meetingEngine)
+        m_meetingEngine = std::make_shared<MeetingEngine>(*this);
+    return m_meetingEngine;
 }
 
 std::shared_ptr<ChatEngine> CorePrivate::chatEngine() {

@@ -29,7 +29,9 @@ class DeviceEngine;
 class FriendEngine;
 class FriendList;
 class LogUploadEngine;
+class MeetingEngine;
 class PayloadType;
+class Player;
 class ProvisioningEngine;
 class RemoteContactDirectory;
 class SipAgent;
@@ -76,6 +78,7 @@ public:
     LogUploadEngine &logUpload();
     QNetworkAccessManager *networkManager();
     std::shared_ptr<FriendEngine> friendEngine();
+    std::shared_ptr<MeetingEngine> meetingEngine();
 
     Core &q;
     const std::shared_ptr<Config> config;
@@ -103,6 +106,9 @@ public:
     bool hidDetection = false;
     int missedCalls = 0;
     std::list<std::shared_ptr<FriendList>> friendLists;
+    // Sounds asked of playLocal, oldest first, and the player of the latest one.
+    std::list<std::string> playedLocalSounds;
+    std::shared_ptr<Player> localSoundPlayer;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
     bool directoriesLoaded = false;
     // Meetings found on the network, by address: the same record each time.
@@ -127,6 +133,7 @@ private:
     std::unique_ptr<ProvisioningEngine> m_provisioning;
     std::unique_ptr<LogUploadEngine> m_logUpload;
     std::shared_ptr<FriendEngine> m_friendEngine;
+    std::shared_ptr<MeetingEngine> m_meetingEngine;
 };
 
 } // namespace vorlane

@@ -19,6 +19,22 @@ void Switchboard::removeMeeting(const std::string &uri) {
     n.meetings.erase(switchboard::aorOfUri(uri));
 }
 
+std::string SwitchboardNetwork::allocateMeeting(const std::string &factoryUri, const std::string &subject) {
+    std::lock_guard lock(mutex);
+    const auto factory = switchboard::aorOfUri(factoryUri);
+    const auto at = factory.find('@');
+    const auto it = bindings.find(factory);
+    // Only a conference server signed in at the factory hands out addresses.
+    if (at == std::string::npos || it == bindings.end() || it->second.empty())
+        return {};
+    std::string aor;
+    do
+        aor = "conference-" + switchboard::randomHex(8) + factory.substr(at);
+    while (meetings.count(aor) || allocatedMeetings.count(aor));
+    allocatedMeetings[aor] = subject;
+    return "sip:" + aor;
+}
+
 bool SwitchboardNetwork::findMeeting(const std::string &uri, std::string &subject) const {
     std::lock_guard lock(mutex);
     const auto it = meetings.find(switchboard::aorOfUri(uri));

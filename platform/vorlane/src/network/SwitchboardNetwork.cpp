@@ -81,6 +81,7 @@ void SwitchboardNetwork::clear() {
     ringTimeouts.clear();
     zrtpMismatches.clear();
     meetings.clear();
+    allocatedMeetings.clear();
     SwitchboardChatConference::reset();
     timeoutMs = kDefaultTimeoutMs;
     m_flows.clear();

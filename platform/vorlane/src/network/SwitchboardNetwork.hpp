@@ -94,6 +94,7 @@ public:
     void send(const SipMessage &message) override;
     [[nodiscard]] int requestTimeoutMs() const override;
     [[nodiscard]] bool findMeeting(const std::string &uri, std::string &subject) const override;
+    [[nodiscard]] std::string allocateMeeting(const std::string &factoryUri, const std::string &subject) override;
 
     // The configuration and state below is guarded by `mutex`.
     mutable std::mutex mutex;
@@ -112,6 +113,9 @@ public:
     int timeoutMs = kDefaultTimeoutMs;
     // Meeting addresses of record -> subject.
     std::map<std::string, std::string> meetings;
+    // Meeting addresses of record the conference servers handed out to schedulers -> subject; only the
+    // scheduling core stores them.
+    std::map<std::string, std::string> allocatedMeetings;
 
     static constexpr int kDefaultTimeoutMs = 5000;
 

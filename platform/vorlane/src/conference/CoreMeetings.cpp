@@ -1,0 +1,22 @@
+// Meeting schedulers and the meeting store of Core.
+#include "vorlane/Core.hpp"
+
+#include "conference/ConferenceSchedulerPrivate.hpp"
+#include "conference/MeetingEngine.hpp"
+#include "core/CorePrivate.hpp"
+
+namespace vorlane {
+
+std::shared_ptr<ConferenceScheduler> Core::createConferenceScheduler(const std::shared_ptr<Account> &account) {
+    auto scheduler = std::make_shared<ConferenceScheduler>();
+    auto &p = ConferenceSchedulerPrivate::of(*scheduler);
+    p.engine = d->meetingEngine();
+    p.account = account;
+    return scheduler;
+}
+
+void Core::deleteConferenceInformation(const std::shared_ptr<ConferenceInfo> &info) {
+    d->meetingEngine()->remove(info);
+}
+
+} // namespace vorlane

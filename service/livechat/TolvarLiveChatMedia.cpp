@@ -1,0 +1,251 @@
+// Attachments of received messages: fetched from the portal's file path into an owner-only cache of the
+// scope, then shown, offered for saving, copied or opened. Only files of that cache leave the service.
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QUuid>
+
+#include "desktop/DefaultApplication.hpp"
+#include "desktop/OwnerOnlyFile.hpp"
+#include "service/livechat/LiveChatJson.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
+
+using namespace livechatjson;
+
+namespace {
+constexpr qint64 kLargestDownload = 5242880;
+constexpr int kDownloadTimeoutMs = 20000;
+constexpr int kCachedFiles = 20;
+constexpr int kLargestImageSide = 16000;
+constexpr qint64 kLargestImageArea = 40000000;
+const QString kFilePath = QStringLiteral("/sms_chat_api/livechat/file/");
+
+QString mediaExtension(const QString &mime) {
+    if (mime == QLatin1String("application/pdf"))
+        return QStringLiteral(".pdf");
+    if (mime == QLatin1String("image/png"))
+        return QStringLiteral(".png");
+    if (mime == QLatin1String("image/webp"))
+        return QStringLiteral(".webp");
+    return QStringLiteral(".jpg");
+}
+} // namespace
+
+void TolvarLiveChatService::setNetworkConfiguration(const QNetworkProxy &proxy, const QSslConfiguration &ssl) {
+    if (proxy.type() != QNetworkProxy::DefaultProxy)
+        m_network->setProxy(proxy);
+    m_ssl = std::make_unique<QSslConfiguration>(ssl);
+}
+
+bool TolvarLiveChatService::acceptedType(const QString &mime) {
+    return mime == QLatin1String("image/png") || mime == QLatin1String("image/jpeg") ||
+           mime == QLatin1String("image/webp") || mime == QLatin1String("application/pdf");
+}
+
+bool TolvarLiveChatService::ownsFile(const QUrl &url) const {
+    return url.isLocalFile() && m_mediaFiles.contains(QFileInfo(url.toLocalFile()).absoluteFilePath());
+}
+
+void TolvarLiveChatService::showError(const QString &message) {
+    m_state.insert(QStringLiteral("error"), message);
+    updateState();
+}
+
+void TolvarLiveChatService::attachment(const QString &message, int index, const QString &action) {
+    static const QStringList actions{QStringLiteral("preview"), QStringLiteral("thumbnail"), QStringLiteral("save"),
+                                     QStringLiteral("copy")};
+    if (!actions.contains(action))
+        return;
+    QJsonObject item;
+    const auto found = std::find_if(m_messages.begin(), m_messages.end(), [&message](const QJsonValue &value) {
+        return text(value.toObject().value(QLatin1String("id"))) == message;
+    });
+    if (found == m_messages.end())
+        return;
+    const QJsonArray attachments = found->toObject().value(QLatin1String("attachments")).toArray();
+    if (index < 0 || index >= attachments.size())
+        return;
+    item = attachments.at(index).toObject();
+    const QString key = message + QLatin1Char(':') + QString::number(index);
+    const QString mime = string(item, QLatin1String("mime"));
+    const QString name = cleanFileName(string(item, QLatin1String("name")));
+    if (!acceptedType(mime))
+        return;
+    if (const auto cached = m_media.constFind(key); cached != m_media.cend()) {
+        presentMedia(*cached, mime, name, action);
+        return;
+    }
+    if (m_mediaLoading.contains(key))
+        return;
+
+    // Only a relative link below the portal's file path is fetched, and only from the portal itself.
+    const QUrl link(string(item, QLatin1String("data_url")), QUrl::TolerantMode);
+    if (!link.isValid() || !link.isRelative() || !link.host().isEmpty() || link.hasFragment())
+        return;
+    const QUrl target = m_portal.resolved(link);
+    if (target.host() != m_portal.host() || target.scheme() != QLatin1String("https") ||
+        !target.path().startsWith(kFilePath))
+        return;
+
+    m_mediaLoading.insert(key);
+    QNetworkRequest request(target);
+    request.setTransferTimeout(kDownloadTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    if (m_ssl)
+        request.setSslConfiguration(*m_ssl);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kLargestDownload || total > kLargestDownload)
+            reply->abort();
+    });
+    const int threadGeneration = m_threadGeneration;
+    const int requestGeneration = m_requestGeneration;
+    connect(reply, &QNetworkReply::finished, this, [=, this] {
+        downloadFinished(reply, key, mime, name, action, message, index, threadGeneration, requestGeneration);
+    });
+}
+
+void TolvarLiveChatService::downloadFinished(QNetworkReply *reply, const QString &key, const QString &mime,
+                                             const QString &name, const QString &action, const QString &message,
+                                             int index, int threadGeneration, int requestGeneration) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    const QNetworkReply::NetworkError error = reply->error();
+    reply->deleteLater();
+    if (threadGeneration != m_threadGeneration || requestGeneration != m_requestGeneration)
+        return;
+    m_mediaLoading.remove(key);
+
+    if (status == 401 || status == 403 || status == 404) {
+        // An expired link: the message is read once more for a fresh one.
+        if (m_mediaRefreshed.contains(key)) {
+            showError(QStringLiteral("This attachment is unavailable. Refresh the conversation and try again."));
+            return;
+        }
+        m_mediaRefreshed.insert(key);
+        const qint64 id = message.toLongLong();
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("id"), threadId());
+        query.addQueryItem(QStringLiteral("before"), QString::number(id + 1));
+        query.addQueryItem(QStringLiteral("after"), QString::number(id - 1));
+        const int generation = m_threadGeneration;
+        request(QStringLiteral("messages"), query, {}, false,
+                [this, message, index, action, generation](int answered, const QJsonObject &answer) {
+                    attachmentReloadReply(message, index, action, generation, answered, answer);
+                });
+        return;
+    }
+    if (status != 200 || error != QNetworkReply::NoError || body.size() > kLargestDownload ||
+        QMimeDatabase().mimeTypeForData(body).name() != mime) {
+        showError(QStringLiteral("Could not load this attachment. Try again."));
+        return;
+    }
+
+    if (m_mediaFiles.size() >= kCachedFiles) {
+        const QString oldest = m_mediaFiles.takeFirst();
+        QFile::remove(oldest);
+        const QUrl gone = QUrl::fromLocalFile(oldest);
+        m_media.removeIf([&gone](const auto &entry) { return entry.value() == gone; });
+    }
+    const QString folder = scopeFolder() + QStringLiteral("/media");
+    const QString path =
+        folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + mediaExtension(mime);
+    if (scopeFolder().isEmpty() || !desktop::OwnerOnlyFile::ensureFolder(folder).isEmpty() ||
+        !desktop::OwnerOnlyFile::write(path, body).isEmpty()) {
+        showError(QStringLiteral("Could not save the attachment cache."));
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_mediaFiles.append(absolute);
+    m_media.insert(key, QUrl::fromLocalFile(absolute));
+    updateState();
+    presentMedia(QUrl::fromLocalFile(absolute), mime, name, action);
+}
+
+void TolvarLiveChatService::attachmentReloadReply(const QString &message, int index, const QString &action,
+                                                  int generation, int status, const QJsonObject &reply) {
+    if (generation != m_threadGeneration)
+        return;
+    if (!replySucceeded(status, reply)) {
+        fail(status, QString(), true);
+        return;
+    }
+    const QJsonObject answer = data(reply);
+    const QString id = threadId();
+    if (answer.value(QLatin1String("conversation")).toObject().value(QLatin1String("id")) != QJsonValue(id))
+        return;
+    QJsonArray found;
+    for (const QJsonValue &value : answer.value(QLatin1String("messages")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("conversation_id")) == QJsonValue(id) &&
+            text(item.value(QLatin1String("id"))) == message)
+            found.append(value);
+    }
+    if (found.isEmpty()) {
+        showError(QStringLiteral("This attachment is no longer available."));
+        return;
+    }
+    addMessages(found);
+    updateState();
+    attachment(message, index, action);
+}
+
+void TolvarLiveChatService::presentMedia(const QUrl &url, const QString &mime, const QString &name,
+                                         const QString &action) {
+    if (action == QLatin1String("thumbnail")) {
+        updateState();
+    } else if (action == QLatin1String("save")) {
+        emit saveReady(url, QUrl::fromLocalFile(cleanFileName(name)));
+    } else if (action == QLatin1String("copy")) {
+        copyImage(url);
+    } else if (action == QLatin1String("preview")) {
+        if (mime.startsWith(QLatin1String("image/")))
+            emit previewReady(url, mime, name);
+        else
+            openFile(url);
+    }
+}
+
+void TolvarLiveChatService::copyImage(const QUrl &source) {
+    if (!ownsFile(source))
+        return;
+    QImageReader reader(source.toLocalFile());
+    reader.setAutoTransform(true);
+    // The size is checked before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kLargestImageSide || size.height() > kLargestImageSide ||
+        qint64(size.width()) * size.height() > kLargestImageArea)
+        return;
+    const QImage image = reader.read();
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image);
+}
+
+void TolvarLiveChatService::openFile(const QUrl &source) {
+    if (ownsFile(source))
+        desktop::DefaultApplication::openFile(source.toLocalFile());
+}
+
+void TolvarLiveChatService::saveFile(const QUrl &source, const QUrl &destination) {
+    if (!ownsFile(source) || !destination.isLocalFile() || destination == source)
+        return;
+    QFile in(source.toLocalFile());
+    QSaveFile out(destination.toLocalFile());
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        showError(QStringLiteral("Could not save this file."));
+        return;
+    }
+    const QByteArray content = in.readAll();
+    if (out.write(content) != content.size() || !out.commit())
+        showError(QStringLiteral("Could not save this file."));
+}
