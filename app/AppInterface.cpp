@@ -20,21 +20,22 @@
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
-#include "model/friend/FriendsManager.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/friend/FriendsManager.hpp"
 #include "service/TolvarService.hpp"
 #include <QQuickWindow>
 
-#include <vorlane/Account.hpp>
-#include <vorlane/AccountParams.hpp>
-#include <vorlane/Address.hpp>
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "core/chat/ChatList.hpp"
+#include "core/conference/ConferenceInfoList.hpp"
 #include "core/history/CallHistoryList.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
 
@@ -156,6 +157,13 @@ void App::setCallHistoryList(const QSharedPointer<CallHistoryList> &list) {
         return;
     m_callHistoryList = list;
     emit callHistoryChanged();
+}
+
+void App::setConferenceInfoList(const QSharedPointer<ConferenceInfoList> &list) {
+    if (m_conferenceInfoList == list)
+        return;
+    m_conferenceInfoList = list;
+    emit conferenceInfosChanged();
 }
 
 void App::connectAccountList() {

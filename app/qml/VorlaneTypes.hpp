@@ -14,23 +14,39 @@
 #include "core/call/CallList.hpp"
 #include "core/call/CallProxy.hpp"
 #include "core/camera/CameraGui.hpp"
+#include "core/carddav/CarddavCore.hpp"
+#include "core/carddav/CarddavGui.hpp"
+#include "core/carddav/CarddavProxy.hpp"
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
 #include "core/chat/ChatList.hpp"
-#include "core/chat/ChatMessageFileProxy.hpp"
-#include "core/chat/ChatProxy.hpp"
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageCore.hpp"
+#include "core/chat/ChatMessageFileProxy.hpp"
 #include "core/chat/ChatMessageGui.hpp"
+#include "core/chat/ChatProxy.hpp"
 #include "core/chat/EmojiProxy.hpp"
 #include "core/chat/EventLogCore.hpp"
 #include "core/chat/EventLogGui.hpp"
 #include "core/chat/ImdnStatusProxy.hpp"
 #include "core/chat/content/ChatMessageContentProxy.hpp"
-#include "core/emoji/EmojiModel.hpp"
 #include "core/conference/ConferenceCore.hpp"
 #include "core/conference/ConferenceGui.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
+#include "core/conference/ConferenceInfoList.hpp"
+#include "core/conference/ConferenceInfoProxy.hpp"
+#include "core/emoji/EmojiModel.hpp"
+#include "core/friend/FriendCore.hpp"
+#include "core/friend/FriendGui.hpp"
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryGui.hpp"
+#include "core/history/CallHistoryList.hpp"
+#include "core/history/CallHistoryProxy.hpp"
+#include "core/ldap/LdapCore.hpp"
+#include "core/ldap/LdapGui.hpp"
+#include "core/ldap/LdapProxy.hpp"
+#include "core/login/LoginPage.hpp"
 #include "core/participant/ParticipantCore.hpp"
 #include "core/participant/ParticipantDeviceCore.hpp"
 #include "core/participant/ParticipantDeviceGui.hpp"
@@ -39,35 +55,21 @@
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
 #include "core/payloadtype/PayloadTypeProxy.hpp"
+#include "core/phonenumber/PhoneNumber.hpp"
+#include "core/phonenumber/PhoneNumberProxy.hpp"
 #include "core/player/SoundPlayerCore.hpp"
 #include "core/player/SoundPlayerGui.hpp"
 #include "core/recorder/RecorderCore.hpp"
 #include "core/recorder/RecorderGui.hpp"
-#include "core/videoSource/VideoSourceDescriptorCore.hpp"
-#include "core/videoSource/VideoSourceDescriptorGui.hpp"
+#include "core/register/RegisterPage.hpp"
 #include "core/screen/ScreenList.hpp"
 #include "core/screen/ScreenProxy.hpp"
-#include "core/carddav/CarddavCore.hpp"
-#include "core/carddav/CarddavGui.hpp"
-#include "core/carddav/CarddavProxy.hpp"
-#include "core/ldap/LdapCore.hpp"
-#include "core/ldap/LdapGui.hpp"
-#include "core/ldap/LdapProxy.hpp"
-#include "core/conference/ConferenceInfoGui.hpp"
-#include "core/friend/FriendCore.hpp"
-#include "core/friend/FriendGui.hpp"
-#include "core/history/CallHistoryCore.hpp"
-#include "core/history/CallHistoryGui.hpp"
-#include "core/history/CallHistoryList.hpp"
-#include "core/history/CallHistoryProxy.hpp"
-#include "core/login/LoginPage.hpp"
-#include "core/phonenumber/PhoneNumber.hpp"
-#include "core/phonenumber/PhoneNumberProxy.hpp"
-#include "core/register/RegisterPage.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
 #include "core/timezone/TimeZoneProxy.hpp"
+#include "core/videoSource/VideoSourceDescriptorCore.hpp"
+#include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/RequestDialog.hpp"
@@ -121,6 +123,18 @@ struct ConferenceInfoCoreType {
     Q_GADGET
     QML_FOREIGN(ConferenceInfoCore)
     QML_ANONYMOUS
+};
+
+struct ConferenceInfoListType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoList)
+    QML_ANONYMOUS
+};
+
+struct ConferenceInfoProxyType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoProxy)
+    QML_NAMED_ELEMENT(ConferenceInfoProxy)
 };
 
 struct TimeZoneModelType {

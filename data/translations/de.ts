@@ -778,6 +778,10 @@
         <source>information_popup_calendar_export_failed_message</source>
         <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Ihr Konto ist nicht verbunden</translation>
+    </message>
 </context>
 <context>
     <name>MagicSearchList</name>

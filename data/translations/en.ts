@@ -778,6 +778,10 @@
         <source>information_popup_calendar_export_failed_message</source>
         <translation>The calendar file could not be written</translation>
     </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Your account is disconnected</translation>
+    </message>
 </context>
 <context>
     <name>MagicSearchList</name>

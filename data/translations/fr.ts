@@ -778,6 +778,10 @@
         <source>information_popup_calendar_export_failed_message</source>
         <translation>Le fichier de calendrier n'a pas pu être écrit</translation>
     </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Votre compte est déconnecté</translation>
+    </message>
 </context>
 <context>
     <name>MagicSearchList</name>
