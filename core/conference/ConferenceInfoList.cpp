@@ -42,6 +42,10 @@ QSharedPointer<ConferenceInfoList> ConferenceInfoList::create() {
 ConferenceInfoList::ConferenceInfoList(QObject *parent)
     : ListProxy(parent) {
     checkMainThread(QStringLiteral("ConferenceInfoList"));
+    // A row's object reads as its subject where a text is expected (the display role).
+    static const bool converter = QMetaType::registerConverter<ConferenceInfoGui *, QString>(
+        [](ConferenceInfoGui *gui) { return gui && gui->getCore() ? gui->getCore()->getSubject() : QString(); });
+    Q_UNUSED(converter)
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     // The application object announces a new day; found by name, as this layer does not know it.
     if (QCoreApplication *app = QCoreApplication::instance()) {
@@ -60,9 +64,14 @@ ConferenceInfoList::~ConferenceInfoList() {
 }
 
 void ConferenceInfoList::setSelf(const QSharedPointer<ConferenceInfoList> &me) {
-    m_coreModelConnection = SafeConnection<ConferenceInfoList, CoreModel>::create(me, CoreModel::getInstance());
+    connect(this, &ConferenceInfoList::lUpdate, this, &ConferenceInfoList::requestUpdate);
+    const auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << logFormat().arg(QStringLiteral("No core model: the list stays empty"));
+        return;
+    }
+    m_coreModelConnection = SafeConnection<ConferenceInfoList, CoreModel>::create(me, coreModel);
     auto link = m_coreModelConnection;
-    link->connectCoreSignal(&ConferenceInfoList::lUpdate, [this] { requestUpdate(); });
     link->connectModelSignal(
         &CoreModel::conferenceInfoReceived,
         [this](const std::shared_ptr<vorlane::Core> &,
@@ -72,14 +81,24 @@ void ConferenceInfoList::setSelf(const QSharedPointer<ConferenceInfoList> &me) {
                 (conferenceInfo ? Utils::fromCoreString(conferenceInfo->getSubject()) : QString()));
             emit lUpdate();
         });
+    const auto followAndUpdate = [this, link](const std::shared_ptr<vorlane::Account> &account) {
+        auto accountCore = account ? AccountCore::create(account) : nullptr;
+        link->runOnCoreSide([this, accountCore] {
+            follow(accountCore);
+            emit lUpdate();
+        });
+    };
     link->connectModelSignal(
         &CoreModel::defaultAccountChanged,
-        [this, link](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &account) {
-            auto accountCore = account ? AccountCore::create(account) : nullptr;
-            link->runOnCoreSide([this, accountCore] {
-                follow(accountCore);
-                emit lUpdate();
-            });
+        [followAndUpdate](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &account) {
+            followAndUpdate(account);
+        });
+    // A restarted core has account objects of its own.
+    link->connectModelSignal(
+        &CoreModel::globalStateChanged,
+        [followAndUpdate](const std::shared_ptr<vorlane::Core> &core, vorlane::GlobalState state, const std::string &) {
+            if (state == vorlane::GlobalState::On && core)
+                followAndUpdate(core->getDefaultAccount());
         });
     link->runOnModelSide([this, link] {
         const auto account = defaultAccount();

@@ -7,8 +7,11 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Factory.hpp>
+#include <vorlane/ParticipantInfo.hpp>
 #include <vorlane/Switchboard.hpp>
 
 MeetingAccount::MeetingAccount(const LibraryThreadFixture &library, const std::string &domain, bool reachable)
@@ -49,4 +52,26 @@ bool MeetingAccount::waitFor(vorlane::RegistrationState state, int timeoutMs) co
 
 bool MeetingAccount::waitRegistered() const {
     return waitFor(vorlane::RegistrationState::Ok);
+}
+
+std::shared_ptr<vorlane::ConferenceInfo> MeetingAccount::record(const Meeting &meeting) const {
+    auto info = vorlane::Factory::get()->createConferenceInfo();
+    info->setUri(vorlane::Address::parse("sip:" + meeting.id + "@" + m_domain));
+    info->setOrganizer(vorlane::Address::parse(meeting.organizer.empty() ? address() : meeting.organizer));
+    info->setSubject(meeting.subject.toStdString());
+    info->setDateTime(time_t(meeting.start.toSecsSinceEpoch()));
+    info->setDuration(meeting.duration);
+    info->setState(vorlane::ConferenceInfo::State(meeting.state));
+    std::list<std::shared_ptr<vorlane::ParticipantInfo>> participants;
+    for (const auto &participant : meeting.participants)
+        participants.push_back(vorlane::Factory::get()->createParticipantInfo(vorlane::Address::parse(participant)));
+    info->setParticipantInfos(participants);
+    return info;
+}
+
+void MeetingAccount::import(const QList<Meeting> &meetings) const {
+    std::list<std::shared_ptr<vorlane::ConferenceInfo>> infos;
+    for (const auto &meeting : meetings)
+        infos.push_back(record(meeting));
+    m_library.run([&] { vorlane::importConferenceInformation(*m_library.core(), infos); });
 }
