@@ -195,10 +195,9 @@ void TestConferenceInfoList::sections() {
 void TestConferenceInfoList::requestsDuringARebuildGiveOneMore() {
     LibraryThreadFixture library;
     QVERIFY(library.isReady());
-    MeetingAccount me(library, "meeting-merge.test");
-    QVERIFY(me.waitRegistered());
+    // Without account nothing else asks for a rebuild.
     auto list = ConferenceInfoList::create();
-    QVERIFY(settles(*list, {"today"}));
+    QVERIFY(settles(*list, {}));
     library.flush();
     QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
     emit list->lUpdate();
@@ -210,7 +209,6 @@ void TestConferenceInfoList::requestsDuringARebuildGiveOneMore() {
     QTRY_VERIFY_WITH_TIMEOUT(!list->isUpdating(), 20000);
     library.flush();
     QCOMPARE(resets.count(), 2);
-    QCOMPARE(rowsOf(*list), QStringList{"today"});
 }
 
 void TestConferenceInfoList::meetingOfTodayAndItsRemoval() {
