@@ -154,8 +154,9 @@ void ConferenceInfoList::collect() {
         const auto infos = account->getConferenceInformationList();
         rows.reserve(qsizetype(infos.size()) + 1);
         rows << QSharedPointer<ConferenceInfoCore>();
+        const auto identity = identityOf(account);
         for (const auto &info : infos)
-            if (auto item = build(info))
+            if (auto item = buildFor(info, identity))
                 rows << item;
     }
     m_coreModelConnection->runOnCoreSide([this, connected, rows] { apply(connected, rows); });
@@ -180,11 +181,21 @@ void ConferenceInfoList::apply(bool connected, const QList<QSharedPointer<Confer
 
 QSharedPointer<ConferenceInfoCore> ConferenceInfoList::build(const std::shared_ptr<vorlane::ConferenceInfo> &info) {
     checkLibraryThread(QStringLiteral("ConferenceInfoList::build"));
-    const auto account = defaultAccount();
+    return buildFor(info, identityOf(defaultAccount()));
+}
+
+std::shared_ptr<const vorlane::Address>
+ConferenceInfoList::identityOf(const std::shared_ptr<vorlane::Account> &account) {
     const auto params = account ? account->getParams() : nullptr;
-    const auto identity = params ? params->getIdentityAddress() : nullptr;
+    return params ? params->getIdentityAddress() : nullptr;
+}
+
+QSharedPointer<ConferenceInfoCore>
+ConferenceInfoList::buildFor(const std::shared_ptr<vorlane::ConferenceInfo> &info,
+                             const std::shared_ptr<const vorlane::Address> &identity) {
     if (!info || !identity)
         return nullptr;
+    // A meeting without organizer concerns the user only as a participant.
     const auto organizer = info->getOrganizer();
     bool concerned = organizer && organizer->weakEqual(identity);
     for (const auto &participant : info->getParticipantInfos()) {

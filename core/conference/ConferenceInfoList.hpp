@@ -9,8 +9,10 @@
 #include "framework/list/ListProxy.hpp"
 
 namespace vorlane {
+class Account;
+class Address;
 class ConferenceInfo;
-}
+} // namespace vorlane
 class AccountCore;
 class ConferenceInfoCore;
 class CoreModel;
@@ -79,6 +81,11 @@ private:
     void apply(bool connected, const QList<QSharedPointer<ConferenceInfoCore>> &rows);
     void setAccountConnected(bool connected);
     void follow(const QSharedPointer<AccountCore> &account);
+    [[nodiscard]] static std::shared_ptr<const vorlane::Address>
+    identityOf(const std::shared_ptr<vorlane::Account> &account);
+    [[nodiscard]] static QSharedPointer<ConferenceInfoCore>
+    buildFor(const std::shared_ptr<vorlane::ConferenceInfo> &info,
+             const std::shared_ptr<const vorlane::Address> &identity);
     [[nodiscard]] static bool startsToday(const QSharedPointer<ConferenceInfoCore> &item, const QDate &today);
 
     QSharedPointer<SafeConnection<ConferenceInfoList, CoreModel>> m_coreModelConnection;
