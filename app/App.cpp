@@ -53,6 +53,7 @@
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/core/IncomingNotifier.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Core.hpp>
@@ -430,6 +431,7 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
         m_engine->addImageProvider(QLatin1String(WindowIconProvider::ProviderId), new WindowIconProvider());
         m_engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId), new ThumbnailProvider());
     }
+    createNotifications();
 
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     setQuitOnLastWindowClosed(getExitOnClose());
@@ -644,6 +646,8 @@ void App::shutdownApplication() {
     m_dateTimer.stop();
     if (m_lockEventFilter)
         removeNativeEventFilter(m_lockEventFilter);
+    // The notifier goes with the engine: the core model stops calling it first.
+    IncomingNotifier::install(nullptr);
     if (m_engine) {
         m_engine->clearComponentCache();
         delete m_engine;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QTimer>
@@ -24,6 +25,8 @@ class CliModel;
 class RequestDialog;
 class EventCountNotifier;
 class LockEventFilter;
+class Notifier;
+class AbstractNotificationBackend;
 class QSystemTrayIcon;
 class WindowController;
 class AccountList;
@@ -129,6 +132,17 @@ public:
     [[nodiscard]] static QString getSdkVersion();
     [[nodiscard]] QString getLocaleAsString() const;
     [[nodiscard]] bool getSessionLocked() const { return m_sessionLocked; }
+    // Stores a lock or unlock of the session and announces a change.
+    void setSessionLocked(bool locked);
+    [[nodiscard]] Notifier *getNotifier() const;
+    [[nodiscard]] AbstractNotificationBackend *getNotificationBackend() const;
+    // What the notifier reads of the interface from the library thread, kept current on the UI thread.
+    struct NotificationView {
+        QString currentChatIdentifier; // the room of the conversation shown, empty without one
+        bool mainWindowActive = false;
+        QSharedPointer<ChatList> chatList;
+    };
+    [[nodiscard]] NotificationView getNotificationView() const;
     [[nodiscard]] EventCountNotifier *getEventCountNotifier() const { return m_eventCountNotifier; }
     [[nodiscard]] QSystemTrayIcon *getSystemTrayIcon() const { return m_trayIcon; }
     Q_INVOKABLE void handleAppActivity();
@@ -192,6 +206,8 @@ private:
     // Counts the unread events on the library thread and shows the count on the tray badge.
     void recountUnreadEvents();
     void configurationCheck();
+    void createNotifications();
+    void updateNotificationView();
     bool loadTranslator(DefaultTranslatorCore *translator, const QLocale &locale);
 
     QQmlApplicationEngine *m_engine = nullptr;
@@ -227,6 +243,10 @@ private:
     QSharedPointer<CallHistoryList> m_callHistoryList;
     QSharedPointer<ConferenceInfoList> m_conferenceInfoList;
     bool m_sessionLocked = false;
+    QPointer<Notifier> m_notifier;
+    AbstractNotificationBackend *m_notificationBackend = nullptr;
+    mutable QMutex m_notificationViewMutex;
+    NotificationView m_notificationView;
     int m_remainingTimeBeforeOidcTimeout = 0;
     QTimer m_oidcRefreshTimer;
 };

@@ -29,6 +29,7 @@ void App::connectAccountsPresence() {
 
 void App::handleAppActivity() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    updateNotificationView();
     const auto applyToAll = [this] {
         if (!m_accountList)
             return;

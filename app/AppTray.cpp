@@ -13,6 +13,13 @@ namespace {
 const QString kTrayIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
 }
 
+void App::setSessionLocked(bool locked) {
+    if (locked == m_sessionLocked)
+        return;
+    m_sessionLocked = locked;
+    emit sessionLockedChanged();
+}
+
 bool App::getExitOnClose() const {
     return m_settings && m_settings->getExitOnClose();
 }
@@ -67,12 +74,7 @@ void App::setSysTrayIcon() {
 
     if (!m_lockEventFilter) {
         m_lockEventFilter = new LockEventFilter(this);
-        connect(m_lockEventFilter, &LockEventFilter::sessionLockedChanged, this, [this](bool locked) {
-            if (locked == m_sessionLocked)
-                return;
-            m_sessionLocked = locked;
-            emit sessionLockedChanged();
-        });
+        connect(m_lockEventFilter, &LockEventFilter::sessionLockedChanged, this, &App::setSessionLocked);
     }
     installNativeEventFilter(m_lockEventFilter);
 }

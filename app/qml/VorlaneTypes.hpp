@@ -26,6 +26,8 @@
 #include "core/chat/EmojiProxy.hpp"
 #include "core/chat/EventLogCore.hpp"
 #include "core/chat/EventLogGui.hpp"
+#include "core/chat/EventLogList.hpp"
+#include "core/chat/EventLogProxy.hpp"
 #include "core/chat/ImdnStatusProxy.hpp"
 #include "core/chat/content/ChatMessageContentProxy.hpp"
 #include "core/emoji/EmojiModel.hpp"
@@ -36,6 +38,8 @@
 #include "core/participant/ParticipantDeviceGui.hpp"
 #include "core/participant/ParticipantDeviceProxy.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "core/participant/ParticipantInfoProxy.hpp"
+#include "core/participant/ParticipantProxy.hpp"
 #include "core/payloadtype/PayloadTypeCore.hpp"
 #include "core/payloadtype/PayloadTypeGui.hpp"
 #include "core/payloadtype/PayloadTypeProxy.hpp"
@@ -454,6 +458,18 @@ struct ParticipantDeviceProxyType {
     QML_NAMED_ELEMENT(ParticipantDeviceProxy)
 };
 
+struct ParticipantProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantProxy)
+    QML_NAMED_ELEMENT(ParticipantProxy)
+};
+
+struct ParticipantInfoProxyType {
+    Q_GADGET
+    QML_FOREIGN(ParticipantInfoProxy)
+    QML_NAMED_ELEMENT(ParticipantInfoProxy)
+};
+
 struct SoundPlayerCoreType {
     Q_GADGET
     QML_FOREIGN(SoundPlayerCore)
@@ -542,6 +558,18 @@ struct ChatProxyType {
     Q_GADGET
     QML_FOREIGN(ChatProxy)
     QML_NAMED_ELEMENT(ChatProxy)
+};
+
+struct EventLogListType {
+    Q_GADGET
+    QML_FOREIGN(EventLogList)
+    QML_NAMED_ELEMENT(EventLogList)
+};
+
+struct EventLogProxyType {
+    Q_GADGET
+    QML_FOREIGN(EventLogProxy)
+    QML_NAMED_ELEMENT(EventLogProxy)
 };
 
 struct ChatMessageFileProxyType {

@@ -1,8 +1,6 @@
 #include "core/participant/ParticipantDeviceList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QQmlEngine>
 
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
@@ -19,17 +17,13 @@
 #include <vorlane/ParticipantDevice.hpp>
 
 QSharedPointer<ParticipantDeviceList> ParticipantDeviceList::create() {
-    QSharedPointer<ParticipantDeviceList> list(new ParticipantDeviceList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
+    auto list = createShared<ParticipantDeviceList>();
     list->setSelf(list);
     return list;
 }
 
 ParticipantDeviceList::ParticipantDeviceList()
-    : ListProxy(nullptr) {
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+    : ListProxy(nullptr) {}
 
 ParticipantDeviceList::~ParticipantDeviceList() = default;
 

@@ -1,6 +1,7 @@
 // Questions to the library: names, contacts, accounts, security levels, own and canonical addresses, rich text.
 #include "core/utils/LibraryUtils.hpp"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQuickWindow>
 

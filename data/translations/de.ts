@@ -1255,4 +1255,65 @@ Ablauf: %1</translation>
         <translation>%1 ausklappen</translation>
     </message>
 </context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Ursprüngliche Nachricht nicht gefunden. Sie wurde möglicherweise gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>Neuer Anruf von %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>Neue Nachricht in der Unterhaltung %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Sprachnachricht empfangen!</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>Datei empfangen!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>Neue Nachricht empfangen!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>Neue Nachrichten empfangen!</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Annehmen</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>Die Benachrichtigung konnte nicht erstellt werden.</translation>
+    </message>
+</context>
 </TS>

@@ -1255,4 +1255,65 @@ Expiration : %1</translation>
         <translation>Expand %1</translation>
     </message>
 </context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Original message not found. It may have been deleted</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>New call from %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>New message on chatroom %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Voice message received!</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>File received!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>New message received!</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>New messages received !</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>The notification could not be created.</translation>
+    </message>
+</context>
 </TS>

@@ -1255,4 +1255,65 @@ Expiration : %1</translation>
         <translation>Déplier %1</translation>
     </message>
 </context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Message d&apos;origine introuvable. Il a peut-être été supprimé</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>new_call_alert_accessible_name</source>
+        <translation>Nouvel appel de %1</translation>
+    </message>
+    <message>
+        <source>new_message_alert_accessible_name</source>
+        <translation>Nouveau message dans la conversation %1</translation>
+    </message>
+    <message>
+        <source>new_voice_message</source>
+        <translation>Message vocal reçu !</translation>
+    </message>
+    <message>
+        <source>new_file_message</source>
+        <translation>Fichier reçu !</translation>
+    </message>
+    <message>
+        <source>new_chat_room_message</source>
+        <translation>Nouveau message reçu !</translation>
+    </message>
+    <message>
+        <source>new_chat_room_messages</source>
+        <translation>Nouveaux messages reçus !</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accepter</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Refuser</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>La notification n&apos;a pas pu être créée.</translation>
+    </message>
+</context>
 </TS>

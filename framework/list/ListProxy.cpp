@@ -1,11 +1,19 @@
 #include "framework/list/ListProxy.hpp"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QQmlEngine>
 
 ListProxy::ListProxy(QObject *parent)
     : AbstractListProxy<QSharedPointer<QObject>>(parent) {}
 
 ListProxy::~ListProxy() = default;
+
+void ListProxy::adopt(ListProxy *list) {
+    QQmlEngine::setObjectOwnership(list, QQmlEngine::CppOwnership);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        list->moveToThread(app->thread());
+}
 
 QVariant ListProxy::data(const QModelIndex &index, int role) const {
     if (!isValidRow(index) || role != 0)

@@ -13,6 +13,14 @@ public:
     explicit ListProxy(QObject *parent = nullptr);
     ~ListProxy() override;
 
+    // A new list of the program's own (QML never deletes it) on the application's thread, in a shared pointer
+    // that deletes it later on that thread.
+    template <class T> [[nodiscard]] static QSharedPointer<T> createShared() {
+        QSharedPointer<T> list(new T(), &QObject::deleteLater);
+        adopt(list.get());
+        return list;
+    }
+
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     using AbstractListProxy<QSharedPointer<QObject>>::add;
@@ -71,5 +79,7 @@ signals:
     void isUpdatingChanged();
 
 private:
+    static void adopt(ListProxy *list);
+
     bool m_isUpdating = false;
 };

@@ -1,6 +1,7 @@
 #include "model/conference/ConferenceModel.hpp"
 
 #include <QDebug>
+#include <algorithm>
 
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -54,8 +55,47 @@ ConferenceModel::~ConferenceModel() {
 
 void ConferenceModel::addParticipant(const std::shared_ptr<vorlane::Address> &address) {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
-    if (const auto conference = getLibraryObject())
-        conference->addParticipant(address);
+    const auto conference = getLibraryObject();
+    if (!conference)
+        return;
+    const auto model = CoreModel::getInstance();
+    const auto core = model ? model->getCore() : nullptr;
+    const auto before = core ? core->getCalls() : std::list<std::shared_ptr<vorlane::Call>>();
+    conference->addParticipant(address);
+    if (!core || !address)
+        return;
+    // A hosted conference calls the invitee from this core: the new calls to that address are the invitation.
+    for (const auto &call : core->getCalls())
+        if (call && std::find(before.begin(), before.end(), call) == before.end() && call->getRemoteAddress() &&
+            call->getRemoteAddress()->weakEqual(address))
+            m_invitationCalls.push_back(call);
+}
+
+int ConferenceModel::withdrawInvitation(const std::shared_ptr<const vorlane::Address> &address) {
+    checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    int ended = 0;
+    m_invitationCalls.remove_if([&](const std::weak_ptr<vorlane::Call> &weak) {
+        const auto call = weak.lock();
+        if (!call)
+            return true;
+        if (!address || !call->getRemoteAddress() || !call->getRemoteAddress()->weakEqual(address))
+            return false;
+        switch (call->getState()) {
+        case vorlane::CallState::OutgoingInit:
+        case vorlane::CallState::OutgoingProgress:
+        case vorlane::CallState::OutgoingRinging:
+        case vorlane::CallState::OutgoingEarlyMedia:
+            if (call->terminate() == 0)
+                ++ended;
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+    qInfo().noquote() << logFormat().arg(
+        QStringLiteral("Withdrew %1 invitation(s) of %2").arg(ended).arg(uriOf(address)));
+    return ended;
 }
 
 void ConferenceModel::removeParticipant(const std::shared_ptr<vorlane::Address> &address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 namespace vorlane {
 class Address;
+class Call;
 class Participant;
 } // namespace vorlane
 
@@ -28,7 +30,11 @@ public:
     explicit ConferenceModel(const std::shared_ptr<vorlane::Conference> &conference);
     ~ConferenceModel() override;
 
+    // Invites the address; the calls this places are kept so that the invitation can be withdrawn.
     void addParticipant(const std::shared_ptr<vorlane::Address> &address);
+    // Ends the calls placed by an invitation of that address that are not answered yet; a participant who has
+    // joined stays. Returns how many were ended.
+    int withdrawInvitation(const std::shared_ptr<const vorlane::Address> &address);
     // Removes every participant whose address is that one (URI form, compared byte for byte).
     void removeParticipant(const std::shared_ptr<vorlane::Address> &address);
     void setParticipantAdminStatus(const std::shared_ptr<vorlane::Participant> &participant, bool status);
@@ -107,4 +113,6 @@ private:
     // Every sharing change: a grid with video becomes the active-speaker layout, and the call is updated.
     void onIsScreenSharingEnabledChanged();
     [[nodiscard]] int meDeviceCount() const;
+
+    std::list<std::weak_ptr<vorlane::Call>> m_invitationCalls;
 };

@@ -3,6 +3,7 @@
 
 #include <QDebug>
 
+#include "model/core/IncomingNotifier.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Account.hpp>
@@ -28,6 +29,8 @@ void CoreModel::onMessageReceived(const std::shared_ptr<vorlane::Core> &core,
     if (message->isOutgoing())
         return;
     emit unreadNotificationsChanged();
+    IncomingNotifier::withInstalled(
+        [&](IncomingNotifier &notifier) { notifier.notifyReceivedMessages(room, {message}); });
     emit messageReceived(core, room, message);
 }
 
@@ -40,16 +43,17 @@ void CoreModel::onMessagesReceived(const std::shared_ptr<vorlane::Core> &core,
     for (const auto &message : messages)
         if (message && !message->isOutgoing())
             kept.push_back(message);
-    if (kept.empty())
-        return;
-    auto account = ToolModel::findAccount(kept.front()->getToAddress());
-    if (!account || account->getState() != vorlane::RegistrationState::Ok) {
-        qInfo().noquote() << logFormat().arg(
-            QStringLiteral("Account not registered, do not display messages notification."));
-        return;
+    if (!kept.empty()) {
+        auto account = ToolModel::findAccount(kept.front()->getToAddress());
+        if (!account || account->getState() != vorlane::RegistrationState::Ok) {
+            qInfo().noquote() << logFormat().arg(
+                QStringLiteral("Account not registered, do not display messages notification."));
+            return;
+        }
+        emit unreadNotificationsChanged();
+        emit messagesReceived(core, room, kept);
     }
-    emit unreadNotificationsChanged();
-    emit messagesReceived(core, room, kept);
+    IncomingNotifier::withInstalled([&](IncomingNotifier &notifier) { notifier.notifyReceivedMessages(room, kept); });
 }
 
 void CoreModel::onNewMessageReaction(const std::shared_ptr<vorlane::Core> &core,

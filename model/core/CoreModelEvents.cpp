@@ -11,6 +11,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
 #include "model/call/CallModel.hpp"
+#include "model/core/IncomingNotifier.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Account.hpp>
@@ -82,7 +83,10 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<vorlane::Core> &core,
                     QStringLiteral("Auto answer is enabled but another call is running : let the user choose"));
             }
         }
-        if (!answered)
+        if (!answered && !IncomingNotifier::withInstalled([&](IncomingNotifier &notifier) {
+                qInfo().noquote() << logFormat().arg(QStringLiteral("Incoming received, display call notification"));
+                notifier.notifyReceivedCall(call);
+            }))
             qWarning().noquote() << logFormat().arg(
                 QStringLiteral("App notifier is null ! Cannot display call notification"));
         runIncomingCallCommand(call);

@@ -113,8 +113,6 @@ public:
     void addMessages(const QJsonArray &page);
     // Both lists by ascending numeric id, one message per id (the later copy wins); ids below 1 dropped.
     [[nodiscard]] static QJsonArray mergeMessages(const QJsonArray &first, const QJsonArray &second);
-    // The draft's files in sending order: its top-level file, then the queued ones.
-    [[nodiscard]] static QVariantList draftFileList(const QVariantMap &draft);
     // A file name from outside as the page shows and suggests it: last segment, no control or reserved
     // characters, at most 180 characters, "attachment" when nothing is left.
     [[nodiscard]] static QString cleanFileName(const QString &name);

@@ -19,3 +19,11 @@ void SocialServiceTestHook::load(TolvarSocialService &service, const QJsonArray 
 void SocialServiceTestHook::openThread(TolvarSocialService &service, const QJsonObject &thread) {
     service.m_openThread = thread;
 }
+
+QNetworkAccessManager *SocialServiceTestHook::network(TolvarSocialService &service) {
+    return &service.m_network;
+}
+
+QString SocialServiceTestHook::composedText(const TolvarSocialService &service) {
+    return service.composedText();
+}

@@ -222,10 +222,17 @@ void TolvarSocialService::deleteConversation() {
 
 bool TolvarSocialService::saveCommand(const QString &kind, const QJsonObject &command, const QString &item) {
     QSettings settings;
-    settings.setValue(savedCommandKey(kind, item), QJsonDocument(command).toJson(QJsonDocument::Compact));
+    const QString key = savedCommandKey(kind, item);
+    const QVariant before = settings.value(key);
+    settings.setValue(key, QJsonDocument(command).toJson(QJsonDocument::Compact));
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
+    // A value that never reached the disk must not pose as saved for the rest of the run.
+    if (before.isValid())
+        settings.setValue(key, before);
+    else
+        settings.remove(key);
     m_state.insert(QStringLiteral("error"),
                    QStringLiteral("Could not save delivery tracking. Check available storage before trying again."));
     updateState();

@@ -13,6 +13,7 @@
 #include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Switchboard.hpp>
 
 using Layout = vorlane::Conference::Layout;
 using vorlane::MediaDirection;
@@ -65,6 +66,7 @@ private slots:
     void toggleScreenSharing_data();
     void toggleScreenSharing();
     void conferenceWithoutCall();
+    void withdrawnInvitationEndsOnlyAnUnansweredCall();
 };
 
 void TestConferenceModel::membersSeeTheSignalsInOrder_data() {
@@ -258,6 +260,35 @@ void TestConferenceModel::conferenceWithoutCall() {
     QCOMPARE(model->getParticipantDeviceCount(), 1);
     emit model->removeListener();
     QTRY_VERIFY(!model->getListener());
+}
+
+void TestConferenceModel::withdrawnInvitationEndsOnlyAnUnansweredCall() {
+    ConferencePeers peers(kDomain);
+    QVERIFY(peers.isReady());
+    for (const char *user : {"dave", "erin"})
+        vorlane::Switchboard::instance().addUser(kDomain, user, "secret");
+    const auto conference = peers.hostHere("Invitations");
+    QVERIFY(conference);
+    const auto model = ConferenceModel::create(conference);
+    RegisteredPeer dave, erin;
+    QVERIFY(dave.start("dave", kDomain) && erin.start("erin", kDomain));
+    erin.answer = true;
+    const auto address = [](const RegisteredPeer &peer) { return vorlane::Address::parse(peer.uri().toStdString()); };
+
+    // Dave does not answer: his ringing call ends, the others stay.
+    model->addParticipant(address(dave));
+    QTRY_COMPARE_WITH_TIMEOUT(dave.calls.size(), 1u, 15000);
+    QCOMPARE(model->withdrawInvitation(address(dave)), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(dave.last()->getState() == vorlane::CallState::Released, 15000);
+    QCOMPARE(model->withdrawInvitation(address(dave)), 0);
+    QCOMPARE(conference->getParticipantList().size(), 2u);
+
+    // Erin joined: withdrawing her invitation leaves her in.
+    model->addParticipant(address(erin));
+    QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantList().size(), 3u, 15000);
+    QCOMPARE(model->withdrawInvitation(address(erin)), 0);
+    QCOMPARE(conference->getParticipantList().size(), 3u);
+    QCOMPARE(erin.last()->getState(), vorlane::CallState::StreamsRunning);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestConferenceModel)

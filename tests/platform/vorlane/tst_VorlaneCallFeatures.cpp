@@ -170,6 +170,7 @@ private slots:
     void newCallPausesTheRunningOne();
     void blindTransfer_data();
     void blindTransfer();
+    void ringingCallTransferredRedirectsTheCaller();
     void attendedTransfer();
     void dtmfAndStatistics();
     void recordingWritesAFile();
@@ -358,6 +359,29 @@ void TestVorlaneCallFeatures::newCallPausesTheRunningOne() {
     QVERIFY(peers.all(
         [&] { return first->getState() == CallState::Released && second->getState() == CallState::Released; }));
     QCOMPARE(peers.alice.core()->getCallsNb(), 0);
+}
+
+void TestVorlaneCallFeatures::ringingCallTransferredRedirectsTheCaller() {
+    Peers peers;
+    QVERIFY(peers.start());
+    auto x = peers.alice.core()->inviteAddressWithParams(address("bob"), nullptr);
+    QVERIFY(x);
+    QVERIFY(peers.all([&] { return !peers.b->calls.empty(); }));
+    auto atBob = peers.b->last();
+    QCOMPARE(atBob->getState(), CallState::IncomingReceived);
+    QCOMPARE(atBob->transferTo(address("carol")), 0);
+    // The caller's own call rings at carol now; bob's call ends as moved.
+    QVERIFY(peers.all([&] { return !peers.c->calls.empty() && atBob->getState() == CallState::Released; }));
+    QCOMPARE(atBob->getReason(), vorlane::Reason::MovedPermanently);
+    auto atCarol = peers.c->last();
+    QCOMPARE(atCarol->getRemoteAddress()->getUsername(), std::string("alice"));
+    QCOMPARE(atCarol->accept(), 0);
+    QVERIFY(peers.all([&] {
+        return x->getState() == CallState::StreamsRunning && atCarol->getState() == CallState::StreamsRunning;
+    }));
+    QCOMPARE(x->getRemoteAddress()->getUsername(), std::string("carol"));
+    peers.alice.core()->terminateAllCalls();
+    QVERIFY(peers.all([&] { return atCarol->getState() == CallState::Released; }));
 }
 
 void TestVorlaneCallFeatures::blindTransfer_data() {

@@ -36,6 +36,18 @@ private:
     std::function<void(const std::shared_ptr<vorlane::Conference> &)> m_found;
 };
 
+// A new conference of the core with that subject and video, for that account (the core's default when null).
+std::shared_ptr<vorlane::Conference> videoConference(const std::shared_ptr<vorlane::Core> &core,
+                                                     const std::string &subject,
+                                                     const std::shared_ptr<vorlane::Account> &account) {
+    auto params = core->createConferenceParams(nullptr);
+    params->setSubject(subject);
+    params->enableVideo(true);
+    if (account)
+        params->setAccount(account);
+    return core->createConferenceWithParams(params);
+}
+
 bool initSwitchboard(const char *domain) {
     auto &board = vorlane::Switchboard::instance();
     board.reset();
@@ -97,11 +109,7 @@ ConferencePeers::~ConferencePeers() {
 
 std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &subject, bool withCarol,
                                                            const Hook &onCreated) {
-    auto core = bob.core.core();
-    auto params = core->createConferenceParams(nullptr);
-    params->setSubject(subject);
-    params->enableVideo(true);
-    auto conference = core->createConferenceWithParams(params);
+    auto conference = videoConference(bob.core.core(), subject, nullptr);
     if (!conference)
         return nullptr;
     if (onCreated)
@@ -134,12 +142,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
     accountParams->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
     me->setParams(accountParams);
     bob.answer = true;
-    auto core = fixture.core();
-    auto params = core->createConferenceParams(nullptr);
-    params->setSubject(subject);
-    params->enableVideo(true);
-    params->setAccount(me);
-    auto conference = core->createConferenceWithParams(params);
+    auto conference = videoConference(fixture.core(), subject, me);
     if (!conference)
         return nullptr;
     if (onCreated)
@@ -151,12 +154,37 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
     const bool joined = QTest::qWaitFor(
         [&] {
             for (const auto &c : {conference, m_bobs, m_carols})
-                if (!c || c->getState() != vorlane::Conference::State::Created || c->getParticipantDeviceList().size() != 3)
+                if (!c || c->getState() != vorlane::Conference::State::Created ||
+                    c->getParticipantDeviceList().size() != 3)
                     return false;
             return true;
         },
         8000);
     return joined ? conference : nullptr;
+}
+
+std::shared_ptr<vorlane::Conference> ConferencePeers::hostHere(const std::string &subject) {
+    auto conference = videoConference(fixture.core(), subject, me);
+    if (!conference)
+        return nullptr;
+    bob.answer = carol.answer = true;
+    std::size_t joined = 0;
+    for (const auto *peer : {&bob, &carol}) {
+        if (conference->addParticipant(peer->account->getParams()->getIdentityAddress()) != 0)
+            return nullptr;
+        ++joined;
+        if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == joined; }, 8000))
+            return nullptr;
+    }
+    return conference;
+}
+
+std::shared_ptr<vorlane::Call> ConferencePeers::myCallWith(const RegisteredPeer &peer) const {
+    const auto wanted = peer.account->getParams()->getIdentityAddress();
+    for (const auto &call : fixture.core()->getCalls())
+        if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(wanted))
+            return call;
+    return nullptr;
 }
 
 std::shared_ptr<vorlane::Call> ConferencePeers::myCall() const {

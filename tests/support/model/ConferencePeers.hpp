@@ -35,6 +35,11 @@ public:
     // and carol; null unless every member's conference is Created with the three devices. `onCreated` meets my
     // conference before any of its callbacks.
     std::shared_ptr<vorlane::Conference> createOnServer(const std::string &subject, const Hook &onCreated = {});
+    // "me" hosts a conference with that subject and video on this core and invites bob, then, once he joined,
+    // carol; null unless both joined.
+    std::shared_ptr<vorlane::Conference> hostHere(const std::string &subject);
+    // This core's call with that peer; null when there is none.
+    [[nodiscard]] std::shared_ptr<vorlane::Call> myCallWith(const RegisteredPeer &peer) const;
     // Each member's conference, once it has one.
     [[nodiscard]] std::shared_ptr<vorlane::Conference> mine() const { return m_mine; }
     [[nodiscard]] std::shared_ptr<vorlane::Conference> carols() const { return m_carols; }

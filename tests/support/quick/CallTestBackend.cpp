@@ -80,12 +80,8 @@ CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
-        if (!p->core.start())
-            return nullptr;
         p->core.core()->addListener(p->latest);
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        auto account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
-        if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+        if (!QuickTestDomain::startPeer(p->core, p->iterator, user))
             return nullptr;
         slot = std::move(p);
     }
@@ -100,7 +96,10 @@ bool CallTestBackend::peerCalls(const QString &user) {
 
 void CallTestBackend::peerAnswers(const QString &user) {
     Peer *p = peer(user);
-    if (p && p->latest->call)
+    // On a loaded machine the application may report its call before the invitation reached the peer.
+    if (p && QTest::qWaitFor(
+                 [p] { return p->latest->call && p->latest->call->getState() == vorlane::CallState::IncomingReceived; },
+                 5000))
         p->latest->call->accept();
 }
 

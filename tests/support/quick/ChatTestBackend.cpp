@@ -7,11 +7,11 @@
 #include "app/App.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestDomain.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -25,6 +25,7 @@
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
 #include <vorlane/Switchboard.hpp>
+#include <vorlane/TestChatRooms.hpp>
 
 namespace {
 using QuickTestDomain::sipAddress;
@@ -46,7 +47,7 @@ ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
 
 ChatTestBackend::ChatTestBackend() {
     auto &board = vorlane::Switchboard::instance();
-    for (const char *user : {"bob", "erin", "frank"})
+    for (const char *user : {"bob", "erin", "frank", "gina"})
         board.addUser(kQuickDomain, user, "secret");
     auto reads = m_reads;
     LibraryThreadCalls::run([this, reads] {
@@ -78,16 +79,10 @@ ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
-        if (!p->core.start())
+        p->account = QuickTestDomain::startPeer(p->core, p->iterator, user);
+        if (!p->account)
             return nullptr;
-        p->iterator = std::make_unique<PeerIterator>(p->core.core());
-        p->account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
-        if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
-            return nullptr;
-        auto params = p->core.core()->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(p->account);
-        p->room = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
+        p->room = QuickTestDomain::roomWithBob(p->core, p->account);
         if (!p->room)
             return nullptr;
         slot = std::move(p);
@@ -119,6 +114,30 @@ void ChatTestBackend::peerReadsAll(const QString &user) {
     if (Peer *p = peer(user))
         for (const auto &room : p->core.core()->getChatRooms())
             room->markAsRead();
+}
+
+bool ChatTestBackend::peerLastSentDisplayed(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end())
+        return false;
+    std::shared_ptr<vorlane::ChatMessage> last;
+    for (const auto &event : it->second->room->getHistoryEvents(0))
+        if (const auto message = event->getChatMessage(); message && message->isOutgoing())
+            last = message;
+    return last && last->getState() == vorlane::ChatMessageState::Displayed;
+}
+
+bool ChatTestBackend::fillHistory(const QString &user, int count) {
+    bool filled = false;
+    LibraryThreadCalls::run([&] {
+        const auto peerAddress = vorlane::Address::parse(sipAddress(user));
+        for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+            if (room->getPeerAddress() && room->getPeerAddress()->weakEqual(peerAddress)) {
+                vorlane::TestChatRooms::fillMessages(room, count);
+                filled = true;
+            }
+    });
+    return filled;
 }
 
 void ChatTestBackend::addContact(const QString &user, const QString &name) {

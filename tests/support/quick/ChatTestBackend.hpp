@@ -38,6 +38,10 @@ public:
     Q_INVOKABLE QString peerLastReceived(const QString &user) const;
     // The peer reads everything bob wrote.
     Q_INVOKABLE void peerReadsAll(const QString &user);
+    // Whether bob's core reported the newest message the peer wrote as displayed.
+    Q_INVOKABLE bool peerLastSentDisplayed(const QString &user) const;
+    // Stores `count` older messages from the peer in bob's conversation with it, which must exist.
+    Q_INVOKABLE bool fillHistory(const QString &user, int count);
     // A contact of the application for the peer's address, announced as created.
     Q_INVOKABLE void addContact(const QString &user, const QString &name);
     // The application's main window, active or not; true once it is so.

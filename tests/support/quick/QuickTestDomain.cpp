@@ -3,11 +3,15 @@
 #include <QTest>
 
 #include "model/core/CoreModel.hpp"
+#include "support/VorlanePeer.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 
@@ -46,4 +50,23 @@ std::shared_ptr<vorlane::Account> QuickTestDomain::signInBob(std::shared_ptr<vor
         },
         5000);
     return registered ? account : nullptr;
+}
+
+std::shared_ptr<vorlane::Account> QuickTestDomain::startPeer(VorlanePeer &peer, std::unique_ptr<PeerIterator> &iterator,
+                                                             const QString &user, int timeoutMs) {
+    if (!peer.start())
+        return nullptr;
+    iterator = std::make_unique<PeerIterator>(peer.core());
+    auto account = peer.addAccount(user.toStdString(), kName, "secret");
+    if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, timeoutMs))
+        return nullptr;
+    return account;
+}
+
+std::shared_ptr<vorlane::ChatRoom> QuickTestDomain::roomWithBob(VorlanePeer &peer,
+                                                                const std::shared_ptr<vorlane::Account> &account) {
+    auto params = peer.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setAccount(account);
+    return peer.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
 }

@@ -167,6 +167,9 @@ public:
     void terminateAllCalls();
     // Plays a tone locally; the character 0 plays nothing.
     void playDtmf(char dtmf, int durationMs);
+    // Plays a sound file on the playback card and returns at once; 0, or -1 when it cannot be played (no
+    // playback card, or a file that does not open).
+    int playLocal(const std::string &path);
     // The logs between these parties, newest first; and the removal of one.
     [[nodiscard]] std::list<std::shared_ptr<CallLog>> getCallHistory(const std::shared_ptr<const Address> &remote,
                                                                      const std::shared_ptr<const Address> &local) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -25,6 +26,9 @@ struct CoreEnvironment {
 
 // The tones the core played locally (Core::playDtmf), oldest first: character and duration in ms.
 [[nodiscard]] std::list<std::pair<char, int>> playedDtmfs(const Core &core);
+
+// The sound files the core was asked to play locally (Core::playLocal), oldest first.
+[[nodiscard]] std::list<std::string> playedLocalSounds(const Core &core);
 
 // Stores finished call logs as if the core had made those calls, in one transaction. For tests and
 // tools that need a long history.

@@ -53,6 +53,8 @@ public:
     std::string inviteBranch;
     // A 2xx was received (outgoing) or sent (incoming).
     bool confirmed = false;
+    // Outgoing: how often a 3xx sent the call on to another target.
+    int redirects = 0;
     // A 2xx of this side waits for its ACK.
     bool awaitingAck = false;
     // Hold: this side holds the call, the peer holds it; a re-INVITE of this side is in progress.

@@ -12,7 +12,9 @@
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
+#include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
+#include "vorlane/ConferenceInfo.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
 
@@ -24,6 +26,9 @@
 namespace vorlane {
 
 namespace {
+
+// A call sent on more often than this fails with the last redirection.
+constexpr int kMaxRedirects = 5;
 
 // The call-log status another device's answer stands for, from the CANCEL's Reason header.
 std::optional<CallStatus> elsewhereStatus(const std::string &reason) {
@@ -51,7 +56,8 @@ bool isCustomHeader(const std::string &name) {
 
 // A header value stays one line.
 std::string oneLine(std::string value) {
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return value;
 }
 
@@ -129,13 +135,27 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
         return;
     }
     if (response.status >= 300) {
-        // Failures are acknowledged on the INVITE's own transaction.
+        // Failures and redirections are acknowledged on the INVITE's own transaction.
         SipMessage ack = d.invite;
         ack.method = "ACK";
         ack.toTag = response.toTag;
         ack.contentType.clear();
         ack.body.clear();
         agent().sendInTransaction(ack, d.inviteBranch);
+        if (response.status < 400 && !response.contact.empty() && !ended && !d.confirmed &&
+            d.redirects < kMaxRedirects) {
+            // Redirected: the same call invites the new target in a dialog of its own.
+            ++d.redirects;
+            d.remoteTarget = response.contact;
+            d.remoteUri = response.contact;
+            if (auto target = Address::parse(response.contact))
+                d.remote = target;
+            d.callId = SipAgent::newCallId();
+            d.localTag = SipAgent::newTag();
+            d.remoteTag.clear();
+            sendInvite(call);
+            return;
+        }
         // A callee that rang too long answers 408: not answered.
         const Reason reason = response.status == 487   ? Reason::None
                               : response.status == 408 ? Reason::NotAnswered
@@ -233,6 +253,13 @@ void CallEngine::onNewCall(const SipMessage &request) {
         if (isCustomHeader(name))
             d.remoteParams->m_headers[name] = value;
     readConference(d, request);
+    // A conference's invitation rings as that meeting: its log names it from the start.
+    if (!d.remoteConference.empty() && d.log && !d.log->getConferenceInfo()) {
+        auto info = std::make_shared<ConferenceInfo>();
+        info->setUri(Address::parse(d.remoteConference));
+        info->setSubject(d.remoteConferenceSubject);
+        d.log->setConferenceInfo(info);
+    }
     const auto replaced = replacedBy(request);
     const bool firstCall = m_calls.empty();
     m_calls.push_back(call);

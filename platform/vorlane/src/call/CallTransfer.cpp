@@ -67,6 +67,20 @@ std::string parameter(const std::string &text, const std::string &name) {
 } // namespace
 
 int CallEngine::transferTo(Call &call, const std::shared_ptr<const Address> &address) {
+    // A call still ringing here is sent on to the address: the caller is redirected there.
+    if (address && address->isValid() && call.d->dir == CallDir::Incoming &&
+        call.d->state == CallState::IncomingReceived && !call.d->answered && !call.d->confirmed) {
+        m_core.post([weak = weak_from_this(), shared = call.shared_from_this(), target = address->asStringUriOnly()] {
+            auto self = weak.lock();
+            if (!self || shared->d->state != CallState::IncomingReceived || shared->d->confirmed)
+                return;
+            auto moved = shared->d->invite.response(302, "Moved Temporarily", shared->d->localTag);
+            moved.contact = target;
+            self->agent().sendResponse(moved);
+            self->end(shared, CallState::End, Reason::MovedPermanently);
+        });
+        return 0;
+    }
     if (!address || !address->isValid() || !call.d->confirmed || !transferable(call.d->state, false))
         return -1;
     later(call.shared_from_this(),

@@ -882,6 +882,46 @@ void ChatEngine::storeEvent(ChatRoom &room, const std::shared_ptr<EventLog> &eve
     ++d.size;
 }
 
+void ChatEngine::fillHistory(ChatRoom &room, const std::vector<TestChatRooms::StoredEvent> &events) {
+    auto &r = ChatRoomPrivate::of(room);
+    if (!m_store || r.deleted)
+        return;
+    flush();
+    m_store->begin();
+    for (const auto &stored : events) {
+        auto event = std::make_shared<EventLog>();
+        auto &e = EventLogPrivate::of(*event);
+        e.type = stored.type;
+        e.creationTime = stored.time != 0 ? stored.time : std::time(nullptr);
+        if (stored.type == EventLogType::ConferenceChatMessage) {
+            auto message = std::make_shared<ChatMessage>();
+            auto &m = ChatMessagePrivate::of(*message);
+            m.engine = weak_from_this();
+            m.room = room.shared_from_this();
+            m.sent = true;
+            m.id = newId();
+            m.outgoing = stored.outgoing;
+            m.state = ChatMessageState::Delivered;
+            m.read = stored.read || stored.outgoing;
+            m.from = stored.outgoing ? r.local : r.peer;
+            m.to = stored.outgoing ? r.peer : r.local;
+            m.time = e.creationTime;
+            message->addUtf8TextContent(stored.text);
+            e.message = message;
+            if (!m.read)
+                ++r.unread;
+        } else {
+            e.participant = r.peer;
+        }
+        m_store->insertEvent(*event, r.row);
+        r.lastUpdate = std::max(r.lastUpdate, e.creationTime);
+    }
+    m_store->commit();
+    // Counted again on the next read; the entries are loaded when a page asks for them.
+    r.size = -1;
+    saveRoom(room);
+}
+
 void ChatEngine::addEvent(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
     auto &d = ChatRoomPrivate::of(room);
     auto event = std::make_shared<EventLog>();

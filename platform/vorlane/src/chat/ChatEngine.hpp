@@ -10,6 +10,7 @@
 
 #include "vorlane/ChatEnums.hpp"
 #include "vorlane/ChatRoomListener.hpp"
+#include "vorlane/TestChatRooms.hpp"
 
 class QJsonObject;
 
@@ -65,6 +66,8 @@ public:
     void saveRoom(ChatRoom &room);
     // Appends an event to the room's stored history and its loaded events.
     void storeEvent(ChatRoom &room, const std::shared_ptr<EventLog> &event);
+    // Test control: appends stored entries in one transaction without loading or announcing them.
+    void fillHistory(ChatRoom &room, const std::vector<TestChatRooms::StoredEvent> &events);
     void composing(ChatRoom &room);
 
     // Conference-server rooms: changes go to the room's conference server, which checks them and carries

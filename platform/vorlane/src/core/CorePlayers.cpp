@@ -4,6 +4,7 @@
 #include "core/CorePrivate.hpp"
 #include "media/DeviceEngine.hpp"
 #include "vorlane/AudioDevice.hpp"
+#include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/Player.hpp"
 #include <vesmira/vsm.h>
 
@@ -29,6 +30,20 @@ std::shared_ptr<Player> Core::createLocalPlayer(const std::string &soundCardId, 
     if (windowId)
         player->setWindowId(windowId);
     return player;
+}
+
+int Core::playLocal(const std::string &path) {
+    d->playedLocalSounds.push_back(path);
+    auto player = createLocalPlayer({}, {}, nullptr);
+    if (!player || player->open(path) != 0 || player->start() != 0)
+        return -1;
+    // Kept until the next sound: a player that goes away stops playing.
+    d->localSoundPlayer = std::move(player);
+    return 0;
+}
+
+std::list<std::string> playedLocalSounds(const Core &core) {
+    return CorePrivate::of(core).playedLocalSounds;
 }
 
 } // namespace vorlane

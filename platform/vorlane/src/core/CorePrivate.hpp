@@ -31,6 +31,7 @@ class FriendList;
 class LogUploadEngine;
 class MeetingEngine;
 class PayloadType;
+class Player;
 class ProvisioningEngine;
 class RemoteContactDirectory;
 class SipAgent;
@@ -105,6 +106,9 @@ public:
     bool hidDetection = false;
     int missedCalls = 0;
     std::list<std::shared_ptr<FriendList>> friendLists;
+    // Sounds asked of playLocal, oldest first, and the player of the latest one.
+    std::list<std::string> playedLocalSounds;
+    std::shared_ptr<Player> localSoundPlayer;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
     bool directoriesLoaded = false;
     // Meetings found on the network, by address: the same record each time.

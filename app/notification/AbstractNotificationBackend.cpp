@@ -1,0 +1,1 @@
+#include "app/notification/AbstractNotificationBackend.hpp"

@@ -1,0 +1,9 @@
+#include "app/notification/NotificationActivator.hpp"
+
+#include "service/messaging/ZarnithWindowsNotifications.hpp"
+
+long NotificationActivator::Activate(const QString &, const QString &invokedArguments) {
+    if (!invokedArguments.isNull())
+        ZarnithWindowsNotifications::activate(invokedArguments);
+    return 0;
+}

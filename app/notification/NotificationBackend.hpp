@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+
+#include "app/notification/AbstractNotificationBackend.hpp"
+
+// The toasts of calls and received messages. Holds them back while the session is locked and shows them,
+// oldest first, at unlock; removes a call toast once its call is answered, ends or fails; carries out what the
+// user does with a toast. Owns the handles ("call", "chat") of the maps it is given. UI thread.
+class NotificationBackend : public AbstractNotificationBackend {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(NotificationBackend)
+public:
+    explicit NotificationBackend(QObject *parent = nullptr);
+    ~NotificationBackend() override;
+
+    void sendNotification(NotificationType type, const QVariantMap &data) override;
+    void sendCallNotification(const QVariantMap &data);
+    void sendMessageNotification(const QVariantMap &data);
+
+    // The XML of the toasts, every inserted text escaped.
+    [[nodiscard]] static QString callToastXml(const QString &displayName, const QString &remoteAddress,
+                                              const QString &logoPath, const QString &acceptPath,
+                                              const QString &declinePath);
+    [[nodiscard]] static QString messageToastXml(const QString &chatRoomName, const QString &senderLine,
+                                                 const QString &message, const QString &logoPath);
+
+    [[nodiscard]] int pendingCount() const { return int(m_pending.size()); }
+
+private:
+    struct Pending {
+        NotificationType type;
+        QVariantMap data;
+    };
+    void flushPending();
+    // The handles of a map are the backend's: released once the toast no longer needs them.
+    static void releaseHandles(const QVariantMap &data);
+
+    QList<Pending> m_pending;
+};

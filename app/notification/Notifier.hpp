@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "app/notification/AbstractNotificationBackend.hpp"
+#include "framework/base/AbstractObject.hpp"
+#include "model/core/IncomingNotifier.hpp"
+
+class QMutex;
+class QQmlComponent;
+
+// Decides whether an incoming call or received messages raise a notification, on the library thread, and hands
+// what it shows to the application's notification backend on the UI thread; announces the event to screen
+// readers and plays the chat sound.
+class Notifier : public QObject, public AbstractObject, public IncomingNotifier {
+    Q_OBJECT
+    TOLVAR_ABSTRACT_OBJECT(Notifier)
+public:
+    explicit Notifier(QObject *parent = nullptr);
+    ~Notifier() override;
+
+    void notifyReceivedCall(const std::shared_ptr<vorlane::Call> &call) override;
+    void notifyReceivedMessages(const std::shared_ptr<vorlane::ChatRoom> &room,
+                                const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override;
+
+    bool createNotification(AbstractNotificationBackend::NotificationType type, const QVariantMap &data);
+
+    // The component file of each notification type.
+    static const QHash<int, QString> Notifications;
+
+public slots:
+    void deleteNotificationOnTimeout(QVariant notification);
+    void deleteNotification(QVariant notification);
+
+private:
+    QHash<QString, int> m_windows;
+    int m_windowCount = 0;
+    QMutex *m_mutex = nullptr;
+    QList<QQmlComponent *> m_components;
+};
