@@ -185,7 +185,8 @@ void TestConferenceInfoProxy::meetingOfToday() {
     emit cancelled->getCore()->lDeleteConferenceInfo();
     QTRY_COMPARE_WITH_TIMEOUT(haveToday.count(), 1, 20000);
     QVERIFY(!proxy.getHaveCurrentDate());
-    QCOMPARE(rowsOf(proxy), (QStringList{"today", "Tomorrow"}));
+    // The store's change rebuilds the list as well; the result stays.
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(proxy), (QStringList{"today", "Tomorrow"}), 20000);
     QCOMPARE(proxy.getMaxDisplayItems(), 5);
 }
 
