@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -37,6 +39,7 @@ class TolvarLiveChatService;
 class TolvarSocialService;
 class ZarnithSessionStore;
 class ZarnithSupervisor;
+struct ZarnithNotificationRoute;
 
 // The client of the maker's business services and owner of their sub-services: the QML singleton
 // `Tolvar`. Everything runs on the UI thread; every HTTPS call goes through httpJson.
@@ -284,6 +287,14 @@ public:
     // it lists was sent; anything else confirms nothing.
     [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,
                                                      const QString &target, const QJsonArray &sent);
+
+    // --- Conversation actions and visibility (messaging/TolvarServiceConversationActions.cpp,
+    // messaging/TolvarServiceConversationVisibility.cpp) ---
+    // The saved-command key of a team or SMS conversation's deletion; an entry under the key used before
+    // is copied to it once.
+    [[nodiscard]] QString conversationDeleteKey(const QString &conversationId, bool sms) const;
+    // The hidden-conversation set: "team:" + room id and "sms:" + phone key.
+    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hiddenConversations; }
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
     [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_smsCache.statusFloor(id); }
@@ -309,18 +320,19 @@ public:
     [[nodiscard]] QString awaitedSmsId() const { return m_awaitedSmsId; }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
-    // One chat toast asked for by a notification.
-    struct ToastRequest {
-        QString channel;
-        QString target;
-        QString title;
-        QString messageId;
-        bool operator==(const ToastRequest &) const = default;
-    };
-    // Until chat toasts are shown, the toasts asked for are kept in order.
-    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
-    [[nodiscard]] const QList<ToastRequest> &toastRequests() const { return m_toastRequests; }
     [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
+
+    // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
+    // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
+    // unless signed in with both known.
+    [[nodiscard]] QString toastScope() const;
+    // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
+    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
+
+    // --- Presence and typing (messaging/TolvarServicePresence.cpp) ---
+    // An ISO 8601 time with or without milliseconds; invalid otherwise.
+    [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value);
+    [[nodiscard]] bool isPresenceLoading() const { return m_presenceLoading; }
 
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
@@ -336,7 +348,7 @@ public:
     [[nodiscard]] QVariantList getRooms() const;
     [[nodiscard]] QVariantList getSmsParties() const;
     [[nodiscard]] QVariantList getMessages() const { return m_messages; }
-    [[nodiscard]] QString getTypingText() const { return QString(); }
+    [[nodiscard]] QString getTypingText() const;
     [[nodiscard]] QObject *getSocial() const;
     [[nodiscard]] QObject *getLiveChat() const;
     [[nodiscard]] QObject *getSupervisor() const;
@@ -469,16 +481,48 @@ private:
     void raiseMessageToast(const QJsonObject &payload, bool sms);
     void scheduleReload();
     void answerAssistantWanted(const QJsonObject &frame);
-    void ensureTrayNotifications() {}
+    void ensureTrayNotifications();
+    void openRoute(const ZarnithNotificationRoute &route);
     void applyReactionUpdate(const QJsonObject &, const QString &, bool) {}
-    void applyPresence(const QJsonArray &) {}
-    void applyToastIdentity() {}
-    void clearPresence() {}
-    void resetPresenceSnapshot() {}
+    void applyPresence(const QJsonArray &records);
+    void replacePresence(const QJsonArray &snapshot);
+    // An "updatePresence" notification: typing indications, then the presence records.
+    void applyPresenceUpdate(const QJsonArray &records);
+    void applyToastIdentity();
+    void clearPresence();
+    // The presence state of a lost socket: a snapshot in flight is dropped with its buffer.
+    void resetPresenceSnapshot();
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
     bool dropAwaitedSms(bool markUnconfirmed);
-    [[nodiscard]] QVariantMap presenceFields(const QString &, bool) const;
-    void refreshConversationVisibility(bool, const QVariantList &, int, int) {}
+    [[nodiscard]] QVariantMap presenceFields(const QString &user, bool connected) const;
+    // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
+    // the other; a negative generation starts a walk under the current visibility generation.
+    void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation);
+    using ActionCompletion = std::function<void(bool ok, const QString &error)>;
+    void runConversationAction(const QString &conversationId, const QString &action, bool sms,
+                               const ActionCompletion &done);
+    // The two steps of a team or SMS read: history pages collecting the unread incoming ids, then mark
+    // requests of 100 ids. Both stop silently once the batch of `generation` has ended.
+    void conversationReadPage(const QString &conversationId, bool sms, int offset, QSet<QString> unreadIds,
+                              quint64 generation, const ActionCompletion &done);
+    void conversationReadCommit(const QString &conversationId, bool sms, QStringList unreadIds, quint64 generation,
+                                const ActionCompletion &done);
+    // Read marks the server confirmed for one conversation: remembered, and applied to the loaded rows
+    // when `rows` and the conversation is the open one.
+    void applyConfirmedReads(const QString &target, bool sms, const QJsonArray &confirmed, bool rows);
+    // Sends the hiding of one conversation under its saved request id; `done` gets the status and the
+    // reply object once `messageActionBusy` is cleared again.
+    void sendConversationDeletion(const QString &conversationId, bool sms, const QString &requestId,
+                                  std::function<void(int status, const QJsonObject &reply)> done);
+    // What a confirmed deletion changes: the saved command removed, the conversation hidden when the server
+    // lists it so, the open conversation closed when it is this one, the directory reloaded.
+    void forgetDeletedConversation(const QString &conversationId, bool sms, const QString &key,
+                                   const QJsonObject &reply);
+    void storeHiddenConversations();
+    // The target of a history or mark call: the phone key as text, the room id as a number.
+    [[nodiscard]] static QJsonValue rpcTarget(const QString &conversationId, bool sms);
+    // "sms" or "team".
+    [[nodiscard]] static QString conversationChannel(bool sms);
     void refreshNotificationSetting() {}
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
@@ -486,10 +530,11 @@ private:
                            int start, QVariantList kept);
     void applyReadMarks(quint32 loadGeneration, const QString &target, bool sms, const QJsonArray &sent,
                         const QJsonValue &result);
-    void refreshPresence() {}
-    void expireTyping() {}
+    void refreshPresence();
+    void expireTyping();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
-    void clearToastIdentity(bool) {}
+    void clearToastIdentity(bool beforeSignIn);
+    void resetPresenceAndTyping();
     void resetConversationState();
     void abortAttachmentDownload();
     void copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download);
@@ -540,6 +585,21 @@ private:
     QTimer m_lineNumberTimer;
     QTimer m_typingTimer;
     qint64 m_lastTypingSent = 0;
+    // Who types where, until when (ms since the epoch), first indication first.
+    struct TypingEntry {
+        QString user;
+        QString room;
+        qint64 until = 0;
+    };
+    QList<TypingEntry> m_typing;
+    // The last accepted presence record of each user, and whether a snapshot was loaded since connecting.
+    QHash<QString, QVariantMap> m_presence;
+    bool m_presenceLoaded = false;
+    // Records that arrived while a snapshot was loading, applied again over it.
+    QJsonArray m_presenceBuffer;
+    bool m_presenceLoading = false;
+    quint32 m_presenceGeneration = 0;
+    bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;
     bool m_notificationsMuted = false;
@@ -572,6 +632,9 @@ private:
     QString m_messagingToken;
     // "team:" + room id and "sms:" + phone key of the conversations this user hid.
     QSet<QString> m_hiddenConversations;
+    // Advanced by every deletion attempt, every confirmed batch deletion and the sign-out; a visibility
+    // reply is applied only while it is unchanged.
+    int m_visibilityGeneration = 0;
     quint32 m_directoryGeneration = 0;
     // Derived once from the stored lists for fast reads: the keys of the rooms and SMS parties in the
     // hidden-conversation set, and the teammates other than system accounts with unknown presence.
@@ -615,7 +678,6 @@ private:
     QString m_awaitedSmsId;
     QString m_awaitedSmsPhone;
     std::function<void(bool delivered)> m_awaitedSmsCompletion;
-    QList<ToastRequest> m_toastRequests;
     // The running remote download for opening or saving, aborted by the sign-out.
     QPointer<QNetworkReply> m_download;
     // This sign-in's preview folder, removed with its files at sign-out.

@@ -62,6 +62,13 @@ public:
     // The first page of the conversation list, or with `more` the next one.
     void inbox(bool more) override;
     void updateState() override;
+    [[nodiscard]] bool canStartAction() const override;
+    [[nodiscard]] QHash<QString, qint64> lastMessageSnapshot() const override;
+    void beginConversationChange(bool unread) override;
+    void forgetConversation(const QString &id) override;
+
+    // The selection bar's "read" or "delete" of listed conversations, one at a time, through the batch.
+    Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action);
 
     Q_INVOKABLE void setVisible(bool visible);
     Q_INVOKABLE void setActive(bool active);

@@ -27,3 +27,8 @@ QNetworkAccessManager *SocialServiceTestHook::network(TolvarSocialService &servi
 QString SocialServiceTestHook::composedText(const TolvarSocialService &service) {
     return service.composedText();
 }
+
+void SocialServiceTestHook::setBusy(TolvarSocialService &service, bool actionBusy, bool sending) {
+    service.m_actionBusy = actionBusy;
+    service.m_sending = sending;
+}

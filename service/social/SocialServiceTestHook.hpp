@@ -20,4 +20,6 @@ public:
     static QString composedText(const TolvarSocialService &service);
     // The manager of the service's uploads and downloads.
     static QNetworkAccessManager *network(TolvarSocialService &service);
+    // The flags an action or a send of the open thread sets while it runs.
+    static void setBusy(TolvarSocialService &service, bool actionBusy, bool sending);
 };

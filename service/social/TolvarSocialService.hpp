@@ -94,6 +94,8 @@ public:
     // Hides the open conversation for this user; retried with the saved request id until confirmed.
     Q_INVOKABLE void deleteConversation();
     Q_INVOKABLE void setMuted(bool muted);
+    // The selection bar's "read" or "delete" of listed conversations, one at a time, through the batch.
+    Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action);
     // Asks the server to fetch the open thread again from its social network.
     Q_INVOKABLE void refreshProvider();
     Q_INVOKABLE void clearError();

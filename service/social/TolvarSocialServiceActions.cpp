@@ -10,6 +10,9 @@
 #include <QUrlQuery>
 #include <cmath>
 
+#include "service/social/SocialConversationActions.hpp"
+#include "service/social/SocialInboxAccess.hpp"
+
 namespace {
 const int kHideLimit = 200;
 const QString kDeleteKind = QStringLiteral("delete");
@@ -218,6 +221,12 @@ void TolvarSocialService::deleteConversation() {
                 inbox(false);
                 updateState();
             });
+}
+
+void TolvarSocialService::conversationAction(const QVariantList &ids, const QString &action) {
+    if (!SocialInboxAccess(*this).canStart())
+        return;
+    m_batch.start(ids, action, SocialConversationActions::runner(this, &m_batch), 1);
 }
 
 bool TolvarSocialService::saveCommand(const QString &kind, const QJsonObject &command, const QString &item) {

@@ -65,7 +65,7 @@ TestCase {
         for (const name of ["openThread", "moreMessages", "loadPreview", "markVisibleRead", "hideMessages",
                             "deleteConversation", "setMuted", "refreshProvider", "clearError", "draft", "replyTo",
                             "clearQuote", "chooseFiles", "removeFileAt", "chooseFile", "removeFile", "send",
-                            "checkDelivery"])
+                            "checkDelivery", "conversationAction"])
             verify(typeof Tolvar.social[name] === "function", "social method " + name)
         // A page hands its file dialog's list over as it is; without an open thread nothing is queued.
         Tolvar.social.chooseFiles(["file:///tmp/a.jpg", "file:///tmp/b.png"])
@@ -74,6 +74,9 @@ TestCase {
         compare(Tolvar.social.state.draft, undefined)
         compare(Tolvar.social.state.canSend, false)
         verify(Tolvar.liveChat !== null)
+        verify(typeof Tolvar.liveChat.conversationAction === "function")
+        compare(Tolvar.social.conversationBatch.state.busy, false)
+        compare(Tolvar.liveChat.conversationBatch.state.busy, false)
         verify(Tolvar.supervisor !== null)
         verify(Tolvar.assistant !== null)
         compare(supervisor.callActive, false)
