@@ -14,8 +14,8 @@ snapshot() { { find "${watched[@]}" -printf '%p %s %T@\n' 2>/dev/null || true; }
 
 before=$(snapshot)
 status=0
-# A test that fails is run once more before the run counts it failed: a few tests race a shared machine's
-# load, and one known rare crash (a model signal delivered while its call object is destroyed) is still open.
+# A test that fails is run once more before the run counts it failed: on a loaded shared machine a few tests
+# that wait on peers and timers can miss their time.
 ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 --repeat until-pass:2 || status=$?
 after=$(snapshot)
 if [ "$before" != "$after" ]; then
