@@ -3,7 +3,6 @@ import QtQuick.Layouts
 import SettingsTest
 import UtilsCpp
 import Vorlane
-import VorlaneScripts
 
 // Gallery page of the calling-code chooser, the phone-number input, the day chooser with its month calendar and
 // the time picker: at rest, with an error, with long German texts; pictures open the country list and the calendar.
@@ -13,15 +12,10 @@ Item {
     // Set by the gallery for pictures: opens the country list and the calendar.
     property bool showcase: false
 
-    function showOpenPopups() {
-        if (!showcase)
-            return
-        if (phoneColumn.item)
-            phoneColumn.item.countryBox.popup.open()
-        dayBox.popup.open()
+    onShowcaseChanged: {
+        if (showcase)
+            dayBox.popup.open()
     }
-
-    onShowcaseChanged: showOpenPopups()
     // The calling-code lists ask the library core for its dial plans when they are made: the core starts first.
     Component.onCompleted: {
         SettingsTest.settle()
@@ -51,9 +45,9 @@ Item {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 360
             active: false
-            onLoaded: page.showOpenPopups()
+            // Qt 6.4's qmllint does not see the file's ids from inside the component.
+            // qmllint disable unqualified
             sourceComponent: ColumnLayout {
-                property alias countryBox: countryBox
                 width: 360
                 spacing: 10
 
@@ -94,12 +88,18 @@ Item {
                     edgePadding: 16
                     enableBackgroundColors: true
                     Accessible.name: "Ländervorwahl"
+                    // Opens for pictures once the countries have arrived, on the chosen one.
+                    onCountChanged: {
+                        if (page.showcase && count > 0)
+                            Qt.callLater(popup.open)
+                    }
                 }
                 // Room for the open list.
                 Item {
                     Layout.preferredHeight: 250
                 }
             }
+            // qmllint enable unqualified
         }
 
         ColumnLayout {

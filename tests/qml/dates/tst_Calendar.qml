@@ -1,6 +1,5 @@
 import QtQuick
 import QtTest
-import UtilsCpp
 import Vorlane 1.0
 
 TestCase {

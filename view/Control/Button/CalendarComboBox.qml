@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
-import CustomControls
 import UtilsCpp
 import Vorlane
 import VorlaneScripts

@@ -42,17 +42,18 @@ ListView {
 
     onCurrentYearChanged: console.debug("currentyear", currentYear)
     onCurrentMonthChanged: console.debug("current month", currentMonth)
-    onCurrentItemChanged: {
-        if (currentItem)
-            currentItem.focusGrid()
-    }
 
     model: Control.CalendarModel {
         id: calendarModel
+        // Qt 6.4's qmllint knows no date or locale types of the calendar controls.
+        // qmllint disable type
         from: new Date()
         to: UtilsCpp.addYears(new Date(), mainItem.maxYears)
+        // qmllint enable type
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside the delegates, nor the calendar controls' types.
+    // qmllint disable unqualified type
     delegate: FocusScope {
         id: page
 
@@ -60,9 +61,6 @@ ListView {
         required property int month
         required property int year
 
-        function focusGrid() {
-            monthGrid.forceActiveFocus()
-        }
         // Moves the focus one step along the page's tab order; a header arrow there turns the page instead.
         function step(cell, forward) {
             const target = cell.nextItemInFocusChain(forward)
@@ -75,6 +73,13 @@ ListView {
         }
 
         objectName: "calendarPage"
+        // A title's glyph may reach left of its page, into the one shown.
+        clip: true
+        // The page turned to gives the focus to its grid, which hands it to today's cell or the first one.
+        ListView.onIsCurrentItemChanged: {
+            if (ListView.isCurrentItem)
+                monthGrid.forceActiveFocus()
+        }
         width: mainItem.width
         height: mainItem.height
 
@@ -229,4 +234,5 @@ ListView {
             }
         }
     }
+    // qmllint enable unqualified type
 }

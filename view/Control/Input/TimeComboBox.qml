@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic as Control
 import CustomControls
 import UtilsCpp
 import Vorlane
-import VorlaneScripts
 
 // A time of day for a date-time whose day is chosen elsewhere: typed as hh:mm or chosen by the half hour, kept
 // between the optional bounds and published in `selectedDateTime`.
@@ -112,6 +111,8 @@ ComboBox {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
+    // qmllint disable unqualified
     Component {
         id: hourDelegate
         Text {
@@ -156,4 +157,5 @@ ComboBox {
             }
         }
     }
+    // qmllint enable unqualified
 }
