@@ -1379,4 +1379,28 @@ Ablauf: %1</translation>
         <translation>Die Benachrichtigung konnte nicht erstellt werden.</translation>
     </message>
 </context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>calendar_previous_month_accessible_name</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>calendar_next_month_accessible_name</source>
+        <translation>Nächster Monat</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneNumberInput</name>
+    <message>
+        <source>prefix_phone_number_accessible_name</source>
+        <extracomment>%1 is the phone-number field's accessible name</extracomment>
+        <translation>%1 Vorwahl</translation>
+    </message>
+    <message>
+        <source>number_phone_number_accessible_name</source>
+        <extracomment>%1 is the phone-number field's accessible name</extracomment>
+        <translation>%1 Nummer</translation>
+    </message>
+</context>
 </TS>

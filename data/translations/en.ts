@@ -1379,4 +1379,28 @@ Expiration : %1</translation>
         <translation>The notification could not be created.</translation>
     </message>
 </context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>calendar_previous_month_accessible_name</source>
+        <translation>Previous month</translation>
+    </message>
+    <message>
+        <source>calendar_next_month_accessible_name</source>
+        <translation>Next month</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneNumberInput</name>
+    <message>
+        <source>prefix_phone_number_accessible_name</source>
+        <extracomment>%1 is the phone-number field's accessible name</extracomment>
+        <translation>%1 prefix</translation>
+    </message>
+    <message>
+        <source>number_phone_number_accessible_name</source>
+        <extracomment>%1 is the phone-number field's accessible name</extracomment>
+        <translation>%1 number</translation>
+    </message>
+</context>
 </TS>
