@@ -224,6 +224,8 @@ void TestConferenceInfoSave::cancelCreation() {
     emit meeting->lCancelCreation();
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
     QCOMPARE(removed.count(), 0);
+    // The meeting the scheduler placed is the one the cancellation removes.
+    QTRY_COMPARE_WITH_TIMEOUT(meeting->getSchedulerState(), VorlaneEnums::ConferenceSchedulerState::Ready, 20000);
     emit meeting->lCancelCreation();
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 20000);
     library.flush();
