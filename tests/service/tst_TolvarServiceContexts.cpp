@@ -446,10 +446,14 @@ void TestTolvarServiceContexts::supervisorPaths() {
         return;
     }
     QTRY_COMPARE(answer.calls, 1);
-    // The fake's assistant answers its own routes; it refuses a history body without a known action and
-    // a chat body without a message.
-    const QStringList assistantRoutes{"identity", "supervisor", "history", "chat", "notifications", "voice/ticket"};
-    QCOMPARE(answer.status, path == QLatin1String("history") || path == QLatin1String("chat") ? 400 : 200);
+    // The fake's assistant answers its own routes; it refuses a history body without a known action, a
+    // chat body without a message and a transport body without a conversation.
+    const QStringList assistantRoutes{"identity", "supervisor", "history", "chat", "notifications", "voice/ticket",
+                                      "transport"};
+    QCOMPARE(answer.status,
+             path == QLatin1String("history") || path == QLatin1String("chat") || path == QLatin1String("transport")
+                 ? 400
+                 : 200);
     const auto requests = requestsBelow(m_bench->server(), kApi + "assistant/");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].method, QByteArray("POST"));

@@ -43,7 +43,7 @@ BusinessFakeAssistant::BusinessFakeAssistant(const QString &host, QObject *paren
 }
 
 void BusinessFakeAssistant::install(BusinessFakeServer &server) {
-    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat"}) {
+    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat", "transport"}) {
         const QString path = QString::fromLatin1(kPrefix) + QString::fromLatin1(route);
         server.setHandler(m_host, path, [this](const BusinessFakeServer::Request &request) {
             return answer(request.path.mid(qstrlen(kPrefix)), request.method, request.body);
@@ -75,6 +75,10 @@ void BusinessFakeAssistant::reset() {
     m_chatReplies.clear();
     m_chatConversations.clear();
     m_calls.clear();
+    m_capabilities = fixture(QStringLiteral("capabilities")).object();
+    m_replyPhase = QStringLiteral("idle");
+    m_uploadBusy = 0;
+    m_transportDeleted = false;
 }
 
 void BusinessFakeAssistant::addConversation(const QJsonObject &item, const QJsonArray &messages) {
@@ -253,6 +257,8 @@ HttpResponse BusinessFakeAssistant::compute(const QString &route, const QJsonObj
         return envelope(200, {{QStringLiteral("enabled"), m_enabled}});
     if (route == QLatin1String("chat"))
         return chat(body);
+    if (route == QLatin1String("transport"))
+        return transport(body);
     if (route == QLatin1String("notifications")) {
         int unread = 0;
         for (const QJsonValue &count : m_unread)
