@@ -92,22 +92,22 @@ void store(const MovePtr &move) {
 }
 
 void copyThenStore(const MovePtr &move) {
-    QThreadPool::globalInstance()->start([move, folder = move->folder, oldList = move->oldList,
-                                          newList = move->newList] {
-        const bool copied = copyFiles(folder, oldList, newList);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [move, copied] {
-                if (!move->stillValid())
-                    return;
-                if (!copied) {
-                    move->done(false);
-                    return;
-                }
-                store(move);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [move, folder = move->folder, oldList = move->oldList, newList = move->newList] {
+            const bool copied = copyFiles(folder, oldList, newList);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [move, copied] {
+                    if (!move->stillValid())
+                        return;
+                    if (!copied) {
+                        move->done(false);
+                        return;
+                    }
+                    store(move);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // A stored new selection from an earlier attempt must match the old one record by record.
@@ -183,8 +183,8 @@ void oldRead(const MovePtr &move, bool ok, const QByteArray &data) {
 }
 } // namespace
 
-void move(const QString &storageKey, const QUrl &apiBase, const QString &folder, const QString &from,
-          const QString &to, SecureReadFunction read, SecureWriteFunction write, std::function<bool()> stillValid,
+void move(const QString &storageKey, const QUrl &apiBase, const QString &folder, const QString &from, const QString &to,
+          SecureReadFunction read, SecureWriteFunction write, std::function<bool()> stillValid,
           std::function<void(bool ok)> done) {
     const QString prefix = storageKey + QStringLiteral("-transport-");
     auto state = std::make_shared<Move>();

@@ -13,8 +13,8 @@ namespace ZarnithAssistantDraftRecovery {
 // then the old one is cleared and its copies deleted. Each step checks what an earlier attempt did, so an
 // interrupted move completes when run again. `done` runs at most once, and not at all once `stillValid`
 // answers false.
-void move(const QString &storageKey, const QUrl &apiBase, const QString &folder, const QString &from,
-          const QString &to, SecureReadFunction read, SecureWriteFunction write, std::function<bool()> stillValid,
+void move(const QString &storageKey, const QUrl &apiBase, const QString &folder, const QString &from, const QString &to,
+          SecureReadFunction read, SecureWriteFunction write, std::function<bool()> stillValid,
           std::function<void(bool ok)> done);
 
 } // namespace ZarnithAssistantDraftRecovery

@@ -7,8 +7,8 @@
 #include <QPointer>
 
 #include "service/supervisor/SupervisorMessage.hpp"
-#include "service/supervisor/ZarnithAssistantDraftRecovery.hpp"
 #include "service/supervisor/SupervisorOutboxEntry.hpp"
+#include "service/supervisor/ZarnithAssistantDraftRecovery.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"

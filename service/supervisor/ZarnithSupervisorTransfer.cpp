@@ -164,11 +164,10 @@ void ZarnithSupervisorTransfer::checkReplyStatus() {
                                                     QStringLiteral("idle"), QStringLiteral("unavailable")};
                     self->m_checkingReply = false;
                     const QJsonValue phase = reply.value(QLatin1String("phase"));
-                    const bool valid = isSupervisorSuccess(status) &&
-                                       isWholeNumber(reply.value(QLatin1String("version")), 1) &&
-                                       reply.value(QLatin1String("conversationId")) ==
-                                           QJsonValue(self->m_conversationId) &&
-                                       phase.isString() && phases.contains(phase.toString());
+                    const bool valid =
+                        isSupervisorSuccess(status) && isWholeNumber(reply.value(QLatin1String("version")), 1) &&
+                        reply.value(QLatin1String("conversationId")) == QJsonValue(self->m_conversationId) &&
+                        phase.isString() && phases.contains(phase.toString());
                     self->m_replyPhase = valid ? phase.toString() : QString();
                     emit self->changed();
                 });
@@ -187,38 +186,35 @@ void ZarnithSupervisorTransfer::request(const QString &action, QJsonObject body,
         body.insert(QStringLiteral("id"), m_record.value(QLatin1String("id")));
     QPointer<ZarnithSupervisorTransfer> self(this);
     const qint64 generation = m_uploadGeneration;
-    m_transport(kTransportPath, body, true,
-                [self, generation, action, body, done = std::move(done), attempt](int status,
-                                                                                  const QJsonObject &reply) {
-                    if (!self || self->m_uploadGeneration != generation)
-                        return;
-                    const QString error = reply.value(QLatin1String("error")).toString();
-                    if (action != QLatin1String("abort") && status == 404 &&
-                        error == QLatin1String("conversation_deleted")) {
-                        self->pause();
-                        emit self->conversationDeleted();
-                        return;
-                    }
-                    if (status == 409 && error == QLatin1String("media_upload_busy") && attempt < 15) {
-                        QTimer::singleShot(self->m_retryMs, self, [self, generation, action, body, done, attempt] {
-                            if (self->m_uploadGeneration == generation)
-                                self->request(action, body, done, attempt + 1);
-                        });
-                        return;
-                    }
-                    done(status, reply);
+    m_transport(
+        kTransportPath, body, true,
+        [self, generation, action, body, done = std::move(done), attempt](int status, const QJsonObject &reply) {
+            if (!self || self->m_uploadGeneration != generation)
+                return;
+            const QString error = reply.value(QLatin1String("error")).toString();
+            if (action != QLatin1String("abort") && status == 404 && error == QLatin1String("conversation_deleted")) {
+                self->pause();
+                emit self->conversationDeleted();
+                return;
+            }
+            if (status == 409 && error == QLatin1String("media_upload_busy") && attempt < 15) {
+                QTimer::singleShot(self->m_retryMs, self, [self, generation, action, body, done, attempt] {
+                    if (self->m_uploadGeneration == generation)
+                        self->request(action, body, done, attempt + 1);
                 });
+                return;
+            }
+            done(status, reply);
+        });
 }
 
 void ZarnithSupervisorTransfer::save(std::function<void(bool ok)> done) {
     m_saving = true;
-    const QByteArray value =
-        m_selection.isEmpty()
-            ? QByteArray()
-            : QJsonDocument(QJsonObject{{QStringLiteral("version"), 2},
-                                        {QStringLiteral("drafts"), m_selection},
-                                        {QStringLiteral("sealed"), m_frozen}})
-                  .toJson(QJsonDocument::Compact);
+    const QByteArray value = m_selection.isEmpty() ? QByteArray()
+                                                   : QJsonDocument(QJsonObject{{QStringLiteral("version"), 2},
+                                                                               {QStringLiteral("drafts"), m_selection},
+                                                                               {QStringLiteral("sealed"), m_frozen}})
+                                                         .toJson(QJsonDocument::Compact);
     QPointer<ZarnithSupervisorTransfer> self(this);
     const qint64 generation = m_contextGeneration;
     const auto completion = [self, generation, done = std::move(done)](bool ok) {

@@ -245,8 +245,8 @@ QVariantMap ZarnithSupervisorTransfer::transferFile(const QJsonObject &record, b
     row.insert(QStringLiteral("sizeText"), formatSize(qint64(row.value(QStringLiteral("size")).toDouble())));
     if (row.value(QStringLiteral("mime")).toString() == QLatin1String("audio/wav")) {
         const QVariantMap wav = wavInfo(copy);
-        row.insert(QStringLiteral("formatText"), wav.isEmpty() ? QVariant::fromValue(nullptr)
-                                                               : wav.value(QStringLiteral("formatText")));
+        row.insert(QStringLiteral("formatText"),
+                   wav.isEmpty() ? QVariant::fromValue(nullptr) : wav.value(QStringLiteral("formatText")));
     }
     QString poster;
     if (withId) {

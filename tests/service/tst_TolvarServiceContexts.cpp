@@ -448,8 +448,8 @@ void TestTolvarServiceContexts::supervisorPaths() {
     QTRY_COMPARE(answer.calls, 1);
     // The fake's assistant answers its own routes; it refuses a history body without a known action, a
     // chat body without a message and a transport body without a conversation.
-    const QStringList assistantRoutes{"identity", "supervisor", "history", "chat", "notifications", "voice/ticket",
-                                      "transport"};
+    const QStringList assistantRoutes{"identity",      "supervisor",   "history",  "chat",
+                                      "notifications", "voice/ticket", "transport"};
     QCOMPARE(answer.status,
              path == QLatin1String("history") || path == QLatin1String("chat") || path == QLatin1String("transport")
                  ? 400

@@ -51,8 +51,9 @@ private:
     void put(const QString &conversation, const QJsonObject &document);
     [[nodiscard]] QByteArray stored(const QString &conversation) const;
     // Runs a move; false when `done` was not called.
-    bool run(bool &ok, const std::function<bool()> &stillValid = [] { return true; },
-             const std::function<bool()> &until = {});
+    bool run(
+        bool &ok, const std::function<bool()> &stillValid = [] { return true; },
+        const std::function<bool()> &until = {});
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ZarnithSessionStore> m_store;
@@ -76,19 +77,18 @@ void TestZarnithAssistantDraftRecovery::cleanup() {
 
 QJsonObject TestZarnithAssistantDraftRecovery::addRecord(int number, const QString &conversation,
                                                          const QByteArray &bytes, const QString &caption) {
-    QJsonObject record{{"version", 1},
-                       {"id", uuid(number)},
-                       {"conversationId", conversation},
-                       {"origin", "crm.example"},
-                       {"file", QJsonObject{{"name", QStringLiteral("scan-%1.pdf").arg(number)},
-                                            {"mime", "application/pdf"},
-                                            {"size", double(bytes.size())},
-                                            {"sha256", QString::fromLatin1(QCryptographicHash::hash(
-                                                                               bytes, QCryptographicHash::Sha256)
-                                                                               .toHex())},
-                                            {"partMD5", QJsonArray{QString::fromLatin1(
-                                                            QCryptographicHash::hash(bytes, QCryptographicHash::Md5)
-                                                                .toBase64())}}}}};
+    QJsonObject record{
+        {"version", 1},
+        {"id", uuid(number)},
+        {"conversationId", conversation},
+        {"origin", "crm.example"},
+        {"file", QJsonObject{{"name", QStringLiteral("scan-%1.pdf").arg(number)},
+                             {"mime", "application/pdf"},
+                             {"size", double(bytes.size())},
+                             {"sha256",
+                              QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
+                             {"partMD5", QJsonArray{QString::fromLatin1(
+                                             QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toBase64())}}}}};
     if (!caption.isEmpty())
         record.insert("caption", caption);
     QFile copy(copyOf(record));
@@ -166,9 +166,8 @@ void TestZarnithAssistantDraftRecovery::refusedWithoutTouchingAnything() {
     if (kind == "length")
         put(kTo, {{"version", 2}, {"drafts", QJsonArray{moved}}, {"sealed", false}});
     if (kind == "files")
-        put(kTo, {{"version", 2},
-                  {"drafts", QJsonArray{moved, addRecord(12, kTo, "another file")}},
-                  {"sealed", false}});
+        put(kTo,
+            {{"version", 2}, {"drafts", QJsonArray{moved, addRecord(12, kTo, "another file")}}, {"sealed", false}});
     const QByteArray before = stored(kFrom);
     const QByteArray newBefore = stored(kTo);
     bool ok = true;
@@ -262,7 +261,8 @@ void TestZarnithAssistantDraftRecovery::stopDuringTheCopyCallsNothing() {
     // Signed out while the copy runs: the test holds after both reads and fails from the copy's end on.
     int checks = 0;
     bool ok = false;
-    const bool called = run(ok, [&checks] { return ++checks <= 2; }, [&checks] { return checks >= 3; });
+    const bool called = run(
+        ok, [&checks] { return ++checks <= 2; }, [&checks] { return checks >= 3; });
     QVERIFY(!called);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();

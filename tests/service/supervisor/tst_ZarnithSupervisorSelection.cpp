@@ -88,23 +88,21 @@ bool TestZarnithSupervisorSelection::enterWith(int maxFiles) {
     m_bench->start();
     // Copies that earlier tests left with their saved selections.
     QDir(supervisor()->mediaFolder).removeRecursively();
-    QJsonObject capabilities{{"version", 1},
-                             {"enabled", true},
-                             {"mode", "transport"},
-                             {"maxBytes", 500000000},
-                             {"partSize", 8388608},
-                             {"types", QJsonArray{"application/pdf", "image/gif", "image/png", "video/mp4",
-                                                  "text/plain"}},
-                             {"multipleAttachments", true},
-                             {"maxFiles", maxFiles}};
+    QJsonObject capabilities{
+        {"version", 1},
+        {"enabled", true},
+        {"mode", "transport"},
+        {"maxBytes", 500000000},
+        {"partSize", 8388608},
+        {"types", QJsonArray{"application/pdf", "image/gif", "image/png", "video/mp4", "text/plain"}},
+        {"multipleAttachments", true},
+        {"maxFiles", maxFiles}};
     assistant().setCapabilities(capabilities);
     if (!m_bench->enter())
         return false;
     supervisor()->openConversation(kFirst);
     return QTest::qWaitFor(
-        [this] {
-            return transfer()->conversationId() == kFirst && transfer()->isEnabled() && m_bench->settled();
-        },
+        [this] { return transfer()->conversationId() == kFirst && transfer()->isEnabled() && m_bench->settled(); },
         kWait);
 }
 
@@ -178,8 +176,7 @@ void TestZarnithSupervisorSelection::copiesAndHashes() {
         const QString copy = QDir(folder()).filePath(record.value("id").toString() + ".media");
         QFile stored(copy);
         QVERIFY(stored.open(QIODevice::ReadOnly));
-        QCOMPARE(stored.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(stored.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(stored.readAll(), contents.at(i));
         const QVariantMap row = transfer()->selections().at(i).toMap();
         QCOMPARE(row.value("url").toString(), QUrl::fromLocalFile(copy).toString());
@@ -312,8 +309,8 @@ void TestZarnithSupervisorSelection::posterOfARemovedVideoIsDeleted() {
     QVERIFY(enterWith(3));
     const QString clip = m_files->filePath("clip.mp4");
     QProcess make;
-    make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5:duration=0.4",
-                        "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
+    make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5:duration=0.4", "-c:v",
+                        "libx264", "-pix_fmt", "yuv420p", clip});
     QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
 
     // Kept: the poster shows once it is made.
@@ -321,8 +318,7 @@ void TestZarnithSupervisorSelection::posterOfARemovedVideoIsDeleted() {
     QVERIFY(prepared());
     QTRY_VERIFY_WITH_TIMEOUT(!transfer()->selectedFile().value("poster").toString().isEmpty(), kWait);
     const QString poster = QUrl(transfer()->selectedFile().value("poster").toString()).toLocalFile();
-    QCOMPARE(QFile(poster).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile(poster).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(transfer()->selections().first().toMap().value("kind").toString(), QStringLiteral("video"));
 
     // Removed before its poster is delivered: the poster is deleted on delivery.
@@ -334,13 +330,12 @@ void TestZarnithSupervisorSelection::posterOfARemovedVideoIsDeleted() {
     QString removedPoster;
     connect(transfer(), &ZarnithSupervisorTransfer::selectionCopied, this, [&] {
         // The poster task has started; the UI thread does not run the delivery until this returns.
-        const QJsonObject record =
-            QJsonDocument::fromJson(ZarnithKeychain::defaultRead(transfer()->key()).data)
-                .object()
-                .value("drafts")
-                .toArray()
-                .last()
-                .toObject();
+        const QJsonObject record = QJsonDocument::fromJson(ZarnithKeychain::defaultRead(transfer()->key()).data)
+                                       .object()
+                                       .value("drafts")
+                                       .toArray()
+                                       .last()
+                                       .toObject();
         const QString copy = transfer()->privateCopyPath(record);
         removedPoster = copy + ".png";
         for (int i = 0; i < 2000 && !QFile::exists(removedPoster); ++i)

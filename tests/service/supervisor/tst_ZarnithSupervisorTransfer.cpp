@@ -1,9 +1,11 @@
 // The attachment transfer of the open assistant conversation against the fake: what the server accepts,
 // the restore of a saved selection from the real secure store, the reply phase and the retry and
 // deletion rules of upload steps.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -64,6 +66,7 @@ private slots:
     void busyUploadIsRetried_data();
     void busyUploadIsRetried();
     void pauseCancelsTheRetry();
+    void deletedConversation_data();
     void deletedConversation();
 
 private:
@@ -199,18 +202,30 @@ void TestZarnithSupervisorTransfer::restore_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("count");
-    QTest::newRow("open drafts") << "open" << "selected" << 2;
-    QTest::newRow("sealed drafts") << "sealed" << "paused" << 3;
-    QTest::newRow("older record with caption") << "older sealed" << "paused" << 1;
-    QTest::newRow("older record without caption") << "older open" << "selected" << 1;
-    QTest::newRow("four drafts") << "four" << "error" << 0;
-    QTest::newRow("repeated id") << "repeated" << "error" << 0;
-    QTest::newRow("name of 241 bytes") << "long name" << "error" << 0;
-    QTest::newRow("another host") << "host" << "error" << 0;
-    QTest::newRow("differing caption") << "captions" << "error" << 0;
-    QTest::newRow("sealed without caption") << "uncaptioned" << "error" << 0;
-    QTest::newRow("sealed not a boolean") << "sealed text" << "error" << 0;
-    QTest::newRow("not JSON") << "garbage" << "error" << 0;
+    QTest::newRow("open drafts") << "open"
+                                 << "selected" << 2;
+    QTest::newRow("sealed drafts") << "sealed"
+                                   << "paused" << 3;
+    QTest::newRow("older record with caption") << "older sealed"
+                                               << "paused" << 1;
+    QTest::newRow("older record without caption") << "older open"
+                                                  << "selected" << 1;
+    QTest::newRow("four drafts") << "four"
+                                 << "error" << 0;
+    QTest::newRow("repeated id") << "repeated"
+                                 << "error" << 0;
+    QTest::newRow("name of 241 bytes") << "long name"
+                                       << "error" << 0;
+    QTest::newRow("another host") << "host"
+                                  << "error" << 0;
+    QTest::newRow("differing caption") << "captions"
+                                       << "error" << 0;
+    QTest::newRow("sealed without caption") << "uncaptioned"
+                                            << "error" << 0;
+    QTest::newRow("sealed not a boolean") << "sealed text"
+                                          << "error" << 0;
+    QTest::newRow("not JSON") << "garbage"
+                              << "error" << 0;
 }
 
 void TestZarnithSupervisorTransfer::restore() {
@@ -292,10 +307,14 @@ void TestZarnithSupervisorTransfer::restore() {
 void TestZarnithSupervisorTransfer::replyPhase_data() {
     QTest::addColumn<QString>("reported");
     QTest::addColumn<QString>("phase");
-    QTest::newRow("thinking") << "thinking" << "thinking";
-    QTest::newRow("unavailable") << "unavailable" << "unavailable";
-    QTest::newRow("other case") << "Thinking" << "";
-    QTest::newRow("unknown") << "typing" << "";
+    QTest::newRow("thinking") << "thinking"
+                              << "thinking";
+    QTest::newRow("unavailable") << "unavailable"
+                                 << "unavailable";
+    QTest::newRow("other case") << "Thinking"
+                                << "";
+    QTest::newRow("unknown") << "typing"
+                             << "";
 }
 
 void TestZarnithSupervisorTransfer::replyPhase() {
@@ -355,10 +374,30 @@ void TestZarnithSupervisorTransfer::pauseCancelsTheRetry() {
     QVERIFY(!answered);
 }
 
+void TestZarnithSupervisorTransfer::deletedConversation_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("selection moves") << false;
+    QTest::newRow("a copy whose bytes changed") << true;
+}
+
 void TestZarnithSupervisorTransfer::deletedConversation() {
+    QFETCH(bool, changed);
     QVERIFY(enterFirst());
     // Upload steps are refused before AI sharing is allowed.
     QVERIFY(m_bench->allowSending());
+    QTemporaryDir files;
+    QFile chosen(files.filePath("minutes.pdf"));
+    QVERIFY(chosen.open(QIODevice::WriteOnly) && chosen.write("minutes of the meeting") > 0);
+    chosen.close();
+    transfer()->selectFiles({QUrl::fromLocalFile(chosen.fileName())});
+    QTRY_COMPARE_WITH_TIMEOUT(transfer()->state(), QStringLiteral("selected"), kWait);
+    const QString key = transfer()->key();
+    const QJsonObject saved = QJsonDocument::fromJson(ZarnithKeychain::defaultRead(key).data).object();
+    const QString oldCopy = transfer()->privateCopyPath(saved.value("drafts").toArray().first().toObject());
+    if (changed) {
+        QFile copy(oldCopy);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write("minutes of the meetinG") > 0);
+    }
     QSignalSpy deleted(transfer(), &ZarnithSupervisorTransfer::conversationDeleted);
     assistant().setTransportDeleted(true);
     // "abort" reaches its step.
@@ -380,6 +419,17 @@ void TestZarnithSupervisorTransfer::deletedConversation() {
     QTRY_COMPARE_WITH_TIMEOUT(deleted.size(), 1, kWait);
     QVERIFY(!answered);
     assistant().setTransportDeleted(false);
+    if (changed) {
+        // The move fails: the recovery waits with its record and the old selection stays.
+        QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(),
+                                  QStringLiteral("Your draft could not be restored securely. Try connecting again."),
+                                  kWait);
+        QCOMPARE(supervisor()->getConversationId(), kFirst);
+        QVERIFY(!supervisor()->recovery().isEmpty());
+        QVERIFY(QFile::exists(oldCopy));
+        QCOMPARE(QJsonDocument::fromJson(ZarnithKeychain::defaultRead(key).data).object(), saved);
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(supervisor()->getConversationId() != kFirst && supervisor()->getConversationReady() &&
                                  !supervisor()->getBusy(),
                              kWait);
@@ -387,6 +437,13 @@ void TestZarnithSupervisorTransfer::deletedConversation() {
     QTRY_VERIFY_WITH_TIMEOUT(transfer()->conversationId() == supervisor()->getConversationId() && exchanged(), kWait);
     QVERIFY(transfer()->isEnabled());
     QVERIFY(!answered);
+    // The selection came along, open, under a new id; the old copy is gone.
+    QCOMPARE(transfer()->state(), QStringLiteral("selected"));
+    QCOMPARE(transfer()->selections().size(), 1);
+    const QVariantMap row = transfer()->selections().first().toMap();
+    QCOMPARE(row.value("name").toString(), QStringLiteral("minutes.pdf"));
+    QVERIFY(QFile::exists(QUrl(row.value("url").toString()).toLocalFile()));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(oldCopy), kWait);
 }
 
 TOLVAR_TEST_MAIN(TestZarnithSupervisorTransfer)

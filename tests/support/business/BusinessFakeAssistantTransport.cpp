@@ -14,9 +14,8 @@ HttpResponse BusinessFakeAssistant::transport(const QJsonObject &body) {
         return envelope(200, {{QStringLiteral("version"), 1},
                               {QStringLiteral("conversationId"), conversationId},
                               {QStringLiteral("phase"), m_replyPhase}});
-    static const QStringList uploadSteps{QStringLiteral("start"),    QStringLiteral("status"),
-                                         QStringLiteral("parts"),    QStringLiteral("complete"),
-                                         QStringLiteral("attach"),   QStringLiteral("abort")};
+    static const QStringList uploadSteps{QStringLiteral("start"),    QStringLiteral("status"), QStringLiteral("parts"),
+                                         QStringLiteral("complete"), QStringLiteral("attach"), QStringLiteral("abort")};
     if (!uploadSteps.contains(action))
         return envelope(400, {}, QStringLiteral("unknown_action"));
     if (m_uploadBusy > 0) {
