@@ -65,6 +65,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     ZarnithKeychain::setStorageFolder(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("secure-chat")));
     m_store = new ZarnithSessionStore(this);
     m_social = new TolvarSocialService(this);
+    m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
     m_liveChat = new TolvarLiveChatService(this);
     m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
     m_supervisor = new ZarnithSupervisor(this);

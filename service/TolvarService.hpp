@@ -284,6 +284,14 @@ public:
     // it lists was sent; anything else confirms nothing.
     [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,
                                                      const QString &target, const QJsonArray &sent);
+
+    // --- Conversation actions and visibility (messaging/TolvarServiceConversationActions.cpp,
+    // messaging/TolvarServiceConversationVisibility.cpp) ---
+    // The saved-command key of a team or SMS conversation's deletion; an entry under the key used before
+    // is copied to it once.
+    [[nodiscard]] QString conversationDeleteKey(const QString &conversationId, bool sms) const;
+    // The hidden-conversation set: "team:" + room id and "sms:" + phone key.
+    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hiddenConversations; }
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
     [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_smsCache.statusFloor(id); }
@@ -478,7 +486,34 @@ private:
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
     bool dropAwaitedSms(bool markUnconfirmed);
     [[nodiscard]] QVariantMap presenceFields(const QString &, bool) const;
-    void refreshConversationVisibility(bool, const QVariantList &, int, int) {}
+    // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
+    // the other; a negative generation starts a walk under the current visibility generation.
+    void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation);
+    using ActionCompletion = std::function<void(bool ok, const QString &error)>;
+    void runConversationAction(const QString &conversationId, const QString &action, bool sms,
+                               const ActionCompletion &done);
+    // The two steps of a team or SMS read: history pages collecting the unread incoming ids, then mark
+    // requests of 100 ids. Both stop silently once the batch of `generation` has ended.
+    void conversationReadPage(const QString &conversationId, bool sms, int offset, QSet<QString> unreadIds,
+                              quint64 generation, const ActionCompletion &done);
+    void conversationReadCommit(const QString &conversationId, bool sms, QStringList unreadIds, quint64 generation,
+                                const ActionCompletion &done);
+    // Read marks the server confirmed for one conversation: remembered, and applied to the loaded rows
+    // when `rows` and the conversation is the open one.
+    void applyConfirmedReads(const QString &target, bool sms, const QJsonArray &confirmed, bool rows);
+    // Sends the hiding of one conversation under its saved request id; `done` gets the status and the
+    // reply object once `messageActionBusy` is cleared again.
+    void sendConversationDeletion(const QString &conversationId, bool sms, const QString &requestId,
+                                  std::function<void(int status, const QJsonObject &reply)> done);
+    // What a confirmed deletion changes: the saved command removed, the conversation hidden when the server
+    // lists it so, the open conversation closed when it is this one, the directory reloaded.
+    void forgetDeletedConversation(const QString &conversationId, bool sms, const QString &key,
+                                   const QJsonObject &reply);
+    void storeHiddenConversations();
+    // The target of a history or mark call: the phone key as text, the room id as a number.
+    [[nodiscard]] static QJsonValue rpcTarget(const QString &conversationId, bool sms);
+    // "sms" or "team".
+    [[nodiscard]] static QString conversationChannel(bool sms);
     void refreshNotificationSetting() {}
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
@@ -572,6 +607,9 @@ private:
     QString m_messagingToken;
     // "team:" + room id and "sms:" + phone key of the conversations this user hid.
     QSet<QString> m_hiddenConversations;
+    // Advanced by every deletion attempt, every confirmed batch deletion and the sign-out; a visibility
+    // reply is applied only while it is unchanged.
+    int m_visibilityGeneration = 0;
     quint32 m_directoryGeneration = 0;
     // Derived once from the stored lists for fast reads: the keys of the rooms and SMS parties in the
     // hidden-conversation set, and the teammates other than system accounts with unknown presence.

@@ -2,7 +2,6 @@
 // nothing and answer with neutral results.
 #include "service/TolvarService.hpp"
 
-void TolvarService::conversationAction(const QVariantList &, const QString &, bool) {}
 QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
     return {};
 }
@@ -16,10 +15,6 @@ void TolvarService::refreshReaction(const QString &) {}
 void TolvarService::setReaction(const QString &, const QString &) {}
 void TolvarService::retryReaction(const QString &) {}
 void TolvarService::hideMessages(const QVariantList &) {}
-void TolvarService::deleteConversation() {}
-bool TolvarService::conversationDeletePending() const {
-    return false;
-}
 QUrl TolvarService::voiceRecordingFile() {
     return QUrl();
 }

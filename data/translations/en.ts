@@ -1159,6 +1159,35 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>MultimediaSettings</name>
+    <message>
+        <source>multimedia_settings_ringer_title</source>
+        <translation>Ringtone - Incoming calls</translation>
+    </message>
+    <message>
+        <source>multimedia_settings_speaker_title</source>
+        <translation>Speakers</translation>
+    </message>
+    <message>
+        <source>multimedia_settings_microphone_title</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>multimedia_settings_camera_title</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>choose_something_accessible_name</source>
+        <extracomment>%1 is the section&apos;s title</extracomment>
+        <translation>Choose %1</translation>
+    </message>
+    <message>
+        <source>device_volume_accessible_name</source>
+        <extracomment>%1 is the device&apos;s title</extracomment>
+        <translation>%1 volume</translation>
+    </message>
+</context>
+<context>
     <name>MediaProgressBar</name>
     <message>
         <source>media_progress_bar_play_accessible_name</source>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include "service/TolvarServiceFunctions.hpp"
@@ -19,6 +20,14 @@ public:
     virtual void alerts(const QString &before, const QString &beforeId) = 0;
     virtual void inbox(bool more) = 0;
     virtual void updateState() = 0;
+    // Ready, no access error, and neither an action nor a send under way.
+    [[nodiscard]] virtual bool canStartAction() const = 0;
+    // The "last_message_id" of each listed conversation (0 when missing).
+    [[nodiscard]] virtual QHash<QString, qint64> lastMessageSnapshot() const = 0;
+    // A list request under way becomes stale; with `unread` the unread snapshot under way too.
+    virtual void beginConversationChange(bool unread) = 0;
+    // A confirmed deletion: the conversation leaves the list and the unread counts.
+    virtual void forgetConversation(const QString &id) = 0;
 
 protected:
     ~LiveChatConversations() = default;

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "desktop/OwnerOnlyFile.hpp"
+#include "service/ComposerFiles.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 
@@ -18,41 +19,7 @@ constexpr int kDraftLength = 10000;
 constexpr qint64 kLargestFile = 5242880;
 constexpr qint64 kLargestOutboxFile = 8388608;
 constexpr int kMostFiles = 10;
-const QStringList kDraftFileKeys{QStringLiteral("file"), QStringLiteral("fileName"), QStringLiteral("mime"),
-                                 QStringLiteral("assetId"), QStringLiteral("queuedFiles")};
-
-void outboxStoreFiles(QVariantMap &draft, QVariantList files) {
-    for (const QString &key : kDraftFileKeys)
-        draft.remove(key);
-    if (files.isEmpty())
-        return;
-    const QVariantMap first = files.takeFirst().toMap();
-    for (auto entry = first.cbegin(); entry != first.cend(); ++entry)
-        draft.insert(entry.key(), entry.value());
-    if (!files.isEmpty())
-        draft.insert(QStringLiteral("queuedFiles"), files);
-}
-
-void outboxRemoveFile(QVariantMap &draft, const QUrl &file) {
-    QVariantList files = TolvarLiveChatService::draftFileList(draft);
-    for (qsizetype i = 0; i < files.size(); ++i)
-        if (files.at(i).toMap().value(QStringLiteral("file")).toUrl() == file) {
-            files.removeAt(i);
-            outboxStoreFiles(draft, files);
-            return;
-        }
-}
 } // namespace
-
-QVariantList TolvarLiveChatService::draftFileList(const QVariantMap &draft) {
-    if (draft.value(QStringLiteral("file")).toUrl().isEmpty())
-        return {};
-    QVariantMap first;
-    for (const QString &key : kDraftFileKeys.first(4))
-        if (draft.contains(key))
-            first.insert(key, draft.value(key));
-    return QVariantList{first} + draft.value(QStringLiteral("queuedFiles")).toList();
-}
 
 QString TolvarLiveChatService::cleanFileName(const QString &name) {
     QString clean = name;
@@ -103,7 +70,7 @@ void TolvarLiveChatService::chooseFiles(const QList<QUrl> &urls) {
                                  {QStringLiteral("fileName"), cleanFileName(QFileInfo(file).fileName())},
                                  {QStringLiteral("mime"), mime}});
     }
-    outboxStoreFiles(m_drafts[id], files);
+    setDraftFileList(m_drafts[id], files);
     clearError();
 }
 
@@ -119,7 +86,7 @@ void TolvarLiveChatService::removeFileAt(int index) {
     if (index < 0 || index >= files.size())
         return;
     files.removeAt(index);
-    outboxStoreFiles(m_drafts[id], files);
+    setDraftFileList(m_drafts[id], files);
     updateState();
 }
 
@@ -200,9 +167,9 @@ void TolvarLiveChatService::submitReply(const QString &conversationId, int gener
         if (draft.value(QStringLiteral("text")).toString() == saved.value(QLatin1String("text")).toString())
             draft.remove(QStringLiteral("text"));
         if (saved.contains(QLatin1String("_draftFile")))
-            outboxRemoveFile(draft, QUrl(saved.value(QLatin1String("_draftFile")).toString()));
+            removeDraftFile(draft, QUrl(saved.value(QLatin1String("_draftFile")).toString()));
         else if (saved.contains(QLatin1String("file")))
-            outboxRemoveFile(draft, draftFileList(draft).value(0).toMap().value(QStringLiteral("file")).toUrl());
+            removeDraftFile(draft, draftFileList(draft).value(0).toMap().value(QStringLiteral("file")).toUrl());
         // The name restored from the outbox after a restart belongs to no draft file.
         if (!draft.contains(QStringLiteral("file")))
             draft.remove(QStringLiteral("fileName"));

@@ -62,6 +62,13 @@ public:
     // The first page of the conversation list, or with `more` the next one.
     void inbox(bool more) override;
     void updateState() override;
+    [[nodiscard]] bool canStartAction() const override;
+    [[nodiscard]] QHash<QString, qint64> lastMessageSnapshot() const override;
+    void beginConversationChange(bool unread) override;
+    void forgetConversation(const QString &id) override;
+
+    // The selection bar's "read" or "delete" of listed conversations, one at a time, through the batch.
+    Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action);
 
     Q_INVOKABLE void setVisible(bool visible);
     Q_INVOKABLE void setActive(bool active);
@@ -113,8 +120,6 @@ public:
     void addMessages(const QJsonArray &page);
     // Both lists by ascending numeric id, one message per id (the later copy wins); ids below 1 dropped.
     [[nodiscard]] static QJsonArray mergeMessages(const QJsonArray &first, const QJsonArray &second);
-    // The draft's files in sending order: its top-level file, then the queued ones.
-    [[nodiscard]] static QVariantList draftFileList(const QVariantMap &draft);
     // A file name from outside as the page shows and suggests it: last segment, no control or reserved
     // characters, at most 180 characters, "attachment" when nothing is left.
     [[nodiscard]] static QString cleanFileName(const QString &name);

@@ -1,6 +1,7 @@
 // The state map the live-chat page reads, with the rows derived from the open conversation's messages.
 #include <QDateTime>
 
+#include "service/ComposerFiles.hpp"
 #include "service/display/MessageLabels.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"

@@ -18,7 +18,6 @@ const QString kRowStatus = QStringLiteral("status");
 const QString kSmsChannel = QStringLiteral("sms");
 const QString kTeamChannel = QStringLiteral("team");
 constexpr qint64 kMaxSafeInteger = (qint64(1) << 53) - 1;
-constexpr int kReadStatus = 3;
 
 bool isCanonicalDecimal(const QString &text) {
     if (text.isEmpty() || text.front() == QLatin1Char('0'))
@@ -163,15 +162,9 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
     m_readMarkInFlight = true;
     // Unread counts of rooms and SMS parties already on their way would be stale.
     ++m_directoryGeneration;
-    QJsonValue targetValue(target);
-    if (!sms) {
-        bool numeric = false;
-        const qint64 room = target.toLongLong(&numeric);
-        targetValue = QJsonValue(numeric ? room : qint64(0));
-    }
     rpc(
         sms ? QStringLiteral("markSmsMessagesReadV2") : QStringLiteral("markChatMessagesReadV2"),
-        QJsonArray{targetValue, sent},
+        QJsonArray{rpcTarget(target, sms), sent},
         [this, requestGeneration, loadGeneration, target, sms, sent](bool ok, const QJsonValue &result) {
             if (requestGeneration != *m_requestGeneration)
                 return;
@@ -187,22 +180,7 @@ void TolvarService::applyReadMarks(quint32 loadGeneration, const QString &target
     const QJsonArray confirmed = confirmedReadIds(result.toObject(), sms ? kSmsChannel : kTeamChannel, target, sent);
     if (confirmed.isEmpty())
         return;
-    QSet<QString> ids;
-    for (const QJsonValue &id : confirmed) {
-        ids.insert(id.toString());
-        m_confirmedReadMarks.insert(messageKey(id.toString(), target, sms));
-    }
-    if (loadGeneration == m_loadGeneration && target == m_activeTarget && sms == m_activeSms) {
-        for (QVariant &entry : m_messages) {
-            QVariantMap row = entry.toMap();
-            if (!ids.contains(row.value(kRowId).toString()))
-                continue;
-            row.insert(kRowUnread, false);
-            if (!sms)
-                row.insert(kRowStatus, kReadStatus);
-            entry = row;
-        }
-    }
+    applyConfirmedReads(target, sms, confirmed, loadGeneration == m_loadGeneration);
     directory(true);
     emit changed();
 }

@@ -184,6 +184,8 @@ void TolvarService::dropPendingCalls() {
 void TolvarService::resetConversationState() {
     m_messagingToken.clear();
     m_hiddenConversations.clear();
+    // A visibility walk under way must not fill the set of the next sign-in.
+    ++m_visibilityGeneration;
     clearDirectoryViews();
 }
 

@@ -59,3 +59,9 @@ void SocialInboxAccess::forgetConversation(const QString &id) {
     m_service.m_threads = kept;
     m_service.m_unreadCounts.remove(id);
 }
+
+void SocialInboxAccess::conversationRead() {
+    ++m_service.m_unreadGeneration;
+    ++m_service.m_inboxGeneration;
+    m_service.m_inboxBusy = false;
+}

@@ -32,6 +32,8 @@ public:
     // A confirmed deletion: list, unread and history replies under way become stale, and the
     // conversation leaves the list and the unread counts.
     void forgetConversation(const QString &id);
+    // A confirmed read mark: list and unread replies under way become stale.
+    void conversationRead();
 
 private:
     TolvarSocialService &m_service;

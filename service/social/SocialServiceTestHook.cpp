@@ -19,3 +19,16 @@ void SocialServiceTestHook::load(TolvarSocialService &service, const QJsonArray 
 void SocialServiceTestHook::openThread(TolvarSocialService &service, const QJsonObject &thread) {
     service.m_openThread = thread;
 }
+
+QNetworkAccessManager *SocialServiceTestHook::network(TolvarSocialService &service) {
+    return &service.m_network;
+}
+
+QString SocialServiceTestHook::composedText(const TolvarSocialService &service) {
+    return service.composedText();
+}
+
+void SocialServiceTestHook::setBusy(TolvarSocialService &service, bool actionBusy, bool sending) {
+    service.m_actionBusy = actionBusy;
+    service.m_sending = sending;
+}

@@ -3,10 +3,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class QNetworkAccessManager;
 class TolvarSocialService;
 
 // What tests and benchmarks set on a social service that no operation of its own would set quickly:
-// shorter timer intervals, and an open thread with its messages.
+// shorter timer intervals, an open thread with its messages, and its network manager.
 class SocialServiceTestHook {
 public:
     static void setIntervals(TolvarSocialService &service, int refreshMs, int accountsMs, int unreadMs);
@@ -15,4 +16,10 @@ public:
                      const QJsonArray &messages);
     // Only the open thread, as opening it would leave it.
     static void openThread(TolvarSocialService &service, const QJsonObject &thread);
+    // The text a send of the open thread's draft would post.
+    static QString composedText(const TolvarSocialService &service);
+    // The manager of the service's uploads and downloads.
+    static QNetworkAccessManager *network(TolvarSocialService &service);
+    // The flags an action or a send of the open thread sets while it runs.
+    static void setBusy(TolvarSocialService &service, bool actionBusy, bool sending);
 };

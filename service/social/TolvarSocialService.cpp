@@ -153,7 +153,8 @@ void TolvarSocialService::reportFailure(int status) {
         m_unreadCounts.clear();
         m_threads = {};
         m_state.insert(QStringLiteral("accounts"), QVariantList());
-        clearOpenThread();
+        // A new sign-in finds the draft of the thread again.
+        clearOpenThread(true);
     } else if (status == 403 || status == 404) {
         ++m_unreadGeneration;
         const QJsonValue open = m_openThread.value(QLatin1String("id"));
@@ -226,10 +227,6 @@ void TolvarSocialService::onApplicationStateChanged(Qt::ApplicationState state) 
 }
 
 // --- The open thread -------------------------------------------------------------------------------------
-
-void TolvarSocialService::receipts() {
-    // Delivery checks belong to sends of the open thread; none are tracked yet.
-}
 
 void TolvarSocialService::releaseMedia() {
     for (const QString &file : std::as_const(m_mediaFiles))

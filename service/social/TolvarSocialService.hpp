@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
@@ -28,6 +29,10 @@ public:
     static constexpr int kSearchLength = 200;
     // A snapshot reads at most this many pages.
     static constexpr int kSnapshotPages = 1000;
+    // Attachments of one reply, and the largest photo or video elsewhere and on TikTok.
+    static constexpr int kMostAttachments = 10;
+    static constexpr qint64 kLargestAttachment = 26214400;
+    static constexpr qint64 kLargestTikTokAttachment = 3145728;
     static constexpr auto kReadOnlyVariable = "TOLVAR_SOCIAL_VALIDATE_READ_ONLY";
 
     explicit TolvarSocialService(QObject *parent = nullptr);
@@ -62,14 +67,34 @@ public:
     Q_INVOKABLE void loadPreview(const QString &threadId);
     // Marks the thread read once its newest message and the one its read mark names are on screen.
     Q_INVOKABLE void markVisibleRead(const QVariantList &visibleIds);
+    // The open thread's composer: text, quote of a message, and up to ten photos or videos, each checked
+    // against the platform's limits when chosen (all of a call or none).
+    Q_INVOKABLE void draft(const QString &text);
+    Q_INVOKABLE void replyTo(const QString &id);
+    Q_INVOKABLE void clearQuote();
+    Q_INVOKABLE void chooseFiles(const QList<QUrl> &urls);
+    Q_INVOKABLE void removeFileAt(int index);
+    Q_INVOKABLE void chooseFile(const QUrl &url);
+    Q_INVOKABLE void removeFile();
+    // Posts the draft, one message per attachment with the text on the first; every message is saved
+    // as a command before it leaves and stays unresolved until the server reports a final state.
+    Q_INVOKABLE void send();
+    // Reloads the sends and asks the server to settle the first unfinished one; a saved message the
+    // server never reported is posted again unchanged, under its request id.
+    Q_INVOKABLE void checkDelivery();
     // "Delete for me" of loaded messages of the open thread.
     Q_INVOKABLE void hideMessages(const QVariantList &ids);
     // Hides the open conversation for this user; retried with the saved request id until confirmed.
     Q_INVOKABLE void deleteConversation();
     Q_INVOKABLE void setMuted(bool muted);
+    // The selection bar's "read" or "delete" of listed conversations, one at a time, through the batch.
+    Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action);
     // Asks the server to fetch the open thread again from its social network.
     Q_INVOKABLE void refreshProvider();
     Q_INVOKABLE void clearError();
+
+    // Proxy and TLS settings of the uploads and downloads of the service's own network manager.
+    void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls);
 
     // 2xx and "success" the JSON boolean true.
     [[nodiscard]] static bool replySucceeded(int status, const QJsonObject &reply);
@@ -90,6 +115,12 @@ public:
     // settings could not be written.
     bool saveCommand(const QString &kind, const QJsonObject &command, const QString &item);
     void removeSavedCommand(const QString &kind, const QString &item);
+    // "sent" or "confirmed_sent".
+    [[nodiscard]] static bool isSentState(const QString &state);
+    // Delivered or not: "sent", "confirmed_sent", "failed" or "confirmed_unsent".
+    [[nodiscard]] static bool isFinalState(const QString &state);
+    // A storage link that may be used: valid https with a host, no user info, port absent or 443.
+    [[nodiscard]] static bool isSafeHttpsUrl(const QUrl &url);
     // Objects with an id, keyed by its text: later ones replace earlier ones; ascending order of the text.
     [[nodiscard]] static QJsonArray mergeById(const QJsonArray &first, const QJsonArray &second);
     // The loaded message with exactly this id text, or an empty map.
@@ -128,15 +159,32 @@ private:
     void visibility(const QJsonArray &messages, int start, const QSet<QString> &hidden, const VisibilityDone &done);
     void applyHistory(const QJsonArray &messages, const QJsonValue &next, bool more, QSet<QString> hidden);
     void requestNotificationSetting();
-    // Delivery checks of the open thread's sends; nothing while none is open.
-    void receipts();
-    void clearOpenThread();
+    // Loads the open thread's sends and applies each; `after` runs once the reply is handled (at once
+    // when no thread is open), never when the thread changed meanwhile.
+    void receipts(const std::function<void()> &after = {});
+    // Resolves the saved send command, and with it the draft, from a send record of the server.
+    void applySendRecord(const QJsonObject &record);
+    // `remaining` messages still to post, this one included; `text` goes with this one.
+    void sendNext(int remaining, const QString &text);
+    using MediaDone = std::function<void(const QString &mediaId)>;
+    // Uploads the draft's first attachment: `done` with the asset id, the empty text without an
+    // attachment, or "!error" with the error text already set.
+    void upload(const MediaDone &done);
+    void failUpload(const QString &text, const MediaDone &done);
+    void putMedia(const QUrl &url, const QString &assetId, const QString &type, const QByteArray &bytes,
+                  const MediaDone &done);
+    // Posts a saved "inbox-send" body and handles its answer.
+    void postSend(const QJsonObject &command, int remaining);
+    // Closes the open thread; its draft goes too unless `keepDraft`.
+    void clearOpenThread(bool keepDraft = false);
     void releaseMedia();
     [[nodiscard]] QString hiddenMessagesKey(const QString &threadId) const;
     [[nodiscard]] bool isApplicationActive() const;
     [[nodiscard]] QVariantMap composerMap() const;
     [[nodiscard]] QString composedText() const;
-    [[nodiscard]] static QVariantList draftFileList(const QVariantMap &composer);
+    [[nodiscard]] QVariantMap &composerEntry();
+    // Hash of a message text and the draft's first attachment, to tell whether the draft changed.
+    [[nodiscard]] static QString draftHash(const QString &text, const QString &file);
     [[nodiscard]] bool canReply() const;
     [[nodiscard]] QVariantList publishedThreads() const;
 
@@ -166,6 +214,7 @@ private:
     QSet<QString> m_thumbnailsRequested;
     QStringList m_mediaFiles;
     QNetworkAccessManager m_network;
+    QSslConfiguration m_tls = QSslConfiguration::defaultConfiguration();
     QTimer m_refreshTimer;
     QTimer m_accountsTimer;
     QTimer m_unreadTimer;

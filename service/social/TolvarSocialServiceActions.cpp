@@ -10,6 +10,9 @@
 #include <QUrlQuery>
 #include <cmath>
 
+#include "service/social/SocialConversationActions.hpp"
+#include "service/social/SocialInboxAccess.hpp"
+
 namespace {
 const int kHideLimit = 200;
 const QString kDeleteKind = QStringLiteral("delete");
@@ -220,12 +223,25 @@ void TolvarSocialService::deleteConversation() {
             });
 }
 
+void TolvarSocialService::conversationAction(const QVariantList &ids, const QString &action) {
+    if (!SocialInboxAccess(*this).canStart())
+        return;
+    m_batch.start(ids, action, SocialConversationActions::runner(this, &m_batch), 1);
+}
+
 bool TolvarSocialService::saveCommand(const QString &kind, const QJsonObject &command, const QString &item) {
     QSettings settings;
-    settings.setValue(savedCommandKey(kind, item), QJsonDocument(command).toJson(QJsonDocument::Compact));
+    const QString key = savedCommandKey(kind, item);
+    const QVariant before = settings.value(key);
+    settings.setValue(key, QJsonDocument(command).toJson(QJsonDocument::Compact));
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
+    // A value that never reached the disk must not pose as saved for the rest of the run.
+    if (before.isValid())
+        settings.setValue(key, before);
+    else
+        settings.remove(key);
     m_state.insert(QStringLiteral("error"),
                    QStringLiteral("Could not save delivery tracking. Check available storage before trying again."));
     updateState();

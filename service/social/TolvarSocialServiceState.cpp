@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "service/ComposerFiles.hpp"
+
 namespace {
 bool isSocialPlatform(const QString &platform) {
     return platform == QLatin1String("facebook") || platform == QLatin1String("instagram") ||
@@ -34,20 +36,6 @@ QString TolvarSocialService::composedText() const {
         return text;
     quote.replace(QLatin1Char('\n'), QLatin1String("\n> "));
     return QLatin1String("> ") + quote + QLatin1String("\n\n") + text;
-}
-
-QVariantList TolvarSocialService::draftFileList(const QVariantMap &composer) {
-    QVariantList files;
-    if (!composer.value(QStringLiteral("file")).toUrl().isEmpty()) {
-        QVariantMap first;
-        for (const QString &key :
-             {QStringLiteral("file"), QStringLiteral("fileName"), QStringLiteral("mime"), QStringLiteral("assetId")})
-            if (composer.contains(key))
-                first.insert(key, composer.value(key));
-        files.append(first);
-    }
-    files += composer.value(QStringLiteral("queuedFiles")).toList();
-    return files;
 }
 
 bool TolvarSocialService::canReply() const {

@@ -82,9 +82,10 @@ void TolvarSocialService::openThread(const QString &id) {
     requestNotificationSetting();
 }
 
-void TolvarSocialService::clearOpenThread() {
+void TolvarSocialService::clearOpenThread(bool keepDraft) {
     const QString id = threadId();
-    m_composers.remove(id);
+    if (!keepDraft)
+        m_composers.remove(id);
     m_previews.remove(id);
     m_messages = {};
     m_sends = {};

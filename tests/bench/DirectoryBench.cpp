@@ -51,6 +51,7 @@ void DirectoryBench::initTestCase() {
     QTRY_COMPARE_WITH_TIMEOUT(m_service->storedUsers().size(), 2000, 30000);
     // Some rooms are hidden, so the read filters every row.
     QSettings().setValue(m_service->chatSettingsPrefix() + "hiddenConversations", QStringList{"team:7", "team:8"});
+    m_bench->fake().chatApi().visibility().setHidden("team", {"7", "8"});
     m_bench->fake().messaging().drop();
     QTRY_VERIFY_WITH_TIMEOUT(!m_service->isConnected(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_service->isConnected(), 30000);

@@ -665,6 +665,9 @@ void TestTolvarServiceContexts::voiceTicket() {
 
 void TestTolvarServiceContexts::voiceTicketRefreshFails() {
     QVERIFY(signIn(ownerAnswer()));
+    // The sign-in's own requests (the live chat's handshake and presence) are answered before the token goes:
+    // a late one would ask for a renewal of its own.
+    QTRY_VERIFY(settled(*m_service));
     m_bench->fake().account().revokeAccessToken(QString::fromLatin1(BusinessFakeAccount::kAccessToken));
     m_bench->server().setOverride(kApp, kRefresh, ServiceBench::json(503, R"({"success":false})"));
     Answer ticket;

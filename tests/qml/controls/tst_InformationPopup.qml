@@ -99,12 +99,17 @@ TestCase {
         // The title row places the button it just showed.
         waitForItemPolished(closeButton.parent)
         // The button takes the hover: the notice counts from there, but the button stays.
-        mouseMove(closeButton, closeButton.width / 2, closeButton.height / 2)
-        tryCompare(notice, "hovered", false)
+        // On a loaded machine the row may still be placing the button: move again until the button has it.
+        tryVerify(() => {
+            mouseMove(closeButton, closeButton.width / 2, closeButton.height / 2)
+            return !notice.hovered
+        }, 5000)
         compare(timer(notice).running, true)
         compare(closeButton.visible, true)
-        mouseMove(part(notice, "noticeIcon"), 5, 5)
-        tryCompare(notice, "hovered", true)
+        tryVerify(() => {
+            mouseMove(part(notice, "noticeIcon"), 5, 5)
+            return notice.hovered
+        }, 5000)
         compare(timer(notice).running, false)
         // Leaving it starts the full 5000 ms again.
         mouseMove(testCase, 1, 1)

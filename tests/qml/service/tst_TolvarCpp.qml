@@ -63,9 +63,20 @@ TestCase {
     function test_ownedServices() {
         verify(Tolvar.social !== null)
         for (const name of ["openThread", "moreMessages", "loadPreview", "markVisibleRead", "hideMessages",
-                            "deleteConversation", "setMuted", "refreshProvider", "clearError"])
+                            "deleteConversation", "setMuted", "refreshProvider", "clearError", "draft", "replyTo",
+                            "clearQuote", "chooseFiles", "removeFileAt", "chooseFile", "removeFile", "send",
+                            "checkDelivery", "conversationAction"])
             verify(typeof Tolvar.social[name] === "function", "social method " + name)
+        // A page hands its file dialog's list over as it is; without an open thread nothing is queued.
+        Tolvar.social.chooseFiles(["file:///tmp/a.jpg", "file:///tmp/b.png"])
+        Tolvar.social.draft("Hello")
+        compare(Tolvar.social.state.draftFiles.length, 0)
+        compare(Tolvar.social.state.draft, undefined)
+        compare(Tolvar.social.state.canSend, false)
         verify(Tolvar.liveChat !== null)
+        verify(typeof Tolvar.liveChat.conversationAction === "function")
+        compare(Tolvar.social.conversationBatch.state.busy, false)
+        compare(Tolvar.liveChat.conversationBatch.state.busy, false)
         verify(Tolvar.supervisor !== null)
         verify(Tolvar.assistant !== null)
         compare(supervisor.callActive, false)

@@ -207,9 +207,10 @@ void TestTolvarAttachmentDownloads::savesRemoteFiles() {
         QCOMPARE(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     // Nothing is left beside the target.
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"report.pdf"});
-    // The download never carries the service's credentials.
+    // The download never carries the service's credentials (the lists' visibility walk does, to the chat API).
     for (const auto &request : m_bench->server().requests())
-        QVERIFY(request.header("Authorization").isEmpty());
+        QVERIFY(request.header("Authorization").isEmpty() ||
+                request.path.startsWith(QLatin1String(BusinessFakeConversationVisibility::kPath)));
 }
 
 void TestTolvarAttachmentDownloads::opensPreview() {

@@ -68,8 +68,11 @@ std::unique_ptr<TolvarService> TestTolvarChatApi::signedInService() {
 
 QStringList TestTolvarChatApi::trail() const {
     QStringList entries;
+    // The visibility walk that follows the sign-in's list loads is not this test's.
     for (const auto &request : m_bench->server().requests())
-        if (request.path == kBootstrapPath || request.host == kChatHost)
+        if (request.path == kBootstrapPath ||
+            (request.host == kChatHost &&
+             !request.path.startsWith(QLatin1String(BusinessFakeConversationVisibility::kPath))))
             entries.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
     return entries;
 }

@@ -78,6 +78,7 @@ void TestTolvarConversations::init() {
 void TestTolvarConversations::cleanup() {
     // The reader keeps its socket; the services of the tests end with theirs.
     QSettings().remove(m_reader->chatSettingsPrefix() + "hiddenConversations");
+    m_bench->fake().chatApi().visibility().reset();
 }
 
 std::unique_ptr<TolvarService> TestTolvarConversations::connectedService() {
@@ -203,6 +204,7 @@ void TestTolvarConversations::openRoom() {
 void TestTolvarConversations::openPersonWithHiddenDirectRoom() {
     // The same account, so the same settings prefix as the reader's.
     QSettings().setValue(m_reader->chatSettingsPrefix() + "hiddenConversations", QStringList{"team:301"});
+    m_bench->fake().chatApi().visibility().setHidden("team", {"301"});
     auto service = connectedService();
     QVERIFY(service);
     QCOMPARE(column(service->property("rooms").toList(), "id"), QStringList{"302"});

@@ -322,6 +322,9 @@ void TestTolvarDirectory::hiddenConversationsReloadedWithTheSocket() {
     QVERIFY(prefix.startsWith(QLatin1String("tolvar/chat/")));
     QCOMPARE(prefix.size(), int(qstrlen("tolvar/chat/")) + 64 + 1);
     QSettings().setValue(prefix + "hiddenConversations", QStringList{"team:301", "sms:15552013344"});
+    // The server hides them too, so the visibility walk after the reload keeps them hidden.
+    m_bench->fake().chatApi().visibility().setHidden("team", {"301"});
+    m_bench->fake().chatApi().visibility().setHidden("sms", {"15552013344"});
 
     messaging().drop();
     QTRY_VERIFY(!service->isConnected());

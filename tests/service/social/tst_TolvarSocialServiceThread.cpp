@@ -57,11 +57,9 @@ private:
     [[nodiscard]] QVariantMap state() const { return m_bench->state(); }
     [[nodiscard]] QStringList messageIds() const { return idsOf(state().value("messages").toList()); }
     [[nodiscard]] QString preview(const QString &threadId) const;
-    [[nodiscard]] bool idle() const;
-    // The first list page on screen.
-    bool showList(int pages = 1);
-    // Opens a listed thread and waits until its history is ready.
-    bool open(const QString &id);
+    [[nodiscard]] bool idle() const { return m_bench->idle(); }
+    bool showList(int pages = 1) { return m_bench->showList(pages); }
+    bool open(const QString &id) { return m_bench->open(id); }
 
     std::unique_ptr<SocialServiceBench> m_bench;
 };
@@ -87,29 +85,6 @@ QString TestTolvarSocialServiceThread::preview(const QString &threadId) const {
         if (row.toMap().value("id").toString() == threadId)
             return row.toMap().value("preview").toString();
     return QString();
-}
-
-bool TestTolvarSocialServiceThread::idle() const {
-    return m_bench->settled() && !state().value("historyBusy").toBool() && !state().value("inboxBusy").toBool() &&
-           !state().value("actionBusy").toBool();
-}
-
-bool TestTolvarSocialServiceThread::showList(int pages) {
-    social()->setVisible(true);
-    if (!QTest::qWaitFor([this] { return idle(); }, kWait))
-        return false;
-    for (int page = 1; page < pages; ++page) {
-        social()->moreThreads();
-        if (!QTest::qWaitFor([this] { return idle(); }, kWait))
-            return false;
-    }
-    return !state().value("threads").toList().isEmpty();
-}
-
-bool TestTolvarSocialServiceThread::open(const QString &id) {
-    social()->openThread(id);
-    return QTest::qWaitFor([this] { return idle(); }, kWait) && state().value("historyReady").toBool() &&
-           social()->threadId() == id;
 }
 
 void TestTolvarSocialServiceThread::openingShowsCheckedHistoryInOrder() {

@@ -31,6 +31,8 @@ QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
         config.storageDomain, QStringLiteral("*.") + config.storageDomain};
     // The object store's bucket (three labels below its domain) and a host outside the maker's domain.
     names += {BusinessFakeStorage::host(config), QString::fromLatin1(BusinessFakeStorage::kForeignHost)};
+    // The signed storage of social attachments.
+    names += BusinessFakeSocialStorage::host(config);
     names += BusinessFakeServices::portalHosts(config);
     names.removeDuplicates();
     return names;

@@ -24,9 +24,11 @@ BusinessFakeChatApi::BusinessFakeChatApi(const TolvarServiceConfig &config)
 void BusinessFakeChatApi::reset() {
     m_statuses.clear();
     m_uploadStatus = 200;
+    m_visibility.reset();
 }
 
 void BusinessFakeChatApi::install(BusinessFakeServer &server) {
+    m_visibility.install(server);
     server.setPrefixHandler(m_host, QString::fromLatin1(kPrefix), [this](const BusinessFakeServer::Request &request) {
         if (request.path == QLatin1String(kUploadPath)) {
             if (m_uploadStatus < 200 || m_uploadStatus > 299)

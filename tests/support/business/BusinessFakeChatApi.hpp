@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "service/TolvarServiceConfig.hpp"
+#include "support/business/BusinessFakeConversationVisibility.hpp"
 
 class BusinessFakeServer;
 
@@ -25,6 +26,8 @@ public:
     // "upload" answers with this status (links only with a 2xx one).
     void setUploadStatus(int status) { m_uploadStatus = status; }
     void reset();
+    // "conversation-visibility/team" and ".../sms".
+    [[nodiscard]] BusinessFakeConversationVisibility &visibility() { return m_visibility; }
     // A CRM answer to "mobile/chat/bootstrap" whose token was issued for that chat user.
     [[nodiscard]] static QByteArray bootstrapFor(const QJsonValue &userId);
 
@@ -34,4 +37,5 @@ private:
     QList<int> m_statuses;
     int m_uploadStatus = 200;
     int m_uploads = 0;
+    BusinessFakeConversationVisibility m_visibility{m_host};
 };

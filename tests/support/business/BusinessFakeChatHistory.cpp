@@ -67,6 +67,7 @@ void BusinessFakeChatHistory::reset() {
     m_createdRooms = QJsonArray();
     m_readMarkAnswer = ReadMarkAnswer::Confirm;
     m_sendReply = SendReply::Echo;
+    m_pageSize = 0;
 }
 
 QJsonArray &BusinessFakeChatHistory::rows(const QString &channel, const QString &target) {
@@ -88,7 +89,8 @@ QJsonObject BusinessFakeChatHistory::page(const QString &channel, const QJsonArr
     const QJsonArray all = rows(channel, target);
     const int offset = std::max(0, params.at(1).toInt());
     QJsonArray list;
-    for (qsizetype i = offset; i < all.size(); ++i)
+    const qsizetype end = m_pageSize > 0 ? std::min<qsizetype>(all.size(), qsizetype(offset) + m_pageSize) : all.size();
+    for (qsizetype i = offset; i < end; ++i)
         list.append(all.at(i));
     return {
         {QStringLiteral("result"), QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("total"), all.size()}}}};

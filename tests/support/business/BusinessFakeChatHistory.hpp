@@ -28,6 +28,8 @@ public:
     [[nodiscard]] std::optional<QJsonObject> answer(const QString &method, const QJsonArray &params);
     void setReadMarkAnswer(ReadMarkAnswer answer) { m_readMarkAnswer = answer; }
     void setSendReply(SendReply reply) { m_sendReply = reply; }
+    // Rows per history page; 0 (the default) sends every row from the offset on.
+    void setPageSize(int rows) { m_pageSize = rows; }
     // Raises the status of a stored SMS and returns its row; an empty object when there is none.
     QJsonObject setSmsStatus(const QString &phone, const QString &id, int status);
     // Replaces the history of a room ("team") or a phone ("sms").
@@ -51,4 +53,5 @@ private:
     QJsonArray m_createdRooms;
     ReadMarkAnswer m_readMarkAnswer = ReadMarkAnswer::Confirm;
     SendReply m_sendReply = SendReply::Echo;
+    int m_pageSize = 0;
 };

@@ -79,6 +79,8 @@ void BusinessFakeLiveChat::reset() {
                       {QStringLiteral("withinHours"), true},
                       {QStringLiteral("agents"), QJsonArray()}};
     m_calls.clear();
+    m_hiddenConversations.clear();
+    m_hidingAnswers.clear();
 }
 
 void BusinessFakeLiveChat::setSites(const QJsonArray &sites, const QJsonArray &preferences) {
@@ -127,7 +129,7 @@ void BusinessFakeLiveChat::install(BusinessFakeServer &server) {
     };
     for (const QString &host : std::as_const(m_hosts)) {
         for (const char *name : {"capabilities", "sites", "list", "messages", "read", "typing", "send", "presence",
-                                 "availability", "assign", "status", "preferences"}) {
+                                 "availability", "assign", "status", "preferences", "conversation-visibility"}) {
             const QString operation = QString::fromLatin1(name);
             server.setHandler(
                 host, kPrefix + operation,
@@ -170,6 +172,8 @@ HttpResponse BusinessFakeLiveChat::handle(const Call &call) {
         return markRead(call);
     if (operation == QLatin1String("send"))
         return storeReply(call);
+    if (operation == QLatin1String("conversation-visibility"))
+        return hideConversations(call);
     if (operation == QLatin1String("assign") || operation == QLatin1String("status"))
         return applyAction(call);
     if (operation == QLatin1String("preferences"))
@@ -286,6 +290,26 @@ HttpResponse BusinessFakeLiveChat::storeReply(const Call &call) {
     return liveChatSuccess({{QStringLiteral("message"), m_replies.value(requestId)}});
 }
 
+HttpResponse BusinessFakeLiveChat::hideConversations(const Call &call) {
+    const QJsonValue ids = call.body.value(QLatin1String("conversationIds"));
+    const QString requestId = call.body.value(QLatin1String("requestId")).toString();
+    if (call.method != "POST" || !ids.isArray() || ids.toArray().isEmpty() ||
+        call.body.value(QLatin1String("hide")) != QJsonValue(true) || requestId.isEmpty())
+        return liveChatAnswer(400, {{QStringLiteral("success"), false}});
+    if (!m_hidingAnswers.contains(requestId)) {
+        for (const QJsonValue &id : ids.toArray())
+            m_hiddenConversations.insert(id.toString());
+        m_hidingAnswers.insert(requestId, {{QStringLiteral("scope"), QStringLiteral("user")},
+                                           {QStringLiteral("channel"), QStringLiteral("livechat")},
+                                           {QStringLiteral("state"), QStringLiteral("succeeded")},
+                                           {QStringLiteral("requestId"), requestId},
+                                           {QStringLiteral("conversationIds"), ids},
+                                           {QStringLiteral("clearedConversationIds"), ids},
+                                           {QStringLiteral("hiddenConversationIds"), ids}});
+    }
+    return liveChatSuccess(m_hidingAnswers.value(requestId));
+}
+
 QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
     const QString site = call.item(QStringLiteral("siteId"));
     const QString search = call.item(QStringLiteral("search"));
@@ -299,6 +323,8 @@ QJsonObject BusinessFakeLiveChat::listPage(const Call &call) const {
     QList<QJsonObject> rows;
     for (const QJsonValue &value : m_conversations) {
         const QJsonObject row = value.toObject();
+        if (m_hiddenConversations.contains(row.value(QLatin1String("id")).toString()))
+            continue;
         const auto field = [&row](const char *key) { return row.value(QLatin1String(key)).toString(); };
         if ((!site.isEmpty() && field("site_id") != site) || (!status.isEmpty() && field("status") != status) ||
             (mine && row.value(QLatin1String("assignee_id")).toInt() != kDemoUserId) ||

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -15,9 +16,9 @@
 class BusinessFakeServer;
 
 // The live-chat portal's "capabilities", "sites", "list", "messages", "read", "typing", "send",
-// "presence", "availability", "assign", "status" and "preferences" on every portal host, and its
-// attachment files. It starts from the development fixtures (tests/data/business/<first portal host>/app/api/
-// v2/mobile/livechat/): two sites and sixty conversations, which "list" filters ("siteId", "search",
+// "presence", "availability", "assign", "status", "preferences" and "conversation-visibility" on every portal
+// host, and its attachment files. It starts from the development fixtures (tests/data/business/<first portal
+// host>/app/api/ v2/mobile/livechat/): two sites and sixty conversations, which "list" filters ("siteId", "search",
 // "status", "assignedToMe", "unread") and pages newest last message first ("limit", "before" = last
 // message id, "beforeId" = conversation id). "messages" answers the newest page of a conversation's
 // messages between "after" and "before" (both exclusive) in ascending order, with "hasMore" when older
@@ -90,6 +91,8 @@ private:
     [[nodiscard]] HttpResponse storeReply(const Call &call);
     [[nodiscard]] HttpResponse applyAction(const Call &call);
     [[nodiscard]] HttpResponse storePreferences(const Call &call);
+    // Hides conversations for the operator; a repeated request id gets the first answer again.
+    [[nodiscard]] HttpResponse hideConversations(const Call &call);
 
     QString m_fixtureHost;
     QStringList m_hosts;
@@ -108,4 +111,7 @@ private:
     QHash<QString, QByteArray> m_files;
     QJsonObject m_availability;
     QList<Call> m_calls;
+    // Conversations the operator hid, left out of "list", and the answer of each hiding request id.
+    QSet<QString> m_hiddenConversations;
+    QHash<QString, QJsonObject> m_hidingAnswers;
 };

@@ -19,7 +19,12 @@ const QStringList kSocialOperations{QStringLiteral("accounts"),
                                     QStringLiteral("inbox-read"),
                                     QStringLiteral("inbox-notification-get"),
                                     QStringLiteral("inbox-notification-set"),
-                                    QStringLiteral("inbox-refresh-messages")};
+                                    QStringLiteral("inbox-refresh-messages"),
+                                    QStringLiteral("media-prepare"),
+                                    QStringLiteral("media-complete"),
+                                    QStringLiteral("inbox-send"),
+                                    QStringLiteral("inbox-sends"),
+                                    QStringLiteral("inbox-reconcile")};
 
 QString socialIdText(const QJsonValue &value) {
     return value.toVariant().toString();
@@ -54,11 +59,13 @@ QString BusinessFakeSocial::Received::item(const QString &key) const {
 }
 
 BusinessFakeSocial::BusinessFakeSocial(const TolvarServiceConfig &config)
-    : m_hosts(BusinessFakeServices::portalHosts(config)) {
+    : m_hosts(BusinessFakeServices::portalHosts(config))
+    , m_storage(config) {
     useDataSet(QString::fromLatin1(kTestSet));
 }
 
 void BusinessFakeSocial::install(BusinessFakeServer &server) {
+    m_storage.install(server);
     for (const QString &host : std::as_const(m_hosts))
         for (const QString &operation : kSocialOperations)
             server.setHandler(host, QLatin1String(kPrefix) + operation,
@@ -109,17 +116,6 @@ HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArr
     request.body = QJsonDocument::fromJson(body).object();
     m_received.append(request);
 
-    int status = 200;
-    QJsonObject reply;
-    if (operation == QLatin1String("accounts"))
-        reply = accounts();
-    else if (operation == QLatin1String("inbox"))
-        reply = page(request);
-    else if (operation == QLatin1String("inbox-conversation-visibility"))
-        reply = visibility(request, status);
-    else
-        reply = conversation(request, status);
-
     // The first script still waiting for its turn, if it is this request's.
     std::optional<Script> applied;
     QList<Script> &scripts = m_scripts[operation];
@@ -133,6 +129,19 @@ HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArr
                 scripts.removeFirst();
         }
     }
+    int status = 200;
+    QJsonObject reply;
+    if (applied && applied->unprocessed)
+        reply = {{QStringLiteral("success"), true}, {QStringLiteral("data"), QJsonObject()}};
+    else if (operation == QLatin1String("accounts"))
+        reply = accounts();
+    else if (operation == QLatin1String("inbox"))
+        reply = page(request);
+    else if (operation == QLatin1String("inbox-conversation-visibility"))
+        reply = visibility(request, status);
+    else
+        reply = conversation(request, status);
+
     HttpResponse response;
     if (applied) {
         QJsonObject data = reply.value(QLatin1String("data")).toObject();

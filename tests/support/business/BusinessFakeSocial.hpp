@@ -11,6 +11,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/HttpResponder.hpp"
+#include "support/business/BusinessFakeSocialStorage.hpp"
 
 class BusinessFakeServer;
 
@@ -19,7 +20,9 @@ class BusinessFakeServer;
 // ids and an optional "pageSize" below the asked limit). Pages carry "p<offset>" cursors; the list filters
 // by "search", "platform" and "accountId". The conversations themselves come from <name>-messages.json:
 // "messages" per thread oldest first (pages newest first, "c<index>" cursors), "details" added to a thread's
-// row, "hiddenMessages" and "muted" per thread. Each operation records what it received and can be
+// row, "hiddenMessages" and "muted" per thread. Replies are taken by "inbox-send", one message per request
+// id (a repeat gets the first record), after their photos and videos went through "media-prepare", a PUT
+// to the signed storage and "media-complete". Each operation records what it received and can be
 // scripted to answer otherwise.
 class BusinessFakeSocial {
 public:
@@ -44,6 +47,8 @@ public:
         int delayMs = 0;
         // Accepted and never answered.
         bool silent = false;
+        // Recorded as received but never carried out: the answer has an empty "data" (none when silent).
+        bool unprocessed = false;
     };
 
     struct Received {
@@ -70,8 +75,18 @@ public:
         return m_hiddenMessages.value(threadId);
     }
     [[nodiscard]] bool muted(const QString &threadId) const { return m_muted.value(threadId); }
+    [[nodiscard]] BusinessFakeSocialStorage &storage() { return m_storage; }
+    // State of the records "inbox-send" makes from now on ("sent" at first), and of those
+    // "inbox-reconcile" settles ("confirmed_sent" at first).
+    void setSendOutcome(const QString &state) { m_sendOutcome = state; }
+    void setReconcileOutcome(const QString &state) { m_reconcileOutcome = state; }
+    // The messages taken for a thread, oldest first: one send record each.
+    [[nodiscard]] QList<QJsonObject> sends(const QString &threadId) const;
 
 private:
+    // A failed answer with that status and error code, and a succeeded one with that "data".
+    static QJsonObject refused(int &status, int code, const QString &reason);
+    static QJsonObject succeeded(const QJsonObject &data);
     HttpResponse answer(const QString &operation, const QByteArray &method, const QString &query,
                         const QByteArray &body);
     [[nodiscard]] QJsonObject accounts() const;
@@ -84,6 +99,13 @@ private:
     [[nodiscard]] QJsonObject messagePage(const Received &request) const;
     QJsonObject messageVisibility(const Received &request, int &status);
     QJsonObject read(const Received &request, int &status);
+    // The replies of a conversation: media, sends and their reconciling.
+    QJsonObject reply(const Received &request, int &status);
+    QJsonObject prepareMedia(const Received &request, int &status);
+    QJsonObject completeMedia(const Received &request, int &status);
+    QJsonObject takeSend(const Received &request, int &status);
+    // The first unfinished send of the thread as {"id", "sendId"}; empty when none.
+    [[nodiscard]] QJsonObject openSend(const QString &threadId) const;
 
     QStringList m_hosts;
     QJsonArray m_accounts;
@@ -93,6 +115,12 @@ private:
     QHash<QString, QJsonObject> m_details;
     QHash<QString, QSet<QString>> m_hiddenMessages;
     QHash<QString, bool> m_muted;
+    QHash<QString, int> m_versions;
+    QHash<QString, QJsonObject> m_assets;
+    QList<QJsonObject> m_sends;
+    QString m_sendOutcome;
+    QString m_reconcileOutcome;
+    BusinessFakeSocialStorage m_storage;
     int m_pageSize = 0;
     QHash<QString, QList<Script>> m_scripts;
     QHash<QString, int> m_counts;

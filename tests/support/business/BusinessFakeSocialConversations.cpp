@@ -11,23 +11,29 @@ namespace {
 QString conversationIdText(const QJsonValue &value) {
     return value.toVariant().toString();
 }
+} // namespace
 
-QJsonObject refused(int &status, int code, const QString &reason) {
+QJsonObject BusinessFakeSocial::refused(int &status, int code, const QString &reason) {
     status = code;
     return {{QStringLiteral("success"), false},
             {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), reason}}}};
 }
 
-QJsonObject succeeded(const QJsonObject &data) {
+QJsonObject BusinessFakeSocial::succeeded(const QJsonObject &data) {
     return {{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
 }
-} // namespace
 
 void BusinessFakeSocial::loadConversations(const QString &name) {
     m_messages.clear();
     m_details.clear();
     m_hiddenMessages.clear();
     m_muted.clear();
+    m_versions.clear();
+    m_assets.clear();
+    m_sends.clear();
+    m_sendOutcome = QStringLiteral("sent");
+    m_reconcileOutcome = QStringLiteral("confirmed_sent");
+    m_storage.reset();
     QFile file(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/%1-messages.json").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -67,6 +73,9 @@ QJsonObject BusinessFakeSocial::conversation(const Received &request, int &statu
         return messageVisibility(request, status);
     if (operation == QLatin1String("inbox-read"))
         return read(request, status);
+    if (operation.startsWith(QLatin1String("media-")) || operation.startsWith(QLatin1String("inbox-send")) ||
+        operation == QLatin1String("inbox-reconcile"))
+        return reply(request, status);
     if (operation == QLatin1String("inbox-refresh-messages")) {
         const QJsonValue source = request.body.value(QLatin1String("id"));
         for (auto it = m_details.cbegin(); it != m_details.cend(); ++it)
@@ -80,8 +89,12 @@ QJsonObject BusinessFakeSocial::conversation(const Received &request, int &statu
     const QJsonObject thread = detail(id);
     if (thread.isEmpty())
         return refused(status, 404, QStringLiteral("not_found"));
-    if (operation == QLatin1String("inbox-detail"))
-        return succeeded(thread);
+    if (operation == QLatin1String("inbox-detail")) {
+        QJsonObject current = thread;
+        current.insert(QStringLiteral("version"), m_versions.value(id, 1));
+        current.insert(QStringLiteral("openSend"), openSend(id));
+        return succeeded(current);
+    }
     if (operation == QLatin1String("inbox-messages"))
         return succeeded(messagePage(request));
     if (operation == QLatin1String("inbox-notification-set")) {

@@ -1,9 +1,12 @@
 #include "support/business/MessagingProbe.hpp"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "service/TolvarService.hpp"
+#include "service/ZarnithConversationBatch.hpp"
+#include "support/business/BusinessFakeConversationVisibility.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 
 namespace MessagingProbe {
@@ -13,6 +16,33 @@ bool settle(TolvarService &service) {
     service.rpc(
         QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
     return QTest::qWaitFor([&done] { return done; }, 20000);
+}
+
+bool settleChatApi(TolvarService &service) {
+    bool done = false;
+    service.chatHttp(
+        QStringLiteral("settle"), {}, "GET", [&done](int, const QByteArray &) { done = true; }, false);
+    return QTest::qWaitFor([&done] { return done; }, 20000);
+}
+
+bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility) {
+    if (!QTest::qWaitFor([&visibility] { return visibility.received().size() >= 2; }, 20000) || !settle(service) ||
+        !settleChatApi(service))
+        return false;
+    visibility.reset();
+    return true;
+}
+
+QVariantMap finishBatch(QObject *owner, const std::function<void()> &start) {
+    auto *batch = qobject_cast<ZarnithConversationBatch *>(owner->property("conversationBatch").value<QObject *>());
+    if (!batch)
+        return {};
+    QSignalSpy finished(batch, &ZarnithConversationBatch::finished);
+    start();
+    // A run whose items all settle at once has finished before the wait.
+    if (finished.isEmpty() && !finished.wait(20000))
+        return {};
+    return batch->getState();
 }
 
 bool openLoaded(TolvarService &service, const QString &target, bool sms) {

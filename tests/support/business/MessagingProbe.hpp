@@ -4,7 +4,11 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
+#include <functional>
 
+class BusinessFakeConversationVisibility;
+class QObject;
 class BusinessFakeMessaging;
 class TolvarService;
 
@@ -12,6 +16,13 @@ class TolvarService;
 namespace MessagingProbe {
 // Waits until the service has handled every reply sent before: one more call, answered in order.
 [[nodiscard]] bool settle(TolvarService &service);
+// Waits until the service has handled the chat API answers to requests sent before: one more call.
+[[nodiscard]] bool settleChatApi(TolvarService &service);
+// Waits until the visibility walks of the lists loaded at sign-in have been answered, then forgets them.
+[[nodiscard]] bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility);
+// Runs `start`, which starts the owner's conversation batch ("conversationBatch"), and waits until the
+// batch has finished; its state then, empty when it did not finish.
+[[nodiscard]] QVariantMap finishBatch(QObject *owner, const std::function<void()> &start);
 // Opens a room, or an SMS number, and waits until its history is published and every reply handled.
 [[nodiscard]] bool openLoaded(TolvarService &service, const QString &target, bool sms);
 // The text of one key in every row.

@@ -74,6 +74,31 @@ bool SocialServiceBench::requestsSettled() const {
     return std::none_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
 }
 
+bool SocialServiceBench::idle() const {
+    const QVariantMap now = state();
+    return settled() && !now.value(QStringLiteral("historyBusy")).toBool() &&
+           !now.value(QStringLiteral("inboxBusy")).toBool() && !now.value(QStringLiteral("actionBusy")).toBool() &&
+           !now.value(QStringLiteral("sending")).toBool();
+}
+
+bool SocialServiceBench::showList(int pages) {
+    social()->setVisible(true);
+    if (!QTest::qWaitFor([this] { return idle(); }, kWait))
+        return false;
+    for (int page = 1; page < pages; ++page) {
+        social()->moreThreads();
+        if (!QTest::qWaitFor([this] { return idle(); }, kWait))
+            return false;
+    }
+    return !state().value(QStringLiteral("threads")).toList().isEmpty();
+}
+
+bool SocialServiceBench::open(const QString &id) {
+    social()->openThread(id);
+    return QTest::qWaitFor([this] { return idle(); }, kWait) &&
+           state().value(QStringLiteral("historyReady")).toBool() && social()->threadId() == id;
+}
+
 ChannelTransport SocialServiceBench::counted(const std::shared_ptr<Wire> &wire) {
     const ChannelTransport real = m_service->socialTransport();
     return [real, wire](const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,

@@ -28,6 +28,7 @@ public:
     };
 
     static constexpr int kLongInterval = 3600000;
+    static constexpr int kWait = 30000;
 
     SocialServiceBench();
     ~SocialServiceBench();
@@ -49,6 +50,13 @@ public:
     [[nodiscard]] bool settled() const { return m_wire->completed == m_wire->started; }
     // No request of the business service is under way.
     [[nodiscard]] bool requestsSettled() const;
+
+    // Every counted request answered and no list, history, action or send under way.
+    [[nodiscard]] bool idle() const;
+    // The social page shown with the first list page (and `pages - 1` more) loaded.
+    bool showList(int pages = 1);
+    // Opens a listed thread and waits until its history is ready.
+    bool open(const QString &id);
 
     // The business service's own transport, counting into the wire.
     [[nodiscard]] ChannelTransport counted(const std::shared_ptr<Wire> &wire);

@@ -1,0 +1,126 @@
+#include "support/business/BusinessFakeConversationVisibility.hpp"
+
+#include <QJsonDocument>
+
+#include "support/business/BusinessFakeMessaging.hpp"
+#include "support/business/BusinessFakeServer.hpp"
+
+namespace {
+HttpResponse visibilityJson(int status, const QJsonObject &object) {
+    HttpResponse response;
+    response.status = status;
+    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return response;
+}
+
+QJsonObject refusal(int &status, int code, const QString &reason) {
+    status = code;
+    return {{QStringLiteral("success"), false},
+            {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), reason}}}};
+}
+} // namespace
+
+BusinessFakeConversationVisibility::BusinessFakeConversationVisibility(const QString &host)
+    : m_host(host) {}
+
+void BusinessFakeConversationVisibility::reset() {
+    m_hidden.clear();
+    m_answers.clear();
+    m_scripts.clear();
+    m_held.clear();
+    m_received.clear();
+    m_repeats = 0;
+}
+
+void BusinessFakeConversationVisibility::setHidden(const QString &channel, const QStringList &ids) {
+    m_hidden.insert(channel, QSet<QString>(ids.begin(), ids.end()));
+}
+
+int BusinessFakeConversationVisibility::releaseHeld() {
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
+    return int(held.size());
+}
+
+QList<BusinessFakeConversationVisibility::Received>
+BusinessFakeConversationVisibility::received(const QString &channel) const {
+    QList<Received> found;
+    for (const Received &request : m_received)
+        if (channel.isEmpty() || request.channel == channel)
+            found.append(request);
+    return found;
+}
+
+void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
+    for (const QString &channel : {QStringLiteral("team"), QStringLiteral("sms")})
+        server.setHandler(m_host, QLatin1String(kPath) + channel,
+                          [this, channel](const BusinessFakeServer::Request &request) {
+                              int status = 200;
+                              QJsonObject reply;
+                              const QByteArray bearer = request.header("Authorization");
+                              if (bearer != QByteArray("Bearer ") + BusinessFakeMessaging::kToken &&
+                                  bearer != QByteArrayLiteral("Bearer renewed-token")) {
+                                  reply = refusal(status, 401, QStringLiteral("unauthorized"));
+                              } else if (request.method != "POST") {
+                                  reply = refusal(status, 405, QStringLiteral("method_not_allowed"));
+                              } else {
+                                  const Received received{channel, QJsonDocument::fromJson(request.body).object()};
+                                  m_received.append(received);
+                                  reply = answer(received, status);
+                              }
+                              if (m_scripts.isEmpty())
+                                  return visibilityJson(status, reply);
+                              const Script script = m_scripts.takeFirst();
+                              if (script.alteration)
+                                  script.alteration(reply);
+                              HttpResponse response = visibilityJson(status, reply);
+                              if (script.lose) {
+                                  HttpResponse lost;
+                                  lost.status = 502;
+                                  return lost;
+                              }
+                              if (script.hold)
+                                  response.deferred = [this, response](std::function<void(const HttpResponse &)> send) {
+                                      HttpResponse ready = response;
+                                      ready.deferred = {};
+                                      m_held.append([send, ready] { send(ready); });
+                                  };
+                              return response;
+                          });
+}
+
+QJsonObject BusinessFakeConversationVisibility::answer(const Received &request, int &status) {
+    const QJsonValue ids = request.body.value(QLatin1String("conversationIds"));
+    const QJsonValue hide = request.body.value(QLatin1String("hide"));
+    bool strings = ids.isArray() && !ids.toArray().isEmpty() && ids.toArray().size() <= 200;
+    for (const QJsonValue &id : ids.toArray())
+        strings = strings && id.isString() && !id.toString().isEmpty();
+    if (!strings || !hide.isBool() || (hide.toBool() && !request.body.value(QLatin1String("requestId")).isString()))
+        return refusal(status, 400, QStringLiteral("invalid_request"));
+
+    const QString requestId = request.requestId();
+    if (hide.toBool() && m_answers.contains(request.channel + QLatin1Char('/') + requestId)) {
+        ++m_repeats;
+        return m_answers.value(request.channel + QLatin1Char('/') + requestId);
+    }
+    QSet<QString> &hidden = m_hidden[request.channel];
+    QJsonArray listed;
+    for (const QJsonValue &id : ids.toArray()) {
+        if (hide.toBool())
+            hidden.insert(id.toString());
+        if (hidden.contains(id.toString()))
+            listed.append(id);
+    }
+    QJsonObject data{
+        {QStringLiteral("scope"), QStringLiteral("user")},      {QStringLiteral("channel"), request.channel},
+        {QStringLiteral("state"), QStringLiteral("succeeded")}, {QStringLiteral("conversationIds"), ids},
+        {QStringLiteral("hiddenConversationIds"), listed},      {QStringLiteral("clearedConversationIds"), listed}};
+    if (hide.toBool())
+        data.insert(QStringLiteral("requestId"), requestId);
+    const QJsonObject reply{{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
+    if (hide.toBool())
+        m_answers.insert(request.channel + QLatin1Char('/') + requestId, reply);
+    return reply;
+}

@@ -1,0 +1,131 @@
+// The fake's replies of a social conversation: photos and videos announced with "media-prepare", stored
+// through a signed link and confirmed with "media-complete"; messages taken by "inbox-send" once per
+// request id, listed by "inbox-sends" and settled by "inbox-reconcile".
+#include "support/business/BusinessFakeSocial.hpp"
+
+namespace {
+const QStringList kSendTypes{QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("video/mp4")};
+
+bool isFinalSend(const QJsonObject &record) {
+    static const QStringList final{QStringLiteral("sent"), QStringLiteral("confirmed_sent"), QStringLiteral("failed"),
+                                   QStringLiteral("confirmed_unsent")};
+    return final.contains(record.value(QLatin1String("state")).toString());
+}
+
+QString sendText(const QJsonValue &value) {
+    return value.toVariant().toString();
+}
+} // namespace
+
+QList<QJsonObject> BusinessFakeSocial::sends(const QString &threadId) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject &record : m_sends)
+        if (sendText(record.value(QLatin1String("id"))) == threadId)
+            found.append(record);
+    return found;
+}
+
+QJsonObject BusinessFakeSocial::openSend(const QString &threadId) const {
+    for (const QJsonObject &record : sends(threadId))
+        if (!isFinalSend(record))
+            return {{QStringLiteral("id"), record.value(QLatin1String("id"))},
+                    {QStringLiteral("sendId"), record.value(QLatin1String("sendId"))}};
+    return {};
+}
+
+QJsonObject BusinessFakeSocial::reply(const Received &request, int &status) {
+    const QString &operation = request.operation;
+    if (operation == QLatin1String("inbox-sends")) {
+        const QString id = request.item(QStringLiteral("id"));
+        if (detail(id).isEmpty())
+            return refused(status, 404, QStringLiteral("not_found"));
+        QJsonArray items;
+        for (const QJsonObject &record : sends(id))
+            items.prepend(record);
+        return succeeded({{QStringLiteral("items"), items}, {QStringLiteral("open"), openSend(id)}});
+    }
+    if (request.method != "POST")
+        return refused(status, 405, QStringLiteral("method_not_allowed"));
+    if (operation == QLatin1String("media-prepare"))
+        return prepareMedia(request, status);
+    if (operation == QLatin1String("media-complete"))
+        return completeMedia(request, status);
+    if (operation == QLatin1String("inbox-send"))
+        return takeSend(request, status);
+
+    const QString id = sendText(request.body.value(QLatin1String("id")));
+    const QJsonValue sendId = request.body.value(QLatin1String("sendId"));
+    for (QJsonObject &record : m_sends) {
+        if (sendText(record.value(QLatin1String("id"))) != id || record.value(QLatin1String("sendId")) != sendId)
+            continue;
+        if (!isFinalSend(record))
+            record.insert(QStringLiteral("state"), m_reconcileOutcome);
+        return succeeded(record);
+    }
+    return refused(status, 404, QStringLiteral("not_found"));
+}
+
+QJsonObject BusinessFakeSocial::prepareMedia(const Received &request, int &status) {
+    const QString id = request.body.value(QLatin1String("id")).toString();
+    const QString type = request.body.value(QLatin1String("mime")).toString();
+    const double size = request.body.value(QLatin1String("size")).toDouble();
+    if (id.isEmpty() || !kSendTypes.contains(type) || size < 1 ||
+        request.body.value(QLatin1String("name")).toString().isEmpty())
+        return refused(status, 422, QStringLiteral("invalid_media"));
+    QJsonObject asset = m_assets.value(id);
+    if (asset.value(QLatin1String("state")) == QJsonValue(QStringLiteral("ready")))
+        return succeeded({{QStringLiteral("asset"), asset}});
+    asset = {{QStringLiteral("id"), id},
+             {QStringLiteral("state"), QStringLiteral("pending")},
+             {QStringLiteral("mime"), type},
+             {QStringLiteral("size"), size}};
+    m_assets.insert(id, asset);
+    const QJsonObject upload{{QStringLiteral("url"), m_storage.issue(id, type).toString()},
+                             {QStringLiteral("method"), QStringLiteral("PUT")},
+                             {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"), type}}}};
+    return succeeded({{QStringLiteral("asset"), asset}, {QStringLiteral("upload"), upload}});
+}
+
+QJsonObject BusinessFakeSocial::completeMedia(const Received &request, int &status) {
+    const QString id = request.body.value(QLatin1String("id")).toString();
+    auto asset = m_assets.find(id);
+    if (asset == m_assets.end())
+        return refused(status, 404, QStringLiteral("not_found"));
+    const QByteArray stored = m_storage.object(id);
+    if (stored.isEmpty() || stored.size() != asset->value(QLatin1String("size")).toInteger())
+        return refused(status, 409, QStringLiteral("upload_incomplete"));
+    asset->insert(QStringLiteral("state"), QStringLiteral("ready"));
+    return succeeded({{QStringLiteral("id"), id}, {QStringLiteral("state"), QStringLiteral("ready")}});
+}
+
+QJsonObject BusinessFakeSocial::takeSend(const Received &request, int &status) {
+    const QJsonObject &body = request.body;
+    const QString id = sendText(body.value(QLatin1String("id")));
+    const QJsonValue requestId = body.value(QLatin1String("requestId"));
+    if (!requestId.isString() || requestId.toString().isEmpty() || !body.value(QLatin1String("message")).isString())
+        return refused(status, 400, QStringLiteral("invalid_request"));
+    // A repeat of a request id gets the first record; there is never a second message.
+    for (const QJsonObject &record : std::as_const(m_sends))
+        if (record.value(QLatin1String("requestId")) == requestId)
+            return succeeded(record);
+    if (detail(id).isEmpty())
+        return refused(status, 404, QStringLiteral("not_found"));
+    if (body.value(QLatin1String("version")).toInt() != m_versions.value(id, 1))
+        return refused(status, 409, QStringLiteral("version_conflict"));
+    const QJsonValue mediaId = body.value(QLatin1String("mediaId"));
+    if (!mediaId.isUndefined() &&
+        m_assets.value(mediaId.toString()).value(QLatin1String("state")) != QJsonValue(QStringLiteral("ready")))
+        return refused(status, 422, QStringLiteral("media_not_ready"));
+    if (mediaId.isUndefined() && body.value(QLatin1String("message")).toString().isEmpty())
+        return refused(status, 422, QStringLiteral("empty_message"));
+    QJsonObject record{{QStringLiteral("id"), id},
+                       {QStringLiteral("requestId"), requestId},
+                       {QStringLiteral("sendId"), QStringLiteral("send-%1").arg(m_sends.size() + 1)},
+                       {QStringLiteral("state"), m_sendOutcome},
+                       {QStringLiteral("message"), body.value(QLatin1String("message"))}};
+    if (!mediaId.isUndefined())
+        record.insert(QStringLiteral("mediaId"), mediaId);
+    m_sends.append(record);
+    m_versions.insert(id, m_versions.value(id, 1) + 1);
+    return succeeded(record);
+}

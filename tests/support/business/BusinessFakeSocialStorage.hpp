@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include "service/TolvarServiceConfig.hpp"
+#include "support/business/BusinessFakeServer.hpp"
+
+// The signed storage of social attachments: one more host of the fake ("social-uploads." below the
+// storage domain), reached on port 443 through the fake's proxy. It takes a PUT only on a link it issued,
+// with the type the link was issued for, and records every request it gets with the headers an upload
+// must not carry. It can be made slow, failing or silent.
+class BusinessFakeSocialStorage {
+public:
+    struct Upload {
+        QByteArray method;
+        QString path;
+        QString query;
+        QByteArray contentType;
+        QByteArray cookie;
+        QByteArray authorization;
+        qsizetype size = 0;
+    };
+
+    explicit BusinessFakeSocialStorage(const TolvarServiceConfig &config);
+
+    void install(BusinessFakeServer &server);
+    [[nodiscard]] static QString host(const TolvarServiceConfig &config);
+    // A new signed link for the asset's upload.
+    [[nodiscard]] QUrl issue(const QString &assetId, const QString &type);
+    // The bytes stored for the asset; empty until a PUT on its link succeeded.
+    [[nodiscard]] QByteArray object(const QString &assetId) const { return m_objects.value(assetId); }
+    [[nodiscard]] QList<Upload> uploads() const { return m_uploads; }
+    // Answers the following PUTs with this status (nothing stored unless 2xx), after `delayMs`, or never.
+    void answerPuts(int status, int delayMs = 0, bool silent = false);
+    void reset();
+
+private:
+    HttpResponse answer(const BusinessFakeServer::Request &request);
+
+    QString m_host;
+    // "path?query" of every issued link: the asset and its type.
+    QHash<QString, QPair<QString, QByteArray>> m_links;
+    QHash<QString, QByteArray> m_objects;
+    QList<Upload> m_uploads;
+    int m_status = 200;
+    int m_delayMs = 0;
+    bool m_silent = false;
+};
