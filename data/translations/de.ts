@@ -1270,6 +1270,40 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>Dialog</name>
+    <message>
+        <source>dialog_confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPopup</name>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractWindow</name>
+    <message>
+        <source>fps_counter</source>
+        <extracomment>%1 is the number of frames per second</extracomment>
+        <translation>%1 FPS</translation>
+    </message>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>SIP-Nummer oder -Adresse auswählen</translation>
+    </message>
+    <message>
+        <source>contact_dialog_close_accessible_name</source>
+        <translation>Adressauswahl schließen</translation>
+    </message>
+</context>
+<context>
     <name>EventLogProxy</name>
     <message>
         <source>info_popup_error_title</source>

@@ -1270,6 +1270,40 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>Dialog</name>
+    <message>
+        <source>dialog_confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPopup</name>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractWindow</name>
+    <message>
+        <source>fps_counter</source>
+        <extracomment>%1 is the number of frames per second</extracomment>
+        <translation>%1 IPS</translation>
+    </message>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>Choisissez un numéro ou une adresse SIP</translation>
+    </message>
+    <message>
+        <source>contact_dialog_close_accessible_name</source>
+        <translation>Fermer le choix d’adresse</translation>
+    </message>
+</context>
+<context>
     <name>EventLogProxy</name>
     <message>
         <source>info_popup_error_title</source>
