@@ -51,6 +51,8 @@ public:
     [[nodiscard]] bool isBusy() const { return m_busy; }
     // The capabilities exchange or the read of the saved selection is under way.
     [[nodiscard]] bool isLoading() const { return m_loading; }
+    // A reply-phase check is under way.
+    [[nodiscard]] bool isCheckingReply() const { return m_checkingReply; }
     [[nodiscard]] bool isSelected() const { return !m_selection.isEmpty(); }
     [[nodiscard]] bool canAdd() const;
     [[nodiscard]] bool isFrozen() const { return m_frozen; }
