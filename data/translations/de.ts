@@ -769,6 +769,21 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Ihr Konto ist nicht verbunden</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1312,17 +1327,6 @@ Ablauf: %1</translation>
     <message>
         <source>info_popup_reply_message_not_found_error</source>
         <translation>Ursprüngliche Nachricht nicht gefunden. Sie wurde möglicherweise gelöscht</translation>
-    </message>
-</context>
-<context>
-    <name>ConferenceInfoCore</name>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>information_popup_calendar_export_failed_message</source>
-        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>

@@ -769,6 +769,21 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>The calendar file could not be written</translation>
+    </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Your account is disconnected</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1312,17 +1327,6 @@ Expiration : %1</translation>
     <message>
         <source>info_popup_reply_message_not_found_error</source>
         <translation>Original message not found. It may have been deleted</translation>
-    </message>
-</context>
-<context>
-    <name>ConferenceInfoCore</name>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>information_popup_calendar_export_failed_message</source>
-        <translation>The calendar file could not be written</translation>
     </message>
 </context>
 <context>

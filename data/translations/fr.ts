@@ -769,6 +769,21 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Le fichier de calendrier n'a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Votre compte est déconnecté</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1312,17 +1327,6 @@ Expiration : %1</translation>
     <message>
         <source>info_popup_reply_message_not_found_error</source>
         <translation>Message d&apos;origine introuvable. Il a peut-être été supprimé</translation>
-    </message>
-</context>
-<context>
-    <name>ConferenceInfoCore</name>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>information_popup_calendar_export_failed_message</source>
-        <translation>Le fichier de calendrier n'a pas pu être écrit</translation>
     </message>
 </context>
 <context>
