@@ -22,6 +22,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include <vorlane/Core.hpp>
 
 namespace {
@@ -76,6 +77,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_supervisor->publicMediaHost = m_config.publicMediaHost;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
+    qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())
+        ->setRetryInterval(m_config.timing.supervisorTransferRetry);
     const QDir dataFolder(Paths::getAppLocalDirPath());
     m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
     m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));

@@ -54,6 +54,7 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("supervisorPoll", timing.supervisorPoll);
     read("supervisorSave", timing.supervisorSave);
     read("supervisorUnconfirmed", timing.supervisorUnconfirmed);
+    read("supervisorTransferRetry", timing.supervisorTransferRetry);
 }
 } // namespace
 

@@ -58,6 +58,8 @@ public:
         // A supervisor delivery lost in transport and not confirmed by a read within this time is put
         // back in the outbox, paused, for the user to retry under the same request id.
         int supervisorUnconfirmed = 120000;
+        // Wait before an attachment upload step the server answered as busy is sent again.
+        int supervisorTransferRetry = 2000;
     };
 
     // The maker's domain, lower case: every business host is this name or below it.

@@ -211,6 +211,7 @@ private:
     void watchUnconfirmed();
     void unconfirmedExpired(const QString &requestId);
     void finishDeletedRecovery();
+    void adoptRecoveredConversation();
     // The saved document's checks; false with `error` set and the entry refused when one fails.
     bool restoreQueues(const QJsonObject &document);
     bool restoreParked(const QJsonObject &document);

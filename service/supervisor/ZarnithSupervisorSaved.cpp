@@ -1,12 +1,14 @@
 // The supervisor's saved state: writing it, the strict restore, the write at quit, and moving the queue
 // of a conversation deleted on the server to a new one.
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QPointer>
 
 #include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/SupervisorOutboxEntry.hpp"
+#include "service/supervisor/ZarnithAssistantDraftRecovery.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
@@ -313,8 +315,29 @@ void ZarnithSupervisor::recoverDeleted() {
 }
 
 void ZarnithSupervisor::finishDeletedRecovery() {
-    // No attachment selection is kept per conversation yet, so there is nothing to move before the new
-    // conversation is adopted.
+    // The attachment selection saved for the deleted conversation moves first; the new conversation is
+    // adopted only once it is stored under the new id.
+    const QString from = m_recovery.value(QLatin1String("from")).toString();
+    const QString to = m_recovery.value(QLatin1String("to")).toString();
+    const QString folder = mediaFolder.isEmpty() ? QString() : QDir(mediaFolder).filePath(stateKey());
+    QPointer<ZarnithSupervisor> self(this);
+    const quint64 epoch = m_contextEpoch;
+    ZarnithAssistantDraftRecovery::move(
+        stateKey(), m_apiBase, folder, from, to, m_read, m_write,
+        [self, epoch] { return self && self->m_contextEpoch == epoch; },
+        [self](bool ok) {
+            if (ok) {
+                self->adoptRecoveredConversation();
+                return;
+            }
+            self->m_busy = false;
+            self->m_recovering = false;
+            self->setError(QStringLiteral("Your draft could not be restored securely. Try connecting again."),
+                           GeneralError);
+        });
+}
+
+void ZarnithSupervisor::adoptRecoveredConversation() {
     const QString from = m_recovery.value(QLatin1String("from")).toString();
     const QString to = m_recovery.value(QLatin1String("to")).toString();
     if (m_drafts.contains(from))

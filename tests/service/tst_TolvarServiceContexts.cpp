@@ -447,10 +447,11 @@ void TestTolvarServiceContexts::supervisorPaths() {
     }
     QTRY_COMPARE(answer.calls, 1);
     // The fake's assistant answers its own routes; it refuses a history or notifications body without a
-    // known action, a chat body without a message, a report without its fields, and an unknown action.
+    // known action, a chat body without a message, a report without its fields, a transport body without a
+    // conversation, and an unknown action.
     const QStringList assistantRoutes{"identity",      "supervisor",   "history", "chat",
-                                      "notifications", "voice/ticket", "reports"};
-    const QStringList refused{"history", "chat", "notifications", "reports"};
+                                      "notifications", "voice/ticket", "reports", "transport"};
+    const QStringList refused{"history", "chat", "notifications", "reports", "transport"};
     const bool action = path.startsWith(QLatin1String("actions/"));
     QCOMPARE(answer.status, action ? 404 : refused.contains(path) ? 400 : 200);
     const auto requests = requestsBelow(m_bench->server(), kApi + "assistant/");

@@ -17,10 +17,12 @@ const QString kNoConnection = QStringLiteral("Assistant could not connect. Check
 const QString kNotEnabled = QStringLiteral("Assistant is not enabled for this account.");
 const QString kUnread = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 
+// The supervisor's own routes; the attachment transfer's exchange of each open conversation is left out.
 QStringList routesOf(const QList<BusinessFakeAssistant::Call> &calls) {
     QStringList routes;
     for (const auto &call : calls)
-        routes.append(call.route);
+        if (!call.route.startsWith(QLatin1String("transport:")))
+            routes.append(call.route);
     return routes;
 }
 
@@ -93,8 +95,8 @@ void TestZarnithSupervisor::entersAsOwner() {
     m_bench->service().syncSupervisorContext();
     QCOMPARE(changed.count(), 0);
     supervisor->history(QStringLiteral("plan"));
-    QTRY_COMPARE(m_bench->assistant().calls().size(), 6);
-    QCOMPARE(m_bench->assistant().calls().last().route, QStringLiteral("history:list"));
+    QTRY_COMPARE(routesOf(m_bench->assistant().calls()).size(), 6);
+    QCOMPARE(routesOf(m_bench->assistant().calls()).last(), QStringLiteral("history:list"));
     QVERIFY(supervisor->getAuthorized());
 }
 

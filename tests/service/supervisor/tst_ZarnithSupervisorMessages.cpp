@@ -371,9 +371,9 @@ void TestZarnithSupervisorMessages::notFoundAndDeleted() {
     QTRY_VERIFY(supervisor()->getConversationId() == second && supervisor()->getConversationReady());
     assistant().markDeleted(second);
     QVERIFY(refreshed());
-    QTRY_VERIFY(supervisor()->getConversationId() != second);
+    // The new conversation is ready once the move to it is saved.
+    QTRY_VERIFY(supervisor()->getConversationId() != second && supervisor()->getConversationReady());
     QVERIFY(supervisor()->deletedConversations().contains(second));
-    QVERIFY(supervisor()->getConversationReady());
     QCOMPARE(supervisor()->getError(), QString());
 }
 

@@ -46,7 +46,7 @@ void BusinessFakeAssistant::install(BusinessFakeServer &server) {
     const auto handler = [this](const BusinessFakeServer::Request &request) {
         return answer(request.path.mid(qstrlen(kPrefix)), request.method, request.body);
     };
-    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat", "reports"})
+    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat", "reports", "transport"})
         server.setHandler(m_host, QString::fromLatin1(kPrefix) + QString::fromLatin1(route), handler);
     server.setPrefixHandler(m_host, QString::fromLatin1(kPrefix) + QStringLiteral("actions/"), handler);
 }
@@ -84,6 +84,10 @@ void BusinessFakeAssistant::reset() {
     m_chatReplies.clear();
     m_chatConversations.clear();
     m_calls.clear();
+    m_capabilities = fixture(QStringLiteral("capabilities")).object();
+    m_replyPhase = QStringLiteral("idle");
+    m_uploadBusy = 0;
+    m_transportDeleted = false;
 }
 
 QJsonObject BusinessFakeAssistant::fixtureAction(const QString &id) {
@@ -280,6 +284,8 @@ HttpResponse BusinessFakeAssistant::compute(const QString &route, const QJsonObj
         return envelope(200, {{QStringLiteral("enabled"), m_enabled}});
     if (route == QLatin1String("chat"))
         return chat(body);
+    if (route == QLatin1String("transport"))
+        return transport(body);
     if (route == QLatin1String("notifications"))
         return notifications(body);
     if (route == QLatin1String("reports"))

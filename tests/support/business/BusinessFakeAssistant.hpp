@@ -93,6 +93,14 @@ public:
     [[nodiscard]] int chatCount(const QString &requestId) const;
     // The assistant's reply to a message sent with this text.
     [[nodiscard]] static QString replyText(const QString &text);
+    // "transport": the "data" of the "capabilities" answer (the fixture's by default), the phase that
+    // "replyStatus" reports, and the next `times` upload steps answered 409 "media_upload_busy". A deleted
+    // conversation, or every conversation while `setTransportDeleted` is on, answers 404
+    // "conversation_deleted" to every action but "capabilities".
+    void setCapabilities(const QJsonObject &capabilities) { m_capabilities = capabilities; }
+    void setReplyPhase(const QString &phase) { m_replyPhase = phase; }
+    void setUploadBusy(int times) { m_uploadBusy = times; }
+    void setTransportDeleted(bool deleted) { m_transportDeleted = deleted; }
     // Answers and behaviours of a route return to normal.
     void clear(const QString &route);
 
@@ -123,6 +131,7 @@ private:
     HttpResponse read(const QJsonObject &body) const;
     HttpResponse remove(const QJsonObject &body);
     HttpResponse chat(const QJsonObject &body);
+    HttpResponse transport(const QJsonObject &body);
     HttpResponse notifications(const QJsonObject &body);
     HttpResponse notificationState() const;
     HttpResponse reports(const QJsonObject &body);
@@ -155,5 +164,9 @@ private:
     QHash<QString, QJsonObject> m_chatReplies;
     QHash<QString, QString> m_chatConversations;
     QList<Held> m_held;
+    QJsonObject m_capabilities;
+    QString m_replyPhase;
+    int m_uploadBusy = 0;
+    bool m_transportDeleted = false;
     QList<Call> m_calls;
 };

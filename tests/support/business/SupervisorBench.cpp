@@ -8,6 +8,7 @@
 #include "service/TolvarService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 
 namespace {
 const QString kProvisioning = QStringLiteral("provisioning.zarnith.example");
@@ -57,10 +58,13 @@ bool SupervisorBench::enter() {
     if (!signIn())
         return false;
     ZarnithSupervisor *assistant = supervisor();
+    const auto *transfer = qobject_cast<ZarnithSupervisorTransfer *>(assistant->getTransfer());
+    // The attachment exchange of the open conversation is over too, so no late request follows.
     return QTest::qWaitFor(
-        [assistant] {
+        [assistant, transfer] {
             return assistant->getLoaded() && assistant->getConversationReady() &&
-                   !assistant->property("historyBusy").toBool() && assistant->property("notificationsReady").toBool();
+                   !assistant->property("historyBusy").toBool() && assistant->property("notificationsReady").toBool() &&
+                   !transfer->isLoading() && !transfer->isCheckingReply();
         },
         20000);
 }
