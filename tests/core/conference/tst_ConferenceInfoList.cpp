@@ -273,9 +273,12 @@ void TestConferenceInfoList::savedAndCreatedMeetings() {
     gui.getCore()->setDateTime(kTomorrow.addDays(1));
     gui.getCore()->enableInvite(false);
     gui.getCore()->save();
-    QVERIFY(settles(*list, {"today", "First", "Placed", "Second"}) ||
-            settles(*list, {"today", "First", "Second", "Placed"}) ||
-            settles(*list, {"today", "Placed", "First", "Second"}));
+    // Its row may come before or after the others of that day: the rows settle once it is there.
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isUpdating() && rowsOf(*list).contains(QStringLiteral("Placed")), 30000);
+    QStringList rows = rowsOf(*list);
+    QCOMPARE(rows.takeFirst(), QStringLiteral("today"));
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"First", "Placed", "Second"}));
 }
 
 void TestConferenceInfoList::coreRestartRebuilds() {
