@@ -21,8 +21,9 @@ QJsonObject refusal(int &status, int code, const QString &reason) {
 }
 } // namespace
 
-BusinessFakeConversationVisibility::BusinessFakeConversationVisibility(const QString &host)
-    : m_host(host) {}
+BusinessFakeConversationVisibility::BusinessFakeConversationVisibility(const QString &host, Subject subject)
+    : m_host(host)
+    , m_subject(subject) {}
 
 void BusinessFakeConversationVisibility::reset() {
     m_hidden.clear();
@@ -55,7 +56,7 @@ BusinessFakeConversationVisibility::received(const QString &channel) const {
 
 void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
     for (const QString &channel : {QStringLiteral("team"), QStringLiteral("sms")})
-        server.setHandler(m_host, QLatin1String(kPath) + channel,
+        server.setHandler(m_host, QLatin1String(m_subject == Subject::Messages ? kMessagePath : kPath) + channel,
                           [this, channel](const BusinessFakeServer::Request &request) {
                               int status = 200;
                               QJsonObject reply;
@@ -92,16 +93,19 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
 }
 
 QJsonObject BusinessFakeConversationVisibility::answer(const Received &request, int &status) {
-    const QJsonValue ids = request.body.value(QLatin1String("conversationIds"));
+    const bool messages = m_subject == Subject::Messages;
+    const QJsonValue ids =
+        request.body.value(messages ? QLatin1String("messageIds") : QLatin1String("conversationIds"));
     const QJsonValue hide = request.body.value(QLatin1String("hide"));
     bool strings = ids.isArray() && !ids.toArray().isEmpty() && ids.toArray().size() <= 200;
     for (const QJsonValue &id : ids.toArray())
         strings = strings && id.isString() && !id.toString().isEmpty();
-    if (!strings || !hide.isBool() || (hide.toBool() && !request.body.value(QLatin1String("requestId")).isString()))
+    if (!strings || !hide.isBool() ||
+        (!messages && hide.toBool() && !request.body.value(QLatin1String("requestId")).isString()))
         return refusal(status, 400, QStringLiteral("invalid_request"));
 
     const QString requestId = request.requestId();
-    if (hide.toBool() && m_answers.contains(request.channel + QLatin1Char('/') + requestId)) {
+    if (!messages && hide.toBool() && m_answers.contains(request.channel + QLatin1Char('/') + requestId)) {
         ++m_repeats;
         return m_answers.value(request.channel + QLatin1Char('/') + requestId);
     }
@@ -113,6 +117,13 @@ QJsonObject BusinessFakeConversationVisibility::answer(const Received &request, 
         if (hidden.contains(id.toString()))
             listed.append(id);
     }
+    if (messages)
+        return {{QStringLiteral("success"), true},
+                {QStringLiteral("data"), QJsonObject{{QStringLiteral("scope"), QStringLiteral("user")},
+                                                     {QStringLiteral("channel"), request.channel},
+                                                     {QStringLiteral("state"), QStringLiteral("succeeded")},
+                                                     {QStringLiteral("messageIds"), ids},
+                                                     {QStringLiteral("hiddenIds"), listed}}}};
     QJsonObject data{
         {QStringLiteral("scope"), QStringLiteral("user")},      {QStringLiteral("channel"), request.channel},
         {QStringLiteral("state"), QStringLiteral("succeeded")}, {QStringLiteral("conversationIds"), ids},
