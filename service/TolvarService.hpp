@@ -608,6 +608,17 @@ private:
     QSet<QString> m_hiddenMessages;
     // Message key to its latest reaction state: "reactions", "reactionVersion", "reactionCapabilities".
     QHash<QString, QVariantMap> m_reactionCache;
+    // The last result of getMessages and the state it was built from: copies that share the stored
+    // containers, so that any change of them, which detaches, is noticed without comparing rows.
+    struct PublishedMessages {
+        QVariantList source;
+        QSet<QString> hidden;
+        QHash<QString, QVariantMap> reactions;
+        QString target;
+        bool sms = false;
+        QVariantList rows;
+    };
+    mutable PublishedMessages m_published;
     SmsMessageCache m_smsCache;
     // One JSON-RPC call awaiting its reply.
     struct PendingCall {

@@ -86,6 +86,25 @@ QVariantMap merge(QVariantMap target, const QVariantMap &source) {
     return target;
 }
 
+QVariantMap applyState(QVariantMap row, const QVariantMap &state) {
+    const int version = versionOf(state);
+    if (version < versionOf(row))
+        return row;
+    row.insert(kReactionsKey, state.value(kReactionsKey, QVariantMap()));
+    row.insert(kReactionVersionKey, version);
+    if (const auto capabilities = state.constFind(kReactionCapabilitiesKey); capabilities != state.constEnd())
+        row.insert(kReactionCapabilitiesKey, *capabilities);
+    return row;
+}
+
+bool holdsState(const QVariantMap &row, const QVariantMap &state) {
+    if (row.value(kReactionVersionKey) != state.value(kReactionVersionKey) ||
+        row.value(kReactionsKey) != state.value(kReactionsKey))
+        return false;
+    const auto capabilities = state.constFind(kReactionCapabilitiesKey);
+    return capabilities == state.constEnd() || row.value(kReactionCapabilitiesKey) == *capabilities;
+}
+
 QVariantList badges(const QVariantMap &message, const QString &currentUserId) {
     // QVariantMap keeps its keys in ascending order of their UTF-16 code units.
     const QVariantMap reactions = normalize(message.value(kReactionsKey).toMap());

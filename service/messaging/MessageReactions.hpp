@@ -15,6 +15,12 @@ namespace MessageReactions {
 [[nodiscard]] QVariantMap normalize(const QVariantMap &reactions);
 // `target` with the reaction state of `source`, unless `source` is older; an equal version takes `source`.
 [[nodiscard]] QVariantMap merge(QVariantMap target, const QVariantMap &source);
+// merge for a `state` that merge produced, whose reactions are normalised already: they are shared, not
+// normalised again.
+[[nodiscard]] QVariantMap applyState(QVariantMap row, const QVariantMap &state);
+// Whether `row` already carries the reaction state `state` as merge would set it: same version, same
+// normalised reactions, and the capabilities of the state when it has any.
+[[nodiscard]] bool holdsState(const QVariantMap &row, const QVariantMap &state);
 // One badge per emoji of the message, in ascending emoji order: "emoji", "count", "mine", "users".
 [[nodiscard]] QVariantList badges(const QVariantMap &message, const QString &currentUserId);
 // Whether the message accepts a reaction in a team room (`sms` false) or an SMS conversation.

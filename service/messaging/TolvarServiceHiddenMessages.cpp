@@ -117,7 +117,7 @@ void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &tar
                 m_hiddenMessages.remove(key);
                 QVariantMap &cached = m_reactionCache[key];
                 cached = MessageReactions::merge(cached, row);
-                kept.append(MessageReactions::merge(row, cached));
+                kept.append(MessageReactions::applyState(row, cached));
             }
             refreshVisibility(loadGeneration, target, sms, messages, start + int(kMessageVisibilityBlock),
                               std::move(kept));

@@ -62,6 +62,7 @@ private slots:
     void pendingSurvivesNewService();
     void smsReaction();
     void unwritableStoreSendsNothing();
+    void signOutEmptiesTheCache();
 
 private:
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
@@ -360,6 +361,32 @@ void TestTolvarReactions::unwritableStoreSendsNothing() {
     QVERIFY(MessagingProbe::settleChatApi(service));
     QVERIFY(posts().isEmpty());
     QVERIFY(!service.property("messageActionBusy").toBool());
+}
+
+void TestTolvarReactions::signOutEmptiesTheCache() {
+    QVERIFY(openRoom());
+    messaging().notify("updateChatReaction", {QJsonObject{{"room", 301},
+                                                          {"messageId", "r2"},
+                                                          {"channel", "team"},
+                                                          {"reactions", QJsonObject{{kParty, QJsonArray{22}}}},
+                                                          {"reactionVersion", 8}}});
+    QVERIFY(MessagingProbe::settle(*m_service));
+    QCOMPARE(m_service->reactionBadges(message("r2")).size(), 1);
+    reactions().answerNext(503);
+    m_service->setReaction("r1", kParty);
+    QVERIFY(settled());
+
+    // The next sign-in sees the server's rows as they are; the pending reaction stays saved.
+    m_service->signOut();
+    QVERIFY(m_service->property("messages").toList().isEmpty());
+    messaging().drop();
+    QVERIFY(ServiceBench::signInDemo(*m_service));
+    QVERIFY(ServiceBench::waitDirectory(*m_service));
+    m_service->setConversationVisible(true);
+    QVERIFY(openRoom());
+    QVERIFY(m_service->reactionBadges(message("r2")).isEmpty());
+    QCOMPARE(message("r2").value("reactionVersion").toInt(), 0);
+    QVERIFY(m_service->reactionPending("r1"));
 }
 
 TOLVAR_TEST_MAIN(TestTolvarReactions)
