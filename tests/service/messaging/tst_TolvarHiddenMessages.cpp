@@ -10,6 +10,7 @@
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
+using MessagingProbe::changeData;
 using MessagingProbe::column;
 
 namespace {
@@ -33,12 +34,6 @@ QJsonArray manyMessages(int count) {
                                 {"status", 2},
                                 {"unread", false}});
     return rows;
-}
-
-void changeData(QJsonObject &answer, const std::function<void(QJsonObject &)> &change) {
-    QJsonObject data = answer.value("data").toObject();
-    change(data);
-    answer.insert("data", data);
 }
 } // namespace
 

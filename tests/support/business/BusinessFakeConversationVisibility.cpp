@@ -6,14 +6,6 @@
 #include "support/business/BusinessFakeServer.hpp"
 
 namespace {
-HttpResponse visibilityJson(int status, const QJsonObject &object) {
-    HttpResponse response;
-    response.status = status;
-    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    return response;
-}
-
 QJsonObject refusal(int &status, int code, const QString &reason) {
     status = code;
     return {{QStringLiteral("success"), false},
@@ -72,11 +64,11 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
                                   reply = answer(received, status);
                               }
                               if (m_scripts.isEmpty())
-                                  return visibilityJson(status, reply);
+                                  return BusinessFakeServer::json(status, reply);
                               const Script script = m_scripts.takeFirst();
                               if (script.alteration)
                                   script.alteration(reply);
-                              HttpResponse response = visibilityJson(status, reply);
+                              HttpResponse response = BusinessFakeServer::json(status, reply);
                               if (script.lose) {
                                   HttpResponse lost;
                                   lost.status = 502;

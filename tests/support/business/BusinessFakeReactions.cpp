@@ -8,14 +8,6 @@
 #include "support/business/BusinessFakeServer.hpp"
 
 namespace {
-HttpResponse reactionJson(int status, const QJsonObject &object) {
-    HttpResponse response;
-    response.status = status;
-    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    return response;
-}
-
 QJsonObject refused(int &status, int code, const QString &reason) {
     status = code;
     return {{QStringLiteral("success"), false},
@@ -73,20 +65,21 @@ void BusinessFakeReactions::install(BusinessFakeServer &server) {
         const QByteArray bearer = request.header("Authorization");
         if (bearer != QByteArray("Bearer ") + BusinessFakeMessaging::kToken &&
             bearer != QByteArrayLiteral("Bearer renewed-token"))
-            return reactionJson(401, refused(status, 401, QStringLiteral("unauthorized")));
+            return BusinessFakeServer::json(401, refused(status, 401, QStringLiteral("unauthorized")));
         m_received.append(received);
         if (m_observer)
             m_observer(received);
         if ((received.channel != QLatin1String("team") && received.channel != QLatin1String("sms")) ||
             !m_messages.contains(messageSlot(received.channel, received.messageId)))
-            return reactionJson(404, refused(status, 404, QStringLiteral("not_found")));
+            return BusinessFakeServer::json(404, refused(status, 404, QStringLiteral("not_found")));
         if (request.method == "GET")
-            return reactionJson(200, {{QStringLiteral("success"), true},
-                                      {QStringLiteral("data"), update(received.channel, received.messageId)}});
+            return BusinessFakeServer::json(200,
+                                            {{QStringLiteral("success"), true},
+                                             {QStringLiteral("data"), update(received.channel, received.messageId)}});
         if (request.method != "POST")
-            return reactionJson(405, refused(status, 405, QStringLiteral("method_not_allowed")));
+            return BusinessFakeServer::json(405, refused(status, 405, QStringLiteral("method_not_allowed")));
         const QJsonObject reply = post(received, status);
-        return reactionJson(status, reply);
+        return BusinessFakeServer::json(status, reply);
     });
 }
 
