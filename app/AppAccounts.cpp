@@ -68,11 +68,8 @@ bool App::notify(QObject *receiver, QEvent *event) {
 }
 
 void App::resetMissedCallsOnPress(QObject *receiver) const {
-    QObject *window = receiver->isWindowType() ? receiver : nullptr;
-    for (QObject *parent = receiver->parent(); !window && parent; parent = parent->parent())
-        if (parent->isWindowType())
-            window = parent;
-    if (!window || window != m_mainWindow || !m_accountList)
+    // A press reaches the window first and then each item that takes it: the window's own delivery counts once.
+    if (!receiver->isWindowType() || receiver != m_mainWindow || !m_accountList)
         return;
     const auto account = m_accountList->getDefaultAccountCore();
     if (account && account->getUnreadCallNotifications() > 0 && m_settings && m_settings->getLastActiveTabIndex() == 0)

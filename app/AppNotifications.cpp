@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include "app/notification/ChatToastShell.hpp"
 #include "app/notification/NotificationBackend.hpp"
 #include "app/notification/Notifier.hpp"
 #include "core/chat/ChatCore.hpp"
@@ -27,6 +28,7 @@ void App::createNotifications() {
     }
     if (!m_notificationBackend)
         m_notificationBackend = new NotificationBackend(this);
+    ChatToastShell::install();
     connect(this, &App::currentChatChanged, this, &App::updateNotificationView, Qt::UniqueConnection);
     connect(this, &App::chatsChanged, this, &App::updateNotificationView, Qt::UniqueConnection);
     connect(this, &App::mainWindowChanged, this, &App::updateNotificationView, Qt::UniqueConnection);

@@ -67,8 +67,13 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
     m_liveChat = new TolvarLiveChatService(this);
     m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
+    connect(m_liveChat, &TolvarLiveChatService::notification, this,
+            [this](const QString &conversation, const QString &title, const QString &messageId) {
+                showToast(QStringLiteral("live"), conversation, title, messageId);
+            });
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
+    m_supervisor->publicMediaHost = m_config.publicMediaHost;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     const QDir dataFolder(Paths::getAppLocalDirPath());
@@ -108,6 +113,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     setUpDeviceId();
     setUpTimers();
     watchApplication();
+    ensureTrayNotifications();
 
     connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);

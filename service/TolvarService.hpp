@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -37,6 +39,7 @@ class TolvarLiveChatService;
 class TolvarSocialService;
 class ZarnithSessionStore;
 class ZarnithSupervisor;
+struct ZarnithNotificationRoute;
 
 // The client of the maker's business services and owner of their sub-services: the QML singleton
 // `Tolvar`. Everything runs on the UI thread; every HTTPS call goes through httpJson.
@@ -319,18 +322,19 @@ public:
     [[nodiscard]] QString awaitedSmsId() const { return m_awaitedSmsId; }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
-    // One chat toast asked for by a notification.
-    struct ToastRequest {
-        QString channel;
-        QString target;
-        QString title;
-        QString messageId;
-        bool operator==(const ToastRequest &) const = default;
-    };
-    // Until chat toasts are shown, the toasts asked for are kept in order.
-    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
-    [[nodiscard]] const QList<ToastRequest> &toastRequests() const { return m_toastRequests; }
     [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
+
+    // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
+    // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
+    // unless signed in with both known.
+    [[nodiscard]] QString toastScope() const;
+    // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
+    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
+
+    // --- Presence and typing (messaging/TolvarServicePresence.cpp) ---
+    // An ISO 8601 time with or without milliseconds; invalid otherwise.
+    [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value);
+    [[nodiscard]] bool isPresenceLoading() const { return m_presenceLoading; }
 
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
@@ -347,7 +351,7 @@ public:
     [[nodiscard]] QVariantList getSmsParties() const;
     // The stored rows without hidden messages, merged with the cached reactions.
     [[nodiscard]] QVariantList getMessages() const;
-    [[nodiscard]] QString getTypingText() const { return QString(); }
+    [[nodiscard]] QString getTypingText() const;
     [[nodiscard]] QObject *getSocial() const;
     [[nodiscard]] QObject *getLiveChat() const;
     [[nodiscard]] QObject *getSupervisor() const;
@@ -480,20 +484,25 @@ private:
     void raiseMessageToast(const QJsonObject &payload, bool sms);
     void scheduleReload();
     void answerAssistantWanted(const QJsonObject &frame);
-    void ensureTrayNotifications() {}
+    void ensureTrayNotifications();
+    void openRoute(const ZarnithNotificationRoute &route);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
     void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms);
     // Sends a saved reaction request; `recheck` when it is a re-send.
     void submitReaction(const QString &id, const QJsonObject &request, bool recheck);
     // The settings key of the pending reaction on one message.
     [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
-    void applyPresence(const QJsonArray &) {}
-    void applyToastIdentity() {}
-    void clearPresence() {}
-    void resetPresenceSnapshot() {}
+    void applyPresence(const QJsonArray &records);
+    void replacePresence(const QJsonArray &snapshot);
+    // An "updatePresence" notification: typing indications, then the presence records.
+    void applyPresenceUpdate(const QJsonArray &records);
+    void applyToastIdentity();
+    void clearPresence();
+    // The presence state of a lost socket: a snapshot in flight is dropped with its buffer.
+    void resetPresenceSnapshot();
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
     bool dropAwaitedSms(bool markUnconfirmed);
-    [[nodiscard]] QVariantMap presenceFields(const QString &, bool) const;
+    [[nodiscard]] QVariantMap presenceFields(const QString &user, bool connected) const;
     // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
     // the other; a negative generation starts a walk under the current visibility generation.
     void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation);
@@ -529,10 +538,11 @@ private:
                            int start, QVariantList kept);
     void applyReadMarks(quint32 loadGeneration, const QString &target, bool sms, const QJsonArray &sent,
                         const QJsonValue &result);
-    void refreshPresence() {}
-    void expireTyping() {}
+    void refreshPresence();
+    void expireTyping();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
-    void clearToastIdentity(bool) {}
+    void clearToastIdentity(bool beforeSignIn);
+    void resetPresenceAndTyping();
     void resetConversationState();
     void abortAttachmentDownload();
     void copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download);
@@ -583,6 +593,21 @@ private:
     QTimer m_lineNumberTimer;
     QTimer m_typingTimer;
     qint64 m_lastTypingSent = 0;
+    // Who types where, until when (ms since the epoch), first indication first.
+    struct TypingEntry {
+        QString user;
+        QString room;
+        qint64 until = 0;
+    };
+    QList<TypingEntry> m_typing;
+    // The last accepted presence record of each user, and whether a snapshot was loaded since connecting.
+    QHash<QString, QVariantMap> m_presence;
+    bool m_presenceLoaded = false;
+    // Records that arrived while a snapshot was loading, applied again over it.
+    QJsonArray m_presenceBuffer;
+    bool m_presenceLoading = false;
+    quint32 m_presenceGeneration = 0;
+    bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;
     bool m_notificationsMuted = false;
@@ -676,7 +701,6 @@ private:
     QString m_awaitedSmsId;
     QString m_awaitedSmsPhone;
     std::function<void(bool delivered)> m_awaitedSmsCompletion;
-    QList<ToastRequest> m_toastRequests;
     // The running remote download for opening or saving, aborted by the sign-out.
     QPointer<QNetworkReply> m_download;
     // This sign-in's preview folder, removed with its files at sign-out.

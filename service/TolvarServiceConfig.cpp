@@ -78,6 +78,7 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
     next.sipProxyHost = hostValue(object, "sipProxyHost", sipProxyHost);
     next.storageDomain = hostValue(object, "storageDomain", storageDomain);
     next.storageEndpointHost = hostValue(object, "storageEndpointHost", storageEndpointHost);
+    next.publicMediaHost = hostValue(object, "publicMediaHost", QStringLiteral("media.") + next.domain);
     next.storageBucket = object.value(QLatin1String("storageBucket")).toString(storageBucket);
     next.toolServerHost = hostValue(object, "toolServerHost", QStringLiteral("mcp.") + next.domain);
     if (object.value(QLatin1String("portalHosts")).isArray()) {
@@ -115,6 +116,7 @@ QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
                        {QStringLiteral("storageDomain"), storageDomain},
                        {QStringLiteral("storageEndpointHost"), storageEndpointHost},
                        {QStringLiteral("storageBucket"), storageBucket},
+                       {QStringLiteral("publicMediaHost"), publicMediaHost},
                        {QStringLiteral("toolServerHost"), toolServerHost}};
     if (proxy.type() == QNetworkProxy::HttpProxy)
         object.insert(QStringLiteral("proxy"), QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()));

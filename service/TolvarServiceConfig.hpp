@@ -72,6 +72,8 @@ public:
     // links and the bucket name; virtual-hosted links use the bucket host.
     QString storageEndpointHost = QStringLiteral("s3.eu-1.objects.example");
     QString storageBucket = QStringLiteral("bucket");
+    // The maker's public-media host: links to shared media of the assistant's replies.
+    QString publicMediaHost = QStringLiteral("media.zarnith.example");
     // The maker's tool server (MCP) that local AI tools connect to: "mcp." below the domain.
     QString toolServerHost = QStringLiteral("mcp.zarnith.example");
     Timing timing;

@@ -6,7 +6,6 @@ QUrl TolvarService::voiceRecordingFile() {
     return QUrl();
 }
 void TolvarService::discardVoiceRecording(const QUrl &) {}
-void TolvarService::notifyTyping() {}
 void TolvarService::setNotificationsMuted(bool) {}
 void TolvarService::refreshTemplates(const QString &) {}
 void TolvarService::moreTemplates() {}

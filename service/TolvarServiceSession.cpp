@@ -112,7 +112,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     ++m_groupGeneration;
     m_creatingGroup = false;
     m_groupError.clear();
-    m_presenceTimer.stop();
+    resetPresenceAndTyping();
 
     m_loginCodeEmail.clear();
     m_loginCodeDeadline = QDateTime::currentMSecsSinceEpoch();

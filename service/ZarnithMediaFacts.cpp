@@ -84,6 +84,17 @@ QUrl safeLinkUrl(const QString &text) {
     return url;
 }
 
+QUrl publicMediaUrl(const QUrl &link, const QString &publicMediaHost) {
+    static const QRegularExpression path(QStringLiteral("^/(?:s/|editor/studio/public-media/)([a-f0-9]{32,128})$"));
+    if (publicMediaHost.isEmpty() || link.host(QUrl::FullyDecoded) != publicMediaHost || link.port() != -1)
+        return {};
+    const QRegularExpressionMatch match = path.match(link.path(QUrl::FullyDecoded));
+    if (!match.hasMatch())
+        return {};
+    return QUrl(QStringLiteral("https://%1/editor/studio/public-media/%2").arg(publicMediaHost, match.captured(1)),
+                QUrl::TolerantMode);
+}
+
 QImage grabPoster(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())

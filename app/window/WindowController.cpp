@@ -19,6 +19,10 @@ float WindowController::getScreenRatio() const {
     return m_app->getScreenRatio();
 }
 
+void WindowController::setScreenRatio(float ratio) {
+    m_app->setScreenRatio(ratio);
+}
+
 QQuickWindow *WindowController::getMainWindow() const {
     return m_app->getMainWindow();
 }

@@ -12,6 +12,7 @@ public:
 
     [[nodiscard]] QQmlEngine *getEngine() const override;
     [[nodiscard]] float getScreenRatio() const override;
+    void setScreenRatio(float ratio) override;
 
     [[nodiscard]] QQuickWindow *getMainWindow() const override;
     [[nodiscard]] QQuickWindow *getLastActiveWindow() const override;

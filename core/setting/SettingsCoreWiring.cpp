@@ -242,16 +242,19 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
             modelObject->setDefaultConferenceLayout(static_cast<vorlane::Conference::Layout>(static_cast<int>(value)));
         });
     });
-#define TOLVAR_DIRECT_REQUEST(Signal, Type, ModelSetter)                                                               \
+    // `absorbed`: the answer comes back through a setter that marks unsaved, which the flag turns off once. The gains
+    // come back as plain values: a flag set for them would swallow the next edit of the page.
+#define TOLVAR_DIRECT_REQUEST(Signal, Type, ModelSetter, absorbed)                                                     \
     link->connectCoreSignal(&SettingsCore::Signal, [this, link, modelObject](Type value) {                             \
-        m_updatingWithoutSaving = true;                                                                                \
+        if (absorbed)                                                                                                  \
+            m_updatingWithoutSaving = true;                                                                            \
         link->runOnModelSide([modelObject, value] { modelObject->ModelSetter(value); });                               \
     });
-    TOLVAR_DIRECT_REQUEST(lSetCaptureDevice, QVariantMap, setCaptureDevice)
-    TOLVAR_DIRECT_REQUEST(lSetPlaybackDevice, QVariantMap, setPlaybackDevice)
-    TOLVAR_DIRECT_REQUEST(lSetPlaybackGain, float, setPlaybackGain)
-    TOLVAR_DIRECT_REQUEST(lSetCaptureGain, float, setCaptureGain)
-    TOLVAR_DIRECT_REQUEST(lSetVideoDevice, QString, setVideoDevice)
+    TOLVAR_DIRECT_REQUEST(lSetCaptureDevice, QVariantMap, setCaptureDevice, true)
+    TOLVAR_DIRECT_REQUEST(lSetPlaybackDevice, QVariantMap, setPlaybackDevice, true)
+    TOLVAR_DIRECT_REQUEST(lSetPlaybackGain, float, setPlaybackGain, false)
+    TOLVAR_DIRECT_REQUEST(lSetCaptureGain, float, setCaptureGain, false)
+    TOLVAR_DIRECT_REQUEST(lSetVideoDevice, QString, setVideoDevice, true)
 #undef TOLVAR_DIRECT_REQUEST
     link->connectCoreSignal(&SettingsCore::lEnableDnd, [link, modelObject](bool value) {
         link->runOnModelSide([modelObject, value] { modelObject->enableDnd(value); });

@@ -1159,6 +1159,35 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>MultimediaSettings</name>
+    <message>
+        <source>multimedia_settings_ringer_title</source>
+        <translation>Klingelton - Eingehende Anrufe</translation>
+    </message>
+    <message>
+        <source>multimedia_settings_speaker_title</source>
+        <translation>Lautsprecher</translation>
+    </message>
+    <message>
+        <source>multimedia_settings_microphone_title</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>multimedia_settings_camera_title</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>choose_something_accessible_name</source>
+        <extracomment>%1 is the section&apos;s title</extracomment>
+        <translation>%1 auswählen</translation>
+    </message>
+    <message>
+        <source>device_volume_accessible_name</source>
+        <extracomment>%1 is the device&apos;s title</extracomment>
+        <translation>%1-Lautstärke</translation>
+    </message>
+</context>
+<context>
     <name>MediaProgressBar</name>
     <message>
         <source>media_progress_bar_play_accessible_name</source>
@@ -1238,6 +1267,40 @@ Ablauf: %1</translation>
         <source>detail_layout_expand_accessible_name</source>
         <extracomment>%1 is the block's title</extracomment>
         <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>dialog_confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPopup</name>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractWindow</name>
+    <message>
+        <source>fps_counter</source>
+        <extracomment>%1 is the number of frames per second</extracomment>
+        <translation>%1 FPS</translation>
+    </message>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>SIP-Nummer oder -Adresse auswählen</translation>
+    </message>
+    <message>
+        <source>contact_dialog_close_accessible_name</source>
+        <translation>Adressauswahl schließen</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@ public:
 
     [[nodiscard]] virtual QQmlEngine *getEngine() const = 0;
     [[nodiscard]] virtual float getScreenRatio() const = 0;
+    virtual void setScreenRatio(float ratio) { (void)ratio; }
 
     [[nodiscard]] virtual QQuickWindow *getMainWindow() const = 0;
     [[nodiscard]] virtual QQuickWindow *getLastActiveWindow() const = 0;

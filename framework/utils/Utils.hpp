@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QObject>
 #include <QRegularExpression>
+#include <QString>
 #include <QStringList>
 #include <QTimeZone>
 #include <QVariant>
@@ -48,6 +48,8 @@ public:
     // --- Windows and popups --------------------------------------------------------------
     // True once the application has registered its interface: QML may then reach the application object.
     [[nodiscard]] Q_INVOKABLE static bool hasApplication();
+    // Hands the style's screen ratio to the application's own drawing code; nothing without an application.
+    Q_INVOKABLE static void setScreenRatio(float ratio);
     Q_INVOKABLE static QQuickWindow *getMainWindow();
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);

@@ -14,6 +14,11 @@ bool Utils::hasApplication() {
     return UiContext::get() != nullptr;
 }
 
+void Utils::setScreenRatio(float ratio) {
+    if (UiContext *context = UiContext::get())
+        context->setScreenRatio(ratio);
+}
+
 QQuickWindow *Utils::getMainWindow() {
     UiContext *context = UiContext::get();
     return context ? context->getMainWindow() : nullptr;

@@ -11,6 +11,7 @@
 #include "model/setting/CaptureTestGraph.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/AudioDevice.hpp>
+#include <vorlane/Call.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 
@@ -178,7 +179,14 @@ void SettingsModel::setPlaybackGain(float gain) {
 
 float SettingsModel::getMicVolume() {
     checkThread(Q_FUNC_INFO);
-    const float level = m_captureGraph && m_captureGraph->m_running ? m_captureGraph->getCaptureVolume() : -120.0f;
+    // The microphone test's meter while it runs, else the level of the call's microphone.
+    float level = -120.0f;
+    if (m_captureGraph && m_captureGraph->m_running) {
+        level = m_captureGraph->getCaptureVolume();
+    } else if (auto core = currentCore()) {
+        if (auto call = core->getCurrentCall())
+            level = call->getRecordVolume();
+    }
     float volume = (level + 20.0f) / 20.0f;
     if (level < -20.0f)
         volume = 0.0f;

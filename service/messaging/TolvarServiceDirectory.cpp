@@ -189,11 +189,6 @@ void TolvarService::clearDirectoryViews() {
     m_teammateIds.clear();
 }
 
-QVariantMap TolvarService::presenceFields(const QString &, bool) const {
-    static const QVariantMap unknown{{kPresence, kUnknown}, {kLastSeen, QString()}};
-    return unknown;
-}
-
 bool TolvarService::isSystemUser(const QVariantMap &row) {
     return row.value(QStringLiteral("isSystem")).toBool() ||
            row.value(QStringLiteral("role")).toString().toLower() == kSystem ||

@@ -28,8 +28,7 @@ void TolvarService::onSocketNotification(const QJsonObject &frame) {
         if (const QString phone = normalizePhone(jsonIdText(payload.value(kNotifiedPhone))); !phone.isEmpty())
             applyReactionUpdate(payload, phone, true);
     } else if (method == QLatin1String("updatePresence")) {
-        applyPresence(first.toArray());
-        emit changed();
+        applyPresenceUpdate(first.toArray());
     } else if (method == QLatin1String("newSmsMessage")) {
         mergeSmsNotification(payload);
         raiseMessageToast(payload, true);
@@ -98,11 +97,6 @@ void TolvarService::raiseMessageToast(const QJsonObject &payload, bool sms) {
         m_activeTarget == key)
         return;
     showToast(sms ? QStringLiteral("sms") : QStringLiteral("team"), key, title, jsonIdText(payload.value(kNotifiedId)));
-}
-
-void TolvarService::showToast(const QString &channel, const QString &target, const QString &title,
-                              const QString &messageId) {
-    m_toastRequests.append({channel, target, title, messageId});
 }
 
 void TolvarService::scheduleReload() {

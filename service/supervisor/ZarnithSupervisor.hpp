@@ -74,6 +74,8 @@ public:
     QString mediaFolder;
     // The maker's two regional CRM hosts: the only hosts of an available context.
     QStringList portalHosts;
+    // The maker's public-media host, whose links in replies are shown as shared media.
+    QString publicMediaHost;
 
     // Most messages queued over all conversations.
     static constexpr int kMaxQueued = 20;
@@ -113,6 +115,17 @@ public:
     Q_INVOKABLE void moreHistory();
     Q_INVOKABLE void markDisplayed(const QVariantList &visibleIds);
     Q_INVOKABLE void setNotifications(bool enabled);
+    // A reply's Markdown as rich text for a read-only view, with the links and media it names
+    // ({"html", "links", "plainText"}); nothing is fetched and unsafe links become plain text.
+    Q_INVOKABLE QVariantMap formatReply(const QString &text) const;
+    // Opens a portal page of the API host or a safe https address; sets `error` for anything else.
+    Q_INVOKABLE void openLink(const QString &url);
+    // Reports an assistant reply of the open conversation; a repeat keeps its report id.
+    Q_INVOKABLE void report(const QString &messageId, const QString &reason, const QString &details);
+    // Loads an action card; `actionReady` shows it.
+    Q_INVOKABLE void action(const QString &id);
+    // Approves the action, when the card the server holds now still has the digest the user saw.
+    Q_INVOKABLE void approveAction(const QString &id, const QString &digest);
     Q_INVOKABLE void enter();
     Q_INVOKABLE void setVisible(bool value);
     Q_INVOKABLE void allowAI(bool value);
@@ -204,6 +217,9 @@ private:
     void refuseRestore(const QString &text);
     void rebuildRows();
     void drainNotifications();
+    void approvalChecked(const QString &id, const QString &digest, quint64 consentEpoch, int status,
+                         const QJsonObject &reply);
+    void decisionAnswered(const QString &id);
     void notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply);
     void historyPage(bool older);
     void historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply);

@@ -1,12 +1,12 @@
 #include <QAction>
+#include <QColor>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
-#include <QColor>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QKeySequence>
-#include <QScreen>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -116,6 +116,7 @@ void TestAppObject::fullScreenKeepsTheScreenAwake() {
 }
 
 void TestAppObject::popupFromLibraryThreadReachesMainWindow() {
+    QSignalSpy shown(m_app->getMainWindow(), SIGNAL(informationShown(QString, QString, bool)));
     QObject *context = m_app->getLibraryThread()->getThreadContext();
     QThread *uiThread = QThread::currentThread();
     QMetaObject::invokeMethod(
@@ -125,25 +126,27 @@ void TestAppObject::popupFromLibraryThreadReachesMainWindow() {
             Utils::showInformationPopup(QStringLiteral("Done"), QStringLiteral("From the library thread"), true);
         },
         Qt::BlockingQueuedConnection);
-    auto *title = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationTitle"));
-    QVERIFY(title);
-    QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Done"));
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first().toString(), QStringLiteral("Done"));
+    auto *notice = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationPopup"));
+    QVERIFY(notice);
+    QCOMPARE(notice->property("title").toString(), QStringLiteral("Done"));
 }
 
 void TestAppObject::linkActionAsksInMainWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(m_app->getMainWindow(), 5000);
-    auto *popup = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("confirmationPopup"));
-    QVERIFY(popup);
     // A second instance hands over a link that would end a call.
     emit m_app->receivedMessage(0, QByteArrayLiteral("sip-tolvar:nobody@app.test?tolvar-action=bye"));
-    QTRY_VERIFY(popup->property("opened").toBool());
-    QPointer<QObject> request = popup->property("request").value<QObject *>();
+    QPointer<QObject> popup;
+    QTRY_VERIFY((popup = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                popup->property("opened").toBool());
+    QPointer<QObject> request = popup->property("requestDialog").value<QObject *>();
     QVERIFY(request);
     QCOMPARE(request->property("details").toString(), QStringLiteral("sip:nobody@app.test"));
     QVERIFY(!request->property("message").toString().isEmpty());
     // The answer goes back to the command model, which releases the request.
     QTest::ignoreMessage(QtWarningMsg, "[CliModel]: Cannot find a call to bye.");
-    QMetaObject::invokeMethod(popup, "accept");
+    QMetaObject::invokeMethod(popup, "accepted");
     QTRY_VERIFY(!request);
 }
 
@@ -260,15 +263,14 @@ void TestAppObject::updateCheckResults() {
     QFETCH(int, result);
     QFETCH(bool, requestedByUser);
     QFETCH(QString, title);
-    auto *label = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationTitle"));
-    label->setProperty("text", QString());
+    QSignalSpy shown(m_app->getMainWindow(), SIGNAL(informationShown(QString, QString, bool)));
     m_app->onVersionUpdateCheckResult(result, QStringLiteral("9.9.9"), QStringLiteral("https://example.org/get"),
                                       requestedByUser);
-    QCOMPARE(label->property("text").toString(), title);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first().toString(), title);
     // Up to date without the user asking stays silent.
-    label->setProperty("text", QString());
     m_app->onVersionUpdateCheckResult(0, QString(), QString(), false);
-    QCOMPARE(label->property("text").toString(), QString());
+    QCOMPARE(shown.size(), 1);
 }
 
 void TestAppObject::styleHandsItsScreenRatioToTheApplication() {

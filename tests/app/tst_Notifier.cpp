@@ -399,16 +399,12 @@ void TestNotifier::meetingCallShowsTheSubject() {
 
 void TestNotifier::activationReachesTheBusinessRoutes() {
     // A business toast hands its launch text to the activator, which hands the route to the service.
-    const QJsonObject route{{"scope", "a1"}, {"channel", "team"}, {"target", "42"}, {"title", "Ops"}};
-    const QString launch =
-        QStringLiteral("zarnith-chat:") +
-        QString::fromLatin1(QJsonDocument(route)
-                                .toJson(QJsonDocument::Compact)
-                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const ZarnithNotificationRoute route{QString(64, u'a'), QStringLiteral("team"), QStringLiteral("42"),
+                                         QStringLiteral("Ops")};
     QString xml;
     QXmlStreamWriter writer(&xml);
     writer.writeStartElement(QStringLiteral("toast"));
-    writer.writeAttribute(QStringLiteral("launch"), launch);
+    writer.writeAttribute(QStringLiteral("launch"), route.launchText());
     writer.writeTextElement(QStringLiteral("text"), QStringLiteral("Zarnith · New team message"));
     writer.writeEndElement();
     std::shared_ptr<desktop::ToastNotifier> notifier;
@@ -420,10 +416,15 @@ void TestNotifier::activationReachesTheBusinessRoutes() {
     const int shown = int(m_server->notifications.size());
     QCOMPARE(notifier->show(toast), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->notifications.size(), shown + 1, kWaitMs);
-    QSignalSpy waiting(ZarnithWindowsNotifications::instance(), &ZarnithWindowsNotifications::routeWaiting);
+    QList<ZarnithNotificationRoute> delivered;
+    ZarnithWindowsNotifications *notifications = ZarnithWindowsNotifications::instance();
+    notifications->setIdentity(route.scope);
+    notifications->setRouteHandler(
+        [&delivered](const ZarnithNotificationRoute &clicked) { delivered.append(clicked); });
     m_server->invokeAction(m_server->notifications.last().id, QStringLiteral("default"));
-    QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, kWaitMs);
-    QCOMPARE(ZarnithWindowsNotifications::instance()->takeWaitingRoute(), route);
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, kWaitMs);
+    QCOMPARE(delivered.first(), route);
+    notifications->setRouteHandler({});
 }
 
 void TestNotifier::callerNameWithMarkupIsShownAsWritten() {

@@ -446,16 +446,19 @@ void TestTolvarServiceContexts::supervisorPaths() {
         return;
     }
     QTRY_COMPARE(answer.calls, 1);
-    // The fake's assistant answers its own routes; it refuses a history body without a known action and
-    // a chat body without a message.
-    const QStringList assistantRoutes{"identity", "supervisor", "history", "chat", "notifications", "voice/ticket"};
-    QCOMPARE(answer.status, path == QLatin1String("history") || path == QLatin1String("chat") ? 400 : 200);
+    // The fake's assistant answers its own routes; it refuses a history or notifications body without a
+    // known action, a chat body without a message, a report without its fields, and an unknown action.
+    const QStringList assistantRoutes{"identity",      "supervisor",   "history", "chat",
+                                      "notifications", "voice/ticket", "reports"};
+    const QStringList refused{"history", "chat", "notifications", "reports"};
+    const bool action = path.startsWith(QLatin1String("actions/"));
+    QCOMPARE(answer.status, action ? 404 : refused.contains(path) ? 400 : 200);
     const auto requests = requestsBelow(m_bench->server(), kApi + "assistant/");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].method, QByteArray("POST"));
     QCOMPARE(requests[0].path, kApi + "assistant/" + path);
     QCOMPARE(bodyOf(requests[0]), QJsonObject({{"text", "hi"}}));
-    if (!assistantRoutes.contains(path))
+    if (!assistantRoutes.contains(path) && !action)
         QCOMPARE(answer.reply, QJsonObject({{"path", path}}));
 }
 

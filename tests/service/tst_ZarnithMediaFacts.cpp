@@ -1,4 +1,5 @@
-// Media facts of attachments: MIME types and kinds by name, size texts, WAV headers and safe links.
+// Media facts of attachments: MIME types and kinds by name, size texts, WAV headers, safe links and
+// links to the public-media host.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,8 @@ private slots:
     void wavFacts();
     void links_data();
     void links();
+    void publicMedia_data();
+    void publicMedia();
 };
 
 void TestZarnithMediaFacts::mimeTypes_data() {
@@ -192,6 +195,35 @@ void TestZarnithMediaFacts::links() {
     QCOMPARE(!url.isEmpty(), accepted);
     if (accepted)
         QCOMPARE(url.scheme(), QStringLiteral("https"));
+}
+
+void TestZarnithMediaFacts::publicMedia_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("canonical");
+    const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString full = "https://media.zarnith.example/editor/studio/public-media/" + hex;
+    QTest::newRow("short link") << "https://media.zarnith.example/s/" + hex << full;
+    QTest::newRow("full link") << full << full;
+    QTest::newRow("encoded path") << "https://media.zarnith.example/%73/" + hex << full;
+    QTest::newRow("query dropped") << "https://media.zarnith.example/s/" + hex + "?x=1" << full;
+    QTest::newRow("128 digits") << "https://media.zarnith.example/s/" + hex.repeated(4)
+                                << "https://media.zarnith.example/editor/studio/public-media/" + hex.repeated(4);
+    QTest::newRow("129 digits") << "https://media.zarnith.example/s/" + hex.repeated(4) + "a"
+                                << "";
+    QTest::newRow("31 digits") << "https://media.zarnith.example/s/" + hex.left(31) << "";
+    QTest::newRow("upper case") << "https://media.zarnith.example/s/" + hex.toUpper() << "";
+    QTest::newRow("trailing slash") << "https://media.zarnith.example/s/" + hex + "/"
+                                    << "";
+    QTest::newRow("explicit port") << "https://media.zarnith.example:443/s/" + hex << "";
+    QTest::newRow("other host") << "https://cdn.zarnith.example/s/" + hex << "";
+    QTest::newRow("sub-host") << "https://x.media.zarnith.example/s/" + hex << "";
+}
+
+void TestZarnithMediaFacts::publicMedia() {
+    QFETCH(QString, link);
+    QFETCH(QString, canonical);
+    const QUrl url = publicMediaUrl(QUrl(link), QStringLiteral("media.zarnith.example"));
+    QCOMPARE(url.toString(QUrl::FullyEncoded), canonical);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestZarnithMediaFacts)

@@ -92,8 +92,7 @@ QtObject {
             return
         reportedDp = dp
         console.debug("Screen ratio changed " + dp)
-        if (UtilsCpp.hasApplication())
-            AppCpp.setScreenRatio(dp)
+        UtilsCpp.setScreenRatio(dp)
     }
 
     onDpChanged: reportScreenRatio()

@@ -258,14 +258,14 @@ void TestVorlaneAudio::videoDevicesIncludeTheTestPattern() {
     Fixture f;
     const auto list = f.core->getVideoDevicesList();
     QCOMPARE(int(list.size()), int(QMediaDevices::videoInputs().size()) + 1);
-    QCOMPARE(list.back(), std::string("Test pattern"));
+    QCOMPARE(list.back(), std::string("Synthetic: Test pattern"));
     QCOMPARE(f.core->getVideoDevice(), list.front());
     QCOMPARE(f.core->setVideoDevice("no such camera"), -1);
     QCOMPARE(f.core->getVideoDevice(), list.front());
-    QCOMPARE(f.core->setVideoDevice("Test pattern"), 0);
-    QCOMPARE(f.core->getVideoDevice(), std::string("Test pattern"));
+    QCOMPARE(f.core->setVideoDevice("Synthetic: Test pattern"), 0);
+    QCOMPARE(f.core->getVideoDevice(), std::string("Synthetic: Test pattern"));
     f.restart();
-    QCOMPARE(f.core->getVideoDevice(), std::string("Test pattern"));
+    QCOMPARE(f.core->getVideoDevice(), std::string("Synthetic: Test pattern"));
     f.core->reloadVideoDevices();
     QCOMPARE(f.core->getVideoDevicesList(), list);
 }

@@ -9,7 +9,7 @@ TestCase {
 
     EventLogProxy { id: history; displayItemsStep: 20 }
     SignalSpy { id: updated; target: history; signalName: "modelUpdated" }
-    ChatProxy { id: chats; model: AppCpp.chats }
+    ChatProxy { id: chats }
 
     property var chat: null
 
@@ -30,6 +30,7 @@ TestCase {
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 5000)
         tryVerify(() => AppCpp.chats !== null, 5000)
+        chats.model = AppCpp.chats
         verify(ChatTest.signIn())
         verify(ChatTest.peerSends("gina", "hello from gina"))
         tryVerify(() => chatOf("gina") !== null, 10000)

@@ -185,9 +185,12 @@ void TestTolvarDirectory::connectionLoadsTheDirectory() {
     QCOMPARE(service->property("teamUnread").toInt(), 1);
     QCOMPARE(service->property("smsUnread").toInt(), 2);
     const QVariantMap alice = service->property("users").toList().first().toMap();
-    QCOMPARE(alice.value("presence").toString(), QStringLiteral("unknown"));
-    QCOMPARE(alice.value("lastSeen").toString(), QString());
     QCOMPARE(alice.value("role").toString(), QStringLiteral("supervisor"));
+    // The presence snapshot follows the directory.
+    QTRY_COMPARE(service->property("users").toList().first().toMap().value("lastSeen").toString(),
+                 QStringLiteral("2026-12-14T11:59:50.000Z"));
+    QCOMPARE(service->property("users").toList().first().toMap().value("presence").toString(),
+             QStringLiteral("offline"));
 }
 
 void TestTolvarDirectory::users() {
@@ -307,7 +310,8 @@ void TestTolvarDirectory::secondLoadDropsFirstConversationLists() {
     const qsizetype frames = messaging().frames().size();
     service->refresh();
     service->refresh();
-    QTRY_COMPARE(messaging().frames().size(), frames + 12);
+    // Four calls answered, four withheld, and one presence snapshot with its answer (the second waits for it).
+    QTRY_COMPARE(messaging().frames().size(), frames + 14);
     QTRY_COMPARE(column(service->property("senders").toList(), "senderId"), QStringList{"19009009000"});
     QCOMPARE(column(service->property("users").toList(), "name"), QStringList{"New teammate"});
     QCOMPARE(service->property("rooms").toList(), rooms);

@@ -107,10 +107,10 @@ void TestTolvarMessagingSocket::signInOpensTheSocket() {
     QCOMPARE(messaging().handshakes(),
              QStringList{QLatin1String(BusinessFakeMessaging::kToken) + QLatin1Char('#') + service->deviceId()});
     QCOMPARE(text(*service, "currentUserId"), QStringLiteral("17"));
-    QTRY_COMPARE(messaging().calls().size(), 4);
-    QCOMPARE(messaging().calls(),
-             (QStringList{QStringLiteral("getAllUsers"), QStringLiteral("getAllRooms"),
-                          QStringLiteral("getUserSmsPartiesV2"), QStringLiteral("getSmsSenders")}));
+    QTRY_COMPARE(messaging().calls().size(), 5);
+    QCOMPARE(messaging().calls(), (QStringList{QStringLiteral("getAllUsers"), QStringLiteral("getAllRooms"),
+                                               QStringLiteral("getUserSmsPartiesV2"), QStringLiteral("getSmsSenders"),
+                                               QStringLiteral("getPresence")}));
     for (const BusinessFakeMessaging::Frame &frame : messaging().frames()) {
         if (!frame.incoming)
             continue;
@@ -257,7 +257,7 @@ void TestTolvarMessagingSocket::unmatchedIdsTimeOut() {
 void TestTolvarMessagingSocket::disconnectionFailsEveryPendingCall() {
     auto service = connectedService([](TolvarServiceConfig &config) { config.timing.reconnectDelay = 20; });
     QVERIFY(service);
-    QTRY_COMPARE(messaging().calls().size(), 4);
+    QTRY_COMPARE(messaging().calls().size(), 5);
     messaging().withhold(QStringLiteral("slow"));
     QSignalSpy frames(&messaging(), &BusinessFakeMessaging::frameReceived);
     Outcome first;
@@ -311,7 +311,7 @@ void TestTolvarMessagingSocket::withheldPongAbortsAndReconnects() {
         config.timing.reconnectDelay = 20;
     });
     QVERIFY(service);
-    QTRY_COMPARE(messaging().calls().size(), 4);
+    QTRY_COMPARE(messaging().calls().size(), 5);
     QSignalSpy pings(&service->socketHealth(), &ZarnithChatSocketHealth::pingSent);
     messaging().freeze();
     QVERIFY(pings.wait(20000));
@@ -350,7 +350,7 @@ void TestTolvarMessagingSocket::signOutDropsCallsAndStops() {
         config.timing.rpcTimeout = 100;
     });
     QVERIFY(service);
-    QTRY_COMPARE(messaging().calls().size(), 4);
+    QTRY_COMPARE(messaging().calls().size(), 5);
     // Other requests of the sign-in may still hold their timers here; follow the slow call's own.
     const QList<QTimer *> before = service->findChildren<QTimer *>();
     messaging().withhold(QStringLiteral("slow"));

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ChatToastRecorder.hpp"
 #include "service/TolvarService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
@@ -34,12 +35,18 @@ QList<QJsonObject> clientReplies(const BusinessFakeMessaging &messaging) {
     return replies;
 }
 
-// The toasts asked for, each as channel, target, title and message id.
-QList<QStringList> toasts(const TolvarService &service) {
+// The chat toasts shown, each as channel, target, title and tag.
+QList<QStringList> toasts() {
     QList<QStringList> rows;
-    for (const TolvarService::ToastRequest &toast : service.toastRequests())
-        rows.append({toast.channel, toast.target, toast.title, toast.messageId});
+    for (const desktop::ToastCenter::Record &record : ChatToastRecorder::chatToasts()) {
+        const ZarnithNotificationRoute route = ChatToastRecorder::routeOf(record);
+        rows.append({route.channel, route.target, route.title, record.toast->tag()});
+    }
     return rows;
+}
+
+QString tagOf(const TolvarService &service, const QString &channel, const QString &target, const QString &id) {
+    return ZarnithWindowsNotifications::toastTag({service.toastScope(), channel, target, QString()}, id);
 }
 } // namespace
 
@@ -70,6 +77,7 @@ private:
 };
 
 void TestTolvarSocketNotifications::initTestCase() {
+    ChatToastRecorder::install();
     m_bench = std::make_unique<ServiceBench>();
     QVERIFY(m_bench->isReady());
 }
@@ -77,6 +85,7 @@ void TestTolvarSocketNotifications::initTestCase() {
 void TestTolvarSocketNotifications::init() {
     m_bench->reset();
     messaging().reset();
+    desktop::ToastCenter::instance()->clearRecords();
     QVERIFY(setApplicationState(Qt::ApplicationActive));
 }
 
@@ -151,7 +160,7 @@ void TestTolvarSocketNotifications::framesThatChangeNothing() {
     QCOMPARE(changed.size(), 0);
     QVERIFY(!service->isReloadScheduled());
     QCOMPARE(service->property("messages").toList(), messages);
-    QVERIFY(service->toastRequests().isEmpty());
+    QVERIFY(toasts().isEmpty());
 }
 
 void TestTolvarSocketNotifications::burstGivesOneReload() {
@@ -198,7 +207,7 @@ void TestTolvarSocketNotifications::smsUpdateWhileTeamRoomOpen() {
     QCOMPARE(service->property("messages").toList(), messages);
     QCOMPARE(column(service->messageRows({}, kPhone), "id"), QStringList{"s9"});
     QCOMPARE(service->smsStatusFloor(QStringLiteral("s9")), 2);
-    QVERIFY(service->toastRequests().isEmpty());
+    QVERIFY(toasts().isEmpty());
     QTRY_COMPARE(callCount(QStringLiteral("getAllUsers")), directories + 1);
 }
 
@@ -249,6 +258,7 @@ void TestTolvarSocketNotifications::toastDecision_data() {
     const QJsonObject sms{{"id", 555}, {"phone", "(555) 201-3344"}, {"dir", "i"}, {"msg", "Hi"}, {"status", 2}};
     QJsonObject outgoing = sms;
     outgoing.insert("dir", "o");
+    // Channel, target, title and message id.
     const QStringList teamToast{"team", "301", "Bob Martin", "m1"};
     const QStringList smsToast{"sms", kPhone, kPhone, "555"};
 
@@ -293,7 +303,9 @@ void TestTolvarSocketNotifications::toastDecision() {
     QVERIFY(settle(*service));
     settings.remove(muteKey);
 
-    QCOMPARE(toasts(*service), toast.isEmpty() ? QList<QStringList>() : QList<QStringList>{toast});
+    if (!toast.isEmpty())
+        toast.last() = tagOf(*service, toast.at(0), toast.at(1), toast.last());
+    QCOMPARE(toasts(), toast.isEmpty() ? QList<QStringList>() : QList<QStringList>{toast});
     // Every new message reloads, toast or not.
     QVERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllUsers")) > 1);
 }

@@ -425,7 +425,8 @@ void TestZarnithSupervisorMessages::markDisplayed() {
     QTRY_VERIFY(m_bench->settled() && !supervisor()->getBusy());
     QCOMPARE(assistant().calls("notifications:read").size(), 0);
 
-    assistant().setUnread({{messageId(999), 3}});
+    // The read clears this conversation; the other one stays unread.
+    assistant().setUnread({{messageId(999), 3}, {messageId(998), 2}});
     supervisor()->markDisplayed(visible);
     QTRY_COMPARE(assistant().calls("notifications:read").size(), 1);
     const QJsonObject body = assistant().calls("notifications:read").first().body;

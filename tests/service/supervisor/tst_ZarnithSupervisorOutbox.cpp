@@ -93,7 +93,6 @@ private:
     bool enter(const std::function<void(TolvarServiceConfig &)> &tune = {});
     [[nodiscard]] ZarnithSupervisor *supervisor() const { return m_bench->supervisor(); }
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_bench->assistant(); }
-    bool open(const QString &id);
 
     std::unique_ptr<SupervisorBench> m_bench;
 };
@@ -111,16 +110,6 @@ void TestZarnithSupervisorOutbox::cleanup() {
 bool TestZarnithSupervisorOutbox::enter(const std::function<void(TolvarServiceConfig &)> &tune) {
     m_bench->start(tune);
     return m_bench->enter() && m_bench->allowSending();
-}
-
-bool TestZarnithSupervisorOutbox::open(const QString &id) {
-    ZarnithSupervisor *assistant = supervisor();
-    assistant->openConversation(id);
-    return QTest::qWaitFor(
-        [assistant, id] {
-            return assistant->getConversationId() == id && assistant->getConversationReady() && !assistant->getBusy();
-        },
-        kWait);
 }
 
 void TestZarnithSupervisorOutbox::savedBeforeItLeaves() {
@@ -242,7 +231,7 @@ void TestZarnithSupervisorOutbox::queueLimitOverAllConversations() {
         QTRY_VERIFY_WITH_TIMEOUT(!supervisor()->getBusy(), kWait);
     }
     QVERIFY(supervisor()->getOutboxPaused());
-    QVERIFY(open(conversation(1)));
+    QVERIFY(m_bench->open(conversation(1)));
     QCOMPARE(supervisor()->parked().value(parkedId).toObject().value("outbox").toArray().size(), 10);
     // Here the first message is in flight and the others wait behind it.
     assistant().hold("chat");
@@ -282,7 +271,7 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
     QFETCH(bool, rejected);
     QFETCH(bool, serverHasIt);
     QVERIFY(enter());
-    QVERIFY(open(kFirst));
+    QVERIFY(m_bench->open(kFirst));
     if (status == -1)
         assistant().drop("chat");
     else if (status == -2)
@@ -347,7 +336,7 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
 
 void TestZarnithSupervisorOutbox::unreceivedFailsAfterTheTimeOut() {
     QVERIFY(enter([](TolvarServiceConfig &config) { config.timing.supervisorUnconfirmed = 1500; }));
-    QVERIFY(open(kFirst));
+    QVERIFY(m_bench->open(kFirst));
     assistant().lose("chat");
     QVERIFY(m_bench->queue("Lost on the way"));
     QTRY_COMPARE_WITH_TIMEOUT(supervisor()->getError(), kNotConfirmed, kWait);
@@ -377,7 +366,7 @@ void TestZarnithSupervisorOutbox::chatReplyAfterSwitchChangesNothing() {
     assistant().hold("chat");
     QVERIFY(m_bench->queue("Asked before switching"));
     QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("chat"), 1, kWait);
-    QVERIFY(open(conversation(2)));
+    QVERIFY(m_bench->open(conversation(2)));
     assistant().release("chat");
     QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled(), kWait);
     QCOMPARE(supervisor()->getConversationId(), conversation(2));
@@ -386,7 +375,7 @@ void TestZarnithSupervisorOutbox::chatReplyAfterSwitchChangesNothing() {
     // The delivery stays with its own conversation, and a read there confirms it.
     QCOMPARE(requestOf(supervisor()->parked().value(first).toObject().value("pending")),
              requestOf(assistant().calls("chat").first().body));
-    QVERIFY(open(first));
+    QVERIFY(m_bench->open(first));
     QTRY_VERIFY_WITH_TIMEOUT(supervisor()->pendingRequest().isEmpty(), kWait);
     QVERIFY(hasReplyTo(supervisor(), "Asked before switching"));
     QCOMPARE(assistant().calls("chat").size(), 1);
@@ -395,18 +384,18 @@ void TestZarnithSupervisorOutbox::chatReplyAfterSwitchChangesNothing() {
 void TestZarnithSupervisorOutbox::eleventhDraftEvicts() {
     QVERIFY(enter());
     for (int number = 2; number <= 11; ++number) {
-        QVERIFY(open(conversation(number)));
+        QVERIFY(m_bench->open(conversation(number)));
         supervisor()->setDraft(QStringLiteral("Draft %1").arg(number));
     }
     QCOMPARE(supervisor()->drafts().size(), 10);
     // The open conversation sorts first: the last one goes instead.
-    QVERIFY(open(conversation(1)));
+    QVERIFY(m_bench->open(conversation(1)));
     supervisor()->setDraft("Draft 1");
     QCOMPARE(supervisor()->drafts().size(), 10);
     QVERIFY(supervisor()->drafts().contains(conversation(1)));
     QVERIFY(!supervisor()->drafts().contains(conversation(11)));
     // Otherwise the first in sorted order goes.
-    QVERIFY(open(conversation(12)));
+    QVERIFY(m_bench->open(conversation(12)));
     supervisor()->setDraft("Draft 12");
     QVERIFY(!supervisor()->drafts().contains(conversation(1)));
     QVERIFY(supervisor()->drafts().contains(conversation(2)));

@@ -43,12 +43,12 @@ BusinessFakeAssistant::BusinessFakeAssistant(const QString &host, QObject *paren
 }
 
 void BusinessFakeAssistant::install(BusinessFakeServer &server) {
-    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat"}) {
-        const QString path = QString::fromLatin1(kPrefix) + QString::fromLatin1(route);
-        server.setHandler(m_host, path, [this](const BusinessFakeServer::Request &request) {
-            return answer(request.path.mid(qstrlen(kPrefix)), request.method, request.body);
-        });
-    }
+    const auto handler = [this](const BusinessFakeServer::Request &request) {
+        return answer(request.path.mid(qstrlen(kPrefix)), request.method, request.body);
+    };
+    for (const char *route : {"identity", "supervisor", "history", "notifications", "chat", "reports"})
+        server.setHandler(m_host, QString::fromLatin1(kPrefix) + QString::fromLatin1(route), handler);
+    server.setPrefixHandler(m_host, QString::fromLatin1(kPrefix) + QStringLiteral("actions/"), handler);
 }
 
 void BusinessFakeAssistant::reset() {
@@ -58,6 +58,15 @@ void BusinessFakeAssistant::reset() {
     m_identity = fixture(QStringLiteral("identity")).object();
     m_enabled = fixture(QStringLiteral("supervisor")).object().value(QLatin1String("enabled")).toBool();
     m_unread = QJsonObject();
+    const QJsonObject setting = fixture(QStringLiteral("notifications")).object();
+    m_notificationsEnabled = setting.value(QLatin1String("enabled")).toBool(true);
+    m_notificationRevision = setting.value(QLatin1String("revision")).toString(QStringLiteral("1")).toULongLong();
+    m_actions.clear();
+    for (const QJsonValue &value : fixture(QStringLiteral("actions")).array())
+        m_actions.insert(value.toObject().value(QLatin1String("id")).toString(), value.toObject());
+    m_reports.clear();
+    m_inFlight.clear();
+    m_mostInFlight.clear();
     m_listPageSize = 20;
     m_readPageSize = 50;
     m_conversations.clear();
@@ -75,6 +84,13 @@ void BusinessFakeAssistant::reset() {
     m_chatReplies.clear();
     m_chatConversations.clear();
     m_calls.clear();
+}
+
+QJsonObject BusinessFakeAssistant::fixtureAction(const QString &id) {
+    for (const QJsonValue &value : fixture(QStringLiteral("actions")).array())
+        if (value.toObject().value(QLatin1String("id")).toString() == id)
+            return value.toObject();
+    return {};
 }
 
 void BusinessFakeAssistant::addConversation(const QJsonObject &item, const QJsonArray &messages) {
@@ -214,6 +230,8 @@ HttpResponse BusinessFakeAssistant::answer(const QString &path, const QByteArray
     if (std::any_of(keys.begin(), keys.end(), [this](const QString &key) { return m_losing.contains(key); }))
         return droppedAnswer();
     m_calls.append({route, method, body});
+    const int inFlight = ++m_inFlight[path];
+    m_mostInFlight[path] = qMax(m_mostInFlight.value(path), inFlight);
     emit called(route);
 
     HttpResponse response;
@@ -221,14 +239,19 @@ HttpResponse BusinessFakeAssistant::answer(const QString &path, const QByteArray
         std::find_if(keys.begin(), keys.end(), [this](const QString &key) { return !m_scripts.value(key).isEmpty(); });
     if (scripted != keys.end()) {
         response = m_scripts[*scripted].takeFirst();
-    } else if (method == "GET" && path != QLatin1String("identity") && path != QLatin1String("supervisor")) {
+    } else if (method == "GET" && path != QLatin1String("identity") && path != QLatin1String("supervisor") &&
+               !path.startsWith(QLatin1String("actions/"))) {
         response = envelope(405, {}, QStringLiteral("method_not_allowed"));
+    } else if (path.startsWith(QLatin1String("actions/"))) {
+        response = actions(path, method, body);
     } else {
         response = compute(path, body);
     }
     for (const QString &key : keys) {
-        if (m_dropping.contains(key))
+        if (m_dropping.contains(key)) {
+            answered(path);
             return droppedAnswer();
+        }
         if (m_delays.contains(key)) {
             response.delayMs = m_delays.value(key);
             break;
@@ -238,11 +261,15 @@ HttpResponse BusinessFakeAssistant::answer(const QString &path, const QByteArray
         if (!m_holding.contains(key))
             continue;
         HttpResponse deferred;
-        deferred.deferred = [this, route, response](std::function<void(const HttpResponse &)> send) {
-            m_held.append({route, response, std::move(send)});
+        deferred.deferred = [this, route, path, response](std::function<void(const HttpResponse &)> send) {
+            m_held.append({route, response, [this, path, send = std::move(send)](const HttpResponse &held) {
+                               answered(path, held.delayMs);
+                               send(held);
+                           }});
         };
         return deferred;
     }
+    answered(path, response.delayMs);
     return response;
 }
 
@@ -253,16 +280,10 @@ HttpResponse BusinessFakeAssistant::compute(const QString &route, const QJsonObj
         return envelope(200, {{QStringLiteral("enabled"), m_enabled}});
     if (route == QLatin1String("chat"))
         return chat(body);
-    if (route == QLatin1String("notifications")) {
-        int unread = 0;
-        for (const QJsonValue &count : m_unread)
-            unread += count.toInt();
-        return envelope(200, {{QStringLiteral("enabled"), true},
-                              {QStringLiteral("revision"), QStringLiteral("1")},
-                              {QStringLiteral("unread"), unread},
-                              {QStringLiteral("conversations"), m_unread},
-                              {QStringLiteral("readThrough"), QStringLiteral("1")}});
-    }
+    if (route == QLatin1String("notifications"))
+        return notifications(body);
+    if (route == QLatin1String("reports"))
+        return reports(body);
     const QString action = body.value(QLatin1String("action")).toString();
     if (action == QLatin1String("list"))
         return list(body);

@@ -13,7 +13,8 @@
 class BusinessFakeServer;
 
 // The CRM's assistant as the supervisor meets it below "<api base>/assistant/": "identity", "supervisor",
-// "history" (list, read, delete), "chat" and the notification status, answered in the reply envelope
+// "history" (list, read, delete), "chat", "notifications" (status, settings, read, read_conversations),
+// "reports", "actions/<id>" and "actions/<id>/decision", answered in the reply envelope
 // from the JSON fixtures in tests/data/assistant and from the state the requests change. "chat" answers
 // each message once with a reply of its own (a repeated request id gets the first reply again, nothing
 // is added), and a read that names a request id it has answered confirms it. Any route, or one action
@@ -43,6 +44,22 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     // Unread replies per conversation id, as the notification status reports them.
     void setUnread(const QJsonObject &conversations) { m_unread = conversations; }
+    [[nodiscard]] QJsonObject unread() const { return m_unread; }
+    // The notification setting and its revision; "settings" must name the current revision to change it,
+    // and each change raises it by one.
+    void setNotificationSetting(bool enabled, quint64 revision);
+    [[nodiscard]] bool notificationsEnabled() const { return m_notificationsEnabled; }
+    [[nodiscard]] quint64 notificationRevision() const { return m_notificationRevision; }
+    // An action as "actions/<id>" answers it ({"id", "state", "approvalDigest", "summaryOnly", "recap"});
+    // an approval naming its digest applies it, any other digest is refused with 409 "digest_mismatch".
+    void setAction(const QJsonObject &action);
+    [[nodiscard]] QJsonObject actionOf(const QString &id) const { return m_actions.value(id); }
+    // The fixture action with that id, as tests/data/assistant/actions.json holds it.
+    [[nodiscard]] static QJsonObject fixtureAction(const QString &id);
+    // Requests of a path (the route without its action, e.g. "notifications") received and not yet
+    // answered, and the most that were at one time.
+    [[nodiscard]] int inFlight(const QString &path) const { return m_inFlight.value(path); }
+    [[nodiscard]] int mostInFlight(const QString &path) const { return m_mostInFlight.value(path); }
     // Items of a list page and messages of a read page.
     void setListPageSize(int size) { m_listPageSize = size; }
     void setReadPageSize(int size) { m_readPageSize = size; }
@@ -106,12 +123,25 @@ private:
     HttpResponse read(const QJsonObject &body) const;
     HttpResponse remove(const QJsonObject &body);
     HttpResponse chat(const QJsonObject &body);
+    HttpResponse notifications(const QJsonObject &body);
+    HttpResponse notificationState() const;
+    HttpResponse reports(const QJsonObject &body);
+    HttpResponse actions(const QString &path, const QByteArray &method, const QJsonObject &body);
+    // Counts a request of the path as answered, now or after `delayMs`.
+    void answered(const QString &path, int delayMs = 0);
     [[nodiscard]] int indexOf(const QString &conversationId) const;
 
     QString m_host;
     QJsonObject m_identity;
     bool m_enabled = true;
     QJsonObject m_unread;
+    bool m_notificationsEnabled = true;
+    quint64 m_notificationRevision = 1;
+    QHash<QString, QJsonObject> m_actions;
+    // Report ids already accepted, with the body each came with.
+    QHash<QString, QJsonObject> m_reports;
+    QHash<QString, int> m_inFlight;
+    QHash<QString, int> m_mostInFlight;
     int m_listPageSize = 20;
     int m_readPageSize = 50;
     QList<Conversation> m_conversations;

@@ -140,9 +140,16 @@ HttpResponse BusinessFakeServer::answer(const HttpRequest &request) {
     const auto handler = m_handlers.constFind(key);
     if (handler != m_handlers.constEnd())
         return (*handler)(logged);
+    // The longest prefix wins, so a route below a broader handler can have its own.
+    const Handler *longest = nullptr;
+    qsizetype longestSize = -1;
     for (const auto &[prefix, prefixHandler] : std::as_const(m_prefixHandlers))
-        if (key.startsWith(prefix))
-            return prefixHandler(logged);
+        if (key.startsWith(prefix) && prefix.size() > longestSize) {
+            longest = &prefixHandler;
+            longestSize = prefix.size();
+        }
+    if (longest)
+        return (*longest)(logged);
     return fixture(logged.host, logged.path, logged.method);
 }
 

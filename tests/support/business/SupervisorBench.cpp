@@ -65,6 +65,17 @@ bool SupervisorBench::enter() {
         20000);
 }
 
+bool SupervisorBench::open(const QString &conversationId) {
+    ZarnithSupervisor *assistant = supervisor();
+    assistant->openConversation(conversationId);
+    return QTest::qWaitFor(
+        [assistant, conversationId] {
+            return assistant->getConversationId() == conversationId && assistant->getConversationReady() &&
+                   !assistant->getBusy();
+        },
+        20000);
+}
+
 bool SupervisorBench::allowSending() {
     ZarnithSupervisor *assistant = supervisor();
     assistant->allowAI(true);

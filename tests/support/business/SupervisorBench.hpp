@@ -35,6 +35,8 @@ public:
     bool enter();
     // No request of the service is under way: every completion due has run.
     [[nodiscard]] bool settled() const;
+    // Opens the conversation and waits until it is read and nothing is busy.
+    bool open(const QString &conversationId);
     // Allows AI sharing and waits until the consent is saved.
     bool allowSending();
     // Types the text into the composer, sends it and waits until the message is saved or given back.

@@ -39,6 +39,12 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     // The focus tracker, as the application publishes it.
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
 
-    // The settings singleton is the test backend's settings object, made on first use.
-    SettingsCppType::setProvider([] { return SettingsTestBackend::instance()->settings(); });
+    // The settings singleton: the application's under a running application object, else the test backend's
+    // settings object, made on first use.
+    SettingsCppType::setProvider([]() -> SettingsCore * {
+        if (App *app = App::getInstance())
+            if (auto settings = app->getSettings())
+                return settings.get();
+        return SettingsTestBackend::instance()->settings();
+    });
 }

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "VisualCheck.hpp"
+#include "WindowScenarios.hpp"
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
@@ -240,6 +241,16 @@ bool videoFollowUp(QQuickWindow *window, const QString &screenshot) {
     return true;
 }
 
+// Whether a popup of that name opens in the main window (the window creates one for each use).
+bool openedPopup(App &app, const QString &name) {
+    return QTest::qWaitFor(
+        [&] {
+            const auto *popup = app.getMainWindow()->findChild<QObject *>(name);
+            return popup && popup->property("opened").toBool();
+        },
+        10000);
+}
+
 // The start, then a link asks to load a configuration from a long address: the main window's confirmation
 // popup with the question and the address as plain text.
 bool confirmationScenario(App &app, VorlanePeer &peer) {
@@ -248,8 +259,7 @@ bool confirmationScenario(App &app, VorlanePeer &peer) {
     emit app.receivedMessage(
         0, QByteArrayLiteral("tolvar-config://konfigurationsverteilung.kundenbetreuungsabteilung-nordrhein-westfalen."
                              "beispiel.test/Einstellungsvorlagen/Standardkonfiguration_fuer_Aussendienst.xml"));
-    QObject *popup = app.getMainWindow()->findChild<QObject *>(QStringLiteral("confirmationPopup"));
-    return popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000);
+    return openedPopup(app, QStringLiteral("confirmationPopup"));
 }
 
 // The start, then alice's account stops registering and a call to bob is asked: the main window tells that the
@@ -273,8 +283,7 @@ bool callWaitingScenario(App &app, VorlanePeer &peer) {
             10000))
         return fail("The account stayed registered");
     LibraryUtils::createCall(QStringLiteral("sip:bob@") + QLatin1String(kDomain));
-    QObject *popup = app.getMainWindow()->findChild<QObject *>(QStringLiteral("informationPopup"));
-    return popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000);
+    return openedPopup(app, QStringLiteral("informationPopup"));
 }
 
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
@@ -282,15 +291,22 @@ using Scenario = std::function<bool(App &, VorlanePeer &)>;
 using FollowUp = std::function<bool(QQuickWindow *, const QString &)>;
 
 const std::map<QString, Scenario> &scenarios() {
-    static const std::map<QString, Scenario> table{{QStringLiteral("start"), startScenario},
-                                                   {QStringLiteral("video"), videoScenario},
-                                                   {QStringLiteral("confirmation"), confirmationScenario},
-                                                   {QStringLiteral("callWaiting"), callWaitingScenario}};
+    static const std::map<QString, Scenario> table{
+        {QStringLiteral("start"), startScenario},
+        {QStringLiteral("video"), videoScenario},
+        {QStringLiteral("confirmation"), confirmationScenario},
+        {QStringLiteral("callWaiting"), callWaitingScenario},
+        {QStringLiteral("notices"), WindowScenarios::notices},
+        {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser}};
     return table;
 }
 
 const std::map<QString, FollowUp> &followUps() {
-    static const std::map<QString, FollowUp> table{{QStringLiteral("video"), videoFollowUp}};
+    static const std::map<QString, FollowUp> table{
+        {QStringLiteral("video"), videoFollowUp},
+        {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp}};
     return table;
 }
 
@@ -303,7 +319,18 @@ QQuickWindow *namedWindow(App &app, const QString &name) {
     return nullptr;
 }
 
+// The peer of the running scenario, for the follow-ups.
+VorlanePeer *runningPeer = nullptr;
+
 } // namespace
+
+bool Scenarios::startWithPeer(App &app, VorlanePeer &peer) {
+    return startScenario(app, peer);
+}
+
+std::shared_ptr<vorlane::Core> Scenarios::peerCore() {
+    return runningPeer ? runningPeer->core() : nullptr;
+}
 
 QStringList Scenarios::names() {
     QStringList out;
@@ -324,6 +351,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     vorlane::Switchboard::instance().reset();
     vorlane::Switchboard::instance().addUser(kDomain, "alice", "secret");
     vorlane::Switchboard::instance().addUser(kDomain, "bob", "secret");
+    vorlane::Switchboard::instance().addUser(kDomain, WindowScenarios::kNumberUser, "secret");
 
     // The application reads its own command line: it gets the program name alone.
     int appArgc = 1;
@@ -344,6 +372,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
 
     int result = 0;
     VorlanePeer peer;
+    runningPeer = &peer;
     QTimer peerTimer;
     QObject::connect(&peerTimer, &QTimer::timeout, [&peer] {
         if (peer.core())
@@ -370,6 +399,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         }
     }
     peerTimer.stop();
+    runningPeer = nullptr;
     delete videoWindow;
     app->shutdownApplication();
     return result;

@@ -2,8 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class App;
 class QQuickWindow;
+class VorlanePeer;
+namespace vorlane {
+class Core;
+} // namespace vorlane
 
 // Named scenarios of the real application, run in-process with peer cores on the switchboard. Each brings the
 // application into a state and names the window to grab.
@@ -21,4 +27,9 @@ public:
     [[nodiscard]] static QStringList names();
     // Creates the application object, runs the scenario, grabs the window; the process exit code.
     static int run(int argc, char *argv[], const Options &options);
+
+    // The common start: the main window with alice's account registered and bob registered on the peer.
+    static bool startWithPeer(App &app, VorlanePeer &peer);
+    // The peer's core while a scenario runs.
+    [[nodiscard]] static std::shared_ptr<vorlane::Core> peerCore();
 };

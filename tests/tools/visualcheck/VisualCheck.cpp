@@ -41,6 +41,12 @@ bool anyImageLoading(QQuickItem *item) {
     return false;
 }
 
+bool pageReady(QQuickWindow *window) {
+    const auto *page = window->property("pageItem").value<QObject *>();
+    const QVariant ready = page ? page->property("ready") : QVariant();
+    return !ready.isValid() || ready.toBool();
+}
+
 } // namespace
 
 void VisualCheck::watchQmlWarnings() {
@@ -56,6 +62,9 @@ bool VisualCheck::waitUntilSettled(QQuickWindow *window, int timeoutMs) {
     if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
         return false;
     if (!QTest::qWaitFor([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
+        return false;
+    // A gallery page filled by the stand-ins may hold the picture until its `ready` is true.
+    if (!QTest::qWaitFor([window] { return pageReady(window); }, timeoutMs))
         return false;
     // Let the last loaded pictures reach a frame.
     window->update();

@@ -14,7 +14,8 @@ public:
     static void watchQmlWarnings();
     [[nodiscard]] static QStringList qmlWarnings();
 
-    // Waits until the window is exposed and none of its images is still loading; false on time-out.
+    // Waits until the window is exposed, none of its images is still loading and its gallery page, when it has a
+    // `ready` property, is ready; false on time-out.
     static bool waitUntilSettled(QQuickWindow *window, int timeoutMs = 15000);
     // A grab of the window's content; a null image when it cannot be grabbed.
     [[nodiscard]] static QImage grab(QQuickWindow *window);

@@ -16,7 +16,9 @@ namespace vorlane {
 
 namespace {
 
-constexpr const char *kTestPatternCamera = "Test pattern";
+// Camera ids are "<backend>: <name>", as the media layer lists them.
+constexpr const char *kTestPatternCamera = "Synthetic: Test pattern";
+constexpr const char *kCameraBackend = "Camera: ";
 constexpr int kEchoDelayMs = 40;
 constexpr const char *kRingerKey = "ringer_dev_id";
 
@@ -201,7 +203,7 @@ void DeviceEngine::reloadVideoDevices() {
     std::list<std::string> names;
     if (QCoreApplication::instance())
         for (const auto &camera : QMediaDevices::videoInputs()) {
-            const std::string name = camera.description().toStdString();
+            const std::string name = kCameraBackend + camera.description().toStdString();
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(name);
         }

@@ -14,6 +14,9 @@ ComboBox {
     property var propertyOwnerGui
     property alias entries: mainItem.model
 
+    // A user's choice, before it is written into the owner: a handler that applies it elsewhere at once runs first.
+    signal choosing(var value)
+
     function owner() {
         return propertyOwnerGui ? propertyOwnerGui.core : propertyOwner
     }
@@ -34,8 +37,11 @@ ComboBox {
 
     onActivated: {
         const target = owner()
-        if (target && currentIndex >= 0 && currentValue !== undefined)
-            target[propertyName] = currentValue
+        if (currentIndex >= 0 && currentValue !== undefined) {
+            choosing(currentValue)
+            if (target)
+                target[propertyName] = currentValue
+        }
         // The popup's choice ended the binding: the field shows what the owner holds, chosen or not.
         currentIndex = Qt.binding(indexForCurrentValue)
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class App;
+class QQuickWindow;
+class VorlanePeer;
+
+// Whole-window scenarios of the window base on the main window: stacked notices, confirmations and the address
+// chooser of a contact action. Each brings the window into its state; the follow-ups check what comes after the
+// picture.
+namespace WindowScenarios {
+// The user name of the peer account reached as a phone number.
+inline constexpr const char *kNumberUser = "4930123";
+
+bool notices(App &app, VorlanePeer &peer);
+bool noticesFollowUp(QQuickWindow *window, const QString &screenshot);
+bool lambdaConfirmation(App &app, VorlanePeer &peer);
+bool addressChooser(App &app, VorlanePeer &peer);
+bool addressChooserFollowUp(QQuickWindow *window, const QString &screenshot);
+} // namespace WindowScenarios
