@@ -3,6 +3,7 @@
 #include "core/call/CallList.hpp"
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatList.hpp"
+#include "core/conference/ConferenceInfoList.hpp"
 #include "core/history/CallHistoryList.hpp"
 
 #include <QCommandLineParser>
@@ -539,6 +540,15 @@ void App::prepareConnections(const QSharedPointer<App> &self) {
         [](const QSharedPointer<CallHistoryList> &list) {
             if (App *app = App::getInstance())
                 app->setCallHistoryList(list);
+        });
+    ConferenceInfoList::setApplicationListHolder(
+        [] {
+            App *app = App::getInstance();
+            return app ? app->getConferenceInfoList() : QSharedPointer<ConferenceInfoList>();
+        },
+        [](const QSharedPointer<ConferenceInfoList> &list) {
+            if (App *app = App::getInstance())
+                app->setConferenceInfoList(list);
         });
     m_cliModelConnection = SafeConnection<App, CliModel>::create(self, CliModel::getInstance());
     auto cli = CliModel::getInstance();

@@ -31,6 +31,7 @@ class QSystemTrayIcon;
 class WindowController;
 class AccountList;
 class CallHistoryList;
+class ConferenceInfoList;
 class AccountCore;
 class CallList;
 Q_MOC_INCLUDE("core/call/CallList.hpp")
@@ -121,6 +122,8 @@ public:
     void openAutoAnsweredCall(const QString &callId, bool retryAllowed);
     [[nodiscard]] QSharedPointer<CallHistoryList> getCallHistoryList() const { return m_callHistoryList; }
     void setCallHistoryList(const QSharedPointer<CallHistoryList> &list);
+    [[nodiscard]] QSharedPointer<ConferenceInfoList> getConferenceInfoList() const { return m_conferenceInfoList; }
+    void setConferenceInfoList(const QSharedPointer<ConferenceInfoList> &list);
     [[nodiscard]] QObject *getCurrentChat() const { return m_currentChat; }
     void setCurrentChat(QObject *chat);
     [[nodiscard]] static QString getShortApplicationVersion();
@@ -238,6 +241,7 @@ private:
     QSharedPointer<CallList> m_callList;
     QSharedPointer<ChatList> m_chatList;
     QSharedPointer<CallHistoryList> m_callHistoryList;
+    QSharedPointer<ConferenceInfoList> m_conferenceInfoList;
     bool m_sessionLocked = false;
     QPointer<Notifier> m_notifier;
     AbstractNotificationBackend *m_notificationBackend = nullptr;

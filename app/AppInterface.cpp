@@ -34,6 +34,7 @@
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "core/chat/ChatList.hpp"
+#include "core/conference/ConferenceInfoList.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
@@ -156,6 +157,13 @@ void App::setCallHistoryList(const QSharedPointer<CallHistoryList> &list) {
         return;
     m_callHistoryList = list;
     emit callHistoryChanged();
+}
+
+void App::setConferenceInfoList(const QSharedPointer<ConferenceInfoList> &list) {
+    if (m_conferenceInfoList == list)
+        return;
+    m_conferenceInfoList = list;
+    emit conferenceInfosChanged();
 }
 
 void App::connectAccountList() {

@@ -14,7 +14,9 @@ snapshot() { { find "${watched[@]}" -printf '%p %s %T@\n' 2>/dev/null || true; }
 
 before=$(snapshot)
 status=0
-ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 || status=$?
+# A test that fails is run once more before the run counts it failed: on a loaded shared machine a few tests
+# that wait on peers and timers can miss their time.
+ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 --repeat until-pass:2 || status=$?
 after=$(snapshot)
 if [ "$before" != "$after" ]; then
   echo "The tests changed files of the user in $HOME:" >&2

@@ -58,6 +58,8 @@
 #include "core/ldap/LdapGui.hpp"
 #include "core/ldap/LdapProxy.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
+#include "core/conference/ConferenceInfoList.hpp"
+#include "core/conference/ConferenceInfoProxy.hpp"
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
 #include "core/history/CallHistoryCore.hpp"
@@ -125,6 +127,18 @@ struct ConferenceInfoCoreType {
     Q_GADGET
     QML_FOREIGN(ConferenceInfoCore)
     QML_ANONYMOUS
+};
+
+struct ConferenceInfoListType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoList)
+    QML_ANONYMOUS
+};
+
+struct ConferenceInfoProxyType {
+    Q_GADGET
+    QML_FOREIGN(ConferenceInfoProxy)
+    QML_NAMED_ELEMENT(ConferenceInfoProxy)
 };
 
 struct TimeZoneModelType {

@@ -18,11 +18,13 @@
 #include "model/conference/ConferenceInfoModel.hpp"
 #include "model/conference/ConferenceSchedulerModel.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
 #include <vorlane/ParticipantInfo.hpp>
 
 namespace {
@@ -165,6 +167,7 @@ void ConferenceInfoCore::recomputeDuration() {
 void ConferenceInfoCore::setSelf(const QSharedPointer<ConferenceInfoCore> &me) {
     if (!me)
         return;
+    m_self = me;
     if (!m_model) {
         if (const auto coreModel = CoreModel::getInstance())
             m_coreModelConnection = SafeConnection<ConferenceInfoCore, CoreModel>::create(me, coreModel);
@@ -211,6 +214,181 @@ void ConferenceInfoCore::setSelf(const QSharedPointer<ConferenceInfoCore> &me) {
                 setState(info);
             });
         });
+}
+
+void ConferenceInfoCore::save() {
+    checkMainThread(nameOfClass() + QStringLiteral("::save()"));
+    // Edits made once save() returned are not part of this save.
+    QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
+    if (m_model && m_modelConnection && m_model->getConferenceSchedulerModel())
+        updateMeeting(snapshot);
+    else
+        createMeeting(snapshot);
+}
+
+void ConferenceInfoCore::updateMeeting(const QSharedPointer<ConferenceInfoCore> &snapshot) {
+    auto link = m_modelConnection;
+    link->runOnModelSide([this, link, snapshot] {
+        checkLibraryThread(nameOfClass() + QStringLiteral("::save()"));
+        snapshot->writeIntoModel(m_model);
+        m_model->updateConferenceInfo();
+        link->runOnCoreSide([this] {
+            if (m_model)
+                refresh();
+            emit dataSaved();
+        });
+    });
+}
+
+void ConferenceInfoCore::createMeeting(const QSharedPointer<ConferenceInfoCore> &snapshot) {
+    auto link = m_coreModelConnection;
+    if (!link)
+        return;
+    const QString uri = m_uri;
+    link->runOnModelSide([this, link, snapshot, uri] {
+        const auto coreModel = CoreModel::getInstance();
+        const auto core = coreModel ? coreModel->getCore() : nullptr;
+        const auto account = core ? core->getDefaultAccount() : nullptr;
+        if (!account || account->getState() != vorlane::RegistrationState::Ok) {
+            Utils::showInformationPopup(tr("information_popup_error_title"),
+                                        tr("information_popup_disconnected_account_message"), false);
+            link->runOnCoreSide([this] { emit saveFailed(); });
+            return;
+        }
+        const auto address = uri.isEmpty() ? nullptr : ToolModel::interpretUrl(uri);
+        auto info = address ? core->findConferenceInformationFromUri(address) : nullptr;
+        if (!info)
+            info = vorlane::Factory::get()->createConferenceInfo();
+        QString contactUri;
+        if (const auto contact = account->getContactAddress()) {
+            contactUri = uriOf(contact);
+            if (!info->getOrganizer()) {
+                auto clean = contact->clone();
+                clean->clean();
+                info->setOrganizer(clean);
+            }
+        } else {
+            qCritical().noquote() << logFormat().arg(QStringLiteral("No contact address"));
+        }
+        info->setCapability(vorlane::StreamType::Text, true);
+        const auto settings = SettingsModel::getInstance();
+        info->setSecurityLevel(settings && settings->getCreateEndToEndEncryptedMeetingsAndGroupCalls()
+                                   ? vorlane::ConferenceSecurityLevel::EndToEnd
+                                   : vorlane::ConferenceSecurityLevel::PointToPoint);
+        auto model = Utils::makeQObject_ptr<ConferenceInfoModel>(info);
+        model->setConferenceScheduler(
+            Utils::makeQObject_ptr<ConferenceSchedulerModel>(core->createConferenceScheduler(account)));
+        link->runOnCoreSide([this, model, contactUri] {
+            m_model = model;
+            setHaveModel(true);
+            if (m_organizerAddress.isEmpty())
+                setOrganizerAddress(contactUri);
+        });
+        link->runOnModelSide([this, link, snapshot, model, info] {
+            snapshot->writeIntoModel(model);
+            link->runOnCoreSide([this, link, model, info] {
+                // The handlers are in place before the scheduler starts, so that none of its reports is missed.
+                setSelf(m_self.toStrongRef());
+                emit dataSaved();
+                link->runOnModelSide([model, info] {
+                    if (const auto scheduler = model->getConferenceSchedulerModel())
+                        scheduler->setInfo(info);
+                });
+            });
+        });
+    });
+}
+
+void ConferenceInfoCore::writeIntoModel(const std::shared_ptr<ConferenceInfoModel> &model) {
+    checkLibraryThread(nameOfClass() + QStringLiteral("::writeIntoModel()"));
+    // The entered date and clock time stay, read in the chosen zone.
+    if (m_timeZoneModel)
+        m_dateTime.setTimeZone(m_timeZoneModel->getTimeZone());
+    model->setDateTime(m_isScheduled ? m_dateTime : QDateTime());
+    model->setDuration(m_duration);
+    model->setSubject(m_subject);
+    model->enableInvite(m_inviteEnabled);
+    if (m_organizerAddress.isEmpty()) {
+        qDebug().noquote() << logFormat().arg(QStringLiteral("Use of %1").arg(model->getOrganizerAddress()));
+    } else {
+        model->setOrganizer(m_organizerAddress);
+        qDebug().noquote() << logFormat().arg(QStringLiteral("Use of %1").arg(m_organizerAddress));
+    }
+    model->setDescription(m_description);
+    std::list<std::shared_ptr<vorlane::ParticipantInfo>> participants;
+    for (const auto &participant : std::as_const(m_participants))
+        if (const auto address = ToolModel::interpretUrl(participant.toMap().value(kAddressKey).toString()))
+            participants.push_back(vorlane::Factory::get()->createParticipantInfo(address));
+    model->setParticipantInfos(participants);
+}
+
+void ConferenceInfoCore::writeFromModel(const std::shared_ptr<ConferenceInfoModel> &model) {
+    checkLibraryThread(nameOfClass() + QStringLiteral("::writeFromModel()"));
+    m_dateTime = model->getDateTime();
+    m_duration = model->getDuration();
+    m_subject = model->getSubject();
+    m_organizerName = model->getOrganizerName();
+    m_organizerAddress = model->getOrganizerAddress();
+    m_description = model->getDescription();
+    m_participants.clear();
+    for (const auto &participant : model->getParticipantInfos())
+        if (participant)
+            m_participants.append(
+                participantMap(uriOf(participant->getAddress()), int(VorlaneEnums::ParticipantRole::Listener)));
+}
+
+void ConferenceInfoCore::undo() {
+    refresh();
+}
+
+void ConferenceInfoCore::refresh() {
+    if (!m_model || !m_modelConnection)
+        return;
+    QSharedPointer<ConferenceInfoCore> copy(new ConferenceInfoCore(*this), &QObject::deleteLater);
+    auto link = m_modelConnection;
+    link->runOnModelSide([this, link, copy] {
+        copy->writeFromModel(m_model);
+        link->runOnCoreSide([this, copy] {
+            TimeZoneModel system(QTimeZone::systemTimeZone());
+            copy->setTimeZoneModel(&system);
+            reset(*copy);
+        });
+    });
+}
+
+void ConferenceInfoCore::reset(const ConferenceInfoCore &other) {
+    setDateTime(other.m_dateTime);
+    setDuration(other.m_duration);
+    setOrganizerAddress(other.m_organizerAddress);
+    setOrganizerName(other.m_organizerName);
+    setSubject(other.m_subject);
+    setDescription(other.m_description);
+    setUri(other.m_uri);
+    setParticipants(other.m_participants);
+    setTimeZoneModel(other.m_timeZoneModel.get());
+    setIsScheduled(other.m_isScheduled);
+    setIsEnded(other.m_isEnded);
+    enableInvite(other.m_inviteEnabled);
+    setState(other.m_state);
+}
+
+void ConferenceInfoCore::setHaveModel(bool haveModel) {
+    if (haveModel == m_haveModel)
+        return;
+    m_haveModel = haveModel;
+    emit haveModelChanged();
+}
+
+void ConferenceInfoCore::setUri(const QString &uri) {
+    if (uri == m_uri)
+        return;
+    m_uri = uri;
+    emit uriChanged();
+}
+
+void ConferenceInfoCore::setParticipants(const QVariantList &participants) {
+    m_participants = participants;
+    emit participantsChanged();
 }
 
 void ConferenceInfoCore::setTimeZoneModel(TimeZoneModel *model) {

@@ -57,7 +57,18 @@ public:
     ConferenceInfoCore(const ConferenceInfoCore &other);
     ~ConferenceInfoCore() override;
 
+    // Wires the object to its model, or to the core model while it has none.
     void setSelf(const QSharedPointer<ConferenceInfoCore> &me);
+
+    // Creates the meeting through a new scheduler, or updates the existing one, from the values as they are now.
+    Q_INVOKABLE void save();
+    // Reads the fields back from the stored record; nothing for a meeting that was never saved.
+    Q_INVOKABLE void undo();
+    // Library thread: the fields into the model, and back.
+    void writeIntoModel(const std::shared_ptr<ConferenceInfoModel> &model);
+    void writeFromModel(const std::shared_ptr<ConferenceInfoModel> &model);
+    // Takes the editable fields of `other`; the end follows from the start and the duration.
+    void reset(const ConferenceInfoCore &other);
 
     [[nodiscard]] TimeZoneModel *getTimeZoneModel() const { return m_timeZoneModel.get(); }
     // Keeps a model of its own for the given one's zone; nothing when both describe the same zone.
@@ -137,10 +148,19 @@ signals:
 
 private:
     void makeSelfConnections();
+    void setHaveModel(bool haveModel);
+    void setUri(const QString &uri);
+    void setParticipants(const QVariantList &participants);
+    // Creation of a new meeting, posted to the library thread.
+    void createMeeting(const QSharedPointer<ConferenceInfoCore> &snapshot);
+    void updateMeeting(const QSharedPointer<ConferenceInfoCore> &snapshot);
+    // Reads the fields back from the model and takes them (undo, and after an update).
+    void refresh();
     void recomputeDuration();
     void setSchedulerState(VorlaneEnums::ConferenceSchedulerState state);
     void setState(VorlaneEnums::ConferenceInfoState state);
 
+    QWeakPointer<ConferenceInfoCore> m_self;
     std::shared_ptr<ConferenceInfoModel> m_model;
     QSharedPointer<SafeConnection<ConferenceInfoCore, ConferenceInfoModel>> m_modelConnection;
     QSharedPointer<SafeConnection<ConferenceInfoCore, CoreModel>> m_coreModelConnection;

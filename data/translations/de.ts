@@ -769,6 +769,21 @@
     </message>
 </context>
 <context>
+    <name>ConferenceInfoCore</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_calendar_export_failed_message</source>
+        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>information_popup_disconnected_account_message</source>
+        <translation>Ihr Konto ist nicht verbunden</translation>
+    </message>
+</context>
+<context>
     <name>MagicSearchList</name>
     <message>
         <source>device_id</source>
@@ -1315,17 +1330,6 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
-    <name>ConferenceInfoCore</name>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>information_popup_calendar_export_failed_message</source>
-        <translation>Die Kalenderdatei konnte nicht geschrieben werden</translation>
-    </message>
-</context>
-<context>
     <name>Notifier</name>
     <message>
         <source>new_call_alert_accessible_name</source>
@@ -1373,6 +1377,30 @@ Ablauf: %1</translation>
     <message>
         <source>info_popup_error_creating_notification</source>
         <translation>Die Benachrichtigung konnte nicht erstellt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>calendar_previous_month_accessible_name</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>calendar_next_month_accessible_name</source>
+        <translation>Nächster Monat</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneNumberInput</name>
+    <message>
+        <source>prefix_phone_number_accessible_name</source>
+        <extracomment>%1 is the phone-number field's accessible name</extracomment>
+        <translation>%1 Vorwahl</translation>
+    </message>
+    <message>
+        <source>number_phone_number_accessible_name</source>
+        <extracomment>%1 is the phone-number field's accessible name</extracomment>
+        <translation>%1 Nummer</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <functional>
@@ -65,14 +66,15 @@ public:
     void runOnCoreSide(std::function<void()> function) { post(true, std::move(function)); }
 
     // The handler runs on the emitting (library) thread, only while both sides are held: the core object may be
-    // destroyed on its own thread at the same moment, and handlers read it. The connection ends with the core and
-    // keeps the link until then.
+    // destroyed on its own thread at the same moment, and handlers read it. The model is the connection's context:
+    // a context destroyed on another thread frees the handler at once, even while an emission is calling it. The
+    // connection ends with the core (or `tearDown`) and keeps the link until then.
     template <class Signal, class Handler>
     QMetaObject::Connection connectModelSignal(Signal signal, Handler &&handler) {
         using Arguments = typename QtPrivate::FunctionPointer<Signal>::Arguments;
         constexpr int taken = QtPrivate::ComputeFunctorArgumentCount<std::decay_t<Handler>, Arguments>::Value;
-        return QObject::connect(
-            m_modelObject, signal, m_coreObject,
+        const QMetaObject::Connection connection = QObject::connect(
+            m_modelObject, signal, m_modelObject,
             [self = this->sharedFromThis(), handler = std::forward<Handler>(handler)](const auto &...arguments) mutable {
                 if (!self->lockBoth())
                     return;
@@ -83,6 +85,8 @@ public:
                 self->unlockBoth();
             },
             Qt::DirectConnection);
+        m_modelConnections->add(connection);
+        return connection;
     }
     // The handler runs on the emitting (UI) thread; the connection ends with the model object.
     template <class Signal, class Handler> QMetaObject::Connection connectCoreSignal(Signal signal, Handler &&handler) {
@@ -96,6 +100,7 @@ public:
             return false;
         QObject::disconnect(m_modelObject, nullptr, m_coreObject, nullptr);
         QObject::disconnect(m_coreObject, nullptr, m_modelObject, nullptr);
+        m_modelConnections->disconnectAll();
         unlockBoth();
         return true;
     }
@@ -115,7 +120,31 @@ private:
         : m_core(core)
         , m_model(model)
         , m_coreObject(core.get())
-        , m_modelObject(model.get()) {}
+        , m_modelObject(model.get()) {
+        // Disconnecting (unlike destroying a context) waits for an emission under way before it frees a handler.
+        if (m_coreObject)
+            QObject::connect(m_coreObject, &QObject::destroyed,
+                             [connections = m_modelConnections] { connections->disconnectAll(); });
+    }
+
+    // The connections of the model's signals, which end with the core.
+    struct ModelConnections {
+        QMutex mutex;
+        QList<QMetaObject::Connection> list;
+        void add(const QMetaObject::Connection &connection) {
+            QMutexLocker locker(&mutex);
+            list << connection;
+        }
+        void disconnectAll() {
+            QList<QMetaObject::Connection> taken;
+            {
+                QMutexLocker locker(&mutex);
+                taken.swap(list);
+            }
+            for (const auto &connection : std::as_const(taken))
+                QObject::disconnect(connection);
+        }
+    };
 
     void post(bool toCore, std::function<void()> function) {
         if (!lockBoth())
@@ -137,6 +166,7 @@ private:
             Qt::AutoConnection);
     }
 
+    std::shared_ptr<ModelConnections> m_modelConnections = std::make_shared<ModelConnections>();
     GuardedPointer<A> m_core;
     GuardedPointer<B> m_model;
     QMutex m_mutex;

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -15,6 +14,7 @@
 
 #include "desktop/DefaultApplication.hpp"
 #include "desktop/OwnerOnlyFile.hpp"
+#include "service/MediaTransfer.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 
@@ -24,8 +24,6 @@ namespace {
 constexpr qint64 kLargestDownload = 5242880;
 constexpr int kDownloadTimeoutMs = 20000;
 constexpr int kCachedFiles = 20;
-constexpr int kLargestImageSide = 16000;
-constexpr qint64 kLargestImageArea = 40000000;
 const QString kFilePath = QStringLiteral("/sms_chat_api/livechat/file/");
 
 QString mediaExtension(const QString &mime) {
@@ -96,11 +94,7 @@ void TolvarLiveChatService::attachment(const QString &message, int index, const 
         return;
 
     m_mediaLoading.insert(key);
-    QNetworkRequest request(target);
-    request.setTransferTimeout(kDownloadTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    QNetworkRequest request = privateTransferRequest(target, kDownloadTimeoutMs);
     if (m_ssl)
         request.setSslConfiguration(*m_ssl);
     QNetworkReply *reply = m_network->get(request);
@@ -219,14 +213,7 @@ void TolvarLiveChatService::presentMedia(const QUrl &url, const QString &mime, c
 void TolvarLiveChatService::copyImage(const QUrl &source) {
     if (!ownsFile(source))
         return;
-    QImageReader reader(source.toLocalFile());
-    reader.setAutoTransform(true);
-    // The size is checked before anything is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kLargestImageSide || size.height() > kLargestImageSide ||
-        qint64(size.width()) * size.height() > kLargestImageArea)
-        return;
-    const QImage image = reader.read();
+    const QImage image = clipboardImage(source.toLocalFile());
     if (!image.isNull())
         QGuiApplication::clipboard()->setImage(image);
 }

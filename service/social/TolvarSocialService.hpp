@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
@@ -18,6 +19,8 @@
 // Client of the social-network inbox (direct messages of the connected Facebook, Instagram and TikTok
 // accounts). It reaches the server only through the transport of its context and publishes everything
 // the social page shows as the one map `state`, rebuilt by updateState() after every change.
+class QNetworkReply;
+
 class TolvarSocialService : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
@@ -33,6 +36,10 @@ public:
     static constexpr int kMostAttachments = 10;
     static constexpr qint64 kLargestAttachment = 26214400;
     static constexpr qint64 kLargestTikTokAttachment = 3145728;
+    // Downloaded attachment files: one at most, and all of them together after trimming.
+    static constexpr qint64 kLargestDownload = 26214400;
+    static constexpr qint64 kMediaBudget = 104857600;
+    static constexpr int kThumbnailsAtOnce = 3;
     static constexpr auto kReadOnlyVariable = "TOLVAR_SOCIAL_VALIDATE_READ_ONLY";
 
     explicit TolvarSocialService(QObject *parent = nullptr);
@@ -92,6 +99,26 @@ public:
     // Asks the server to fetch the open thread again from its social network.
     Q_INVOKABLE void refreshProvider();
     Q_INVOKABLE void clearError();
+
+    // "open", "save" or "copy" of an attachment of a message of the open thread, once its file is local.
+    Q_INVOKABLE void attachment(const QString &messageId, int index, const QString &action);
+    Q_INVOKABLE void attachment(const QString &messageId, int index) {
+        attachment(messageId, index, QStringLiteral("open"));
+    }
+    // Fetches a photo for inline display, once per attachment and thread visit and at most three at a
+    // time; cheap to refuse, since the page asks again at every change until "media" has it.
+    Q_INVOKABLE void thumbnail(const QString &messageId, int index);
+    // Files of the media cache only: the image onto the clipboard, a suggested file name for saving it
+    // (answered by saveReady), and the copy to the file the operator chose.
+    Q_INVOKABLE void copyImage(const QUrl &source);
+    Q_INVOKABLE void requestSave(const QUrl &source, const QString &name);
+    Q_INVOKABLE void requestSave(const QUrl &source) { requestSave(source, QString()); }
+    Q_INVOKABLE void saveFile(const QUrl &source, const QUrl &destination);
+
+    using DownloadDone = std::function<void(const QUrl &file, const QString &mime)>;
+    // The local file of an attachment, from the media cache or through the server; `done` once, maybe
+    // before this returns, with an empty URL when there is no file.
+    void download(const QString &threadId, const QString &messageId, int index, const DownloadDone &done);
 
     // Proxy and TLS settings of the uploads and downloads of the service's own network manager.
     void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls);
@@ -178,6 +205,16 @@ private:
     // Closes the open thread; its draft goes too unless `keepDraft`.
     void clearOpenThread(bool keepDraft = false);
     void releaseMedia();
+    // The storage link of an attachment has come: its file is fetched within the size and type limits.
+    void fetchAttachment(const QString &key, int context, const QJsonObject &data, bool ok, const DownloadDone &done);
+    void attachmentFetched(QNetworkReply *reply, const QString &key, int context, const QByteArray &body,
+                           const DownloadDone &done);
+    // Deletes the oldest media files not in use until they take at most the cache budget.
+    void trimMedia(const QString &newest);
+    // A file the service wrote or the operator chose for a draft, not of a message hidden since.
+    [[nodiscard]] bool isKnownFile(const QUrl &url);
+    [[nodiscard]] bool isShownMessage(const QString &messageId);
+    void showError(const QString &text);
     [[nodiscard]] QString hiddenMessagesKey(const QString &threadId) const;
     [[nodiscard]] bool isApplicationActive() const;
     [[nodiscard]] QVariantMap composerMap() const;

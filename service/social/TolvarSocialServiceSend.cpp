@@ -13,6 +13,7 @@
 #include <QUrlQuery>
 
 #include "service/ComposerFiles.hpp"
+#include "service/MediaTransfer.hpp"
 
 namespace {
 const QString kSendKind = QStringLiteral("send");
@@ -225,21 +226,15 @@ void TolvarSocialService::upload(const MediaDone &done) {
 }
 
 void TolvarSocialService::failUpload(const QString &text, const MediaDone &done) {
-    m_state.insert(QStringLiteral("error"), text);
-    updateState();
+    showError(text);
     done(kSendFailed);
 }
 
 void TolvarSocialService::putMedia(const QUrl &url, const QString &assetId, const QString &type,
                                    const QByteArray &bytes, const MediaDone &done) {
     // Only the file's own type goes along: no cookies, no earlier authentication, no redirect.
-    QNetworkRequest put(url);
+    QNetworkRequest put = privateTransferRequest(url, kUploadTimeoutMs);
     put.setRawHeader(QByteArrayLiteral("Content-Type"), type.toLatin1());
-    put.setTransferTimeout(kUploadTimeoutMs);
-    put.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    put.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    put.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    put.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     put.setSslConfiguration(m_tls);
     QNetworkReply *reply = m_network.put(put, bytes);
     const int generation = m_threadGeneration;

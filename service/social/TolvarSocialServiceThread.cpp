@@ -76,6 +76,8 @@ void TolvarSocialService::openThread(const QString &id) {
         m_state.insert(key, QString());
     m_state.insert(QStringLiteral("muted"), false);
     m_state.insert(QStringLiteral("muteAvailable"), false);
+    // An action on the earlier thread's attachment no longer answers, so nothing else would clear it.
+    m_state.insert(QStringLiteral("attachmentBusy"), false);
     updateState();
     history(false);
     receipts();
@@ -93,6 +95,7 @@ void TolvarSocialService::clearOpenThread(bool keepDraft) {
     m_historyReady = false;
     m_historyCursor.clear();
     m_state.remove(QStringLiteral("preview"));
+    m_state.insert(QStringLiteral("attachmentBusy"), false);
     releaseMedia();
     ++m_threadGeneration;
     // Replies of the closed thread are dropped, so nothing else would clear their flags.

@@ -66,7 +66,8 @@ bool HttpResponder::takeRequest(QByteArray &buffer, HttpRequest &request) {
 void HttpResponder::write(QAbstractSocket *socket, const HttpResponse &response) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     const qint64 length = response.announcedLength >= 0 ? response.announcedLength : response.body.size();
-    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (!response.unknownLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     for (const auto &header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     if (response.close)

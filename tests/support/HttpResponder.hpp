@@ -31,6 +31,8 @@ struct HttpResponse {
     bool silent = false;
     // Announce this length but send only the body, then keep the connection open.
     qint64 announcedLength = -1;
+    // Send no Content-Length: the body runs until the connection closes.
+    bool unknownLength = false;
     // Answer after this many milliseconds.
     int delayMs = 0;
     // Close the connection after the answer.

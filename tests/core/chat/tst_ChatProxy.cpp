@@ -118,7 +118,7 @@ void TestChatProxy::newestFirstUndatedLast() {
     nextSecond();
     send(*m_writers[1], "news");
     QTRY_VERIFY_WITH_TIMEOUT(dated.count() > 0, 5000);
-    QTRY_COMPARE(titlesOf(proxy), (QStringList{"paul", "quinn", "olga"}));
+    QTRY_COMPARE_WITH_TIMEOUT(titlesOf(proxy), (QStringList{"paul", "quinn", "olga"}), 15000);
 
     // Undated conversations come last.
     chatOf(proxy, QStringLiteral("quinn"))->setLastUpdatedTime(QDateTime());

@@ -37,13 +37,6 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-// Notices go to a recording main window.
-class MainWindowContext : public PopupWindowContext {
-public:
-    [[nodiscard]] QQuickWindow *getMainWindow() const override { return &window; }
-    mutable PopupRecordingWindow window;
-};
-
 } // namespace
 
 class TestConferenceCalendarExport : public QObject {
@@ -139,7 +132,7 @@ void TestConferenceCalendarExport::exportWritesAndOpensTheFile() {
 void TestConferenceCalendarExport::unwritableFileOpensNothing() {
     LibraryThreadFixture library;
     QVERIFY(library.isReady());
-    MainWindowContext context;
+    MainWindowPopupContext context;
     Desktop desktop;
     QString path;
     library.run([&] { path = Paths::getAppLocalDirPath() + QStringLiteral("conference.ics"); });

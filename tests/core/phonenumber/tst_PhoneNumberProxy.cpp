@@ -90,17 +90,28 @@ void TestPhoneNumberProxy::findIndexByCountryCallingCode_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("country");
-    // "1" is Canada's and the United States': the first in the library's order wins.
-    QTest::newRow("shared code") << "" << "1"
-                                 << "Canada";
-    QTest::newRow("one plan") << "" << "33"
+    // "1" is Canada's and the United States': the first in the library's order wins, not the first by name.
+    QTest::newRow("shared code") << ""
+                                 << "1"
+                                 << "United States";
+    QTest::newRow("one plan") << ""
+                              << "33"
                               << "France";
-    QTest::newRow("row of the filtered list") << "fr" << "33"
+    QTest::newRow("row of the filtered list") << "fr"
+                                              << "33"
                                               << "France";
-    QTest::newRow("first match filtered out") << "united" << "1" << "";
-    QTest::newRow("unknown code") << "" << "999" << "";
-    QTest::newRow("empty code") << "" << "" << "";
-    QTest::newRow("no partial match") << "" << "3" << "";
+    QTest::newRow("first match filtered out") << "canada"
+                                              << "1"
+                                              << "";
+    QTest::newRow("unknown code") << ""
+                                  << "999"
+                                  << "";
+    QTest::newRow("empty code") << ""
+                                << ""
+                                << "";
+    QTest::newRow("no partial match") << ""
+                                      << "3"
+                                      << "";
 }
 
 void TestPhoneNumberProxy::findIndexByCountryCallingCode() {

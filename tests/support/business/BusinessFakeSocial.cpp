@@ -24,7 +24,8 @@ const QStringList kSocialOperations{QStringLiteral("accounts"),
                                     QStringLiteral("media-complete"),
                                     QStringLiteral("inbox-send"),
                                     QStringLiteral("inbox-sends"),
-                                    QStringLiteral("inbox-reconcile")};
+                                    QStringLiteral("inbox-reconcile"),
+                                    QStringLiteral("inbox-attachment")};
 
 QString socialIdText(const QJsonValue &value) {
     return value.toVariant().toString();

@@ -22,7 +22,8 @@ class BusinessFakeServer;
 // "messages" per thread oldest first (pages newest first, "c<index>" cursors), "details" added to a thread's
 // row, "hiddenMessages" and "muted" per thread. Replies are taken by "inbox-send", one message per request
 // id (a repeat gets the first record), after their photos and videos went through "media-prepare", a PUT
-// to the signed storage and "media-complete". Each operation records what it received and can be
+// to the signed storage and "media-complete". "inbox-attachment" hands out the storage's GET link of
+// an attachment the test had the storage serve (404 for any other). Each operation records what it received and can be
 // scripted to answer otherwise.
 class BusinessFakeSocial {
 public:

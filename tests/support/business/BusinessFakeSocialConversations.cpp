@@ -76,6 +76,15 @@ QJsonObject BusinessFakeSocial::conversation(const Received &request, int &statu
     if (operation.startsWith(QLatin1String("media-")) || operation.startsWith(QLatin1String("inbox-send")) ||
         operation == QLatin1String("inbox-reconcile"))
         return reply(request, status);
+    if (operation == QLatin1String("inbox-attachment")) {
+        // Any thread of the test: what the storage serves for the attachment decides.
+        const QUrl link = m_storage.downloadLink(request.item(QStringLiteral("id")) + QLatin1Char('/') +
+                                                 request.item(QStringLiteral("messageId")) + QLatin1Char('/') +
+                                                 request.item(QStringLiteral("index")));
+        if (link.isEmpty())
+            return refused(status, 404, QStringLiteral("not_found"));
+        return succeeded({{QStringLiteral("url"), link.toString()}});
+    }
     if (operation == QLatin1String("inbox-refresh-messages")) {
         const QJsonValue source = request.body.value(QLatin1String("id"));
         for (auto it = m_details.cbegin(); it != m_details.cend(); ++it)

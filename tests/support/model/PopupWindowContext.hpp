@@ -42,3 +42,10 @@ public:
 private:
     std::unique_ptr<PopupRecordingWindow> m_window;
 };
+
+// The same context, with notices of the main window going to a recording window.
+class MainWindowPopupContext : public PopupWindowContext {
+public:
+    [[nodiscard]] QQuickWindow *getMainWindow() const override { return &window; }
+    mutable PopupRecordingWindow window;
+};

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTranslator>
 
@@ -70,6 +71,10 @@ bool ScriptsTestHelper::loadLanguage(const QString &locale) {
     m_translator = new QTranslator(this);
     return m_translator->load(locale, QStringLiteral(":/data/languages/")) &&
            QCoreApplication::installTranslator(m_translator);
+}
+
+void ScriptsTestHelper::setDefaultLocale(const QString &name) {
+    QLocale::setDefault(name.isEmpty() ? QLocale::system() : QLocale(name));
 }
 
 QObject *ScriptsTestHelper::createCodec(const QString &kind) {

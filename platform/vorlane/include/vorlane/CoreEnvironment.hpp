@@ -8,6 +8,7 @@
 namespace vorlane {
 
 class CallLog;
+class ConferenceInfo;
 class Clock;
 class Core;
 class SipNetwork;
@@ -32,5 +33,9 @@ struct CoreEnvironment {
 // Stores finished call logs as if the core had made those calls, in one transaction. For tests and
 // tools that need a long history.
 void importCallLogs(Core &core, const std::list<std::shared_ptr<CallLog>> &logs);
+
+// Stores meetings (each with an address) as if they had been scheduled or received, in one transaction, then
+// tells the accounts concerned once. For tests and tools that need many meetings.
+void importConferenceInformation(Core &core, const std::list<std::shared_ptr<ConferenceInfo>> &infos);
 
 } // namespace vorlane

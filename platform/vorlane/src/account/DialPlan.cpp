@@ -12,7 +12,9 @@ struct PlanData {
     const char *internationalPrefix;
 };
 
-// Ordered by country name; positions are stored by callers, so only append.
+// Ordered by country name, except that the United States and Canada, who share calling code 1, stand in
+// each other's place, as in the library, whose order is not the names' one. Positions are stored by callers,
+// so only append.
 constexpr PlanData kPlans[] = {
     {"Algeria", "DZ", "213", 9, "00"},
     {"Argentina", "AR", "54", 10, "00"},
@@ -20,7 +22,7 @@ constexpr PlanData kPlans[] = {
     {"Austria", "AT", "43", 10, "00"},
     {"Belgium", "BE", "32", 9, "00"},
     {"Brazil", "BR", "55", 11, "00"},
-    {"Canada", "CA", "1", 10, "011"},
+    {"United States", "US", "1", 10, "011"},
     {"Chile", "CL", "56", 9, "00"},
     {"China", "CN", "86", 11, "00"},
     {"Colombia", "CO", "57", 10, "00"},
@@ -62,7 +64,7 @@ constexpr PlanData kPlans[] = {
     {"Ukraine", "UA", "380", 9, "00"},
     {"United Arab Emirates", "AE", "971", 9, "00"},
     {"United Kingdom", "GB", "44", 10, "00"},
-    {"United States", "US", "1", 10, "011"},
+    {"Canada", "CA", "1", 10, "011"},
     {"Vietnam", "VN", "84", 9, "00"},
 };
 

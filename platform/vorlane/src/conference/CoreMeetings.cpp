@@ -1,5 +1,6 @@
 // Meeting schedulers and the meeting store of Core.
 #include "vorlane/Core.hpp"
+#include "vorlane/CoreEnvironment.hpp"
 
 #include "conference/ConferenceSchedulerPrivate.hpp"
 #include "conference/MeetingEngine.hpp"
@@ -17,6 +18,10 @@ std::shared_ptr<ConferenceScheduler> Core::createConferenceScheduler(const std::
 
 void Core::deleteConferenceInformation(const std::shared_ptr<ConferenceInfo> &info) {
     d->meetingEngine()->remove(info);
+}
+
+void importConferenceInformation(Core &core, const std::list<std::shared_ptr<ConferenceInfo>> &infos) {
+    CorePrivate::of(core).meetingEngine()->import(infos);
 }
 
 } // namespace vorlane

@@ -156,6 +156,29 @@ void MeetingEngine::remove(const std::shared_ptr<ConferenceInfo> &info) {
     });
 }
 
+void MeetingEngine::import(const std::list<std::shared_ptr<ConferenceInfo>> &infos) {
+    load();
+    auto db = m_store->handle();
+    db.transaction();
+    for (const auto &info : infos) {
+        const auto key = info ? keyOf(info->getUri()) : std::string();
+        if (key.empty())
+            continue;
+        m_records[key] = info;
+        save(*info);
+    }
+    db.commit();
+    m_core.post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        for (const auto &account : self->m_core.q.getAccountList()) {
+            const auto list = self->forAccount(*account);
+            account->d->listeners.notify([&](AccountListener &l) { l.onConferenceInformationUpdated(account, list); });
+        }
+    });
+}
+
 void MeetingEngine::announce(const ConferenceInfo &info) {
     for (const auto &account : m_core.q.getAccountList()) {
         if (!concerns(info, identityOf(account)))

@@ -30,6 +30,8 @@ public:
     // Stored meetings organized by or inviting the account's identity.
     [[nodiscard]] std::list<std::shared_ptr<ConferenceInfo>> forAccount(const Account &account);
     void remove(const std::shared_ptr<ConferenceInfo> &info);
+    // Stores the records in one transaction, then tells the accounts concerned once.
+    void import(const std::list<std::shared_ptr<ConferenceInfo>> &infos);
 
     void schedule(const std::shared_ptr<ConferenceScheduler> &scheduler, const std::shared_ptr<ConferenceInfo> &info);
     void cancel(const std::shared_ptr<ConferenceScheduler> &scheduler, const std::shared_ptr<ConferenceInfo> &info);

@@ -27,6 +27,7 @@ public:
     // Inserts or replaces the meeting of that address.
     bool save(const StoredMeeting &meeting);
     bool remove(const std::string &uri);
+    [[nodiscard]] QSqlDatabase handle() const { return m_db.handle(); }
 
 private:
     SqliteDatabase m_db;

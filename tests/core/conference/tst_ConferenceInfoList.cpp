@@ -1,0 +1,302 @@
+#include <QAbstractItemModelTester>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/conference/ConferenceInfoCore.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
+#include "core/conference/ConferenceInfoList.hpp"
+#include "model/core/CoreModel.hpp"
+#include "support/TestRunner.hpp"
+#include "support/model/LibraryThreadFixture.hpp"
+#include "support/model/MeetingAccount.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/ConferenceInfo.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/ParticipantInfo.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+using Meeting = MeetingAccount::Meeting;
+
+const QDateTime kTomorrow(QDate::currentDate().addDays(1), QTime(10, 0));
+
+// The list's rows as meeting subjects; the placeholder is "today".
+QStringList rowsOf(const ConferenceInfoList &list) {
+    QStringList rows;
+    for (const auto &item : list.getSharedList<ConferenceInfoCore>())
+        rows << (item ? item->getSubject() : QStringLiteral("today"));
+    return rows;
+}
+
+bool settles(const ConferenceInfoList &list, const QStringList &rows) {
+    return QTest::qWaitFor([&] { return !list.isUpdating() && rowsOf(list) == rows; }, 20000);
+}
+
+} // namespace
+
+class TestConferenceInfoList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void withoutCoreModelNothingWaits();
+    void noAccountThenRegistering();
+    void registeredWithoutMeetingsHasThePlaceholder();
+    void meetingsOfTheUser_data();
+    void meetingsOfTheUser();
+    void sections_data();
+    void sections();
+    void requestsDuringARebuildGiveOneMore();
+    void meetingOfTodayAndItsRemoval();
+    void savedAndCreatedMeetings();
+    void coreRestartRebuilds();
+};
+
+void TestConferenceInfoList::withoutCoreModelNothingWaits() {
+    auto list = ConferenceInfoList::create();
+    QVERIFY(!list->isUpdating());
+    emit list->lUpdate();
+    QVERIFY(!list->isUpdating());
+    QCOMPARE(list->rowCount(), 0);
+}
+
+void TestConferenceInfoList::noAccountThenRegistering() {
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    {
+        auto list = ConferenceInfoList::create();
+        QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(settles(*list, {}));
+        QVERIFY(!list->getAccountConnected());
+    }
+    library.flush();
+    MeetingAccount me(library, "meeting-list-register.test", false);
+    QVERIFY(me.waitFor(vorlane::RegistrationState::Progress));
+    auto list = ConferenceInfoList::create();
+    QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy connected(list.get(), &ConferenceInfoList::accountConnectedChanged);
+    QVERIFY(settles(*list, {}));
+    QVERIFY(!list->getAccountConnected());
+    // Registering the account rebuilds the list, placeholder first.
+    vorlane::Switchboard::instance().setReachable("meeting-list-register.test", true);
+    library.run([&] { me.account()->refreshRegister(); });
+    QVERIFY(me.waitRegistered());
+    QVERIFY(settles(*list, {"today"}));
+    QTRY_VERIFY_WITH_TIMEOUT(list->getAccountConnected(), 20000);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(connected.first().first().toBool(), true);
+}
+
+void TestConferenceInfoList::registeredWithoutMeetingsHasThePlaceholder() {
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-list-empty.test");
+    QVERIFY(me.waitRegistered());
+    auto list = ConferenceInfoList::create();
+    QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(settles(*list, {"today"}));
+    QVERIFY(list->getAccountConnected());
+    QVERIFY(!list->getHaveCurrentDate());
+    QCOMPARE(list->getCurrentDateIndex(), 0);
+    auto *gui = list->data(list->index(0), ConferenceInfoList::ModelDataRole).value<ConferenceInfoGui *>();
+    QVERIFY(gui);
+    QVERIFY(!gui->getCore());
+    delete gui;
+}
+
+void TestConferenceInfoList::meetingsOfTheUser_data() {
+    QTest::addColumn<QString>("organizer");
+    QTest::addColumn<QString>("participant");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("organised by the user") << "sip:me@meeting-build.test"
+                                           << "sip:bob@meeting-build.test" << true;
+    QTest::newRow("organizer with another name and parameters")
+        << "\"Myself\" <sip:me@meeting-build.test;transport=tcp>"
+        << "" << true;
+    QTest::newRow("another organizer, the user invited")
+        << "sip:bob@meeting-build.test"
+        << "\"Me at work\" <sip:me@meeting-build.test;gr=device>" << true;
+    QTest::newRow("another organizer, the user not invited") << "sip:bob@meeting-build.test"
+                                                             << "sip:carol@meeting-build.test" << false;
+    QTest::newRow("no organizer, the user invited") << ""
+                                                    << "sip:me@meeting-build.test" << true;
+    QTest::newRow("no organizer, nobody invited") << ""
+                                                  << "" << false;
+}
+
+void TestConferenceInfoList::meetingsOfTheUser() {
+    QFETCH(QString, organizer);
+    QFETCH(QString, participant);
+    QFETCH(bool, listed);
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-build.test");
+    auto record = me.record({"conf-1", QStringLiteral("Review"), kTomorrow});
+    record->setOrganizer(organizer.isEmpty() ? nullptr : vorlane::Address::parse(organizer.toStdString()));
+    record->setParticipantInfos({});
+    if (!participant.isEmpty())
+        record->setParticipantInfos(
+            {vorlane::Factory::get()->createParticipantInfo(vorlane::Address::parse(participant.toStdString()))});
+    QSharedPointer<ConferenceInfoCore> item;
+    library.run([&] { item = ConferenceInfoList::build(record); });
+    QCOMPARE(bool(item), listed);
+    if (item) {
+        QCOMPARE(item->thread(), QThread::currentThread());
+        QCOMPARE(item->getSubject(), QStringLiteral("Review"));
+    }
+    item.reset();
+    library.flush();
+}
+
+void TestConferenceInfoList::sections_data() {
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("week");
+    QTest::newRow("Friday 31 May 2024") << QDateTime(QDate(2024, 5, 31), QTime(9, 0)) << "May 2024"
+                                        << "27-31 May";
+    QTest::newRow("Thursday 30 May 2024") << QDateTime(QDate(2024, 5, 30), QTime(9, 0)) << "May 2024"
+                                          << "27-31 May";
+    QTest::newRow("Saturday 1 June 2024") << QDateTime(QDate(2024, 6, 1), QTime(9, 0)) << "June 2024"
+                                          << "1-2 Jun";
+    const QDate thisYear(QDate::currentDate().year(), 3, 13);
+    const QDate monday = thisYear.addDays(1 - thisYear.dayOfWeek());
+    const QDate sunday = monday.addDays(6);
+    QTest::newRow("this year") << QDateTime(thisYear, QTime(9, 0)) << "March"
+                               << QStringLiteral("%1-%2 Mar")
+                                      .arg(monday.month() == 3 ? monday.day() : 1)
+                                      .arg(sunday.month() == 3 ? sunday.day() : 31);
+}
+
+void TestConferenceInfoList::sections() {
+    QFETCH(QDateTime, start);
+    QFETCH(QString, month);
+    QFETCH(QString, week);
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-sections.test");
+    QVERIFY(me.waitRegistered());
+    me.import({{"conf-1", QStringLiteral("Review"), start}});
+    auto list = ConferenceInfoList::create();
+    QVERIFY(settles(*list, {"today", "Review"}));
+    QCOMPARE(list->data(list->index(1), ConferenceInfoList::SectionMonthRole).toString(), month);
+    QCOMPARE(list->data(list->index(1), ConferenceInfoList::SectionWeekRole).toString(), week);
+    // The placeholder's sections are those of today.
+    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionWeekRole).toString(),
+             ConferenceInfoList::weekSection(QDate::currentDate()));
+    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionMonthRole).toString(),
+             QLocale().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("MMMM")));
+    QCOMPARE(list->data(list->index(1), 7), QVariant());
+    QCOMPARE(list->data(list->index(5), ConferenceInfoList::SectionMonthRole), QVariant());
+}
+
+void TestConferenceInfoList::requestsDuringARebuildGiveOneMore() {
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    // Without account nothing else asks for a rebuild.
+    auto list = ConferenceInfoList::create();
+    QVERIFY(settles(*list, {}));
+    library.flush();
+    QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+    emit list->lUpdate();
+    QVERIFY(list->isUpdating());
+    emit list->lUpdate();
+    emit list->lUpdate();
+    emit list->lUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isUpdating(), 20000);
+    library.flush();
+    QCOMPARE(resets.count(), 2);
+}
+
+void TestConferenceInfoList::meetingOfTodayAndItsRemoval() {
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-today.test");
+    QVERIFY(me.waitRegistered());
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    me.import({{"conf-1", QStringLiteral("Cancelled today"), noon, 60, "", {}, 2},
+               {"conf-2", QStringLiteral("Later"), kTomorrow}});
+    auto list = ConferenceInfoList::create();
+    QVERIFY(settles(*list, {"today", "Cancelled today", "Later"}));
+    // A cancelled meeting keeps its row and counts for today.
+    QVERIFY(list->getHaveCurrentDate());
+    QCOMPARE(list->getCurrentDateIndex(), 1);
+    QVERIFY(!list->getCurrentDateConfInfo());
+    QCOMPARE(list->getCurrentDateConfInfo(true)->getSubject(), QStringLiteral("Cancelled today"));
+
+    QSignalSpy haveToday(list.get(), &ConferenceInfoList::haveCurrentDateChanged);
+    const auto today = list->getAt<ConferenceInfoCore>(1);
+    emit today->lDeleteConferenceInfo();
+    // The row goes at once, before any rebuild.
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(*list), (QStringList{"today", "Later"}), 20000);
+    QVERIFY(!list->getHaveCurrentDate());
+    QCOMPARE(haveToday.count(), 1);
+    QCOMPARE(list->getCurrentDateIndex(), 0);
+    QVERIFY(settles(*list, {"today", "Later"}));
+    library.flush();
+    QCOMPARE(haveToday.count(), 1);
+
+    // A new day: the placeholder's sections are computed again.
+    QSignalSpy changed(list.get(), &QAbstractItemModel::dataChanged);
+    QVERIFY(QMetaObject::invokeMethod(list.get(), "onCurrentDateChanged"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 0);
+}
+
+void TestConferenceInfoList::savedAndCreatedMeetings() {
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-list-save.test");
+    QVERIFY(me.waitRegistered());
+    me.import({{"conf-1", QStringLiteral("First"), kTomorrow}, {"conf-2", QStringLiteral("Second"), kTomorrow}});
+    auto list = ConferenceInfoList::create();
+    QVERIFY(settles(*list, {"today", "First", "Second"}));
+
+    // Saving a listed meeting announces it and changes its row only.
+    QSignalSpy updated(list.get(), &ConferenceInfoList::confInfoUpdated);
+    QSignalSpy changed(list.get(), &QAbstractItemModel::dataChanged);
+    const auto second = list->getAt<ConferenceInfoCore>(2);
+    emit second->dataSaved();
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated.first().first().value<QSharedPointer<ConferenceInfoCore>>(), second);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+
+    // A meeting placed by the scheduler reaches the list.
+    ConferenceInfoGui gui;
+    gui.getCore()->setSubject(QStringLiteral("Placed"));
+    gui.getCore()->setDateTime(kTomorrow.addDays(1));
+    gui.getCore()->enableInvite(false);
+    gui.getCore()->save();
+    QVERIFY(settles(*list, {"today", "First", "Placed", "Second"}) ||
+            settles(*list, {"today", "First", "Second", "Placed"}) ||
+            settles(*list, {"today", "Placed", "First", "Second"}));
+}
+
+void TestConferenceInfoList::coreRestartRebuilds() {
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-restart.test");
+    QVERIFY(me.waitRegistered());
+    me.import({{"conf-1", QStringLiteral("Kept"), kTomorrow}});
+    auto list = ConferenceInfoList::create();
+    QVERIFY(settles(*list, {"today", "Kept"}));
+    library.flush();
+    QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+    // As the application restarts it: a new core from the same configuration.
+    library.run([&] {
+        library.core()->stop();
+        CoreModel::getInstance()->start();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(resets.count() >= 1, 20000);
+    QVERIFY(settles(*list, {"today", "Kept"}));
+    QVERIFY(list->getAccountConnected());
+}
+
+TOLVAR_TEST_MAIN(TestConferenceInfoList)
+#include "tst_ConferenceInfoList.moc"

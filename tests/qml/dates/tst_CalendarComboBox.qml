@@ -1,0 +1,82 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+
+TestCase {
+    id: testCase
+    name: "CalendarComboBox"
+    width: 600
+    height: 500
+    visible: true
+    when: windowShown
+
+    Component {
+        id: boxComponent
+        CalendarComboBox {
+            x: 10
+            y: 10
+            width: 321
+            height: 49
+            accessibleLabel: "Day"
+        }
+    }
+
+    function collect(item, name, out) {
+        if (item.objectName === name)
+            out.push(item)
+        const children = item.children !== undefined ? item.children : []
+        for (let i = 0; i < children.length; ++i)
+            collect(children[i], name, out)
+        return out
+    }
+    function dayOffset(days) {
+        const date = new Date()
+        date.setDate(date.getDate() + days)
+        return date
+    }
+    function makeBox() {
+        const box = createTemporaryObject(boxComponent, testCase)
+        verify(box)
+        return box
+    }
+
+    function test_dateText_data() {
+        return [
+            { tag: "no date", date: undefined, expected: "" },
+            { tag: "today", date: dayOffset(0), expected: "Today" },
+            { tag: "yesterday", date: dayOffset(-1), expected: "Yesterday" },
+            // No year, whatever the year.
+            { tag: "another year", date: new Date(2030, 2, 5, 9, 0), expected: "Tue 5, March" },
+        ]
+    }
+    function test_dateText(data) {
+        const box = makeBox()
+        box.calendar.selectedDate = data.date
+        compare(box.contentText.text, data.expected)
+    }
+
+    function test_presetLeavesTheClosedPopupClosed() {
+        const box = makeBox()
+        box.calendar.selectedDate = dayOffset(3)
+        verify(!box.popup.visible)
+    }
+
+    function test_pickingADayCloses() {
+        const box = makeBox()
+        mouseClick(box)
+        tryVerify(() => box.popup.opened, 15000)
+        tryVerify(() => box.calendar.activeFocus, 15000)
+        // A press outside does not close it.
+        mouseClick(testCase, 590, 490)
+        verify(box.popup.visible)
+        keyClick(Qt.Key_Escape)
+        verify(box.popup.visible)
+        const today = collect(box.calendar.currentItem, "focusDay", []).find(cell => cell.date.getDate()
+                                                                                     === new Date().getDate()
+                                                                                     && !cell.isPast)
+        verify(today)
+        mouseClick(today)
+        tryVerify(() => !box.popup.visible, 15000)
+        compare(box.contentText.text, "Today")
+    }
+}

@@ -1,0 +1,77 @@
+#include "support/model/MeetingAccount.hpp"
+
+#include <QTest>
+
+#include "support/model/LibraryThreadFixture.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/ConferenceInfo.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/ParticipantInfo.hpp>
+#include <vorlane/Switchboard.hpp>
+
+MeetingAccount::MeetingAccount(const LibraryThreadFixture &library, const std::string &domain, bool reachable)
+    : m_library(library)
+    , m_domain(domain) {
+    auto &board = vorlane::Switchboard::instance();
+    board.reset();
+    board.addUser(domain, "me", "secret");
+    const std::string factory = "sip:videoconference-factory@" + domain;
+    board.addAudioVideoConferenceFactory(factory);
+    board.setReachable(domain, reachable);
+    library.run([&] {
+        const auto core = library.core();
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse(address()));
+        params->setServerAddress(vorlane::Address::parse("sip:" + domain));
+        params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
+        core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("me", "", "secret", "", "", domain));
+        m_account = core->createAccount(params);
+        core->addAccount(m_account);
+        core->setDefaultAccount(m_account);
+    });
+}
+
+std::string MeetingAccount::address(const std::string &user) const {
+    return "sip:" + user + "@" + m_domain;
+}
+
+bool MeetingAccount::waitFor(vorlane::RegistrationState state, int timeoutMs) const {
+    return QTest::qWaitFor(
+        [&] {
+            bool reached = false;
+            m_library.run([&] { reached = m_account->getState() == state; });
+            return reached;
+        },
+        timeoutMs);
+}
+
+bool MeetingAccount::waitRegistered() const {
+    return waitFor(vorlane::RegistrationState::Ok);
+}
+
+std::shared_ptr<vorlane::ConferenceInfo> MeetingAccount::record(const Meeting &meeting) const {
+    auto info = vorlane::Factory::get()->createConferenceInfo();
+    info->setUri(vorlane::Address::parse("sip:" + meeting.id + "@" + m_domain));
+    info->setOrganizer(vorlane::Address::parse(meeting.organizer.empty() ? address() : meeting.organizer));
+    info->setSubject(meeting.subject.toStdString());
+    info->setDateTime(time_t(meeting.start.toSecsSinceEpoch()));
+    info->setDuration(meeting.duration);
+    info->setState(vorlane::ConferenceInfo::State(meeting.state));
+    std::list<std::shared_ptr<vorlane::ParticipantInfo>> participants;
+    for (const auto &participant : meeting.participants)
+        participants.push_back(vorlane::Factory::get()->createParticipantInfo(vorlane::Address::parse(participant)));
+    info->setParticipantInfos(participants);
+    return info;
+}
+
+void MeetingAccount::import(const QList<Meeting> &meetings) const {
+    std::list<std::shared_ptr<vorlane::ConferenceInfo>> infos;
+    for (const auto &meeting : meetings)
+        infos.push_back(record(meeting));
+    m_library.run([&] { vorlane::importConferenceInformation(*m_library.core(), infos); });
+}
