@@ -305,6 +305,8 @@ public:
     [[nodiscard]] QVariantList smsPage(const QJsonArray &list, const QString &phone) const;
     [[nodiscard]] bool isConversationVisible() const { return m_conversationVisible; }
     [[nodiscard]] bool isReadMarkInFlight() const { return m_readMarkInFlight; }
+    // The first stored row of the open conversation with this id; empty when none is loaded.
+    [[nodiscard]] QVariantMap cachedMessage(const QString &id) const;
 
     // --- Sending (messaging/TolvarServiceSending.cpp, messaging/TolvarServiceTeamSend.cpp) ---
     // Team delivery, saved first: `retry` resends the room's saved message and ignores the other arguments.
@@ -347,7 +349,8 @@ public:
     [[nodiscard]] int getSmsUnread() const;
     [[nodiscard]] QVariantList getRooms() const;
     [[nodiscard]] QVariantList getSmsParties() const;
-    [[nodiscard]] QVariantList getMessages() const { return m_messages; }
+    // The stored rows without hidden messages, merged with the cached reactions.
+    [[nodiscard]] QVariantList getMessages() const;
     [[nodiscard]] QString getTypingText() const;
     [[nodiscard]] QObject *getSocial() const;
     [[nodiscard]] QObject *getLiveChat() const;
@@ -483,7 +486,12 @@ private:
     void answerAssistantWanted(const QJsonObject &frame);
     void ensureTrayNotifications();
     void openRoute(const ZarnithNotificationRoute &route);
-    void applyReactionUpdate(const QJsonObject &, const QString &, bool) {}
+    // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
+    void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms);
+    // Sends a saved reaction request; `recheck` when it is a re-send.
+    void submitReaction(const QString &id, const QJsonObject &request, bool recheck);
+    // The settings key of the pending reaction on one message.
+    [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
     void applyPresence(const QJsonArray &records);
     void replacePresence(const QJsonArray &snapshot);
     // An "updatePresence" notification: typing indications, then the presence records.
@@ -621,6 +629,21 @@ private:
     bool m_readMarkInFlight = false;
     // Message keys of the read marks the server confirmed while signed in.
     QSet<QString> m_confirmedReadMarks;
+    // Message keys of the messages this user hid, as far as this sign-in knows.
+    QSet<QString> m_hiddenMessages;
+    // Message key to its latest reaction state: "reactions", "reactionVersion", "reactionCapabilities".
+    QHash<QString, QVariantMap> m_reactionCache;
+    // The last result of getMessages and the state it was built from: copies that share the stored
+    // containers, so that any change of them, which detaches, is noticed without comparing rows.
+    struct PublishedMessages {
+        QVariantList source;
+        QSet<QString> hidden;
+        QHash<QString, QVariantMap> reactions;
+        QString target;
+        bool sms = false;
+        QVariantList rows;
+    };
+    mutable PublishedMessages m_published;
     SmsMessageCache m_smsCache;
     // One JSON-RPC call awaiting its reply.
     struct PendingCall {

@@ -2,19 +2,6 @@
 // nothing and answer with neutral results.
 #include "service/TolvarService.hpp"
 
-QVariantList TolvarService::reactionBadges(const QVariantMap &) const {
-    return {};
-}
-bool TolvarService::canReact(const QVariantMap &) const {
-    return false;
-}
-bool TolvarService::reactionPending(const QString &) const {
-    return false;
-}
-void TolvarService::refreshReaction(const QString &) {}
-void TolvarService::setReaction(const QString &, const QString &) {}
-void TolvarService::retryReaction(const QString &) {}
-void TolvarService::hideMessages(const QVariantList &) {}
 QUrl TolvarService::voiceRecordingFile() {
     return QUrl();
 }

@@ -123,17 +123,6 @@ void TolvarService::mergeMessage(const QVariantMap &message) {
     m_smsCache.merge(message);
 }
 
-void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &target, bool sms,
-                                      const QVariantList &messages, int start, QVariantList kept) {
-    if (loadGeneration != m_loadGeneration || target != m_activeTarget || sms != m_activeSms)
-        return;
-    // No hidden messages are looked up yet: every row from `start` on is kept and published.
-    kept.append(messages.mid(start));
-    m_messages = std::move(kept);
-    m_historyReady = true;
-    emit changed();
-}
-
 void TolvarService::markDisplayed(const QVariantList &ids) {
     if (!m_conversationVisible || !m_historyReady || !isConnected() || m_readMarkInFlight ||
         QGuiApplication::applicationState() != Qt::ApplicationActive || ids.isEmpty())
@@ -190,5 +179,8 @@ void TolvarService::resetMessageState() {
     m_readMarkInFlight = false;
     m_confirmedReadMarks.clear();
     m_smsCache.clear();
+    m_hiddenMessages.clear();
+    m_reactionCache.clear();
+    m_published = {};
     dropAwaitedSms(false);
 }

@@ -13,6 +13,7 @@
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
+using MessagingProbe::changeData;
 using MessagingProbe::column;
 
 namespace {
@@ -28,12 +29,6 @@ QJsonArray manyRooms(int count) {
                                  {"latest", "2026-12-01T09:00:00.000Z"},
                                  {"unreadCount", 1}});
     return rooms;
-}
-
-void changeData(QJsonObject &answer, const std::function<void(QJsonObject &)> &change) {
-    QJsonObject data = answer.value("data").toObject();
-    change(data);
-    answer.insert("data", data);
 }
 } // namespace
 

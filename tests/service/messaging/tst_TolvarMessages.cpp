@@ -139,7 +139,7 @@ void TestTolvarMessages::roomParameter() {
         QCOMPARE(service->property("error").toString(), QStringLiteral("Tolvar could not complete the request."));
         QVERIFY(!service->property("historyReady").toBool());
     } else {
-        QVERIFY(service->property("historyReady").toBool());
+        QTRY_VERIFY(service->property("historyReady").toBool());
         QCOMPARE(service->property("messages").toList().size(), 4);
     }
 }

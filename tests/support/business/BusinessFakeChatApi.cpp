@@ -7,16 +7,6 @@
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
 
-namespace {
-HttpResponse jsonResponse(int status, const QJsonObject &object) {
-    HttpResponse response;
-    response.status = status;
-    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    return response;
-}
-} // namespace
-
 BusinessFakeChatApi::BusinessFakeChatApi(const TolvarServiceConfig &config)
     : m_host(QStringLiteral("chat.") + config.domain)
     , m_storageHost(BusinessFakeStorage::host(config)) {}
@@ -25,14 +15,18 @@ void BusinessFakeChatApi::reset() {
     m_statuses.clear();
     m_uploadStatus = 200;
     m_visibility.reset();
+    m_messageVisibility.reset();
+    m_reactions.reset();
 }
 
 void BusinessFakeChatApi::install(BusinessFakeServer &server) {
     m_visibility.install(server);
+    m_messageVisibility.install(server);
+    m_reactions.install(server);
     server.setPrefixHandler(m_host, QString::fromLatin1(kPrefix), [this](const BusinessFakeServer::Request &request) {
         if (request.path == QLatin1String(kUploadPath)) {
             if (m_uploadStatus < 200 || m_uploadStatus > 299)
-                return jsonResponse(m_uploadStatus, QJsonObject{{"error", "refused"}});
+                return BusinessFakeServer::json(m_uploadStatus, QJsonObject{{"error", "refused"}});
             const QJsonObject file = QJsonDocument::fromJson(request.body).object();
             const QString name = file.value("name").toString();
             const QString ext = file.value("ext").toString();
@@ -49,15 +43,17 @@ void BusinessFakeChatApi::install(BusinessFakeServer &server) {
             described.addQueryItem("ffType", file.value("type").toString());
             described.addQueryItem("ffSize", QString::number(file.value("size").toInteger()));
             get.setQuery(described);
-            return jsonResponse(m_uploadStatus, QJsonObject{{"putUrl", put.toString(QUrl::FullyEncoded)},
-                                                            {"getUrl", get.toString(QUrl::FullyEncoded)},
-                                                            {"contentDisposition",
-                                                             "attachment; filename=\"" + name + '.' + ext + '"'}});
+            return BusinessFakeServer::json(
+                m_uploadStatus,
+                QJsonObject{{"putUrl", put.toString(QUrl::FullyEncoded)},
+                            {"getUrl", get.toString(QUrl::FullyEncoded)},
+                            {"contentDisposition", "attachment; filename=\"" + name + '.' + ext + '"'}});
         }
         const int status = m_statuses.isEmpty() ? 200 : m_statuses.takeFirst();
-        return jsonResponse(status, QJsonObject{{"method", QString::fromLatin1(request.method)},
-                                                {"authorization", QString::fromLatin1(request.header("Authorization"))},
-                                                {"body", QString::fromLatin1(request.body)}});
+        return BusinessFakeServer::json(
+            status, QJsonObject{{"method", QString::fromLatin1(request.method)},
+                                {"authorization", QString::fromLatin1(request.header("Authorization"))},
+                                {"body", QString::fromLatin1(request.body)}});
     });
 }
 

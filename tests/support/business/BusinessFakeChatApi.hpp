@@ -6,6 +6,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeConversationVisibility.hpp"
+#include "support/business/BusinessFakeReactions.hpp"
 
 class BusinessFakeServer;
 
@@ -28,6 +29,10 @@ public:
     void reset();
     // "conversation-visibility/team" and ".../sms".
     [[nodiscard]] BusinessFakeConversationVisibility &visibility() { return m_visibility; }
+    // "visibility/team" and ".../sms": the messages the demo user has hidden.
+    [[nodiscard]] BusinessFakeConversationVisibility &messageVisibility() { return m_messageVisibility; }
+    // "reactions/team/<id>" and ".../sms/<id>".
+    [[nodiscard]] BusinessFakeReactions &reactions() { return m_reactions; }
     // A CRM answer to "mobile/chat/bootstrap" whose token was issued for that chat user.
     [[nodiscard]] static QByteArray bootstrapFor(const QJsonValue &userId);
 
@@ -38,4 +43,7 @@ private:
     int m_uploadStatus = 200;
     int m_uploads = 0;
     BusinessFakeConversationVisibility m_visibility{m_host};
+    BusinessFakeConversationVisibility m_messageVisibility{m_host,
+                                                           BusinessFakeConversationVisibility::Subject::Messages};
+    BusinessFakeReactions m_reactions{m_host};
 };

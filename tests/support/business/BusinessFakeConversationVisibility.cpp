@@ -6,14 +6,6 @@
 #include "support/business/BusinessFakeServer.hpp"
 
 namespace {
-HttpResponse visibilityJson(int status, const QJsonObject &object) {
-    HttpResponse response;
-    response.status = status;
-    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    return response;
-}
-
 QJsonObject refusal(int &status, int code, const QString &reason) {
     status = code;
     return {{QStringLiteral("success"), false},
@@ -21,8 +13,9 @@ QJsonObject refusal(int &status, int code, const QString &reason) {
 }
 } // namespace
 
-BusinessFakeConversationVisibility::BusinessFakeConversationVisibility(const QString &host)
-    : m_host(host) {}
+BusinessFakeConversationVisibility::BusinessFakeConversationVisibility(const QString &host, Subject subject)
+    : m_host(host)
+    , m_subject(subject) {}
 
 void BusinessFakeConversationVisibility::reset() {
     m_hidden.clear();
@@ -55,7 +48,7 @@ BusinessFakeConversationVisibility::received(const QString &channel) const {
 
 void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
     for (const QString &channel : {QStringLiteral("team"), QStringLiteral("sms")})
-        server.setHandler(m_host, QLatin1String(kPath) + channel,
+        server.setHandler(m_host, QLatin1String(m_subject == Subject::Messages ? kMessagePath : kPath) + channel,
                           [this, channel](const BusinessFakeServer::Request &request) {
                               int status = 200;
                               QJsonObject reply;
@@ -71,11 +64,11 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
                                   reply = answer(received, status);
                               }
                               if (m_scripts.isEmpty())
-                                  return visibilityJson(status, reply);
+                                  return BusinessFakeServer::json(status, reply);
                               const Script script = m_scripts.takeFirst();
                               if (script.alteration)
                                   script.alteration(reply);
-                              HttpResponse response = visibilityJson(status, reply);
+                              HttpResponse response = BusinessFakeServer::json(status, reply);
                               if (script.lose) {
                                   HttpResponse lost;
                                   lost.status = 502;
@@ -92,16 +85,19 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
 }
 
 QJsonObject BusinessFakeConversationVisibility::answer(const Received &request, int &status) {
-    const QJsonValue ids = request.body.value(QLatin1String("conversationIds"));
+    const bool messages = m_subject == Subject::Messages;
+    const QJsonValue ids =
+        request.body.value(messages ? QLatin1String("messageIds") : QLatin1String("conversationIds"));
     const QJsonValue hide = request.body.value(QLatin1String("hide"));
     bool strings = ids.isArray() && !ids.toArray().isEmpty() && ids.toArray().size() <= 200;
     for (const QJsonValue &id : ids.toArray())
         strings = strings && id.isString() && !id.toString().isEmpty();
-    if (!strings || !hide.isBool() || (hide.toBool() && !request.body.value(QLatin1String("requestId")).isString()))
+    if (!strings || !hide.isBool() ||
+        (!messages && hide.toBool() && !request.body.value(QLatin1String("requestId")).isString()))
         return refusal(status, 400, QStringLiteral("invalid_request"));
 
     const QString requestId = request.requestId();
-    if (hide.toBool() && m_answers.contains(request.channel + QLatin1Char('/') + requestId)) {
+    if (!messages && hide.toBool() && m_answers.contains(request.channel + QLatin1Char('/') + requestId)) {
         ++m_repeats;
         return m_answers.value(request.channel + QLatin1Char('/') + requestId);
     }
@@ -113,6 +109,13 @@ QJsonObject BusinessFakeConversationVisibility::answer(const Received &request, 
         if (hidden.contains(id.toString()))
             listed.append(id);
     }
+    if (messages)
+        return {{QStringLiteral("success"), true},
+                {QStringLiteral("data"), QJsonObject{{QStringLiteral("scope"), QStringLiteral("user")},
+                                                     {QStringLiteral("channel"), request.channel},
+                                                     {QStringLiteral("state"), QStringLiteral("succeeded")},
+                                                     {QStringLiteral("messageIds"), ids},
+                                                     {QStringLiteral("hiddenIds"), listed}}}};
     QJsonObject data{
         {QStringLiteral("scope"), QStringLiteral("user")},      {QStringLiteral("channel"), request.channel},
         {QStringLiteral("state"), QStringLiteral("succeeded")}, {QStringLiteral("conversationIds"), ids},

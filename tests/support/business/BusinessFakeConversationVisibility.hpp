@@ -15,23 +15,29 @@ class BusinessFakeServer;
 // The chat API's "conversation-visibility/team" and ".../sms" on the messaging host: the conversations the
 // demo user has hidden, per channel. {"hide": true} with a "requestId" hides and clears the listed ones (a
 // repeated request id gets the first answer again and changes nothing); {"hide": false} tells which of
-// them are hidden. Tokens other than the demo user's are refused. Tests script changed, lost or held
-// answers and read back what was asked.
+// them are hidden. With `Subject::Messages` the same for messages on "visibility/team" and ".../sms":
+// "messageIds" asked, "hiddenIds" answered, no request id. Tokens other than the demo user's are refused.
+// Tests script changed, lost or held answers and read back what was asked.
 class BusinessFakeConversationVisibility {
 public:
     static constexpr auto kPath = "/api/conversation-visibility/";
+    static constexpr auto kMessagePath = "/api/visibility/";
+    enum class Subject { Conversations, Messages };
     // Changes one answer's object before it is sent.
     using Alteration = std::function<void(QJsonObject &answer)>;
 
     struct Received {
         QString channel;
         QJsonObject body;
-        [[nodiscard]] QJsonArray ids() const { return body.value(QLatin1String("conversationIds")).toArray(); }
+        [[nodiscard]] QJsonArray ids() const {
+            const QJsonValue conversations = body.value(QLatin1String("conversationIds"));
+            return (conversations.isUndefined() ? body.value(QLatin1String("messageIds")) : conversations).toArray();
+        }
         [[nodiscard]] bool hide() const { return body.value(QLatin1String("hide")).toBool(); }
         [[nodiscard]] QString requestId() const { return body.value(QLatin1String("requestId")).toString(); }
     };
 
-    explicit BusinessFakeConversationVisibility(const QString &host);
+    explicit BusinessFakeConversationVisibility(const QString &host, Subject subject = Subject::Conversations);
 
     void install(BusinessFakeServer &server);
     void reset();
@@ -61,6 +67,7 @@ private:
     [[nodiscard]] QJsonObject answer(const Received &request, int &status);
 
     QString m_host;
+    Subject m_subject;
     QHash<QString, QSet<QString>> m_hidden;
     QHash<QString, QJsonObject> m_answers;
     QList<Script> m_scripts;

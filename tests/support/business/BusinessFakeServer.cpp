@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTcpSocket>
 
 #include "support/TestBuildPaths.hpp"
@@ -150,4 +151,12 @@ HttpResponse BusinessFakeServer::answer(const HttpRequest &request) {
     if (longest)
         return (*longest)(logged);
     return fixture(logged.host, logged.path, logged.method);
+}
+
+HttpResponse BusinessFakeServer::json(int status, const QJsonObject &object) {
+    HttpResponse response;
+    response.status = status;
+    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return response;
 }

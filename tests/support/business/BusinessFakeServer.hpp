@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QSslServer>
@@ -61,6 +62,8 @@ public:
     // ".xml", with ".<status>" before the extension for a status other than 200. A 404 when there is none.
     [[nodiscard]] static HttpResponse fixture(const QString &host, const QString &path, const QByteArray &method,
                                               int status = 200);
+    // A JSON answer with that status.
+    [[nodiscard]] static HttpResponse json(int status, const QJsonObject &object);
 
 signals:
     void requestReceived(const BusinessFakeServer::Request &request);

@@ -53,6 +53,12 @@ bool openLoaded(TolvarService &service, const QString &target, bool sms) {
     return QTest::qWaitFor([&service] { return service.property("historyReady").toBool(); }, 20000) && settle(service);
 }
 
+void changeData(QJsonObject &answer, const std::function<void(QJsonObject &data)> &change) {
+    QJsonObject data = answer.value(QLatin1String("data")).toObject();
+    change(data);
+    answer.insert(QStringLiteral("data"), data);
+}
+
 QStringList column(const QVariantList &rows, const char *key) {
     QStringList values;
     for (const QVariant &row : rows)

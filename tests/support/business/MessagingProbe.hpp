@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
@@ -25,6 +26,8 @@ namespace MessagingProbe {
 [[nodiscard]] QVariantMap finishBatch(QObject *owner, const std::function<void()> &start);
 // Opens a room, or an SMS number, and waits until its history is published and every reply handled.
 [[nodiscard]] bool openLoaded(TolvarService &service, const QString &target, bool sms);
+// Changes the "data" object of a JSON answer.
+void changeData(QJsonObject &answer, const std::function<void(QJsonObject &data)> &change);
 // The text of one key in every row.
 [[nodiscard]] QStringList column(const QVariantList &rows, const char *key);
 // The params, and the request ids, of every call of the method the fake received so far.

@@ -1,0 +1,195 @@
+// Reactions of team and SMS messages: the cache that the published rows are merged with, the badges, and
+// the user's own reaction sent as a request saved in the settings first and re-sent unchanged until the
+// server settles it.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QUrl>
+#include <QUuid>
+
+#include "service/TolvarService.hpp"
+#include "service/messaging/MessageReactions.hpp"
+
+namespace {
+const QString kReactionRowId = QStringLiteral("id");
+const QString kReactionMessageId = QStringLiteral("messageId");
+const QString kReactionChannel = QStringLiteral("channel");
+const QString kReactionRequestId = QStringLiteral("requestId");
+const QString kReactionNotConfirmed =
+    QStringLiteral("Reaction not confirmed. Use Check saved reaction to check the same request.");
+const QString kReactionNotSaved = QStringLiteral("The reaction was not saved.");
+const QString kReactionChangedElsewhere =
+    QStringLiteral("This message changed on another device. Review its reactions and try again.");
+const QString kReactionNotStored =
+    QStringLiteral("The reaction could not be saved on this computer. Please try again.");
+
+QString reactionRequestPath(const QString &id, bool sms) {
+    return QStringLiteral("reactions/") + (sms ? QStringLiteral("sms/") : QStringLiteral("team/")) +
+           QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+} // namespace
+
+QVariantList TolvarService::getMessages() const {
+    if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
+        return m_messages;
+    if (m_published.source.isSharedWith(m_messages) && m_published.hidden == m_hiddenMessages &&
+        m_published.reactions.isSharedWith(m_reactionCache) && m_published.target == m_activeTarget &&
+        m_published.sms == m_activeSms)
+        return m_published.rows;
+    QVariantList rows;
+    rows.reserve(m_messages.size());
+    const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
+    QString key;
+    for (const QVariant &entry : m_messages) {
+        const QVariantMap row = entry.toMap();
+        key.resize(0);
+        key.append(prefix).append(row.value(kReactionRowId).toString());
+        if (m_hiddenMessages.contains(key))
+            continue;
+        const auto cached = m_reactionCache.constFind(key);
+        rows.append(cached == m_reactionCache.constEnd() || MessageReactions::holdsState(row, *cached)
+                        ? entry
+                        : QVariant(MessageReactions::applyState(row, *cached)));
+    }
+    m_published = {m_messages, m_hiddenMessages, m_reactionCache, m_activeTarget, m_activeSms, rows};
+    return rows;
+}
+
+QVariantMap TolvarService::cachedMessage(const QString &id) const {
+    for (const QVariant &entry : m_messages) {
+        const QVariantMap row = entry.toMap();
+        if (row.value(kReactionRowId).toString() == id)
+            return row;
+    }
+    return {};
+}
+
+QString TolvarService::reactionPendingKey(const QString &id, const QString &target, bool sms) const {
+    return chatSettingsPrefix() + QStringLiteral("reactions/") + messageKey(id, target, sms);
+}
+
+QVariantList TolvarService::reactionBadges(const QVariantMap &message) const {
+    return MessageReactions::badges(message, m_currentUserId);
+}
+
+bool TolvarService::canReact(const QVariantMap &message) const {
+    return MessageReactions::canReact(message, m_activeSms);
+}
+
+bool TolvarService::reactionPending(const QString &id) const {
+    return QSettings().contains(reactionPendingKey(id, m_activeTarget, m_activeSms));
+}
+
+void TolvarService::applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
+    const QVariantMap map = update.toVariantMap();
+    const QString messageId = map.value(kReactionMessageId).toString();
+    if (messageId.isEmpty() || map.value(kReactionChannel).toString() != conversationChannel(sms))
+        return;
+    const QString key = messageKey(messageId, target, sms);
+    QVariantMap &cached = m_reactionCache[key];
+    cached = MessageReactions::merge(cached, map);
+    if (target == m_activeTarget && sms == m_activeSms)
+        for (QVariant &entry : m_messages)
+            if (const QVariantMap row = entry.toMap(); row.value(kReactionRowId).toString() == messageId)
+                entry = MessageReactions::applyState(row, cached);
+    emit changed();
+}
+
+void TolvarService::refreshReaction(const QString &id) {
+    if (m_messageActionBusy || cachedMessage(id).isEmpty())
+        return;
+    const QString target = m_activeTarget;
+    const bool sms = m_activeSms;
+    chatHttp(
+        reactionRequestPath(id, sms), {}, "GET",
+        [this, id, target, sms](int status, const QByteArray &body) {
+            const QJsonObject reply = QJsonDocument::fromJson(body).object();
+            const QJsonObject data = reply.value(QLatin1String("data")).toObject();
+            if (status >= 200 && status <= 299 && reply.value(QLatin1String("success")) == QJsonValue(true) &&
+                jsonIdText(data.value(kReactionMessageId)) == id)
+                applyReactionUpdate(data, target, sms);
+        },
+        true);
+}
+
+void TolvarService::setReaction(const QString &id, const QString &emoji) {
+    const QVariantMap message = cachedMessage(id);
+    if (m_messageActionBusy || !isConnected() || !canReact(message) || reactionPending(id) ||
+        emojiImage(emoji).isEmpty())
+        return;
+    bool remove = false;
+    for (const QVariant &badge : MessageReactions::badges(message, m_currentUserId))
+        if (const QVariantMap row = badge.toMap(); row.value(QStringLiteral("emoji")).toString() == emoji)
+            remove = row.value(QStringLiteral("mine")).toBool();
+    const QJsonObject request{
+        {QStringLiteral("emoji"), emoji},
+        {QStringLiteral("remove"), remove},
+        {kReactionRequestId, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()},
+        {QStringLiteral("version"), MessageReactions::versionOf(message)},
+        {QStringLiteral("scope"), m_activeSms ? QStringLiteral("workspace") : QStringLiteral("conversation")}};
+    QSettings settings;
+    settings.setValue(reactionPendingKey(id, m_activeTarget, m_activeSms),
+                      QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        fail(kReactionNotStored);
+        return;
+    }
+    submitReaction(id, request, false);
+}
+
+void TolvarService::retryReaction(const QString &id) {
+    if (m_messageActionBusy || cachedMessage(id).isEmpty() || !isConnected())
+        return;
+    const QJsonObject request =
+        QJsonDocument::fromJson(
+            QSettings().value(reactionPendingKey(id, m_activeTarget, m_activeSms)).toString().toUtf8())
+            .object();
+    if (!jsonIdText(request.value(kReactionRequestId)).isEmpty())
+        submitReaction(id, request, true);
+}
+
+void TolvarService::submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
+    m_messageActionBusy = true;
+    m_error.clear();
+    emit changed();
+    const QString target = m_activeTarget;
+    const bool sms = m_activeSms;
+    const QString pendingKey = reactionPendingKey(id, target, sms);
+    chatHttp(
+        reactionRequestPath(id, sms), request, "POST",
+        [this, id, target, sms, pendingKey, recheck](int status, const QByteArray &body) {
+            m_messageActionBusy = false;
+            const QJsonObject reply = QJsonDocument::fromJson(body).object();
+            const QJsonObject data = reply.value(QLatin1String("data")).toObject();
+            const bool confirmed = status >= 200 && status <= 299 &&
+                                   reply.value(QLatin1String("success")) == QJsonValue(true) &&
+                                   jsonIdText(data.value(kReactionMessageId)) == id &&
+                                   jsonIdText(data.value(kReactionChannel)) == conversationChannel(sms);
+            const QString state = jsonIdText(data.value(QLatin1String("state")));
+            bool settled = false;
+            if (confirmed) {
+                applyReactionUpdate(data, target, sms);
+                settled = state == QLatin1String("succeeded") || state == QLatin1String("failed");
+                if (state == QLatin1String("failed"))
+                    m_error = kReactionNotSaved;
+            }
+            if (!settled) {
+                if (recheck || status < 400 || status > 499 || status == 408 || status == 429) {
+                    m_error = kReactionNotConfirmed;
+                } else {
+                    settled = true;
+                    m_error = status == 409 ? kReactionChangedElsewhere : kReactionNotSaved;
+                }
+            }
+            if (settled) {
+                QSettings settings;
+                settings.remove(pendingKey);
+                settings.sync();
+            }
+            if (target == m_activeTarget && sms == m_activeSms)
+                refreshReaction(id);
+            emit changed();
+        },
+        true);
+}
