@@ -165,6 +165,8 @@ void TolvarService::setUpTimers() {
     configure(m_provisioningRetryTimer, timing.provisioningRetry, true, &TolvarService::restoreProvisioning);
     configure(m_reconnectTimer, m_reconnectDelay, true, &TolvarService::bootstrap);
     configure(m_reloadTimer, timing.reload, true, &TolvarService::onReloadTimeout);
+    // The reload gathers a burst of notifications: it never fires before its delay (a coarse timer may, by 5 %).
+    m_reloadTimer.setTimerType(Qt::PreciseTimer);
     // Runs only while the socket is connected (started and stopped by the socket handlers).
     configure(m_directoryTimer, timing.directory, false, &TolvarService::onDirectoryTimeout);
     configure(m_presenceTimer, timing.presence, false, &TolvarService::refreshPresence);
