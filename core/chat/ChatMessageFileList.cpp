@@ -1,6 +1,5 @@
 #include "core/chat/ChatMessageFileList.hpp"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include "core/chat/ChatCore.hpp"
@@ -12,10 +11,8 @@
 #include <vorlane/Content.hpp>
 
 QSharedPointer<ChatMessageFileList> ChatMessageFileList::create() {
-    QSharedPointer<ChatMessageFileList> list(new ChatMessageFileList(), &QObject::deleteLater);
+    auto list = createShared<ChatMessageFileList>();
     list->setSelf(list);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
     return list;
 }
 

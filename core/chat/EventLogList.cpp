@@ -1,6 +1,5 @@
 #include "core/chat/EventLogList.hpp"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include "core/chat/ChatCore.hpp"
@@ -22,9 +21,7 @@ constexpr unsigned kHistoryFilters = 18;
 } // namespace
 
 QSharedPointer<EventLogList> EventLogList::create() {
-    QSharedPointer<EventLogList> list(new EventLogList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
+    auto list = createShared<EventLogList>();
     list->setSelf(list);
     return list;
 }

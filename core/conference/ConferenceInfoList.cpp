@@ -32,9 +32,7 @@ std::shared_ptr<vorlane::Account> defaultAccount() {
 } // namespace
 
 QSharedPointer<ConferenceInfoList> ConferenceInfoList::create() {
-    QSharedPointer<ConferenceInfoList> list(new ConferenceInfoList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
+    auto list = createShared<ConferenceInfoList>();
     list->setSelf(list);
     return list;
 }
