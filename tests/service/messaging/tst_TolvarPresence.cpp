@@ -240,7 +240,9 @@ void TestTolvarPresence::typingEndsAfterSixSeconds() {
     messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonArray{record(21, 2, kNoon, 301)}});
     QTRY_COMPARE(::typingText(*service), QStringLiteral("Bob Martin is typing…"));
     QTRY_COMPARE_WITH_TIMEOUT(::typingText(*service), QString(), 20000);
-    QVERIFY2(clock.elapsed() >= 6000, qPrintable(QString::number(clock.elapsed())));
+    // The service times the indication on the wall clock, this test on the monotonic one: they may differ by a
+    // millisecond or so.
+    QVERIFY2(clock.elapsed() >= 5990, qPrintable(QString::number(clock.elapsed())));
 }
 
 TOLVAR_TEST_MAIN(TestTolvarPresence)
