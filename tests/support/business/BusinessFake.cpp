@@ -26,9 +26,9 @@ BusinessFake::BusinessFake(QObject *parent)
 
 QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
     QStringList names{
-        config.domain,        QStringLiteral("*.") + config.domain,       config.provisioningHost,
-        config.sipProxyHost,  QStringLiteral("chat.") + config.domain,    QStringLiteral("eu.api.") + config.domain,
-        config.storageDomain, QStringLiteral("*.") + config.storageDomain};
+        config.domain,        QStringLiteral("*.") + config.domain,        config.provisioningHost,
+        config.sipProxyHost,  QStringLiteral("chat.") + config.domain,     QStringLiteral("eu.api.") + config.domain,
+        config.storageDomain, QStringLiteral("*.") + config.storageDomain, config.storageEndpointHost};
     // The object store's bucket (three labels below its domain) and a host outside the maker's domain.
     names += {BusinessFakeStorage::host(config), QString::fromLatin1(BusinessFakeStorage::kForeignHost)};
     // The signed storage of social attachments.
