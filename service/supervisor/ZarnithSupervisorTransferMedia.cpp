@@ -274,6 +274,11 @@ void ZarnithSupervisorTransfer::startDownload(const QVariantMap &file, const QUr
             "Host", (source.port() == -1 ? host : host + QLatin1Char(':') + QString::number(source.port())).toUtf8());
         request.setPeerVerifyName(source.host(QUrl::FullyDecoded));
     }
+    // A download dropped by a refusal may still run: it belongs to no one now.
+    if (QNetworkReply *previous = m_mediaReply) {
+        m_mediaReply = nullptr;
+        previous->abort();
+    }
     QNetworkReply *reply = m_network->get(request);
     reply->setReadBufferSize(kReadBuffer);
     download->reply = reply;
