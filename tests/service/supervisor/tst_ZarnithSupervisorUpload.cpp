@@ -1,6 +1,7 @@
 // The upload run against the fake assistant and its object storage: parts signed and checked by the
 // storage, resume from the parts it holds, verification, attach and its confirmation, and removal.
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -121,12 +122,18 @@ bool TestZarnithSupervisorUpload::select(const QList<qint64> &sizes) {
 }
 
 bool TestZarnithSupervisorUpload::settled() const {
-    return QTest::qWaitFor(
-        [this] {
-            const QString state = transfer()->state();
-            return !transfer()->isBusy() && (state == "received" || state == "paused" || state == "error");
-        },
-        kWait);
+    const auto stopped = [this] {
+        const QString state = transfer()->state();
+        return !transfer()->isBusy() && (state == "received" || state == "paused" || state == "error");
+    };
+    // A real event loop between the steps: parts stream without a pause between the chunks.
+    QDeadlineTimer deadline(kWait);
+    while (!stopped()) {
+        QSignalSpy step(transfer(), &ZarnithSupervisorTransfer::changed);
+        if (!step.wait(int(qMax<qint64>(deadline.remainingTime(), 1))) && !stopped())
+            return false;
+    }
+    return true;
 }
 
 void TestZarnithSupervisorUpload::uploadsAttachesAndDeletesCopies() {
