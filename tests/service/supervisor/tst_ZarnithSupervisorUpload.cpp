@@ -57,6 +57,8 @@ private slots:
     void removeSealed();
     void privateCopyProblems_data();
     void privateCopyProblems();
+    void sendRefusals_data();
+    void sendRefusals();
 
 private:
     [[nodiscard]] ZarnithSupervisor *supervisor() const { return m_bench->supervisor(); }
@@ -352,6 +354,58 @@ void TestZarnithSupervisorUpload::privateCopyProblems() {
     QCOMPARE(transfer()->error(), text);
     QVERIFY(uploads().storedParts().isEmpty());
     QCOMPARE(transfer()->selections().size(), 1);
+}
+
+void TestZarnithSupervisorUpload::sendRefusals_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("textAccepted");
+    QTest::addColumn<int>("maxFilesLater");
+    QTest::addColumn<QString>("text");
+    const QString captionText =
+        QStringLiteral("Text with these files is unavailable, or the caption exceeds 8,000 bytes.");
+    QTest::newRow("caption while text is not accepted") << "Look" << false << 3 << captionText;
+    QTest::newRow("empty caption while text is not accepted") << "   " << false << 3 << QString();
+    QTest::newRow("caption of 8,001 bytes") << QString(7999, 'c') + QStringLiteral("é") << true << 3 << captionText;
+    QTest::newRow("caption of 8,000 bytes") << QString(7998, 'c') + QStringLiteral("é") << true << 3 << QString();
+    QTest::newRow("more files than the server takes now")
+        << "" << true << 1
+        << QStringLiteral("Multiple attachments are unavailable on this server. Your files have been kept.");
+}
+
+void TestZarnithSupervisorUpload::sendRefusals() {
+    QFETCH(QString, caption);
+    QFETCH(bool, textAccepted);
+    QFETCH(int, maxFilesLater);
+    QFETCH(QString, text);
+    QVERIFY(enter());
+    QVERIFY(select({10, 20, 30}));
+    const QJsonObject capabilities{{"version", 1},
+                                   {"enabled", true},
+                                   {"mode", "transport"},
+                                   {"maxBytes", 500000000},
+                                   {"partSize", 8388608},
+                                   {"types", QJsonArray{"application/pdf"}},
+                                   {"multipleAttachments", true},
+                                   {"maxFiles", maxFilesLater},
+                                   {"textWithAttachment", textAccepted}};
+    assistant().setCapabilities(capabilities);
+    // Another conversation and back: the exchange and the restore run again.
+    QVERIFY(m_bench->open(QStringLiteral("5b4d0e3a-8c6f-4b9d-9e4a-3f7c9d1a2e53")));
+    QVERIFY(m_bench->open(kFirst));
+    QTRY_VERIFY_WITH_TIMEOUT(transfer()->isEnabled() && transfer()->conversationId() == kFirst, kWait);
+    QCOMPARE(transfer()->maximumFiles(), maxFilesLater);
+    QCOMPARE(transfer()->selections().size(), 3);
+
+    transfer()->send(caption);
+    if (text.isEmpty()) {
+        QVERIFY(settled());
+        QCOMPARE(transfer()->state(), QStringLiteral("received"));
+        return;
+    }
+    QCOMPARE(transfer()->state(), QStringLiteral("error"));
+    QCOMPARE(transfer()->error(), text);
+    QVERIFY(!transfer()->isFrozen());
+    QVERIFY(assistant().calls("transport:start").isEmpty());
 }
 
 TOLVAR_TEST_MAIN(TestZarnithSupervisorUpload)
