@@ -273,6 +273,8 @@ void ZarnithSupervisorTransfer::startDownload(const QVariantMap &file, const QUr
         request.setRawHeader(
             "Host", (source.port() == -1 ? host : host + QLatin1Char(':') + QString::number(source.port())).toUtf8());
         request.setPeerVerifyName(source.host(QUrl::FullyDecoded));
+        // HTTP/2 would name the address, not the host, as the request's authority.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     }
     // A download dropped by a refusal may still run: it belongs to no one now.
     if (QNetworkReply *previous = m_mediaReply) {

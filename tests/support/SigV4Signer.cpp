@@ -21,10 +21,10 @@ QString encoded(const QString &text) {
 
 QString canonicalQuery(QList<QPair<QString, QString>> items) {
     std::sort(items.begin(), items.end());
-    QStringList pieces;
+    QStringList pairs;
     for (const auto &[name, value] : items)
-        pieces.append(encoded(name) + QLatin1Char('=') + encoded(value));
-    return pieces.join(QLatin1Char('&'));
+        pairs.append(encoded(name) + QLatin1Char('=') + encoded(value));
+    return pairs.join(QLatin1Char('&'));
 }
 
 QString canonicalPath(const QString &path) {
@@ -92,10 +92,10 @@ bool SigV4Signer::verify(const QByteArray &method, const QString &path, const QS
     QList<QPair<QString, QString>> items;
     QString given;
     QHash<QString, QString> values;
-    for (const QString &piece : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = piece.indexOf(QLatin1Char('='));
-        const QString name = QUrl::fromPercentEncoding(piece.left(equals).toUtf8());
-        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(piece.mid(equals + 1).toUtf8());
+    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const QString name = QUrl::fromPercentEncoding(pair.left(equals).toUtf8());
+        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toUtf8());
         if (name == QLatin1String("X-Amz-Signature")) {
             given = value;
             continue;
