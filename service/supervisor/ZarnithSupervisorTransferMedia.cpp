@@ -269,9 +269,7 @@ void ZarnithSupervisorTransfer::startDownload(const QVariantMap &file, const QUr
     request.setSslConfiguration(m_config.sslConfiguration());
     if (!address.isNull()) {
         // Connected to the checked address, while the server and its certificate still see the name.
-        const QString host = source.host(QUrl::FullyEncoded);
-        request.setRawHeader(
-            "Host", (source.port() == -1 ? host : host + QLatin1Char(':') + QString::number(source.port())).toUtf8());
+        request.setRawHeader("Host", source.authority(QUrl::FullyEncoded).toUtf8());
         request.setPeerVerifyName(source.host(QUrl::FullyDecoded));
         // HTTP/2 would name the address, not the host, as the request's authority.
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
