@@ -1,9 +1,7 @@
 #include "core/recording/RecordingList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QQmlEngine>
 
 #include "core/recording/RecordingCore.hpp"
 #include "core/recording/RecordingGui.hpp"
@@ -36,9 +34,7 @@ VsmMediaPlayer *newProber() {
 } // namespace
 
 QSharedPointer<RecordingList> RecordingList::create() {
-    QSharedPointer<RecordingList> list(new RecordingList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
+    auto list = createShared<RecordingList>();
     list->setSelf(list);
     return list;
 }
@@ -48,12 +44,11 @@ RecordingList::RecordingList(QObject *parent)
     , m_watcher(this)
     , m_rescanTimer(this)
     , m_retryTimer(this) {
-    checkMainThread(QStringLiteral("RecordingList"));
+    checkMainThread(nameOfClass());
     // A row's object reads as its display name where a text is expected (the display role).
     static const bool converter = QMetaType::registerConverter<RecordingGui *, QString>(
         [](RecordingGui *gui) { return gui && gui->getCore() ? gui->getCore()->getDisplayName() : QString(); });
     Q_UNUSED(converter)
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     m_rescanTimer.setSingleShot(true);
     m_rescanTimer.setInterval(kRescanDelayMs);
     m_retryTimer.setSingleShot(true);

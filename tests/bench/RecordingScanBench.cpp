@@ -1,9 +1,8 @@
 // A scan of a recordings folder of 1 000 voice messages and call recordings, from the request to the list
 // applied on the UI thread: every file listed, named and probed on the library thread.
-// Run: build/tests/bench_recording_scan [QtTest options]; not part of ctest.
+// Run: build/tests/bench_recording_scan RecordingScanBench [QtTest options]; not part of ctest.
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +10,7 @@
 #include "core/recording/RecordingList.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/CallRecording.hpp"
-#include "support/TestHome.hpp"
+#include "support/TestRunner.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
@@ -83,14 +82,5 @@ void RecordingScanBench::scan() {
     QVERIFY2(elapsed <= kScanBudgetMs, qPrintable(QStringLiteral("a scan took %1 ms").arg(elapsed)));
 }
 
-int main(int argc, char **argv) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    RecordingScanBench bench;
-    return QTest::qExec(&bench, argc, argv);
-}
-
+TOLVAR_TEST_GUILESS_MAIN(RecordingScanBench)
 #include "RecordingScanBench.moc"
