@@ -46,7 +46,8 @@ TestCase {
     function indicatorCentredOn(carousel, index) {
         const indicator = findChild(carousel, "currentIndicator")
         const button = dot(carousel, index)
-        return Math.abs(indicator.x - (button.x + button.width / 2 - indicator.width / 2)) < 0.01
+        const centre = button.mapToItem(indicator.parent, button.width / 2, 0).x
+        return Math.abs(indicator.x + indicator.width / 2 - centre) < 0.01
     }
 
     function test_repeaterSlides() {
@@ -109,6 +110,15 @@ TestCase {
         compare(first.opacity, 1)
         compare(first.x, 0)
         compare(findChild(carousel, "carouselStackLayout").transition, null)
+    }
+
+    function test_mirroredIndicator() {
+        const carousel = make()
+        carousel.LayoutMirroring.enabled = true
+        carousel.LayoutMirroring.childrenInherit = true
+        waitForItemPolished(carousel)
+        carousel.goToSlide(1)
+        tryVerify(() => indicatorCentredOn(carousel, 1), 15000)
     }
 
     function test_outOfRangeIgnored_data() {

@@ -111,7 +111,10 @@ ColumnLayout {
             radius: Utils.getSizeWithScreenRatio(30)
             color: DefaultStyle.main1_500_main
             z: 1
-            x: mainItem.currentItem ? mainItem.currentItem.x + mainItem.currentItem.width / 2 - width / 2 : 0
+            // Centred on the current dot; the row's own x counts where a mirrored layout moves it.
+            x: mainItem.currentItem ? carouselButtonsLayout.x + mainItem.currentItem.x + mainItem.currentItem.width / 2
+                                      - width / 2
+                                    : 0
 
             Behavior on x {
                 NumberAnimation {

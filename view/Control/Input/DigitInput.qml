@@ -18,6 +18,9 @@ Control.TextField {
     // Sizes derived from inputSize are already scaled.
     width: inputSize * 0.9
     height: inputSize
+    // Layouts place the cell at the same size.
+    implicitWidth: inputSize * 0.9
+    implicitHeight: inputSize
     color: activeFocus ? DefaultStyle.main1_500_main : DefaultStyle.main2_500_main
     validator: RegularExpressionValidator {
         regularExpression: /[0-9]/

@@ -31,6 +31,8 @@ ColumnLayout {
         }
     }
     Item {
+        // The width keeps a mirrored layout from placing the field beyond the holder.
+        Layout.preferredWidth: password.width
         Layout.preferredHeight: password.implicitHeight
 
         FormItemLayout {
