@@ -17,6 +17,8 @@ TestCase {
     readonly property int progress: VorlaneEnums.RegistrationState.Progress
     readonly property int ok: VorlaneEnums.RegistrationState.Ok
     property var win: null
+    // The passwords the stand-in callbacks received.
+    property var answers: []
 
     // Opens one dialog per request and destroys it once closed, as the main window does; the dialog shows over the
     // test's view, which receives the test's keys.
@@ -30,6 +32,7 @@ TestCase {
             property var dialog: null
             property int rejectedCount: 0
 
+            // qmllint disable unqualified
             function reauthenticateAccount(identity, domain, callback) {
                 LoginTest.watch(callback)
                 rejectedCount = 0
@@ -44,6 +47,7 @@ TestCase {
                 dialog = created
                 created.open()
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -55,9 +59,8 @@ TestCase {
     Component {
         id: callbackComponent
         QtObject {
-            property var answers: []
             function cb(password) {
-                answers.push(password)
+                testCase.answers.push(password) // qmllint disable unqualified
             }
         }
     }
@@ -169,6 +172,7 @@ TestCase {
     }
 
     function test_answers(data) {
+        answers = []
         const callback = callbackComponent.createObject(null)
         const dialog = localDialog({ identity: "", domain: "", callback: callback })
         compare(part(dialog, "authenticationMessage").text.indexOf("Login failed for account ."), 0)
@@ -180,7 +184,7 @@ TestCase {
         clickPart(dialog, "connectButton")
         compare(part(dialog, "passwordItem").errorMessage, "")
         tryVerify(() => !dialog.visible, 15000)
-        compare(callback.answers, data.answers)
+        compare(answers, data.answers)
     }
 
     function test_withoutCallback() {
@@ -191,6 +195,7 @@ TestCase {
     }
 
     function test_keys() {
+        answers = []
         const callback = callbackComponent.createObject(null)
         const dialog = localDialog({ identity: "zora", callback: callback })
         const field = part(dialog, "passwordEdit")
@@ -201,7 +206,7 @@ TestCase {
         // Enter does not confirm.
         keyClick(Qt.Key_Return)
         verify(dialog.visible)
-        compare(callback.answers, [])
+        compare(answers, [])
         const moves = [
             [Qt.Key_Down, cancel], [Qt.Key_Right, connect], [Qt.Key_Right, cancel], [Qt.Key_Up, field],
             [Qt.Key_Down, cancel], [Qt.Key_Right, connect], [Qt.Key_Up, field]

@@ -49,7 +49,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         currentIndex: 0
-        data: mainItem.itemsList
+        data: mainItem.itemsList // qmllint disable type
 
         onCurrentIndexChanged: {
             mainItem.currentIndex = currentIndex
@@ -149,7 +149,7 @@ ColumnLayout {
                         radius: Utils.getSizeWithScreenRatio(30)
                     }
                     Accessible.name: qsTr("carousel_slide_accessible_name").arg(index + 1)
-                    onClicked: mainItem.goToSlide(index)
+                    onClicked: mainItem.goToSlide(index) // qmllint disable unqualified
                 }
             }
             Item {

@@ -96,7 +96,7 @@ ColumnLayout {
             Accessible.name: qsTr("assistant_account_login")
             onPressed: trigger()
 
-            contentItem: StackLayout {
+            contentItem: StackLayout { // qmllint disable deferred-property-id
                 id: connectionButtonContent
                 objectName: "connectionButtonContent"
                 currentIndex: 0
