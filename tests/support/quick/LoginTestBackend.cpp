@@ -22,10 +22,7 @@ std::string uriOf(const QString &user) {
 }
 
 std::shared_ptr<vorlane::Account> findAccount(const std::shared_ptr<vorlane::Core> &core, const QString &user) {
-    for (const auto &account : core->getAccountList())
-        if (account->getParams()->getIdentityAddress()->asStringUriOnly() == uriOf(user))
-            return account;
-    return nullptr;
+    return LibraryThreadCalls::findAccount(core, uriOf(user));
 }
 } // namespace
 
