@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import SettingsTest 1.0
 import Vorlane 1.0
 
 // One cell of a verification code: what it accepts, its sizes at a screen ratio and its looks by state.
@@ -53,8 +54,11 @@ TestCase {
     function test_typing(data) {
         const cell = createTemporaryObject(cellComponent, testCase)
         cell.forceActiveFocus()
+        // A code digit reaches no log line.
+        LoginTest.startLogCapture()
         for (const key of data.keys)
             keyClick(key)
+        compare(LoginTest.stopLogCapture(), "")
         compare(cell.text, data.text)
     }
 
