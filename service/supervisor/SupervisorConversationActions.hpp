@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QString>
 
 #include "service/TolvarServiceFunctions.hpp"
 
-class ZarnithConversationBatch;
 class ZarnithSupervisor;
 
 // The supervisor's part of a conversation batch: deleting a conversation through the assistant's
 // "history" resource, and marking it read through "notifications" up to the snapshot's read position.
-// Answers that arrive after the batch has ended, was cancelled into another run or reset are dropped
-// without a completion.
+// Answers that arrive after the run has ended, was restarted or reset are dropped without a completion.
 class SupervisorConversationActions {
 public:
     using Completion = std::function<void(bool ok, const QString &error)>;

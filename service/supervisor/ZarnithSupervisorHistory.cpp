@@ -11,7 +11,7 @@
 namespace {
 constexpr int kHistoryDeletedKept = 256;
 // Deletions of a selection in flight at once; reads go one at a time.
-constexpr int kParallelDeletes = 4;
+constexpr int kHistoryParallelDeletes = 4;
 constexpr int kHistoryMaxTitle = 500;
 
 const QString kHistoryAction = QStringLiteral("action");
@@ -215,5 +215,5 @@ void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QStrin
     if (!m_authorized || m_busy || pending() || m_voiceStarting || voice->phase() != QLatin1String("idle"))
         return;
     m_batch.start(ids, action, SupervisorConversationActions::runner(this),
-                  action == QLatin1String("delete") ? kParallelDeletes : 1);
+                  action == QLatin1String("delete") ? kHistoryParallelDeletes : 1);
 }
