@@ -1450,7 +1450,7 @@ Ablauf: %1</translation>
     </message>
     <message>
         <source>call_zrtp_validation_button_label</source>
-        <translation>Überprüfung der Verschlüsselung</translation>
+        <translation>Verschlüsselung prüfen</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import SettingsTest
 import Vorlane
-import VorlaneScripts
 
 // Gallery page of the call window's side panels over stand-in calls: the conference layout form and the screen
 // sharing panel (screens tab sharing, windows tab) on a conference hosted by a peer, and the encryption panel of a
@@ -14,9 +13,17 @@ Item {
     property var zrtpCall: null
     property var conferenceCall: null
     property string failure
+    // The windows tab lists what is open once shown; without an X11 display it stays empty.
     readonly property bool ready: failure !== "" || (!!zrtpCall && zrtpCall.core.zrtpStats.sasAlgo !== ""
                                                      && !!conferenceCall && screens.isLocalScreenSharing
-                                                     && windows.windowsView.count > 0)
+                                                     && windows.tabBar.currentIndex === 1)
+
+    // The next page of the process starts without these calls.
+    Component.onDestruction: {
+        ConferenceTest.end()
+        CallPanelTest.endAllCalls()
+        CallPanelTest.closeWindows()
+    }
 
     implicitWidth: content.implicitWidth + 80
     implicitHeight: content.implicitHeight + 80
@@ -35,29 +42,50 @@ Item {
         }
         CallPanelTest.openWindow("Quartalszahlen 2026 – Entwurf für die Geschäftsleitung.ods", "#2e7d32")
         CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.Zrtp, "MLK1")
-        const call = CallPanelTest.peerCalls()
-        if (!call) {
+        zrtpCall = CallPanelTest.peerCalls()
+        if (!zrtpCall) {
             failure = "call"
             return
         }
-        call.core.lAccept(false)
-        zrtpCall = call
+        zrtpCall.core.lAccept(false)
+    }
+
+    // The conference once the ZRTP call has negotiated its algorithms.
+    function join() {
         CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.None, "")
         if (!ConferenceTest.hostConference("Wochenplanung")) {
             failure = "conference"
             return
         }
         conferenceCall = CallPanelTest.nextCall()
+        // Shown now, the windows tab lists the windows open at this moment.
+        windows.tabBar.currentIndex = 1
     }
 
-    // Sharing the first screen once the conference is known.
+    Connections {
+        target: page.zrtpCall ? page.zrtpCall.core : null
+        function onZrtpStatsChanged() {
+            if (!page.conferenceCall && page.zrtpCall.core.zrtpStats.sasAlgo !== "")
+                page.join()
+        }
+    }
+
+    // Sharing the first screen once the panel knows the conference and the source.
+    property bool sharingAsked: false
+    function shareFirstScreen() {
+        if (sharingAsked || !screens.conference || !screens.desc)
+            return
+        sharingAsked = true
+        screens.desc.core.screenSharingIndex = 0
+        screens.conference.core.lToggleScreenSharing()
+    }
     Connections {
         target: screens
         function onConferenceChanged() {
-            if (!screens.conference || screens.isLocalScreenSharing)
-                return
-            screens.desc.core.screenSharingIndex = 0
-            screens.conference.core.lToggleScreenSharing()
+            page.shareFirstScreen()
+        }
+        function onDescChanged() {
+            page.shareFirstScreen()
         }
     }
 
@@ -125,7 +153,6 @@ Item {
                 id: windows
                 anchors.fill: parent
                 call: page.conferenceCall
-                Component.onCompleted: tabBar.currentIndex = 1
             }
         }
     }

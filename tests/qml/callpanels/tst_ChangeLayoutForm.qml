@@ -39,7 +39,12 @@ TestCase {
     }
 
     function checkedRows(form) {
-        return [0, 1, 2].filter(index => row(form, index).checked)
+        const rows = []
+        for (let index = 0; index < 3; ++index) {
+            if (row(form, index).checked)
+                rows.push(index)
+        }
+        return rows
     }
 
     function conferenceCall() {

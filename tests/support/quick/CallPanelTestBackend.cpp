@@ -1,5 +1,6 @@
 #include "support/quick/CallPanelTestBackend.hpp"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QQmlEngine>
@@ -27,7 +28,8 @@ constexpr int kCallTimeoutMs = 15000;
 
 class FilledWindow : public QRasterWindow {
 public:
-    explicit FilledWindow(const QColor &color) : m_color(color) {}
+    explicit FilledWindow(const QColor &color)
+        : m_color(color) {}
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_color); }
@@ -156,9 +158,13 @@ QString CallPanelTestBackend::openWindow(const QString &title, const QString &ic
     icon.fill(QColor(iconColor));
     window->setIcon(QIcon(icon));
     window->setGeometry(40 + int(m_windows.size()) * 60, 40, 320, 200);
+    // Another application's window: the one in use keeps the keyboard.
+    QWindow *active = QGuiApplication::focusWindow();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return QString();
+    if (active)
+        active->requestActivate();
     const QString id = QString::number(window->winId());
     m_windows.push_back(std::move(window));
     return id;

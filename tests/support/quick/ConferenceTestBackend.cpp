@@ -99,8 +99,8 @@ bool ConferenceTestBackend::share(const QString &user, bool enabled) {
     params->enableScreenSharing(enabled);
     params->enableVideo(true);
     call->update(params);
-    return QTest::qWaitFor(
-        [&] { return (m_conference->getScreenSharingParticipantDevice() != nullptr) == enabled; }, kJoinTimeoutMs);
+    return QTest::qWaitFor([&] { return (m_conference->getScreenSharingParticipantDevice() != nullptr) == enabled; },
+                           kJoinTimeoutMs);
 }
 
 void ConferenceTestBackend::end() {

@@ -26,7 +26,7 @@ FocusScope {
         anchors.leftMargin: Utils.getSizeWithScreenRatio(16)
         anchors.rightMargin: Utils.getSizeWithScreenRatio(16)
 
-        contentItem: ColumnLayout {
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 0
 
             Repeater {
@@ -56,7 +56,9 @@ FocusScope {
                     color: DefaultStyle.main1_500_main
                     indicatorSize: Utils.getSizeWithScreenRatio(20)
                     spacing: Utils.getSizeWithScreenRatio(8)
-                    leftPadding: indicator.width + spacing
+                    // The indicator sits at the start edge; the content keeps clear of it.
+                    leftPadding: mirrored ? 0 : indicator.width + spacing
+                    rightPadding: mirrored ? indicator.width + spacing : 0
                     text: modelData.text
                     onClicked: mainItem.changeLayoutRequested(index)
 

@@ -15,8 +15,7 @@ ColumnLayout {
     signal encryptionValidationRequested
 
     component Line: Text {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: parent ? parent.width : implicitWidth
+        Layout.fillWidth: true
         horizontalAlignment: Quick.Text.AlignHCenter
         font.pixelSize: Utils.getSizeWithScreenRatio(12)
         font.weight: Utils.getSizeWithScreenRatio(500)

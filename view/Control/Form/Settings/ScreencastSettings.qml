@@ -38,8 +38,8 @@ ColumnLayout {
             call.core.videoSourceDescriptor = desc
     }
 
-    // The thumbnail tile of both tabs.
-    component ScreenPreviewLayout: Control.Control {
+    // The thumbnail tile of both tabs: a button, so that assistive technology and the keyboard reach it too.
+    component ScreenPreviewLayout: Control.AbstractButton {
         id: tile
 
         property var entry: ({})
@@ -53,20 +53,16 @@ ColumnLayout {
                                                    : qsTr("screencast_settings_screen").arg(screenIndex + 1)
         property bool keyboardFocus: FocusHelper.keyboardFocus
 
-        signal clicked
-
         leftPadding: Utils.getSizeWithScreenRatio(18)
         rightPadding: Utils.getSizeWithScreenRatio(18)
         topPadding: Utils.getSizeWithScreenRatio(13)
         bottomPadding: Utils.getSizeWithScreenRatio(13)
         activeFocusOnTab: true
-        Accessible.role: Accessible.RadioButton
+        focusPolicy: Qt.TabFocus
         Accessible.name: caption
-        Accessible.checkable: true
-        Accessible.checked: selected
-        Accessible.onPressAction: clicked()
+        // Space is the button's own key.
         Keys.onPressed: event => {
-            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 event.accepted = true
                 tile.clicked()
             }
@@ -116,8 +112,8 @@ ColumnLayout {
                     height: parent.height
                     fillMode: Image.PreserveAspectFit
                     cache: false
-                    sourceSize: Qt.size(Math.max(1, Math.trunc(thumbnailArea.width)),
-                                        Math.max(1, Math.trunc(thumbnailArea.height)))
+                    sourceSize.width: Math.max(1, Math.trunc(thumbnailArea.width))
+                    sourceSize.height: Math.max(1, Math.trunc(thumbnailArea.height))
                     source: thumbnailArea.width > 0 && thumbnailArea.height > 0
                             ? (tile.isWindow ? "image://window/" + tile.entry.windowId
                                              : "image://screen/" + tile.entry.screenIndex)
@@ -134,8 +130,8 @@ ColumnLayout {
                     visible: tile.isWindow
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(15)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(15)
-                    sourceSize: Qt.size(Math.trunc(Utils.getSizeWithScreenRatio(15)),
-                                        Math.trunc(Utils.getSizeWithScreenRatio(15)))
+                    sourceSize.width: Math.trunc(Utils.getSizeWithScreenRatio(15))
+                    sourceSize.height: Math.trunc(Utils.getSizeWithScreenRatio(15))
                     fillMode: Image.PreserveAspectFit
                     cache: false
                     source: tile.isWindow ? "image://window_icon/" + tile.entry.windowId : ""
