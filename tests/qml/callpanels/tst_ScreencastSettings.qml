@@ -58,15 +58,23 @@ TestCase {
         tryCompare(findChild(panel, "sourceTabs"), "currentIndex", index)
     }
 
-    // The tile of the test window in the windows tab, or null.
-    function testWindowTile(panel) {
+    // The tile of a window in the windows tab, or null.
+    function windowTile(panel, id) {
         const grid = findChild(panel, "windowsLayout")
         for (let i = 0; i < grid.count; ++i) {
             const tile = findChild(panel, "windowTile" + i)
-            if (tile && String(tile.entry.windowId) === windowId)
+            if (tile && String(tile.entry.windowId) === id)
                 return tile
         }
         return null
+    }
+
+    function testWindowTile(panel) {
+        return windowTile(panel, windowId)
+    }
+
+    function hasWindowTile(panel, id) {
+        return windowTile(panel, id) !== null
     }
 
     function test_outsideAConferenceNothingCanBeShared() {
@@ -159,9 +167,16 @@ TestCase {
         tryVerify(() => testWindowTile(panel) !== null, 15000)
         verify(!testWindowTile(panel).selected)
 
+        // A window opened meanwhile shows once the tab is shown again.
+        const later = CallPanelTest.openWindow("Opened later", "#1060c0")
+        verify(!hasWindowTile(panel, later))
+
         showTab(panel, 0)
         verify(!shareButton(panel).enabled)
         tryVerify(() => findChild(panel, "screenTile0") !== null && findChild(panel, "screenTile0").selected, 15000)
+
+        showTab(panel, 1)
+        tryVerify(() => hasWindowTile(panel, later), 15000)
     }
 
     function test_anotherMemberSharingHidesTheButton() {
