@@ -1403,4 +1403,59 @@ Ablauf: %1</translation>
         <translation>%1 Nummer</translation>
     </message>
 </context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>Die vCard konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>vCard erstellt</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>Die vCard wurde in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Kontakt teilen</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>%1 anrufen</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Videoanruf mit %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Nachricht an %1</translation>
+    </message>
+</context>
 </TS>

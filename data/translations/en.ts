@@ -1403,4 +1403,59 @@ Expiration : %1</translation>
         <translation>%1 number</translation>
     </message>
 </context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>VCard creation failed</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard created</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>VCard has been saved in %1</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Share contact</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Video call %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Message %1</translation>
+    </message>
+</context>
 </TS>

@@ -1403,4 +1403,59 @@ Expiration : %1</translation>
         <translation>%1 numéro</translation>
     </message>
 </context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Retirer des favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>La création de la VCard a échoué</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard créée</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>La VCard a été enregistrée dans %1</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Partager le contact</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Appel vidéo avec %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Message à %1</translation>
+    </message>
+</context>
 </TS>
