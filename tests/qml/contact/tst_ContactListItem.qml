@@ -112,7 +112,8 @@ TestCase {
         const bob = row({ searchResultItem: stored("sip:bob.brand" + domain), previousInitial: albert.initial,
                           y: 120 })
         compare([anna.initial, albert.initial, bob.initial], ["a", "a", "b"])
-        compare([anna, albert, bob].map(r => part(r, "initialText").opacity), [1, 0, 1])
+        compare([part(anna, "initialText").opacity, part(albert, "initialText").opacity,
+                 part(bob, "initialText").opacity], [1, 0, 1])
         compare(part(anna, "initialText").font.capitalization, Font.AllUppercase)
 
         const nameless = row({ searchResultItem: contact("") })

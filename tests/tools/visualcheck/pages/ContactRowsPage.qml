@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
-import VorlaneScripts
 import UtilsCpp
 
 // The contact rows and avatars over the seeded stand-in: every stored contact, the same contacts searched for a
@@ -89,7 +88,7 @@ Rectangle {
                     required property int index
                     width: ListView.view.width
                     searchResultItem: model["$modelData"]
-                    previousInitial: page.initialAbove(allContacts, index)
+                    previousInitial: page.initialAbove(allContacts, index) // qmllint disable unqualified
                     isSelected: index === 3
                     isLastHovered: index === 4
                     itemsRightMargin: 8
@@ -117,7 +116,7 @@ Rectangle {
                     required property int index
                     width: ListView.view.width
                     searchResultItem: model["$modelData"]
-                    previousInitial: page.initialAbove(searched, index)
+                    previousInitial: page.initialAbove(searched, index) // qmllint disable unqualified
                     highlightText: "zuhause"
                     multiSelectionEnabled: true
                     selectedContacts: ["sip:anna@zuhause.tolvar.test"]

@@ -58,6 +58,8 @@ Loader {
     asynchronous: true
     sourceComponent: avatarStack
 
+    // Qt 6.4's qmllint does not see the file's ids from inside components and loaded items.
+    // qmllint disable unqualified
     Component {
         id: avatarStack
 
@@ -113,7 +115,8 @@ Loader {
                         height: width
                         x: ring.width / 7
                         anchors.bottom: ring.bottom
-                        sourceSize: Qt.size(width, height)
+                        sourceSize.width: width
+                        sourceSize.height: height
                         source: mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
                     }
                 }
@@ -127,7 +130,8 @@ Loader {
                     anchors.right: content.right
                     anchors.bottom: content.bottom
                     anchors.rightMargin: content.width / 15
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: width
+                    sourceSize.height: height
                     smooth: false
                     source: mainItem.displayPresence ? mainItem.badgeSource : ""
 
@@ -152,8 +156,6 @@ Loader {
         Item {
             id: initialsPage
             objectName: "initialsDisc"
-            width: height
-            height: Control.StackView.view ? Control.StackView.view.height : 0
 
             // The disc keeps its own faint shadow whatever the avatar's shadow says.
             DropShadowEffect {
@@ -164,9 +166,11 @@ Loader {
                 blur: 0.1
             }
 
+            // A square of the stack's height at its left edge.
             Rectangle {
                 id: disc
-                anchors.fill: parent
+                width: height
+                height: parent.height
                 radius: width / 2
                 color: DefaultStyle.main2_200
 
@@ -209,28 +213,28 @@ Loader {
 
         Item {
             objectName: "pictureDisc"
-            width: height
-            height: Control.StackView.view ? Control.StackView.view.height : 0
 
             Image {
                 id: picture
                 objectName: "picture"
-                anchors.fill: parent
+                width: height
+                height: parent.height
                 source: mainItem.pictureSource
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 fillMode: Image.PreserveAspectCrop
                 mipmap: true
             }
             ShaderEffectSource {
                 id: pictureLayer
-                anchors.fill: parent
+                anchors.fill: picture
                 sourceItem: picture
                 hideSource: true
                 visible: false
             }
             RoundEffect {
                 objectName: "roundEffect"
-                anchors.fill: parent
+                anchors.fill: picture
                 src: pictureLayer
                 edgeSoftness: 0.9
                 radius: width / 2
