@@ -96,6 +96,9 @@ TestCase {
         compare(icon.visible, data.icon !== undefined)
         if (data.icon)
             compare(String(icon.imageSource), data.icon)
+        // The disc keeps its own shadow without the avatar's.
+        avatar.shadowEnabled = false
+        verify(!part(avatar, "avatarShadow").visible)
         // Nothing to show a presence or trust for.
         compare(String(part(avatar, "presenceBadge").source), "")
         verify(!part(avatar, "securityRing").visible)
@@ -184,6 +187,12 @@ TestCase {
         tryCompare(call.core, "tokenVerified", true, 15000)
         tryCompare(avatar, "secured", true, 15000)
         verify(part(avatar, "securityRing").visible)
+
+        // The remote name replaces the initials, even for a conference.
+        const meeting = loaded({ call: call, isConference: true })
+        compare(part(meeting, "initialsText").text, "")
+        call.core.remoteName = "Zoe Zeta"
+        compare(part(meeting, "initialsText").text, "ZZ")
         UtilsTest.endAllCalls()
     }
 
@@ -199,6 +208,11 @@ TestCase {
         const picture = findChild(avatar.item, "picture")
         compare(String(picture.source), avatar.computedAvatarUri)
         verify(avatar.computedAvatarUri.startsWith("image://avatar/"))
+
+        // Without the contact the picture goes and the initials come back at once.
+        UtilsTest.removeContact(address)
+        tryCompare(avatar, "haveAvatar", false, 15000)
+        verify(findChild(avatar.item, "initialsDisc"))
     }
 
     // Last: the core is reported as stopped for a moment.

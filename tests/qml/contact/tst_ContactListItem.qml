@@ -258,6 +258,24 @@ TestCase {
         tryCompare(stored("sip:stella" + domain).core, "starred", !before, 15000)
     }
 
+    function test_shareFailureStillMailsTheVCard() {
+        const gui = stored("sip:carla.work" + domain)
+        const item = row({ searchResultItem: gui })
+        const before = ContactTest.mainWindowNotices().length
+        verify(ContactTest.blockVcardFile("CarlaWork.vcf", true))
+        item.shareContact()
+        verify(ContactTest.blockVcardFile("CarlaWork.vcf", false))
+        compare(mainWindow.notices.length, 0)
+        tryVerify(() => ContactTest.mainWindowNotices().length === before + 1, 5000)
+        const notice = ContactTest.mainWindowNotices()[before]
+        compare(notice.title, "Error")
+        compare(notice.description, "VCard creation failed")
+        compare(notice.isSuccess, false)
+        compare(mail.opened.length, 1)
+        const link = mail.opened[0]
+        compare(decodeURIComponent(link.slice(link.indexOf("&body=") + 6)), gui.core.getVCard())
+    }
+
     function test_shareWritesTheVCardAndMailsIt_data() {
         return [
             { tag: "given and family name", address: "sip:carla.work" + domain, file: "CarlaWork.vcf" },

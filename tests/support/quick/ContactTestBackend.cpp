@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include "app/App.hpp"
 #include "core/account/AccountCore.hpp"
@@ -75,4 +76,23 @@ QString ContactTestBackend::vcardsFolder() const {
 QString ContactTestBackend::readFile(const QString &path) const {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool ContactTestBackend::blockVcardFile(const QString &fileName, bool blocked) {
+    const QString path = vcardsFolder() + QLatin1Char('/') + fileName;
+    return blocked ? QDir().mkpath(path) : QDir(path).removeRecursively();
+}
+
+QVariantList ContactTestBackend::mainWindowNotices() const {
+    QVariantList notices;
+    QQuickWindow *window = App::getInstance() ? App::getInstance()->getMainWindow() : nullptr;
+    const auto *layout = window ? window->property("popupLayout").value<QObject *>() : nullptr;
+    if (!layout)
+        return notices;
+    for (const QVariant &entry : layout->property("popupList").toList())
+        if (const QObject *notice = entry.value<QObject *>())
+            notices << QVariantMap{{QStringLiteral("title"), notice->property("title")},
+                                   {QStringLiteral("description"), notice->property("description")},
+                                   {QStringLiteral("isSuccess"), notice->property("isSuccess")}};
+    return notices;
 }

@@ -37,6 +37,11 @@ public:
     // The vCard folder of the application data, and the text of a file (empty when unreadable).
     Q_INVOKABLE QString vcardsFolder() const;
     Q_INVOKABLE QString readFile(const QString &path) const;
+    // The notices stacked on the application's main window, oldest first: {title, description, isSuccess}.
+    Q_INVOKABLE QVariantList mainWindowNotices() const;
+    // Puts a folder where the vCard file of that name goes, so that it cannot be written, or takes it away; true
+    // when done.
+    Q_INVOKABLE bool blockVcardFile(const QString &fileName, bool blocked);
 
 private:
     ContactTestBackend();
