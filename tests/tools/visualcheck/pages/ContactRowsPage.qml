@@ -31,8 +31,18 @@ Rectangle {
         interval: 200
         repeat: true
         running: !page.ready
-        onTriggered: page.ready = allContacts.count >= 8 && searched.count >= 1 && accounts.count >= 4
-                                  && page.presencesArrived()
+        onTriggered: {
+            if (!(allContacts.count >= 8 && searched.count >= 1 && accounts.count >= 4 && page.presencesArrived()))
+                return
+            // The hovered row shows its contact menu.
+            const hovered = contactsView.itemAtIndex(4)
+            if (!hovered)
+                return
+            if (!hovered.friendPopup.popup.opened)
+                hovered.friendPopup.open()
+            else
+                page.ready = true
+        }
     }
 
     color: DefaultStyle.grey_0
@@ -77,6 +87,7 @@ Rectangle {
                 text: "Contacts"
             }
             ListView {
+                id: contactsView
                 objectName: "allContacts"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
