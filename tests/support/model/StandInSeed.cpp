@@ -24,7 +24,12 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/Call.hpp>
 #include <vorlane/CallEnums.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
@@ -69,8 +74,10 @@ const std::map<QString, StandInSeed::Section> &StandInSeed::sections() {
         {QStringLiteral("users"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedUsers(value); }},
         {QStringLiteral("accounts"),
          [](StandInSeed &seed, const QJsonValue &value) { return seed.seedAccounts(value); }},
-        {QStringLiteral("friends"),
-         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedFriends(value); }}};
+        {QStringLiteral("friends"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedFriends(value); }},
+        {QStringLiteral("rooms"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedRooms(value); }},
+        {QStringLiteral("callLogs"),
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedCallLogs(value); }}};
     return table;
 }
 
@@ -111,8 +118,8 @@ bool StandInSeed::apply(const QJsonObject &seed, const QString &baseDir) {
 }
 
 void StandInSeed::iterate() {
-    if (m_presencePeer)
-        m_presencePeer->iterate();
+    if (m_peer)
+        m_peer->iterate();
 }
 
 bool StandInSeed::fail(const QString &reason) {
@@ -120,9 +127,12 @@ bool StandInSeed::fail(const QString &reason) {
     return false;
 }
 
-bool StandInSeed::waitOnLibrary(const std::function<bool()> &done, int timeoutMs) {
+bool StandInSeed::waitOnLibrary(const std::function<bool()> &done, int timeoutMs,
+                                const std::function<void()> &eachTurn) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
+        if (eachTurn)
+            eachTurn();
         bool ok = false;
         LibraryThreadCalls::run([&] { ok = done(); });
         if (ok)
@@ -278,32 +288,153 @@ bool StandInSeed::publishPresence(const QString &address, const QString &presenc
     const auto activity = activities.find(presence);
     if (activity == activities.end())
         return fail(QStringLiteral("No presence \"%1\"").arg(presence));
-    const auto parsed = vorlane::Address::parse(core(address));
-    if (!parsed)
-        return fail(QStringLiteral("No address \"%1\"").arg(address));
-    if (!m_presencePeer) {
-        m_presencePeer = std::make_unique<VorlanePeer>();
-        if (!m_presencePeer->start())
-            return fail(QStringLiteral("The presence peer did not start"));
-    }
-    const std::string user = parsed->getUsername();
-    const std::string domain = parsed->getDomain();
-    vorlane::Switchboard::instance().addUser(domain, user, "secret");
-    auto account = m_presencePeer->addAccount(user, domain, "secret");
-    if (!account ||
-        !m_presencePeer->iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000))
-        return fail(QStringLiteral("The presence peer %1 did not register").arg(address));
+    auto account = peerAccount(address);
+    if (!account)
+        return false;
     auto params = account->getParams()->clone();
     params->enablePublish(true);
     account->setParams(params);
-    auto model = m_presencePeer->core()->createPresenceModel();
+    auto model = m_peer->core()->createPresenceModel();
     model->setBasicStatus(vorlane::PresenceBasicStatus::Open);
     if (activity->second)
         model->setActivity(*activity->second, "");
     if (!note.isEmpty())
         model->addNote(core(note), "en");
     account->setPresenceModel(model);
-    m_presencePeer->iterate();
+    m_peer->iterate();
+    return true;
+}
+
+std::shared_ptr<vorlane::Account> StandInSeed::peerAccount(const QString &address) {
+    const auto parsed = vorlane::Address::parse(core(address));
+    if (!parsed) {
+        fail(QStringLiteral("No address \"%1\"").arg(address));
+        return nullptr;
+    }
+    const std::string key = parsed->asStringUriOnly();
+    if (const auto found = m_peerAccounts.find(key); found != m_peerAccounts.end())
+        return found->second;
+    if (!m_peer) {
+        m_peer = std::make_unique<VorlanePeer>();
+        if (!m_peer->start()) {
+            fail(QStringLiteral("The peer core did not start"));
+            return nullptr;
+        }
+    }
+    vorlane::Switchboard::instance().addUser(parsed->getDomain(), parsed->getUsername(), "secret");
+    auto account = m_peer->addAccount(parsed->getUsername(), parsed->getDomain(), "secret");
+    if (!account ||
+        !m_peer->iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000)) {
+        fail(QStringLiteral("The peer %1 did not register").arg(address));
+        return nullptr;
+    }
+    m_peerAccounts[key] = account;
+    return account;
+}
+
+std::shared_ptr<const vorlane::Address> StandInSeed::applicationIdentity() {
+    std::shared_ptr<const vorlane::Address> identity;
+    LibraryThreadCalls::withCore([&identity](const std::shared_ptr<vorlane::Core> &library) {
+        if (auto account = library->getDefaultAccount())
+            identity = account->getParams()->getIdentityAddress()->clone();
+    });
+    if (!identity)
+        fail(QStringLiteral("Rooms and calls need a default account of the application"));
+    return identity;
+}
+
+bool StandInSeed::seedRooms(const QJsonValue &value) {
+    const auto me = applicationIdentity();
+    if (!me)
+        return false;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
+        const QJsonArray messages = entry.toObject().value(QStringLiteral("messages")).toArray();
+        auto account = peerAccount(peer);
+        if (!account)
+            return false;
+        auto params = m_peer->core()->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(account);
+        auto room = m_peer->core()->createChatRoom(params, {me->clone()});
+        if (!room)
+            return fail(QStringLiteral("The peer %1 could not open a room").arg(peer));
+        for (const QJsonValue &message : messages)
+            room->createMessageFromUtf8(core(message.toString()))->send();
+        const auto peerAddress = vorlane::Address::parse(core(peer));
+        const int count = int(messages.size());
+        const bool arrived = waitOnLibrary(
+            [peerAddress, count] {
+                for (const auto &received : CoreModel::getInstance()->getCore()->getChatRooms())
+                    if (received->getPeerAddress() && received->getPeerAddress()->weakEqual(peerAddress) &&
+                        received->getHistoryEventsSize() >= count)
+                        return true;
+                return false;
+            },
+            kRegistrationWaitMs);
+        if (!arrived)
+            return fail(QStringLiteral("The messages of %1 did not arrive").arg(peer));
+    }
+    return true;
+}
+
+bool StandInSeed::seedCallLogs(const QJsonValue &value) {
+    const auto me = applicationIdentity();
+    if (!me)
+        return false;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
+        const QString kind = entry.toObject().value(QStringLiteral("kind")).toString();
+        auto account = peerAccount(peer);
+        if (!account)
+            return false;
+        if (kind == QLatin1String("outgoing") ? !outgoingCall(vorlane::Address::parse(core(peer)))
+            : kind == QLatin1String("missed") ? !missedCall(account, me)
+                                              : !fail(QStringLiteral("No call kind \"%1\"").arg(kind)))
+            return false;
+    }
+    return true;
+}
+
+bool StandInSeed::outgoingCall(const std::shared_ptr<const vorlane::Address> &peer) {
+    std::shared_ptr<vorlane::Call> call;
+    LibraryThreadCalls::withCore(
+        [&](const std::shared_ptr<vorlane::Core> &library) { call = library->inviteAddressWithParams(peer, nullptr); });
+    if (!call)
+        return fail(QStringLiteral("The application could not call %1").arg(QString::fromStdString(peer->asString())));
+    const bool running =
+        waitOnLibrary([call] { return call->getState() == vorlane::CallState::StreamsRunning; }, kRegistrationWaitMs,
+                      [this] {
+                          for (const auto &incoming : m_peer->core()->getCalls())
+                              if (incoming->getState() == vorlane::CallState::IncomingReceived)
+                                  incoming->accept();
+                      });
+    if (!running)
+        return fail(QStringLiteral("The call to %1 was not answered").arg(QString::fromStdString(peer->asString())));
+    LibraryThreadCalls::run([call] { call->terminate(); });
+    if (!waitOnLibrary([call] { return call->getState() == vorlane::CallState::Released; }, kRegistrationWaitMs))
+        return fail(QStringLiteral("The call to %1 did not end").arg(QString::fromStdString(peer->asString())));
+    return true;
+}
+
+bool StandInSeed::missedCall(const std::shared_ptr<vorlane::Account> &account,
+                             const std::shared_ptr<const vorlane::Address> &me) {
+    auto params = m_peer->core()->createCallParams(nullptr);
+    params->setAccount(account);
+    auto call = m_peer->core()->inviteAddressWithParams(me, params);
+    if (!call)
+        return fail(QStringLiteral("The peer could not call the application"));
+    const auto ringing = [] {
+        for (const auto &incoming : CoreModel::getInstance()->getCore()->getCalls())
+            if (incoming->getState() == vorlane::CallState::IncomingReceived)
+                return true;
+        return false;
+    };
+    if (!waitOnLibrary(ringing, kRegistrationWaitMs))
+        return fail(QStringLiteral("The application got no call"));
+    call->terminate();
+    if (!waitOnLibrary([] { return CoreModel::getInstance()->getCore()->getCalls().empty(); }, kRegistrationWaitMs))
+        return fail(QStringLiteral("The missed call did not end"));
     return true;
 }
 

@@ -7,6 +7,10 @@
 #include <memory>
 
 class VorlanePeer;
+namespace vorlane {
+class Account;
+class Address;
+} // namespace vorlane
 
 // Fills the running application's library core and the switchboard from a JSON description, on the library thread,
 // so that a view finds stored data when it opens. Each top-level key is one section:
@@ -17,6 +21,8 @@ class VorlanePeer;
 //               lets it publish its presence
 //   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
+//   "rooms":    [{"peer", "messages": ["text"]}]                 the peer writes to the application's default account
+//   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer) or "missed"
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
@@ -41,14 +47,25 @@ private:
     bool seedUsers(const QJsonValue &value);
     bool seedAccounts(const QJsonValue &value);
     bool seedFriends(const QJsonValue &value);
+    bool seedRooms(const QJsonValue &value);
+    bool seedCallLogs(const QJsonValue &value);
     bool fail(const QString &reason);
     [[nodiscard]] QString picture(const QJsonValue &value);
     bool publishPresence(const QString &address, const QString &presence, const QString &note);
-    // Waits, without handling the UI thread's events, until `done` holds on the library thread.
-    bool waitOnLibrary(const std::function<bool()> &done, int timeoutMs);
+    // The peer core's account at that address, registered on first use; null with errorString() set.
+    std::shared_ptr<vorlane::Account> peerAccount(const QString &address);
+    // The identity of the application's default account; null with errorString() set.
+    std::shared_ptr<const vorlane::Address> applicationIdentity();
+    bool outgoingCall(const std::shared_ptr<const vorlane::Address> &peer);
+    bool missedCall(const std::shared_ptr<vorlane::Account> &account,
+                    const std::shared_ptr<const vorlane::Address> &me);
+    // Waits, without handling the UI thread's events, until `done` holds on the library thread; `eachTurn` runs on
+    // this thread before every check.
+    bool waitOnLibrary(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &eachTurn = {});
 
     QString m_domain = QStringLiteral("tolvar.test");
     QString m_baseDir;
     QString m_error;
-    std::unique_ptr<VorlanePeer> m_presencePeer;
+    std::unique_ptr<VorlanePeer> m_peer;
+    std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;
 };

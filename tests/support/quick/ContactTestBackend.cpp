@@ -13,11 +13,16 @@
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "framework/file/Paths.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
 #include "support/model/StandInSeed.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/Core.hpp>
 
 ContactTestBackend *ContactTestBackend::create(QQmlEngine *, QJSEngine *) {
     auto *backend = new ContactTestBackend();
@@ -95,4 +100,16 @@ QVariantList ContactTestBackend::mainWindowNotices() const {
                                    {QStringLiteral("description"), notice->property("description")},
                                    {QStringLiteral("isSuccess"), notice->property("isSuccess")}};
     return notices;
+}
+
+int ContactTestBackend::callLogCount(const QString &address) const {
+    int count = 0;
+    LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &core) {
+        const auto account = core->getDefaultAccount();
+        if (account)
+            count = int(core->getCallHistory(vorlane::Address::parse(address.toStdString()),
+                                             account->getParams()->getIdentityAddress())
+                            .size());
+    });
+    return count;
 }

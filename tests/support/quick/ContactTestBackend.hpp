@@ -37,6 +37,8 @@ public:
     // The vCard folder of the application data, and the text of a file (empty when unreadable).
     Q_INVOKABLE QString vcardsFolder() const;
     Q_INVOKABLE QString readFile(const QString &path) const;
+    // The number of call logs of the application's default account with that address.
+    Q_INVOKABLE int callLogCount(const QString &address) const;
     // The notices stacked on the application's main window, oldest first: {title, description, isSuccess}.
     Q_INVOKABLE QVariantList mainWindowNotices() const;
     // Puts a folder where the vCard file of that name goes, so that it cannot be written, or takes it away; true
