@@ -79,6 +79,7 @@
 #include "core/timezone/TimeZoneProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/MenuPlacement.hpp"
+#include "framework/qml/MosaicGrid.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/VariantList.hpp"
@@ -641,6 +642,12 @@ struct MenuPlacementType {
     Q_GADGET
     QML_FOREIGN(MenuPlacement)
     QML_NAMED_ELEMENT(MenuPlacement)
+};
+
+struct MosaicGridType {
+    Q_GADGET
+    QML_FOREIGN(MosaicGrid)
+    QML_NAMED_ELEMENT(MosaicGrid)
 };
 
 namespace VorlaneEnumsType {
