@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-MosaicGrid::MosaicGrid(QObject *parent) : QObject(parent) {
-}
+MosaicGrid::MosaicGrid(QObject *parent)
+    : QObject(parent) {}
 
 QList<int> MosaicGrid::bestLayout(int count, qreal width, qreal height) {
     qreal bestSize = 0;
@@ -15,8 +15,7 @@ QList<int> MosaicGrid::bestLayout(int count, qreal width, qreal height) {
             if (rows * columns < count)
                 continue;
             const qreal size = std::min(width / columns, height / rows);
-            if (size > bestSize ||
-                (size == bestSize && std::abs(rows - columns) < std::abs(bestRows - bestColumns))) {
+            if (size > bestSize || (size == bestSize && std::abs(rows - columns) < std::abs(bestRows - bestColumns))) {
                 bestSize = size;
                 bestRows = rows;
                 bestColumns = columns;

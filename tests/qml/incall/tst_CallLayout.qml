@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Vorlane 1.0
 import VorlaneScripts
@@ -21,6 +22,26 @@ TestCase {
         CallLayout {
             width: 1000
             height: 600
+        }
+    }
+
+    // A window that keeps the notices its views raise.
+    Component {
+        id: hostWindowComponent
+        Window {
+            property var notices: []
+            readonly property alias layout: hostedLayout
+            property alias call: hostedLayout.call
+            function showInformationPopup(title, description, isSuccess) {
+                notices = notices.concat([{ title: title, description: description, isSuccess: isSuccess }])
+            }
+            width: 1000
+            height: 600
+            visible: true
+            CallLayout {
+                id: hostedLayout
+                anchors.fill: parent
+            }
         }
     }
 
@@ -97,8 +118,9 @@ TestCase {
         const tile = findChild(centralItem(layout), "activeSpeakerTile")
         tryCompare(findChild(tile, "nameLine"), "text", "alice", 15000)
         verify(findChild(tile, "addressLine").text.startsWith("sip:alice@"))
-        compare(findChild(tile, "nameBlock").visible, true)
-        compare(findChild(tile, "ringingIndicator").visible, false)
+        // Shown on the card, until the peer's video is ready.
+        compare(tile.displayAll, true)
+        compare(tile.ringing, false)
         compare(layout.preview.visible, true)
         compare(findChild(layout, "callTerminatedText").visible, false)
 
@@ -167,11 +189,12 @@ TestCase {
         compare(layout.preview.y, layout.height - layout.preview.height - margin)
     }
 
-    // Bob alone in a meeting: the waiting view and the preview; the link is copied.
+    // Bob alone in a meeting: the waiting view and the preview; the link is copied, and a failed copy says so.
     function test_meetingAloneWaits() {
         verify(ConferenceTest.meetOnServer("Alone", []))
         meetingCall()
-        const layout = makeLayout()
+        const host = createTemporaryObject(hostWindowComponent, testCase, { call: call })
+        const layout = host.layout
         tryCompare(layout, "participantDeviceCount", 1, 15000)
         tryCompare(layout, "currentView", "waiting", 15000)
         compare(layout.preview.visible, true)
@@ -179,9 +202,22 @@ TestCase {
         compare(findChild(waiting, "waitingText").text, "Waiting for other participants…")
         const button = findChild(waiting, "shareLinkButton")
         compare(button.text, "Share meeting link")
+        const uri = call.core.conference.core.uri
+        verify(uri !== "")
         mouseClick(button)
-        tryVerify(() => CallTest.clipboardText() === call.core.conference.core.uri, 15000)
-        verify(call.core.conference.core.uri !== "")
+        tryVerify(() => CallTest.clipboardText() === uri, 15000)
+        compare(host.notices.length, 1)
+        compare(host.notices[0].title, "Copied")
+        compare(host.notices[0].description, "The meeting link has been copied to the clipboard")
+        compare(host.notices[0].isSuccess, true)
+
+        // Nothing to copy: the clipboard reads back empty and the notice tells the failure.
+        call.core.conference.core.uri = ""
+        mouseClick(button)
+        compare(host.notices.length, 2)
+        compare(host.notices[1].title, "Error")
+        compare(host.notices[1].description, "The meeting link could not be copied")
+        compare(host.notices[1].isSuccess, false)
     }
 
     function test_meetingViewsFollowTheDevices() {
@@ -194,10 +230,10 @@ TestCase {
         tryCompare(layout, "currentView", "activeSpeaker", 15000)
         compare(layout.preview.visible, false)
         tryCompare(centralItem(layout), "sideStickersVisible", true, 15000)
-        tryCompare(sideTiles(layout), "length", 2, 15000)
+        tryVerify(() => sideTiles(layout).length === 2, 15000, "side tiles")
         // The speaking device (the first present and unmuted one, bob here) has the strong border.
         tryVerify(() => sideTiles(layout).some(row => findChild(row, "sideTile").displayBorder
-                                               && findChild(row, "background").border.width
+                                               && findChild(row, "border").border.width
                                                   === Utils.getSizeWithScreenRatio(3)), 15000)
         // Tiles of a conference call size their avatar at 142/372 of the smaller side.
         const large = findChild(centralItem(layout), "activeSpeakerTile")
@@ -272,14 +308,28 @@ TestCase {
         verify(ConferenceTest.hold("erik", false))
         verify(ConferenceTest.mute("dana", false))
 
+        // A device that joins shows "joining…" in place of its avatar (on its card: ready video covers the card).
+        const dana = tileOf("dana")
+        dana.videoEnabled = false
+        tryCompare(findChild(dana, "card"), "visible", true, 15000)
+        dana.participantDevice.core.state = VorlaneEnums.ParticipantDeviceState.Joining
+        compare(findChild(dana, "joiningView").visible, true)
+        compare(findChild(dana, "joiningText").text, "joining…")
+        compare(findChild(dana, "avatar").visible, false)
+        dana.participantDevice.core.state = VorlaneEnums.ParticipantDeviceState.Alerting
+        compare(findChild(dana, "joiningView").visible, true)
+        dana.participantDevice.core.state = VorlaneEnums.ParticipantDeviceState.Present
+        compare(findChild(dana, "joiningView").visible, false)
+        compare(findChild(dana, "avatar").visible, true)
+
         verify(ConferenceTest.share("erik", true))
         tryCompare(layout, "currentView", "activeSpeaker", 15000)
         compare(layout.preview.visible, false)
-        tryCompare(sideTiles(layout), "length", count, 15000)
+        tryVerify(() => sideTiles(layout).length === count, 15000, "side tiles")
         // The sharing switched the call to the active-speaker layout, which stays: the speaker keeps the large tile.
         verify(ConferenceTest.share("erik", false))
         tryCompare(layout, "conferenceLayout", VorlaneEnums.ConferenceLayout.ActiveSpeaker, 15000)
-        tryCompare(sideTiles(layout), "length", count - 1, 15000)
+        tryVerify(() => sideTiles(layout).length === count - 1, 15000, "side tiles")
         compare(layout.currentView, "activeSpeaker")
     }
 

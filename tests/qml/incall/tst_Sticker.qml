@@ -135,7 +135,7 @@ TestCase {
         compare(findChild(tile, "card").visible, true)
         compare(findChild(tile, "ringingIndicator").visible, false)
         compare(findChild(tile, "nameLabel").text, "")
-        compare(findChild(tile, "background").border.width, Utils.getSizeWithScreenRatio(1))
+        compare(findChild(tile, "border").border.width, Utils.getSizeWithScreenRatio(1))
     }
 
     function test_mutedMarkSize_data() {

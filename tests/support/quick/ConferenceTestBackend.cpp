@@ -155,15 +155,15 @@ std::shared_ptr<vorlane::Conference> ConferenceTestBackend::memberView(const QSt
 bool ConferenceTestBackend::hostSees(const QString &user,
                                      const std::function<bool(const vorlane::ParticipantDevice &)> &test) {
     const std::string address = QuickTestDomain::sipAddress(user);
-    return m_conference && QTest::qWaitFor(
-                               [&] {
-                                   for (const auto &device : m_conference->getParticipantDeviceList())
-                                       if (device->getAddress()->asStringUriOnly().rfind(address, 0) == 0 &&
-                                           test(*device))
-                                           return true;
-                                   return false;
-                               },
-                               kJoinTimeoutMs);
+    return m_conference &&
+           QTest::qWaitFor(
+               [&] {
+                   for (const auto &device : m_conference->getParticipantDeviceList())
+                       if (device->getAddress()->asStringUriOnly().rfind(address, 0) == 0 && test(*device))
+                           return true;
+                   return false;
+               },
+               kJoinTimeoutMs);
 }
 
 bool ConferenceTestBackend::hold(const QString &user, bool held) {

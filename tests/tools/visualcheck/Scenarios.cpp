@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "InCallScenarios.hpp"
 #include "OpenedView.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
@@ -307,7 +308,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("seeded"), seededScenario},
-        {QStringLiteral("contact-rows"), seededScenario}};
+        {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
+        {QStringLiteral("incall-grid"), InCallScenarios::grid}};
     return table;
 }
 
@@ -328,7 +331,8 @@ const std::map<QString, FollowUp> &followUps() {
     static const std::map<QString, FollowUp> table{
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp}};
     return table;
 }
 
@@ -451,6 +455,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     peerTimer.stop();
     seedTimer.stop();
     runningPeer = nullptr;
+    InCallScenarios::stopPeers();
     delete videoWindow;
     app->shutdownApplication();
     return result;

@@ -64,7 +64,8 @@ Item {
     property bool reset: false
     readonly property bool cameraActive: visible && !remoteIsPaused && videoEnabled && !callEnded && !reset
     readonly property bool videoShown: cameraLoader.active && cameraLoader.status === Loader.Ready
-                                       && cameraLoader.item !== null && cameraLoader.item.ready
+                                       && cameraLoader.item !== null
+                                       && cameraLoader.item.ready // qmllint disable
     readonly property alias cameraLoader: cameraLoader
 
     function shownAddress(address) {
@@ -109,8 +110,6 @@ Item {
         anchors.fill: parent
         radius: mainItem.radius
         color: mainItem.videoShown ? "transparent" : mainItem.color
-        border.width: mainItem.displayBorder ? Utils.getSizeWithScreenRatio(3) : Utils.getSizeWithScreenRatio(1)
-        border.color: mainItem.displayBorder ? DefaultStyle.main1_500_main : DefaultStyle.main2_200
 
         Item {
             id: noCameraLayout
@@ -237,6 +236,8 @@ Item {
             objectName: "cameraLoader"
             anchors.fill: parent
             active: mainItem.cameraActive
+            // Qt 6.4's qmllint does not see the file's ids from inside components.
+            // qmllint disable unqualified
             sourceComponent: Item {
                 id: videoPart
                 readonly property bool ready: camera.isReady
@@ -266,6 +267,16 @@ Item {
                     shadowSoftness: 0.5
                 }
             }
+        }
+
+        // The border above the video, so that a speaking device's shows.
+        Rectangle {
+            objectName: "border"
+            anchors.fill: parent
+            radius: mainItem.radius
+            color: "transparent"
+            border.width: mainItem.displayBorder ? Utils.getSizeWithScreenRatio(3) : Utils.getSizeWithScreenRatio(1)
+            border.color: mainItem.displayBorder ? DefaultStyle.main1_500_main : DefaultStyle.main2_200
         }
 
         Text {

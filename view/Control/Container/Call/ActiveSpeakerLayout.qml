@@ -60,6 +60,8 @@ Item {
             spacing: 0
             model: mainItem.participantDevices
 
+            // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+            // qmllint disable unqualified
             delegate: Item {
                 id: row
 

@@ -4,6 +4,7 @@ import VorlaneScripts
 
 AbstractWindow {
     id: callsWindow
+    objectName: "calls"
 
     property var call
     // Set when the user ended the call (a headset button, for one).
