@@ -550,6 +550,10 @@ private:
     // Reads the mute state of the conversation just opened: SMS from the settings, team rooms from the server.
     void refreshNotificationSetting();
     void loadTemplatePage(int page, bool append);
+    // The "data" of a successful templates reply; otherwise the failure goes into `templateError`.
+    [[nodiscard]] bool acceptTemplateReply(int status, const QByteArray &body, QJsonObject &data);
+    // A single-template call begins: `templateBusy` set, `templateError` emptied.
+    void startTemplateCall();
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
     void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,

@@ -17,14 +17,6 @@ const QString kTemplateKey = QStringLiteral("template");
 const QString kTemplateRequestIdKey = QStringLiteral("requestId");
 const QString kTemplateRevisionKey = QStringLiteral("revision");
 
-bool templateCallSucceeded(int status, const QJsonObject &answer) {
-    return status >= 200 && status <= 299 && answer.value(QLatin1String("success")) == QJsonValue(true);
-}
-
-QJsonObject templateAnswerData(const QJsonObject &answer) {
-    return answer.value(QLatin1String("data")).toObject();
-}
-
 int paginationNumber(const QJsonValue &value, int fallback) {
     return value.isDouble() ? value.toInt(fallback) : fallback;
 }
@@ -65,6 +57,23 @@ QString TolvarService::templateErrorText(int status, const QByteArray &body) {
     return message.isEmpty() ? QStringLiteral("Templates are unavailable. Please try again.") : message;
 }
 
+bool TolvarService::acceptTemplateReply(int status, const QByteArray &body, QJsonObject &data) {
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    if (status < 200 || status > 299 || answer.value(QLatin1String("success")) != QJsonValue(true)) {
+        m_templateError = templateErrorText(status, body);
+        emit templatesChanged();
+        return false;
+    }
+    data = answer.value(QLatin1String("data")).toObject();
+    return true;
+}
+
+void TolvarService::startTemplateCall() {
+    m_templateBusy = true;
+    m_templateError.clear();
+    emit templatesChanged();
+}
+
 void TolvarService::loadTemplatePage(int page, bool append) {
     if (!m_signedIn) {
         m_templateError = QStringLiteral("Sign in to use templates.");
@@ -89,13 +98,9 @@ void TolvarService::loadTemplatePage(int page, bool append) {
             if (serial != m_templatePageSerial)
                 return;
             m_templatesLoading = false;
-            const QJsonObject answer = QJsonDocument::fromJson(body).object();
-            if (!templateCallSucceeded(status, answer)) {
-                m_templateError = templateErrorText(status, body);
-                emit templatesChanged();
+            QJsonObject data;
+            if (!acceptTemplateReply(status, body, data))
                 return;
-            }
-            const QJsonObject data = templateAnswerData(answer);
             QVariantList rows = append ? m_messageTemplates : QVariantList();
             for (const QJsonValue &row : data.value(QLatin1String("templates")).toArray())
                 rows.append(row.toObject().toVariantMap());
@@ -139,22 +144,17 @@ void TolvarService::loadTemplate(const QString &id) {
     if (trimmed.isEmpty() || m_templateBusy)
         return;
     const quint32 serial = ++m_templateBusySerial;
-    m_templateBusy = true;
-    m_templateError.clear();
-    emit templatesChanged();
+    startTemplateCall();
     crmRequest(
         templatesUrl(QLatin1Char('/') + encodedSegment(trimmed)), QJsonObject(), false,
         [this, serial](int status, const QByteArray &body) {
             if (serial != m_templateBusySerial)
                 return;
             m_templateBusy = false;
-            const QJsonObject answer = QJsonDocument::fromJson(body).object();
-            if (!templateCallSucceeded(status, answer)) {
-                m_templateError = templateErrorText(status, body);
-                emit templatesChanged();
+            QJsonObject data;
+            if (!acceptTemplateReply(status, body, data))
                 return;
-            }
-            const QVariantMap value = templateAnswerData(answer).value(kTemplateKey).toObject().toVariantMap();
+            const QVariantMap value = data.value(kTemplateKey).toObject().toVariantMap();
             m_templateError.clear();
             emit templatesChanged();
             emit templateLoaded(value);
@@ -185,20 +185,15 @@ void TolvarService::saveTemplate(const QString &id, const QString &revision, con
         {QStringLiteral("values"), QJsonObject{{QStringLiteral("title"), name}, {QStringLiteral("content"), content}}}};
     if (!created)
         body.insert(kTemplateRevisionKey, revision);
-    m_templateBusy = true;
-    m_templateError.clear();
-    emit templatesChanged();
+    startTemplateCall();
     crmRequest(
         templatesUrl(created ? QString() : QLatin1Char('/') + encodedSegment(key)), body, true,
         [this](int status, const QByteArray &bytes) {
             m_templateBusy = false;
-            const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
-            if (!templateCallSucceeded(status, answer)) {
-                m_templateError = templateErrorText(status, bytes);
-                emit templatesChanged();
+            QJsonObject data;
+            if (!acceptTemplateReply(status, bytes, data))
                 return;
-            }
-            const QVariantMap value = templateAnswerData(answer).value(kTemplateKey).toObject().toVariantMap();
+            const QVariantMap value = data.value(kTemplateKey).toObject().toVariantMap();
             m_templateError.clear();
             emit templatesChanged();
             emit templateSaved(value);
@@ -213,18 +208,14 @@ void TolvarService::deleteTemplate(const QString &id, const QString &revision) {
     if (key.isEmpty() || version.isEmpty() || m_templateBusy)
         return;
     const QJsonObject body{{kTemplateRequestIdKey, newTemplateRequestId()}, {kTemplateRevisionKey, version}};
-    m_templateBusy = true;
-    m_templateError.clear();
-    emit templatesChanged();
+    startTemplateCall();
     crmRequest(
         templatesUrl(QLatin1Char('/') + encodedSegment(key)), body, true,
         [this, key](int status, const QByteArray &bytes) {
             m_templateBusy = false;
-            if (!templateCallSucceeded(status, QJsonDocument::fromJson(bytes).object())) {
-                m_templateError = templateErrorText(status, bytes);
-                emit templatesChanged();
+            QJsonObject data;
+            if (!acceptTemplateReply(status, bytes, data))
                 return;
-            }
             m_templateError.clear();
             emit templatesChanged();
             emit templateDeleted(key);

@@ -64,6 +64,7 @@ private slots:
     void errorText();
     void failedCalls_data();
     void failedCalls();
+    void expiredTokenIsRefreshedOnce();
     void signedOut();
 
 private:
@@ -264,6 +265,9 @@ void TestTolvarTemplates::checksBeforeSaving() {
     QVERIFY(saved.wait(20000));
     QCOMPARE(fake().received("POST").size(), 1);
     QCOMPARE(fake().count(), 2);
+    // The list is loaded again after the save.
+    QVERIFY(idle());
+    QCOMPARE(titles().size(), 2);
 }
 
 void TestTolvarTemplates::createChangeAndDelete() {
@@ -442,6 +446,16 @@ void TestTolvarTemplates::failedCalls() {
     QCOMPARE(fake().find("t1").value("content").toString(), QStringLiteral("Body"));
     if (operation != "page")
         QCOMPARE(titles(), QStringList{"Kept"});
+}
+
+void TestTolvarTemplates::expiredTokenIsRefreshedOnce() {
+    fake().add("Kept", "Body");
+    m_bench->fake().account().revokeAccessToken(QString::fromLatin1(BusinessFakeAccount::kAccessToken));
+    m_service->refreshTemplates();
+    QVERIFY(idle());
+    QCOMPARE(titles(), QStringList{"Kept"});
+    QCOMPARE(m_bench->fake().account().refreshCount(), 1);
+    QCOMPARE(m_service->property("templateError").toString(), QString());
 }
 
 void TestTolvarTemplates::signedOut() {
