@@ -554,6 +554,8 @@ private:
     [[nodiscard]] bool acceptTemplateReply(int status, const QByteArray &body, QJsonObject &data);
     // A single-template call begins: `templateBusy` set, `templateError` emptied.
     void startTemplateCall();
+    // A single-template call ends: `templateBusy` cleared, the reply's "template" in `value` on success.
+    [[nodiscard]] bool finishTemplateCall(int status, const QByteArray &body, QVariantMap &value);
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
     void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,

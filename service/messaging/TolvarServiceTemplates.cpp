@@ -68,6 +68,17 @@ bool TolvarService::acceptTemplateReply(int status, const QByteArray &body, QJso
     return true;
 }
 
+bool TolvarService::finishTemplateCall(int status, const QByteArray &body, QVariantMap &value) {
+    m_templateBusy = false;
+    QJsonObject data;
+    if (!acceptTemplateReply(status, body, data))
+        return false;
+    value = data.value(kTemplateKey).toObject().toVariantMap();
+    m_templateError.clear();
+    emit templatesChanged();
+    return true;
+}
+
 void TolvarService::startTemplateCall() {
     m_templateBusy = true;
     m_templateError.clear();
@@ -148,16 +159,9 @@ void TolvarService::loadTemplate(const QString &id) {
     crmRequest(
         templatesUrl(QLatin1Char('/') + encodedSegment(trimmed)), QJsonObject(), false,
         [this, serial](int status, const QByteArray &body) {
-            if (serial != m_templateBusySerial)
-                return;
-            m_templateBusy = false;
-            QJsonObject data;
-            if (!acceptTemplateReply(status, body, data))
-                return;
-            const QVariantMap value = data.value(kTemplateKey).toObject().toVariantMap();
-            m_templateError.clear();
-            emit templatesChanged();
-            emit templateLoaded(value);
+            QVariantMap value;
+            if (serial == m_templateBusySerial && finishTemplateCall(status, body, value))
+                emit templateLoaded(value);
         },
         true, kTemplatesTimeoutMs, QByteArray());
 }
@@ -189,13 +193,9 @@ void TolvarService::saveTemplate(const QString &id, const QString &revision, con
     crmRequest(
         templatesUrl(created ? QString() : QLatin1Char('/') + encodedSegment(key)), body, true,
         [this](int status, const QByteArray &bytes) {
-            m_templateBusy = false;
-            QJsonObject data;
-            if (!acceptTemplateReply(status, bytes, data))
+            QVariantMap value;
+            if (!finishTemplateCall(status, bytes, value))
                 return;
-            const QVariantMap value = data.value(kTemplateKey).toObject().toVariantMap();
-            m_templateError.clear();
-            emit templatesChanged();
             emit templateSaved(value);
             refreshTemplates(m_templateSearch);
         },
@@ -212,12 +212,9 @@ void TolvarService::deleteTemplate(const QString &id, const QString &revision) {
     crmRequest(
         templatesUrl(QLatin1Char('/') + encodedSegment(key)), body, true,
         [this, key](int status, const QByteArray &bytes) {
-            m_templateBusy = false;
-            QJsonObject data;
-            if (!acceptTemplateReply(status, bytes, data))
+            QVariantMap answered;
+            if (!finishTemplateCall(status, bytes, answered))
                 return;
-            m_templateError.clear();
-            emit templatesChanged();
             emit templateDeleted(key);
             refreshTemplates(m_templateSearch);
         },
