@@ -27,7 +27,7 @@ TestCase {
         id: callbackComponent
         QtObject {
             function cb(value) {
-                testCase.answers.push(value)
+                testCase.answers.push(value) // qmllint disable unqualified
             }
         }
     }
@@ -208,7 +208,9 @@ TestCase {
         AppCpp.remainingTimeBeforeOidcTimeout = 59000
         compare(findChild(waitPage.item, "oidcTimeLeft").text, "00:59")
         forceTimeoutSpy.clear()
-        mouseClick(findChild(waitPage.item, "oidcCancel"))
+        const cancel = findChild(waitPage.item, "oidcCancel")
+        compare(cancel.contentKind, "text", "the button shows its text")
+        mouseClick(cancel)
         compare(forceTimeoutSpy.count, 1)
 
         MainWindowTest.releaseProvisioning()

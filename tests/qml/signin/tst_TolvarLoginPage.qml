@@ -151,6 +151,19 @@ TestCase {
         verify(!Tolvar.busy, "Enter sends nothing while the countdown runs")
     }
 
+    // A request refused for too many attempts stays on the request form and counts down before the next one.
+    function test_codeRequestRefused() {
+        mouseClick(part("tolvarLoginMode-request"))
+        part("tolvarEmail").text = "agent@limited.example"
+        mouseClick(part("tolvarSignIn"))
+        tryCompare(Tolvar, "busy", false, 30000)
+        compare(part("tolvarError").text, "Too many sign-in attempts. Please wait before trying again.")
+        compare(page.loginMode, "request")
+        verify(Tolvar.loginCodeResendSeconds > 0)
+        verify(/^Send code in [0-9]+s$/.test(part("tolvarSignIn").text), part("tolvarSignIn").text)
+        verify(!part("tolvarSignIn").enabled)
+    }
+
     function test_codeSignIn() {
         mouseClick(part("tolvarLoginMode-request"))
         part("tolvarEmail").text = "demo@zarnith.example"

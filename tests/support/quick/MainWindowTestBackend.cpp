@@ -14,7 +14,8 @@ MainWindowTestBackend *MainWindowTestBackend::create(QQmlEngine *, QJSEngine *) 
     return instance;
 }
 
-MainWindowTestBackend::MainWindowTestBackend(QObject *parent) : QObject(parent) {
+MainWindowTestBackend::MainWindowTestBackend(QObject *parent)
+    : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &MainWindowTestBackend::accept);
 }
 
@@ -32,9 +33,8 @@ bool MainWindowTestBackend::restartWithHeldProvisioning() {
         return false;
     const std::string uri = QStringLiteral("http://127.0.0.1:%1/zarnith.xml").arg(m_server.serverPort()).toStdString();
     int set = -1;
-    LibraryThreadCalls::withCore([&set, uri](const std::shared_ptr<vorlane::Core> &core) {
-        set = core->setProvisioningUri(uri);
-    });
+    LibraryThreadCalls::withCore(
+        [&set, uri](const std::shared_ptr<vorlane::Core> &core) { set = core->setProvisioningUri(uri); });
     if (set != 0)
         return false;
     restartCore();

@@ -10,9 +10,9 @@ class QJSEngine;
 class QQmlEngine;
 class QTcpSocket;
 
-// The application side of the main window's tests: the business service the window's engine uses, a restart of the application's core whose remote
-// provisioning is served by a local HTTP server that holds its answer, so that the core stays in its configuring
-// state until the test releases it. The QML singleton MainWindowTest (module "SettingsTest").
+// The application side of the main window's tests: the business service the window's engine uses, a restart of the
+// application's core whose remote provisioning is served by a local HTTP server that holds its answer, so that the core
+// stays in its configuring state until the test releases it. The QML singleton MainWindowTest (module "SettingsTest").
 class MainWindowTestBackend : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(MainWindowTest)

@@ -219,8 +219,8 @@ Rectangle {
                                 Layout.preferredHeight: 42
                                 text: modelData.title
                                 enabled: !Tolvar.busy
-                                checked: page.loginMode === modelData.mode
-                                onClicked: page.showMode(modelData.mode)
+                                checked: page.loginMode === modelData.mode // qmllint disable unqualified
+                                onClicked: page.showMode(modelData.mode) // qmllint disable unqualified
                                 contentItem: Basic.Label {
                                     text: modeButton.text
                                     font.pixelSize: 15

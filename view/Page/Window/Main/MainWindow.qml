@@ -193,18 +193,18 @@ AbstractWindow {
             id: proxy
             onInitializedChanged: {
                 if (isInitialized) {
-                    mainWindow.accountProxy = proxy
+                    mainWindow.accountProxy = proxy // qmllint disable unqualified
                     mainWindow.initStackViewItem()
                 }
             }
             Component.onCompleted: {
                 if (isInitialized) {
-                    mainWindow.accountProxy = proxy
+                    mainWindow.accountProxy = proxy // qmllint disable unqualified
                     mainWindow.initStackViewItem()
                 }
             }
             Component.onDestruction: {
-                if (mainWindow.accountProxy === proxy)
+                if (mainWindow.accountProxy === proxy) // qmllint disable unqualified
                     mainWindow.accountProxy = null
             }
         }
@@ -298,9 +298,11 @@ AbstractWindow {
                     font: Typography.h3m
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Button {
+                MediumButton {
                     objectName: "oidcCancel"
                     Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                    style: ButtonStyle.main
                     text: qsTr("cancel")
                     onClicked: AppCpp.lForceOidcTimeout()
                 }
@@ -316,8 +318,8 @@ AbstractWindow {
     Component {
         id: mainPageComponent
         MainLayout {
-            onAddAccountRequest: mainWindow.goToLogin()
-            onAccountRemoved: mainWindow.initStackViewItem()
+            onAddAccountRequest: mainWindow.goToLogin() // qmllint disable unqualified
+            onAccountRemoved: mainWindow.initStackViewItem() // qmllint disable unqualified
         }
     }
 
@@ -325,9 +327,9 @@ AbstractWindow {
         id: authenticationPopupComp
         AuthenticationDialog {
             objectName: "authenticationDialog"
-            onOpened: mainWindow.authenticationPopupOpened = true
+            onOpened: mainWindow.authenticationPopupOpened = true // qmllint disable unqualified
             onClosed: {
-                mainWindow.authenticationPopupOpened = false
+                mainWindow.authenticationPopupOpened = false // qmllint disable unqualified
                 destroy()
             }
         }
