@@ -64,6 +64,18 @@ bool requestCode(App &app, QQuickItem *page, const QString &email) {
            fail(QStringLiteral("No code was requested: ") + service(app)->property("error").toString());
 }
 
+// The sign-in page with an address and a password typed in; null when the page did not show.
+QQuickItem *passwordTyped(App &app, const QString &email, const QString &password) {
+    QQuickItem *page = waitForPage(app, QStringLiteral("tolvarLoginPage"));
+    if (!page) {
+        fail(QStringLiteral("The sign-in page did not show"));
+        return nullptr;
+    }
+    setText(page, "tolvarEmail", email);
+    setText(page, "tolvarPassword", password);
+    return page;
+}
+
 bool isBusinessScenario(const QString &scenario) {
     return scenario.startsWith(QLatin1String("signIn")) || scenario == QLatin1String("mainPage") ||
            scenario == QLatin1String("singleSignOn");
@@ -89,12 +101,8 @@ bool MainWindowScenarios::prepare(const QString &scenario, App &app) {
 
 // The password form after a refused password: the error, the address kept, the password emptied.
 bool MainWindowScenarios::signInPassword(App &app, VorlanePeer &) {
-    QQuickItem *page = waitForPage(app, QStringLiteral("tolvarLoginPage"));
-    if (!page)
-        return fail(QStringLiteral("The sign-in page did not show"));
-    setText(page, "tolvarEmail", QStringLiteral("demo@zarnith.example"));
-    setText(page, "tolvarPassword", QStringLiteral("not-the-password"));
-    return submitUntilError(app, page);
+    QQuickItem *page = passwordTyped(app, QStringLiteral("demo@zarnith.example"), QStringLiteral("not-the-password"));
+    return page && submitUntilError(app, page);
 }
 
 // The code request refused for too many attempts: the error and the countdown in the main button.
@@ -118,11 +126,10 @@ bool MainWindowScenarios::signInVerification(App &app, VorlanePeer &) {
 
 // The main layout after a password sign-in.
 bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
-    QQuickItem *page = waitForPage(app, QStringLiteral("tolvarLoginPage"));
+    QQuickItem *page = passwordTyped(app, QString::fromLatin1(BusinessFake::kDemoUser),
+                                     QString::fromLatin1(BusinessFake::kDemoPassword));
     if (!page)
-        return fail(QStringLiteral("The sign-in page did not show"));
-    setText(page, "tolvarEmail", QString::fromLatin1(BusinessFake::kDemoUser));
-    setText(page, "tolvarPassword", QString::fromLatin1(BusinessFake::kDemoPassword));
+        return false;
     QMetaObject::invokeMethod(page, "submit");
     if (!waitForPage(app, QStringLiteral("mainPage")))
         return fail(QStringLiteral("The main layout did not show: ") + service(app)->property("error").toString());

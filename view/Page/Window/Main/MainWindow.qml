@@ -244,6 +244,15 @@ AbstractWindow {
         }
     }
 
+    component SplashLogo: Image {
+        anchors.centerIn: parent
+        width: Utils.getSizeWithScreenRatio(395)
+        height: width
+        source: AppIcons.splashscreenLogo
+        sourceSize.width: width
+        sourceSize.height: height
+    }
+
     Loader {
         objectName: "splash"
         anchors.fill: parent
@@ -251,15 +260,7 @@ AbstractWindow {
         sourceComponent: Rectangle {
             color: DefaultStyle.grey_0
 
-            Image {
-                id: splashImage
-                anchors.centerIn: parent
-                width: Utils.getSizeWithScreenRatio(395)
-                height: width
-                source: AppIcons.splashscreenLogo
-                sourceSize.width: width
-                sourceSize.height: height
-            }
+            SplashLogo {}
         }
     }
 
@@ -271,14 +272,8 @@ AbstractWindow {
         sourceComponent: Rectangle {
             color: DefaultStyle.grey_0
 
-            Image {
+            SplashLogo {
                 id: waitImage
-                anchors.centerIn: parent
-                width: Utils.getSizeWithScreenRatio(395)
-                height: width
-                source: AppIcons.splashscreenLogo
-                sourceSize.width: width
-                sourceSize.height: height
             }
             ColumnLayout {
                 anchors.top: waitImage.bottom
