@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtTest
+import SettingsTest 1.0
 import Vorlane 1.0
 
 // The business sign-in page on its own, against the fake of the maker's servers: the code sign-in with its input
@@ -169,11 +170,13 @@ TestCase {
         part("tolvarEmail").text = "demo@zarnith.example"
         mouseClick(part("tolvarSignIn"))
         tryCompare(page, "loginMode", "verification", 30000)
+        LoginTest.startLogCapture()
         typeInto(part("tolvarLoginCode"), "246810")
         mouseClick(part("tolvarSignIn"))
         compare(part("tolvarSignIn").text, "Signing in\u2026")
         verify(!part("tolvarRememberLogin").enabled)
         tryCompare(Tolvar, "signedIn", true, 30000)
+        verify(LoginTest.stopLogCapture().indexOf("246810") < 0, "the code stays out of the log")
     }
 
     function test_brandPanel_data() {
