@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
@@ -19,6 +21,7 @@ Basic.Popup {
     property bool socialReaction: false
     property string category: ""
     property var results: []
+    property alias searchText: searchField.text
 
     readonly property bool reaction: messageId.length > 0
     readonly property var message: {
@@ -111,8 +114,8 @@ Basic.Popup {
         id: choice
 
         implicitHeight: 40
-        leftPadding: 12
-        rightPadding: 28
+        leftPadding: mirrored ? 28 : 12
+        rightPadding: mirrored ? 12 : 28
 
         background: Rectangle {
             color: "white"
@@ -124,6 +127,7 @@ Basic.Popup {
         contentItem: Quick.Text {
             text: choice.displayText
             textFormat: Quick.Text.PlainText
+            horizontalAlignment: Quick.Text.AlignLeft
             color: "#142B50"
             font.pixelSize: 12
             verticalAlignment: Quick.Text.AlignVCenter
@@ -131,7 +135,7 @@ Basic.Popup {
         }
 
         indicator: Image {
-            x: choice.width - 22
+            x: choice.mirrored ? 6 : choice.width - 22
             y: 12
             width: 16
             height: 16
@@ -156,6 +160,7 @@ Basic.Popup {
                 contentItem: Quick.Text {
                     text: entry.modelData
                     textFormat: Quick.Text.PlainText
+                    horizontalAlignment: Quick.Text.AlignLeft
                     font.pixelSize: 12
                     verticalAlignment: Quick.Text.AlignVCenter
                     elide: Quick.Text.ElideRight
@@ -180,7 +185,12 @@ Basic.Popup {
         border.color: "#CBD5E7"
     }
 
-    contentItem: ColumnLayout {
+    // Texts are aligned explicitly, so that mirroring puts them on the right.
+    ColumnLayout {
+        anchors.fill: parent
+        // The overlay is no child of the page, so it does not inherit the page's mirroring.
+        LayoutMirroring.enabled: picker.mirrored || Application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
         spacing: 12
 
         RowLayout {
@@ -192,6 +202,7 @@ Basic.Popup {
                 Layout.fillWidth: true
                 text: picker.reaction ? "Add a reaction" : "Choose an emoji"
                 textFormat: Quick.Text.PlainText
+                horizontalAlignment: Quick.Text.AlignLeft
                 color: "#142B50"
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -220,6 +231,7 @@ Basic.Popup {
             visible: picker.reaction
             text: picker.policyText
             textFormat: Quick.Text.PlainText
+            horizontalAlignment: Quick.Text.AlignLeft
             color: "#65738A"
             font.pixelSize: 12
             wrapMode: Quick.Text.WordWrap
@@ -232,6 +244,7 @@ Basic.Popup {
             Layout.fillWidth: true
             Layout.preferredHeight: 42
             placeholderText: "Search emoji"
+            horizontalAlignment: TextInput.AlignLeft
             Accessible.name: placeholderText
             color: "#142B50"
             placeholderTextColor: "#65738A"
@@ -346,6 +359,7 @@ Basic.Popup {
             Layout.fillWidth: true
             text: picker.results.length + " emoji"
             textFormat: Quick.Text.PlainText
+            horizontalAlignment: Quick.Text.AlignLeft
             color: "#65738A"
             font.pixelSize: 11
         }
