@@ -162,6 +162,8 @@ public:
     [[nodiscard]] static bool isSafeHttpsUrl(const QUrl &url);
     // Objects with an id, keyed by its text: later ones replace earlier ones; ascending order of the text.
     [[nodiscard]] static QJsonArray mergeById(const QJsonArray &first, const QJsonArray &second);
+    // The row of the thread list with this id, else the forward target's; empty when neither has it.
+    [[nodiscard]] QJsonObject listedThread(const QString &id) const;
     // The loaded message with exactly this id text, or an empty map.
     [[nodiscard]] QVariantMap messageById(const QString &id) const;
     // The stored hidden message ids of a thread; they only ever grow.

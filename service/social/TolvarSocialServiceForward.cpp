@@ -107,13 +107,7 @@ void TolvarSocialService::forwardTo(const QString &destination, const QVariantLi
         m_state.insert(QStringLiteral("error"), text);
         updateState();
     };
-    const QJsonValue wanted(destination);
-    QJsonObject target;
-    for (const QJsonArray *list : {&m_threads, &m_forwardTargets}) {
-        for (const QJsonValue &row : *list)
-            if (target.isEmpty() && row.toObject().value(QLatin1String("id")) == wanted)
-                target = row.toObject();
-    }
+    const QJsonObject target = listedThread(destination);
     if (target.isEmpty() || !isForwardFlag(target.value(QLatin1String("canReply"))) ||
         !isForwardFlag(target.value(QLatin1String("connectionCurrent"))))
         return refuse(QStringLiteral("Choose an available conversation to forward to."));
