@@ -227,8 +227,8 @@ private:
     void applyReactionReply(int status, const QJsonObject &reply, const QJsonObject &command, const QString &item);
     // Publishes a page of forward targets without the conversations in `hidden`.
     void applyForwardTargets(bool more, const QJsonObject &data, const QSet<QString> &hidden);
-    // The end of forwardTo, once the attachment (if any) is local.
-    void completeForward(const QString &destination, const QString &text, const QUrl &file);
+    // The end of forwardTo, once the attachment (if any) is local; `keepError` keeps the error of a failed download.
+    void completeForward(const QString &destination, const QString &text, const QUrl &file, bool keepError);
     // The storage link of an attachment has come: its file is fetched within the size and type limits.
     void fetchAttachment(const QString &key, int context, const QJsonObject &data, bool ok, const DownloadDone &done);
     void attachmentFetched(QNetworkReply *reply, const QString &key, int context, const QByteArray &body,

@@ -141,23 +141,24 @@ void TolvarSocialService::forwardTo(const QString &destination, const QVariantLi
     const QString draftText =
         texts.isEmpty() ? QString() : QStringLiteral("Forwarded message:\n") + texts.join(QStringLiteral("\n\n"));
     if (attachments == 0)
-        return completeForward(destination, draftText, QUrl());
+        return completeForward(destination, draftText, QUrl(), false);
     m_actionBusy = true;
     updateState();
     const int generation = m_threadGeneration;
     download(threadId(), attachmentMessage, attachmentIndex,
              [this, generation, destination, draftText](const QUrl &file, const QString &) {
                  if (generation == m_threadGeneration)
-                     completeForward(destination, draftText, file);
+                     completeForward(destination, draftText, file, file.isEmpty());
              });
 }
 
-void TolvarSocialService::completeForward(const QString &destination, const QString &text, const QUrl &file) {
+void TolvarSocialService::completeForward(const QString &destination, const QString &text, const QUrl &file,
+                                          bool keepError) {
     m_actionBusy = false;
     // Opening the destination clears the error; a failed download's own text stays.
     const QString error = m_state.value(QStringLiteral("error")).toString();
     openThread(destination);
-    if (file.isEmpty() && !error.isEmpty())
+    if (keepError)
         m_state.insert(QStringLiteral("error"), error);
     draft(text);
     if (!file.isEmpty())

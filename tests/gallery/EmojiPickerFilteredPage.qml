@@ -11,6 +11,8 @@ Item {
 
     TolvarEmojiPicker {
         id: picker
+        // The keyboard walk of the gallery starts before the first control, not in the search field.
+        focusSearch: false
         tone: 3
     }
 

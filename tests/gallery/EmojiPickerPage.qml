@@ -20,6 +20,8 @@ Item {
 
     TolvarEmojiPicker {
         id: picker
+        // The keyboard walk of the gallery starts before the first control, not in the search field.
+        focusSearch: false
         reactionService: social
         socialReaction: true
     }

@@ -233,6 +233,30 @@ TestCase {
         compare(picker.reaction, true)
     }
 
+    function test_keyboardChoosesTheCurrentCell() {
+        const picker = makePicker({reactionService: socialService, socialReaction: true})
+        show(picker, "102")
+        const grid = part(picker, "tolvarEmojiGrid")
+        grid.forceActiveFocus()
+        compare(grid.currentIndex, 0)
+        keyClick(Qt.Key_Right)
+        compare(grid.currentIndex, 1)
+        verify(grid.currentItem.keyboardCurrent)
+        // The message takes no reaction: Return chooses nothing.
+        keyClick(Qt.Key_Return)
+        compare(chosenSpy.count, 0)
+
+        show(picker, "101")
+        compare(grid.currentIndex, 0)
+        grid.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        compare(grid.currentIndex, picker.columns)
+        keyClick(Qt.Key_Return)
+        compare(chosenSpy.count, 1)
+        compare(chosenSpy.signalArguments[0][0], picker.results[picker.columns].emoji)
+        tryCompare(picker, "opened", false)
+    }
+
     function test_closingWithoutAChoice_data() {
         return [{tag: "Escape"}, {tag: "close button"}, {tag: "press outside"}]
     }

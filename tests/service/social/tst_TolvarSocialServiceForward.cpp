@@ -46,6 +46,7 @@ private slots:
     void refusals();
     void destinationWithADraft();
     void forwardedPhotoOutlivesItsThreadAndIsSent();
+    void unavailablePhotoLeavesTheTextDraft();
     void draftFilesSurviveAtAnyPosition();
 
 private:
@@ -139,8 +140,11 @@ void TestTolvarSocialServiceForward::unverifiedTargetPageFails() {
 
 void TestTolvarSocialServiceForward::forwardTexts() {
     openThread("f1");
+    social()->forwardTo("zz", idList({"101"}));
+    QCOMPARE(error(), kUnavailable);
     social()->forwardTo("i2", idList({"102", "101"}));
     QCOMPARE(social()->threadId(), QString("i2"));
+    QVERIFY(error().isEmpty());
     QCOMPARE(state().value("draft").toString(), QString("Forwarded message:\nSecond note\n\nFirst note"));
     QCOMPARE(state().value("sendNotice").toString(), kNotice);
     QVERIFY(state().value("draftFiles").toList().isEmpty());
@@ -240,6 +244,18 @@ void TestTolvarSocialServiceForward::forwardedPhotoOutlivesItsThreadAndIsSent() 
     QCOMPARE(uploads.last().size, QFileInfo(QString(TOLVAR_TEST_DATA_DIR "/business/social/media/photo.jpg")).size());
     QCOMPARE(fake().received("inbox-send").first().body.value("message").toString(),
              QString("Forwarded message:\nLook"));
+}
+
+void TestTolvarSocialServiceForward::unavailablePhotoLeavesTheTextDraft() {
+    openThread("f1");
+    social()->forwardTo("i2", idList({"101", "104"}));
+    QTRY_COMPARE_WITH_TIMEOUT(social()->threadId(), QString("i2"), kWait);
+    QCOMPARE(state().value("draft").toString(), QString("Forwarded message:\nFirst note\n\nLook"));
+    QVERIFY(state().value("draftFiles").toList().isEmpty());
+    QCOMPARE(state().value("sendNotice").toString(), kNotice);
+    // The download's own failure stays in view in the destination.
+    QCOMPARE(error(), QString("This attachment is unavailable. Refresh the conversation and try again."));
+    QVERIFY(!state().value("actionBusy").toBool());
 }
 
 void TestTolvarSocialServiceForward::draftFilesSurviveAtAnyPosition() {

@@ -22,6 +22,8 @@ Basic.Popup {
     property string category: ""
     property var results: []
     property alias searchText: searchField.text
+    // The search field takes the keyboard focus on opening.
+    property bool focusSearch: true
 
     readonly property bool reaction: messageId.length > 0
     readonly property var message: {
@@ -76,6 +78,7 @@ Basic.Popup {
 
     function refresh() {
         results = Tolvar.emojiSearch(searchField.text, category, tone)
+        emojiGrid.currentIndex = results.length > 0 ? 0 : -1
         emojiGrid.positionViewAtBeginning()
     }
 
@@ -99,7 +102,10 @@ Basic.Popup {
         if (!resetting)
             refresh()
     }
-    onOpened: searchField.forceActiveFocus()
+    onOpened: {
+        if (focusSearch)
+            searchField.forceActiveFocus()
+    }
 
     MenuPlacement {
         id: fit
@@ -122,6 +128,12 @@ Basic.Popup {
             radius: 8
             border.width: 1
             border.color: choice.activeFocus ? "#4053C8" : "#CBD5E7"
+
+            Item {
+                objectName: "keyboardFocusFrame"
+                anchors.fill: parent
+                visible: choice.activeFocus
+            }
         }
 
         contentItem: Quick.Text {
@@ -220,7 +232,13 @@ Basic.Popup {
 
                 background: Rectangle {
                     radius: 10
-                    color: closeButton.hovered ? "#EDF1F9" : "transparent"
+                    color: closeButton.hovered || closeButton.activeFocus ? "#EDF1F9" : "transparent"
+
+                    Item {
+                        objectName: "keyboardFocusFrame"
+                        anchors.fill: parent
+                        visible: closeButton.activeFocus
+                    }
                 }
             }
         }
@@ -259,6 +277,12 @@ Basic.Popup {
                 radius: 9
                 border.width: 1
                 border.color: searchField.activeFocus ? "#4053C8" : "#D4DDEA"
+
+                Item {
+                    objectName: "keyboardFocusFrame"
+                    anchors.fill: parent
+                    visible: searchField.activeFocus
+                }
             }
         }
 
@@ -297,50 +321,76 @@ Basic.Popup {
             }
         }
 
-        GridView {
-            id: emojiGrid
-
-            objectName: "tolvarEmojiGrid"
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            model: picker.results
-            cellHeight: 48
-            cellWidth: gridCells.cellWidth(width)
-            boundsBehavior: Flickable.StopAtBounds
-            Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
-            delegate: Basic.AbstractButton {
-                id: cell
+            // One stop of the Tab chain: the arrow keys move between the cells, Return or Space chooses.
+            GridView {
+                id: emojiGrid
 
-                required property var modelData
-
-                objectName: "tolvarEmoji-" + modelData.image
-                width: emojiGrid.cellWidth
-                height: 48
-                padding: 8
-                enabled: picker.cellsEnabled
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.name
-                Basic.ToolTip.visible: hovered
-                Basic.ToolTip.text: modelData.name
-                Basic.ToolTip.delay: 500
-                onClicked: picker.choose(modelData.emoji)
-
-                contentItem: Image {
-                    source: cell.modelData.source
-                    sourceSize.width: 40
-                    sourceSize.height: 40
-                    fillMode: Image.PreserveAspectFit
-                    asynchronous: true
-                    opacity: cell.enabled ? 1 : 0.4
+                function chooseCurrent() {
+                    if (picker.cellsEnabled && currentIndex >= 0 && currentIndex < picker.results.length)
+                        picker.choose(picker.results[currentIndex].emoji)
                 }
 
-                background: Rectangle {
-                    radius: 9
-                    color: cell.hovered || cell.activeFocus ? "#E9EEFA" : "transparent"
-                    border.width: cell.activeFocus ? 1 : 0
-                    border.color: "#4053C8"
+                objectName: "tolvarEmojiGrid"
+                anchors.fill: parent
+                clip: true
+                model: picker.results
+                cellHeight: 48
+                cellWidth: gridCells.cellWidth(width)
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                boundsBehavior: Flickable.StopAtBounds
+                Accessible.role: Accessible.List
+                Accessible.name: "Emoji"
+                Basic.ScrollBar.vertical: Basic.ScrollBar {}
+                Keys.onReturnPressed: chooseCurrent()
+                Keys.onEnterPressed: chooseCurrent()
+                Keys.onSpacePressed: chooseCurrent()
+
+                delegate: Basic.AbstractButton {
+                    id: cell
+
+                    required property var modelData
+                    required property int index
+                    // The grid's current cell while the grid has the keyboard focus.
+                    readonly property bool keyboardCurrent: emojiGrid.activeFocus && emojiGrid.currentIndex === index
+
+                    objectName: "tolvarEmoji-" + modelData.image
+                    width: emojiGrid.cellWidth
+                    height: 48
+                    padding: 8
+                    focusPolicy: Qt.NoFocus
+                    enabled: picker.cellsEnabled
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name
+                    Basic.ToolTip.visible: hovered
+                    Basic.ToolTip.text: modelData.name
+                    Basic.ToolTip.delay: 500
+                    onClicked: picker.choose(modelData.emoji)
+
+                    contentItem: Image {
+                        source: cell.modelData.source
+                        sourceSize.width: 40
+                        sourceSize.height: 40
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        opacity: cell.enabled ? 1 : 0.4
+                    }
+
+                    background: Rectangle {
+                        radius: 9
+                        color: cell.hovered || cell.keyboardCurrent ? "#E9EEFA" : "transparent"
+                        border.width: cell.keyboardCurrent ? 1 : 0
+                        border.color: "#4053C8"
+                    }
+                }
+
+                Item {
+                    objectName: "keyboardFocusFrame"
+                    visible: emojiGrid.activeFocus
                 }
             }
 
