@@ -19,6 +19,7 @@ packages=(
   libsofia-sip-ua-dev libopus-dev libsrtp2-dev kamailio sip-tester
   radicale
   ffmpeg
+  mkvtoolnix
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libxcb1-dev
   pulseaudio pulseaudio-utils

@@ -47,6 +47,9 @@
 #include "core/player/SoundPlayerGui.hpp"
 #include "core/recorder/RecorderCore.hpp"
 #include "core/recorder/RecorderGui.hpp"
+#include "core/recording/RecordingCore.hpp"
+#include "core/recording/RecordingGui.hpp"
+#include "core/recording/RecordingProxy.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
 #include "core/screen/ScreenList.hpp"
@@ -494,6 +497,26 @@ struct RecorderGuiType {
     Q_GADGET
     QML_FOREIGN(RecorderGui)
     QML_NAMED_ELEMENT(RecorderGui)
+};
+
+struct RecordingCoreType {
+    Q_GADGET
+    QML_FOREIGN(RecordingCore)
+    QML_NAMED_ELEMENT(RecordingCore)
+    QML_UNCREATABLE("Uncreatable")
+};
+
+struct RecordingGuiType {
+    Q_GADGET
+    QML_FOREIGN(RecordingGui)
+    QML_NAMED_ELEMENT(RecordingGui)
+    QML_UNCREATABLE("")
+};
+
+struct RecordingProxyType {
+    Q_GADGET
+    QML_FOREIGN(RecordingProxy)
+    QML_NAMED_ELEMENT(RecordingProxy)
 };
 
 struct ChatMessageCoreType {

@@ -43,19 +43,34 @@ void RecorderCore::buildRecorder(const QSharedPointer<RecorderCore> &me) {
     if (!recorder)
         return;
     const int duration = recorder->getDuration();
+    const int captureVolume = static_cast<int>(recorder->getCaptureVolume());
+    // A rebuilt recorder leaves its predecessor unheard.
+    if (auto previous = me->m_modelConnection)
+        previous->tearDown();
     auto model = Utils::makeQObject_ptr<RecorderModel>(recorder);
     auto link = SafeConnection<RecorderCore, RecorderModel>::create(me, model);
-    link->connectCoreSignal(&RecorderCore::lStart,
-                            [link, model] { link->runOnModelSide([model] { model->start(); }); });
-    link->connectCoreSignal(&RecorderCore::lPause,
-                            [link, model] { link->runOnModelSide([model] { model->pause(); }); });
-    link->connectCoreSignal(&RecorderCore::lStop, [link, model] { link->runOnModelSide([model] { model->stop(); }); });
     RecorderCore *self = me.get();
-    link->connectCoreSignal(&RecorderCore::lRefresh, [link, model, self] {
-        link->runOnModelSide([link, model, self] {
-            const int recorded = model->getDuration();
-            link->runOnCoreSide([self, recorded] { self->applyDuration(recorded); });
-        });
+    // The requests reach the model once `ready` has published it on the UI thread, where they are emitted.
+    const auto published = [self, model] { return self->m_model == model; };
+    link->connectCoreSignal(&RecorderCore::lStart, [link, model, published] {
+        if (published())
+            link->runOnModelSide([model] { model->start(); });
+    });
+    link->connectCoreSignal(&RecorderCore::lPause, [link, model, published] {
+        if (published())
+            link->runOnModelSide([model] { model->pause(); });
+    });
+    link->connectCoreSignal(&RecorderCore::lStop, [link, model, published] {
+        if (published())
+            link->runOnModelSide([model] { model->stop(); });
+    });
+    link->connectCoreSignal(&RecorderCore::lRefresh, [link, model, self, published] {
+        if (published())
+            link->runOnModelSide([link, model, self] {
+                const int recorded = model->getDuration();
+                const float volume = model->getCaptureVolume();
+                link->runOnCoreSide([self, recorded, volume] { self->applyRefresh(recorded, volume); });
+            });
     });
     link->connectModelSignal(&RecorderModel::stateChanged, [link, model, self] {
         const auto state = static_cast<VorlaneEnums::RecorderState>(static_cast<int>(model->getState()));
@@ -68,10 +83,11 @@ void RecorderCore::buildRecorder(const QSharedPointer<RecorderCore> &me) {
     link->connectModelSignal(&RecorderModel::errorChanged, [link, self](const QString &error) {
         link->runOnCoreSide([self, error] { emit self->errorChanged(error); });
     });
-    me->m_coreModelConnection->runOnCoreSide([me, model, link, duration] {
+    me->m_coreModelConnection->runOnCoreSide([me, model, link, duration, captureVolume] {
         me->m_model = model;
         me->m_modelConnection = link;
         me->m_duration = duration;
+        me->m_captureVolume = captureVolume;
         emit me->ready();
     });
 }
@@ -90,9 +106,13 @@ void RecorderCore::applyFile(const QString &file) {
     emit fileChanged();
 }
 
-void RecorderCore::applyDuration(int duration) {
-    if (duration == m_duration)
-        return;
-    m_duration = duration;
-    emit durationChanged();
+void RecorderCore::applyRefresh(int duration, float captureVolume) {
+    if (duration != m_duration) {
+        m_duration = duration;
+        emit durationChanged();
+    }
+    if (captureVolume != static_cast<float>(m_captureVolume)) {
+        m_captureVolume = static_cast<int>(captureVolume);
+        emit captureVolumeChanged();
+    }
 }

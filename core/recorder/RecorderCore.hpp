@@ -20,6 +20,7 @@ class RecorderCore : public QObject, public AbstractObject {
     Q_PROPERTY(VorlaneEnums::RecorderState state READ getState NOTIFY stateChanged)
     Q_PROPERTY(QString file READ getFile NOTIFY fileChanged)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
+    Q_PROPERTY(int captureVolume READ getCaptureVolume NOTIFY captureVolumeChanged)
 
 public:
     [[nodiscard]] static QSharedPointer<RecorderCore> create();
@@ -34,6 +35,7 @@ public:
     [[nodiscard]] VorlaneEnums::RecorderState getState() const { return m_state; }
     [[nodiscard]] QString getFile() const { return m_file; }
     [[nodiscard]] int getDuration() const { return m_duration; }
+    [[nodiscard]] int getCaptureVolume() const { return m_captureVolume; }
 
 signals:
     void lStart();
@@ -44,6 +46,7 @@ signals:
     void stateChanged(VorlaneEnums::RecorderState state);
     void fileChanged();
     void durationChanged();
+    void captureVolumeChanged();
     void errorChanged(QString error);
     void ready();
 
@@ -51,12 +54,14 @@ private:
     RecorderCore();
     void applyState(VorlaneEnums::RecorderState state);
     void applyFile(const QString &file);
-    void applyDuration(int duration);
+    // Fresh readings of `lRefresh`; the volume is compared as read, then kept truncated.
+    void applyRefresh(int duration, float captureVolume);
 
     std::shared_ptr<RecorderModel> m_model;
     VorlaneEnums::RecorderState m_state = VorlaneEnums::RecorderState::Closed;
     QString m_file;
     int m_duration = 0;
+    int m_captureVolume = 0;
     QSharedPointer<SafeConnection<RecorderCore, RecorderModel>> m_modelConnection;
     QSharedPointer<SafeConnection<RecorderCore, CoreModel>> m_coreModelConnection;
 };

@@ -1403,4 +1403,73 @@ Ablauf: %1</translation>
         <translation>%1 Nummer</translation>
     </message>
 </context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentifizierung erforderlich</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>Die Anmeldung für das Konto %1 ist fehlgeschlagen. Sie können Ihr Passwort erneut eingeben oder Ihre Kontoeinstellungen überprüfen.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Folie %1</translation>
+    </message>
+</context>
 </TS>

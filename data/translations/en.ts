@@ -1403,4 +1403,73 @@ Expiration : %1</translation>
         <translation>%1 number</translation>
     </message>
 </context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Please enter a username</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Forgotten password ?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentication required</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>Login failed for account %1. You can enter your password again or check your account settings.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Slide %1</translation>
+    </message>
+</context>
 </TS>

@@ -56,13 +56,21 @@ void RecorderModel::stop() {
 }
 
 QString RecorderModel::getFile() const {
+    checkLibraryThread(QStringLiteral("RecorderModel::getFile"));
     return Utils::fromCoreString(m_recorder->getFile());
 }
 
 vorlane::RecorderState RecorderModel::getState() const {
+    checkLibraryThread(QStringLiteral("RecorderModel::getState"));
     return m_recorder->getState();
 }
 
 int RecorderModel::getDuration() const {
+    checkLibraryThread(QStringLiteral("RecorderModel::getDuration"));
     return m_recorder->getDuration();
+}
+
+float RecorderModel::getCaptureVolume() const {
+    checkLibraryThread(QStringLiteral("RecorderModel::getCaptureVolume"));
+    return m_recorder->getCaptureVolume();
 }

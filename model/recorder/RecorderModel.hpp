@@ -29,6 +29,8 @@ public:
     [[nodiscard]] vorlane::RecorderState getState() const;
     // Milliseconds recorded so far.
     [[nodiscard]] int getDuration() const;
+    // The input level as the library reports it.
+    [[nodiscard]] float getCaptureVolume() const;
     [[nodiscard]] std::shared_ptr<vorlane::Recorder> getRecorder() const { return m_recorder; }
 
 signals:

@@ -20,5 +20,7 @@ signals:
     void historyChanged();
 
 private:
+    friend class SupervisorVoiceTestHook;
+
     QString m_phase = QStringLiteral("idle");
 };

@@ -182,8 +182,8 @@ struct Track {
 
 } // namespace ebml
 
-// Walks the elements in file order, entering the containers of interest, so that a segment or cluster of
-// unknown size (a recording still being written) reads up to the last complete element.
+// Walks the elements in file order, entering the containers of interest; a cluster of unknown size reads up to
+// the last complete element.
 bool readMatroska(const QByteArray &data, bool withSamples, MediaFile &out) {
     using namespace ebml;
     std::vector<Track> tracks;
@@ -204,6 +204,10 @@ bool readMatroska(const QByteArray &data, bool withSamples, MediaFile &out) {
             return false;
         first = false;
         if (isMaster(quint32(id))) {
+            // The library writes a segment's size when it finishes the file: an unknown or overlong one is a
+            // recording still being written, or cut short.
+            if (id == kSegment && (unknown || payload + qint64(size) > data.size()))
+                return false;
             if (id == kTrackEntry)
                 tracks.emplace_back();
             pos = payload;

@@ -18,8 +18,8 @@ struct MediaFile {
 
     [[nodiscard]] int durationMs() const;
 
-    // False for a file that cannot be read, is cut short (a WAV whose sizes point past its end), has no
-    // readable sound track or an unsupported sample format.
+    // False for a file that cannot be read, is still being written or cut short (a WAV or Matroska segment whose
+    // size is unknown or points past its end), has no readable sound track or an unsupported sample format.
     static bool read(const std::string &path, bool withSamples, MediaFile &out);
 };
 

@@ -54,15 +54,14 @@ void SoundReader::stop() {
 void SoundReader::produce(AudioBlock &block) {
     block = AudioBlock{};
     if (m_card->isVirtual) {
-        produceSine(block);
+        produceSine(block, m_card->amplitude);
     } else if (m_io) {
         block.rate = m_format.sampleRate();
         block.channels = m_format.channelCount();
         appendSamples(block, m_format, m_io->readAll());
     } else {
-        // Without a working input the chain still runs, on silence.
-        block.rate = m_card->rate;
-        block.channels = m_card->channels;
+        // Without a working input the chain still runs, on silence in real time.
+        produceSine(block, 0.f);
     }
     const float gain = m_gain;
     if (gain != 1.f)
@@ -70,7 +69,7 @@ void SoundReader::produce(AudioBlock &block) {
             s *= gain;
 }
 
-void SoundReader::produceSine(AudioBlock &block) {
+void SoundReader::produceSine(AudioBlock &block, float amplitude) {
     const int rate = m_card->rate;
     const int channels = m_card->channels;
     if (rate != m_sineRate) {
@@ -92,7 +91,7 @@ void SoundReader::produceSine(AudioBlock &block) {
     block.samples.resize(std::size_t(frames) * std::size_t(channels));
     const double step = 2. * std::numbers::pi * kSineFrequency / rate;
     for (std::uint64_t f = 0; f < frames; ++f) {
-        const float value = float(m_card->amplitude * std::sin(m_phase));
+        const float value = float(amplitude * std::sin(m_phase));
         m_phase = std::fmod(m_phase + step, 2. * std::numbers::pi);
         for (int c = 0; c < channels; ++c)
             block.samples[std::size_t(f) * std::size_t(channels) + std::size_t(c)] = value;

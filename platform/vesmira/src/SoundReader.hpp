@@ -26,7 +26,8 @@ public:
     void produce(AudioBlock &block) override;
 
 private:
-    void produceSine(AudioBlock &block);
+    // The frames due since the start, a 440 Hz sine of that peak amplitude (0: silence).
+    void produceSine(AudioBlock &block, float amplitude);
 
     // Ticker thread only.
     QAudioSource *m_source = nullptr;

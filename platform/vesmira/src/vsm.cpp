@@ -8,6 +8,7 @@
 #include "GraphLock.hpp"
 #include "MediaPlayer.hpp"
 #include "ResamplerFilter.hpp"
+#include "SampleSink.hpp"
 #include "SndCard.hpp"
 #include "SndCardManager.hpp"
 #include "SoundReader.hpp"
@@ -138,6 +139,10 @@ VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind) {
     default:
         return nullptr;
     }
+}
+
+VsmFilter *vsm_factory_create_sample_sink(VsmFactory *factory, VsmSampleSinkFunc func, void *userData) {
+    return factory && func ? new SampleSink(factory->state, func, userData) : nullptr;
 }
 
 void vsm_filter_add_notify_callback(VsmFilter *filter, VsmFilterNotifyFunc func, void *userData, bool synchronous) {

@@ -10,6 +10,7 @@
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageFileList.hpp"
 #include "core/chat/ChatMessageFileProxy.hpp"
+#include "support/CaptureCard.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
@@ -103,6 +104,7 @@ void TestChatMessageFileProxy::filesByKind() {
         sendFile(room, QStringLiteral("beach.png"), "image", "png");
         sendFile(room, QStringLiteral("report.pdf"), "application", "pdf");
         sendFile(room, QStringLiteral("dunes.jpg"), "image", "jpeg");
+        CaptureCard::add(*core);
         recorder = core->createRecorder(core->createRecorderParams());
         QCOMPARE(recorder->open(voicePath), 0);
         QCOMPARE(recorder->start(), 0);

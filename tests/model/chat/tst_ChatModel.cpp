@@ -8,6 +8,7 @@
 #include "model/chat/ChatMessageContentModel.hpp"
 #include "model/chat/ChatModel.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/CaptureCard.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/ChatPeers.hpp"
@@ -391,6 +392,7 @@ void TestChatModel::voiceRecordingMessage() {
     auto model = modelOf(room);
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("voice.mkv")).toStdString();
+    CaptureCard::add(*core);
     auto recorder = core->createRecorder(core->createRecorderParams());
     QVERIFY(recorder);
     QVERIFY(!model->createVoiceRecordingMessage(nullptr));

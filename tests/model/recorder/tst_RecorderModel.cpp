@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "model/recorder/RecorderModel.hpp"
+#include "support/CaptureCard.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Config.hpp>
@@ -21,6 +22,7 @@ private slots:
     void cleanup();
     void recordsIntoTheSavedCallsFolder();
     void refusedFileIsReportedByItsNameOnly();
+    void startInTheSameMillisecondIsNumbered();
 
 private:
     std::shared_ptr<RecorderModel> makeModel(const QString &folder);
@@ -40,6 +42,7 @@ void TestRecorderModel::cleanup() {
 std::shared_ptr<RecorderModel> TestRecorderModel::makeModel(const QString &folder) {
     auto core = m_fixture->core();
     core->getConfig()->setString("ui", "saved_calls_folder", folder.toStdString());
+    CaptureCard::add(*core);
     auto params = core->createRecorderParams();
     params->setFileFormat(vorlane::MediaFileFormat::Matroska);
     return std::make_shared<RecorderModel>(core->createRecorder(params));
@@ -84,6 +87,27 @@ void TestRecorderModel::refusedFileIsReportedByItsNameOnly() {
     QVERIFY(order[0].endsWith(QLatin1String(".mka.")));
     QCOMPARE(order.mid(1), (QStringList{QStringLiteral("state"), QStringLiteral("file")}));
     QCOMPARE(model->getState(), vorlane::RecorderState::Closed);
+}
+
+void TestRecorderModel::startInTheSameMillisecondIsNumbered() {
+    const QString folder = m_fixture->environment().dataDir() + QStringLiteral("/voice/busy");
+    QVERIFY(QDir().mkpath(folder));
+    // The first recordings of every millisecond of the next seconds: the start below meets one of them.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int ms = 0; ms < 5000; ++ms) {
+        QFile taken(
+            folder +
+            QStringLiteral("/vocal_%1.mka").arg(now.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz"))));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+    auto model = makeModel(folder);
+    QSignalSpy errors(model.get(), &RecorderModel::errorChanged);
+    model->start();
+    QCOMPARE(errors.count(), 0);
+    const QString name = QFileInfo(model->getFile()).fileName();
+    QVERIFY2(name.endsWith(QLatin1String(" (1).mka")), qPrintable(name));
+    QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + name.chopped(8) + QStringLiteral(".mka")));
+    model->stop();
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestRecorderModel)

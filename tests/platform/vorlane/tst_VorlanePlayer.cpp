@@ -14,6 +14,7 @@
 #include <vorlane/RecorderParams.hpp>
 
 #include "support/CallRecording.hpp"
+#include "support/CaptureCard.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/WavFile.hpp"
@@ -125,9 +126,9 @@ void TestVorlanePlayer::playerStatesAndEndOfFile() {
 }
 
 void TestVorlanePlayer::voiceMessagePlays() {
-    const auto clock = std::make_shared<vorlane::ManualClock>();
-    VorlanePeer peer(QString(), {nullptr, clock});
+    VorlanePeer peer;
     QVERIFY(peer.start());
+    CaptureCard::add(*peer.core(), "test:mic", 0.5f);
     auto *card = addTestCard(*peer.core(), kCard, VSM_SND_CARD_CAP_PLAYBACK, 8000);
     const std::string path = m_dir.filePath(QStringLiteral("vocal.mka")).toStdString();
     auto params = peer.core()->createRecorderParams();
@@ -135,8 +136,9 @@ void TestVorlanePlayer::voiceMessagePlays() {
     auto recorder = peer.core()->createRecorder(params);
     QCOMPARE(recorder->open(path), 0);
     QCOMPARE(recorder->start(), 0);
-    clock->advance(std::chrono::milliseconds(600));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->getDuration() >= 600, 15000);
     recorder->close();
+    const int recorded = recorder->getDuration();
 
     const auto player = peer.core()->createLocalPlayer(kCard, "", nullptr);
     QVERIFY(player);
@@ -144,13 +146,13 @@ void TestVorlanePlayer::voiceMessagePlays() {
     player->addListener(eof);
     QCOMPARE(player->open(path), 0);
     // As long as the recorder says it recorded.
-    QCOMPARE(player->getDuration(), 600);
+    QCOMPARE(player->getDuration(), recorded);
     QVERIFY(!player->getIsVideoAvailable());
     QCOMPARE(player->start(), 0);
-    QVERIFY(peer.iterateUntil([&] { return eof->count > 0; }));
-    QVERIFY(std::abs(double(vsm_snd_card_get_played_frames(card)) - 4800.) < 100.);
-    // The recorder's tone.
-    QVERIFY(vsm_snd_card_get_played_peak(card) > 0.03f);
+    QVERIFY(peer.iterateUntil([&] { return eof->count > 0; }, 15000));
+    QVERIFY(std::abs(double(vsm_snd_card_get_played_frames(card)) - recorded * 8.) < 100.);
+    // The capture card's sine.
+    QVERIFY(vsm_snd_card_get_played_peak(card) > 0.3f);
 }
 
 void TestVorlanePlayer::callRecordingSaysWhetherItHasVideo_data() {

@@ -159,6 +159,7 @@ TestCase {
     }
 
     function test_voiceMessageReachesThePeerWithItsDuration() {
+        MediaTest.addCaptureCard("utils-mic", 0.5)
         const recorder = Qt.createQmlObject("import Vorlane 1.0; RecorderGui {}", this)
         readySpy.target = recorder
         tryCompare(readySpy, "count", 1, 5000)
@@ -169,6 +170,13 @@ TestCase {
         recorder.core.lStop()
         tryCompare(recorder.core, "state", VorlaneEnums.RecorderState.Closed, 5000)
         const recorded = recorder.core.duration
+
+        // The recordings list finds it in the saved-calls folder.
+        const recordings = Qt.createQmlObject("import Vorlane 1.0; RecordingProxy {}", this)
+        tryCompare(recordings, "loading", false, 5000)
+        const listed = recordings.getAll().map(item => item.core.filePath)
+        verify(listed.indexOf(recorder.core.file) >= 0, listed.join(", ") + " lacks " + recorder.core.file)
+        recordings.destroy()
 
         const chat = chatWith("dave")
         const preview = UtilsCpp.createVoiceRecordingMessage(recorder, chat)

@@ -20,6 +20,8 @@ typedef struct VsmMediaPlayer VsmMediaPlayer;
 
 typedef void (*VsmFilterNotifyFunc)(void *userData, VsmFilter *filter, unsigned int eventId, void *arg);
 typedef void (*VsmMediaPlayerEofFunc)(void *userData, VsmMediaPlayer *player);
+/* Interleaved samples of one tick (full scale 1.0), valid during the call only. */
+typedef void (*VsmSampleSinkFunc)(void *userData, const float *samples, int frames, int rate, int channels);
 
 /* A method or event id is group * 65536 + index * 256 + size of its argument in bytes. */
 #define VSM_METHOD_ID(group, index, size) ((unsigned int)(((group) << 16) | ((index) << 8) | (size)))
@@ -99,6 +101,10 @@ VsmFactory *vsm_factory_new(void);
 void vsm_factory_destroy(VsmFactory *factory);
 /* Delivers the queued (non-synchronous) notifications raised before the call, on the calling thread. */
 void vsm_factory_dispatch_notifications(VsmFactory *factory);
+
+/* A filter with one input and no output that hands what reaches it to the function, on the ticker's thread;
+ * null without a factory or a function. */
+VsmFilter *vsm_factory_create_sample_sink(VsmFactory *factory, VsmSampleSinkFunc func, void *userData);
 
 /* Enumerates the machine's sound devices again; 1 when the list or a card's format changed, else 0. */
 int vsm_snd_card_manager_reload(VsmSndCardManager *manager);

@@ -7,20 +7,20 @@
 
 namespace vorlane {
 
-class Clock;
 class RecorderParams;
-class MatroskaAudioWriter;
+class RecorderPrivate;
 
-// Records the core's sound input into a file; made by Core::createRecorder. The duration counts the
-// time spent running, on the core's clock. No listener: callers poll.
+// Records the core's sound input into a file as it comes; made by Core::createRecorder, which gives none
+// without a capture card. The duration counts the sound recorded, the time spent running. No listener:
+// callers poll. Destroying a recorder completes its file.
 class Recorder {
 public:
-    using State = RecorderState;
-
-    Recorder(std::shared_ptr<RecorderParams> params, std::shared_ptr<Clock> clock);
+    explicit Recorder(std::unique_ptr<RecorderPrivate> d);
     ~Recorder();
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
+
+    using State = RecorderState;
 
     // Creates the file; negative when it cannot be created or a file is already open.
     int open(const std::string &path);
@@ -30,24 +30,17 @@ public:
     // Finishes the file; Closed.
     int close();
 
-    [[nodiscard]] State getState() const { return m_state; }
+    [[nodiscard]] State getState() const;
     // The path given to open().
-    [[nodiscard]] std::string getFile() const { return m_file; }
+    [[nodiscard]] std::string getFile() const;
     // Milliseconds recorded so far.
     [[nodiscard]] int getDuration() const;
-    [[nodiscard]] std::shared_ptr<const RecorderParams> getParams() const { return m_params; }
+    // The input level while running, as a percentage of full scale (root mean square); 0 otherwise.
+    [[nodiscard]] float getCaptureVolume() const;
+    [[nodiscard]] std::shared_ptr<const RecorderParams> getParams() const;
 
 private:
-    // Writes the sound of the running time up to now.
-    void catchUp();
-
-    std::shared_ptr<RecorderParams> m_params;
-    std::shared_ptr<Clock> m_clock;
-    std::unique_ptr<MatroskaAudioWriter> m_writer;
-    State m_state = State::Closed;
-    std::string m_file;
-    long long m_recordedMs = 0;
-    long long m_runningSinceMs = 0; // clock time in ms when the current run began
+    std::unique_ptr<RecorderPrivate> d;
 };
 
 } // namespace vorlane

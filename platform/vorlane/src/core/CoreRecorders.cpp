@@ -1,7 +1,10 @@
-// Recorders of the core: they measure their time on the core's clock.
+// Recorders of the core: they record from the core's capture card.
 #include "vorlane/Core.hpp"
 
 #include "core/CorePrivate.hpp"
+#include "media/DeviceEngine.hpp"
+#include "media/RecorderPrivate.hpp"
+#include "vorlane/AudioDevice.hpp"
 #include "vorlane/Recorder.hpp"
 #include "vorlane/RecorderParams.hpp"
 
@@ -12,7 +15,10 @@ std::shared_ptr<RecorderParams> Core::createRecorderParams() {
 }
 
 std::shared_ptr<Recorder> Core::createRecorder(const std::shared_ptr<RecorderParams> &params) {
-    return std::make_shared<Recorder>(params, d->clock);
+    auto &devices = d->devices();
+    const auto input = devices.input();
+    auto recorder = RecorderPrivate::create(params, devices.vsmFactory(), input ? input->getId() : std::string());
+    return recorder ? std::make_shared<Recorder>(std::move(recorder)) : nullptr;
 }
 
 } // namespace vorlane
