@@ -17,6 +17,7 @@
 
 #include "InCallScenarios.hpp"
 #include "OpenedView.hpp"
+#include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -310,7 +311,12 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
-        {QStringLiteral("incall-grid"), InCallScenarios::grid}};
+        {QStringLiteral("incall-grid"), InCallScenarios::grid},
+        {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
+        {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
+        {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
+        {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
     return table;
 }
 
@@ -332,7 +338,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
-        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp}};
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
 
@@ -391,6 +398,8 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qputenv("LANGUAGE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    if (!MainWindowScenarios::prepare(options.scenario, *app))
+        return 1;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();
