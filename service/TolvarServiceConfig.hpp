@@ -68,6 +68,8 @@ public:
     QString sipProxyHost = QStringLiteral("sip.zarnith.example");
     // The two CRM portal hosts.
     QStringList portalHosts{QStringLiteral("app.zarnith.example"), QStringLiteral("crm.zarnith.example")};
+    // The maker's account host, where CRM users sign in.
+    QString accountHost = QStringLiteral("account.zarnith.example");
     // The object-storage provider's domain for signed upload links.
     QString storageDomain = QStringLiteral("objects.example");
     // The attachment bucket of the assistant's signed storage links: the endpoint host of path-style

@@ -6,6 +6,7 @@
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeAssistant.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
+#include "support/business/BusinessFakeCrmPages.hpp"
 #include "support/business/BusinessFakeLiveChat.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
+    // The CRM's web pages and the plan review of the builder window.
+    [[nodiscard]] BusinessFakeCrmPages &crmPages() { return m_crmPages; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -59,4 +62,5 @@ private:
     BusinessFakeLiveChat m_liveChat;
     BusinessFakeAssistant m_assistant;
     BusinessFakeSocial m_social;
+    BusinessFakeCrmPages m_crmPages;
 };

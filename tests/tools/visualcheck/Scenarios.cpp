@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "BuilderScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -298,7 +299,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("builder"), startScenario}};
     return table;
 }
 
@@ -306,7 +308,8 @@ const std::map<QString, FollowUp> &followUps() {
     static const std::map<QString, FollowUp> table{
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("builder"), BuilderScenarios::builder}};
     return table;
 }
 
