@@ -45,6 +45,8 @@ QString sibling(const QString &screenshot, const QString &suffix) {
 // shows more than a plain colour.
 bool grabWindow(Browser *browser, const QString &path) {
     QImage image;
+    // The hint row is drawn now, not at the next event loop pass.
+    browser->repaint();
     const bool drawn = QTest::qWaitFor(
         [&] {
             image = browser->screen()->grabWindow(browser->winId()).toImage();
@@ -81,7 +83,9 @@ bool openDraft(SupervisorBench &bench, const QString &screenshot) {
     if (!browser || !browser->webView())
         return fail(QStringLiteral("The builder window did not start its page"));
     browser->move(0, 0);
-    if (!QTest::qWaitFor([&] { return browser->webView()->url() == QUrl(kOrigin + "/app/dashboard"); }, kWait) ||
+    QSignalSpy loads(browser->webView(), &desktop::WebView::loadFinished);
+    if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, kWait) ||
+        browser->webView()->url() != QUrl(kOrigin + "/app/dashboard") ||
         !grabWindow(browser, sibling(screenshot, QStringLiteral("-dashboard"))))
         return fail(QStringLiteral("The dashboard did not show"));
 
