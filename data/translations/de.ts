@@ -1404,6 +1404,83 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>ChangeLayoutForm</name>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Aktiver Sprecher</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Nur Audio</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionSettings</name>
+    <message>
+        <source>call_stats_media_encryption_title</source>
+        <translation>Verschlüsselung:</translation>
+    </message>
+    <message>
+        <source>call_stats_media_encryption</source>
+        <translation>Medienverschlüsselung: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_cipher_algo</source>
+        <translation>Verschlüsselungsalgorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_key_agreement_algo</source>
+        <translation>Algorithmus der Schlüsselvereinbarung: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_hash_algo</source>
+        <translation>Hash-Algorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_auth_tag_algo</source>
+        <translation>Authentifizierungsalgorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_sas_algo</source>
+        <translation>SAS-Algorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_zrtp_validation_button_label</source>
+        <translation>Verschlüsselung prüfen</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Bitte wählen Sie den Bildschirm oder das Fenster, den bzw. das Sie mit den anderen Teilnehmerinnen und Teilnehmern teilen möchten.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Gesamter Bildschirm</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Freigeben</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
     <name>LoginForm</name>
     <message>
         <source>username</source>

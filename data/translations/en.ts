@@ -1404,6 +1404,83 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ChangeLayoutForm</name>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Active speaker</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Audio only</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionSettings</name>
+    <message>
+        <source>call_stats_media_encryption_title</source>
+        <translation>Encryption :</translation>
+    </message>
+    <message>
+        <source>call_stats_media_encryption</source>
+        <translation>Media encryption : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_cipher_algo</source>
+        <translation>Encryption algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_key_agreement_algo</source>
+        <translation>Key agreement algorithm: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_hash_algo</source>
+        <translation>Hash algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_auth_tag_algo</source>
+        <translation>Authentication algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_sas_algo</source>
+        <translation>SAS algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_zrtp_validation_button_label</source>
+        <translation>Encryption validation</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Please choose the screen or window you would like to share with other participants.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Screen %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>LoginForm</name>
     <message>
         <source>username</source>

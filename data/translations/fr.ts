@@ -1404,6 +1404,83 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ChangeLayoutForm</name>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Grille</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Orateur actif</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Audio uniquement</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionSettings</name>
+    <message>
+        <source>call_stats_media_encryption_title</source>
+        <translation>Chiffrement :</translation>
+    </message>
+    <message>
+        <source>call_stats_media_encryption</source>
+        <translation>Chiffrement du média : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_cipher_algo</source>
+        <translation>Algorithme de chiffrement : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_key_agreement_algo</source>
+        <translation>Algorithme d'accord de clé : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_hash_algo</source>
+        <translation>Algorithme de hachage : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_auth_tag_algo</source>
+        <translation>Algorithme d'authentification : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_sas_algo</source>
+        <translation>Algorithme SAS : %1</translation>
+    </message>
+    <message>
+        <source>call_zrtp_validation_button_label</source>
+        <translation>Validation du chiffrement</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Veuillez choisir l'écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Écran %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Arrêter</translation>
+    </message>
+</context>
+<context>
     <name>LoginForm</name>
     <message>
         <source>username</source>

@@ -66,6 +66,9 @@ bool VisualCheck::waitUntilSettled(QQuickWindow *window, int timeoutMs) {
     // A gallery page filled by the stand-ins may hold the picture until its `ready` is true.
     if (!QTest::qWaitFor([window] { return pageReady(window); }, timeoutMs))
         return false;
+    // A page filled late loads its pictures after it became ready.
+    if (!QTest::qWaitFor([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
+        return false;
     // Let the last loaded pictures reach a frame.
     window->update();
     QTest::qWait(0);
