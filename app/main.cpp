@@ -27,7 +27,7 @@ int main(int argc, char *argv[]) {
     qDebug() << "[Main] Setting ShareOpenGLContexts";
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The builder window's web engine; a development environment's proxy carries its traffic too.
-    desktop::WebEngineSetup::install(TolvarServiceConfig::fromEnvironment().proxy);
+    desktop::WebEngineSetup::install(TolvarServiceConfig::proxyFromEnvironment());
     qDebug() << "[Main] Disabling VSync";
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);

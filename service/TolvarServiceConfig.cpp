@@ -145,6 +145,12 @@ TolvarServiceConfig TolvarServiceConfig::fromEnvironment() {
     return config;
 }
 
+QNetworkProxy TolvarServiceConfig::proxyFromEnvironment() {
+    TolvarServiceConfig config;
+    const QString path = qEnvironmentVariable(kEnvironmentVariable);
+    return !path.isEmpty() && config.load(path) ? config.proxy : QNetworkProxy(QNetworkProxy::DefaultProxy);
+}
+
 QSslConfiguration TolvarServiceConfig::sslConfiguration() const {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     if (!caCertificates.isEmpty())

@@ -96,6 +96,8 @@ public:
     [[nodiscard]] QByteArray toJson(const QString &caFile) const;
     // The defaults, or the file named by TOLVAR_BUSINESS_ENV; logs one line when a file is used.
     [[nodiscard]] static TolvarServiceConfig fromEnvironment();
+    // The proxy of the file named by TOLVAR_BUSINESS_ENV, read without a log line; the default proxy without one.
+    [[nodiscard]] static QNetworkProxy proxyFromEnvironment();
 
     // The host of virtual-hosted bucket links: the bucket name followed by the endpoint host.
     [[nodiscard]] QString storageBucketHost() const { return storageBucket + QLatin1Char('.') + storageEndpointHost; }
