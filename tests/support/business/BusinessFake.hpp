@@ -13,6 +13,7 @@
 #include "support/business/BusinessFakeServices.hpp"
 #include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
+#include "support/business/BusinessFakeTemplates.hpp"
 #include "support/business/ConnectProxy.hpp"
 
 // The local fake of the maker's servers as tests and developers use it: the HTTPS server behind a
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
     // The CRM's web pages and the plan review of the builder window.
     [[nodiscard]] BusinessFakeCrmPages &crmPages() { return m_crmPages; }
+    // The CRM's message templates.
+    [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -63,4 +66,5 @@ private:
     BusinessFakeAssistant m_assistant;
     BusinessFakeSocial m_social;
     BusinessFakeCrmPages m_crmPages;
+    BusinessFakeTemplates m_templates;
 };
