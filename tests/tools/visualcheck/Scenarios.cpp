@@ -17,6 +17,7 @@
 
 #include "BuilderScenarios.hpp"
 #include "OpenedView.hpp"
+#include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -309,7 +310,12 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
-        {QStringLiteral("contact-rows"), seededScenario}};
+        {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
+        {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
+        {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
+        {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
     return table;
 }
 
@@ -331,7 +337,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
-        {QStringLiteral("builder"), BuilderScenarios::builder}};
+        {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
 
@@ -390,6 +397,8 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qputenv("LANGUAGE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    if (!MainWindowScenarios::prepare(options.scenario, *app))
+        return 1;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();
