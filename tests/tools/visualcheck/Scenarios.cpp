@@ -16,6 +16,7 @@
 #include <map>
 
 #include "InCallScenarios.hpp"
+#include "BuilderScenarios.hpp"
 #include "OpenedView.hpp"
 #include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
@@ -308,6 +309,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
@@ -339,6 +341,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
