@@ -1694,4 +1694,78 @@ Ablauf: %1</translation>
         <translation>Abbrechen</translation>
     </message>
 </context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Sicherheitsprüfung</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>Um die Verschlüsselung sicherzustellen, müssen wir das Gerät Ihres Kontakts authentifizieren. Bitte tauschen Sie Ihre Codes aus:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>Um die Verschlüsselung sicherzustellen, müssen wir das Gerät Ihres Kontakts erneut authentifizieren. Tauschen Sie Ihre Codes aus:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Ihr Code:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Entsprechender Code:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>Keine Übereinstimmung</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>Der angegebene Code stimmt nicht überein.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>Die Vertraulichkeit Ihres Anrufs ist möglicherweise gefährdet!</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Auflegen</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Die Besprechung konnte wegen eines Adressfehlers nicht beginnen.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Weiterleitung läuft, bitte warten</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Weiterleitung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>Alle laufenden Anrufe beenden?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>Das Fenster wird gleich geschlossen. Dadurch werden alle laufenden Anrufe beendet.</translation>
+    </message>
+</context>
 </TS>

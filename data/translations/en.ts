@@ -1694,4 +1694,78 @@ Expiration : %1</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Security check</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>To ensure encryption, we need to authenticate your contact's device. Please exchange your codes:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>To ensure encryption, we need to re-authenticate your contact's device. Exchange your codes:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Your code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Corresponding code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>The provided code does not match.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>The confidentiality of your call may be compromised!</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Hang up</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Meeting could not start due to URI error.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfer in progress, please wait</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Transfer failed</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>End all current calls ?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>The window is about to be closed. This will end all current calls.</translation>
+    </message>
+</context>
 </TS>

@@ -1694,4 +1694,78 @@ Expiration : %1</translation>
         <translation>Annuler</translation>
     </message>
 </context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Vérification de sécurité</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>Pour garantir le chiffrement, nous devons authentifier l'appareil de votre contact. Veuillez échanger vos codes :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l'appareil de votre contact. Échangez vos codes :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Votre code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Code correspondant :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>Aucune correspondance</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>Le code fourni ne correspond pas.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>La confidentialité de votre appel est peut-être compromise !</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Raccrocher</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>La réunion n'a pas pu démarrer à cause d'une erreur d'adresse.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfert en cours, veuillez patienter</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Échec du transfert</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>Terminer tous les appels en cours ?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>La fenêtre va être fermée. Cela mettra fin à tous les appels en cours.</translation>
+    </message>
+</context>
 </TS>
