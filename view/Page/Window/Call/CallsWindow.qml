@@ -116,8 +116,11 @@ AbstractWindow {
         } else {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 showInCallItem()
-            if (callsModel.currentCall)
-                call = callsModel.currentCall
+            // Written after the state reaction that led here, which reads the call.
+            Qt.callLater(() => {
+                if (callsModel.currentCall)
+                    mainWindow.call = callsModel.currentCall
+            })
         }
     }
 
@@ -154,7 +157,14 @@ AbstractWindow {
             cancelJoinConference()
     }
 
+    // The call object last shown: a new handle of the same call is no change of call.
+    property var shownCallCore: null
+
     onCallChanged: {
+        const core = call ? call.core : null
+        if (core === shownCallCore)
+            return
+        shownCallCore = core
         // Flags of an earlier call must not colour or time the next one.
         zrtpValidation.securityError = false
         callTerminatedByUser = false
