@@ -1,7 +1,5 @@
 // Runs the Qt Quick tests of the team chat widgets (folder given with -input): the business singleton signs in
-// to the in-process fake, whose room 301 holds messages with reactions and attachment links.
-#include <QJsonArray>
-#include <QJsonObject>
+// to the in-process fake, whose room 301 holds the team conversation of TeamChatSeed.
 #include <QQmlEngine>
 #include <QtQuickTest>
 #include <memory>
@@ -11,26 +9,8 @@
 #include "support/TestHome.hpp"
 #include "support/business/BusinessFakeReactions.hpp"
 #include "support/business/ServiceBench.hpp"
+#include "support/business/TeamChatSeed.hpp"
 #include "support/quick/QmlTestSetup.hpp"
-
-namespace {
-const QJsonObject kTeamCaps{{"supported", true}, {"scope", "conversation"}};
-
-QJsonObject row(const QString &id, const QJsonValue &from, const QString &text, const QJsonObject &extra = {}) {
-    QJsonObject message{{"id", id},
-                        {"room", 301},
-                        {"from", from},
-                        {"msg", text},
-                        {"files", QJsonArray()},
-                        {"status", 2},
-                        {"unread", false},
-                        {"time", "2026-12-01T09:00:00.000Z"},
-                        {"reactionCapabilities", kTeamCaps}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        message.insert(it.key(), it.value());
-    return message;
-}
-} // namespace
 
 class TeamChatQuickSetup : public QObject {
     Q_OBJECT
@@ -47,22 +27,9 @@ public slots:
 
 private:
     void seed() {
-        const QJsonObject thumbs{{QStringLiteral("👍"), QJsonArray{21, 17}}};
-        const QJsonObject party{{QStringLiteral("🎉"), QJsonArray{22}}};
-        const QJsonArray files{"https://files.zarnith.example/f/p1?ffName=Harbour.jpg",
-                               "https://files.zarnith.example/f/v1?ffName=Walkthrough.mp4",
-                               "https://files.zarnith.example/f/d1?ffName=Quote.pdf"};
-        m_bench->fake().messaging().history().setHistory(
-            QStringLiteral("team"), QStringLiteral("301"),
-            {row("r3", "22", QString(), {{"files", files}}),
-             row("r2", 17, QStringLiteral("On my way"), {{"status", 3}, {"reactions", party}, {"reactionVersion", 1}}),
-             row("r1", 21, QStringLiteral("<b>x</b><img src=\"https://evil.example/x.png\"> 👋"),
-                 {{"reactions", thumbs}, {"reactionVersion", 3}})});
-        auto &reactions = m_bench->fake().chatApi().reactions();
-        reactions.setMessage(QStringLiteral("team"), QStringLiteral("r1"), thumbs, 3, kTeamCaps);
-        reactions.setMessage(QStringLiteral("team"), QStringLiteral("r2"), party, 1, kTeamCaps);
-        reactions.setMessage(QStringLiteral("team"), QStringLiteral("r3"), {}, 0, kTeamCaps);
+        TeamChatSeed::seed(m_bench->fake(), QStringLiteral("https://files.zarnith.example/f/p1"));
         // The first reaction to r2 gets no confirmation: it stays saved until "Check reaction" sends it again.
+        BusinessFakeReactions &reactions = m_bench->fake().chatApi().reactions();
         reactions.observe([&reactions, unanswered = true](const BusinessFakeReactions::Received &request) mutable {
             if (unanswered && request.method == "POST" && request.messageId == QLatin1String("r2")) {
                 unanswered = false;

@@ -47,7 +47,7 @@ TestCase {
         tryVerify(() => Tolvar.users.length > 0 && Tolvar.currentUserId === "17", 30000)
         Tolvar.setConversationVisible(true)
         Tolvar.openRoom("301", "Room 301")
-        tryVerify(() => Tolvar.historyReady && Tolvar.messages.length === 3, 30000)
+        tryVerify(() => Tolvar.historyReady && Tolvar.messages.length === 6, 30000)
         tryVerify(() => !Tolvar.messageActionBusy, 30000)
     }
 
@@ -237,7 +237,7 @@ TestCase {
         compare(video.height, 68)
         compare(file.height, 68)
         compare(image.Accessible.name, "Preview Harbour.jpg")
-        compare(file.Accessible.name, "Preview Quote.pdf")
+        compare(file.Accessible.name, "Preview Quote for the harbour office renovation (final).pdf")
 
         const thumbnail = findChild(image, "tolvarAttachmentThumbnail")
         compare(String(thumbnail.source), bubble.media[0].url)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -298,7 +299,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("teamChat"), TeamChatScenario::run}};
     return table;
 }
 

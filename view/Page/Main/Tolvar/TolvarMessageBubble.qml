@@ -92,6 +92,7 @@ Item {
                     Layout.fillWidth: true
                     padding: 8
                     text: String(tile.modelData.name ?? "")
+                    horizontalAlignment: Quick.Text.AlignLeft
                     textFormat: Quick.Text.PlainText
                     elide: Quick.Text.ElideMiddle
                     color: "#142B50"
@@ -222,6 +223,7 @@ Item {
 
                     Quick.Text {
                         objectName: "tolvarMessageSender"
+                        horizontalAlignment: Quick.Text.AlignLeft
                         width: parent.width
                         visible: !bubble.sms
                         text: bubble.outgoing ? "You"
@@ -260,6 +262,7 @@ Item {
 
                     Quick.Text {
                         objectName: "tolvarSmsNumber"
+                        horizontalAlignment: Quick.Text.AlignLeft
                         width: parent.width
                         readonly property string number: String(bubble.message?.did ?? "")
                         visible: bubble.sms && number.length > 0
@@ -272,6 +275,7 @@ Item {
 
                     Quick.Text {
                         objectName: "tolvarMessageDate-" + bubble.messageId
+                        horizontalAlignment: Quick.Text.AlignLeft
                         readonly property var record: bubble.message || {}
                         readonly property bool failed: record.status === 99
                         width: parent.width
@@ -357,15 +361,23 @@ Item {
             }
 
             Basic.ToolButton {
+                id: selectToggle
+
                 objectName: "tolvarSelectToggle"
                 width: 30
                 height: 30
                 visible: bubble.selecting
+                hoverEnabled: true
                 text: bubble.selected ? "✓" : "○"
                 Accessible.role: Accessible.Button
                 Accessible.name: bubble.selected ? "Deselect message" : "Select message"
 
                 onClicked: bubble.action("select")
+
+                background: Rectangle {
+                    radius: 15
+                    color: selectToggle.hovered || selectToggle.activeFocus ? "#EDF1F9" : "transparent"
+                }
             }
 
             Repeater {
