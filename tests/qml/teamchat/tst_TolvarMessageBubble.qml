@@ -90,10 +90,15 @@ TestCase {
         return createTemporaryObject(spyComponent, testCase, {target: target, signalName: signalName})
     }
 
+    // The menu, made on its first opening.
+    function menuOf(bubble) {
+        return findChild(bubble, "tolvarMessageMenuLoader").item
+    }
+
     function openMenu(bubble) {
-        const menu = findChild(bubble, "tolvarMessageMenu")
-        verify(menu)
         mouseClick(findChild(bubble, "tolvarMessageActions-" + bubble.messageId))
+        const menu = menuOf(bubble)
+        verify(menu)
         tryCompare(menu, "opened", true)
         return menu
     }
@@ -269,11 +274,15 @@ TestCase {
             compare(actions.signalArguments[actions.count - 1][0], key)
         }
         compare(actions.count, 5)
-        compare(findChild(bubble, "tolvarMessageMenu").heading, "Message actions")
+        compare(menuOf(bubble).heading, "Message actions")
+        compare(menuOf(bubble).objectName, "tolvarMessageMenu")
 
-        // A right-button tap on the bubble opens the same menu.
-        const menu = findChild(bubble, "tolvarMessageMenu")
-        mouseClick(frame(bubble), 10, 10, Qt.RightButton)
+        // A right-button tap on the bubble opens the menu, made on that first opening.
+        const other = make({id: "n", msg: "Right", from: 21})
+        verify(!menuOf(other))
+        mouseClick(frame(other), 10, 10, Qt.RightButton)
+        const menu = menuOf(other)
+        verify(menu)
         tryCompare(menu, "opened", true)
         menu.close()
         tryCompare(menu, "visible", false)

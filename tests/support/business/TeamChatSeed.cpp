@@ -1,11 +1,17 @@
 #include "support/business/TeamChatSeed.hpp"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkProxy>
+#include <QPainter>
+#include <QSslConfiguration>
 
 #include "support/business/BusinessFake.hpp"
 
 namespace {
+constexpr const char *kPicturePath = "/harbour.jpg";
 const QJsonObject kTeamCaps{{"supported", true}, {"scope", "conversation"}};
 
 QJsonObject row(const QString &id, const QJsonValue &from, const QString &text, const QString &time,
@@ -17,7 +23,38 @@ QJsonObject row(const QString &id, const QJsonValue &from, const QString &text, 
         message.insert(it.key(), it.value());
     return message;
 }
+
+// Sky, sea, a sun and a pier.
+QByteArray harbourPhoto() {
+    QImage image(640, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 640, 240, QColor("#9CC7EC"));
+    painter.fillRect(0, 240, 640, 160, QColor("#2F5F8A"));
+    painter.setBrush(QColor("#F4C04E"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(480, 120), 48, 48);
+    painter.setBrush(QColor("#E8E1D2"));
+    painter.drawRect(80, 190, 180, 60);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
 } // namespace
+
+QString TeamChatSeed::servePicture(BusinessFake &fake) {
+    const QString host = QString::fromLatin1(BusinessFakeStorage::kForeignHost);
+    fake.server().setOverride(host, QLatin1String(kPicturePath),
+                              BusinessFakeStorage::content(harbourPhoto(), "image/jpeg"));
+    const TolvarServiceConfig config = fake.config();
+    QNetworkProxy::setApplicationProxy(config.proxy);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(config.caCertificates);
+    QSslConfiguration::setDefaultConfiguration(ssl);
+    return QStringLiteral("https://") + host + QLatin1String(kPicturePath);
+}
 
 void TeamChatSeed::seed(BusinessFake &fake, const QString &picture) {
     const QJsonObject thumbs{{QStringLiteral("👍"), QJsonArray{21, 17}}};

@@ -1,14 +1,9 @@
 #include "TeamChatScenario.hpp"
 
-#include <QBuffer>
-#include <QImage>
-#include <QNetworkProxy>
-#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSslConfiguration>
 #include <QTest>
 
 #include <cstdio>
@@ -21,8 +16,6 @@
 #include "support/business/TeamChatSeed.hpp"
 
 namespace {
-
-constexpr const char *kPicturePath = "/harbour.jpg";
 
 constexpr const char *kTeamChatWindow = R"(
 import QtQuick
@@ -111,25 +104,6 @@ bool fail(const char *reason) {
     return false;
 }
 
-// A small photo for the image tile: sky, sea and a sun.
-QByteArray harbourPhoto() {
-    QImage image(640, 400, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 640, 240, QColor("#9CC7EC"));
-    painter.fillRect(0, 240, 640, 160, QColor("#2F5F8A"));
-    painter.setBrush(QColor("#F4C04E"));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(480, 120), 48, 48);
-    painter.setBrush(QColor("#E8E1D2"));
-    painter.drawRect(80, 190, 180, 60);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
 TolvarService *singleton(QQmlEngine *engine) {
     const int type = qmlTypeId("Vorlane", 1, 0, "Tolvar");
     return type < 0 ? nullptr : engine->singletonInstance<TolvarService *>(type);
@@ -142,17 +116,8 @@ bool TeamChatScenario::run(App &app, VorlanePeer &) {
     auto *fake = new BusinessFake(&app);
     if (!fake->start())
         return fail("The business fake did not start");
-    const TolvarServiceConfig config = fake->config();
-    const QString host = QString::fromLatin1(BusinessFakeStorage::kForeignHost);
-    fake->server().setOverride(host, QLatin1String(kPicturePath),
-                               BusinessFakeStorage::content(harbourPhoto(), "image/jpeg"));
-    TeamChatSeed::seed(*fake, QStringLiteral("https://") + host + QLatin1String(kPicturePath));
-    // Pictures load through the views' own network access: the fake's proxy and authority for every request.
-    QNetworkProxy::setApplicationProxy(config.proxy);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificates(config.caCertificates);
-    QSslConfiguration::setDefaultConfiguration(ssl);
-    TolvarService::setQmlConfig(config);
+    TeamChatSeed::seed(*fake, TeamChatSeed::servePicture(*fake));
+    TolvarService::setQmlConfig(fake->config());
 
     QQmlEngine *engine = app.getEngine();
     TolvarService *service = engine ? singleton(engine) : nullptr;

@@ -404,29 +404,43 @@ Item {
         id: widthRule
     }
 
-    ZarnithActionMenu {
+    // The action menu, made on its first opening: a conversation of many bubbles keeps no menus it never shows.
+    Loader {
         id: actionMenu
 
-        objectName: "tolvarMessageMenu"
-        heading: "Message actions"
-        actions: {
-            const busy = Tolvar.messageActionBusy
-            return [
-                {key: "reply", label: "Reply", icon: "arrow-elbow-left"},
-                {key: "copy", label: "Copy", icon: "copy", enabled: bubble.messageText.length > 0},
-                {key: "forward", label: "Forward", icon: "arrow-right"},
-                {key: "select", label: "Select", icon: "check-square-offset"},
-                {key: "reaction", label: "Check reaction", icon: "arrow-clockwise", enabled: !busy,
-                 visible: Tolvar.reactionPending(bubble.messageId)},
-                {key: "delete", label: "Delete for me", icon: "trash-simple", enabled: !busy, danger: true}
-            ]
+        objectName: "tolvarMessageMenuLoader"
+
+        function showFor(item) {
+            active = true
+            const menu = actionMenu.item as ZarnithActionMenu
+            menu.showFor(item)
         }
 
-        onChosen: key => {
-            if (key === "reaction")
-                Tolvar.retryReaction(bubble.messageId)
-            else
-                bubble.action(key)
+        active: false
+        sourceComponent: Component {
+            ZarnithActionMenu {
+                objectName: "tolvarMessageMenu"
+                heading: "Message actions"
+                actions: {
+                    const busy = Tolvar.messageActionBusy
+                    return [
+                        {key: "reply", label: "Reply", icon: "arrow-elbow-left"},
+                        {key: "copy", label: "Copy", icon: "copy", enabled: bubble.messageText.length > 0},
+                        {key: "forward", label: "Forward", icon: "arrow-right"},
+                        {key: "select", label: "Select", icon: "check-square-offset"},
+                        {key: "reaction", label: "Check reaction", icon: "arrow-clockwise", enabled: !busy,
+                         visible: Tolvar.reactionPending(bubble.messageId)},
+                        {key: "delete", label: "Delete for me", icon: "trash-simple", enabled: !busy, danger: true}
+                    ]
+                }
+
+                onChosen: key => {
+                    if (key === "reaction")
+                        Tolvar.retryReaction(bubble.messageId)
+                    else
+                        bubble.action(key)
+                }
+            }
         }
     }
 }
