@@ -1,13 +1,12 @@
 // Runs the Qt Quick tests of the AI supervisor (folder given with -input): the business singleton signs in
 // against the in-process fake of the maker's servers as the client's owner.
-#include <QtQuickTest>
+#include <QObject>
 #include <memory>
 
 #include "service/TolvarService.hpp"
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SupervisorBench.hpp"
+#include "support/quick/IsolatedQuickTestRun.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 class SupervisorQuickSetup : public QObject {
@@ -31,12 +30,8 @@ private:
 };
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
-    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     SupervisorQuickSetup setup;
-    return quick_test_main_with_setup(argc, argv, "supervisor", nullptr, &setup);
+    return IsolatedQuickTestRun::run(argc, argv, "supervisor", &setup);
 }
 
 #include "main.moc"

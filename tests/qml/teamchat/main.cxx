@@ -1,15 +1,15 @@
 // Runs the Qt Quick tests of the team chat widgets (folder given with -input): the business singleton signs in
 // to the in-process fake, whose room 301 holds the team conversation of TeamChatSeed.
+#include <QCoreApplication>
+#include <QObject>
 #include <QQmlEngine>
-#include <QtQuickTest>
 #include <memory>
 
 #include "service/TolvarService.hpp"
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
 #include "support/business/BusinessFakeReactions.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/TeamChatSeed.hpp"
+#include "support/quick/IsolatedQuickTestRun.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 class TeamChatQuickSetup : public QObject {
@@ -43,15 +43,11 @@ private:
 };
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
     // The application's own names: saved reaction requests go to its settings.
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tolvar"));
-    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     TeamChatQuickSetup setup;
-    return quick_test_main_with_setup(argc, argv, "teamchat", nullptr, &setup);
+    return IsolatedQuickTestRun::run(argc, argv, "teamchat", &setup);
 }
 
 #include "main.moc"
