@@ -1404,6 +1404,130 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>Die vCard konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>vCard erstellt</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>Die vCard wurde in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Kontakt teilen</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>%1 anrufen</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Videoanruf mit %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Nachricht an %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentifizierung erforderlich</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>Die Anmeldung für das Konto %1 ist fehlgeschlagen. Sie können Ihr Passwort erneut eingeben oder Ihre Kontoeinstellungen überprüfen.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Folie %1</translation>
+    </message>
+</context>
+<context>
     <name>ChangeLayoutForm</name>
     <message>
         <source>conference_layout_grid</source>
@@ -1478,75 +1602,6 @@ Ablauf: %1</translation>
     <message>
         <source>stop</source>
         <translation>Beenden</translation>
-    </message>
-</context>
-<context>
-    <name>LoginForm</name>
-    <message>
-        <source>username</source>
-        <translation>Benutzername</translation>
-    </message>
-    <message>
-        <source>password</source>
-        <translation>Passwort</translation>
-    </message>
-    <message>
-        <source>mandatory_field_accessible_name</source>
-        <translation>%1 erforderlich</translation>
-    </message>
-    <message>
-        <source>assistant_account_login</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_username</source>
-        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_password</source>
-        <translation>Bitte geben Sie ein Passwort ein</translation>
-    </message>
-    <message>
-        <source>assistant_forgotten_password</source>
-        <translation>Passwort vergessen?</translation>
-    </message>
-</context>
-<context>
-    <name>AuthenticationDialog</name>
-    <message>
-        <source>account_settings_dialog_invalid_password_title</source>
-        <translation>Authentifizierung erforderlich</translation>
-    </message>
-    <message>
-        <source>account_settings_dialog_invalid_password_message</source>
-        <translation>Die Anmeldung für das Konto %1 ist fehlgeschlagen. Sie können Ihr Passwort erneut eingeben oder Ihre Kontoeinstellungen überprüfen.</translation>
-    </message>
-    <message>
-        <source>password</source>
-        <translation>Passwort</translation>
-    </message>
-    <message>
-        <source>mandatory_field_accessible_name</source>
-        <translation>%1 erforderlich</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>assistant_account_login</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_password</source>
-        <translation>Bitte geben Sie ein Passwort ein</translation>
-    </message>
-</context>
-<context>
-    <name>Carousel</name>
-    <message>
-        <source>carousel_slide_accessible_name</source>
-        <translation>Folie %1</translation>
     </message>
 </context>
 </TS>

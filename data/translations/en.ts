@@ -1404,6 +1404,130 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>VCard creation failed</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard created</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>VCard has been saved in %1</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Share contact</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Video call %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Message %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Please enter a username</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Forgotten password ?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentication required</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>Login failed for account %1. You can enter your password again or check your account settings.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Slide %1</translation>
+    </message>
+</context>
+<context>
     <name>ChangeLayoutForm</name>
     <message>
         <source>conference_layout_grid</source>
@@ -1478,75 +1602,6 @@ Expiration : %1</translation>
     <message>
         <source>stop</source>
         <translation>Stop</translation>
-    </message>
-</context>
-<context>
-    <name>LoginForm</name>
-    <message>
-        <source>username</source>
-        <translation>Username</translation>
-    </message>
-    <message>
-        <source>password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>mandatory_field_accessible_name</source>
-        <translation>%1 mandatory</translation>
-    </message>
-    <message>
-        <source>assistant_account_login</source>
-        <translation>Connection</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_username</source>
-        <translation>Please enter a username</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_password</source>
-        <translation>Please enter a password</translation>
-    </message>
-    <message>
-        <source>assistant_forgotten_password</source>
-        <translation>Forgotten password ?</translation>
-    </message>
-</context>
-<context>
-    <name>AuthenticationDialog</name>
-    <message>
-        <source>account_settings_dialog_invalid_password_title</source>
-        <translation>Authentication required</translation>
-    </message>
-    <message>
-        <source>account_settings_dialog_invalid_password_message</source>
-        <translation>Login failed for account %1. You can enter your password again or check your account settings.</translation>
-    </message>
-    <message>
-        <source>password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>mandatory_field_accessible_name</source>
-        <translation>%1 mandatory</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>assistant_account_login</source>
-        <translation>Connection</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_password</source>
-        <translation>Please enter a password</translation>
-    </message>
-</context>
-<context>
-    <name>Carousel</name>
-    <message>
-        <source>carousel_slide_accessible_name</source>
-        <translation>Slide %1</translation>
     </message>
 </context>
 </TS>

@@ -1404,6 +1404,130 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Retirer des favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>La création de la VCard a échoué</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard créée</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>La VCard a été enregistrée dans %1</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Partager le contact</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Appel vidéo avec %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Message à %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Veuillez saisir un nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Mot de passe oublié ?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentification requise</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>La connexion au compte %1 a échoué. Vous pouvez saisir à nouveau votre mot de passe ou vérifier les paramètres de votre compte.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Diapositive %1</translation>
+    </message>
+</context>
+<context>
     <name>ChangeLayoutForm</name>
     <message>
         <source>conference_layout_grid</source>
@@ -1478,75 +1602,6 @@ Expiration : %1</translation>
     <message>
         <source>stop</source>
         <translation>Arrêter</translation>
-    </message>
-</context>
-<context>
-    <name>LoginForm</name>
-    <message>
-        <source>username</source>
-        <translation>Nom d'utilisateur</translation>
-    </message>
-    <message>
-        <source>password</source>
-        <translation>Mot de passe</translation>
-    </message>
-    <message>
-        <source>mandatory_field_accessible_name</source>
-        <translation>%1 obligatoire</translation>
-    </message>
-    <message>
-        <source>assistant_account_login</source>
-        <translation>Connexion</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_username</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_password</source>
-        <translation>Veuillez saisir un mot de passe</translation>
-    </message>
-    <message>
-        <source>assistant_forgotten_password</source>
-        <translation>Mot de passe oublié ?</translation>
-    </message>
-</context>
-<context>
-    <name>AuthenticationDialog</name>
-    <message>
-        <source>account_settings_dialog_invalid_password_title</source>
-        <translation>Authentification requise</translation>
-    </message>
-    <message>
-        <source>account_settings_dialog_invalid_password_message</source>
-        <translation>La connexion au compte %1 a échoué. Vous pouvez saisir à nouveau votre mot de passe ou vérifier les paramètres de votre compte.</translation>
-    </message>
-    <message>
-        <source>password</source>
-        <translation>Mot de passe</translation>
-    </message>
-    <message>
-        <source>mandatory_field_accessible_name</source>
-        <translation>%1 obligatoire</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>assistant_account_login</source>
-        <translation>Connexion</translation>
-    </message>
-    <message>
-        <source>assistant_account_login_missing_password</source>
-        <translation>Veuillez saisir un mot de passe</translation>
-    </message>
-</context>
-<context>
-    <name>Carousel</name>
-    <message>
-        <source>carousel_slide_accessible_name</source>
-        <translation>Diapositive %1</translation>
     </message>
 </context>
 </TS>

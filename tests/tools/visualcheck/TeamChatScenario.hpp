@@ -3,8 +3,8 @@
 class App;
 class VorlanePeer;
 
-// The team chat widgets over the business singleton signed in to the in-process fake: a conversation of message
-// bubbles beside the team list and a picking list, in a window of their own named "teamchat".
+// The business singleton signed in to the in-process fake with the team conversation of room 301 open, for the
+// page "TeamChatPage": message bubbles beside the team list and a picking list.
 namespace TeamChatScenario {
 bool run(App &app, VorlanePeer &peer);
 } // namespace TeamChatScenario

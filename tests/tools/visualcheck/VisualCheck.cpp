@@ -31,8 +31,9 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         g_previous(type, context, message);
 }
 
+// An image still loading, or an asynchronous loader still building its item (both report status 2, Loading).
 bool anyImageLoading(QQuickItem *item) {
-    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+    if ((item->inherits("QQuickImageBase") || item->inherits("QQuickLoader")) && item->property("status").toInt() == 2)
         return true;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
