@@ -18,8 +18,10 @@ Item {
     property string dayLabel: ""
 
     readonly property string messageText: String(message?.msg ?? "")
+    // Without a signed-in user (an empty id) no team message is the user's own, not even one without a sender.
     property bool outgoing: sms ? String(message?.dir ?? "") !== "i"
-                                : String(message?.from ?? "") === Tolvar.currentUserId
+                                : Tolvar.currentUserId.length > 0
+                                  && String(message?.from ?? "") === Tolvar.currentUserId
     property var media: Tolvar.attachmentLinks(message && message.files !== undefined ? message.files : "")
     property var badges: Tolvar.reactionBadges(message || {})
     readonly property string messageId: {

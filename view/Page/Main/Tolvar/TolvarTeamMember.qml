@@ -23,6 +23,8 @@ Basic.ItemDelegate {
     text: TolvarTeam.name(member)
     checkable: selecting
     enabled: !TolvarTeam.system(member) && (!selecting || TolvarTeam.eligible(member))
+    // The hover look and the last-online tooltip on every platform.
+    hoverEnabled: true
     implicitWidth: 280
     implicitHeight: 76
     padding: 12
