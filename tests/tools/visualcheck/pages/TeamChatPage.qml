@@ -16,6 +16,26 @@ Rectangle {
 
     color: "#F7F9FD"
 
+    component TeamRow: TolvarTeamMember {
+        required property var modelData
+
+        member: modelData
+    }
+
+    // A day separator above the first message of each day.
+    component MessageRow: TolvarMessageBubble {
+        required property var modelData
+        required property int index
+        readonly property string day: Tolvar.messageDay(String(modelData.time))
+
+        width: ListView.view ? ListView.view.width : 0
+        message: modelData
+        selecting: index >= 4
+        selected: index === 4
+        dateLabel: Tolvar.messageDate(String(modelData.time))
+        dayLabel: index === 0 || day !== Tolvar.messageDay(String(Tolvar.messages[index - 1].time)) ? day : ""
+    }
+
     // The tile's picture shares the image cache with this one: same address, same decoding size.
     Image {
         id: photoProbe
@@ -39,12 +59,9 @@ Rectangle {
             Repeater {
                 model: Tolvar.users
 
-                delegate: TolvarTeamMember {
-                    required property var modelData
-
+                // Their clock is the time they were made.
+                delegate: TeamRow {
                     width: 300
-                    member: modelData
-                    clockTime: page.clock
                 }
             }
 
@@ -80,21 +97,11 @@ Rectangle {
             model: Tolvar.messages
 
             // The newest messages in view, as a conversation opens.
-            Component.onCompleted: Qt.callLater(positionViewAtEnd)
-            onCountChanged: Qt.callLater(positionViewAtEnd)
+            Component.onCompleted: positionViewAtEnd()
+            onCountChanged: positionViewAtEnd()
+            onContentHeightChanged: positionViewAtEnd()
 
-            delegate: TolvarMessageBubble {
-                required property var modelData
-                required property int index
-                readonly property string day: Tolvar.messageDay(String(modelData.time))
-
-                width: conversation.width
-                message: modelData
-                selecting: index >= 4
-                selected: index === 4
-                dateLabel: Tolvar.messageDate(String(modelData.time))
-                dayLabel: index === 0 || day !== Tolvar.messageDay(String(Tolvar.messages[index - 1].time)) ? day : ""
-            }
+            delegate: MessageRow {}
         }
     }
 }
