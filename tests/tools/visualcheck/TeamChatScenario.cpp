@@ -26,12 +26,11 @@ TolvarService *singleton(QQmlEngine *engine) {
 } // namespace
 
 bool TeamChatScenario::run(App &app, VorlanePeer &) {
-    // Deleted with the application, after its windows.
-    auto *fake = new BusinessFake(&app);
-    if (!fake->start())
-        return fail("The business fake did not start");
+    // The fake the business scenarios start before the application reads its configuration.
+    auto *fake = app.findChild<BusinessFake *>();
+    if (!fake)
+        return fail("The business fake is missing");
     TeamChatSeed::seed(*fake, TeamChatSeed::servePicture(*fake));
-    TolvarService::setQmlConfig(fake->config());
 
     QQmlEngine *engine = app.getEngine();
     TolvarService *service = engine ? singleton(engine) : nullptr;
