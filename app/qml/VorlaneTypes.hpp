@@ -81,6 +81,7 @@
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
+#include "framework/qml/MosaicGrid.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/VariantList.hpp"
@@ -655,6 +656,12 @@ struct BubbleWidthType {
     Q_GADGET
     QML_FOREIGN(BubbleWidth)
     QML_NAMED_ELEMENT(BubbleWidth)
+};
+
+struct MosaicGridType {
+    Q_GADGET
+    QML_FOREIGN(MosaicGrid)
+    QML_NAMED_ELEMENT(MosaicGrid)
 };
 
 namespace VorlaneEnumsType {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
@@ -311,6 +312,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("teamChat"), TeamChatScenario::run},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
+        {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -338,6 +341,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -463,6 +467,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     peerTimer.stop();
     seedTimer.stop();
     runningPeer = nullptr;
+    InCallScenarios::stopPeers();
     delete videoWindow;
     app->shutdownApplication();
     return result;
