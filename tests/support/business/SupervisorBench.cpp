@@ -54,8 +54,8 @@ bool SupervisorBench::signIn(const QJsonObject &answer) {
     return ServiceBench::signInDemo(*m_service);
 }
 
-bool SupervisorBench::enter() {
-    if (!signIn())
+bool SupervisorBench::enter(const QJsonObject &answer) {
+    if (!signIn(answer))
         return false;
     ZarnithSupervisor *assistant = supervisor();
     const auto *transfer = qobject_cast<ZarnithSupervisorTransfer *>(assistant->getTransfer());

@@ -31,8 +31,9 @@ public:
     void restart(const std::function<void(TolvarServiceConfig &)> &tune = {});
     // Signs in with the answer (the owner's by default) and waits until the service is signed in.
     bool signIn(const QJsonObject &answer = ownerAnswer());
-    // Signs in as the owner and waits until the saved state is restored and the open conversation read.
-    bool enter();
+    // Signs in with the answer (the owner's by default) and waits until the saved state is restored and the
+    // open conversation read.
+    bool enter(const QJsonObject &answer = ownerAnswer());
     // No request of the service is under way: every completion due has run.
     [[nodiscard]] bool settled() const;
     // Opens the conversation and waits until it is read and nothing is busy.
