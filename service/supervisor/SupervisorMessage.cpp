@@ -75,14 +75,13 @@ QVariantMap normalizeMessage(const QJsonObject &message) {
             actions.append(actionId);
     }
     const QString requestId = metadata.value(QLatin1String("requestId")).toString();
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("role"), role},
-        {QStringLiteral("text"), texts.join(QLatin1Char('\n'))},
-        {QStringLiteral("createdAt"), metadata.value(QLatin1String("createdAt")).toString().left(kMessageMaxCreatedAt)},
-        {QStringLiteral("requestId"), validUuid(requestId) ? requestId : QString()},
-        {QStringLiteral("attachments"), attachments},
-        {QStringLiteral("actions"), QVariant(actions)},
-        // Workflow plans are read once the builder reads them; until then a reply carries none.
-        {QStringLiteral("workflow"), QVariantMap()}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("role"), role},
+            {QStringLiteral("text"), texts.join(QLatin1Char('\n'))},
+            {QStringLiteral("createdAt"), metadata.value(QLatin1String("createdAt")).toString().left(kMessageMaxCreatedAt)},
+            {QStringLiteral("requestId"), validUuid(requestId) ? requestId : QString()},
+            {QStringLiteral("attachments"), attachments},
+            {QStringLiteral("actions"), QVariant(actions)},
+            // Workflow plans are read once the builder reads them; until then a reply carries none.
+            {QStringLiteral("workflow"), QVariantMap()}};
 }
