@@ -442,6 +442,17 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     }
 }
 
+void App::setMainWindow(QQuickWindow *window) {
+    if (!window || window == m_mainWindow)
+        return;
+    if (m_mainWindow)
+        disconnect(m_mainWindow, &QQuickWindow::activeChanged, this, nullptr);
+    m_mainWindow = window;
+    connect(window, &QQuickWindow::activeChanged, this, &App::handleAppActivity);
+    handleAppActivity();
+    emit mainWindowChanged();
+}
+
 void App::onWindowCreated(QObject *object, const QUrl &url) {
     // A creation queued before shutdown deleted the engine refers to a deleted object.
     if (url != QUrl(kMainWindowUrl) || !m_engine || (object && !m_engine->rootObjects().contains(object)))
@@ -452,14 +463,7 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     auto *window = qobject_cast<QQuickWindow *>(object);
-    if (m_mainWindow)
-        disconnect(m_mainWindow, &QQuickWindow::activeChanged, this, nullptr);
-    if (window != m_mainWindow) {
-        m_mainWindow = window;
-        connect(window, &QQuickWindow::activeChanged, this, &App::handleAppActivity);
-        handleAppActivity();
-        emit mainWindowChanged();
-    }
+    setMainWindow(window);
     if (QSystemTrayIcon::isSystemTrayAvailable())
         setSysTrayIcon();
     else

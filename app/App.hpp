@@ -74,6 +74,8 @@ public:
     [[nodiscard]] Thread *getLibraryThread() const;
     [[nodiscard]] QQmlApplicationEngine *getEngine() const;
     [[nodiscard]] QQuickWindow *getMainWindow() const;
+    // The window that receives the application's requests (the loaded main window; another one in tests).
+    void setMainWindow(QQuickWindow *window);
     [[nodiscard]] QSharedPointer<SettingsCore> getSettings() const;
     [[nodiscard]] QCommandLineParser *getParser() const;
     [[nodiscard]] static bool isIsolatedTest();

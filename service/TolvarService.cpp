@@ -78,8 +78,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_supervisor->publicMediaHost = m_config.publicMediaHost;
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
-    qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())
-        ->setRetryInterval(m_config.timing.supervisorTransferRetry);
+    qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())->setConfig(m_config);
     auto *voice = qobject_cast<ZarnithSupervisorVoice *>(m_supervisor->getVoice());
     voice->setNetwork(m_config.proxy, m_config.sslConfiguration());
     voice->setConnectLimit(m_config.timing.voiceConnect);

@@ -56,6 +56,8 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("supervisorSave", timing.supervisorSave);
     read("supervisorUnconfirmed", timing.supervisorUnconfirmed);
     read("supervisorTransferRetry", timing.supervisorTransferRetry);
+    read("supervisorTransferPoll", timing.supervisorTransferPoll);
+    read("supervisorTransferStall", timing.supervisorTransferStall);
 }
 } // namespace
 
@@ -88,6 +90,9 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
         for (const QJsonValue &host : object.value(QLatin1String("portalHosts")).toArray())
             next.portalHosts.append(host.toString().trimmed().toLower());
     }
+    const QJsonObject addresses = object.value(QLatin1String("hostAddresses")).toObject();
+    for (auto entry = addresses.begin(); entry != addresses.end(); ++entry)
+        next.hostAddresses.insert(entry.key().trimmed().toLower(), entry.value().toString().trimmed());
     if (next.domain.isEmpty())
         return failWith(QStringLiteral("%1 names no domain").arg(path));
     readTiming(object.value(QLatin1String("timing")).toObject(), next.timing);
@@ -120,6 +125,12 @@ QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
                        {QStringLiteral("storageBucket"), storageBucket},
                        {QStringLiteral("publicMediaHost"), publicMediaHost},
                        {QStringLiteral("toolServerHost"), toolServerHost}};
+    if (!hostAddresses.isEmpty()) {
+        QJsonObject addresses;
+        for (auto entry = hostAddresses.begin(); entry != hostAddresses.end(); ++entry)
+            addresses.insert(entry.key(), entry.value());
+        object.insert(QStringLiteral("hostAddresses"), addresses);
+    }
     if (proxy.type() == QNetworkProxy::HttpProxy)
         object.insert(QStringLiteral("proxy"), QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port()));
     if (!caFile.isEmpty())

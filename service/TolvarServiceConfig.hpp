@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QNetworkProxy>
 #include <QSslCertificate>
@@ -62,6 +63,10 @@ public:
         int supervisorUnconfirmed = 120000;
         // Wait before an attachment upload step the server answered as busy is sent again.
         int supervisorTransferRetry = 2000;
+        // The poll while the server verifies an uploaded attachment, and how long a part upload or a media
+        // download may go without progress.
+        int supervisorTransferPoll = 2000;
+        int supervisorTransferStall = 60000;
     };
 
     // The maker's domain, lower case: every business host is this name or below it.
@@ -80,6 +85,9 @@ public:
     QString publicMediaHost = QStringLiteral("media.zarnith.example");
     // The maker's tool server (MCP) that local AI tools connect to: "mcp." below the domain.
     QString toolServerHost = QStringLiteral("mcp.zarnith.example");
+    // Development and tests only: addresses that host names resolve to for link previews, in place of the
+    // system's resolver (a test gives the fake's hosts public documentation addresses this way).
+    QHash<QString, QString> hostAddresses;
     Timing timing;
 
     // Development and tests only: a proxy for the business side's own network objects and extra

@@ -27,6 +27,8 @@ public:
     // Raised by every start and reset; completions made under another value are dropped.
     [[nodiscard]] quint64 epoch() const { return m_epoch; }
     [[nodiscard]] int limit() const { return m_limit; }
+    // The item was handed to the runner and has neither completed nor timed out.
+    [[nodiscard]] bool isInFlight(const QString &id) const { return m_inFlight.contains(id); }
     // Starts a run of `action` over `ids` with at most `parallel` (1..4) items in flight. Refused without
     // any change while busy, for no or more than 5000 ids, an unknown action, or an empty or overlong id.
     bool start(const QVariantList &ids, const QString &action, ConversationActionRunner runner, int parallel);

@@ -394,6 +394,8 @@ void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
     // A cleared conference leaves the call outside conferences.
     setIsConference(conference != nullptr);
     emit conferenceChanged();
+    // A call in a conference reports the conference's encryption.
+    emit securityUpdated();
 }
 
 ConferenceGui *CallCore::getConferenceGui() const {

@@ -314,10 +314,12 @@ void MagicSearchList::onCreatedInCore(const QSharedPointer<FriendCore> &contact)
         return;
     add(contact);
     auto *handle = new FriendGui(contact);
-    // Queued receivers only read the contact: the handle goes once they have run.
+    // Queued receivers only read the contact: the handle goes once they have run. A queued call posted after them
+    // keeps that order; a deferred delete may run first inside a nested event loop that flushes such deletions.
     handle->setParent(this);
     emit friendCreated(rowCount() - 1, handle);
-    handle->deleteLater();
+    QMetaObject::invokeMethod(
+        handle, [handle] { delete handle; }, Qt::QueuedConnection);
 }
 
 // --- Lookups -------------------------------------------------------------------------------------------

@@ -1403,4 +1403,245 @@ Ablauf: %1</translation>
         <translation>%1 Nummer</translation>
     </message>
 </context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>Die vCard konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>vCard erstellt</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>Die vCard wurde in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Kontakt teilen</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>%1 anrufen</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Videoanruf mit %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Nachricht an %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentifizierung erforderlich</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>Die Anmeldung für das Konto %1 ist fehlgeschlagen. Sie können Ihr Passwort erneut eingeben oder Ihre Kontoeinstellungen überprüfen.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Folie %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeLayoutForm</name>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Aktiver Sprecher</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Nur Audio</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionSettings</name>
+    <message>
+        <source>call_stats_media_encryption_title</source>
+        <translation>Verschlüsselung:</translation>
+    </message>
+    <message>
+        <source>call_stats_media_encryption</source>
+        <translation>Medienverschlüsselung: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_cipher_algo</source>
+        <translation>Verschlüsselungsalgorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_key_agreement_algo</source>
+        <translation>Algorithmus der Schlüsselvereinbarung: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_hash_algo</source>
+        <translation>Hash-Algorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_auth_tag_algo</source>
+        <translation>Authentifizierungsalgorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_sas_algo</source>
+        <translation>SAS-Algorithmus: %1</translation>
+    </message>
+    <message>
+        <source>call_zrtp_validation_button_label</source>
+        <translation>Verschlüsselung prüfen</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Bitte wählen Sie den Bildschirm oder das Fenster, den bzw. das Sie mit den anderen Teilnehmerinnen und Teilnehmern teilen möchten.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Gesamter Bildschirm</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Freigeben</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Verbindung hergestellt</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Sie sind im Modus %1 angemeldet</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf weitergeleitet</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
 </TS>

@@ -1403,4 +1403,245 @@ Expiration : %1</translation>
         <translation>%1 number</translation>
     </message>
 </context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>VCard creation failed</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard created</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>VCard has been saved in %1</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Share contact</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Video call %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Message %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Please enter a username</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Forgotten password ?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentication required</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>Login failed for account %1. You can enter your password again or check your account settings.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Slide %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeLayoutForm</name>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Active speaker</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Audio only</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionSettings</name>
+    <message>
+        <source>call_stats_media_encryption_title</source>
+        <translation>Encryption :</translation>
+    </message>
+    <message>
+        <source>call_stats_media_encryption</source>
+        <translation>Media encryption : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_cipher_algo</source>
+        <translation>Encryption algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_key_agreement_algo</source>
+        <translation>Key agreement algorithm: %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_hash_algo</source>
+        <translation>Hash algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_auth_tag_algo</source>
+        <translation>Authentication algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_sas_algo</source>
+        <translation>SAS algorithm : %1</translation>
+    </message>
+    <message>
+        <source>call_zrtp_validation_button_label</source>
+        <translation>Encryption validation</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Please choose the screen or window you would like to share with other participants.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Screen %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connection succeed</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>You are logged in %1 mode</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Call forwarded</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Your correspondent has been transferred to the selected contact</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -1403,4 +1403,245 @@ Expiration : %1</translation>
         <translation>%1 numéro</translation>
     </message>
 </context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Retirer des favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>La création de la VCard a échoué</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard créée</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <extracomment>%1 is the path of the vCard file</extracomment>
+        <translation>La VCard a été enregistrée dans %1</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Partager le contact</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Appel vidéo avec %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <extracomment>%1 is the contact's name</extracomment>
+        <translation>Message à %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Veuillez saisir un nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Mot de passe oublié ?</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>account_settings_dialog_invalid_password_title</source>
+        <translation>Authentification requise</translation>
+    </message>
+    <message>
+        <source>account_settings_dialog_invalid_password_message</source>
+        <translation>La connexion au compte %1 a échoué. Vous pouvez saisir à nouveau votre mot de passe ou vérifier les paramètres de votre compte.</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+</context>
+<context>
+    <name>Carousel</name>
+    <message>
+        <source>carousel_slide_accessible_name</source>
+        <translation>Diapositive %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeLayoutForm</name>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Grille</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Orateur actif</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Audio uniquement</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionSettings</name>
+    <message>
+        <source>call_stats_media_encryption_title</source>
+        <translation>Chiffrement :</translation>
+    </message>
+    <message>
+        <source>call_stats_media_encryption</source>
+        <translation>Chiffrement du média : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_cipher_algo</source>
+        <translation>Algorithme de chiffrement : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_key_agreement_algo</source>
+        <translation>Algorithme d'accord de clé : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_hash_algo</source>
+        <translation>Algorithme de hachage : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_auth_tag_algo</source>
+        <translation>Algorithme d'authentification : %1</translation>
+    </message>
+    <message>
+        <source>call_stats_zrtp_sas_algo</source>
+        <translation>Algorithme SAS : %1</translation>
+    </message>
+    <message>
+        <source>call_zrtp_validation_button_label</source>
+        <translation>Validation du chiffrement</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Veuillez choisir l'écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Écran %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Arrêter</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connexion réussie</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Vous êtes connecté en mode %1</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
 </TS>

@@ -13,8 +13,13 @@ QImage WindowIconProvider::requestImage(const QString &id, QSize *size, const QS
         return ScreenProvider::placeholder(size);
 
     QImage image = DesktopTools::getWindowIcon(quint64(handle));
-    if (requestedSize.isValid() && !image.isNull())
+    if (image.isNull() && requestedSize.isValid()) {
+        // Many windows carry no icon: an empty picture of the size asked for, not a failed load.
+        image = QImage(requestedSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    } else if (requestedSize.isValid() && !image.isNull()) {
         image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     if (size)
         *size = image.size();
     return image;

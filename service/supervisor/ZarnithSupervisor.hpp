@@ -140,6 +140,7 @@ public:
     Q_INVOKABLE int textBytes(const QString &text) const;
 
     [[nodiscard]] QObject *getConversationBatch() const;
+    [[nodiscard]] const ZarnithConversationBatch &batch() const { return m_batch; }
     [[nodiscard]] QVariantList getReportableMessages() const;
     [[nodiscard]] bool getCallActive() const { return m_callActive; }
     // Called after every call-state change.

@@ -1,9 +1,8 @@
 // The supervisor's conversation list: pages under a search and channel, switching, deleting, and the
-// conversation batch's runner.
-#include <QJsonArray>
+// selection actions.
 #include <QPointer>
-#include <QRegularExpression>
 
+#include "service/supervisor/SupervisorConversationActions.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
@@ -11,6 +10,8 @@
 
 namespace {
 constexpr int kHistoryDeletedKept = 256;
+// Deletions of a selection in flight at once; reads go one at a time.
+constexpr int kHistoryParallelDeletes = 4;
 constexpr int kHistoryMaxTitle = 500;
 
 const QString kHistoryAction = QStringLiteral("action");
@@ -211,71 +212,8 @@ void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
 
 void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QString &action) {
     const auto *voice = qobject_cast<ZarnithSupervisorVoice *>(getVoice());
-    if (!m_authorized || m_busy || !m_pendingRequest.isEmpty() || !m_outbox.isEmpty() || m_serverPending ||
-        m_workPhase == QLatin1String("waiting") || m_workPhase == QLatin1String("thinking") || m_voiceStarting ||
-        voice->phase() != QLatin1String("idle"))
+    if (!m_authorized || m_busy || pending() || m_voiceStarting || voice->phase() != QLatin1String("idle"))
         return;
-    const bool deleting = action == QLatin1String("delete");
-    const quint64 epoch = m_batch.epoch() + 1;
-    QPointer<ZarnithSupervisor> self(this);
-    // The batch's epoch moves on with every start and reset: answers of another run are dropped.
-    const auto current = [self, epoch] { return self && self->m_batch.isBusy() && self->m_batch.epoch() == epoch; };
-    const ConversationActionRunner runner = [self, current, deleting](const QString &id, const QString &,
-                                                                      std::function<void(bool, const QString &)> done) {
-        static const QRegularExpression idPattern(
-            QStringLiteral("^[a-fA-F0-9]{8}(?:-[a-fA-F0-9]{4}){3}-[a-fA-F0-9]{12}$"));
-        if (!self || !idPattern.match(id).hasMatch()) {
-            done(false, QStringLiteral("Invalid conversation."));
-            return;
-        }
-        if (deleting) {
-            self->request(
-                QStringLiteral("history"), {{kHistoryAction, QStringLiteral("delete")}, {kHistoryConversationId, id}},
-                true, [self, current, id, done](int status, const QJsonObject &reply) {
-                    if (!current())
-                        return;
-                    if (!isSupervisorSuccess(status) || reply.value(QLatin1String("deleted")) != QJsonValue(true) ||
-                        reply.value(QLatin1String("id")) != QJsonValue(id)) {
-                        done(false, QStringLiteral("Deletion was not confirmed. Try again."));
-                        return;
-                    }
-                    self->rememberDeleted(id);
-                    if (id == self->m_conversationId)
-                        self->recoverDeleted();
-                    else
-                        self->persist();
-                    done(true, QString());
-                });
-            return;
-        }
-        self->request(QStringLiteral("notifications"), {{kHistoryAction, QStringLiteral("status")}}, true,
-                      [self, current, id, done](int status, const QJsonObject &reply) {
-                          if (!current())
-                              return;
-                          static const QRegularExpression through(QStringLiteral("^[0-9]{1,18}$"));
-                          const QJsonValue readThrough = reply.value(QLatin1String("readThrough"));
-                          if (!isSupervisorSuccess(status) || !readThrough.isString() ||
-                              !through.match(readThrough.toString()).hasMatch()) {
-                              done(false, QStringLiteral("Could not load the unread snapshot."));
-                              return;
-                          }
-                          self->request(QStringLiteral("notifications"),
-                                        {{kHistoryAction, QStringLiteral("read_conversations")},
-                                         {QStringLiteral("conversationIds"), QJsonArray{id}},
-                                         {QStringLiteral("through"), readThrough}},
-                                        true, [current, done](int answered, const QJsonObject &marked) {
-                                            if (!current())
-                                                return;
-                                            const QJsonValue unread = marked.value(QLatin1String("unread"));
-                                            const bool ok = isSupervisorSuccess(answered) &&
-                                                            marked.value(QLatin1String("enabled")).isBool() &&
-                                                            marked.value(QLatin1String("conversations")).isObject() &&
-                                                            unread.isDouble() && unread.toDouble() >= 0 &&
-                                                            marked.value(QLatin1String("revision")).isString();
-                                            done(ok,
-                                                 ok ? QString() : QStringLiteral("Mark as read was not confirmed."));
-                                        });
-                      });
-    };
-    m_batch.start(ids, action, runner, deleting ? 4 : 1);
+    m_batch.start(ids, action, SupervisorConversationActions::runner(this),
+                  action == QLatin1String("delete") ? kHistoryParallelDeletes : 1);
 }

@@ -7,6 +7,7 @@
 #include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/SupervisorOutboxEntry.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 
 namespace {
@@ -85,6 +86,11 @@ void ZarnithSupervisor::pickReplyLabel() {
 void ZarnithSupervisor::send() {
     if (m_batch.isBusy() || m_acceptingMessage || !canRequest(true))
         return;
+    // With files selected the draft is their caption; the transfer's signals carry the rest.
+    if (m_transfer->isSelected()) {
+        m_transfer->send(m_draft);
+        return;
+    }
     const QString draftText = m_draft;
     const QString text = draftText.trimmed();
     if (text.isEmpty() || SupervisorOutboxEntry::utf8Bytes(text) > SupervisorOutboxEntry::kMaxTextBytes) {

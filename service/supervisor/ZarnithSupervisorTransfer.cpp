@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "service/ZarnithMediaFacts.hpp"
@@ -18,7 +21,21 @@ bool isWholeNumber(const QJsonValue &value, double expected) {
 } // namespace
 
 ZarnithSupervisorTransfer::ZarnithSupervisorTransfer(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_network(std::make_unique<QNetworkAccessManager>()) {}
+
+ZarnithSupervisorTransfer::~ZarnithSupervisorTransfer() {
+    // Replies ended by the manager's deletion find their generations moved on and only clean up.
+    ++m_uploadGeneration;
+    ++m_downloadGeneration;
+    m_network.reset();
+}
+
+void ZarnithSupervisorTransfer::setConfig(const TolvarServiceConfig &config) {
+    m_config = config;
+    if (config.proxy.type() != QNetworkProxy::DefaultProxy)
+        m_network->setProxy(config.proxy);
+}
 
 QString ZarnithSupervisorTransfer::origin() const {
     return m_apiBase.host(QUrl::FullyDecoded);
@@ -50,6 +67,7 @@ void ZarnithSupervisorTransfer::context(const QString &key, const QUrl &apiBase,
     pause();
     ++m_uploadGeneration;
     ++m_contextGeneration;
+    clearPreviews();
     m_key = key;
     m_apiBase = apiBase;
     m_conversationId = conversationId;
@@ -198,10 +216,11 @@ void ZarnithSupervisorTransfer::request(const QString &action, QJsonObject body,
                 return;
             }
             if (status == 409 && error == QLatin1String("media_upload_busy") && attempt < 15) {
-                QTimer::singleShot(self->m_retryMs, self, [self, generation, action, body, done, attempt] {
-                    if (self->m_uploadGeneration == generation)
-                        self->request(action, body, done, attempt + 1);
-                });
+                QTimer::singleShot(self->m_config.timing.supervisorTransferRetry, self,
+                                   [self, generation, action, body, done, attempt] {
+                                       if (self->m_uploadGeneration == generation)
+                                           self->request(action, body, done, attempt + 1);
+                                   });
                 return;
             }
             done(status, reply);
@@ -243,6 +262,11 @@ void ZarnithSupervisorTransfer::fail(const QString &text) {
 
 void ZarnithSupervisorTransfer::pause() {
     ++m_uploadGeneration;
+    if (QNetworkReply *part = m_partReply) {
+        m_partReply = nullptr;
+        part->abort();
+    }
+    cancelPreview();
     if (m_saving) {
         m_pausePending = true;
         return;

@@ -84,6 +84,8 @@ signals:
     void historyChanged();
 
 private:
+    friend class SupervisorVoiceTestHook;
+
     class Playback;
 
     void onConnected();

@@ -52,6 +52,12 @@ bool holdsFocus(QQuickItem *control, QQuickItem *focused) {
     return focused && (focused == control || control->isAncestorOf(focused));
 }
 
+bool pageReady(QQuickWindow *window) {
+    const auto *page = window->property("pageItem").value<QObject *>();
+    const QVariant ready = page ? page->property("ready") : QVariant();
+    return !ready.isValid() || ready.toBool();
+}
+
 } // namespace
 
 class tst_GalleryWalker : public QObject {
@@ -79,6 +85,8 @@ void tst_GalleryWalker::tabWalk() {
     QVERIFY2(window, qPrintable(loader.errorString()));
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // A page filled by the stand-ins is walked once its controls are there.
+    QTRY_VERIFY_WITH_TIMEOUT(pageReady(window), 60000);
     // The pointer rests in a corner, off the controls: hover marks nothing.
     QTest::mouseMove(window, QPoint(window->width() - 1, window->height() - 1));
 

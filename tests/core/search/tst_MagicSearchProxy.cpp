@@ -83,6 +83,7 @@ private slots:
     void orderFollowsChanges();
     void hidingSectionMadeFirst();
     void createdContactsReported();
+    void createdContactReportedAfterDeferredDeletes();
     void lookups();
     void loadUntil_data();
     void loadUntil();
@@ -342,6 +343,29 @@ void TestMagicSearchProxy::createdContactsReported() {
     QCOMPARE(storedCreated.count(), 1);
     QCOMPARE(othersCreated.count(), 1);
     QCOMPARE(main.getList()->rowCount(), 5);
+}
+
+// A nested loop that flushes deferred deletions (as QTest::qWaitFor does) runs before the sections read the
+// announced contact: they still get it.
+void TestMagicSearchProxy::createdContactReportedAfterDeferredDeletes() {
+    MagicSearchProxy main;
+    MagicSearchProxy stored;
+    stored.setFilterType(bits({Kind::App}));
+    stored.setParentProxy(&main);
+    QSignalSpy initialized(&main, &MagicSearchProxy::initialized);
+    QVERIFY(initialized.wait());
+    QVERIFY(search(main, QStringLiteral("tove")));
+
+    QSignalSpy storedCreated(&stored, &MagicSearchProxy::localFriendCreated);
+    QSignalSpy listed(main.getList().get(), &MagicSearchList::friendCreated);
+    m_fixture->run(
+        [&] { emit CoreModel::getInstance()->friendCreated(storeFriend("Tove Lund", "sip:tove.lund@proxy.test")); });
+    QVERIFY(listed.wait());
+    QCOMPARE(storedCreated.count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(storedCreated.wait());
+    QCOMPARE(storedCreated.first().at(0).toInt(), 0);
+    QCOMPARE(names(stored), QStringList{QStringLiteral("Tove Lund")});
 }
 
 void TestMagicSearchProxy::lookups() {

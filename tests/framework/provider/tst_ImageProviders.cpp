@@ -53,6 +53,7 @@ private slots:
     void iconFallback_data();
     void iconFallback();
     void iconDefaultSizeFollowsScreenRatio();
+    void windowWithoutIconGivesEmptyPicture();
     void avatarStaysInItsFolder_data();
     void avatarStaysInItsFolder();
     void placeholders_data();
@@ -176,6 +177,16 @@ void tst_ImageProviders::avatarStaysInItsFolder() {
     const QImage image = provider.requestImage(id, &size, QSize(10, 10));
     QCOMPARE(image.size(), expected);
     QCOMPARE(size, expected);
+}
+
+void tst_ImageProviders::windowWithoutIconGivesEmptyPicture() {
+    // No window has this handle: it has no icon to show.
+    WindowIconProvider provider;
+    QSize size;
+    const QImage image = provider.requestImage(QStringLiteral("4194303"), &size, QSize(15, 15));
+    QCOMPARE(size, QSize(15, 15));
+    QCOMPARE(image.size(), QSize(15, 15));
+    QCOMPARE(image.pixelColor(7, 7).alpha(), 0);
 }
 
 void tst_ImageProviders::placeholders_data() {

@@ -361,10 +361,15 @@ void TestZarnithSupervisorTransfer::pauseCancelsTheRetry() {
     QVERIFY(enterFirst());
     assistant().setUploadBusy(5);
     bool answered = false;
+    // Paused while the server takes the first retry, so a loaded machine cannot slip in another one.
+    QObject listening;
+    connect(&assistant(), &BusinessFakeAssistant::called, &listening, [this](const QString &route) {
+        if (route == "transport:status" && assistant().calls("transport:status").size() == 2)
+            transfer()->pause();
+    });
     SupervisorTransferTestHook::request(*transfer(), "status", {{"id", uuid(7)}},
                                         [&](int, const QJsonObject &) { answered = true; });
     QTRY_COMPARE_WITH_TIMEOUT(assistant().calls("transport:status").size(), 2, kWait);
-    transfer()->pause();
     // Several retry intervals pass without another request or an answer.
     bool waited = false;
     QTimer::singleShot(kRetryMs * 10, this, [&] { waited = true; });

@@ -13,7 +13,8 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_liveChat(TolvarServiceConfig())
     , m_assistant(TolvarServiceConfig().portalHosts.value(0))
     , m_voice(TolvarServiceConfig().portalHosts.value(0))
-    , m_social(TolvarServiceConfig()) {
+    , m_social(TolvarServiceConfig())
+    , m_templates(TolvarServiceConfig().portalHosts.value(0)) {
     m_account.install(m_server);
     m_chatApi.install(m_server);
     m_storage.install(m_server);
@@ -22,6 +23,7 @@ BusinessFake::BusinessFake(QObject *parent)
     m_assistant.install(m_server);
     m_voice.install(m_server);
     m_social.install(m_server);
+    m_templates.install(m_server);
     m_server.setConnectionTaker([this](QTcpSocket *socket, const HttpRequest &request) {
         return m_messaging.take(socket, request) || m_voice.take(socket, request);
     });
@@ -29,9 +31,9 @@ BusinessFake::BusinessFake(QObject *parent)
 
 QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {
     QStringList names{
-        config.domain,        QStringLiteral("*.") + config.domain,       config.provisioningHost,
-        config.sipProxyHost,  QStringLiteral("chat.") + config.domain,    QStringLiteral("eu.api.") + config.domain,
-        config.storageDomain, QStringLiteral("*.") + config.storageDomain};
+        config.domain,        QStringLiteral("*.") + config.domain,        config.provisioningHost,
+        config.sipProxyHost,  QStringLiteral("chat.") + config.domain,     QStringLiteral("eu.api.") + config.domain,
+        config.storageDomain, QStringLiteral("*.") + config.storageDomain, config.storageEndpointHost};
     // The object store's bucket (three labels below its domain) and a host outside the maker's domain.
     names += {BusinessFakeStorage::host(config), QString::fromLatin1(BusinessFakeStorage::kForeignHost)};
     // The signed storage of social attachments.
@@ -50,6 +52,10 @@ TolvarServiceConfig BusinessFake::config() const {
     config.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_proxy.port());
     config.caCertificates = QSslCertificate::fromPath(m_server.caFilePath(), QSsl::Pem);
     config.timing.request = 5000;
+    // Link previews check the addresses of a link's host: the fake's outside hosts get public
+    // documentation addresses, and the proxy still carries the connection.
+    config.hostAddresses.insert(QString::fromLatin1(BusinessFakeStorage::kForeignHost), QStringLiteral("203.0.113.10"));
+    config.hostAddresses.insert(config.publicMediaHost, QStringLiteral("203.0.113.20"));
     return config;
 }
 

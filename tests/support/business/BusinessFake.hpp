@@ -12,6 +12,7 @@
 #include "support/business/BusinessFakeServices.hpp"
 #include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
+#include "support/business/BusinessFakeTemplates.hpp"
 #include "support/business/BusinessFakeVoice.hpp"
 #include "support/business/ConnectProxy.hpp"
 
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] BusinessFakeVoice &voice() { return m_voice; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
+    // The CRM's message templates.
+    [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -63,4 +66,5 @@ private:
     BusinessFakeAssistant m_assistant;
     BusinessFakeVoice m_voice;
     BusinessFakeSocial m_social;
+    BusinessFakeTemplates m_templates;
 };

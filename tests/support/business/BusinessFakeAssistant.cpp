@@ -38,7 +38,8 @@ int cursorOffset(const QString &cursor, const QString &kind) {
 
 BusinessFakeAssistant::BusinessFakeAssistant(const QString &host, QObject *parent)
     : QObject(parent)
-    , m_host(host) {
+    , m_host(host)
+    , m_uploads(host, TolvarServiceConfig()) {
     reset();
 }
 
@@ -49,6 +50,7 @@ void BusinessFakeAssistant::install(BusinessFakeServer &server) {
     for (const char *route : {"identity", "supervisor", "history", "notifications", "chat", "reports", "transport"})
         server.setHandler(m_host, QString::fromLatin1(kPrefix) + QString::fromLatin1(route), handler);
     server.setPrefixHandler(m_host, QString::fromLatin1(kPrefix) + QStringLiteral("actions/"), handler);
+    m_uploads.install(server);
 }
 
 void BusinessFakeAssistant::reset() {
@@ -88,6 +90,7 @@ void BusinessFakeAssistant::reset() {
     m_replyPhase = QStringLiteral("idle");
     m_uploadBusy = 0;
     m_transportDeleted = false;
+    m_uploads.reset();
 }
 
 QJsonObject BusinessFakeAssistant::fixtureAction(const QString &id) {

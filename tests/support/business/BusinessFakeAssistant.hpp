@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/HttpResponder.hpp"
+#include "support/business/BusinessFakeAssistantUploads.hpp"
 
 class BusinessFakeServer;
 
@@ -101,6 +102,8 @@ public:
     void setReplyPhase(const QString &phase) { m_replyPhase = phase; }
     void setUploadBusy(int times) { m_uploadBusy = times; }
     void setTransportDeleted(bool deleted) { m_transportDeleted = deleted; }
+    // The upload steps, "download" and the object storage and public media behind them.
+    [[nodiscard]] BusinessFakeAssistantUploads &uploads() { return m_uploads; }
     // Answers and behaviours of a route return to normal.
     void clear(const QString &route);
 
@@ -168,5 +171,6 @@ private:
     QString m_replyPhase;
     int m_uploadBusy = 0;
     bool m_transportDeleted = false;
+    BusinessFakeAssistantUploads m_uploads;
     QList<Call> m_calls;
 };

@@ -1,4 +1,4 @@
-// The assistant's "transport" route: what a conversation accepts, the reply phase and upload steps.
+// The assistant's "transport" route: what a conversation accepts, the reply phase, upload steps and media links.
 #include "support/business/BusinessFakeAssistant.hpp"
 
 HttpResponse BusinessFakeAssistant::transport(const QJsonObject &body) {
@@ -15,12 +15,13 @@ HttpResponse BusinessFakeAssistant::transport(const QJsonObject &body) {
                               {QStringLiteral("conversationId"), conversationId},
                               {QStringLiteral("phase"), m_replyPhase}});
     static const QStringList uploadSteps{QStringLiteral("start"),    QStringLiteral("status"), QStringLiteral("parts"),
-                                         QStringLiteral("complete"), QStringLiteral("attach"), QStringLiteral("abort")};
+                                         QStringLiteral("complete"), QStringLiteral("attach"), QStringLiteral("abort"),
+                                         QStringLiteral("download")};
     if (!uploadSteps.contains(action))
         return envelope(400, {}, QStringLiteral("unknown_action"));
     if (m_uploadBusy > 0) {
         --m_uploadBusy;
         return envelope(409, {}, QStringLiteral("media_upload_busy"));
     }
-    return envelope(404, {}, QStringLiteral("upload_not_found"));
+    return m_uploads.answer(action, conversationId, body);
 }

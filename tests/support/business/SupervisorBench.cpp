@@ -48,9 +48,13 @@ void SupervisorBench::stop() {
     m_service.reset();
 }
 
+void SupervisorBench::answerSignIn(ServiceBench &bench, const QJsonObject &answer) {
+    bench.server().setOverride(kProvisioning, kLogin,
+                               ServiceBench::json(200, QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+}
+
 bool SupervisorBench::signIn(const QJsonObject &answer) {
-    m_bench.server().setOverride(kProvisioning, kLogin,
-                                 ServiceBench::json(200, QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    answerSignIn(m_bench, answer);
     return ServiceBench::signInDemo(*m_service);
 }
 

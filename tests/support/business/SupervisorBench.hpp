@@ -47,6 +47,8 @@ public:
     // Replaces the saved document in the secure store.
     bool writeDocument(const QJsonObject &document) const;
 
+    // The fake answers every sign-in with this answer.
+    static void answerSignIn(ServiceBench &bench, const QJsonObject &answer = ownerAnswer());
     // The demo sign-in answer, and the same as the client's owner.
     [[nodiscard]] static QJsonObject loginAnswer();
     [[nodiscard]] static QJsonObject ownerAnswer();

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace vorlane {
+class Account;
 class Core;
 } // namespace vorlane
 
@@ -13,4 +15,6 @@ namespace LibraryThreadCalls {
 void run(const std::function<void()> &function);
 // Runs `function` there with the library core; nothing runs without one.
 void withCore(const std::function<void(const std::shared_ptr<vorlane::Core> &)> &function);
+// The core's account whose identity is `uri` ("sip:user@domain"), or null; on the library thread.
+std::shared_ptr<vorlane::Account> findAccount(const std::shared_ptr<vorlane::Core> &core, const std::string &uri);
 } // namespace LibraryThreadCalls

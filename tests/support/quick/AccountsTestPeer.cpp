@@ -15,19 +15,19 @@
 #include "framework/file/Paths.hpp"
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
-#include <vorlane/Config.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Switchboard.hpp>
@@ -41,10 +41,7 @@ std::string uriOf(const QString &user) {
 }
 
 std::shared_ptr<vorlane::Account> findAccount(const std::shared_ptr<vorlane::Core> &core, const QString &user) {
-    for (const auto &account : core->getAccountList())
-        if (account->getParams()->getIdentityAddress()->asStringUriOnly() == uriOf(user))
-            return account;
-    return nullptr;
+    return LibraryThreadCalls::findAccount(core, uriOf(user));
 }
 } // namespace
 
@@ -116,8 +113,7 @@ void AccountsTestPeer::addAccount(const QString &user) {
         params->setServerAddress(vorlane::Address::parse(std::string("sip:") + kDomain));
         params->enableRegister(true);
         params->enablePublish(true);
-        core->addAuthInfo(
-            vorlane::Factory::get()->createAuthInfo(user.toStdString(), "", kPassword, "", "", kDomain));
+        core->addAuthInfo(vorlane::Factory::get()->createAuthInfo(user.toStdString(), "", kPassword, "", "", kDomain));
         core->addAccount(core->createAccount(params));
     });
 }

@@ -10,6 +10,7 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
@@ -87,6 +88,19 @@ void ConferenceTestBackend::leave(const QString &user) {
     RegisteredPeer *guest = peer(user);
     if (guest && guest->last())
         guest->last()->terminate();
+}
+
+bool ConferenceTestBackend::share(const QString &user, bool enabled) {
+    RegisteredPeer *member = peer(user);
+    const auto call = member ? member->last() : nullptr;
+    if (!call || !m_conference)
+        return false;
+    auto params = member->core.core()->createCallParams(call);
+    params->enableScreenSharing(enabled);
+    params->enableVideo(true);
+    call->update(params);
+    return QTest::qWaitFor([&] { return (m_conference->getScreenSharingParticipantDevice() != nullptr) == enabled; },
+                           kJoinTimeoutMs);
 }
 
 void ConferenceTestBackend::end() {

@@ -30,6 +30,8 @@ public:
     Q_INVOKABLE bool invite(const QString &user);
     // The peer hangs up.
     Q_INVOKABLE void leave(const QString &user);
+    // The member starts or stops sharing its screen; true once the host sees it.
+    Q_INVOKABLE bool share(const QString &user, bool enabled);
     // The host ends the conference.
     Q_INVOKABLE void end();
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+#include "OpenedView.hpp"
+#include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -26,6 +28,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/StandInSeed.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -286,6 +289,11 @@ bool callWaitingScenario(App &app, VorlanePeer &peer) {
     return openedPopup(app, QStringLiteral("informationPopup"));
 }
 
+// A scenario that only shows what its seed and its opened view make of the stand-in.
+bool seededScenario(App &, VorlanePeer &) {
+    return true;
+}
+
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
 // Checks after the first picture was written (its path given).
 using FollowUp = std::function<bool(QQuickWindow *, const QString &)>;
@@ -298,7 +306,27 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("seeded"), seededScenario},
+        {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
+        {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
+        {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
+        {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
+    return table;
+}
+
+// The seed and the opened view of the scenarios that show one view; the command line's options replace them.
+struct ViewPreset {
+    QString seed;
+    QString open;
+};
+
+const std::map<QString, ViewPreset> &viewPresets() {
+    static const std::map<QString, ViewPreset> table{
+        {QStringLiteral("contact-rows"),
+         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}}};
     return table;
 }
 
@@ -306,7 +334,8 @@ const std::map<QString, FollowUp> &followUps() {
     static const std::map<QString, FollowUp> table{
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
 
@@ -365,10 +394,25 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qputenv("LANGUAGE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    if (!MainWindowScenarios::prepare(options.scenario, *app))
+        return 1;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();
     app->prepareConnections(app);
+
+    // The core has started and the window is not made yet: the seed lands before any view reads it.
+    const auto preset = viewPresets().find(options.scenario);
+    const QString seedFile = !options.seed.isEmpty()         ? options.seed
+                             : preset != viewPresets().end() ? preset->second.seed
+                                                             : QString();
+    const QString openName = !options.open.isEmpty()         ? options.open
+                             : preset != viewPresets().end() ? preset->second.open
+                                                             : QString();
+    StandInSeed seed;
+    const bool seeded = seedFile.isEmpty() || seed.applyFile(seedFile);
+    if (!seeded)
+        std::fprintf(stderr, "%s\n", qPrintable(seed.errorString()));
 
     int result = 0;
     VorlanePeer peer;
@@ -379,9 +423,14 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
             peer.iterate();
     });
     peerTimer.start(20);
+    QTimer seedTimer;
+    QObject::connect(&seedTimer, &QTimer::timeout, [&seed] { seed.iterate(); });
+    seedTimer.start(20);
     VisualCheck::watchQmlWarnings();
     if (!QTest::qWaitFor([&] { return app->getMainWindow() != nullptr; }, 20000)) {
         qCritical("The main window did not appear");
+        result = 1;
+    } else if (!seeded) {
         result = 1;
     } else if (!found->second(*app, peer)) {
         qCritical("The scenario \"%s\" did not reach its state", qPrintable(options.scenario));
@@ -389,8 +438,18 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     } else {
         QQuickWindow *window = namedWindow(*app, options.window);
         const auto followUp = followUps().find(options.scenario);
+        QString openError;
+        QQuickItem *opened = nullptr;
+        if (window && !openName.isEmpty()) {
+            opened = OpenedView::open(app->getMainWindow(), openName, options.openProperties, &openError);
+            if (!opened)
+                std::fprintf(stderr, "%s\n", qPrintable(openError));
+        }
         if (!window) {
             qCritical("No window named \"%s\"", qPrintable(options.window));
+            result = 1;
+        } else if (!openName.isEmpty() && (!opened || !OpenedView::waitUntilReady(opened))) {
+            std::fprintf(stderr, "The view \"%s\" did not open or get ready\n", qPrintable(openName));
             result = 1;
         } else if (!VisualCheck::grabTo(window, options.screenshot)) {
             result = 1;
@@ -399,6 +458,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         }
     }
     peerTimer.stop();
+    seedTimer.stop();
     runningPeer = nullptr;
     delete videoWindow;
     app->shutdownApplication();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 class App;
@@ -22,6 +23,11 @@ public:
         QString screenshot;
         bool mirrored = false;
         QString language;
+        // A seed file applied to the application's core before its window opens (see StandInSeed).
+        QString seed;
+        // A page of the tool or a component of the views opened inside the main window, with its properties.
+        QString open;
+        QVariantMap openProperties;
     };
 
     [[nodiscard]] static QStringList names();

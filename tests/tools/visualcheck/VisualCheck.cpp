@@ -31,8 +31,9 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         g_previous(type, context, message);
 }
 
+// An image still loading, or an asynchronous loader still building its item (both report status 2, Loading).
 bool anyImageLoading(QQuickItem *item) {
-    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+    if ((item->inherits("QQuickImageBase") || item->inherits("QQuickLoader")) && item->property("status").toInt() == 2)
         return true;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
@@ -65,6 +66,9 @@ bool VisualCheck::waitUntilSettled(QQuickWindow *window, int timeoutMs) {
         return false;
     // A gallery page filled by the stand-ins may hold the picture until its `ready` is true.
     if (!QTest::qWaitFor([window] { return pageReady(window); }, timeoutMs))
+        return false;
+    // A page filled late loads its pictures after it became ready.
+    if (!QTest::qWaitFor([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
         return false;
     // Let the last loaded pictures reach a frame.
     window->update();

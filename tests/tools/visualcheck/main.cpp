@@ -2,6 +2,9 @@
 // window. Fails on any QML warning, on a missing window and on a blank picture.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickWindow>
 #include <QTextStream>
 
@@ -58,8 +61,17 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption mirrored(QStringLiteral("mirrored"), QStringLiteral("Lay out right to left."));
     const QCommandLineOption language(QStringLiteral("lang"), QStringLiteral("Interface language (de, en, fr)."),
                                       QStringLiteral("code"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed file applied to the stand-in before the window opens."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption open(QStringLiteral("open"),
+                                  QStringLiteral("Page or component opened inside the main window."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption openProperties(QStringLiteral("open-properties"),
+                                            QStringLiteral("JSON object of properties of the opened view."),
+                                            QStringLiteral("json"));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Lists the pages and scenarios."));
-    parser.addOptions({page, scenario, window, screenshot, mirrored, language, list});
+    parser.addOptions({page, scenario, window, screenshot, mirrored, language, seed, open, openProperties, list});
     parser.addHelpOption();
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
@@ -93,6 +105,20 @@ int main(int argc, char *argv[]) {
     options.window = parser.value(window);
     options.mirrored = parser.isSet(mirrored);
     options.language = parser.value(language);
+    // The application changes the working folder: a seed file is found from where the tool started.
+    if (parser.isSet(seed))
+        options.seed = parser.value(seed).startsWith(QLatin1Char(':'))
+                           ? parser.value(seed)
+                           : QFileInfo(parser.value(seed)).absoluteFilePath();
+    options.open = parser.value(open);
+    if (parser.isSet(openProperties)) {
+        const QJsonDocument properties = QJsonDocument::fromJson(parser.value(openProperties).toUtf8());
+        if (!properties.isObject()) {
+            std::fprintf(stderr, "--open-properties takes a JSON object\n");
+            return 2;
+        }
+        options.openProperties = properties.object().toVariantMap();
+    }
     options.screenshot =
         parser.isSet(screenshot) ? parser.value(screenshot) : options.scenario + QStringLiteral(".png");
     return reportWarnings(Scenarios::run(argc, argv, options));

@@ -1,0 +1,8 @@
+#include "service/supervisor/SupervisorVoiceTestHook.hpp"
+
+#include "service/supervisor/ZarnithSupervisorVoice.hpp"
+
+void SupervisorVoiceTestHook::setPhase(ZarnithSupervisorVoice &voice, const QString &phase) {
+    voice.m_phase = phase;
+    emit voice.changed();
+}

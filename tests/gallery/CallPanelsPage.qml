@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Layouts
+import SettingsTest
+import Vorlane
+
+// Gallery page of the call window's side panels over stand-in calls: the conference layout form and the screen
+// sharing panel (screens tab sharing, windows tab) on a conference hosted by a peer, and the encryption panel of a
+// post-quantum ZRTP call. A titled window with an icon stands for another application.
+Item {
+    id: page
+
+    property bool showcase: false
+    property var zrtpCall: null
+    property var conferenceCall: null
+    property string failure
+    // The windows tab lists what is open once shown; without an X11 display it stays empty.
+    readonly property bool ready: failure !== "" || (!!zrtpCall && zrtpCall.core.zrtpStats.sasAlgo !== ""
+                                                     && !!conferenceCall && screens.isLocalScreenSharing
+                                                     && windows.tabBar.currentIndex === 1)
+
+    // The next page of the process starts without these calls.
+    Component.onDestruction: {
+        ConferenceTest.end()
+        CallPanelTest.endAllCalls()
+        CallPanelTest.closeWindows()
+    }
+
+    implicitWidth: content.implicitWidth + 80
+    implicitHeight: content.implicitHeight + 80
+
+    // After the page is shown: the stand-ins answer while the event loop runs.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: page.fill()
+    }
+
+    function fill() {
+        if (!CallPanelTest.signIn()) {
+            failure = "sign-in"
+            return
+        }
+        CallPanelTest.openWindow("Quartalszahlen 2026 – Entwurf für die Geschäftsleitung.ods", "#2e7d32")
+        CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.Zrtp, "MLK1")
+        zrtpCall = CallPanelTest.peerCalls()
+        if (!zrtpCall) {
+            failure = "call"
+            return
+        }
+        zrtpCall.core.lAccept(false)
+    }
+
+    // The conference once the ZRTP call has negotiated its algorithms.
+    function join() {
+        CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.None, "")
+        if (!ConferenceTest.hostConference("Wochenplanung")) {
+            failure = "conference"
+            return
+        }
+        conferenceCall = CallPanelTest.nextCall()
+        // Shown now, the windows tab lists the windows open at this moment.
+        windows.tabBar.currentIndex = 1
+    }
+
+    Connections {
+        target: page.zrtpCall ? page.zrtpCall.core : null
+        function onZrtpStatsChanged() {
+            if (!page.conferenceCall && page.zrtpCall.core.zrtpStats.sasAlgo !== "")
+                page.join()
+        }
+    }
+
+    // Sharing the first screen once the panel knows the conference and the source.
+    property bool sharingAsked: false
+    function shareFirstScreen() {
+        if (sharingAsked || !screens.conference || !screens.desc)
+            return
+        sharingAsked = true
+        screens.desc.core.screenSharingIndex = 0
+        screens.conference.core.lToggleScreenSharing()
+    }
+    Connections {
+        target: screens
+        function onConferenceChanged() {
+            page.shareFirstScreen()
+        }
+        function onDescChanged() {
+            page.shareFirstScreen()
+        }
+    }
+
+    component SectionTitle: Text {
+        font: Typography.h4
+        color: DefaultStyle.main1_700
+    }
+    component PanelFrame: Rectangle {
+        default property alias panel: holder.data
+        property alias title: heading.text
+
+        Layout.alignment: Qt.AlignTop
+        Layout.preferredWidth: 380
+        Layout.preferredHeight: 640
+        color: DefaultStyle.grey_100
+        radius: 15
+
+        SectionTitle {
+            id: heading
+            x: 20
+            y: 16
+        }
+        Item {
+            id: holder
+            anchors.fill: parent
+            anchors.topMargin: 56
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.bottomMargin: 20
+        }
+    }
+
+    RowLayout {
+        id: content
+        x: 40
+        y: 40
+        spacing: 30
+
+        PanelFrame {
+            title: "Layout"
+            ChangeLayoutForm {
+                anchors.fill: parent
+                call: page.conferenceCall
+                onChangeLayoutRequested: index => page.conferenceCall.core.lSetConferenceVideoLayout(index)
+            }
+        }
+        PanelFrame {
+            title: "Encryption"
+            EncryptionSettings {
+                anchors.fill: parent
+                call: page.zrtpCall
+            }
+        }
+        PanelFrame {
+            title: "Screen sharing"
+            ScreencastSettings {
+                id: screens
+                anchors.fill: parent
+                call: page.conferenceCall
+            }
+        }
+        PanelFrame {
+            title: "Screen sharing: windows"
+            ScreencastSettings {
+                id: windows
+                anchors.fill: parent
+                call: page.conferenceCall
+            }
+        }
+    }
+}

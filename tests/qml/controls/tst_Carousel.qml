@@ -1,0 +1,134 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+
+// The slides with their dot row: the direction of the sliding fade, quick moves, the current dot and the indicator
+// over it, with slides from a Repeater.
+TestCase {
+    id: testCase
+    name: "Carousel"
+    width: 600
+    height: 500
+    visible: true
+    when: windowShown
+
+    Component {
+        id: carouselComponent
+        Carousel {
+            width: 400
+            height: 300
+            itemsCount: 3
+            itemsList: Repeater {
+                model: 3
+                delegate: Rectangle {
+                    required property int index
+                    objectName: "slide" + index
+                    color: ["#fdd", "#dfd", "#ddf"][index]
+                }
+            }
+        }
+    }
+
+    function make() {
+        const carousel = createTemporaryObject(carouselComponent, testCase)
+        waitForItemPolished(carousel)
+        return carousel
+    }
+
+    function slide(carousel, index) {
+        return findChild(carousel, "slide" + index)
+    }
+
+    function dot(carousel, index) {
+        return findChild(carousel, "carouselDot" + index)
+    }
+
+    function indicatorCentredOn(carousel, index) {
+        const indicator = findChild(carousel, "currentIndicator")
+        const button = dot(carousel, index)
+        const centre = button.mapToItem(indicator.parent, button.width / 2, 0).x
+        return Math.abs(indicator.x + indicator.width / 2 - centre) < 0.01
+    }
+
+    function test_repeaterSlides() {
+        const carousel = make()
+        compare(findChild(carousel, "carouselButton").count, 3)
+        compare(carousel.currentIndex, 0)
+        verify(slide(carousel, 0).visible)
+        verify(!slide(carousel, 1).visible)
+        compare(carousel.currentItem, dot(carousel, 0))
+        compare(dot(carousel, 1).Accessible.name, "Slide 2")
+        // The indicator starts over the first dot once the row is laid out.
+        tryVerify(() => indicatorCentredOn(carousel, 0), 15000)
+    }
+
+    function test_direction_data() {
+        return [
+            { tag: "forward comes from the right", from: 0, to: 2, sign: 1 },
+            { tag: "back comes from the left", from: 2, to: 1, sign: -1 }
+        ]
+    }
+
+    function test_direction(data) {
+        const carousel = make()
+        if (data.from !== 0) {
+            carousel.goToSlide(data.from)
+            tryCompare(slide(carousel, data.from), "opacity", 1, 15000)
+        }
+        const target = slide(carousel, data.to)
+        mouseClick(dot(carousel, data.to))
+        compare(carousel.currentIndex, data.to)
+        verify(target.visible)
+        verify(!slide(carousel, data.from).visible)
+        // The move starts a third of the width away on its side and fades in from nothing.
+        verify(target.x * data.sign > 0, "x " + target.x)
+        verify(Math.abs(target.x) <= target.width / 3 + 0.01)
+        verify(target.opacity < 1)
+        tryCompare(target, "x", 0, 15000)
+        tryCompare(target, "opacity", 1, 15000)
+        compare(carousel.currentItem, dot(carousel, data.to))
+        tryVerify(() => indicatorCentredOn(carousel, data.to), 15000)
+    }
+
+    function test_quickMoves() {
+        const carousel = make()
+        carousel.goToSlide(1)
+        carousel.goToSlide(2)
+        const last = slide(carousel, 2)
+        // 300 ms after the last move, waited on the animation rather than the clock.
+        tryVerify(() => last.opacity === 1 && last.x === 0, 15000)
+        compare(slide(carousel, 1).opacity, 1)
+        compare(slide(carousel, 1).x, 0)
+        compare(carousel.currentIndex, 2)
+    }
+
+    function test_currentDotStartsNothing() {
+        const carousel = make()
+        const first = slide(carousel, 0)
+        mouseClick(dot(carousel, 0))
+        compare(carousel.currentIndex, 0)
+        compare(first.opacity, 1)
+        compare(first.x, 0)
+        compare(findChild(carousel, "carouselStackLayout").transition, null)
+    }
+
+    function test_mirroredIndicator() {
+        const carousel = make()
+        carousel.LayoutMirroring.enabled = true
+        carousel.LayoutMirroring.childrenInherit = true
+        waitForItemPolished(carousel)
+        carousel.goToSlide(1)
+        tryVerify(() => indicatorCentredOn(carousel, 1), 15000)
+    }
+
+    function test_outOfRangeIgnored_data() {
+        return [ { tag: "below", index: -1 }, { tag: "above", index: 3 } ]
+    }
+
+    function test_outOfRangeIgnored(data) {
+        const carousel = make()
+        carousel.goToSlide(data.index)
+        compare(carousel.currentIndex, 0)
+        verify(slide(carousel, 0).visible)
+    }
+}

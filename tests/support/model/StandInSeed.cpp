@@ -1,0 +1,469 @@
+#include "support/model/StandInSeed.hpp"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <optional>
+
+#include "framework/utils/Utils.hpp"
+#include "model/core/CoreModel.hpp"
+#include "model/tool/ToolModel.hpp"
+#include "support/VorlanePeer.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallEnums.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
+#include <vorlane/Friend.hpp>
+#include <vorlane/FriendList.hpp>
+#include <vorlane/FriendPhoneNumber.hpp>
+#include <vorlane/PresenceActivity.hpp>
+#include <vorlane/PresenceModel.hpp>
+#include <vorlane/Switchboard.hpp>
+#include <vorlane/Vcard.hpp>
+
+namespace {
+
+// A domain nobody answers: its accounts stay in progress.
+constexpr const char *kSilentDomain = "silent.tolvar.test";
+// Long enough that a registration in progress outlives any check.
+constexpr int kSilentTimeoutMs = 10 * 60 * 1000;
+constexpr int kRegistrationWaitMs = 15000;
+
+std::string core(const QString &text) {
+    return text.toStdString();
+}
+
+std::optional<vorlane::SecurityLevel> securityLevel(const QString &name) {
+    static const std::map<QString, vorlane::SecurityLevel> levels{
+        {QStringLiteral("Unsafe"), vorlane::SecurityLevel::Unsafe},
+        {QStringLiteral("None"), vorlane::SecurityLevel::None},
+        {QStringLiteral("EndToEndEncrypted"), vorlane::SecurityLevel::EndToEndEncrypted},
+        {QStringLiteral("EndToEndEncryptedAndVerified"), vorlane::SecurityLevel::EndToEndEncryptedAndVerified},
+        {QStringLiteral("PointToPointEncrypted"), vorlane::SecurityLevel::PointToPointEncrypted}};
+    const auto found = levels.find(name);
+    return found == levels.end() ? std::nullopt : std::optional(found->second);
+}
+
+} // namespace
+
+StandInSeed::StandInSeed() = default;
+
+StandInSeed::~StandInSeed() = default;
+
+const std::map<QString, StandInSeed::Section> &StandInSeed::sections() {
+    static const std::map<QString, Section> table{
+        {QStringLiteral("users"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedUsers(value); }},
+        {QStringLiteral("accounts"),
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedAccounts(value); }},
+        {QStringLiteral("friends"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedFriends(value); }},
+        {QStringLiteral("rooms"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedRooms(value); }},
+        {QStringLiteral("callLogs"),
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedCallLogs(value); }}};
+    return table;
+}
+
+bool StandInSeed::applyFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot read the seed %1").arg(path));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject())
+        return fail(QStringLiteral("The seed %1 is no JSON object: %2").arg(path, error.errorString()));
+    return apply(document.object(), QFileInfo(path).absolutePath());
+}
+
+bool StandInSeed::apply(const QJsonObject &seed, const QString &baseDir) {
+    bool haveCore = false;
+    LibraryThreadCalls::run([&haveCore] { haveCore = CoreModel::getInstance()->getCore() != nullptr; });
+    if (!haveCore)
+        return fail(QStringLiteral("No application core to seed"));
+    m_baseDir = baseDir;
+    m_domain = seed.value(QStringLiteral("domain")).toString(m_domain);
+    vorlane::Switchboard::instance().addDomain(core(m_domain));
+    // Users first: accounts and presences sign in as them.
+    QStringList order{QStringLiteral("users")};
+    for (auto it = seed.begin(); it != seed.end(); ++it)
+        if (it.key() != QLatin1String("users") && it.key() != QLatin1String("domain"))
+            order << it.key();
+    for (const QString &key : order) {
+        if (!seed.contains(key))
+            continue;
+        const auto section = sections().find(key);
+        if (section == sections().end())
+            return fail(QStringLiteral("No seeding for the section \"%1\"").arg(key));
+        if (!section->second(*this, seed.value(key)))
+            return false;
+    }
+    return true;
+}
+
+void StandInSeed::iterate() {
+    if (m_peer)
+        m_peer->iterate();
+}
+
+bool StandInSeed::fail(const QString &reason) {
+    m_error = reason;
+    return false;
+}
+
+bool StandInSeed::waitOnLibrary(const std::function<bool()> &done, int timeoutMs,
+                                const std::function<void()> &eachTurn) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (eachTurn)
+            eachTurn();
+        bool ok = false;
+        LibraryThreadCalls::run([&] { ok = done(); });
+        if (ok)
+            return true;
+        iterate();
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+bool StandInSeed::seedUsers(const QJsonValue &value) {
+    for (const QJsonValue &entry : value.toArray()) {
+        const QJsonObject user = entry.toObject();
+        vorlane::Switchboard::instance().addUser(core(m_domain), core(user.value(QStringLiteral("user")).toString()),
+                                                 core(user.value(QStringLiteral("password")).toString()));
+    }
+    return true;
+}
+
+bool StandInSeed::seedAccounts(const QJsonValue &value) {
+    auto &board = vorlane::Switchboard::instance();
+    for (const QJsonValue &entry : value.toArray()) {
+        const QJsonObject description = entry.toObject();
+        const QString user = description.value(QStringLiteral("user")).toString();
+        const QString state = description.value(QStringLiteral("state")).toString(QStringLiteral("Ok"));
+        const QString password = description.value(QStringLiteral("password")).toString(QStringLiteral("secret"));
+        QString domain = m_domain;
+        if (state == QLatin1String("Progress")) {
+            domain = QLatin1String(kSilentDomain);
+            board.setReachable(kSilentDomain, false);
+            board.setRequestTimeoutMs(kSilentTimeoutMs);
+        } else {
+            board.addUser(core(m_domain), core(user), core(password));
+        }
+        const QString pictureUri = picture(description.value(QStringLiteral("picture")));
+        const QString displayName = description.value(QStringLiteral("displayName")).toString();
+        // A wrong password is refused with 403.
+        const QString credential = state == QLatin1String("Failed") ? password + QStringLiteral("-wrong") : password;
+        const bool registers = state != QLatin1String("None");
+        const bool makeDefault = description.value(QStringLiteral("default")).toBool();
+        std::shared_ptr<vorlane::Account> account;
+        LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+            auto params = library->createAccountParams();
+            auto identity = vorlane::Address::parse(core(QStringLiteral("sip:%1@%2").arg(user, domain)));
+            if (!displayName.isEmpty())
+                identity->setDisplayName(core(displayName));
+            params->setIdentityAddress(identity);
+            params->setServerAddress(vorlane::Address::parse(core(QStringLiteral("sip:") + domain)));
+            params->enableRegister(registers);
+            // A published presence lets the application follow its contacts' presences.
+            params->enablePublish(description.value(QStringLiteral("publish")).toBool(true));
+            if (!pictureUri.isEmpty())
+                params->setPictureUri(core(pictureUri));
+            library->addAuthInfo(
+                vorlane::Factory::get()->createAuthInfo(core(user), "", core(credential), "", "", core(domain)));
+            account = library->createAccount(params);
+            if (library->addAccount(account) != 0)
+                account.reset();
+            else if (makeDefault)
+                library->setDefaultAccount(account);
+        });
+        if (!account)
+            return fail(QStringLiteral("The account %1 could not be added").arg(user));
+        const auto reached = [account](vorlane::RegistrationState wanted) {
+            return [account, wanted] { return account->getState() == wanted; };
+        };
+        bool ok = true;
+        if (state == QLatin1String("Ok") || state == QLatin1String("Cleared"))
+            ok = waitOnLibrary(reached(vorlane::RegistrationState::Ok), kRegistrationWaitMs);
+        else if (state == QLatin1String("Failed"))
+            ok = waitOnLibrary(reached(vorlane::RegistrationState::Failed), kRegistrationWaitMs);
+        else if (state == QLatin1String("Progress"))
+            ok = waitOnLibrary(reached(vorlane::RegistrationState::Progress), kRegistrationWaitMs);
+        if (ok && state == QLatin1String("Cleared")) {
+            LibraryThreadCalls::run([account] {
+                auto params = account->getParams()->clone();
+                params->enableRegister(false);
+                account->setParams(params);
+            });
+            ok = waitOnLibrary(reached(vorlane::RegistrationState::Cleared), kRegistrationWaitMs);
+        }
+        if (!ok)
+            return fail(QStringLiteral("The account %1 did not reach the state %2").arg(user, state));
+    }
+    return true;
+}
+
+bool StandInSeed::seedFriends(const QJsonValue &value) {
+    for (const QJsonValue &entry : value.toArray()) {
+        const QJsonObject description = entry.toObject();
+        const QString name = description.value(QStringLiteral("name")).toString();
+        const QString givenName = description.value(QStringLiteral("givenName")).toString();
+        const QString familyName = description.value(QStringLiteral("familyName")).toString();
+        const QString photo = picture(description.value(QStringLiteral("photo")));
+        QStringList addresses;
+        for (const QJsonValue &address : description.value(QStringLiteral("addresses")).toArray())
+            addresses << address.toString();
+        const QJsonArray phones = description.value(QStringLiteral("phones")).toArray();
+        bool added = false;
+        LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+            auto contact = library->createFriend();
+            contact->edit();
+            contact->setName(core(name));
+            contact->createVcard(core(name));
+            if (auto vcard = contact->getVcard()) {
+                vcard->setGivenName(core(givenName));
+                vcard->setFamilyName(core(familyName));
+                vcard->setOrganization(core(description.value(QStringLiteral("organization")).toString()));
+                vcard->setJobTitle(core(description.value(QStringLiteral("job")).toString()));
+            }
+            for (const QString &address : addresses)
+                if (auto parsed = vorlane::Address::parse(core(address)))
+                    contact->addAddress(parsed);
+            for (const QJsonValue &phone : phones)
+                contact->addPhoneNumberWithLabel(vorlane::Factory::get()->createFriendPhoneNumber(
+                    core(phone.toObject().value(QStringLiteral("number")).toString()),
+                    core(phone.toObject().value(QStringLiteral("label")).toString())));
+            if (!photo.isEmpty())
+                contact->setPhoto(core(photo));
+            contact->setStarred(description.value(QStringLiteral("starred")).toBool());
+            contact->done();
+            added = ToolModel::getAppFriendList()->addFriend(contact) == vorlane::FriendListStatus::OK;
+            if (added)
+                emit CoreModel::getInstance()->friendCreated(contact);
+        });
+        if (!added)
+            return fail(QStringLiteral("The friend %1 could not be stored").arg(name));
+        for (const QJsonValue &device : description.value(QStringLiteral("devices")).toArray()) {
+            const QString level = device.toObject().value(QStringLiteral("level")).toString();
+            const auto parsed = securityLevel(level);
+            if (!parsed)
+                return fail(QStringLiteral("No security level \"%1\"").arg(level));
+            vorlane::Switchboard::instance().setDeviceSecurityLevel(
+                core(device.toObject().value(QStringLiteral("address")).toString()), *parsed);
+        }
+        const QString presence = description.value(QStringLiteral("presence")).toString();
+        if (!presence.isEmpty() && !addresses.isEmpty() &&
+            !publishPresence(addresses.first(), presence, description.value(QStringLiteral("note")).toString()))
+            return false;
+    }
+    // The presences reach the contacts that the application subscribes to.
+    LibraryThreadCalls::run([] { ToolModel::getAppFriendList()->enableSubscriptions(true); });
+    return true;
+}
+
+bool StandInSeed::publishPresence(const QString &address, const QString &presence, const QString &note) {
+    static const std::map<QString, std::optional<vorlane::PresenceActivity::Type>> activities{
+        {QStringLiteral("Online"), std::nullopt},
+        {QStringLiteral("Busy"), vorlane::PresenceActivity::Type::Busy},
+        {QStringLiteral("DoNotDisturb"), vorlane::PresenceActivity::Type::Other},
+        {QStringLiteral("Offline"), vorlane::PresenceActivity::Type::PermanentAbsence},
+        {QStringLiteral("Away"), vorlane::PresenceActivity::Type::Away}};
+    const auto activity = activities.find(presence);
+    if (activity == activities.end())
+        return fail(QStringLiteral("No presence \"%1\"").arg(presence));
+    auto account = peerAccount(address);
+    if (!account)
+        return false;
+    auto params = account->getParams()->clone();
+    params->enablePublish(true);
+    account->setParams(params);
+    auto model = m_peer->core()->createPresenceModel();
+    model->setBasicStatus(vorlane::PresenceBasicStatus::Open);
+    if (activity->second)
+        model->setActivity(*activity->second, "");
+    if (!note.isEmpty())
+        model->addNote(core(note), "en");
+    account->setPresenceModel(model);
+    m_peer->iterate();
+    return true;
+}
+
+std::shared_ptr<vorlane::Account> StandInSeed::peerAccount(const QString &address) {
+    const auto parsed = vorlane::Address::parse(core(address));
+    if (!parsed) {
+        fail(QStringLiteral("No address \"%1\"").arg(address));
+        return nullptr;
+    }
+    const std::string key = parsed->asStringUriOnly();
+    if (const auto found = m_peerAccounts.find(key); found != m_peerAccounts.end())
+        return found->second;
+    if (!m_peer) {
+        m_peer = std::make_unique<VorlanePeer>();
+        if (!m_peer->start()) {
+            fail(QStringLiteral("The peer core did not start"));
+            return nullptr;
+        }
+    }
+    vorlane::Switchboard::instance().addUser(parsed->getDomain(), parsed->getUsername(), "secret");
+    auto account = m_peer->addAccount(parsed->getUsername(), parsed->getDomain(), "secret");
+    if (!account ||
+        !m_peer->iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000)) {
+        fail(QStringLiteral("The peer %1 did not register").arg(address));
+        return nullptr;
+    }
+    m_peerAccounts[key] = account;
+    return account;
+}
+
+std::shared_ptr<const vorlane::Address> StandInSeed::applicationIdentity() {
+    std::shared_ptr<const vorlane::Address> identity;
+    LibraryThreadCalls::withCore([&identity](const std::shared_ptr<vorlane::Core> &library) {
+        if (auto account = library->getDefaultAccount())
+            identity = account->getParams()->getIdentityAddress()->clone();
+    });
+    if (!identity)
+        fail(QStringLiteral("Rooms and calls need a default account of the application"));
+    return identity;
+}
+
+bool StandInSeed::seedRooms(const QJsonValue &value) {
+    const auto me = applicationIdentity();
+    if (!me)
+        return false;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
+        const QJsonArray messages = entry.toObject().value(QStringLiteral("messages")).toArray();
+        auto account = peerAccount(peer);
+        if (!account)
+            return false;
+        auto params = m_peer->core()->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(account);
+        auto room = m_peer->core()->createChatRoom(params, {me->clone()});
+        if (!room)
+            return fail(QStringLiteral("The peer %1 could not open a room").arg(peer));
+        for (const QJsonValue &message : messages)
+            room->createMessageFromUtf8(core(message.toString()))->send();
+        const auto peerAddress = vorlane::Address::parse(core(peer));
+        const int count = int(messages.size());
+        const bool arrived = waitOnLibrary(
+            [peerAddress, count] {
+                for (const auto &received : CoreModel::getInstance()->getCore()->getChatRooms())
+                    if (received->getPeerAddress() && received->getPeerAddress()->weakEqual(peerAddress) &&
+                        received->getHistoryEventsSize() >= count)
+                        return true;
+                return false;
+            },
+            kRegistrationWaitMs);
+        if (!arrived)
+            return fail(QStringLiteral("The messages of %1 did not arrive").arg(peer));
+    }
+    return true;
+}
+
+bool StandInSeed::seedCallLogs(const QJsonValue &value) {
+    const auto me = applicationIdentity();
+    if (!me)
+        return false;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
+        const QString kind = entry.toObject().value(QStringLiteral("kind")).toString();
+        auto account = peerAccount(peer);
+        if (!account)
+            return false;
+        if (kind == QLatin1String("outgoing") ? !outgoingCall(vorlane::Address::parse(core(peer)))
+            : kind == QLatin1String("missed") ? !missedCall(account, me)
+                                              : !fail(QStringLiteral("No call kind \"%1\"").arg(kind)))
+            return false;
+    }
+    return true;
+}
+
+bool StandInSeed::outgoingCall(const std::shared_ptr<const vorlane::Address> &peer) {
+    std::shared_ptr<vorlane::Call> call;
+    LibraryThreadCalls::withCore(
+        [&](const std::shared_ptr<vorlane::Core> &library) { call = library->inviteAddressWithParams(peer, nullptr); });
+    if (!call)
+        return fail(QStringLiteral("The application could not call %1").arg(QString::fromStdString(peer->asString())));
+    const bool running =
+        waitOnLibrary([call] { return call->getState() == vorlane::CallState::StreamsRunning; }, kRegistrationWaitMs,
+                      [this] {
+                          for (const auto &incoming : m_peer->core()->getCalls())
+                              if (incoming->getState() == vorlane::CallState::IncomingReceived)
+                                  incoming->accept();
+                      });
+    if (!running)
+        return fail(QStringLiteral("The call to %1 was not answered").arg(QString::fromStdString(peer->asString())));
+    LibraryThreadCalls::run([call] { call->terminate(); });
+    if (!waitOnLibrary([call] { return call->getState() == vorlane::CallState::Released; }, kRegistrationWaitMs))
+        return fail(QStringLiteral("The call to %1 did not end").arg(QString::fromStdString(peer->asString())));
+    return true;
+}
+
+bool StandInSeed::missedCall(const std::shared_ptr<vorlane::Account> &account,
+                             const std::shared_ptr<const vorlane::Address> &me) {
+    auto params = m_peer->core()->createCallParams(nullptr);
+    params->setAccount(account);
+    auto call = m_peer->core()->inviteAddressWithParams(me, params);
+    if (!call)
+        return fail(QStringLiteral("The peer could not call the application"));
+    const auto ringing = [] {
+        for (const auto &incoming : CoreModel::getInstance()->getCore()->getCalls())
+            if (incoming->getState() == vorlane::CallState::IncomingReceived)
+                return true;
+        return false;
+    };
+    if (!waitOnLibrary(ringing, kRegistrationWaitMs))
+        return fail(QStringLiteral("The application got no call"));
+    call->terminate();
+    if (!waitOnLibrary([] { return CoreModel::getInstance()->getCore()->getCalls().empty(); }, kRegistrationWaitMs))
+        return fail(QStringLiteral("The missed call did not end"));
+    return true;
+}
+
+QString StandInSeed::picture(const QJsonValue &value) {
+    QString path;
+    if (value.isString()) {
+        path = QDir(m_baseDir).absoluteFilePath(value.toString());
+    } else if (value.isObject()) {
+        const QJsonArray colors = value.toObject().value(QStringLiteral("colors")).toArray();
+        QImage image(256, 256, QImage::Format_ARGB32);
+        QLinearGradient gradient(0, 0, 256, 256);
+        gradient.setColorAt(0, QColor(colors.at(0).toString(QStringLiteral("#4E6074"))));
+        gradient.setColorAt(1, QColor(colors.at(1).toString(QStringLiteral("#DFECF2"))));
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), gradient);
+        // A head and shoulders, so the picture reads as a photo.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 170));
+        painter.drawEllipse(QPointF(128, 104), 46, 50);
+        painter.drawEllipse(QPointF(128, 250), 92, 80);
+        painter.end();
+        static QTemporaryDir pictures;
+        static int count = 0;
+        path = pictures.filePath(QStringLiteral("seed-%1.png").arg(++count));
+        if (!image.save(path))
+            return QString();
+    } else {
+        return QString();
+    }
+    return Utils::createAvatar(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+class VorlanePeer;
+namespace vorlane {
+class Account;
+class Address;
+} // namespace vorlane
+
+// Fills the running application's library core and the switchboard from a JSON description, on the library thread,
+// so that a view finds stored data when it opens. Each top-level key is one section:
+//   "users":    [{"user", "password"}]                       switchboard users of the seed's domain
+//   "accounts": [{"user", "password", "displayName", "picture", "state", "default", "publish"}]
+//               state "Ok" (registers), "Progress" (its domain answers nothing), "Failed" (wrong password),
+//               "Cleared" (registered, then unregistered) or "None" (never registers); "publish" (default true)
+//               lets it publish its presence
+//   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
+//                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
+//   "rooms":    [{"peer", "messages": ["text"]}]                 the peer writes to the application's default account
+//   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer) or "missed"
+// A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
+// to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
+// application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
+// must then be iterated (iterate()) while the application runs; seeding friends turns the application's contact
+// subscriptions on. Further sections (rooms, call logs, meetings, …) are added to sections().
+class StandInSeed {
+public:
+    StandInSeed();
+    ~StandInSeed();
+
+    // Reads and applies a seed file; false with errorString() when it cannot be read or a section fails.
+    bool applyFile(const QString &path);
+    bool apply(const QJsonObject &seed, const QString &baseDir = QString());
+    [[nodiscard]] QString errorString() const { return m_error; }
+    // Lets the presence peer answer; nothing without one.
+    void iterate();
+
+    using Section = std::function<bool(StandInSeed &, const QJsonValue &)>;
+    [[nodiscard]] static const std::map<QString, Section> &sections();
+
+private:
+    bool seedUsers(const QJsonValue &value);
+    bool seedAccounts(const QJsonValue &value);
+    bool seedFriends(const QJsonValue &value);
+    bool seedRooms(const QJsonValue &value);
+    bool seedCallLogs(const QJsonValue &value);
+    bool fail(const QString &reason);
+    [[nodiscard]] QString picture(const QJsonValue &value);
+    bool publishPresence(const QString &address, const QString &presence, const QString &note);
+    // The peer core's account at that address, registered on first use; null with errorString() set.
+    std::shared_ptr<vorlane::Account> peerAccount(const QString &address);
+    // The identity of the application's default account; null with errorString() set.
+    std::shared_ptr<const vorlane::Address> applicationIdentity();
+    bool outgoingCall(const std::shared_ptr<const vorlane::Address> &peer);
+    bool missedCall(const std::shared_ptr<vorlane::Account> &account,
+                    const std::shared_ptr<const vorlane::Address> &me);
+    // Waits, without handling the UI thread's events, until `done` holds on the library thread; `eachTurn` runs on
+    // this thread before every check.
+    bool waitOnLibrary(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &eachTurn = {});
+
+    QString m_domain = QStringLiteral("tolvar.test");
+    QString m_baseDir;
+    QString m_error;
+    std::unique_ptr<VorlanePeer> m_peer;
+    std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;
+};

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Layouts
+import Vorlane
+import VorlaneScripts
+
+// Slides shown one at a time above a row of dots; a wider pill marks the dot of the slide on screen. A newly shown
+// slide fades in while it slides the last third of the way in: from the right when moving forward, from the left
+// when moving back.
+ColumnLayout {
+    id: mainItem
+
+    // The slides; a Repeater among them stands for the items it generates.
+    required property list<Item> itemsList
+    required property int itemsCount
+    // Follows the slide on screen; writing it does not move (goToSlide does).
+    property int currentIndex: 0
+    property var currentItem: carouselButton.count > currentIndex ? carouselButton.itemAt(currentIndex) : null
+
+    // Shows the slide at `index`; an index outside the slides is ignored.
+    function goToSlide(index) {
+        carouselStackLayout.goToSlideAtIndex(index)
+    }
+
+    spacing: Utils.getSizeWithScreenRatio(61)
+
+    StackLayout {
+        id: carouselStackLayout
+        objectName: "carouselStackLayout"
+
+        property int previousIndex: currentIndex
+        property var transition: null
+
+        // The slides in order: the items a Repeater generated stand in its place, the Repeater is none.
+        function slides() {
+            const result = []
+            for (let i = 0; i < children.length; ++i)
+                if (!(children[i] instanceof Repeater))
+                    result.push(children[i])
+            return result
+        }
+
+        function goToSlideAtIndex(index) {
+            if (index < 0 || index >= mainItem.itemsCount)
+                return
+            previousIndex = currentIndex
+            currentIndex = index
+        }
+
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        currentIndex: 0
+        data: mainItem.itemsList // qmllint disable type
+
+        onCurrentIndexChanged: {
+            mainItem.currentIndex = currentIndex
+            if (currentIndex === previousIndex)
+                return
+            const target = slides()[currentIndex]
+            if (!target)
+                return
+            // A move that interrupts the previous one leaves that slide settled.
+            if (transition) {
+                transition.complete()
+                transition.destroy()
+            }
+            transition = crossFader.createObject(carouselStackLayout, {
+                                                     fadeInTarget: target,
+                                                     mirrored: currentIndex < previousIndex
+                                                 })
+            transition.start()
+        }
+    }
+
+    Component {
+        id: crossFader
+
+        ParallelAnimation {
+            id: anim
+
+            property bool mirrored: false
+            property Item fadeInTarget
+
+            NumberAnimation {
+                target: anim.fadeInTarget
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 300
+                easing.type: Easing.Linear
+            }
+            NumberAnimation {
+                target: anim.fadeInTarget
+                property: "x"
+                from: (anim.mirrored ? -1 : 1) * (anim.fadeInTarget ? anim.fadeInTarget.width / 3 : 0)
+                to: 0
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
+
+    Item {
+        objectName: "carouselDots"
+        Layout.fillWidth: true
+
+        Rectangle {
+            id: currentIndicator
+            objectName: "currentIndicator"
+            width: Utils.getSizeWithScreenRatio(13)
+            height: Utils.getSizeWithScreenRatio(8)
+            radius: Utils.getSizeWithScreenRatio(30)
+            color: DefaultStyle.main1_500_main
+            z: 1
+            // Centred on the current dot; the row's own x counts where a mirrored layout moves it.
+            x: mainItem.currentItem ? carouselButtonsLayout.x + mainItem.currentItem.x + mainItem.currentItem.width / 2
+                                      - width / 2
+                                    : 0
+
+            Behavior on x {
+                NumberAnimation {
+                    duration: 100
+                    easing.type: Easing.Linear
+                }
+            }
+        }
+        RowLayout {
+            id: carouselButtonsLayout
+            objectName: "carouselButtonsLayout"
+            anchors.left: parent.left
+            spacing: Utils.getSizeWithScreenRatio(7.5)
+
+            Repeater {
+                id: carouselButton
+                objectName: "carouselButton"
+                model: mainItem.itemsCount
+
+                delegate: Button {
+                    required property int index
+                    objectName: "carouselDot" + index
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(8)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(8)
+                    topPadding: 0
+                    bottomPadding: 0
+                    leftPadding: 0
+                    rightPadding: 0
+                    background: Rectangle { // qmllint disable deferred-property-id
+                        anchors.fill: parent
+                        color: DefaultStyle.main2_200
+                        radius: Utils.getSizeWithScreenRatio(30)
+                    }
+                    Accessible.name: qsTr("carousel_slide_accessible_name").arg(index + 1)
+                    onClicked: mainItem.goToSlide(index) // qmllint disable unqualified
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

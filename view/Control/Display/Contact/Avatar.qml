@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Controls.Basic as Control
+import Vorlane
+import UtilsCpp
+import VorlaneScripts
+
+// The round picture of a person, an account, a call party or a meeting: the picture clipped to a disc or the
+// initials on a coloured disc, with a presence badge and a verified or unsafe ring. Built asynchronously so that
+// long lists fill without blocking; every user gives it a square size.
+Loader {
+    id: mainItem
+
+    property AccountGui account: null
+    property FriendGui contact: null
+    property CallGui call: null
+    property bool isConference: false
+    property bool shadowEnabled: true
+    property bool displayPresence: true
+
+    readonly property var accountCore: account ? account.core : null
+    readonly property var contactCore: contact ? contact.core : null
+    readonly property var callCore: call ? call.core : null
+
+    property var _address: accountCore ? (accountCore.identityAddress || "") : callCore ? callCore.remoteAddress
+                                                                                        : contactCore ? contactCore.defaultAddress : ""
+    // The lookups are asked again once the core has started: an avatar made earlier would stay without them.
+    property var displayNameObj: AppCpp.coreStarted ? UtilsCpp.getDisplayName(_address) : null
+    property var displayNameVal: accountCore && accountCore.displayName ? accountCore.displayName
+                                                                        : contactCore && contactCore.fullName ? contactCore.fullName
+                                                                                                              : displayNameObj ? displayNameObj.value : ""
+    property bool haveAvatar: accountCore ? accountCore.pictureUri !== "" : contactCore ? contactCore.pictureUri !== ""
+                                                                                        : computedAvatarUri !== ""
+    property var avatarObj: AppCpp.coreStarted ? UtilsCpp.findAvatarByAddress(_address) : null
+    property string computedAvatarUri: avatarObj && avatarObj.value ? avatarObj.value : ""
+    property var friendSecurityLevelObj: AppCpp.coreStarted ? UtilsCpp.getFriendSecurityLevel(_address) : null
+    property var friendSecurityLevel: friendSecurityLevelObj ? friendSecurityLevelObj.value
+                                                             : VorlaneEnums.SecurityLevel.None
+    property var securityLevelObj: AppCpp.coreStarted ? UtilsCpp.getFriendAddressSecurityLevel(_address) : null
+    property var securityLevel: securityLevelObj ? securityLevelObj.value : VorlaneEnums.SecurityLevel.None
+    property bool secured: callCore && callCore.encryption === VorlaneEnums.MediaEncryption.Zrtp
+                           ? callCore.tokenVerified
+                           : contactCore ? contactCore.devices.length > 0
+                                           && contactCore.verifiedDeviceCount === contactCore.devices.length
+                                         : false
+    property bool securityBreach: securityLevel === VorlaneEnums.SecurityLevel.Unsafe
+
+    readonly property string pictureSource: accountCore ? accountCore.pictureUri : contactCore ? contactCore.pictureUri
+                                                                                               : computedAvatarUri
+    readonly property string initials: isConference || String(displayNameVal).startsWith("+")
+                                       ? "" : UtilsCpp.getInitials(displayNameVal)
+    readonly property bool registrationInProgress: accountCore !== null
+                                                   && accountCore.registrationState === VorlaneEnums.RegistrationState.Progress
+    readonly property url badgeSource: accountCore ? (accountCore.registrationState === VorlaneEnums.RegistrationState.Ok
+                                                      ? accountCore.presenceIcon : accountCore.registrationIcon)
+                                                   : contactCore ? contactCore.presenceIcon : ""
+
+    asynchronous: true
+    sourceComponent: avatarStack
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components and loaded items.
+    // qmllint disable unqualified
+    Component {
+        id: avatarStack
+
+        Item {
+            objectName: "avatarStack"
+            // A picture: the badge stays at the lower right and the shield at the lower left in both directions.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+
+            DropShadowEffect {
+                objectName: "avatarShadow"
+                anchors.fill: content
+                source: content
+                visible: mainItem.shadowEnabled
+                enabled: mainItem.shadowEnabled
+                shadowColor: DefaultStyle.grey_1000
+                shadowOpacity: 0.1
+                blur: 0.1
+            }
+
+            Item {
+                id: content
+                anchors.fill: parent
+
+                Control.StackView {
+                    id: stackView
+                    objectName: "stackView"
+                    anchors.fill: parent
+                    initialItem: mainItem.haveAvatar ? pictureDisc : initialsDisc
+
+                    Connections {
+                        target: mainItem
+                        function onHaveAvatarChanged() {
+                            stackView.replace(mainItem.haveAvatar ? pictureDisc : initialsDisc,
+                                              Control.StackView.Immediate)
+                        }
+                    }
+                }
+
+                Rectangle {
+                    id: ring
+                    objectName: "securityRing"
+                    anchors.fill: parent
+                    visible: mainItem.secured || mainItem.securityBreach
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: Utils.getSizeWithScreenRatio(2)
+                    border.color: mainItem.secured ? DefaultStyle.info_500_main : DefaultStyle.danger_500_main
+
+                    Image {
+                        objectName: "securityShield"
+                        width: ring.width / 4.5
+                        height: width
+                        x: ring.width / 7
+                        anchors.bottom: ring.bottom
+                        sourceSize.width: width
+                        sourceSize.height: height
+                        source: mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
+                    }
+                }
+
+                Image {
+                    id: badge
+                    objectName: "presenceBadge"
+                    visible: mainItem.displayPresence
+                    width: content.width / 4.5
+                    height: width
+                    anchors.right: content.right
+                    anchors.bottom: content.bottom
+                    anchors.rightMargin: content.width / 15
+                    sourceSize.width: width
+                    sourceSize.height: height
+                    smooth: false
+                    source: mainItem.displayPresence ? mainItem.badgeSource : ""
+
+                    RotationAnimation on rotation {
+                        objectName: "badgeTurn"
+                        running: mainItem.registrationInProgress
+                        from: 0
+                        to: 360
+                        duration: 10000
+                        loops: Animation.Infinite
+                        direction: RotationAnimation.Clockwise
+                        onRunningChanged: if (!running) badge.rotation = 0
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: initialsDisc
+
+        Item {
+            id: initialsPage
+            objectName: "initialsDisc"
+
+            // The disc keeps its own faint shadow whatever the avatar's shadow says.
+            DropShadowEffect {
+                anchors.fill: disc
+                source: disc
+                shadowColor: DefaultStyle.grey_1000
+                shadowOpacity: 0.1
+                blur: 0.1
+            }
+
+            // A square of the stack's height at its left edge.
+            Rectangle {
+                id: disc
+                width: height
+                height: parent.height
+                radius: width / 2
+                color: DefaultStyle.main2_200
+
+                Text {
+                    id: initialsText
+                    objectName: "initialsText"
+                    anchors.centerIn: parent
+                    // Names come from outside: the initials stay plain text.
+                    textFormat: Quick.Text.PlainText
+                    text: mainItem.initials
+                    color: DefaultStyle.main2_600
+                    font.pixelSize: Math.trunc(disc.height * 36 / 120)
+                    font.weight: Typography.h4.weight
+                    font.capitalization: Font.AllUppercase
+                    wrapMode: Quick.Text.NoWrap
+                }
+                EffectImage {
+                    objectName: "initialsIcon"
+                    anchors.centerIn: parent
+                    visible: initialsText.text.length === 0 || initialsText.text.startsWith("+")
+                    width: mainItem.width / 2
+                    height: width
+                    imageSource: mainItem.isConference ? AppIcons.videoconference : AppIcons.profile
+                    colorizationColor: DefaultStyle.main2_600
+                }
+            }
+
+            // From the first change of the call's remote name on, the initials follow that name.
+            Connections {
+                target: mainItem.callCore
+                function onRemoteNameChanged() {
+                    initialsText.text = UtilsCpp.getInitials(mainItem.callCore.remoteName)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: pictureDisc
+
+        Item {
+            objectName: "pictureDisc"
+
+            Image {
+                id: picture
+                objectName: "picture"
+                width: height
+                height: parent.height
+                source: mainItem.pictureSource
+                sourceSize.width: width
+                sourceSize.height: height
+                fillMode: Image.PreserveAspectCrop
+                mipmap: true
+            }
+            ShaderEffectSource {
+                id: pictureLayer
+                anchors.fill: picture
+                sourceItem: picture
+                hideSource: true
+                visible: false
+            }
+            RoundEffect {
+                objectName: "roundEffect"
+                anchors.fill: picture
+                src: pictureLayer
+                edgeSoftness: 0.9
+                radius: width / 2
+                shadowSoftness: 0.5
+                shadowOffset: 0.01
+            }
+        }
+    }
+}

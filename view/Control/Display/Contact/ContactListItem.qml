@@ -1,0 +1,332 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Layouts
+import CustomControls
+import SettingsCpp
+import UtilsCpp
+import Vorlane
+import VorlaneScripts
+
+// One row of a contact list: initial letter, avatar, name and the address that matches the search, the check
+// mark of a multi-selection, optional call buttons and the contact menu. It reports clicks, hovering and
+// deletion requests; it acts on the contact only for the favourite flag and the vCard share.
+FocusScope {
+    id: mainItem
+
+    property FriendGui searchResultItem
+    property bool showInitials: true
+    property bool showDefaultAddress: true
+    property bool showDisplayName: true
+    property bool showActions: false
+    property bool showContactMenu: true
+    property string highlightText
+    property bool displayNameCapitalization: true
+    property bool selectionEnabled: true
+    property bool multiSelectionEnabled: false
+    property var selectedContacts: []
+    property bool isSelected: false
+    property bool isLastHovered: false
+    property var previousInitial
+    property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
+
+    readonly property var core: searchResultItem ? searchResultItem.core : null
+    readonly property string displayName: core ? core.fullName : ""
+    readonly property string initial: displayName.length > 0
+                                      ? UtilsCpp.getInitials(displayName, 1).toLocaleLowerCase(AppCpp.localeAsString.replace("_", "-"))
+                                      : ""
+    readonly property string addressFromFilter: core ? UtilsCpp.getAddressToDisplay(core.addresses, highlightText,
+                                                                                     core.defaultAddress)
+                                                     : ""
+    readonly property bool canEdit: core !== null && core.isStored && !core.readOnly
+    readonly property alias contactArea: contactArea
+    readonly property alias friendPopup: friendPopup
+
+    signal clicked(var mouse)
+    signal contactDeletionRequested(FriendGui contact)
+    signal containsMouseChanged(bool containsMouse)
+
+    // Writes the contact's vCard into the vCard folder and hands it to the mail composer as the body.
+    function shareContact() {
+        const vcard = core.getVCard()
+        const username = core.givenName + core.familyName
+        const filepath = UtilsCpp.createVCardFile(username, vcard)
+        if (filepath === "") {
+            //: "Error"
+            const title = qsTr("information_popup_error_title")
+            //: "VCard creation failed"
+            UtilsCpp.showInformationPopup(title, qsTr("information_popup_vcard_creation_error"), false)
+        } else {
+            //: "VCard created"
+            const title = qsTr("information_popup_vcard_creation_title")
+            // The path is shown in rich text: escaped.
+            //: "VCard has been saved in %1"
+            const text = qsTr("information_popup_vcard_creation_success").arg(Utils.unscapeHtml(filepath))
+            mainWindow.showInformationPopup(title, text) // qmllint disable unqualified
+        }
+        //: "Share contact"
+        UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, filepath)
+    }
+
+    implicitHeight: visible ? Utils.getSizeWithScreenRatio(56) : 0
+    Accessible.role: Accessible.ListItem
+    Accessible.name: displayName
+
+    Rectangle {
+        objectName: "highlight"
+        anchors.fill: parent
+        radius: Utils.getSizeWithScreenRatio(8)
+        opacity: 0.7
+        color: mainItem.isSelected ? DefaultStyle.main2_200 : DefaultStyle.main2_100
+        visible: mainItem.isLastHovered || mainItem.isSelected || friendPopup.hovered
+    }
+
+    MouseArea {
+        id: contactArea
+        objectName: "contactArea"
+        anchors.fill: parent
+        enabled: mainItem.selectionEnabled
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        focus: !mainItem.showActions
+
+        function handleClick(mouse) {
+            forceActiveFocus()
+            if (mouse && mouse.button === Qt.RightButton && mainItem.showContactMenu)
+                friendPopup.open()
+            else
+                mainItem.clicked(mouse)
+        }
+
+        onContainsMouseChanged: mainItem.containsMouseChanged(containsMouse)
+        onClicked: mouse => handleClick(mouse)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+                handleClick(undefined)
+                event.accepted = true
+            }
+        }
+
+        RowLayout {
+            id: rowContent
+            anchors.fill: parent
+            anchors.rightMargin: mainItem.itemsRightMargin
+            spacing: Utils.getSizeWithScreenRatio(16)
+
+            Text {
+                id: initialText
+                objectName: "initialText"
+                visible: mainItem.showInitials
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                Layout.alignment: Qt.AlignVCenter
+                opacity: mainItem.previousInitial !== mainItem.initial ? 1 : 0
+                // A single letter of an outside name: plain text.
+                text: mainItem.initial
+                font.capitalization: Font.AllUppercase
+                color: DefaultStyle.main2_400
+                font.pixelSize: Utils.getSizeWithScreenRatio(20)
+                font.weight: Utils.getSizeWithScreenRatio(500)
+                horizontalAlignment: Quick.Text.AlignHCenter
+                wrapMode: Quick.Text.NoWrap
+                elide: Quick.Text.ElideNone
+            }
+            Avatar {
+                objectName: "avatar"
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                contact: mainItem.searchResultItem
+                shadowEnabled: false
+            }
+            // Takes the free width (the filler of the row) and never more: long names and addresses elide.
+            ColumnLayout {
+                id: textColumn
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredWidth: 0
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 0
+
+                Text {
+                    id: displayNameText
+                    objectName: "displayNameText"
+                    visible: mainItem.showDisplayName
+                    // Replaces the text's own width (its whole line), so that it elides.
+                    width: textColumn.width
+                    Layout.fillWidth: true
+                    horizontalAlignment: Quick.Text.AlignLeft
+                    // Styled text: bold parts and entities, and it elides (rich text does not).
+                    textFormat: Quick.Text.StyledText
+                    text: UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName),
+                                                mainItem.highlightText)
+                    maximumLineCount: 1
+                    wrapMode: Quick.Text.NoWrap
+                    elide: Quick.Text.ElideRight
+                    font.pixelSize: mainItem.showDefaultAddress ? Typography.h4.pixelSize : Typography.p1.pixelSize
+                    font.weight: mainItem.showDefaultAddress ? Typography.h4.weight : Typography.p1.weight
+                    font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
+                }
+                Text {
+                    id: addressText
+                    objectName: "addressText"
+                    visible: mainItem.showDefaultAddress
+                    width: textColumn.width
+                    Layout.fillWidth: true
+                    // Mirrored with the layout.
+                    horizontalAlignment: Quick.Text.AlignLeft
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(2)
+                    // Styled text: bold parts and entities, and it elides (rich text does not).
+                    textFormat: Quick.Text.StyledText
+                    text: UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses
+                                                ? UtilsCpp.getUsername(mainItem.addressFromFilter)
+                                                : mainItem.addressFromFilter, mainItem.highlightText)
+                    maximumLineCount: 1
+                    wrapMode: Quick.Text.NoWrap
+                    elide: Quick.Text.ElideRight
+                    font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                    font.weight: Utils.getSizeWithScreenRatio(300)
+                }
+            }
+            RowLayout {
+                id: actionsRow
+                objectName: "actionsRow"
+                readonly property bool shown: mainItem.showActions || mainItem.showContactMenu
+                                              || mainItem.multiSelectionEnabled
+                visible: shown
+                enabled: shown
+                // A nested layout fills by default: the text column takes the free width instead.
+                Layout.fillWidth: false
+                spacing: shown ? Utils.getSizeWithScreenRatio(16) : 0
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
+
+                EffectImage {
+                    objectName: "isSelectedCheck"
+                    visible: mainItem.multiSelectionEnabled
+                             && mainItem.selectedContacts.indexOf(mainItem.addressFromFilter) !== -1
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                    imageSource: AppIcons.check
+                    colorizationColor: DefaultStyle.main1_500_main
+                }
+                RowLayout {
+                    id: actionButtons
+                    objectName: "actionButtons"
+                    visible: mainItem.showActions
+                    Layout.fillWidth: false
+                    spacing: Utils.getSizeWithScreenRatio(10)
+
+                    ContactActionButton {
+                        id: callButton
+                        objectName: "callButton"
+                        focus: visible
+                        icon.source: AppIcons.phone
+                        //: "Call %1"
+                        Accessible.name: qsTr("call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter)
+                        KeyNavigation.right: videoCallButton.visible ? videoCallButton : chatButton
+                        KeyNavigation.left: chatButton.visible ? chatButton : videoCallButton
+                    }
+                    ContactActionButton {
+                        id: videoCallButton
+                        objectName: "videoCallButton"
+                        visible: SettingsCpp.videoEnabled
+                        focus: !callButton.visible
+                        icon.source: AppIcons.videoCamera
+                        //: "Video call %1"
+                        Accessible.name: qsTr("video_call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter, {"localVideoEnabled": true})
+                        KeyNavigation.right: chatButton.visible ? chatButton : callButton
+                        KeyNavigation.left: callButton
+                    }
+                    ContactActionButton {
+                        id: chatButton
+                        objectName: "chatButton"
+                        visible: !SettingsCpp.disableChatFeature
+                        focus: !callButton.visible && !videoCallButton.visible
+                        icon.source: AppIcons.chatTeardropText
+                        //: "Message %1"
+                        Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
+                        onClicked: {
+                            console.debug("[ContactListItem.qml] Open conversation")
+                            mainWindow.displayChatPage(mainItem.addressFromFilter) // qmllint disable unqualified
+                        }
+                        KeyNavigation.right: callButton
+                        KeyNavigation.left: videoCallButton.visible ? videoCallButton : callButton
+                    }
+                }
+                PopupButton {
+                    id: friendPopup
+                    objectName: "friendPopup"
+                    readonly property bool shown: mainItem.showContactMenu
+                                                  && (contactArea.containsMouse || mainItem.isLastHovered || hovered
+                                                      || popup.opened)
+                    visible: shown
+                    enabled: shown
+                    popUpTitle: mainItem.displayName
+                    popup.padding: Utils.getSizeWithScreenRatio(10)
+                    popup.contentItem: ColumnLayout {
+                        spacing: 0
+
+                        IconLabelButton {
+                            objectName: "favoriteButton"
+                            visible: mainItem.canEdit
+                            Layout.fillWidth: true
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            textColor: DefaultStyle.main2_500_main
+                            text: mainItem.core && mainItem.core.starred
+                                  //: "Remove from favorites"
+                                  ? qsTr("contact_details_remove_from_favourites")
+                                  //: "Add to favorites"
+                                  : qsTr("contact_details_add_to_favourites")
+                            icon.source: mainItem.core && mainItem.core.starred ? AppIcons.heartFill : AppIcons.heart
+                            contentImageColor: mainItem.core && mainItem.core.starred ? DefaultStyle.danger_500_main
+                                                                                      : DefaultStyle.main2_600
+                            hoveredImageColor: mainItem.core && mainItem.core.starred ? DefaultStyle.main1_700
+                                                                                      : DefaultStyle.danger_700
+                            onClicked: {
+                                mainItem.core.lSetStarred(!mainItem.core.starred)
+                                friendPopup.close()
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "shareButton"
+                            Layout.fillWidth: true
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            textColor: DefaultStyle.main2_500_main
+                            //: "Share"
+                            text: qsTr("contact_details_share")
+                            icon.source: AppIcons.shareNetwork
+                            onClicked: mainItem.shareContact()
+                        }
+                        IconLabelButton {
+                            objectName: "deleteButton"
+                            visible: mainItem.canEdit
+                            Layout.fillWidth: true
+                            style: ButtonStyle.noBackgroundRed
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            //: "Delete"
+                            text: qsTr("contact_details_delete")
+                            icon.source: AppIcons.trashCan
+                            onClicked: {
+                                mainItem.contactDeletionRequested(mainItem.searchResultItem)
+                                friendPopup.close()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The round call, video-call and message buttons of the row.
+    component ContactActionButton: Button {
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+        radius: Utils.getSizeWithScreenRatio(40)
+        icon.width: Utils.getSizeWithScreenRatio(24)
+        icon.height: Utils.getSizeWithScreenRatio(24)
+        style: ButtonStyle.grey
+        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+    }
+}
