@@ -20,7 +20,7 @@
 namespace {
 constexpr int kWait = 30000;
 constexpr int kConnectLimitMs = 3000;
-const QString kToken = QStringLiteral("demo-voice-access-token-0123456789");
+const QString kToken = QString::fromLatin1(SupervisorBench::kVoiceAccessToken);
 const QString kFirst = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 const QString kUnavailable = QStringLiteral("Voice is unavailable. Check microphone access and reconnect.");
 const QString kInvalidAudio = QStringLiteral("Voice received an invalid audio response.");
@@ -125,12 +125,7 @@ void TestZarnithSupervisorVoice::init() {
                                           {"types", QJsonArray{"text/plain"}},
                                           {"multipleAttachments", true},
                                           {"maxFiles", 3}});
-    QJsonObject answer = SupervisorBench::ownerAnswer();
-    answer.insert("tokens", QJsonObject{{"access_token", kToken}, {"refresh_token", "demo-refresh-token"}});
-    QVERIFY(m_bench->enter(answer));
-    QVERIFY(m_bench->allowSending());
-    supervisor()->setVisible(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled() && !supervisor()->getBusy(), kWait);
+    QVERIFY(m_bench->enterForVoice());
 }
 
 void TestZarnithSupervisorVoice::cleanup() {

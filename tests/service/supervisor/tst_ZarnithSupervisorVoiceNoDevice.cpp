@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kWait = 30000;
-const QString kToken = QStringLiteral("demo-voice-access-token-0123456789");
 } // namespace
 
 class TestZarnithSupervisorVoiceNoDevice : public QObject {
@@ -38,12 +37,7 @@ void TestZarnithSupervisorVoiceNoDevice::initTestCase() {
     m_bench = std::make_unique<SupervisorBench>();
     QVERIFY(m_bench->isReady());
     m_bench->start();
-    QJsonObject answer = SupervisorBench::ownerAnswer();
-    answer.insert("tokens", QJsonObject{{"access_token", kToken}, {"refresh_token", "demo-refresh-token"}});
-    QVERIFY(m_bench->enter(answer));
-    QVERIFY(m_bench->allowSending());
-    supervisor()->setVisible(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled() && !supervisor()->getBusy(), kWait);
+    QVERIFY(m_bench->enterForVoice());
 }
 
 void TestZarnithSupervisorVoiceNoDevice::startNeedsAMicrophone() {

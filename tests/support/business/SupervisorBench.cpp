@@ -73,6 +73,18 @@ bool SupervisorBench::enter(const QJsonObject &answer) {
         20000);
 }
 
+bool SupervisorBench::enterForVoice() {
+    QJsonObject answer = ownerAnswer();
+    answer.insert(QStringLiteral("tokens"),
+                  QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(kVoiceAccessToken)},
+                              {QStringLiteral("refresh_token"), QStringLiteral("demo-refresh-token")}});
+    if (!enter(answer) || !allowSending())
+        return false;
+    ZarnithSupervisor *assistant = supervisor();
+    assistant->setVisible(true);
+    return QTest::qWaitFor([this, assistant] { return settled() && !assistant->getBusy(); }, 20000);
+}
+
 bool SupervisorBench::open(const QString &conversationId) {
     ZarnithSupervisor *assistant = supervisor();
     assistant->openConversation(conversationId);
