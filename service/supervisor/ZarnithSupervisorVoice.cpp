@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include <desktop/SuspendWatcher.hpp>
 #include <desktop/VoiceCapture.hpp>
@@ -189,6 +190,8 @@ ZarnithSupervisorVoice::ZarnithSupervisorVoice(QObject *parent)
 }
 
 ZarnithSupervisorVoice::~ZarnithSupervisorVoice() {
+    // The parent that listens is already being destroyed: the end is not announced.
+    const QSignalBlocker silent(this);
     finish(QString());
 }
 

@@ -78,6 +78,7 @@ private slots:
     void endings_data();
     void endings();
     void chunksOfAnEndedSessionAreDropped();
+    void serviceDestroyedDuringASession();
     void refusedStarts_data();
     void refusedStarts();
     void unusableTicketReplies_data();
@@ -364,6 +365,14 @@ void TestZarnithSupervisorVoice::chunksOfAnEndedSessionAreDropped() {
     QVERIFY(std::none_of(frames.begin(), frames.end(),
                          [](const QByteArray &frame) { return frame.startsWith(QByteArray(640, '\x7f')); }));
     QVERIFY(voice()->pendingChunks() <= desktop::VoiceCapture::kMaxPending + 1);
+}
+
+void TestZarnithSupervisorVoice::serviceDestroyedDuringASession() {
+    QVERIFY(listening());
+    // Dropped as a quit would drop it: the session still closes normally, and nothing reaches the
+    // half-destroyed supervisor.
+    m_bench->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(server().closeCodes(), QList<int>{1000}, kWait);
 }
 
 void TestZarnithSupervisorVoice::refusedStarts_data() {
