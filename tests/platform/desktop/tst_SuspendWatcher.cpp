@@ -1,10 +1,10 @@
 // The suspend watcher against logind's PrepareForSleep signal, sent on a private bus used as the system bus.
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/PrivateSessionBus.hpp"
 #include "support/TestRunner.hpp"
 #include <desktop/SuspendWatcher.hpp>
 
@@ -23,17 +23,15 @@ private slots:
 private:
     void prepareForSleep(bool start);
 
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
 };
 
 void TestSuspendWatcher::initTestCase() {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(10000))
-        QSKIP("dbus-daemon is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 20000);
-    const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    QVERIFY(!address.isEmpty());
+    // The private bus stands in for the system bus.
+    QString error;
+    if (!m_bus.start(error))
+        QSKIP(qPrintable(error));
+    const QString address = m_bus.address();
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
     QDBusConnection logind = QDBusConnection::connectToBus(address, QLatin1String(kBusName));
     QVERIFY(logind.isConnected());
@@ -43,8 +41,6 @@ void TestSuspendWatcher::initTestCase() {
 
 void TestSuspendWatcher::cleanupTestCase() {
     QDBusConnection::disconnectFromBus(QLatin1String(kBusName));
-    m_daemon.kill();
-    m_daemon.waitForFinished();
 }
 
 void TestSuspendWatcher::prepareForSleep(bool start) {
