@@ -6,6 +6,7 @@
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeAssistant.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
+#include "support/business/BusinessFakeCrmPages.hpp"
 #include "support/business/BusinessFakeLiveChat.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] BusinessFakeVoice &voice() { return m_voice; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
+    // The CRM's web pages and the plan review of the builder window.
+    [[nodiscard]] BusinessFakeCrmPages &crmPages() { return m_crmPages; }
     // The CRM's message templates.
     [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
     // Every host name the certificate names.
@@ -66,5 +69,6 @@ private:
     BusinessFakeAssistant m_assistant;
     BusinessFakeVoice m_voice;
     BusinessFakeSocial m_social;
+    BusinessFakeCrmPages m_crmPages;
     BusinessFakeTemplates m_templates;
 };
