@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "BuilderScenarios.hpp"
 #include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
@@ -309,6 +310,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("teamChat"), TeamChatScenario::run},
@@ -342,6 +344,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
