@@ -15,10 +15,11 @@
 #include <functional>
 #include <map>
 
-#include "InCallScenarios.hpp"
 #include "BuilderScenarios.hpp"
-#include "OpenedView.hpp"
+#include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
+#include "OpenedView.hpp"
+#include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -312,6 +313,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
@@ -331,7 +333,8 @@ struct ViewPreset {
 const std::map<QString, ViewPreset> &viewPresets() {
     static const std::map<QString, ViewPreset> table{
         {QStringLiteral("contact-rows"),
-         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
+        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
     return table;
 }
 
