@@ -43,6 +43,18 @@ bool isOwn(const std::shared_ptr<const vorlane::Address> &own, const std::shared
     return own && address && own->weakEqual(address);
 }
 
+// The address a contact's row shows: the one found, else the contact's default one, else its first one (a
+// contact without a default address).
+std::shared_ptr<const vorlane::Address> shownAddress(const vorlane::SearchResult &result,
+                                                     const vorlane::Friend &contact) {
+    if (auto address = result.getAddress())
+        return address;
+    if (auto address = contact.getAddress())
+        return address;
+    const auto addresses = contact.getAddresses();
+    return addresses.empty() ? nullptr : addresses.front();
+}
+
 } // namespace
 
 QSharedPointer<MagicSearchList> MagicSearchList::create() {
@@ -235,7 +247,7 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
         if (!result)
             continue;
         if (const auto contact = result->getFriend()) {
-            if (skipOwn(own, contact->getAddress()))
+            if (skipOwn(own, shownAddress(*result, *contact)))
                 continue;
             // A directory entry kept in "ldap_friends" is no stored contact of the user. Only a member of that list
             // can be what the list gives for its address: the others need no walk over it.

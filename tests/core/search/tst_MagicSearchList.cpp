@@ -252,6 +252,8 @@ void TestMagicSearchList::ownAddressLeftOut() {
     auto list = makeList();
     QVERIFY(list);
     QList<QSharedPointer<FriendCore>> withoutMe, withMe, directory;
+    // The own address found alone, and a stored contact whose only address is the own one (no default address).
+    QTest::ignoreMessage(QtWarningMsg, "[MagicSearchList]: do not show my own address in this contact list");
     QTest::ignoreMessage(QtWarningMsg, "[MagicSearchList]: do not show my own address in this contact list");
     m_fixture->run([&] {
         auto core = m_fixture->core();
@@ -263,9 +265,13 @@ void TestMagicSearchList::ownAddressLeftOut() {
         core->addAccount(account);
         core->setDefaultAccount(account);
 
+        auto myself = core->createFriend();
+        myself->setName("Me Myself");
+        myself->addAddress(vorlane::Address::parse("sip:me@own.test"));
         const std::list<std::shared_ptr<vorlane::SearchResult>> results = {
             std::make_shared<vorlane::SearchResult>(nullptr, vorlane::Address::parse("sip:me@own.test;transport=tcp"),
                                                     "", kFriends),
+            std::make_shared<vorlane::SearchResult>(myself, nullptr, "", kFriends),
             std::make_shared<vorlane::SearchResult>(nullptr, vorlane::Address::parse("sip:other@own.test"), "",
                                                     kFriends)};
         withoutMe = list->buildContacts(results);
@@ -286,7 +292,7 @@ void TestMagicSearchList::ownAddressLeftOut() {
     });
     QCOMPARE(withoutMe.size(), 1);
     QCOMPARE(withoutMe.first()->getDefaultAddress(), QString("sip:other@own.test"));
-    QCOMPARE(withMe.size(), 2);
+    QCOMPARE(withMe.size(), 3);
     QCOMPARE(directory.size(), 2);
     QVERIFY(!directory.at(0)->getIsStored());
     QVERIFY(directory.at(0)->getIsLdap());

@@ -307,7 +307,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("seeded"), seededScenario},
-        {QStringLiteral("contact-rows"), seededScenario}};
+        {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("contact-list"), seededScenario}};
     return table;
 }
 
@@ -320,7 +321,9 @@ struct ViewPreset {
 const std::map<QString, ViewPreset> &viewPresets() {
     static const std::map<QString, ViewPreset> table{
         {QStringLiteral("contact-rows"),
-         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
+        {QStringLiteral("contact-list"),
+         {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}}};
     return table;
 }
 
