@@ -59,6 +59,7 @@ private slots:
     void resultConversion();
     void ownAddressLeftOut();
     void createdInCoreAppended();
+    void ownContactCreatedLeftOut();
     void addressLookups();
     void contactsReachTheirListsOnly();
 
@@ -332,6 +333,39 @@ void TestMagicSearchList::createdInCoreAppended() {
     emit list->getCoreAt(1)->removed(list->getCoreAt(1));
     QCOMPARE(list->rowCount(), 1);
     QCOMPARE(list->findFriendIndexByAddress(QStringLiteral("sip:cleo@search.test")), -1);
+}
+
+void TestMagicSearchList::ownContactCreatedLeftOut() {
+    auto list = makeList();
+    QVERIFY(list);
+    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
+    list->setSearchText(QStringLiteral("bruno"));
+    QVERIFY(processed.wait());
+    QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
+    std::shared_ptr<vorlane::Account> account;
+    m_fixture->run([&] {
+        auto core = m_fixture->core();
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse("sip:me@own.test"));
+        params->setServerAddress(vorlane::Address::parse("sip:own.test"));
+        params->enableRegister(false);
+        account = core->createAccount(params);
+        core->addAccount(account);
+        core->setDefaultAccount(account);
+        // Created with addresses only: no default address.
+        for (const auto &[name, address] :
+             {std::pair{"Me Again", "sip:me@own.test"}, {"Dora Next", "sip:dora@own.test"}}) {
+            auto contact = core->createFriend();
+            contact->setName(name);
+            contact->addAddress(vorlane::Address::parse(address));
+            emit CoreModel::getInstance()->friendCreated(contact);
+        }
+    });
+    QVERIFY(created.wait());
+    m_fixture->flush();
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(names(*list), (QStringList{"Bruno Keller", "Dora Next"}));
+    m_fixture->run([&] { m_fixture->core()->removeAccount(account); });
 }
 
 void TestMagicSearchList::addressLookups() {

@@ -10,17 +10,15 @@ Rectangle {
     // Both searches have ended and the picker's cells are laid out.
     readonly property bool ready: !contactList.loading && contactList.suggestionsList.count >= 3
                                   && contactList.favoritesList.count >= 2 && !picker.contactList.loading
-                                  && picker.participantList.count === 3 && highlighted
-
-    property bool highlighted: false
+                                  && picker.participantList.count === 3 && contactList.highlightedContact !== null
 
     color: DefaultStyle.grey_0
 
+    // Each result set clears the highlight: one contact is highlighted again after each.
     Connections {
-        target: contactList
-        function onLoadingChanged() {
-            if (!contactList.loading && !page.highlighted)
-                page.highlighted = contactList.selectContact("sip:carla@tolvar.test") !== -1
+        target: contactList.mainModel
+        function onResultsProcessed() {
+            Qt.callLater(() => contactList.selectContact("sip:carla@tolvar.test"))
         }
     }
 
@@ -31,6 +29,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.preferredWidth: 420
+            Layout.maximumWidth: 420
             Layout.fillHeight: true
             spacing: 10
 
@@ -54,6 +53,7 @@ Rectangle {
             id: picker
             objectName: "participantPicker"
             Layout.preferredWidth: 420
+            Layout.maximumWidth: 420
             Layout.fillHeight: true
             selectedParticipants: ["sip:anna.berg@tolvar.test",
                 "sip:brigitte.schneider-hohenzollern.von.weissenfels-langenau@kundenbetreuung.tolvar.test",
