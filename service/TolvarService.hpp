@@ -219,6 +219,22 @@ public:
                   bool retry);
     // The chat API base of the session joined with a path below it.
     [[nodiscard]] QUrl chatApiUrl(const QString &path) const;
+    // An identifier as one address segment: everything but letters, digits, "-", ".", "_" and "~"
+    // percent-encoded in UTF-8.
+    [[nodiscard]] static QString encodedSegment(const QString &id);
+
+    // --- Message templates (messaging/TolvarServiceTemplates.cpp) ---
+    // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
+    [[nodiscard]] QUrl templatesUrl(const QString &suffix) const;
+    // The failure text of a templates call from its status and the "code" and "message" of its body.
+    [[nodiscard]] static QString templateErrorText(int status, const QByteArray &body);
+
+    // --- Voice drafts and notification mute (messaging/TolvarServiceVoiceDrafts.cpp,
+    // messaging/TolvarServiceNotificationMute.cpp) ---
+    // The private folder of voice drafts inside the application data folder.
+    [[nodiscard]] static QString voiceDraftsFolder();
+    // The settings key of a conversation's mute state, under the account's prefix.
+    [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const;
 
     // --- Attachments (messaging/TolvarServiceAttachments.cpp) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
@@ -531,7 +547,15 @@ private:
     [[nodiscard]] static QJsonValue rpcTarget(const QString &conversationId, bool sms);
     // "sms" or "team".
     [[nodiscard]] static QString conversationChannel(bool sms);
-    void refreshNotificationSetting() {}
+    // Reads the mute state of the conversation just opened: SMS from the settings, team rooms from the server.
+    void refreshNotificationSetting();
+    void loadTemplatePage(int page, bool append);
+    // The "data" of a successful templates reply; otherwise the failure goes into `templateError`.
+    [[nodiscard]] bool acceptTemplateReply(int status, const QByteArray &body, QJsonObject &data);
+    // A single-template call begins: `templateBusy` set, `templateError` emptied.
+    void startTemplateCall();
+    // A single-template call ends: `templateBusy` cleared, the reply's "template" in `value` on success.
+    [[nodiscard]] bool finishTemplateCall(int status, const QByteArray &body, QVariantMap &value);
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
     void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,
@@ -688,6 +712,12 @@ private:
     bool m_templatesCanUpdate = false;
     bool m_templatesCanDelete = false;
     QString m_templateError;
+    // The trimmed search text and the last page loaded (0 before the first); page and single-template
+    // replies are taken only while their serial is still the current one.
+    QString m_templateSearch;
+    int m_templatePage = 0;
+    quint32 m_templatePageSerial = 0;
+    quint32 m_templateBusySerial = 0;
     QString m_sessionNotice;
     ZarnithSessionStore *m_store = nullptr;
     bool m_busy = false;

@@ -119,6 +119,11 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     m_countdownTimer.stop();
     emit loginCodeCountdownChanged();
 
+    // Template replies still under way are void; mute settings stay under the account's prefix.
+    ++m_templatePageSerial;
+    ++m_templateBusySerial;
+    m_templateSearch.clear();
+    m_templatePage = 0;
     m_messageTemplates.clear();
     m_templateError.clear();
     m_templatesLoading = false;

@@ -18,6 +18,10 @@ QUrl TolvarService::chatApiUrl(const QString &path) const {
     return QUrl(base + path, QUrl::TolerantMode);
 }
 
+QString TolvarService::encodedSegment(const QString &id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
 void TolvarService::chatHttp(const QString &path, const QJsonObject &body, const QByteArray &method,
                              HttpCompletion done, bool retry) {
     if (m_messagingToken.isEmpty()) {

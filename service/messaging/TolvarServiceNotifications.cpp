@@ -89,9 +89,7 @@ void TolvarService::raiseMessageToast(const QJsonObject &payload, bool sms) {
     const QString key = sms ? normalizePhone(jsonIdText(payload.value(kNotifiedPhone)))
                             : jsonIdText(payload.value(QLatin1String("room")));
     const QString title = sms ? key : personName(jsonIdText(payload.value(QLatin1String("from"))));
-    const QString muteKey = chatSettingsPrefix() + QStringLiteral("muted/") +
-                            (sms ? QStringLiteral("sms:") : QStringLiteral("team:")) + key;
-    if (QSettings().value(muteKey, false).toBool())
+    if (QSettings().value(muteSettingsKey(key, sms), false).toBool())
         return;
     if (m_conversationVisible && QGuiApplication::applicationState() == Qt::ApplicationActive && m_activeSms == sms &&
         m_activeTarget == key)

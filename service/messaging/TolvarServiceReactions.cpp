@@ -25,7 +25,7 @@ const QString kReactionNotStored =
 
 QString reactionRequestPath(const QString &id, bool sms) {
     return QStringLiteral("reactions/") + (sms ? QStringLiteral("sms/") : QStringLiteral("team/")) +
-           QString::fromLatin1(QUrl::toPercentEncoding(id));
+           TolvarService::encodedSegment(id);
 }
 } // namespace
 

@@ -109,10 +109,10 @@ void TestTolvarChatApi::joinsPathAndSendsBody() {
     service->setSession(session);
 
     Result result;
-    service->chatHttp(QStringLiteral("push/rooms/17"), QJsonObject(), method, into(result), true);
+    service->chatHttp(QStringLiteral("echo/rooms/17"), QJsonObject(), method, into(result), true);
     QTRY_VERIFY(result.called);
     QCOMPARE(result.status, 200);
-    QCOMPARE(trail(), QStringList{QString::fromLatin1(method) + " /api/push/rooms/17"});
+    QCOMPARE(trail(), QStringList{QString::fromLatin1(method) + " /api/echo/rooms/17"});
     const QJsonObject echo = QJsonDocument::fromJson(result.body).object();
     QCOMPARE(echo.value("body").toString(), sentBody);
     QCOMPARE(echo.value("authorization").toString(), QStringLiteral("Bearer demo-messaging-token"));
@@ -123,8 +123,8 @@ void TestTolvarChatApi::renewsTokenOnceAfter401() {
     QVERIFY(service);
     m_bench->server().setOverride(m_bench->fake().config().portalHosts.first(), kBootstrapPath,
                                   ServiceBench::json(200, BusinessFakeChatApi::bootstrapFor(17)));
-    const QString path = QStringLiteral("push/rooms/301");
-    const QString sent = QStringLiteral("GET /api/push/rooms/301");
+    const QString path = QStringLiteral("echo/rooms/301");
+    const QString sent = QStringLiteral("GET /api/echo/rooms/301");
 
     // One renewal: a fresh bootstrap, then the repeat with the new token.
     answerWith({401});
@@ -162,12 +162,12 @@ void TestTolvarChatApi::tokenOfAnotherUserRefused() {
     const QString portal = m_bench->fake().config().portalHosts.first();
     m_bench->server().setOverride(portal, kBootstrapPath,
                                   ServiceBench::json(200, BusinessFakeChatApi::bootstrapFor("99")));
-    const QString sent = QStringLiteral("POST /api/push/rooms/302");
+    const QString sent = QStringLiteral("POST /api/echo/rooms/302");
 
     // The refused token drops the old one: no chat API request follows the foreign bootstrap.
     answerWith({401});
     Result foreign;
-    service->chatHttp(QStringLiteral("push/rooms/302"), QJsonObject(), "POST", into(foreign), true);
+    service->chatHttp(QStringLiteral("echo/rooms/302"), QJsonObject(), "POST", into(foreign), true);
     QTRY_VERIFY(foreign.called);
     QCOMPARE(foreign.status, 0);
     QVERIFY(foreign.body.isEmpty());
@@ -178,7 +178,7 @@ void TestTolvarChatApi::tokenOfAnotherUserRefused() {
     m_bench->server().setOverride(portal, kBootstrapPath,
                                   ServiceBench::json(200, BusinessFakeChatApi::bootstrapFor(17)));
     Result fetched;
-    service->chatHttp(QStringLiteral("push/rooms/302"), QJsonObject(), "POST", into(fetched), true);
+    service->chatHttp(QStringLiteral("echo/rooms/302"), QJsonObject(), "POST", into(fetched), true);
     QTRY_VERIFY(fetched.called);
     QCOMPARE(fetched.status, 200);
     QCOMPARE(trail(), (QStringList{"GET " + kBootstrapPath, sent}));
@@ -191,7 +191,7 @@ void TestTolvarChatApi::noChatApiBase() {
     session.remove("services");
     service->setSession(session);
     Result result;
-    service->chatHttp(QStringLiteral("push/rooms/301"), QJsonObject(), "GET", into(result), true);
+    service->chatHttp(QStringLiteral("echo/rooms/301"), QJsonObject(), "GET", into(result), true);
     QTRY_VERIFY(result.called);
     QCOMPARE(result.status, 0);
     QVERIFY(trail().isEmpty());

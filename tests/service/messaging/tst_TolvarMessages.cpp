@@ -110,7 +110,9 @@ void TestTolvarMessages::teamHistoryOldestFirst() {
     QCOMPARE(changed.size(), 1);
     QVERIFY(!service->property("historyReady").toBool());
     QTRY_VERIFY(service->property("historyReady").toBool());
-    QCOMPARE(changed.size(), 2);
+    // The history and the room's mute state, read from the chat API, each announce one change.
+    QTRY_VERIFY(service->property("notificationSettingAvailable").toBool());
+    QCOMPARE(changed.size(), 3);
     QCOMPARE(column(service->property("messages").toList(), "id"), (QStringList{"t1", "t2", "t3", "t4"}));
     QCOMPARE(calls(QStringLiteral("getChatMessagesV2")), (QList<QJsonArray>{QJsonArray{301, 0}}));
     // Other keys pass through as the server sent them.

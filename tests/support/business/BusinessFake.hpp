@@ -12,6 +12,7 @@
 #include "support/business/BusinessFakeServices.hpp"
 #include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
+#include "support/business/BusinessFakeTemplates.hpp"
 #include "support/business/ConnectProxy.hpp"
 
 // The local fake of the maker's servers as tests and developers use it: the HTTPS server behind a
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
+    // The CRM's message templates.
+    [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -59,4 +62,5 @@ private:
     BusinessFakeLiveChat m_liveChat;
     BusinessFakeAssistant m_assistant;
     BusinessFakeSocial m_social;
+    BusinessFakeTemplates m_templates;
 };

@@ -17,12 +17,14 @@ void BusinessFakeChatApi::reset() {
     m_visibility.reset();
     m_messageVisibility.reset();
     m_reactions.reset();
+    m_pushRooms.reset();
 }
 
 void BusinessFakeChatApi::install(BusinessFakeServer &server) {
     m_visibility.install(server);
     m_messageVisibility.install(server);
     m_reactions.install(server);
+    m_pushRooms.install(server);
     server.setPrefixHandler(m_host, QString::fromLatin1(kPrefix), [this](const BusinessFakeServer::Request &request) {
         if (request.path == QLatin1String(kUploadPath)) {
             if (m_uploadStatus < 200 || m_uploadStatus > 299)

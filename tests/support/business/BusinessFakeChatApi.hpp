@@ -6,6 +6,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/business/BusinessFakeConversationVisibility.hpp"
+#include "support/business/BusinessFakePushRooms.hpp"
 #include "support/business/BusinessFakeReactions.hpp"
 
 class BusinessFakeServer;
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] BusinessFakeConversationVisibility &messageVisibility() { return m_messageVisibility; }
     // "reactions/team/<id>" and ".../sms/<id>".
     [[nodiscard]] BusinessFakeReactions &reactions() { return m_reactions; }
+    // "push/rooms/<id>": the mute state of team rooms.
+    [[nodiscard]] BusinessFakePushRooms &pushRooms() { return m_pushRooms; }
     // A CRM answer to "mobile/chat/bootstrap" whose token was issued for that chat user.
     [[nodiscard]] static QByteArray bootstrapFor(const QJsonValue &userId);
 
@@ -46,4 +49,5 @@ private:
     BusinessFakeConversationVisibility m_messageVisibility{m_host,
                                                            BusinessFakeConversationVisibility::Subject::Messages};
     BusinessFakeReactions m_reactions{m_host};
+    BusinessFakePushRooms m_pushRooms{m_host};
 };

@@ -30,13 +30,6 @@ void BusinessFakeConversationVisibility::setHidden(const QString &channel, const
     m_hidden.insert(channel, QSet<QString>(ids.begin(), ids.end()));
 }
 
-int BusinessFakeConversationVisibility::releaseHeld() {
-    const QList<std::function<void()>> held = std::exchange(m_held, {});
-    for (const auto &send : held)
-        send();
-    return int(held.size());
-}
-
 QList<BusinessFakeConversationVisibility::Received>
 BusinessFakeConversationVisibility::received(const QString &channel) const {
     QList<Received> found;
@@ -74,13 +67,7 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
                                   lost.status = 502;
                                   return lost;
                               }
-                              if (script.hold)
-                                  response.deferred = [this, response](std::function<void(const HttpResponse &)> send) {
-                                      HttpResponse ready = response;
-                                      ready.deferred = {};
-                                      m_held.append([send, ready] { send(ready); });
-                                  };
-                              return response;
+                              return script.hold ? m_held.hold(response) : response;
                           });
 }
 

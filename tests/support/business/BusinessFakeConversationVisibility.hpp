@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "support/HttpResponder.hpp"
+#include "support/business/HeldAnswers.hpp"
 
 class BusinessFakeServer;
 
@@ -51,8 +51,8 @@ public:
     // The next answer waits until releaseHeld().
     void holdNext() { m_scripts.append({{}, false, true}); }
     // Sends the held answers, oldest first; the number sent.
-    int releaseHeld();
-    [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    int releaseHeld() { return m_held.release(); }
+    [[nodiscard]] int heldCount() const { return m_held.count(); }
     // Requests of one channel ("team", "sms"), or of both.
     [[nodiscard]] QList<Received> received(const QString &channel = QString()) const;
     // Deletions answered from an earlier request with the same request id.
@@ -71,7 +71,7 @@ private:
     QHash<QString, QSet<QString>> m_hidden;
     QHash<QString, QJsonObject> m_answers;
     QList<Script> m_scripts;
-    QList<std::function<void()>> m_held;
+    HeldAnswers m_held;
     QList<Received> m_received;
     int m_repeats = 0;
 };

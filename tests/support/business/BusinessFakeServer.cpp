@@ -125,6 +125,7 @@ HttpResponse BusinessFakeServer::answer(const HttpRequest &request) {
     logged.method = request.method;
     logged.path = request.path();
     logged.query = request.query();
+    logged.target = request.target;
     logged.headers = request.headers;
     logged.body = request.body;
     m_requests.append(logged);

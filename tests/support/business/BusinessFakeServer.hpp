@@ -23,6 +23,8 @@ public:
         QByteArray method;
         QString path;
         QString query;
+        // The request target as sent, still percent-encoded.
+        QByteArray target;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         [[nodiscard]] QByteArray header(const QByteArray &name) const;

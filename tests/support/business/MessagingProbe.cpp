@@ -1,8 +1,10 @@
 #include "support/business/MessagingProbe.hpp"
 
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithConversationBatch.hpp"
@@ -23,6 +25,16 @@ bool settleChatApi(TolvarService &service) {
     service.chatHttp(
         QStringLiteral("settle"), {}, "GET", [&done](int, const QByteArray &) { done = true; }, false);
     return QTest::qWaitFor([&done] { return done; }, 20000);
+}
+
+bool repliesHandled(TolvarService &service) {
+    return QTest::qWaitFor(
+        [&service] {
+            const auto replies = service.networkAccessManager()->findChildren<QNetworkReply *>();
+            return std::none_of(replies.cbegin(), replies.cend(),
+                                [](const QNetworkReply *reply) { return reply->isRunning(); });
+        },
+        20000);
 }
 
 bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility) {

@@ -19,6 +19,8 @@ namespace MessagingProbe {
 [[nodiscard]] bool settle(TolvarService &service);
 // Waits until the service has handled the chat API answers to requests sent before: one more call.
 [[nodiscard]] bool settleChatApi(TolvarService &service);
+// Waits until no HTTPS request of the service is under way: every answer received so far has been handled.
+[[nodiscard]] bool repliesHandled(TolvarService &service);
 // Waits until the visibility walks of the lists loaded at sign-in have been answered, then forgets them.
 [[nodiscard]] bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility);
 // Runs `start`, which starts the owner's conversation batch ("conversationBatch"), and waits until the
