@@ -168,7 +168,8 @@ TestCase {
         const participants = [Seed.contactAddress(6), Seed.contactAddress(8), "sip:guest@quickcalls.test"]
         meeting.core.addParticipants(participants)
         const form = makeForm({ selectedParticipants: [Seed.contactAddress(8)], conferenceInfoGui: meeting })
-        tryCompare(form, "selectedParticipants", [Seed.contactAddress(8)].concat(participants), 5000)
+        const expected = [Seed.contactAddress(8), participants[0], participants[1], participants[2]]
+        tryCompare(form, "selectedParticipants", expected, 5000)
         compare(form.selectedParticipantsCount, 4)
         tryCompare(form.participantList, "count", 4, 5000)
     }

@@ -12,13 +12,17 @@ Rectangle {
                                   && contactList.favoritesList.count >= 2 && !picker.contactList.loading
                                   && picker.participantList.count === 3 && contactList.highlightedContact !== null
 
+    function highlightCarla() {
+        contactList.selectContact("sip:carla@tolvar.test")
+    }
+
     color: DefaultStyle.grey_0
 
     // Each result set clears the highlight: one contact is highlighted again after each.
     Connections {
         target: contactList.mainModel
         function onResultsProcessed() {
-            Qt.callLater(() => contactList.selectContact("sip:carla@tolvar.test"))
+            Qt.callLater(page.highlightCarla) // qmllint disable
         }
     }
 

@@ -107,9 +107,10 @@ Flickable {
     // is); true when a section took it.
     function moveToNextSection(down) {
         const sections = [favoritesList, contactsList, suggestionsList]
-        let current = sections.findIndex(section => section.activeFocus)
-        if (current === -1)
-            current = sections.length - 1
+        let current = sections.length - 1
+        for (let index = 0; index < sections.length; ++index)
+            if (sections[index].activeFocus)
+                current = index
         for (let step = 1; step <= sections.length; ++step) {
             const next = sections[(current + (down ? step : -step) + 3 * sections.length) % sections.length]
             if (next.count > 0) {
@@ -263,7 +264,7 @@ Flickable {
             indicatorHeight: mainItem.busyIndicatorSize
             visible: mainItem.loading
         }
-        Section {
+        ContactSection {
             id: favoritesList
             objectName: "favoritesList"
             //: "Favorites"
@@ -275,7 +276,7 @@ Flickable {
             sectionsPixelSize: mainItem.sectionsPixelSize
             sectionsWeight: mainItem.sectionsWeight
         }
-        Section {
+        ContactSection {
             id: contactsList
             objectName: "contactsList"
             Layout.topMargin: favoritesList.visible ? Utils.getSizeWithScreenRatio(4) : 0
@@ -285,7 +286,7 @@ Flickable {
             showInitials: mainItem.showInitials
             showDefaultAddress: false
         }
-        Section {
+        ContactSection {
             id: suggestionsList
             objectName: "suggestionsList"
             Layout.topMargin: favoritesList.visible || contactsList.visible ? Utils.getSizeWithScreenRatio(4) : 0
@@ -298,8 +299,10 @@ Flickable {
         }
     }
 
-    // A section as the view joins it: its options, selection and scrolling.
-    component Section: ContactListView {
+    // A section as the view joins it: its options, selection and scrolling. Qt 6.4's qmllint does not see the
+    // file's ids from inside an inline component.
+    // qmllint disable unqualified
+    component ContactSection: ContactListView {
         id: section
         Layout.fillWidth: true
         Layout.preferredHeight: contentHeight
@@ -319,4 +322,5 @@ Flickable {
         onRemoveContactFromSelection: indexInSelection => mainItem.removeContactFromSelection(indexInSelection)
         onUpdatePosition: mainItem.updatePosition(section)
     }
+    // qmllint enable unqualified
 }

@@ -122,6 +122,8 @@ ListView {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside the header and delegate components.
+    // qmllint disable unqualified
     header: FocusScope {
         objectName: "sectionHeader"
         width: mainItem.width
@@ -220,4 +222,5 @@ ListView {
                 mainItem.lastMouseContainsIndex = -1
         }
     }
+    // qmllint enable unqualified
 }
