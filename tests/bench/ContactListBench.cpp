@@ -24,6 +24,7 @@
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/AppQuickTestRun.hpp"
 
 #include <vorlane/Core.hpp>
 #include <vorlane/Friend.hpp>
@@ -179,14 +180,7 @@ int main(int argc, char *argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ZARNITH_ISOLATED_TEST", "1");
-    QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
-    auto app = QSharedPointer<App>::create(appArgc, appArgv);
-    app->initCore();
-    app->prepareConnections(app);
-    while (!app->getEngine())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    auto app = AppQuickTestRun::startApp(argv[0]);
     // The search models log each result they record: the lines are not the list's work.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     int result = 0;

@@ -23,6 +23,18 @@
 
 namespace {
 
+// The default account "sip:me@own.test", not registering; on the library thread.
+std::shared_ptr<vorlane::Account> addOwnAccount(const std::shared_ptr<vorlane::Core> &core) {
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse("sip:me@own.test"));
+    params->setServerAddress(vorlane::Address::parse("sip:own.test"));
+    params->enableRegister(false);
+    auto account = core->createAccount(params);
+    core->addAccount(account);
+    core->setDefaultAccount(account);
+    return account;
+}
+
 constexpr int kFriends = 1;
 constexpr int kLdap = 4;
 
@@ -65,6 +77,8 @@ private slots:
 
 private:
     QSharedPointer<MagicSearchList> makeList();
+    // A list whose search of `text` has ended, or null.
+    QSharedPointer<MagicSearchList> searchedList(const QString &text);
     std::unique_ptr<LibraryThreadFixture> m_fixture;
     QTranslator m_translator;
 };
@@ -96,6 +110,15 @@ QSharedPointer<MagicSearchList> TestMagicSearchList::makeList() {
     if (!initialized.wait())
         return nullptr;
     return list;
+}
+
+QSharedPointer<MagicSearchList> TestMagicSearchList::searchedList(const QString &text) {
+    auto list = makeList();
+    if (!list)
+        return nullptr;
+    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
+    list->setSearchText(text);
+    return processed.wait() ? list : nullptr;
 }
 
 void TestMagicSearchList::searchFillsTheList() {
@@ -258,13 +281,7 @@ void TestMagicSearchList::ownAddressLeftOut() {
     QTest::ignoreMessage(QtWarningMsg, "[MagicSearchList]: do not show my own address in this contact list");
     m_fixture->run([&] {
         auto core = m_fixture->core();
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse("sip:me@own.test"));
-        params->setServerAddress(vorlane::Address::parse("sip:own.test"));
-        params->enableRegister(false);
-        auto account = core->createAccount(params);
-        core->addAccount(account);
-        core->setDefaultAccount(account);
+        auto account = addOwnAccount(core);
 
         auto myself = core->createFriend();
         myself->setName("Me Myself");
@@ -301,11 +318,8 @@ void TestMagicSearchList::ownAddressLeftOut() {
 }
 
 void TestMagicSearchList::createdInCoreAppended() {
-    auto list = makeList();
+    auto list = searchedList(QStringLiteral("bruno"));
     QVERIFY(list);
-    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
-    list->setSearchText(QStringLiteral("bruno"));
-    QVERIFY(processed.wait());
     QCOMPARE(list->rowCount(), 1);
 
     QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
@@ -336,22 +350,13 @@ void TestMagicSearchList::createdInCoreAppended() {
 }
 
 void TestMagicSearchList::ownContactCreatedLeftOut() {
-    auto list = makeList();
+    auto list = searchedList(QStringLiteral("bruno"));
     QVERIFY(list);
-    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
-    list->setSearchText(QStringLiteral("bruno"));
-    QVERIFY(processed.wait());
     QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
     std::shared_ptr<vorlane::Account> account;
     m_fixture->run([&] {
         auto core = m_fixture->core();
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse("sip:me@own.test"));
-        params->setServerAddress(vorlane::Address::parse("sip:own.test"));
-        params->enableRegister(false);
-        account = core->createAccount(params);
-        core->addAccount(account);
-        core->setDefaultAccount(account);
+        account = addOwnAccount(core);
         // Created with addresses only: no default address.
         for (const auto &[name, address] :
              {std::pair{"Me Again", "sip:me@own.test"}, {"Dora Next", "sip:dora@own.test"}}) {
