@@ -1605,6 +1605,98 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Vorschläge</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Kontakte suchen</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n ausgewählte Teilnehmerin bzw. ausgewählter Teilnehmer</numerusform>
+            <numerusform>%n ausgewählte Teilnehmerinnen und Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Teilnehmer %1 entfernen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis gefunden…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Verbindung hergestellt</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Sie sind im Modus %1 angemeldet</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf weitergeleitet</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>Sticker</name>
     <message>
         <source>conference_participant_joining_text</source>
@@ -1652,46 +1744,6 @@ Ablauf: %1</translation>
     <message>
         <source>conference_share_link_title</source>
         <translation>Besprechungslink teilen</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Verbindung hergestellt</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Sie sind im Modus %1 angemeldet</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interoperabel</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Anruf weitergeleitet</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Gespeichert</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Die Änderungen wurden gespeichert</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

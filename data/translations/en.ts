@@ -1605,6 +1605,98 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Find contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n selected participant</numerusform>
+            <numerusform>%n selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Remove participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result found…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>No contact for the moment</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connection succeed</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>You are logged in %1 mode</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Call forwarded</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Your correspondent has been transferred to the selected contact</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Sticker</name>
     <message>
         <source>conference_participant_joining_text</source>
@@ -1652,46 +1744,6 @@ Expiration : %1</translation>
     <message>
         <source>conference_share_link_title</source>
         <translation>Share meeting link</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connection succeed</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>You are logged in %1 mode</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interoperable</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Call forwarded</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Your correspondent has been transferred to the selected contact</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Saved</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Changes have been saved</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Trying to connect to single sign on on web page ...</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

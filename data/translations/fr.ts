@@ -1605,6 +1605,98 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Développer %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Rechercher des contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n participant sélectionné</numerusform>
+            <numerusform>%n participants sélectionnés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Retirer le participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat trouvé…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connexion réussie</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Vous êtes connecté en mode %1</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>Sticker</name>
     <message>
         <source>conference_participant_joining_text</source>
@@ -1652,46 +1744,6 @@ Expiration : %1</translation>
     <message>
         <source>conference_share_link_title</source>
         <translation>Partager le lien de la réunion</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connexion réussie</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Vous êtes connecté en mode %1</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interopérable</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Appel transféré</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Enregistré</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Les modifications ont été enregistrées</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Annuler</translation>
     </message>
 </context>
 </TS>

@@ -313,6 +313,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("contact-list"), seededScenario},
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
@@ -334,6 +335,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
     static const std::map<QString, ViewPreset> table{
         {QStringLiteral("contact-rows"),
          {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
+        {QStringLiteral("contact-list"),
+         {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
         {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
     return table;
 }
