@@ -541,18 +541,27 @@ Basic.Dialog {
         objectName: "tolvarTemplateDeleteConfirm"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(440, dialog.width - 40)
+        // The wanted width; the popup may narrow its own geometry to fit the window.
+        readonly property real wantedWidth: Math.max(0, Math.min(440, dialog.width - 40))
+
+        width: wantedWidth
         modal: true
         title: "Delete template?"
         standardButtons: Basic.Dialog.Cancel | Basic.Dialog.Ok
         onAccepted: dialog.confirmDelete()
 
-        contentItem: Basic.Label {
+        padding: 18
+        // The text wraps at the wanted width, not at the geometry it decides: only its height flows back.
+        contentHeight: confirmText.implicitHeight
+
+        Basic.Label {
+            id: confirmText
+
+            width: Math.max(0, deleteConfirm.wantedWidth - 36)
             text: "This removes the template from your account on every device."
             textFormat: Quick.Text.PlainText
             color: "#142B50"
             wrapMode: Quick.Text.Wrap
-            padding: 18
         }
     }
 }
