@@ -18,10 +18,7 @@ TestCase {
 
     Component {
         id: dialogComponent
-        TolvarTemplatesDialog {
-            contextKey: testCase.conversation
-            contextActive: testCase.pageShown
-        }
+        TolvarTemplatesDialog {}
     }
 
     SignalSpy {
@@ -51,9 +48,17 @@ TestCase {
         tryVerify(() => !Tolvar.templatesLoading && !Tolvar.templateBusy && ComposerTest.heldCount() === 0, 30000)
     }
 
-    function openDialog() {
+    // A dialog bound to the opener's conversation and visibility.
+    function makeDialog() {
         const dialog = createTemporaryObject(dialogComponent, testCase)
         verify(dialog)
+        dialog.contextKey = Qt.binding(() => testCase.conversation)
+        dialog.contextActive = Qt.binding(() => testCase.pageShown)
+        return dialog
+    }
+
+    function openDialog() {
+        const dialog = makeDialog()
         chosenSpy.target = dialog
         dialog.openLibrary()
         tryCompare(dialog, "opened", true, 15000)
@@ -115,7 +120,7 @@ TestCase {
 
     function test_hiddenPageDoesNotOpen() {
         pageShown = false
-        const dialog = createTemporaryObject(dialogComponent, testCase)
+        const dialog = makeDialog()
         dialog.openLibrary()
         compare(dialog.visible, false)
         compare(ComposerTest.requests("GET"), 0)

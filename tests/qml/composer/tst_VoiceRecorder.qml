@@ -39,6 +39,11 @@ TestCase {
         tryVerify(() => devices.audioInputs.length > 0, 30000)
     }
 
+    // The service's description of a file, read as a plain object.
+    function describe(file) {
+        return Tolvar.attachmentInfo(file)
+    }
+
     function makeRecorder() {
         const dialog = createTemporaryObject(recorderComponent, testCase)
         verify(dialog)
@@ -87,7 +92,7 @@ TestCase {
         compare(part(dialog, "chatRecordingFormat").text, "WAV \u00B7 48 kHz \u00B7 uncompressed audio")
 
         const file = recordAboutASecond(dialog)
-        const info = Tolvar.attachmentInfo(file)
+        const info = describe(file)
         compare(info.sampleRate, 48000)
         compare(info.channels, 1)
         verify(info.durationMs >= 1000, info.durationMs)
@@ -151,7 +156,7 @@ TestCase {
         const dialog = createTemporaryObject(recorderComponent, testCase)
         const file = PlayerTest.writeSine("short-" + data.ms + ".wav", data.ms, 0.5)
         verify(file !== "")
-        compare(dialog.isComplete(Tolvar.attachmentInfo("file://" + file)), data.complete)
+        compare(dialog.isComplete(describe("file://" + file)), data.complete)
     }
 
     function test_stopWhileStartingIsCheckedLikeAnyStop() {
