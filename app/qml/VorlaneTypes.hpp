@@ -78,6 +78,7 @@
 #include "core/timezone/TimeZoneModel.hpp"
 #include "core/timezone/TimeZoneProxy.hpp"
 #include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
@@ -635,6 +636,12 @@ struct EmojiModelType {
     Q_GADGET
     QML_FOREIGN(EmojiModel)
     QML_NAMED_ELEMENT(EmojiModel)
+};
+
+struct EmojiGridType {
+    Q_GADGET
+    QML_FOREIGN(EmojiGrid)
+    QML_NAMED_ELEMENT(EmojiGrid)
 };
 
 struct MenuPlacementType {

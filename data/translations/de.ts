@@ -1604,4 +1604,44 @@ Ablauf: %1</translation>
         <translation>Beenden</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Verbindung hergestellt</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Sie sind im Modus %1 angemeldet</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf weitergeleitet</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
 </TS>

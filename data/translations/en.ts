@@ -1604,4 +1604,44 @@ Expiration : %1</translation>
         <translation>Stop</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connection succeed</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>You are logged in %1 mode</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Call forwarded</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Your correspondent has been transferred to the selected contact</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -1604,4 +1604,44 @@ Expiration : %1</translation>
         <translation>Arrêter</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connexion réussie</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Vous êtes connecté en mode %1</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
 </TS>

@@ -110,8 +110,11 @@ void BusinessFakeAccount::install(BusinessFakeServer &server) {
     });
     const QString request = QStringLiteral("/v1/mobile/login-code/request");
     server.setHandler(provisioning, request, [fixture, provisioning, request](const BusinessFakeServer::Request &r) {
-        const bool valid = bodyOf(r).value(QLatin1String("email")).toString().contains(QLatin1Char('@'));
-        return fixture(provisioning, request, "POST", valid ? 200 : 400);
+        const QString email = bodyOf(r).value(QLatin1String("email")).toString();
+        // Addresses of the domain "limited.example" have asked too often.
+        if (email.endsWith(QLatin1String("@limited.example")))
+            return fixture(provisioning, request, "POST", 429);
+        return fixture(provisioning, request, "POST", email.contains(QLatin1Char('@')) ? 200 : 400);
     });
     const QString verify = QStringLiteral("/v1/mobile/login-code/verify");
     server.setHandler(provisioning, verify,

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "OpenedView.hpp"
+#include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -307,7 +308,12 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("seeded"), seededScenario},
-        {QStringLiteral("contact-rows"), seededScenario}};
+        {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
+        {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
+        {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
+        {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
     return table;
 }
 
@@ -328,7 +334,8 @@ const std::map<QString, FollowUp> &followUps() {
     static const std::map<QString, FollowUp> table{
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
-        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp}};
+        {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
 
@@ -387,6 +394,8 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qputenv("LANGUAGE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    if (!MainWindowScenarios::prepare(options.scenario, *app))
+        return 1;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();

@@ -78,9 +78,11 @@ Control.Button {
                         : kind === "text" ? textContent
                         : kind === "icon" ? iconContent
                         : emptyContent
-        // Derived buttons that replace the content keep theirs.
-        const stack = contentItem as Control.StackView
-        if (!stack)
+        // Derived buttons that replace the content keep theirs. The stack is recognised by its operations: a type
+        // cast fails for a button made after the engine's component cache was cleared (the core's configuring
+        // state), which then stayed empty.
+        const stack = contentItem
+        if (!stack || typeof stack.push !== "function" || typeof stack.replace !== "function") // qmllint disable
             return
         if (stack.depth === 0)
             stack.push(component, {}, Control.StackView.Immediate)

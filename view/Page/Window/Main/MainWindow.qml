@@ -1,64 +1,332 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
+import SettingsCpp
+import UtilsCpp
 import Vorlane
+import VorlaneScripts
 
+// The application's main window: the splash while the core is not running, the single sign-on wait page while the
+// core is configuring, otherwise the business sign-in page until the service is signed in, then the main layout.
+// The application logic reaches the main layout, the password dialog and the codec proposal through it by name.
 AbstractWindow {
     id: mainWindow
 
-    minimumWidth: 800
-    minimumHeight: 560
-    title: Application.displayName
-    color: "#F4F6FC"
+    property var accountProxy: null
+    property bool authenticationPopupOpened: false
+    readonly property var stackView: mainStackViewLoader.item
+    readonly property var currentPage: stackView ? stackView.currentItem : null
 
     signal callCreated()
 
-    function openMainPage(connectionSucceed) {
-    }
-
-    // Requests of the application logic to show a contact, its creation form or a conversation; the pages that
-    // answer them follow these signals.
+    // Requests of the application logic to show a contact, its creation form or a conversation, told as they
+    // come whether or not the main layout can answer them.
     signal contactPageRequested(string contactAddress)
     signal createContactPageRequested(string name, string contactAddress)
     signal chatRequested(var chat)
     signal chatPageRequested(string address)
 
+    minimumWidth: Utils.getSizeWithScreenRatio(1020)
+    minimumHeight: Utils.getSizeWithScreenRatio(700)
+    flags: Qt.Window
+    title: applicationName // qmllint disable unqualified
+    color: DefaultStyle.grey_0
+
+    function isPage(name) {
+        return currentPage !== null && currentPage.objectName === name
+    }
+
+    function placePage(component) {
+        if (!stackView)
+            return
+        if (stackView.depth > 0)
+            stackView.replace(component, {}, Control.StackView.Immediate)
+        else
+            stackView.push(component, {}, Control.StackView.Immediate)
+    }
+
+    // The main layout, placed first when it is not current; null while the service is signed out.
+    function mainLayout() {
+        openMainPage()
+        return isPage("mainPage") ? currentPage : null
+    }
+
+    function openMainPage(connectionSucceed) {
+        if (!Tolvar.signedIn || !stackView)
+            return
+        if (!isPage("mainPage"))
+            placePage(mainPageComponent)
+        if (connectionSucceed === true)
+            showInformationPopup(qsTr("information_popup_connexion_succeed_title"),
+                                 qsTr("information_popup_connexion_succeed_message").arg(qsTr("interoperable")), true)
+    }
+
+    function initStackViewItem() {
+        if (!stackView || !accountProxy || !accountProxy.isInitialized)
+            return
+        if (Tolvar.signedIn)
+            openMainPage()
+        else if (!isPage("tolvarLoginPage"))
+            placePage(tolvarLoginPageComponent)
+    }
+
+    function goToLogin() {
+        placePage(tolvarLoginPageComponent)
+    }
+
+    function goToCallHistory() {
+        const layout = mainLayout()
+        if (layout)
+            layout.goToCallHistory()
+    }
+
+    function goToNewCall() {
+        const layout = mainLayout()
+        if (layout)
+            layout.goToNewCall()
+    }
+
     function displayContactPage(contactAddress) {
         contactPageRequested(contactAddress)
+        const layout = mainLayout()
+        if (layout)
+            layout.displayContactPage(contactAddress)
     }
 
     function displayCreateContactPage(name, contactAddress) {
         createContactPageRequested(name, contactAddress)
+        const layout = mainLayout()
+        if (layout)
+            layout.createContact(name, contactAddress)
+    }
+
+    // Opens the conversation with an address (also the window base's message action).
+    function displayChatPage(contactAddress) {
+        chatPageRequested(contactAddress)
+        const layout = mainLayout()
+        if (layout)
+            layout.displayChatPage(contactAddress)
     }
 
     function openChat(chat) {
         chatRequested(chat)
+        const layout = mainLayout()
+        if (layout)
+            layout.openChat(chat)
     }
 
-    // Opens the conversation with an address (the window base's message action).
-    function displayChatPage(address) {
-        chatPageRequested(address)
+    function scheduleMeeting(subject, addresses) {
+        const layout = mainLayout()
+        if (layout)
+            layout.scheduleMeeting(subject, addresses)
     }
 
-    function reauthenticateAccount(username, domain, callback) {
+    function transferCallSucceed() {
+        openMainPage()
+        showInformationPopup(qsTr("call_transfer_successful_toast_title"),
+                             qsTr("call_transfer_successful_toast_message"), true)
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 16
+    // One dialog at a time; a refused request stays unanswered.
+    function reauthenticateAccount(identity, domain, callback) {
+        if (!Tolvar.signedIn || authenticationPopupOpened || isPage("loginPage") || isPage("sipLoginPage"))
+            return null
+        console.info("Showing authentication dialog")
+        // Set at once: a second request may come before the dialog has finished opening.
+        authenticationPopupOpened = true
+        const dialog = authenticationPopupComp.createObject(mainWindow, {
+            identity: identity === undefined || identity === null ? "" : String(identity),
+            domain: domain === undefined || domain === null ? "" : String(domain),
+            callback: callback
+        })
+        dialog.open()
+        return dialog
+    }
 
-        Image {
-            Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/data/image/zarnith-app-icon.svg"
-            sourceSize.width: 160
-            sourceSize.height: 160
+    function proposeH264CodecsDownload() {
+        if (stackView)
+            stackView.proposeH264CodecsDownload()
+    }
+
+    onCallCreated: {
+        if (isPage("mainPage"))
+            currentPage.callCreated()
+    }
+
+    Connections {
+        target: Tolvar
+        function onAuthenticated() {
+            mainWindow.openMainPage(false)
         }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: Application.displayName
-            font.pixelSize: 32
-            font.bold: true
-            color: "#142B50"
+        function onChanged() {
+            if (!Tolvar.signedIn && !Tolvar.busy)
+                mainWindow.initStackViewItem()
+        }
+    }
+
+    Connections {
+        target: SettingsCpp
+        function onAssistantGoDirectlyToThirdPartySipAccountLoginChanged() {
+            mainWindow.initStackViewItem()
+        }
+        function onIsSavedChanged(saved) {
+            if (saved)
+                UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"),
+                                              qsTr("information_popup_changes_saved"), true, mainWindow)
+        }
+    }
+
+    Connections {
+        target: LoginPageCpp
+        function onRegistrationStateChanged() {
+            if (LoginPageCpp.registrationState === VorlaneEnums.RegistrationState.Ok) {
+                mainWindow.openMainPage(true)
+                mainWindow.proposeH264CodecsDownload()
+            }
+        }
+    }
+
+    Loader {
+        id: accountProxyLoader
+        active: AppCpp.coreStarted
+        sourceComponent: AccountProxy {
+            id: proxy
+            onInitializedChanged: {
+                if (isInitialized) {
+                    mainWindow.accountProxy = proxy // qmllint disable unqualified
+                    mainWindow.initStackViewItem()
+                }
+            }
+            Component.onCompleted: {
+                if (isInitialized) {
+                    mainWindow.accountProxy = proxy // qmllint disable unqualified
+                    mainWindow.initStackViewItem()
+                }
+            }
+            Component.onDestruction: {
+                if (mainWindow.accountProxy === proxy) // qmllint disable unqualified
+                    mainWindow.accountProxy = null
+            }
+        }
+    }
+
+    Loader {
+        id: mainStackViewLoader
+        anchors.fill: parent
+        active: AppCpp.coreStarted
+        onLoaded: mainWindow.initStackViewItem()
+        sourceComponent: Control.StackView {
+            id: mainWindowStackView
+            objectName: "mainWindowStackView"
+
+            PayloadTypeProxy {
+                id: downloadableVideoPayloadTypeProxy
+                filterType: PayloadTypeProxy.Video | PayloadTypeProxy.Downloadable
+            }
+
+            Repeater {
+                id: codecDownloader
+                model: []
+                delegate: Item {
+                    required property var model
+                    Component.onCompleted: {
+                        const codec = model["$modelData"]
+                        if (codec && codec.core && codec.core.mimeType === "H264")
+                            Utils.openCodecOnlineInstallerDialog(mainWindow, codec.core)
+                    }
+                }
+            }
+
+            function proposeH264CodecsDownload() {
+                if (codecDownloader.model !== downloadableVideoPayloadTypeProxy)
+                    codecDownloader.model = downloadableVideoPayloadTypeProxy
+            }
+        }
+    }
+
+    component SplashLogo: Image {
+        anchors.centerIn: parent
+        width: Utils.getSizeWithScreenRatio(395)
+        height: width
+        source: AppIcons.splashscreenLogo
+        sourceSize.width: width
+        sourceSize.height: height
+    }
+
+    Loader {
+        objectName: "splash"
+        anchors.fill: parent
+        active: !AppCpp.coreStarted
+        sourceComponent: Rectangle {
+            color: DefaultStyle.grey_0
+
+            SplashLogo {}
+        }
+    }
+
+    Loader {
+        id: singleSignOnLoader
+        objectName: "singleSignOnPage"
+        anchors.fill: parent
+        active: AppCpp.coreGlobalState === 4
+        sourceComponent: Rectangle {
+            color: DefaultStyle.grey_0
+
+            SplashLogo {
+                id: waitImage
+            }
+            ColumnLayout {
+                anchors.top: waitImage.bottom
+                anchors.topMargin: Utils.getSizeWithScreenRatio(24)
+                anchors.horizontalCenter: parent.horizontalCenter
+
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTr("oidc_connection_waiting_message")
+                    font: Typography.h2
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Text {
+                    objectName: "oidcTimeLeft"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: UtilsCpp.formatDuration(AppCpp.remainingTimeBeforeOidcTimeout)
+                    font: Typography.h3m
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                MediumButton {
+                    objectName: "oidcCancel"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                    style: ButtonStyle.main
+                    text: qsTr("cancel")
+                    onClicked: AppCpp.lForceOidcTimeout()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: tolvarLoginPageComponent
+        TolvarLoginPage {}
+    }
+
+    Component {
+        id: mainPageComponent
+        MainLayout {
+            onAddAccountRequest: mainWindow.goToLogin() // qmllint disable unqualified
+            onAccountRemoved: mainWindow.initStackViewItem() // qmllint disable unqualified
+        }
+    }
+
+    Component {
+        id: authenticationPopupComp
+        AuthenticationDialog {
+            objectName: "authenticationDialog"
+            onOpened: mainWindow.authenticationPopupOpened = true // qmllint disable unqualified
+            onClosed: {
+                mainWindow.authenticationPopupOpened = false // qmllint disable unqualified
+                destroy()
+            }
         }
     }
 }

@@ -1,0 +1,164 @@
+#include "MainWindowScenarios.hpp"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include "app/App.hpp"
+#include "support/business/BusinessFake.hpp"
+#include "support/quick/MainWindowTestBackend.hpp"
+
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+bool fail(const QString &reason) {
+    std::fprintf(stderr, "%s\n", qPrintable(reason));
+    return false;
+}
+
+QQuickItem *currentPage(QQuickWindow *window) {
+    auto *stack = window ? window->findChild<QQuickItem *>(QStringLiteral("mainWindowStackView")) : nullptr;
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+QQuickItem *waitForPage(App &app, const QString &name) {
+    QQuickItem *page = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            page = currentPage(app.getMainWindow());
+            return page && page->objectName() == name;
+        },
+        30000);
+    return shown ? page : nullptr;
+}
+
+QObject *service(App &app) {
+    return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
+}
+
+void setText(QQuickItem *page, const char *field, const QString &text) {
+    if (auto *item = page->findChild<QQuickItem *>(QLatin1String(field)))
+        item->setProperty("text", text);
+}
+
+// Runs the page's submit and waits until the service has answered with an error.
+bool submitUntilError(App &app, QQuickItem *page) {
+    QObject *tolvar = service(app);
+    QMetaObject::invokeMethod(page, "submit");
+    const bool answered = QTest::qWaitFor(
+        [tolvar] { return !tolvar->property("busy").toBool() && !tolvar->property("error").toString().isEmpty(); },
+        30000);
+    return answered || fail(QStringLiteral("The service gave no error"));
+}
+
+bool requestCode(App &app, QQuickItem *page, const QString &email) {
+    QMetaObject::invokeMethod(page, "showMode", Q_ARG(QVariant, QStringLiteral("request")));
+    setText(page, "tolvarEmail", email);
+    QMetaObject::invokeMethod(page, "submit");
+    return QTest::qWaitFor([page] { return page->property("loginMode").toString() == QLatin1String("verification"); },
+                           30000) ||
+           fail(QStringLiteral("No code was requested: ") + service(app)->property("error").toString());
+}
+
+// The sign-in page with an address and a password typed in; null when the page did not show.
+QQuickItem *passwordTyped(App &app, const QString &email, const QString &password) {
+    QQuickItem *page = waitForPage(app, QStringLiteral("tolvarLoginPage"));
+    if (!page) {
+        fail(QStringLiteral("The sign-in page did not show"));
+        return nullptr;
+    }
+    setText(page, "tolvarEmail", email);
+    setText(page, "tolvarPassword", password);
+    return page;
+}
+
+bool isBusinessScenario(const QString &scenario) {
+    return scenario.startsWith(QLatin1String("signIn")) || scenario == QLatin1String("mainPage") ||
+           scenario == QLatin1String("singleSignOn");
+}
+
+} // namespace
+
+bool MainWindowScenarios::prepare(const QString &scenario, App &app) {
+    if (!isBusinessScenario(scenario))
+        return true;
+    auto *fake = new BusinessFake(&app);
+    auto *folder = new QTemporaryDir();
+    QObject::connect(fake, &QObject::destroyed, [folder] { delete folder; });
+    const QString file = folder->filePath(QStringLiteral("business-dev.json"));
+    const QString network = folder->filePath(QStringLiteral("sip-network.json"));
+    if (!fake->start() || !fake->writeDevelopmentFile(file) || !fake->writeSwitchboardDescription(network))
+        return fail(QStringLiteral("The fake servers did not start"));
+    if (!vorlane::Switchboard::instance().loadDescription(network.toStdString()))
+        return fail(QStringLiteral("The fake's network cannot be used"));
+    qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
+    return true;
+}
+
+// The password form after a refused password: the error, the address kept, the password emptied.
+bool MainWindowScenarios::signInPassword(App &app, VorlanePeer &) {
+    QQuickItem *page = passwordTyped(app, QStringLiteral("demo@zarnith.example"), QStringLiteral("not-the-password"));
+    return page && submitUntilError(app, page);
+}
+
+// The code request refused for too many attempts: the error and the countdown in the main button.
+bool MainWindowScenarios::signInRequest(App &app, VorlanePeer &) {
+    QQuickItem *page = waitForPage(app, QStringLiteral("tolvarLoginPage"));
+    if (!page)
+        return fail(QStringLiteral("The sign-in page did not show"));
+    QMetaObject::invokeMethod(page, "showMode", Q_ARG(QVariant, QStringLiteral("request")));
+    setText(page, "tolvarEmail", QStringLiteral("agent@limited.example"));
+    return submitUntilError(app, page);
+}
+
+// The verification form after a wrong code, with the resend countdown.
+bool MainWindowScenarios::signInVerification(App &app, VorlanePeer &) {
+    QQuickItem *page = waitForPage(app, QStringLiteral("tolvarLoginPage"));
+    if (!page || !requestCode(app, page, QStringLiteral("  Demo@Zarnith.EXAMPLE ")))
+        return false;
+    setText(page, "tolvarLoginCode", QStringLiteral("111111"));
+    return submitUntilError(app, page);
+}
+
+// The main layout after a password sign-in.
+bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
+    QQuickItem *page = passwordTyped(app, QString::fromLatin1(BusinessFake::kDemoUser),
+                                     QString::fromLatin1(BusinessFake::kDemoPassword));
+    if (!page)
+        return false;
+    QMetaObject::invokeMethod(page, "submit");
+    if (!waitForPage(app, QStringLiteral("mainPage")))
+        return fail(QStringLiteral("The main layout did not show: ") + service(app)->property("error").toString());
+    QObject *tolvar = service(app);
+    return QTest::qWaitFor([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000) ||
+           fail(QStringLiteral("The line's number did not arrive"));
+}
+
+// A restarted core waits for its provisioning while a single sign-on has 12:34 left.
+bool MainWindowScenarios::singleSignOn(App &app, VorlanePeer &) {
+    if (!waitForPage(app, QStringLiteral("tolvarLoginPage")))
+        return fail(QStringLiteral("The sign-in page did not show"));
+    if (!MainWindowTestBackend::create(nullptr, nullptr)->restartWithHeldProvisioning())
+        return fail(QStringLiteral("The provisioning could not be held"));
+    if (!QTest::qWaitFor([&app] { return app.getCoreGlobalState() == 4; }, 30000))
+        return fail(QStringLiteral("The core did not wait for its provisioning"));
+    app.setProperty("remainingTimeBeforeOidcTimeout", 754000);
+    auto *waitPage = app.getMainWindow()->findChild<QObject *>(QStringLiteral("singleSignOnPage"));
+    return (waitPage && QTest::qWaitFor([waitPage] { return waitPage->property("item").value<QObject *>(); }, 10000)) ||
+           fail(QStringLiteral("The wait page did not show"));
+}
+
+bool MainWindowScenarios::singleSignOnFollowUp(QQuickWindow *window, const QString &) {
+    MainWindowTestBackend::create(nullptr, nullptr)->releaseProvisioning();
+    return QTest::qWaitFor(
+               [window] {
+                   QQuickItem *page = currentPage(window);
+                   return page && page->objectName() == QLatin1String("tolvarLoginPage");
+               },
+               30000) ||
+           fail(QStringLiteral("The sign-in page did not return"));
+}

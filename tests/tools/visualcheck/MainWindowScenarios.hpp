@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class App;
+class QQuickWindow;
+class VorlanePeer;
+
+// Scenarios of the main window's page flow against the fake of the maker's servers: the business sign-in page in
+// each of its modes with a refusal of the server, the main layout after a sign-in, and the single sign-on wait page
+// of a core that waits for its remote provisioning.
+namespace MainWindowScenarios {
+// Starts the fake servers, owned by the application object, before the application's interface is set up, for
+// the scenarios that need them; false on failure.
+bool prepare(const QString &scenario, App &app);
+
+bool signInPassword(App &app, VorlanePeer &peer);
+bool signInRequest(App &app, VorlanePeer &peer);
+bool signInVerification(App &app, VorlanePeer &peer);
+bool mainPage(App &app, VorlanePeer &peer);
+bool singleSignOn(App &app, VorlanePeer &peer);
+// Lets the held provisioning go: the core runs again and the sign-in page returns.
+bool singleSignOnFollowUp(QQuickWindow *window, const QString &screenshot);
+} // namespace MainWindowScenarios
