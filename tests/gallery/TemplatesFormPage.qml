@@ -48,5 +48,7 @@ Item {
         dialog.openLibrary()
         dialog.requestEdit("12")
         dialog.saveTemplate()
+        // The keyboard walk starts in the header, before its first button.
+        dialog.header.forceActiveFocus()
     }
 }

@@ -202,6 +202,12 @@ Basic.Dialog {
         radius: 9
         border.width: field && field.activeFocus ? 2 : 1
         border.color: field && field.activeFocus ? "#4053C8" : "#C8D3E6"
+
+        Item {
+            objectName: "keyboardFocusFrame"
+            anchors.fill: parent
+            visible: !!parent.field && parent.field.activeFocus
+        }
     }
 
     component HeaderButton: Basic.ToolButton {
@@ -222,6 +228,14 @@ Basic.Dialog {
         background: Rectangle {
             radius: 8
             color: headerButton.hovered ? "#5366D2" : "transparent"
+            border.width: headerButton.activeFocus ? 2 : 0
+            border.color: "white"
+
+            Item {
+                objectName: "keyboardFocusFrame"
+                anchors.fill: parent
+                visible: headerButton.activeFocus
+            }
         }
     }
 
@@ -288,13 +302,13 @@ Basic.Dialog {
                     elide: Quick.Text.ElideRight
                 }
             }
-            Basic.Button {
+            TolvarDialogButton {
                 objectName: "tolvarTemplateUse"
                 text: row.loadingUse ? "Loading\u2026" : "Use"
                 enabled: !row.busy
                 onClicked: row.useRequested(row.modelData.id)
             }
-            Basic.Button {
+            TolvarDialogButton {
                 objectName: "tolvarTemplateEdit"
                 text: "Edit"
                 visible: row.canEdit
@@ -376,6 +390,7 @@ Basic.Dialog {
                     objectName: "tolvarTemplateSearch"
                     Layout.fillWidth: true
                     placeholderText: "Search templates"
+                    Accessible.name: "Search templates"
                     selectByMouse: true
                     background: FieldFrame {
                         field: searchField
@@ -383,7 +398,7 @@ Basic.Dialog {
                     onTextEdited: searchTimer.restart()
                     onAccepted: dialog.search()
                 }
-                Basic.Button {
+                TolvarDialogButton {
                     objectName: "tolvarTemplateCreate"
                     text: "Create template"
                     enabled: dialog.service && dialog.service.templatesCanCreate === true && !dialog.busy
@@ -435,7 +450,7 @@ Basic.Dialog {
                 // qmllint enable unqualified
             }
 
-            Basic.Button {
+            TolvarDialogButton {
                 objectName: "tolvarTemplateMore"
                 Layout.alignment: Qt.AlignHCenter
                 visible: dialog.service && dialog.service.templateHasMore === true
@@ -460,6 +475,7 @@ Basic.Dialog {
                 objectName: "tolvarTemplateTitle"
                 Layout.fillWidth: true
                 placeholderText: "Template name"
+                Accessible.name: "Title"
                 maximumLength: 255
                 selectByMouse: true
                 enabled: !dialog.busy
@@ -482,6 +498,10 @@ Basic.Dialog {
 
                     objectName: "tolvarTemplateContent"
                     placeholderText: "Type your template\u2026"
+                    Accessible.name: "Message"
+                    // Tab leaves the message for the next control, as in the rest of the form.
+                    Keys.onTabPressed: messageArea.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: messageArea.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     textFormat: Quick.TextEdit.PlainText
                     wrapMode: Quick.TextEdit.Wrap
                     selectByMouse: true
@@ -509,7 +529,7 @@ Basic.Dialog {
                 Layout.fillWidth: true
                 spacing: 8
 
-                Basic.Button {
+                TolvarDialogButton {
                     objectName: "tolvarTemplateDelete"
                     text: "Delete"
                     visible: dialog.editId !== "" && dialog.service && dialog.service.templatesCanDelete === true
@@ -519,13 +539,13 @@ Basic.Dialog {
                 Item {
                     Layout.fillWidth: true
                 }
-                Basic.Button {
+                TolvarDialogButton {
                     objectName: "tolvarTemplateCancel"
                     text: "Cancel"
                     enabled: !dialog.busy
                     onClicked: dialog.leaveForm()
                 }
-                Basic.Button {
+                TolvarDialogButton {
                     objectName: "tolvarTemplateSave"
                     text: dialog.busy ? "Saving\u2026" : "Save"
                     enabled: !dialog.busy && titleField.text.trim() !== "" && messageArea.text.trim() !== ""

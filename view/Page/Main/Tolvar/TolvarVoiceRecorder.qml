@@ -285,7 +285,7 @@ Basic.Dialog {
             Layout.fillWidth: true
             spacing: 8
 
-            Basic.Button {
+            TolvarDialogButton {
                 objectName: "chatRecordStartStop"
                 text: dialog.recording ? "Stop" : dialog.ready ? "Record again" : "Record"
                 // A stop of an earlier opening is still being reported while the recorder is busy and not ours.
@@ -296,12 +296,12 @@ Basic.Dialog {
             Item {
                 Layout.fillWidth: true
             }
-            Basic.Button {
+            TolvarDialogButton {
                 objectName: "chatRecordingCancel"
                 text: "Cancel"
                 onClicked: dialog.close()
             }
-            Basic.Button {
+            TolvarDialogButton {
                 objectName: "chatAttachRecording"
                 text: "Attach recording"
                 enabled: dialog.ready && !dialog.recording && !dialog.finalizing && !dialog.starting
