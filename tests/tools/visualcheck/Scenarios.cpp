@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+#include "InCallScenarios.hpp"
+#include "BuilderScenarios.hpp"
 #include "OpenedView.hpp"
 #include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
@@ -307,8 +309,11 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
+        {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -335,6 +340,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -460,6 +467,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     peerTimer.stop();
     seedTimer.stop();
     runningPeer = nullptr;
+    InCallScenarios::stopPeers();
     delete videoWindow;
     app->shutdownApplication();
     return result;
