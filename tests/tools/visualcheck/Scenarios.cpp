@@ -309,6 +309,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("navigation-rail"), seededScenario},
+        {QStringLiteral("items-test"), seededScenario},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -326,7 +328,11 @@ struct ViewPreset {
 const std::map<QString, ViewPreset> &viewPresets() {
     static const std::map<QString, ViewPreset> table{
         {QStringLiteral("contact-rows"),
-         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
+        {QStringLiteral("navigation-rail"),
+         {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
+        // The controls test window, a window of its own.
+        {QStringLiteral("items-test"), {QString(), QStringLiteral("ItemsTest")}}};
     return table;
 }
 
@@ -427,6 +433,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     QObject::connect(&seedTimer, &QTimer::timeout, [&seed] { seed.iterate(); });
     seedTimer.start(20);
     VisualCheck::watchQmlWarnings();
+    QQuickWindow *openedWindow = nullptr;
     if (!QTest::qWaitFor([&] { return app->getMainWindow() != nullptr; }, 20000)) {
         qCritical("The main window did not appear");
         result = 1;
@@ -439,12 +446,16 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         QQuickWindow *window = namedWindow(*app, options.window);
         const auto followUp = followUps().find(options.scenario);
         QString openError;
-        QQuickItem *opened = nullptr;
+        QObject *opened = nullptr;
         if (window && !openName.isEmpty()) {
             opened = OpenedView::open(app->getMainWindow(), openName, options.openProperties, &openError);
             if (!opened)
                 std::fprintf(stderr, "%s\n", qPrintable(openError));
         }
+        // A view that is a window of its own is the picture.
+        openedWindow = qobject_cast<QQuickWindow *>(opened);
+        if (openedWindow)
+            window = openedWindow;
         if (!window) {
             qCritical("No window named \"%s\"", qPrintable(options.window));
             result = 1;
@@ -461,6 +472,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     seedTimer.stop();
     runningPeer = nullptr;
     delete videoWindow;
+    delete openedWindow;
     app->shutdownApplication();
     return result;
 }
