@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
-import VorlaneScripts
 
 // The controls test window: combo boxes, buttons with a long tooltip, a carousel, texts, text fields with their
 // captions, digit inputs and a crowded tab bar.
@@ -17,6 +16,9 @@ Window {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 10
+        // A window of its own follows the application's direction like the main window.
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
 
         RowLayout {
             ColumnLayout {
@@ -82,6 +84,8 @@ Window {
             objectName: "carousel"
             Layout.preferredWidth: 300
             Layout.preferredHeight: 100
+            // The window is small: the dots sit close under the slides.
+            spacing: 10
             itemsCount: 4
             itemsList: [
                 ColumnLayout {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Vorlane 1.0
@@ -172,6 +173,8 @@ TestCase {
         rail.defaultAccount = accounts.defaultAccount
         tryCompare(findChild(tab(rail, 0), "unreadBadge"), "visible", true, 10000)
         compare(findChild(tab(rail, 0), "badgeText").text, "1")
+        // A badge shown after it was hidden centres its count in its circle.
+        compare(findChild(tab(rail, 0), "badgeText").width, findChild(tab(rail, 0), "unreadBadge").availableWidth)
         for (const i of [1, 3, 4])
             compare(badgeShown(rail, i), 0)
         compare(badgeShown(rail, 2), 0)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
-import SettingsTest 1.0
 
 TestCase {
     id: testCase
@@ -45,16 +44,19 @@ TestCase {
         let row = null
         tryVerify(() => (row = rowOf(list, "Erika")) !== null, 15000, "the created contact is listed")
         tryCompare(findChild(row, "addressText"), "text", "sip:erika@quickcalls.test", 10000)
-        tryCompare(row.contact, "isSaved", true, 10000)
+        const contact = row.contact
+        tryCompare(contact, "isSaved", true, 10000)
 
-        // An unsaved name is undone by "Revert".
-        row.contact.givenName = "Erik"
-        compare(row.contact.isSaved, false)
+        // An unsaved name is undone by "Revert" (the list orders by name: the row may be a new one).
+        contact.givenName = "Erik"
+        compare(contact.isSaved, false)
+        tryVerify(() => (row = rowOf(list, "Erik")) !== null, 15000, "the renamed contact's row")
         mouseClick(findChild(row, "revertButton"))
-        tryCompare(row.contact, "givenName", "Erika", 10000)
-        compare(row.contact.isSaved, true)
+        tryCompare(contact, "givenName", "Erika", 10000)
+        compare(contact.isSaved, true)
 
         // "X" removes the contact from the store and the list.
+        tryVerify(() => (row = rowOf(list, "Erika")) !== null, 15000, "the contact's row")
         mouseClick(findChild(row, "removeButton"))
         tryVerify(() => rowOf(list, "Erika") === null && rowOf(list, "Erik") === null, 15000, "contact removed")
     }

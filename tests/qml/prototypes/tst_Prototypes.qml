@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
-import UtilsCpp 1.0
 import SettingsTest 1.0
 
 TestCase {
@@ -28,8 +27,9 @@ TestCase {
     }
 
     function test_1_opensWithoutWarning_data() {
-        return ["AccountsPrototype", "CallPrototype", "CameraPrototype", "CanvasCircle", "FriendPrototype",
-                "ItemPrototype", "PhoneNumberPrototype", "ItemsTest", "RectangleTest"].map(name => ({ tag: name }))
+        return [{ tag: "AccountsPrototype" }, { tag: "CallPrototype" }, { tag: "CameraPrototype" },
+                { tag: "CanvasCircle" }, { tag: "FriendPrototype" }, { tag: "ItemPrototype" },
+                { tag: "PhoneNumberPrototype" }, { tag: "ItemsTest" }, { tag: "RectangleTest" }]
     }
 
     function test_1_opensWithoutWarning(data) {

@@ -81,9 +81,11 @@ Window {
                 anchors.fill: parent
                 model: CallProxy {
                     id: callsModel
-                    sourceModel: AppCpp.calls
-                    onCountChanged: console.log("count:", count)
+                    // The base of the proxy, a class template, is unknown to the linter.
+                    sourceModel: AppCpp.calls // qmllint disable
                 }
+                // The view's count is the proxy's.
+                onCountChanged: console.log("count:", count)
                 delegate: RectangleTest {
                     id: callRow
                     required property var modelData

@@ -24,10 +24,22 @@ Window {
             height: 100
             _address: mainItem.exampleAddress
         }
+        // Sized by the loader, which fills the rectangle.
         Loader {
             id: cameraLoader
             objectName: "cameraLoader"
             anchors.fill: parent
+            sourceComponent: Rectangle {
+                property alias camera: camera
+                color: "red"
+                CameraGui {
+                    id: camera
+                    objectName: "camera"
+                    anchors.fill: parent
+                    visible: isReady
+                    onVisibleChanged: console.log("Ready?", visible)
+                }
+            }
 
             Timer {
                 id: resetTimer
@@ -37,20 +49,12 @@ Window {
                     cameraLoader.active = true
                 }
             }
-
-            sourceComponent: Rectangle {
-                width: cameraLoader.width
-                height: cameraLoader.height
-                color: "red"
-                CameraGui {
-                    objectName: "camera"
-                    anchors.fill: parent
-                    visible: isReady
-                    onVisibleChanged: console.log("Ready?", visible)
-                    onRequestNewRenderer: {
-                        console.log("Request new renderer")
-                        resetTimer.restart()
-                    }
+            Connections {
+                // The loaded rectangle's video item.
+                target: cameraLoader.item ? cameraLoader.item.camera : null // qmllint disable
+                function onRequestNewRenderer() {
+                    console.log("Request new renderer")
+                    resetTimer.restart()
                 }
             }
         }
