@@ -15,8 +15,8 @@
 #include <functional>
 #include <map>
 
-#include "OpenedView.hpp"
 #include "MainWindowScenarios.hpp"
+#include "OpenedView.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
