@@ -85,6 +85,14 @@ TestCase {
         compare(rail.visibleCount, 4)
     }
 
+    // Label weights scale like sizes but stay within what a font accepts, at any screen ratio.
+    function test_1_weightsStayValid() {
+        const rail = makeRail()
+        compare(rail.scaledWeight(400), Utils.getSizeWithScreenRatio(400))
+        // 5000 scales past 1000 at any ratio above 0.2, as 800 does above 1.25.
+        compare(rail.scaledWeight(5000), 1000)
+    }
+
     function test_2_keys() {
         const rail = makeRail()
         rail.initButtons()
