@@ -22,6 +22,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include <vorlane/Core.hpp>
 
@@ -75,6 +76,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->publicMediaHost = m_config.publicMediaHost;
+    m_supervisor->builder()->setAccountHost(m_config.accountHost);
+    m_supervisor->builder()->setExtraAuthorities(m_config.caCertificates);
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())->setConfig(m_config);

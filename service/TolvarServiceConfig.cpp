@@ -79,6 +79,7 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
     next.domain = hostValue(object, "domain", domain);
     next.provisioningHost = hostValue(object, "provisioningHost", provisioningHost);
     next.sipProxyHost = hostValue(object, "sipProxyHost", sipProxyHost);
+    next.accountHost = hostValue(object, "accountHost", QStringLiteral("account.") + next.domain);
     next.storageDomain = hostValue(object, "storageDomain", storageDomain);
     next.storageEndpointHost = hostValue(object, "storageEndpointHost", storageEndpointHost);
     next.publicMediaHost = hostValue(object, "publicMediaHost", QStringLiteral("media.") + next.domain);
@@ -119,6 +120,7 @@ QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
                        {QStringLiteral("provisioningHost"), provisioningHost},
                        {QStringLiteral("sipProxyHost"), sipProxyHost},
                        {QStringLiteral("portalHosts"), QJsonArray::fromStringList(portalHosts)},
+                       {QStringLiteral("accountHost"), accountHost},
                        {QStringLiteral("storageDomain"), storageDomain},
                        {QStringLiteral("storageEndpointHost"), storageEndpointHost},
                        {QStringLiteral("storageBucket"), storageBucket},
@@ -152,6 +154,12 @@ TolvarServiceConfig TolvarServiceConfig::fromEnvironment() {
         qWarning().noquote()
             << QStringLiteral("[TolvarServiceConfig]: Development environment not used: %1").arg(error);
     return config;
+}
+
+QNetworkProxy TolvarServiceConfig::proxyFromEnvironment() {
+    TolvarServiceConfig config;
+    const QString path = qEnvironmentVariable(kEnvironmentVariable);
+    return !path.isEmpty() && config.load(path) ? config.proxy : QNetworkProxy(QNetworkProxy::DefaultProxy);
 }
 
 QSslConfiguration TolvarServiceConfig::sslConfiguration() const {

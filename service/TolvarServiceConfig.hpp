@@ -73,6 +73,8 @@ public:
     QString sipProxyHost = QStringLiteral("sip.zarnith.example");
     // The two CRM portal hosts.
     QStringList portalHosts{QStringLiteral("app.zarnith.example"), QStringLiteral("crm.zarnith.example")};
+    // The maker's account host, where CRM users sign in.
+    QString accountHost = QStringLiteral("account.zarnith.example");
     // The object-storage provider's domain for signed upload links.
     QString storageDomain = QStringLiteral("objects.example");
     // The attachment bucket of the assistant's signed storage links: the endpoint host of path-style
@@ -102,6 +104,8 @@ public:
     [[nodiscard]] QByteArray toJson(const QString &caFile) const;
     // The defaults, or the file named by TOLVAR_BUSINESS_ENV; logs one line when a file is used.
     [[nodiscard]] static TolvarServiceConfig fromEnvironment();
+    // The proxy of the file named by TOLVAR_BUSINESS_ENV, read without a log line; the default proxy without one.
+    [[nodiscard]] static QNetworkProxy proxyFromEnvironment();
 
     // The host of virtual-hosted bucket links: the bucket name followed by the endpoint host.
     [[nodiscard]] QString storageBucketHost() const { return storageBucket + QLatin1Char('.') + storageEndpointHost; }

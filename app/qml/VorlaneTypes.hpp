@@ -80,6 +80,7 @@
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
+#include "framework/qml/MosaicGrid.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/VariantList.hpp"
@@ -648,6 +649,12 @@ struct MenuPlacementType {
     Q_GADGET
     QML_FOREIGN(MenuPlacement)
     QML_NAMED_ELEMENT(MenuPlacement)
+};
+
+struct MosaicGridType {
+    Q_GADGET
+    QML_FOREIGN(MosaicGrid)
+    QML_NAMED_ELEMENT(MosaicGrid)
 };
 
 namespace VorlaneEnumsType {

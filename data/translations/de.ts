@@ -1605,6 +1605,56 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>tritt bei…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Der Besprechungslink wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungslink konnte nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>Sie haben die Besprechung verlassen</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>Sie haben den Anruf beendet</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Ihr Gesprächspartner hat den Anruf beendet</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>Warten auf weitere Teilnehmende…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Besprechungslink teilen</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>information_popup_connexion_succeed_title</source>

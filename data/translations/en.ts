@@ -1605,6 +1605,56 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>joining…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>The meeting link has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>You have left the meeting</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>You have ended the call</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Your caller has ended the call</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>Waiting for other participants…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Share meeting link</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>information_popup_connexion_succeed_title</source>

@@ -1605,6 +1605,56 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>connexion…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>En pause</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Le lien de la réunion a été copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n'a pas pu être copié</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>Vous avez quitté la réunion</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>Vous avez mis fin à l'appel</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Votre correspondant a mis fin à l'appel</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>En attente d'autres participants…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Partager le lien de la réunion</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>information_popup_connexion_succeed_title</source>

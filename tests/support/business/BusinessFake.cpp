@@ -13,6 +13,7 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_liveChat(TolvarServiceConfig())
     , m_assistant(TolvarServiceConfig().portalHosts.value(0))
     , m_social(TolvarServiceConfig())
+    , m_crmPages(TolvarServiceConfig().portalHosts.value(0), TolvarServiceConfig().accountHost)
     , m_templates(TolvarServiceConfig().portalHosts.value(0)) {
     m_account.install(m_server);
     m_chatApi.install(m_server);
@@ -21,6 +22,7 @@ BusinessFake::BusinessFake(QObject *parent)
     m_liveChat.install(m_server);
     m_assistant.install(m_server);
     m_social.install(m_server);
+    m_crmPages.install(m_server);
     m_templates.install(m_server);
     m_server.setConnectionTaker(
         [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });

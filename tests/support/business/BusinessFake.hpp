@@ -6,6 +6,7 @@
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeAssistant.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
+#include "support/business/BusinessFakeCrmPages.hpp"
 #include "support/business/BusinessFakeLiveChat.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
+    // The CRM's web pages and the plan review of the builder window.
+    [[nodiscard]] BusinessFakeCrmPages &crmPages() { return m_crmPages; }
     // The CRM's message templates.
     [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
     // Every host name the certificate names.
@@ -62,5 +65,6 @@ private:
     BusinessFakeLiveChat m_liveChat;
     BusinessFakeAssistant m_assistant;
     BusinessFakeSocial m_social;
+    BusinessFakeCrmPages m_crmPages;
     BusinessFakeTemplates m_templates;
 };

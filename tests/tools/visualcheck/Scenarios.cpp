@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+#include "BuilderScenarios.hpp"
+#include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
 #include "VisualCheck.hpp"
@@ -307,10 +309,13 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
         {QStringLiteral("items-test"), seededScenario},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
+        {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -341,6 +346,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -471,6 +478,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     peerTimer.stop();
     seedTimer.stop();
     runningPeer = nullptr;
+    InCallScenarios::stopPeers();
     delete videoWindow;
     delete openedWindow;
     app->shutdownApplication();
