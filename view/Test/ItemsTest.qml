@@ -17,7 +17,7 @@ Window {
         anchors.fill: parent
         anchors.margins: 10
         // A window of its own follows the application's direction like the main window.
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
         LayoutMirroring.childrenInherit: true
 
         RowLayout {
