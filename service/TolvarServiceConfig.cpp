@@ -50,6 +50,7 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("supervisor", timing.supervisor);
     read("supervisorChat", timing.supervisorChat);
     read("voiceTicket", timing.voiceTicket);
+    read("voiceConnect", timing.voiceConnect);
     read("supervisorStatus", timing.supervisorStatus);
     read("supervisorPoll", timing.supervisorPoll);
     read("supervisorSave", timing.supervisorSave);

@@ -52,6 +52,8 @@ public:
         int supervisor = 30000;
         int supervisorChat = 120000;
         int voiceTicket = 30000;
+        // How long a voice session may take from opening its stream to listening.
+        int voiceConnect = 25000;
         // The supervisor's timers: notification status (or a new entry), reply poll and draft save.
         int supervisorStatus = 30000;
         int supervisorPoll = 4000;

@@ -77,6 +77,7 @@
 #include "core/search/MagicSearchProxy.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
 #include "core/timezone/TimeZoneProxy.hpp"
+#include "framework/qml/BubbleWidth.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
@@ -649,6 +650,12 @@ struct MenuPlacementType {
     Q_GADGET
     QML_FOREIGN(MenuPlacement)
     QML_NAMED_ELEMENT(MenuPlacement)
+};
+
+struct BubbleWidthType {
+    Q_GADGET
+    QML_FOREIGN(BubbleWidth)
+    QML_NAMED_ELEMENT(BubbleWidth)
 };
 
 struct MosaicGridType {

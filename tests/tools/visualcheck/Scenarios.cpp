@@ -19,6 +19,7 @@
 #include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
+#include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -314,6 +315,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
         {QStringLiteral("items-test"), seededScenario},
+        {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
@@ -337,7 +339,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("navigation-rail"),
          {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
         // The controls test window, a window of its own.
-        {QStringLiteral("items-test"), {QString(), QStringLiteral("ItemsTest")}}};
+        {QStringLiteral("items-test"), {QString(), QStringLiteral("ItemsTest")}},
+        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
     return table;
 }
 
