@@ -15,6 +15,7 @@
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
+#include "support/TestHome.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
 #include <vorlane/Switchboard.hpp>
@@ -70,6 +71,11 @@ static void restartScenarioInLanguage(int argc, char *argv[]) {
 
 int main(int argc, char *argv[]) {
     restartScenarioInLanguage(argc, argv);
+    // Nothing of the user's own folders is read or written (the QML engine caches its compiled pages there).
+    if (TestHome::isolate().isEmpty()) {
+        std::fprintf(stderr, "Could not make a private home folder\n");
+        return 1;
+    }
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
     // The application's web engine, as its own main installs it.
