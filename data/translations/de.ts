@@ -1768,4 +1768,56 @@ Ablauf: %1</translation>
         <translation>Das Fenster wird gleich geschlossen. Dadurch werden alle laufenden Anrufe beendet.</translation>
     </message>
 </context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Vorschläge</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Kontakte suchen</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n ausgewählte Teilnehmerin bzw. ausgewählter Teilnehmer</numerusform>
+            <numerusform>%n ausgewählte Teilnehmerinnen und Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Teilnehmer %1 entfernen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis gefunden…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+</context>
 </TS>

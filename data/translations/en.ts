@@ -1768,4 +1768,56 @@ Expiration : %1</translation>
         <translation>The window is about to be closed. This will end all current calls.</translation>
     </message>
 </context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Find contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n selected participant</numerusform>
+            <numerusform>%n selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Remove participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result found…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>No contact for the moment</translation>
+    </message>
+</context>
 </TS>

@@ -1768,4 +1768,56 @@ Expiration : %1</translation>
         <translation>La fenêtre va être fermée. Cela mettra fin à tous les appels en cours.</translation>
     </message>
 </context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Développer %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Rechercher des contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n participant sélectionné</numerusform>
+            <numerusform>%n participants sélectionnés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Retirer le participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat trouvé…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+</context>
 </TS>

@@ -6,16 +6,22 @@
 #include "app/App.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
-int AppQuickTestRun::run(int argc, char *argv[], const char *name) {
+QSharedPointer<App> AppQuickTestRun::startApp(char *program) {
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
+    // The application keeps references to its argument count and vector.
+    static int appArgc = 1;
+    static char *appArgv[] = {program, nullptr};
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
     app->initCore();
     app->prepareConnections(app);
     // The user-interface set-up (with the QML registrations) runs from the event loop.
     while (!app->getEngine())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return app;
+}
+
+int AppQuickTestRun::run(int argc, char *argv[], const char *name) {
+    auto app = startApp(argv[0]);
     QmlTestSetup setup;
     const int result = quick_test_main_with_setup(argc, argv, name, nullptr, &setup);
     app->shutdownApplication();
