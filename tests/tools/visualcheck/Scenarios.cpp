@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallHeaderScenarios.hpp"
 #include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
@@ -319,6 +320,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
+        {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
+        {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
