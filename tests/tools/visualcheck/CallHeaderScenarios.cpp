@@ -120,8 +120,9 @@ bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
     window->show();
     if (!QTest::qWaitFor(
             [&] {
-                return shown(window, "waitingRoom") && shown(window, "joinButton") &&
-                       !text(window, "conferenceDate").isEmpty();
+                QQuickItem *stack = child(window, "middleItemStackView");
+                return stack && !stack->property("busy").toBool() && shown(window, "waitingRoom") &&
+                       shown(window, "joinButton") && !text(window, "conferenceDate").isEmpty();
             },
             kTimeoutMs))
         return fail("The waiting room did not show");
