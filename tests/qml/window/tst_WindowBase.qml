@@ -17,8 +17,9 @@ TestCase {
     when: windowShown
 
     readonly property string domain: "@quickcalls.test"
-    property var main: null
-    property var win: null
+    // Typed and parented: the collector may take a parentless window and the test's untyped properties with it.
+    property QtObject main: null
+    property QtObject win: null
     property var doomed: null
     property var answers: []
 
@@ -27,6 +28,9 @@ TestCase {
     FriendGui { id: dave }
     FriendGui { id: nora }
     FriendGui { id: nobody }
+
+    // Owns the test's window without making it a transient window of the test's own.
+    QtObject { id: windowOwner }
 
     SignalSpy { id: transferSpy; signalName: "lTransferCall" }
     SignalSpy { id: chatPageSpy; signalName: "chatPageRequested" }
@@ -63,7 +67,7 @@ TestCase {
         tryVerify(() => UtilsTest.mainWindow() !== null, 15000)
         main = UtilsTest.mainWindow()
         tryVerify(() => main.visible, 15000)
-        win = windowComponent.createObject(null)
+        win = windowComponent.createObject(windowOwner)
         win.show()
         tryVerify(() => win.visible && win.width > 0, 15000)
         chatPageSpy.target = win

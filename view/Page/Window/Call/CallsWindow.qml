@@ -43,7 +43,7 @@ AbstractWindow {
         }
         onHaveCallChanged: {
             if (!haveCall) {
-                mainWindow.callEnded()
+                mainWindow.callEnded(null)
             } else {
                 autoCloseWindow.stop()
                 mainWindow.setButtonsEnabled(true)
