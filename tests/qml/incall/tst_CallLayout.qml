@@ -151,7 +151,7 @@ TestCase {
         verify(CallTest.callPeer("alice"))
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
-        const layout = findChild(window.contentItem, "inCallItem")
+        const layout = findChild(window.contentItem, "callLayout")
         verify(layout)
         // The window takes a new handle each time the call becomes current: read it each time.
         const state = () => layout.call ? layout.call.core.state : -1
