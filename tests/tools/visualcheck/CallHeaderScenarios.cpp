@@ -7,8 +7,6 @@
 #include <QSharedPointer>
 #include <QTest>
 
-#include <cstdio>
-
 #include "Scenarios.hpp"
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
@@ -28,17 +26,8 @@
 
 namespace {
 
-constexpr const char *kDomain = "tolvar.test";
+constexpr const char *kDomain = Scenarios::kDomain;
 constexpr int kTimeoutMs = 15000;
-
-bool fail(const char *reason) {
-    std::fprintf(stderr, "%s\n", reason);
-    return false;
-}
-
-void onLibraryThread(const std::function<void()> &work) {
-    QMetaObject::invokeMethod(CoreModel::getInstance().get(), work, Qt::BlockingQueuedConnection);
-}
 
 QQuickItem *child(QObject *parent, const char *name) {
     return parent ? parent->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
@@ -61,11 +50,12 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
         return false;
     // Both sides protect the media with SRTP: the header's security row shows.
     peer.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
-    onLibraryThread([] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::SRTP); });
+    Scenarios::runOnLibraryThread(
+        [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::SRTP); });
     auto audio = peer.core()->createCallParams(nullptr);
     audio->enableVideo(false);
     if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), audio))
-        return fail("The peer placed no call");
+        return Scenarios::fail("The peer placed no call");
     QSharedPointer<CallCore> call;
     if (!QTest::qWaitFor(
             [&] {
@@ -74,15 +64,15 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
                 return call != nullptr;
             },
             kTimeoutMs))
-        return fail("The application got no call");
+        return Scenarios::fail("The application got no call");
     emit call->lAccept(false);
     if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
-        return fail("The call did not start");
+        return Scenarios::fail("The call did not start");
     CallGui::openCallsWindow(call);
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     QQuickItem *header = child(window, "headerItem");
     if (!header)
-        return fail("The call window shows no header");
+        return Scenarios::fail("The call window shows no header");
     emit call->lStartRecording();
     QMetaObject::invokeMethod(header, "statisticsPanelToggled");
     if (!QTest::qWaitFor(
@@ -91,7 +81,7 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
                        !text(window, "audioBandwidth").isEmpty() && text(header, "durationText") != "00:00";
             },
             kTimeoutMs))
-        return fail("The banner, the security row or the statistics did not show");
+        return Scenarios::fail("The banner, the security row or the statistics did not show");
     return true;
 }
 
@@ -99,7 +89,7 @@ bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
     if (!Scenarios::startWithPeer(app, peer))
         return false;
     QSharedPointer<ConferenceInfoCore> meeting;
-    onLibraryThread([&meeting] {
+    Scenarios::runOnLibraryThread([&meeting] {
         auto info = vorlane::Factory::get()->createConferenceInfo();
         info->setUri(vorlane::Address::parse(std::string("sip:bob@") + kDomain));
         info->setSubject("Quartalsplanung der Vertriebsregion Süd-West");
@@ -109,12 +99,12 @@ bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
         meeting = ConferenceInfoCore::create(info);
     });
     if (!meeting)
-        return fail("No meeting");
+        return Scenarios::fail("No meeting");
     auto *gui = new ConferenceInfoGui(meeting);
     QQmlEngine::setObjectOwnership(gui, QQmlEngine::CppOwnership);
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     if (!window)
-        return fail("No call window");
+        return Scenarios::fail("No call window");
     gui->setParent(window);
     QMetaObject::invokeMethod(window, "setupConference", Q_ARG(QVariant, QVariant::fromValue<QObject *>(gui)));
     window->show();
@@ -125,6 +115,6 @@ bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
                        shown(window, "joinButton") && !text(window, "conferenceDate").isEmpty();
             },
             kTimeoutMs))
-        return fail("The waiting room did not show");
+        return Scenarios::fail("The waiting room did not show");
     return true;
 }

@@ -375,6 +375,15 @@ VorlanePeer *runningPeer = nullptr;
 
 } // namespace
 
+bool Scenarios::fail(const char *reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    return false;
+}
+
+void Scenarios::runOnLibraryThread(const std::function<void()> &work) {
+    onLibraryThread(work);
+}
+
 bool Scenarios::startWithPeer(App &app, VorlanePeer &peer) {
     return startScenario(app, peer);
 }
