@@ -27,6 +27,7 @@ TestCase {
     }
 
     function cleanup() {
+        ConferenceTest.end()
         CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.None, "")
         CallPanelTest.setQuality(-1)
         CallPanelTest.endAllCalls()
@@ -227,5 +228,52 @@ TestCase {
     Component {
         id: signalSpy
         SignalSpy {}
+    }
+    Component {
+        id: screensComponent
+        ScreencastSettings {
+            width: 400
+            height: 500
+        }
+    }
+
+    // In a recorded meeting the user shares a screen: the sharing shows, and its button stops the sharing.
+    function test_sharingTakesPrecedenceInAMeeting() {
+        verify(ConferenceTest.hostConference("Wochenplanung"))
+        call = CallPanelTest.nextCall()
+        verify(call)
+        tryVerify(() => call.core.conference !== null, 15000)
+        const header = createTemporaryObject(headerComponent, testCase, { call: call,
+                                                                           conference: call.core.conference })
+        tryCompare(call.core, "state", VorlaneEnums.CallState.StreamsRunning, 15000)
+        compare(header.callStatusText.text, "Wochenplanung")
+        compare(String(statusIcon(header).imageSource), AppIcons.videoconference)
+        verify(sameColor(statusIcon(header).colorizationColor, DefaultStyle.danger_500_main))
+
+        const screens = createTemporaryObject(screensComponent, testCase, { call: call, x: 600 })
+        tryVerify(() => findChild(screens, "screenTile0") !== null, 15000)
+        mouseClick(findChild(screens, "screenTile0"))
+        tryVerify(() => findChild(screens, "screenTile0").selected, 15000)
+        mouseClick(findChild(screens, "shareButton"))
+        const banner = header.screenSharingOrRecordBanner
+        tryCompare(banner, "visible", true, 15000)
+        // The meeting is recorded too, as its server would report.
+        call.core.conference.core.isRecording = true
+        const text = findChild(banner, "bannerText")
+        const stop = findChild(banner, "bannerStopButton")
+        compare(text.text, "You are sharing your screen")
+        compare(String(findChild(banner, "bannerIcon").imageSource), AppIcons.screencast)
+        verify(sameColor(text.color, DefaultStyle.main1_700))
+        compare(stop.text, "Stop")
+        compare(stop.Accessible.name, "Stop screen sharing")
+
+        mousePress(stop)
+        tryCompare(call.core.conference.core, "isLocalScreenSharing", false, 15000)
+        mouseRelease(stop)
+        // The recording goes on, by someone else.
+        verify(banner.visible)
+        compare(text.text, "Someone is recording the meeting")
+        verify(!stop.visible)
+        compare(String(findChild(banner, "bannerIcon").imageSource), AppIcons.recordFill)
     }
 }
