@@ -160,7 +160,8 @@ Item {
                     // Icon, tint, text and text colour by the first case that applies.
                     readonly property var look: mainItem.conference
                         ? [AppIcons.lockKey, DefaultStyle.info_500_main,
-                           mainItem.callCore.conferenceSecurityLevel === VorlaneEnums.ConferenceSecurityLevel.EndToEnd
+                           mainItem.callCore
+                           && mainItem.callCore.conferenceSecurityLevel === VorlaneEnums.ConferenceSecurityLevel.EndToEnd
                            ? qsTr("conference_end_to_end_encrypted") : qsTr("conference_srtp_point_to_point_encrypted")]
                         : encryption === VorlaneEnums.MediaEncryption.Srtp
                         ? [AppIcons.lockSimple, DefaultStyle.info_500_main, qsTr("call_srtp_point_to_point_encrypted")]

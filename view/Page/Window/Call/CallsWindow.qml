@@ -487,7 +487,7 @@ AbstractWindow {
                     // Loads a new panel, then gives it the properties of the map.
                     function replace(id, properties) {
                         customHeaderButtons = null
-                        contentLoader.sourceComponent = undefined
+                        contentLoader.sourceComponent = null
                         contentLoader.sourceComponent = id
                         if (properties && contentLoader.item)
                             for (const key in properties)
@@ -497,7 +497,7 @@ AbstractWindow {
                     // Hiding the frame destroys its panel.
                     onVisibleChanged: {
                         if (!visible)
-                            contentLoader.sourceComponent = undefined
+                            contentLoader.sourceComponent = null
                     }
                     Connections {
                         target: rightPanel.contentLoader
