@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallWindowScenarios.hpp"
 #include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
@@ -319,6 +320,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
+        {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -353,6 +355,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
