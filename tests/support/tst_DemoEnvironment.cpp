@@ -1,0 +1,115 @@
+// The run script's demo environment as a program: on 127.0.0.1 only, one at a time per folder, and nothing left
+// behind that keeps the next one from starting.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/TestRunner.hpp"
+#include "tools/demo/DemoEnvironment.hpp"
+#include "tools/demo/DemoEnvironmentPaths.hpp"
+
+#include <csignal>
+
+namespace {
+
+constexpr int kSkipped = 77;
+
+// Starts the program in `folder`; true once its development file is written.
+bool startIn(QProcess &process, const QString &folder) {
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), {QStringLiteral("--folder"), folder});
+    return QTest::qWaitFor(
+               [&] {
+                   return QFile::exists(DemoEnvironment::developmentFile(folder)) ||
+                          process.state() == QProcess::NotRunning;
+               },
+               60000) &&
+           process.state() == QProcess::Running;
+}
+
+} // namespace
+
+class TestDemoEnvironment : public QObject {
+    Q_OBJECT
+private slots:
+    void servesLoopbackOnlyOneAtATime();
+    void startsAgainAfterAKill();
+
+private:
+    // Skips the test where kamailio or SIPp is missing.
+    bool skipIfMissing(QProcess &process);
+};
+
+bool TestDemoEnvironment::skipIfMissing(QProcess &process) {
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == kSkipped;
+}
+
+void TestDemoEnvironment::servesLoopbackOnlyOneAtATime() {
+    QTemporaryDir folder;
+    QProcess first;
+    const bool started = startIn(first, folder.path());
+    if (skipIfMissing(first))
+        QSKIP(first.readAllStandardError().constData());
+    QVERIFY2(started, first.readAllStandardError().constData());
+
+    QFile file(DemoEnvironment::developmentFile(folder.path()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject development = QJsonDocument::fromJson(file.readAll()).object();
+    const QRegularExpression loopback(QStringLiteral("^127\\.0\\.0\\.1:\\d+$"));
+    QVERIFY2(loopback.match(development.value(QLatin1String("sipProxyHost")).toString()).hasMatch(),
+             qPrintable(development.value(QLatin1String("sipProxyHost")).toString()));
+    QVERIFY(loopback.match(development.value(QLatin1String("proxy")).toString()).hasMatch());
+    QVERIFY(QFile::exists(development.value(QLatin1String("caFile")).toString()));
+    QVERIFY(development.value(QLatin1String("caFile")).toString().startsWith(folder.path() + QLatin1Char('/')));
+    QFile rc(DemoEnvironment::applicationFolder(folder.path()) + QStringLiteral("/config/vorlanerc"));
+    QVERIFY(rc.open(QIODevice::ReadOnly));
+    QVERIFY(rc.readAll().contains("bind_address=127.0.0.1"));
+    const QString summary = QString::fromUtf8(first.readAllStandardOutput());
+    QVERIFY2(summary.contains(QStringLiteral("sip:echo@zarnith.example")), qPrintable(summary));
+
+    // A second environment in the same folder says so and leaves the first one alone.
+    QProcess second;
+    second.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), {QStringLiteral("--folder"), folder.path()});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 1);
+    const QString refusal = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(refusal.contains(QStringLiteral("already running")), qPrintable(refusal));
+    QVERIFY(file.exists());
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A termination stops everything and removes the development file and the servers' folders.
+    first.terminate();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!file.exists());
+    QCOMPARE(QDir(DemoEnvironment::temporaryFolder(folder.path())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+// A killed environment's servers end with it, and its lock does not hold the next start.
+void TestDemoEnvironment::startsAgainAfterAKill() {
+    QTemporaryDir folder;
+    QProcess first;
+    const bool started = startIn(first, folder.path());
+    if (skipIfMissing(first))
+        QSKIP(first.readAllStandardError().constData());
+    QVERIFY2(started, first.readAllStandardError().constData());
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+
+    // The run script removes a development file left behind before it waits for the next one.
+    QVERIFY(QFile::remove(DemoEnvironment::developmentFile(folder.path())));
+    QProcess next;
+    QVERIFY2(startIn(next, folder.path()), next.readAllStandardError().constData());
+    next.terminate();
+    QVERIFY(next.waitForFinished(30000));
+    QCOMPARE(next.exitCode(), 0);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestDemoEnvironment)
+#include "tst_DemoEnvironment.moc"
