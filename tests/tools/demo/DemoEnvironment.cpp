@@ -156,7 +156,7 @@ QString DemoEnvironment::summary() const {
                           "  Answering peer:    sip:%5@%3 (plays a short recording)\n"
                           "  Other SIP users:   %6\n"
                           "  Business servers:  127.0.0.1:%7 behind the proxy 127.0.0.1:%8\n"
-                          "  Sign in with:      %9 / %10\n"
+                          "  Sign in with:      %9 / %10 (e-mail code %12)\n"
                           "  Development file:  %11\n")
         .arg(m_folder)
         .arg(m_sipServer->port())
@@ -164,5 +164,5 @@ QString DemoEnvironment::summary() const {
         .arg(m_fake->server().port())
         .arg(m_fake->proxy().port())
         .arg(QString::fromLatin1(BusinessFake::kDemoUser), QString::fromLatin1(BusinessFake::kDemoPassword),
-             developmentFile(m_folder));
+             developmentFile(m_folder), QString::fromLatin1(BusinessFakeAccount::kCode));
 }
