@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <functional>
 
 #include "MainWindowScenarios.hpp"
+#include "VisualCheck.hpp"
 #include "app/App.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -88,19 +91,22 @@ vorlane::Call::State stateOf(const std::shared_ptr<vorlane::Call> &call) {
     return state;
 }
 
-// Calls the user of the demo domain through the application's call path, waits for the streams, hangs up and
-// waits until the call is gone and logged as answered.
-bool callAndHangUp(const char *user) {
+// Calls the user of the demo domain through the application's call path; the call once its streams run and the
+// peer's audio arrives (the echo of what the application sends, or the recording), else null.
+std::shared_ptr<vorlane::Call> placeCall(const char *user) {
     const QString domain = BusinessFakeAccount::sipLine().domain;
     LibraryUtils::createCall(QStringLiteral("sip:%1@%2").arg(QLatin1String(user), domain));
     std::shared_ptr<vorlane::Call> call;
-    if (!QTest::qWaitFor([&] { return (call = callTo(user)) != nullptr; }, kWaitMs))
-        return fail(QStringLiteral("No call to %1 was made").arg(QLatin1String(user)));
-    if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::StreamsRunning; }, kWaitMs))
-        return fail(QStringLiteral("The call to %1 did not reach its streams (state %2)")
-                        .arg(QLatin1String(user))
-                        .arg(int(stateOf(call))));
-    // The peer's audio arrives: the echo of what the application sends, or the recording.
+    if (!QTest::qWaitFor([&] { return (call = callTo(user)) != nullptr; }, kWaitMs)) {
+        fail(QStringLiteral("No call to %1 was made").arg(QLatin1String(user)));
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::StreamsRunning; }, kWaitMs)) {
+        fail(QStringLiteral("The call to %1 did not reach its streams (state %2)")
+                 .arg(QLatin1String(user))
+                 .arg(int(stateOf(call))));
+        return nullptr;
+    }
     const auto receivedPackets = [&call] {
         std::uint64_t packets = 0;
         onLibraryThread([&] {
@@ -109,9 +115,16 @@ bool callAndHangUp(const char *user) {
         });
         return packets;
     };
-    if (!QTest::qWaitFor([&] { return receivedPackets() > 0; }, kWaitMs))
-        return fail(QStringLiteral("No audio arrived from %1").arg(QLatin1String(user)));
+    if (!QTest::qWaitFor([&] { return receivedPackets() > 0; }, kWaitMs)) {
+        fail(QStringLiteral("No audio arrived from %1").arg(QLatin1String(user)));
+        return nullptr;
+    }
     progress(QStringLiteral("the call to %1 reached its streams and receives audio").arg(QLatin1String(user)));
+    return call;
+}
+
+// Hangs up and waits until the call is gone and logged as answered.
+bool hangUp(const std::shared_ptr<vorlane::Call> &call, const char *user) {
     onLibraryThread([&] { call->terminate(); });
     if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::Released && !callTo(user); }, kWaitMs))
         return fail(QStringLiteral("The call to %1 did not end").arg(QLatin1String(user)));
@@ -193,5 +206,24 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
     if (!QTest::qWaitFor([&server] { return !(server = registeredAt()).isEmpty(); }, kWaitMs))
         return fail(QStringLiteral("The provisioned line did not register"));
     progress(QStringLiteral("the line registered at ") + server);
-    return callAndHangUp(DemoEnvironment::kEchoUser) && callAndHangUp(DemoEnvironment::kAnswerUser) && teamRoom(app);
+    const auto echo = placeCall(DemoEnvironment::kEchoUser);
+    return echo && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app);
+}
+
+bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screenshot) {
+    const auto call = placeCall(DemoEnvironment::kAnswerUser);
+    if (!call)
+        return false;
+    QQuickWindow *callsWindow = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&callsWindow] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->objectName() == QLatin1String("calls") && window->isVisible())
+                    callsWindow = qobject_cast<QQuickWindow *>(window);
+            return callsWindow != nullptr;
+        },
+        kWaitMs);
+    if (!shown || !VisualCheck::grabTo(callsWindow, VisualCheck::sibling(screenshot, QStringLiteral("-call"))))
+        return fail(QStringLiteral("The call window could not be pictured"));
+    return hangUp(call, DemoEnvironment::kAnswerUser);
 }

@@ -356,6 +356,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
