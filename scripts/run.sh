@@ -64,8 +64,10 @@ until [ -f "$development_file" ]; do
   sleep 0.2
 done
 
-# In a process group of its own, so that stopping it also stops the Xvfb that xvfb-run started.
-TOLVAR_BUSINESS_ENV="$development_file" TOLVAR_DATA_DIR="$folder/app" setsid "${launch[@]}" "${args[@]}" 9>&- &
+# Its settings stay in its own folder too, apart from a plain start's. In a process group of its own, so that
+# stopping it also stops the Xvfb that xvfb-run started.
+TOLVAR_BUSINESS_ENV="$development_file" TOLVAR_DATA_DIR="$folder/app" XDG_CONFIG_HOME="$folder/app/settings" \
+  setsid "${launch[@]}" "${args[@]}" 9>&- &
 application_pid=$!
 status=0
 wait "$application_pid" || status=$?

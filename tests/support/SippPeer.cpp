@@ -49,12 +49,14 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     }
     m_port = KamailioServer::freeUdpPort();
     const quint16 mediaPort = KamailioServer::freeUdpPort();
-    const QStringList arguments =
-        QStringList{QStringLiteral("-sf"),       scenarioPath(scenario),    QStringLiteral("-i"),
-                    QStringLiteral("127.0.0.1"), QStringLiteral("-mi"),     QStringLiteral("127.0.0.1"),
-                    QStringLiteral("-p"),        QString::number(m_port),   QStringLiteral("-mp"),
-                    QString::number(mediaPort),  QStringLiteral("-nostdin")} +
-        options;
+    // Signalling, media and the control socket, each on a free port of 127.0.0.1.
+    QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
+    arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
+    arguments << QStringLiteral("-mi") << QStringLiteral("127.0.0.1") << QStringLiteral("-mp")
+              << QString::number(mediaPort);
+    arguments << QStringLiteral("-ci") << QStringLiteral("127.0.0.1") << QStringLiteral("-cp")
+              << QString::number(KamailioServer::freeUdpPort());
+    arguments << QStringLiteral("-nostdin") << options;
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));

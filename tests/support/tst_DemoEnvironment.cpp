@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,50 @@ bool startIn(QProcess &process, const QString &folder) {
                },
                60000) &&
            process.state() == QProcess::Running;
+}
+
+// The local addresses ("0100007F:1F90", /proc/net notation) of the UDP and TCP sockets that the process and
+// every process below it hold.
+QStringList boundAddresses(qint64 root) {
+    QSet<qint64> tree{root};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool numeric = false;
+            const qint64 pid = entry.toLongLong(&numeric);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!numeric || tree.contains(pid) || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && tree.contains(fields.at(1).toLongLong())) {
+                tree.insert(pid);
+                grew = true;
+            }
+        }
+    }
+    QSet<QString> inodes;
+    for (const qint64 pid : tree) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            const QString target = fd.symLinkTarget().section(QLatin1Char('/'), -1);
+            if (target.startsWith(QLatin1String("socket:[")))
+                inodes.insert(target.mid(8).chopped(1));
+        }
+    }
+    QStringList addresses;
+    for (const char *table : {"udp", "udp6", "tcp", "tcp6"}) {
+        QFile file(QStringLiteral("/proc/net/") + QLatin1String(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            if (fields.size() > 9 && inodes.contains(fields.at(9)))
+                addresses.append(fields.at(1));
+        }
+    }
+    return addresses;
 }
 
 } // namespace
@@ -55,6 +100,12 @@ void TestDemoEnvironment::servesLoopbackOnlyOneAtATime() {
     if (skipIfMissing(first))
         QSKIP(first.readAllStandardError().constData());
     QVERIFY2(started, first.readAllStandardError().constData());
+
+    // Every socket of the environment, its servers and peers lies on 127.0.0.1.
+    const QStringList addresses = boundAddresses(first.processId());
+    QVERIFY(addresses.size() >= 5);
+    for (const QString &address : addresses)
+        QVERIFY2(address.startsWith(QLatin1String("0100007F:")), qPrintable(addresses.join(QLatin1Char(' '))));
 
     QFile file(DemoEnvironment::developmentFile(folder.path()));
     QVERIFY(file.open(QIODevice::ReadOnly));
