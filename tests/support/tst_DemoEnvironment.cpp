@@ -12,7 +12,8 @@
 #include "tools/demo/DemoEnvironment.hpp"
 #include "tools/demo/DemoEnvironmentPaths.hpp"
 
-#include <csignal>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,9 +32,8 @@ bool startIn(QProcess &process, const QString &folder) {
            process.state() == QProcess::Running;
 }
 
-// The local addresses ("0100007F:1F90", /proc/net notation) of the UDP and TCP sockets that the process and
-// every process below it hold.
-QStringList boundAddresses(qint64 root) {
+// The process and every process below it.
+QSet<qint64> processTree(qint64 root) {
     QSet<qint64> tree{root};
     for (bool grew = true; grew;) {
         grew = false;
@@ -51,8 +51,13 @@ QStringList boundAddresses(qint64 root) {
             }
         }
     }
+    return tree;
+}
+
+// The local addresses ("0100007F:1F90", /proc/net notation) of the UDP and TCP sockets of the process tree.
+QStringList boundAddresses(qint64 root) {
     QSet<QString> inodes;
-    for (const qint64 pid : tree) {
+    for (const qint64 pid : processTree(root)) {
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
         for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
             const QString target = fd.symLinkTarget().section(QLatin1Char('/'), -1);
@@ -80,26 +85,35 @@ QStringList boundAddresses(qint64 root) {
 class TestDemoEnvironment : public QObject {
     Q_OBJECT
 private slots:
+    // Starts an environment in a folder of its own; skips the test where kamailio or SIPp is missing.
+    void init();
+    void cleanup();
     void servesLoopbackOnlyOneAtATime();
     void startsAgainAfterAKill();
 
 private:
-    // Skips the test where kamailio or SIPp is missing.
-    bool skipIfMissing(QProcess &process);
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QProcess> m_first;
 };
 
-bool TestDemoEnvironment::skipIfMissing(QProcess &process) {
-    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == kSkipped;
+void TestDemoEnvironment::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_first = std::make_unique<QProcess>();
+    const bool started = startIn(*m_first, m_folder->path());
+    if (m_first->state() == QProcess::NotRunning && m_first->exitStatus() == QProcess::NormalExit &&
+        m_first->exitCode() == kSkipped)
+        QSKIP(m_first->readAllStandardError().constData());
+    QVERIFY2(started, m_first->readAllStandardError().constData());
+}
+
+void TestDemoEnvironment::cleanup() {
+    m_first.reset();
+    m_folder.reset();
 }
 
 void TestDemoEnvironment::servesLoopbackOnlyOneAtATime() {
-    QTemporaryDir folder;
-    QProcess first;
-    const bool started = startIn(first, folder.path());
-    if (skipIfMissing(first))
-        QSKIP(first.readAllStandardError().constData());
-    QVERIFY2(started, first.readAllStandardError().constData());
+    const QTemporaryDir &folder = *m_folder;
+    QProcess &first = *m_first;
 
     // Every socket of the environment, its servers and peers lies on 127.0.0.1.
     const QStringList addresses = boundAddresses(first.processId());
@@ -144,14 +158,17 @@ void TestDemoEnvironment::servesLoopbackOnlyOneAtATime() {
 
 // A killed environment's servers end with it, and its lock does not hold the next start.
 void TestDemoEnvironment::startsAgainAfterAKill() {
-    QTemporaryDir folder;
-    QProcess first;
-    const bool started = startIn(first, folder.path());
-    if (skipIfMissing(first))
-        QSKIP(first.readAllStandardError().constData());
-    QVERIFY2(started, first.readAllStandardError().constData());
+    const QTemporaryDir &folder = *m_folder;
+    QProcess &first = *m_first;
+    const QSet<qint64> servers = processTree(first.processId()) - QSet<qint64>{first.processId()};
+    QVERIFY(servers.size() >= 3);
     first.kill();
     QVERIFY(first.waitForFinished(30000));
+    const auto serversGone = [&servers] {
+        return std::none_of(servers.cbegin(), servers.cend(),
+                            [](qint64 pid) { return QFile::exists(QStringLiteral("/proc/%1").arg(pid)); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(serversGone(), 30000);
 
     // The run script removes a development file left behind before it waits for the next one.
     QVERIFY(QFile::remove(DemoEnvironment::developmentFile(folder.path())));
