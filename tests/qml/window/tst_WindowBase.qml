@@ -17,9 +17,8 @@ TestCase {
     when: windowShown
 
     readonly property string domain: "@quickcalls.test"
-    // Typed and parented: the collector may take a parentless window and the test's untyped properties with it.
-    property QtObject main: null
-    property QtObject win: null
+    property var main: null
+    property var win: null
     property var doomed: null
     property var answers: []
 
@@ -29,7 +28,7 @@ TestCase {
     FriendGui { id: nora }
     FriendGui { id: nobody }
 
-    // Owns the test's window without making it a transient window of the test's own.
+    // Owns the test's window, which the collector would otherwise take, without making it a transient window.
     QtObject { id: windowOwner }
 
     SignalSpy { id: transferSpy; signalName: "lTransferCall" }

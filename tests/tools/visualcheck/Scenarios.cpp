@@ -17,6 +17,8 @@
 
 #include "BuilderScenarios.hpp"
 #include "CallHeaderScenarios.hpp"
+#include "CallWindowScenarios.hpp"
+#include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
@@ -312,6 +314,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
+        {QStringLiteral("demo"), DemoScenario::run},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
@@ -322,6 +325,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
+        {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -356,7 +360,9 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -427,6 +433,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
+    if (options.scenario == QLatin1String("demo"))
+        if (const int prepared = DemoScenario::prepare(*app))
+            return prepared;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();

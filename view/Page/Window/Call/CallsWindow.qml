@@ -37,10 +37,7 @@ AbstractWindow {
     readonly property CallProxy callsModel: CallProxy {
         id: callsModel
         sourceModel: AppCpp.calls // qmllint disable
-        onCurrentCallChanged: {
-            if (currentCall)
-                mainWindow.call = currentCall
-        }
+        onCurrentCallChanged: mainWindow.followCurrentCall()
         onHaveCallChanged: {
             if (!haveCall) {
                 mainWindow.callEnded(null)
@@ -50,9 +47,23 @@ AbstractWindow {
             }
         }
     }
-    // The control bar's first and last buttons, ends of the window's focus chain.
-    property var firstButtonInBottomTab: null
-    property var lastButtonInBottomTab: null
+    // The side panel's loaded content, set by the side-panel frame; null while no panel is loaded.
+    property Item sidePanelContent: null
+    // Buttons of the control bar, set by the bar; they hold the points where Tab and Backtab enter it.
+    property Item endCallButton: null
+    property Item videoCameraButton: null
+    property Item audioMicrophoneButton: null
+    property Item controlCallButtons: null
+    readonly property Item firstButtonInBottomTab: startingCall
+                                                   ? endCallButton
+                                                   : videoCameraButton && videoCameraButton.visible
+                                                     && videoCameraButton.enabled ? videoCameraButton
+                                                                                  : audioMicrophoneButton
+    readonly property Item lastButtonInBottomTab: startingCall
+                                                  ? (controlCallButtons
+                                                     ? Utils.getLastFocusableItemInItem(controlCallButtons) || null
+                                                     : null)
+                                                  : endCallButton
     readonly property alias autoCloseWindow: autoCloseWindow
     readonly property alias terminateAllCallsDialog: terminateAllCallsDialog
     readonly property alias zrtpValidation: zrtpValidation
@@ -122,10 +133,7 @@ AbstractWindow {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 showInCallItem()
             // Written after the state reaction that led here, which reads the call.
-            Qt.callLater(() => {
-                if (callsModel.currentCall)
-                    mainWindow.call = callsModel.currentCall
-            })
+            Qt.callLater(mainWindow.followCurrentCall)
         }
     }
 
@@ -142,6 +150,7 @@ AbstractWindow {
 
     // Title, header page and focus chain of the side panel after its panel changed (or it was emptied).
     function panelChanged(item) {
+        sidePanelContent = item
         const name = item ? item.objectName : ""
         const titles = {
             "callTransferPanel": () => qsTr("call_transfer_current_call_title").arg(call ? call.core.remoteName : ""),
@@ -186,8 +195,8 @@ AbstractWindow {
         joinedCall = null
         if (!callsModel.haveCall)
             UtilsCpp.closeCallsWindow()
-        else if (callsModel.currentCall)
-            call = callsModel.currentCall
+        else
+            followCurrentCall()
         middleItemStackView.replace(inCallItem)
     }
 
@@ -201,16 +210,32 @@ AbstractWindow {
 
     // The call object last shown: a new handle of the same call is no change of call.
     property var shownCallCore: null
+    // The window's own handle of its call. Handles written from outside are lent: the proxy deletes its own when
+    // its current call changes and the application's are left to the collector, while the window keeps showing
+    // an ended call until it closes.
+    property CallGui ownCall: null
 
-    // The handle the window was given can go while its call runs on: it takes the application's current one.
-    function retakeCurrentCall() {
-        if (!call && callsModel.haveCall && callsModel.currentCall)
-            call = callsModel.currentCall
+    function adoptCall(handle) {
+        const previous = ownCall
+        if (!previous || previous.core !== handle.core)
+            ownCall = handle.newHandle(mainWindow)
+        call = ownCall
+        if (previous && previous !== ownCall)
+            previous.deleteLater()
+    }
+
+    // The proxy's current call becomes the window's; without one the window keeps its call.
+    function followCurrentCall() {
+        const current = callsModel.currentCall
+        if (current && (!call || call.core !== current.core))
+            call = current
     }
 
     onCallChanged: {
-        if (!call && callsModel.haveCall)
-            Qt.callLater(retakeCurrentCall)
+        if (call && call !== ownCall) {
+            adoptCall(call)
+            return
+        }
         const core = call ? call.core : null
         if (core === shownCallCore)
             return
@@ -220,7 +245,7 @@ AbstractWindow {
         callTerminatedByUser = false
         closeLoadingPopup()
         if (call && joinAddress.length > 0 && !joinedCall && call.core.remoteAddress.indexOf(joinAddress) >= 0)
-            joinedCall = call
+            joinedCall = call.newHandle(mainWindow)
     }
 
     onCallStateChanged: {
@@ -291,6 +316,20 @@ AbstractWindow {
         }
         if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
             middleItemStackView.replace(inCallItem)
+    }
+
+    // Listens to the keys that reach the focused item, without taking them from it.
+    WindowKeyWatcher {
+        id: keyWatcher
+        window: mainWindow
+        onPressed: mainWindow.handleKeyPress(keyWatcher)
+    }
+
+    function handleKeyPress(event) {
+        if (sidePanelContent && sidePanelContent.objectName === "dialerPanel")
+            keyPressedOnDialer(event)
+        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Return) && isFullscreen)
+            showNormal()
     }
 
     Connections {
