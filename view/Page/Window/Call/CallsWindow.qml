@@ -369,12 +369,12 @@ AbstractWindow {
         onTriggered: zrtpValidationToast.y = -zrtpValidationToast.height * 2
     }
 
-    // The call layout is built in the background, so that replacing the central item never blocks the window.
+    // The in-call item: a loader of the call layout. Built at once: incubated in the background, the layout's video
+    // items crashed while their calls changed.
     Component {
         id: inCallItem
         Loader {
             objectName: "inCallItem"
-            asynchronous: true
             // qmllint disable unqualified
             sourceComponent: Item {
                 CallLayout {
