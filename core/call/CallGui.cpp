@@ -31,6 +31,10 @@ CallGui *CallGui::newHandle(QObject *owner) const {
     return handle;
 }
 
+void CallGui::release() {
+    deleteLater();
+}
+
 void CallGui::openCallsWindow(const QSharedPointer<CallCore> &call) {
     auto *handle = new CallGui(call);
     QQuickWindow *window = Utils::getOrCreateCallsWindow(handle);

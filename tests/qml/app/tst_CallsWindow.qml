@@ -301,6 +301,7 @@ TestCase {
         verify(!dialogChild(dialog, "zrtpNoMatchButton").visible)
 
         // The peer hangs up; carol calls before the window closes and the same window takes her call.
+        const first = window.call
         CallTest.peerEnds("alice")
         tryCompare(dialog, "visible", false, 15000)
         tryCompare(window.autoCloseWindow, "running", true, 15000)
@@ -308,6 +309,8 @@ TestCase {
         tryVerify(() => window.call && window.call.core.remoteAddress === "sip:carol" + domain
                   && window.call.core.state === streamsRunning, 15000)
         verify(CallTest.callsWindow() === window)
+        // The window lets go of its handle of the ended call.
+        tryVerify(() => !first.core, 15000)
         tryCompare(dialog, "opened", true, 15000)
         compare(dialog.securityError, false)
         verify(Qt.colorEqual(dialog.bandColor, DefaultStyle.info_500_main))

@@ -221,7 +221,7 @@ AbstractWindow {
             ownCall = handle.newHandle(mainWindow)
         call = ownCall
         if (previous && previous !== ownCall)
-            previous.deleteLater()
+            previous.release()
     }
 
     // The proxy's current call becomes the window's; without one the window keeps its call.
