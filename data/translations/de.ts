@@ -1605,6 +1605,170 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>tritt bei…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Der Besprechungslink wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungslink konnte nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>Sie haben die Besprechung verlassen</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>Sie haben den Anruf beendet</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Ihr Gesprächspartner hat den Anruf beendet</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>Warten auf weitere Teilnehmende…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Besprechungslink teilen</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Verbindung hergestellt</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Sie sind im Modus %1 angemeldet</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf weitergeleitet</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Sicherheitsprüfung</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>Um die Verschlüsselung sicherzustellen, müssen wir das Gerät Ihres Kontakts authentifizieren. Bitte tauschen Sie Ihre Codes aus:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>Um die Verschlüsselung sicherzustellen, müssen wir das Gerät Ihres Kontakts erneut authentifizieren. Tauschen Sie Ihre Codes aus:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Ihr Code:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Entsprechender Code:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>Keine Übereinstimmung</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>Der angegebene Code stimmt nicht überein.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>Die Vertraulichkeit Ihres Anrufs ist möglicherweise gefährdet!</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Auflegen</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Die Besprechung konnte wegen eines Adressfehlers nicht beginnen.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Weiterleitung läuft, bitte warten</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Weiterleitung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>Alle laufenden Anrufe beenden?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>Das Fenster wird gleich geschlossen. Dadurch werden alle laufenden Anrufe beendet.</translation>
+    </message>
+</context>
+<context>
     <name>ContactListView</name>
     <message>
         <source>shrink_accessible_name</source>
@@ -1654,96 +1818,6 @@ Ablauf: %1</translation>
     <message>
         <source>contact_list_empty</source>
         <translation>Noch keine Kontakte</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Verbindung hergestellt</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Sie sind im Modus %1 angemeldet</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interoperabel</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Anruf weitergeleitet</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Gespeichert</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Die Änderungen wurden gespeichert</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-</context>
-<context>
-    <name>Sticker</name>
-    <message>
-        <source>conference_participant_joining_text</source>
-        <translation>tritt bei…</translation>
-    </message>
-    <message>
-        <source>conference_participant_paused_text</source>
-        <translation>Angehalten</translation>
-    </message>
-</context>
-<context>
-    <name>CallLayout</name>
-    <message>
-        <source>copied</source>
-        <translation>Kopiert</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copied_to_clipboard</source>
-        <translation>Der Besprechungslink wurde in die Zwischenablage kopiert</translation>
-    </message>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copy_failed</source>
-        <translation>Der Besprechungslink konnte nicht kopiert werden</translation>
-    </message>
-    <message>
-        <source>meeting_event_conference_destroyed</source>
-        <translation>Sie haben die Besprechung verlassen</translation>
-    </message>
-    <message>
-        <source>call_ended_by_user</source>
-        <translation>Sie haben den Anruf beendet</translation>
-    </message>
-    <message>
-        <source>call_ended_by_remote</source>
-        <translation>Ihr Gesprächspartner hat den Anruf beendet</translation>
-    </message>
-    <message>
-        <source>conference_call_empty</source>
-        <translation>Warten auf weitere Teilnehmende…</translation>
-    </message>
-    <message>
-        <source>conference_share_link_title</source>
-        <translation>Besprechungslink teilen</translation>
     </message>
 </context>
 <context>

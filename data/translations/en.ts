@@ -1605,6 +1605,170 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>joining…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>The meeting link has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>You have left the meeting</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>You have ended the call</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Your caller has ended the call</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>Waiting for other participants…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Share meeting link</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connection succeed</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>You are logged in %1 mode</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Call forwarded</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Your correspondent has been transferred to the selected contact</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Security check</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>To ensure encryption, we need to authenticate your contact's device. Please exchange your codes:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>To ensure encryption, we need to re-authenticate your contact's device. Exchange your codes:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Your code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Corresponding code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>The provided code does not match.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>The confidentiality of your call may be compromised!</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Hang up</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Meeting could not start due to URI error.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfer in progress, please wait</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Transfer failed</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>End all current calls ?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>The window is about to be closed. This will end all current calls.</translation>
+    </message>
+</context>
+<context>
     <name>ContactListView</name>
     <message>
         <source>shrink_accessible_name</source>
@@ -1654,96 +1818,6 @@ Expiration : %1</translation>
     <message>
         <source>contact_list_empty</source>
         <translation>No contact for the moment</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connection succeed</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>You are logged in %1 mode</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interoperable</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Call forwarded</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Your correspondent has been transferred to the selected contact</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Saved</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Changes have been saved</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Trying to connect to single sign on on web page ...</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>Sticker</name>
-    <message>
-        <source>conference_participant_joining_text</source>
-        <translation>joining…</translation>
-    </message>
-    <message>
-        <source>conference_participant_paused_text</source>
-        <translation>Paused</translation>
-    </message>
-</context>
-<context>
-    <name>CallLayout</name>
-    <message>
-        <source>copied</source>
-        <translation>Copied</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copied_to_clipboard</source>
-        <translation>The meeting link has been copied to the clipboard</translation>
-    </message>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copy_failed</source>
-        <translation>The meeting link could not be copied</translation>
-    </message>
-    <message>
-        <source>meeting_event_conference_destroyed</source>
-        <translation>You have left the meeting</translation>
-    </message>
-    <message>
-        <source>call_ended_by_user</source>
-        <translation>You have ended the call</translation>
-    </message>
-    <message>
-        <source>call_ended_by_remote</source>
-        <translation>Your caller has ended the call</translation>
-    </message>
-    <message>
-        <source>conference_call_empty</source>
-        <translation>Waiting for other participants…</translation>
-    </message>
-    <message>
-        <source>conference_share_link_title</source>
-        <translation>Share meeting link</translation>
     </message>
 </context>
 <context>

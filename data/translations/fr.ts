@@ -1605,6 +1605,170 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>connexion…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>En pause</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Le lien de la réunion a été copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n'a pas pu être copié</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>Vous avez quitté la réunion</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>Vous avez mis fin à l'appel</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Votre correspondant a mis fin à l'appel</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>En attente d'autres participants…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Partager le lien de la réunion</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connexion réussie</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Vous êtes connecté en mode %1</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Vérification de sécurité</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>Pour garantir le chiffrement, nous devons authentifier l'appareil de votre contact. Veuillez échanger vos codes :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l'appareil de votre contact. Échangez vos codes :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Votre code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Code correspondant :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>Aucune correspondance</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>Le code fourni ne correspond pas.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>La confidentialité de votre appel est peut-être compromise !</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Raccrocher</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>La réunion n'a pas pu démarrer à cause d'une erreur d'adresse.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfert en cours, veuillez patienter</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Échec du transfert</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>Terminer tous les appels en cours ?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>La fenêtre va être fermée. Cela mettra fin à tous les appels en cours.</translation>
+    </message>
+</context>
+<context>
     <name>ContactListView</name>
     <message>
         <source>shrink_accessible_name</source>
@@ -1654,96 +1818,6 @@ Expiration : %1</translation>
     <message>
         <source>contact_list_empty</source>
         <translation>Aucun contact pour le moment</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connexion réussie</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Vous êtes connecté en mode %1</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interopérable</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Appel transféré</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Enregistré</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Les modifications ont été enregistrées</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Annuler</translation>
-    </message>
-</context>
-<context>
-    <name>Sticker</name>
-    <message>
-        <source>conference_participant_joining_text</source>
-        <translation>connexion…</translation>
-    </message>
-    <message>
-        <source>conference_participant_paused_text</source>
-        <translation>En pause</translation>
-    </message>
-</context>
-<context>
-    <name>CallLayout</name>
-    <message>
-        <source>copied</source>
-        <translation>Copié</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copied_to_clipboard</source>
-        <translation>Le lien de la réunion a été copié dans le presse-papiers</translation>
-    </message>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copy_failed</source>
-        <translation>Le lien de la réunion n'a pas pu être copié</translation>
-    </message>
-    <message>
-        <source>meeting_event_conference_destroyed</source>
-        <translation>Vous avez quitté la réunion</translation>
-    </message>
-    <message>
-        <source>call_ended_by_user</source>
-        <translation>Vous avez mis fin à l'appel</translation>
-    </message>
-    <message>
-        <source>call_ended_by_remote</source>
-        <translation>Votre correspondant a mis fin à l'appel</translation>
-    </message>
-    <message>
-        <source>conference_call_empty</source>
-        <translation>En attente d'autres participants…</translation>
-    </message>
-    <message>
-        <source>conference_share_link_title</source>
-        <translation>Partager le lien de la réunion</translation>
     </message>
 </context>
 <context>

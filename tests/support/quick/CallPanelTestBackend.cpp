@@ -151,6 +151,13 @@ void CallPanelTestBackend::endAllCalls() {
     m_latest.reset();
 }
 
+QString CallPanelTestBackend::peerLocalToken() const {
+    if (!m_peer)
+        return QString();
+    const auto call = m_peer->core.core()->getCurrentCall();
+    return call ? QString::fromStdString(call->getLocalAuthenticationToken()) : QString();
+}
+
 QString CallPanelTestBackend::openWindow(const QString &title, const QString &iconColor) {
     auto window = std::make_unique<FilledWindow>(QColor(iconColor).lighter(170));
     window->setTitle(title);

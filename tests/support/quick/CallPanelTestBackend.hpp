@@ -42,6 +42,8 @@ public:
     // Bob merges his calls into a conference of his own, as the merge button does; false when none is made.
     Q_INVOKABLE bool mergeIntoConference();
     Q_INVOKABLE void endAllCalls();
+    // The ZRTP code mira reads out on her current call; empty without one.
+    Q_INVOKABLE QString peerLocalToken() const;
 
     // A top-level window with that title and a square icon of that colour, shown; its native id.
     Q_INVOKABLE QString openWindow(const QString &title, const QString &iconColor);

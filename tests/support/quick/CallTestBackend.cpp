@@ -3,7 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -83,6 +85,7 @@ CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
     if (!slot) {
         auto p = std::make_unique<Peer>();
         p->core.core()->addListener(p->latest);
+        p->core.core()->setMediaEncryption(vorlane::MediaEncryption(m_encryption));
         if (!QuickTestDomain::startPeer(p->core, p->iterator, user))
             return nullptr;
         slot = std::move(p);
@@ -180,4 +183,44 @@ int CallTestBackend::peerCallReason(const QString &user) const {
     if (it == m_peers.end() || !it->second->latest->call)
         return -1;
     return int(it->second->latest->call->getReason());
+}
+
+bool CallTestBackend::startPeer(const QString &user) {
+    return peer(user) != nullptr;
+}
+
+void CallTestBackend::setEncryption(int encryption) {
+    m_encryption = encryption;
+    LibraryThreadCalls::withCore([encryption](const std::shared_ptr<vorlane::Core> &core) {
+        core->setMediaEncryption(vorlane::MediaEncryption(encryption));
+    });
+    for (const auto &[user, p] : m_peers)
+        p->core.core()->setMediaEncryption(vorlane::MediaEncryption(encryption));
+}
+
+void CallTestBackend::setZrtpCacheMismatch(const QString &user, bool mismatch) {
+    vorlane::Switchboard::instance().setZrtpCacheMismatch(sipAddress(QStringLiteral("bob")), sipAddress(user),
+                                                          mismatch);
+}
+
+QString CallTestBackend::peerLocalToken(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end() || !it->second->latest->call)
+        return QString();
+    return QString::fromStdString(it->second->latest->call->getLocalAuthenticationToken());
+}
+
+QObject *CallTestBackend::createInApp(const QString &qml, QObject *parent) {
+    QQmlComponent component(App::getInstance()->getEngine());
+    component.setData(qml.toUtf8(), QUrl());
+    QObject *object = component.create();
+    if (!object) {
+        qWarning() << component.errors();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    object->setParent(parent);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        item->setParentItem(qobject_cast<QQuickItem *>(parent));
+    return object;
 }

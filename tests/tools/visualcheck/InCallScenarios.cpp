@@ -43,7 +43,7 @@ bool fail(const char *reason) {
 // The calls window's in-call area, once the window exists.
 QQuickItem *callLayout(App &app) {
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    return window ? window->findChild<QQuickItem *>(QStringLiteral("callLayout")) : nullptr;
+    return window ? window->findChild<QQuickItem *>(QStringLiteral("inCallItem")) : nullptr;
 }
 
 // The first tile of the central view with that object name.
