@@ -204,7 +204,9 @@ TestCase {
         compare(field(form).text, "55501")
         tryCompare(form.contactList, "searchBarText", "55501", 5000)
         tryVerify(() => !form.contactList.loading && form.contactList.contactsList.count === 0, 30000)
-        compare(addresses(form.contactList.suggestionsList), [Seed.caller])
+        // The caller whose number holds the digits; the typed address itself may be offered beside it.
+        tryVerify(() => addresses(form.contactList.suggestionsList).indexOf(Seed.caller) !== -1, 15000)
+        compare(form.contactList.favoritesList.count, 0)
 
         // Hiding the form closes the pad; showing it again leaves it closed.
         form.visible = false

@@ -61,6 +61,8 @@ TestCase {
         compare(form.groupCallButton.text, "Start")
         compare(form.backGroupCallButton.Accessible.name, "Return")
         compare(form.groupNameItem.label, "Group name")
+        // Laid out from a zero width, the label still shows whole.
+        verify(!findChild(form.groupNameItem, "labelText").truncated)
         compare(form.groupNameItem.labelIndication, "Required")
         compare(form.groupNameItem.mandatory, false)
         compare(form.groupName.Accessible.name, "Group name")

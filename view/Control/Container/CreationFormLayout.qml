@@ -103,15 +103,16 @@ FocusScope {
                         objectName: "groupButtonBackground"
                         anchors.fill: parent
                         radius: height / 2
+                        // The tint lies behind the group icon: at the right edge when mirrored.
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
                             GradientStop {
                                 position: 0.0
-                                color: DefaultStyle.main2_100
+                                color: groupCreationButton.mirrored ? DefaultStyle.grey_0 : DefaultStyle.main2_100
                             }
                             GradientStop {
                                 position: 1.0
-                                color: DefaultStyle.grey_0
+                                color: groupCreationButton.mirrored ? DefaultStyle.main2_100 : DefaultStyle.grey_0
                             }
                         }
                         border.color: DefaultStyle.main2_900

@@ -41,8 +41,8 @@ Rectangle {
             Layout.fillHeight: true
             formTitle: "Group call"
             createGroupButtonText: "Start"
-            groupName.text: "Kundenbetreuung Nordrhein-Westfalen, Wochenbesprechung Außendienst"
             addParticipantsLayout.selectedParticipants: ["sip:anna.berg@tolvar.test", "sip:hotline@tolvar.test"]
+            groupName.initialText: "Kundenbetreuung Nordrhein-Westfalen, Wochenbesprechung Außendienst"
         }
     }
 }
