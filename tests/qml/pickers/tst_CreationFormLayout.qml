@@ -235,4 +235,15 @@ TestCase {
         waitForItemPolished(top.parent)
         compare(form.searchBar.mapToItem(form, 0, 0).y > 0, data.shown)
     }
+
+    // Tab from the search field reaches the group button, named by its caption and framed for the keyboard.
+    function test_tabWalk() {
+        const form = makeForm()
+        keyClick(Qt.Key_Tab)
+        compare(testCase.Window.activeFocusItem, form.groupCreationButton)
+        compare(form.groupCreationButton.Accessible.name, "Group call")
+        verify(findChild(form.groupCreationButton, "groupButtonBackground").border.width > 0)
+        keyClick(Qt.Key_Backtab)
+        verify(field(form).activeFocus)
+    }
 }

@@ -154,4 +154,20 @@ TestCase {
         keyClick(Qt.Key_Down)
         verify(form.addParticipantsLayout.activeFocus)
     }
+
+    // Tab from the return button: the disabled create button is passed over; each stop is named for assistive
+    // technology.
+    function test_tabWalk() {
+        const form = makeForm()
+        form.backGroupCallButton.forceActiveFocus(Qt.TabFocusReason)
+        verify(form.backGroupCallButton.keyboardFocus)
+        const stops = []
+        for (let step = 0; step < 2; ++step) {
+            keyClick(Qt.Key_Tab)
+            const item = testCase.Window.activeFocusItem
+            verify(item.Accessible.name.length > 0, item.objectName)
+            stops.push(item.objectName)
+        }
+        compare(stops, ["groupName", "searchTextField"])
+    }
 }
