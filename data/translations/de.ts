@@ -2048,4 +2048,26 @@ Ablauf: %1</translation>
         <translation>Konto hinzufügen</translation>
     </message>
 </context>
+<context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Kontakt suchen</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Gruppenname</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Erforderlich</translation>
+    </message>
+</context>
 </TS>

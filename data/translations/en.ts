@@ -2048,4 +2048,26 @@ Expiration : %1</translation>
         <translation>Add an account</translation>
     </message>
 </context>
+<context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Find contact</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Required</translation>
+    </message>
+</context>
 </TS>

@@ -2048,4 +2048,26 @@ Expiration : %1</translation>
         <translation>Ajouter un compte</translation>
     </message>
 </context>
+<context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Rechercher un contact</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Nom du groupe</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Requis</translation>
+    </message>
+</context>
 </TS>

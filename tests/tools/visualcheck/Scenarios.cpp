@@ -319,6 +319,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
+        {QStringLiteral("pickers"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
         {QStringLiteral("items-test"), seededScenario},
         {QStringLiteral("teamChat"), TeamChatScenario::run},
@@ -351,6 +352,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
         {QStringLiteral("contact-list"),
          {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
+        {QStringLiteral("pickers"),
+         {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("PickersPage")}},
         {QStringLiteral("navigation-rail"),
          {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
         // The controls test window, a window of its own.
