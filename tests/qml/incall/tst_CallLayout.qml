@@ -151,8 +151,9 @@ TestCase {
         verify(CallTest.callPeer("alice"))
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
-        const layout = findChild(window.contentItem, "inCallItem")
-        verify(layout)
+        // Built in the background by the window's in-call item.
+        tryVerify(() => findChild(window.contentItem, "callLayout") !== null, 15000)
+        const layout = findChild(window.contentItem, "callLayout")
         // The window takes a new handle each time the call becomes current: read it each time.
         const state = () => layout.call ? layout.call.core.state : -1
         tryVerify(() => state() === VorlaneEnums.CallState.OutgoingRinging

@@ -1,6 +1,7 @@
 #include "support/quick/CallTestBackend.hpp"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "app/App.hpp"
+#include "core/conference/ConferenceInfoCore.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -24,6 +27,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
@@ -142,6 +146,25 @@ bool CallTestBackend::callPeer(const QString &user) {
     bool placed = false;
     LibraryThreadCalls::run([&] { placed = ToolModel::createCall(QString::fromStdString(sipAddress(user))); });
     return placed;
+}
+
+QObject *CallTestBackend::meeting(const QString &subject, const QString &user, int startsInMinutes, int minutes) {
+    if (!peer(user))
+        return nullptr;
+    QSharedPointer<ConferenceInfoCore> core;
+    LibraryThreadCalls::run([&] {
+        auto info = vorlane::Factory::get()->createConferenceInfo();
+        info->setUri(vorlane::Address::parse(sipAddress(user)));
+        info->setSubject(subject.toStdString());
+        info->setDateTime(time_t(QDateTime::currentSecsSinceEpoch() + startsInMinutes * 60));
+        info->setDuration(minutes);
+        core = ConferenceInfoCore::create(info);
+    });
+    if (!core)
+        return nullptr;
+    auto *gui = new ConferenceInfoGui(core);
+    QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership);
+    return gui;
 }
 
 void CallTestBackend::setAutoAnswer(bool enabled) {

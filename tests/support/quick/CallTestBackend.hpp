@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE void pauseCurrentCall();
     // The peer hangs up its latest call.
     Q_INVOKABLE void peerEnds(const QString &user);
+    // A scheduled meeting with that subject at the peer's address, starting that many minutes from now and
+    // lasting `minutes`; its handle (ConferenceInfoGui). Joining it calls the peer, signed in by then.
+    Q_INVOKABLE QObject *meeting(const QString &subject, const QString &user, int startsInMinutes, int minutes);
     // The application calls the peer, as the call button does.
     Q_INVOKABLE bool callPeer(const QString &user);
     Q_INVOKABLE void setAutoAnswer(bool enabled);

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
@@ -324,6 +325,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
+        {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
+        {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
@@ -391,6 +394,15 @@ QQuickWindow *namedWindow(App &app, const QString &name) {
 VorlanePeer *runningPeer = nullptr;
 
 } // namespace
+
+bool Scenarios::fail(const char *reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    return false;
+}
+
+void Scenarios::runOnLibraryThread(const std::function<void()> &work) {
+    onLibraryThread(work);
+}
 
 bool Scenarios::startWithPeer(App &app, VorlanePeer &peer) {
     return startScenario(app, peer);

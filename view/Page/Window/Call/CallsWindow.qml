@@ -69,6 +69,8 @@ AbstractWindow {
     readonly property alias zrtpValidation: zrtpValidation
     readonly property alias zrtpValidationToast: zrtpValidationToast
     readonly property alias middleItemStackView: middleItemStackView
+    readonly property alias headerItem: headerItem
+    readonly property alias rightPanel: rightPanel
 
     signal keyPressedOnDialer(var event)
     signal setUpConferenceRequested(ConferenceInfoGui conferenceInfo)
@@ -133,6 +135,44 @@ AbstractWindow {
             // Written after the state reaction that led here, which reads the call.
             Qt.callLater(mainWindow.followCurrentCall)
         }
+    }
+
+    // Hides the side panel when it shows that panel, else shows it with a new one.
+    function toggleRightPanel(component, name) {
+        const shown = rightPanel.contentLoader.item
+        if (rightPanel.visible && shown && shown.objectName === name) {
+            rightPanel.visible = false
+        } else {
+            rightPanel.visible = true
+            rightPanel.replace(component)
+        }
+    }
+
+    // Title, header page and focus chain of the side panel after its panel changed (or it was emptied).
+    function panelChanged(item) {
+        sidePanelContent = item
+        const name = item ? item.objectName : ""
+        const titles = {
+            "callTransferPanel": () => qsTr("call_transfer_current_call_title").arg(call ? call.core.remoteName : ""),
+            "newCallPanel": () => qsTr("call_action_start_new_call"),
+            "dialerPanel": () => qsTr("call_action_show_dialer"),
+            "changeLayoutPanel": () => qsTr("call_action_change_layout"),
+            "callListPanel": () => qsTr("call_action_go_to_calls_list"),
+            "chatPanel": () => "",
+            "settingsPanel": () => qsTr("call_action_go_to_settings"),
+            "screencastPanel": () => qsTr("conference_action_screen_sharing"),
+            "encryptionPanel": () => qsTr("call_encryption_title"),
+            "statsPanel": () => qsTr("call_stats_title")
+        }
+        if (titles[name])
+            rightPanel.headerTitleText = titles[name]()
+        if (name !== "participantListPanel")
+            rightPanel.headerStack.currentIndex = 0
+        const first = item ? Utils.getFirstFocusableItemInItem(item) : null
+        rightPanel.firstContentFocusableItem = first ? first : firstButtonInBottomTab
+        const last = item ? Utils.getLastFocusableItemInItem(item) : null
+        if (last && firstButtonInBottomTab)
+            last.KeyNavigation.tab = firstButtonInBottomTab
     }
 
     function setupConference(conferenceInfo) {
@@ -329,22 +369,101 @@ AbstractWindow {
         onTriggered: zrtpValidationToast.y = -zrtpValidationToast.height * 2
     }
 
+    // The in-call item: a loader of the call layout. Built at once: incubated in the background, the layout's video
+    // items crashed while their calls changed.
     Component {
         id: inCallItem
-        CallLayout {
+        Loader {
             objectName: "inCallItem"
             // qmllint disable unqualified
-            call: mainWindow.call ? mainWindow.call : null
-            callTerminatedByUser: mainWindow.callTerminatedByUser
+            sourceComponent: Item {
+                CallLayout {
+                    objectName: "callLayout"
+                    anchors.fill: parent
+                    anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
+                    anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+                    anchors.rightMargin: rightPanel.visible ? 0 : Utils.getSizeWithScreenRatio(10)
+                    call: mainWindow.call ? mainWindow.call : null
+                    callTerminatedByUser: mainWindow.callTerminatedByUser
+                }
+            }
             // qmllint enable unqualified
         }
     }
 
-    // Stands for the meeting's waiting room until its own view lands.
     Component {
         id: waitingRoom
-        Item {
-            objectName: "waitingRoom"
+        WaitingRoom {
+            id: waitingRoomIn
+            // qmllint disable unqualified
+            onSettingsButtonCheckedChanged: {
+                if (settingsButtonChecked) {
+                    rightPanel.visible = true
+                    rightPanel.replace(settingsPanel, {"forceUpdatingDeviceWithoutSaving": true})
+                } else {
+                    rightPanel.visible = false
+                }
+            }
+            onJoinConfRequested: uri => mainWindow.joinConference(uri, {"microEnabled": microEnabled,
+                                                                       "localVideoEnabled": localVideoEnabled})
+            onCancelJoiningRequested: mainWindow.cancelJoinConference()
+            onCancelAfterJoinRequested: mainWindow.cancelAfterJoin()
+            Connections {
+                target: mainWindow
+                function onSetUpConferenceRequested(conferenceInfo) {
+                    waitingRoomIn.conferenceInfo = conferenceInfo
+                }
+            }
+            Connections {
+                target: rightPanel
+                function onVisibleChanged() {
+                    if (!rightPanel.visible)
+                        waitingRoomIn.settingsButtonChecked = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: encryptionPanel
+        EncryptionSettings {
+            objectName: "encryptionPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            onEncryptionValidationRequested: zrtpValidation.open()
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: statsPanel
+        CallStatistics {
+            objectName: "statsPanel"
+            call: mainWindow.call // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: settingsPanel
+        MultimediaSettings {
+            objectName: "settingsPanel"
+            call: mainWindow.call // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: changeLayoutPanel
+        ChangeLayoutForm {
+            objectName: "changeLayoutPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: screencastPanel
+        ScreencastSettings {
+            objectName: "screencastPanel"
+            call: mainWindow.call // qmllint disable unqualified
         }
     }
 
@@ -353,19 +472,97 @@ AbstractWindow {
         color: DefaultStyle.grey_0
         ColumnLayout {
             anchors.fill: parent
-            anchors.topMargin: Utils.getSizeWithScreenRatio(10)
             anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
             spacing: Utils.getSizeWithScreenRatio(10)
-            Control.StackView {
-                id: middleItemStackView
-                objectName: "middleItemStackView"
+            CallHeader {
+                id: headerItem
+                objectName: "headerItem"
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.minimumHeight: Utils.getSizeWithScreenRatio(25)
+                Layout.topMargin: Utils.getSizeWithScreenRatio(10)
+                Layout.bottomMargin: Utils.getSizeWithScreenRatio(10)
                 Layout.leftMargin: Utils.getSizeWithScreenRatio(20)
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
-                initialItem: inCallItem
-                replaceEnter: null
-                replaceExit: null
+                call: mainWindow.call
+                conference: mainWindow.conference
+                callState: mainWindow.callState
+                readonly property var centralItem: middleItemStackView.currentItem
+                inWaitingRoom: centralItem !== null && centralItem.objectName === "waitingRoom"
+                meeting: inWaitingRoom ? centralItem.conferenceInfo : null // qmllint disable
+                sidePanelVisible: rightPanel.visible
+                firstButtonInBottomTab: mainWindow.firstButtonInBottomTab
+                lastButtonInBottomTab: mainWindow.lastButtonInBottomTab
+                onEncryptionPanelToggled: mainWindow.toggleRightPanel(encryptionPanel, "encryptionPanel")
+                onStatisticsPanelToggled: mainWindow.toggleRightPanel(statsPanel, "statsPanel")
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: Utils.getSizeWithScreenRatio(23)
+                Control.StackView {
+                    id: middleItemStackView
+                    objectName: "middleItemStackView"
+                    // The side panel keeps its width; the central item takes what is left.
+                    Layout.preferredWidth: 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    initialItem: inCallItem
+                }
+                CallSettingsPanel {
+                    id: rightPanel
+                    objectName: "rightPanel"
+                    // Declared for the panels; nothing reads it yet.
+                    property int currentIndex: 0
+                    readonly property string shownName: contentLoader.item ? contentLoader.item.objectName : ""
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(393)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(10)
+                    visible: false
+                    headerValidateButtonText: qsTr("add")
+                    leftPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
+                    rightPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+
+                    // Loads a new panel, then gives it the properties of the map.
+                    function replace(id, properties) {
+                        customHeaderButtons = null
+                        contentLoader.sourceComponent = null
+                        contentLoader.sourceComponent = id
+                        if (properties && contentLoader.item)
+                            for (const key in properties)
+                                contentLoader.item[key] = properties[key]
+                    }
+
+                    // Hiding the frame destroys its panel.
+                    onVisibleChanged: {
+                        if (!visible)
+                            contentLoader.sourceComponent = null
+                    }
+                    Connections {
+                        target: rightPanel.contentLoader
+                        function onItemChanged() {
+                            mainWindow.panelChanged(rightPanel.contentLoader.item)
+                        }
+                    }
+                    Keys.onTabPressed: event => {
+                        const next = nextItemInFocusChain(true)
+                        if (next && Utils.isDescendant(next, rightPanel)) {
+                            next.forceActiveFocus(Qt.TabFocusReason)
+                            event.accepted = true
+                        } else {
+                            event.accepted = false
+                        }
+                    }
+
+                    Item {
+                        id: numericPadContainer
+                        objectName: "numericPadContainer"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: childrenRect.height
+                    }
+                }
             }
         }
     }
