@@ -157,6 +157,9 @@ void MagicSearchList::onModelReady(const std::shared_ptr<MagicSearchModel> &mode
     m_modelConnection->connectCoreSignal(
         &MagicSearchList::lSearch, [this](const QString &filter, int sourceFlags,
                                           VorlaneEnums::MagicSearchAggregation aggregation, int maxResults) {
+            // Rows replaced by an earlier search that has not answered yet are the ones to reuse.
+            if (!m_list.isEmpty())
+                m_replacedRows = m_list;
             resetData();
             const quint64 serial = ++m_requestSerial;
             m_modelConnection->runOnModelSide([this, serial, filter, sourceFlags, aggregation, maxResults]() {
@@ -191,6 +194,7 @@ void MagicSearchList::setSearchText(const QString &text) {
     if (text.isEmpty()) {
         // Results still under way belong to the text that was cleared.
         ++m_requestSerial;
+        m_replacedRows.clear();
         resetData();
         return;
     }
@@ -243,6 +247,8 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
         return true;
     };
     contacts.reserve(qsizetype(results.size()));
+    QHash<const void *, BuiltContact> built;
+    built.reserve(qsizetype(results.size()));
     for (const auto &result : results) {
         if (!result)
             continue;
@@ -254,7 +260,21 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
             // can be what the list gives for its address: the others need no walk over it.
             const bool stored = !ldapList || contact->getFriendList() != ldapList ||
                                 ldapList->findFriendByAddress(contact->getAddress()) != contact;
-            contacts.append(FriendCore::create(contact, stored, result->getSourceFlags()));
+            const int sourceFlags = result->getSourceFlags();
+            // The contact of the previous results when it is still held and was found the same way: it follows its
+            // library friend anyway, and building 50 000 contacts again would cost more than the search.
+            QSharedPointer<FriendCore> core;
+            if (const auto previous = m_builtContacts.constFind(contact.get()); previous != m_builtContacts.cend() &&
+                                                                                previous->stored == stored &&
+                                                                                previous->sourceFlags == sourceFlags) {
+                core = previous->contact.toStrongRef();
+                if (core && libraryFriendOf(*core) != contact.get())
+                    core.reset();
+            }
+            if (!core)
+                core = FriendCore::create(contact, stored, sourceFlags);
+            built.insert(contact.get(), {core, stored, sourceFlags});
+            contacts.append(core);
         } else if (const auto address = result->getAddress()) {
             if (skipOwn(own, address))
                 continue;
@@ -285,6 +305,7 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
             contacts.append(contactCore);
         }
     }
+    m_builtContacts = std::move(built);
     return contacts;
 }
 
@@ -297,6 +318,7 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
         items.append(contact);
     const QScopedValueRollback resetting(m_resetting, true);
     AbstractListProxy::resetData(items);
+    m_replacedRows.clear();
 }
 
 void MagicSearchList::clearData() {

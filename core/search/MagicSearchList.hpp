@@ -152,6 +152,17 @@ private:
     mutable bool m_sortKeysStale = false;
     bool m_resetting = false;
 
+    // A new search shows nothing until its results come, yet most of them are the contacts shown before: the
+    // replaced rows stay held until then (UI thread), and the results reuse their contacts, found by library
+    // friend among those of the last results built (library thread).
+    struct BuiltContact {
+        QWeakPointer<FriendCore> contact;
+        bool stored = false;
+        int sourceFlags = 0;
+    };
+    QList<QSharedPointer<QObject>> m_replacedRows;
+    mutable QHash<const void *, BuiltContact> m_builtContacts;
+
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     QSharedPointer<SafeConnection<MagicSearchList, MagicSearchModel>> m_modelConnection;
     QSharedPointer<SafeConnection<MagicSearchList, CoreModel>> m_coreModelConnection;

@@ -1,5 +1,6 @@
 // The contact search list: searches on the library thread, results turned into contacts, older results
 // dropped, contacts created meanwhile appended, and the address lookups.
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -65,6 +66,7 @@ private slots:
     void cleanupTestCase();
     void searchFillsTheList();
     void searchTextRules();
+    void newSearchReusesShownContacts();
     void notInitialisedListNeverSearches();
     void olderResultsDropped();
     void resultConversion_data();
@@ -141,6 +143,37 @@ void TestMagicSearchList::searchFillsTheList() {
     QVERIFY(handle);
     QCOMPARE(handle->getCore(), list->getCoreAt(0));
     delete handle;
+}
+
+void TestMagicSearchList::newSearchReusesShownContacts() {
+    auto list = searchedList(QStringLiteral("al"));
+    QVERIFY(list);
+    QCOMPARE(names(*list), (QStringList{"Alba Reyes", "Alicia Stone", "Alina Marsh"}));
+    const QPointer<FriendCore> alicia = list->getCoreAt(1);
+    const QPointer<FriendCore> alba = list->getCoreAt(0);
+
+    // A narrower search shows the same contact objects; the rows it no longer shows go once it answered.
+    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
+    list->setSearchText(QStringLiteral("ali"));
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(processed.wait());
+    QCOMPARE(names(*list), (QStringList{"Alicia Stone", "Alina Marsh"}));
+    QCOMPARE(list->getCoreAt(0), alicia.data());
+    QTRY_VERIFY(alba.isNull());
+
+    // Searches that replace each other before answering keep the rows shown last.
+    list->setSearchText(QStringLiteral("alicia"));
+    list->setSearchText(QStringLiteral("alicia stone"));
+    QTRY_COMPARE(processed.count(), 2);
+    QCOMPARE(names(*list), (QStringList{"Alicia Stone"}));
+    QCOMPARE(list->getCoreAt(0), alicia.data());
+
+    // An emptied list holds nothing: the next results are new contacts.
+    list->setSearchText(QString());
+    QTRY_VERIFY(alicia.isNull());
+    list->setSearchText(QStringLiteral("alicia"));
+    QTRY_COMPARE(processed.count(), 3);
+    QCOMPARE(list->rowCount(), 1);
 }
 
 void TestMagicSearchList::searchTextRules() {
