@@ -317,8 +317,17 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
     for (const auto &contact : contacts)
         items.append(contact);
     const QScopedValueRollback resetting(m_resetting, true);
+    // Told while the rows are still the few left before: a proxy changes its sorting cheaply then.
+    emit resultsAboutToBeApplied(contactsInOrder(contacts));
     AbstractListProxy::resetData(items);
     m_replacedRows.clear();
+}
+
+bool MagicSearchList::contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const {
+    for (qsizetype row = 1; row < contacts.size(); ++row)
+        if (!contacts.at(row - 1) || !contacts.at(row) || contactLessThan(*contacts.at(row), *contacts.at(row - 1)))
+            return false;
+    return true;
 }
 
 void MagicSearchList::clearData() {

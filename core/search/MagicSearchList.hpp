@@ -83,6 +83,8 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
+    [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;
     void clearData() override;
     void add(const QSharedPointer<FriendCore> &contact);
     // True while the content is replaced, until every receiver of the reset has run.
@@ -101,6 +103,8 @@ signals:
     // A contact created in the core was appended at `index`; the handle lives until the queued receivers ran.
     void friendCreated(int index, FriendGui *data);
     void friendStarredChanged();
+    // Just before a result set replaces the rows; `inOrder` tells that it needs no sorting.
+    void resultsAboutToBeApplied(bool inOrder);
     void resultsProcessed();
     void initialized();
 

@@ -26,6 +26,17 @@ public:
         , m_list(list) {
         // Sorted once this class's order is in place: the base's would read every row's handle.
         sort(0, Qt::AscendingOrder);
+        // A result set already in order is shown in the list's order, without a sort of its rows; rows added
+        // afterwards are sorted in again.
+        connect(list, &MagicSearchList::resultsAboutToBeApplied, this, [this](bool inOrder) {
+            const int column = inOrder ? -1 : 0;
+            if (sortColumn() != column)
+                sort(column, Qt::AscendingOrder);
+        });
+        connect(list, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (sortColumn() < 0)
+                sort(0, Qt::AscendingOrder);
+        });
     }
 
     [[nodiscard]] FriendCore *getItemAtSource(int row) const { return m_list->getCoreAt(row); }
