@@ -494,6 +494,12 @@ bool MagicSearchList::rowLessThan(int left, int right) const {
     return contactLessThan(*getCoreAt(left), *getCoreAt(right));
 }
 
+bool MagicSearchList::rowsInOrder() const {
+    ensureSortKeys();
+    // Appended rows have no rank: their place is unknown.
+    return m_rowsInOrder && !m_sortRanks.contains(-1);
+}
+
 void MagicSearchList::ensureSortKeys() const {
     if (!m_sortKeysStale)
         return;
@@ -517,7 +523,8 @@ void MagicSearchList::ensureSortKeys() const {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
     const auto less = [&keys](int left, int right) { return keyLessThan(keys[left], keys[right]); };
-    if (!std::is_sorted(order.begin(), order.end(), less))
+    m_rowsInOrder = std::is_sorted(order.begin(), order.end(), less);
+    if (!m_rowsInOrder)
         std::stable_sort(order.begin(), order.end(), less);
     m_sortRanks.resize(count);
     int rank = 0;

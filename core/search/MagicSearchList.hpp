@@ -76,6 +76,8 @@ public:
     // The same order between two rows, through ranks computed once per content and shared by every proxy of the
     // list; a row whose contact changed its name or kind since is compared directly.
     [[nodiscard]] bool rowLessThan(int left, int right) const;
+    // Whether the rows are in that order now, names and kinds changed since included.
+    [[nodiscard]] bool rowsInOrder() const;
 
     // Library thread: the contacts of a search's results, in their order (see the conversion rules in the
     // source). Skips the default account's own address unless showMe is set.
@@ -154,6 +156,7 @@ private:
     // appended row has none (-1). Computed again after a reset, a removal, or a change of a name or kind.
     mutable QList<int> m_sortRanks;
     mutable bool m_sortKeysStale = false;
+    mutable bool m_rowsInOrder = true;
     bool m_resetting = false;
 
     // A new search shows nothing until its results come, yet most of them are the contacts shown before: the

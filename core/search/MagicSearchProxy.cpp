@@ -41,6 +41,13 @@ public:
 
     [[nodiscard]] FriendCore *getItemAtSource(int row) const { return m_list->getCoreAt(row); }
 
+    // Filters again, and sorts again once the rows shown in the list's order are no longer in it.
+    void refilter() {
+        if (sortColumn() < 0 && !m_list->rowsInOrder())
+            sort(0, Qt::AscendingOrder);
+        invalidate();
+    }
+
     // Whether a row of the list is one of these rows. Read by the proxies that hide these rows, from the contact
     // itself: their filters may run before this list has taken the same reset of the list.
     [[nodiscard]] bool acceptsSourceRow(int sourceRow, int depth = 0) const {
@@ -156,7 +163,7 @@ void MagicSearchProxy::setList(const QSharedPointer<MagicSearchList> &list) {
         items, &MagicSearchList::friendStarredChanged, this,
         [this]() {
             if (m_sortFilterList && (m_sortFilterList->getFilterType() & kFavorites))
-                m_sortFilterList->invalidate();
+                m_sortFilterList->refilter();
         },
         Qt::QueuedConnection);
     // Unsorted, the rows keep the inner list's order: sorting them by row again would cost as much as its own.
@@ -174,7 +181,7 @@ void MagicSearchProxy::connectHideProxy() {
         const auto *list = qobject_cast<const MagicSearchList *>(rows->sourceModel());
         if (list && list->isResetting() && hide->getListModel() == list)
             return;
-        rows->invalidate();
+        rows->refilter();
     };
     // The hide proxy announces every reset with countChanged as well: one re-filter for both.
     connect(hide, &LimitProxy::countChanged, rows, refilter);
@@ -267,7 +274,7 @@ int MagicSearchProxy::innerRow(int listRow) const {
 void MagicSearchProxy::onFriendCreated(int index, FriendGui *data) {
     if (!m_sortFilterList)
         return;
-    m_sortFilterList->invalidate();
+    m_sortFilterList->refilter();
     FriendCore *contact = data ? data->getCore() : nullptr;
     if (!contact || contact->getIsLdap() || contact->getIsCardDAV())
         return;

@@ -120,9 +120,11 @@ FocusScope {
             anchors.rightMargin: mainItem.itemsRightMargin
             spacing: Utils.getSizeWithScreenRatio(16)
 
-            Text {
+            // The row's texts are plain Qt Quick texts, laid out once: rows are many.
+            Quick.Text {
                 id: initialText
                 objectName: "initialText"
+                font.family: DefaultStyle.defaultFont
                 visible: mainItem.showInitials
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                 Layout.alignment: Qt.AlignVCenter
@@ -154,18 +156,21 @@ FocusScope {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 0
 
-                Text {
+                Quick.Text {
                     id: displayNameText
                     objectName: "displayNameText"
                     visible: mainItem.showDisplayName
+                    font.family: DefaultStyle.defaultFont
+                    color: DefaultStyle.main2_600
                     // Replaces the text's own width (its whole line), so that it elides.
                     width: textColumn.width
                     Layout.fillWidth: true
                     horizontalAlignment: Quick.Text.AlignLeft
                     // Styled text: bold parts and entities, and it elides (rich text does not).
                     textFormat: Quick.Text.StyledText
-                    text: UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName),
-                                                mainItem.highlightText)
+                    // Laid out only where it shows.
+                    text: !visible ? "" : UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName),
+                                                                mainItem.highlightText)
                     maximumLineCount: 1
                     wrapMode: Quick.Text.NoWrap
                     elide: Quick.Text.ElideRight
@@ -173,10 +178,12 @@ FocusScope {
                     font.weight: mainItem.showDefaultAddress ? Typography.h4.weight : Typography.p1.weight
                     font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 }
-                Text {
+                Quick.Text {
                     id: addressText
                     objectName: "addressText"
                     visible: mainItem.showDefaultAddress
+                    font.family: DefaultStyle.defaultFont
+                    color: DefaultStyle.main2_600
                     width: textColumn.width
                     Layout.fillWidth: true
                     // Mirrored with the layout.
@@ -184,9 +191,9 @@ FocusScope {
                     Layout.topMargin: Utils.getSizeWithScreenRatio(2)
                     // Styled text: bold parts and entities, and it elides (rich text does not).
                     textFormat: Quick.Text.StyledText
-                    text: UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses
-                                                ? UtilsCpp.getUsername(mainItem.addressFromFilter)
-                                                : mainItem.addressFromFilter, mainItem.highlightText)
+                    text: !visible ? "" : UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses
+                                                                ? UtilsCpp.getUsername(mainItem.addressFromFilter)
+                                                                : mainItem.addressFromFilter, mainItem.highlightText)
                     maximumLineCount: 1
                     wrapMode: Quick.Text.NoWrap
                     elide: Quick.Text.ElideRight
