@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/friend/FriendCore.hpp"
@@ -127,12 +128,24 @@ void MagicSearchList::setSelf(const QSharedPointer<MagicSearchList> &me) {
     m_coreModelConnection = SafeConnection<MagicSearchList, CoreModel>::create(me, coreModel);
     m_coreModelConnection->connectModelSignal(
         &CoreModel::friendCreated, [this](const std::shared_ptr<vorlane::Friend> &contact) {
+            // A loaded friend list announces every member at once: those the last results hold are shown already.
+            if (!contact || m_builtContacts.contains(contact.get()))
+                return;
             // Hidden from the search's results, the own address stays out of the list when it is created too.
             const auto library = CoreModel::getInstance()->getCore();
-            if (contact && !m_showMe && isOwn(ownAddress(library), shownAddress(*contact)))
+            if (!m_showMe && isOwn(ownAddress(library), shownAddress(*contact)))
                 return;
-            auto core = FriendCore::create(contact, true, 0);
-            m_coreModelConnection->runOnCoreSide([this, core]() { onCreatedInCore(core); });
+            // Handed over together once the announcing turn is over: one posted call, not one per contact, as
+            // every object moved between the threads meanwhile walks the queue of posted calls.
+            const bool first = m_createdPending.isEmpty();
+            m_createdPending.append(FriendCore::create(contact, true, 0));
+            if (first)
+                m_coreModelConnection->runOnModelSide([this]() {
+                    m_coreModelConnection->runOnCoreSide([this, created = std::exchange(m_createdPending, {})]() {
+                        for (const auto &core : created)
+                            onCreatedInCore(core);
+                    });
+                });
         });
     m_coreModelConnection->runOnModelSide([this]() {
         const auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;

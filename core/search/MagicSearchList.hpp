@@ -169,6 +169,8 @@ private:
     };
     QList<QSharedPointer<QObject>> m_replacedRows;
     mutable QHash<const void *, BuiltContact> m_builtContacts;
+    // Library thread: contacts announced as created, waiting for the end of the announcing turn.
+    QList<QSharedPointer<FriendCore>> m_createdPending;
 
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     QSharedPointer<SafeConnection<MagicSearchList, MagicSearchModel>> m_modelConnection;

@@ -73,6 +73,7 @@ private slots:
     void resultConversion();
     void ownAddressLeftOut();
     void createdInCoreAppended();
+    void announcedListAddsItsNewMembersAtOnce();
     void ownContactCreatedLeftOut();
     void addressLookups();
     void contactsReachTheirListsOnly();
@@ -380,6 +381,42 @@ void TestMagicSearchList::createdInCoreAppended() {
     emit list->getCoreAt(1)->removed(list->getCoreAt(1));
     QCOMPARE(list->rowCount(), 1);
     QCOMPARE(list->findFriendIndexByAddress(QStringLiteral("sip:cleo@search.test")), -1);
+}
+
+void TestMagicSearchList::announcedListAddsItsNewMembersAtOnce() {
+    auto list = searchedList(QStringLiteral("*"));
+    QVERIFY(list);
+    const QStringList shown = names(*list);
+    QList<FriendCore *> shownCores;
+    for (int row = 0; row < list->rowCount(); ++row)
+        shownCores << list->getCoreAt(row);
+
+    // A friend list announces all its members in one turn: those the list shows and new ones.
+    constexpr int kNew = 200;
+    QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
+    QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
+    m_fixture->run([&] {
+        auto coreModel = CoreModel::getInstance();
+        for (const auto &contact : ToolModel::getAppFriendList()->getFriends())
+            emit coreModel->friendCreated(contact);
+        for (int i = 0; i < kNew; ++i) {
+            auto contact = m_fixture->core()->createFriend();
+            const std::string name = "Announced " + std::to_string(1000 + i);
+            contact->setName(name);
+            contact->setAddress(vorlane::Address::parse("sip:announced." + std::to_string(i) + "@search.test"));
+            emit coreModel->friendCreated(contact);
+        }
+    });
+    QTRY_COMPARE(created.count(), kNew);
+    // The shown rows stay as they were; the new ones follow them in their order, all in one turn.
+    QCOMPARE(names(*list).mid(0, shown.size()), shown);
+    for (int row = 0; row < shownCores.size(); ++row)
+        QCOMPARE(list->getCoreAt(row), shownCores.at(row));
+    QCOMPARE(list->rowCount(), shown.size() + kNew);
+    QCOMPARE(list->getCoreAt(int(shown.size()))->getFullName(), QStringLiteral("Announced 1000"));
+    QCOMPARE(list->getCoreAt(list->rowCount() - 1)->getFullName(), QStringLiteral("Announced 1199"));
+    QCOMPARE(inserted.count(), kNew);
+    m_fixture->flush();
 }
 
 void TestMagicSearchList::ownContactCreatedLeftOut() {

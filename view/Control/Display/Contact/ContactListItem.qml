@@ -130,6 +130,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignVCenter
                 opacity: mainItem.previousInitial !== mainItem.initial ? 1 : 0
                 // A single letter of an outside name: plain text.
+                textFormat: Quick.Text.PlainText
                 text: mainItem.initial
                 font.capitalization: Font.AllUppercase
                 color: DefaultStyle.main2_400
