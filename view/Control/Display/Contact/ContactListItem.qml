@@ -40,7 +40,7 @@ FocusScope {
     readonly property bool canEdit: core !== null && core.isStored && !core.readOnly
     readonly property alias contactArea: contactArea
     // The menu button and its popup exist once the row was hovered or asked for its menu, not on every row.
-    readonly property PopupButton friendPopup: friendPopupLoader.item
+    readonly property PopupButton friendPopup: friendPopupLoader.item as PopupButton
     property bool _menuRequested: false
     readonly property bool _menuShown: showContactMenu
                                        && (contactArea.containsMouse || isLastHovered
@@ -222,7 +222,7 @@ FocusScope {
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                     sourceComponent: EffectImage {
                         objectName: "isSelectedCheck"
-                        visible: mainItem._checked
+                        visible: mainItem._checked // qmllint disable unqualified
                         imageSource: AppIcons.check
                         colorizationColor: DefaultStyle.main1_500_main
                     }
