@@ -281,7 +281,8 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
                                                                                 previous->stored == stored &&
                                                                                 previous->sourceFlags == sourceFlags) {
                 core = previous->contact.toStrongRef();
-                if (core && libraryFriendOf(*core) != contact.get())
+                // A star given through another contact object of the same friend is not seen by this one.
+                if (core && (libraryFriendOf(*core) != contact.get() || core->getStarred() != contact->getStarred()))
                     core.reset();
             }
             if (!core)
