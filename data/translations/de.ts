@@ -1786,4 +1786,41 @@ Ablauf: %1</translation>
         <translation>Konto hinzufügen</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>Die Besprechung wurde aktualisiert</translation>
+    </message>
+    <message>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>Die Besprechung wurde abgesagt</translation>
+    </message>
+    <message>
+        <source>ics_bubble_description_title</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 Teilnehmer</numerusform>
+            <numerusform>%1 Teilnehmende</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ics_bubble_join</source>
+        <translation>Teilnehmen</translation>
+    </message>
+    <message>
+        <source>ics_bubble_time_range</source>
+        <translation>von %1 bis %2 (UTC%3)</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Emoji suchen</translation>
+    </message>
+</context>
 </TS>

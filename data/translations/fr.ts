@@ -1786,4 +1786,41 @@ Expiration : %1</translation>
         <translation>Ajouter un compte</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>La réunion a été modifiée</translation>
+    </message>
+    <message>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>La réunion a été annulée</translation>
+    </message>
+    <message>
+        <source>ics_bubble_description_title</source>
+        <translation>Description</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 participant</numerusform>
+            <numerusform>%1 participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ics_bubble_join</source>
+        <translation>Rejoindre</translation>
+    </message>
+    <message>
+        <source>ics_bubble_time_range</source>
+        <translation>de %1 à %2 (UTC%3)</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Rechercher un emoji</translation>
+    </message>
+</context>
 </TS>
