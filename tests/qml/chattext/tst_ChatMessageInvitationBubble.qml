@@ -167,7 +167,8 @@ TestCase {
         const start = new Date(2027, 2, 9, 14, 30)
         const item = card({ start: start, minutes: 45 })
         compare(part(item, "dayOfMonth").text, "9")
-        compare(part(item, "longDate").text, Qt.locale().toString(start, "dddd d MMMM yyyy"))
+        compare(part(item, "longDate").text, start.toLocaleString(Qt.locale(), "dddd d MMMM yyyy"))
+        compare(part(item, "weekday").text, "Tue")
         verify(part(item, "timeLine").text.startsWith("from 14:30 to 15:15 (UTC"), part(item, "timeLine").text)
     }
 
@@ -176,7 +177,7 @@ TestCase {
         catcher.schemes = ["file"]
         mouseClick(part(item, "calendarPlusButton"))
         tryVerify(() => catcher.opened.length === 1, 15000)
-        verify(catcher.opened[0].endsWith("/conference.ics"), catcher.opened[0])
+        verify(String(catcher.opened[0]).endsWith("/conference.ics"), catcher.opened[0])
     }
 
     function test_joinOpensTheWaitingRoom() {

@@ -110,6 +110,17 @@ TestCase {
         compare(item.font.pixelSize, data.emoji ? Typography.emoji.pixelSize : Typography.p1.pixelSize)
     }
 
+    function test_heightFollowsALaterContent() {
+        const item = createTemporaryObject(bodyComponent, testCase)
+        compare(item.visible, false)
+        compare(item.height, 0)
+        item.contentGui = ChatTextTest.textContent("a text long enough to wrap onto a second line of this narrow body, "
+                                                   + "and then onto a third one as well, "
+                                                   + "and then onto a fourth one as well, to be sure of it")
+        tryVerify(() => item.height > 2 * item.font.pixelSize, 15000, String(item.height))
+        compare(item.height, item.contentHeight)
+    }
+
     function test_nonTextContentIsHidden() {
         const item = createTemporaryObject(bodyComponent, testCase, {
             contentGui: ChatTextTest.invitationContent("Standup", {})

@@ -54,7 +54,7 @@ ColumnLayout {
             color: DefaultStyle.grey_100
             radius: Utils.getSizeWithScreenRatio(10)
         }
-        contentItem: ColumnLayout {
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 0
 
             Text {
@@ -81,7 +81,7 @@ ColumnLayout {
                     bottomPadding: Utils.getSizeWithScreenRatio(6)
                     leftPadding: Utils.getSizeWithScreenRatio(13)
                     rightPadding: Utils.getSizeWithScreenRatio(13)
-                    background: Item {
+                    background: Item { // qmllint disable deferred-property-id
                         Rectangle {
                             id: dayBackground
                             anchors.fill: parent
@@ -105,7 +105,7 @@ ColumnLayout {
                             horizontalAlignment: Text.AlignHCenter
                             text: mainItem.conferenceInfo
                                   ? Utils.capitalizeFirstLetter(
-                                        Qt.locale().toString(mainItem.conferenceInfo.dateTime, "ddd"))
+                                        mainItem.conferenceInfo.dateTime.toLocaleString(Qt.locale(), "ddd"))
                                   : ""
                             color: DefaultStyle.main2_500_main
                             font.pixelSize: Typography.p4.pixelSize
@@ -159,7 +159,8 @@ ColumnLayout {
                         Text {
                             objectName: "longDate"
                             text: mainItem.conferenceInfo
-                                  ? Qt.locale().toString(mainItem.conferenceInfo.dateTime, "dddd d MMMM yyyy") : ""
+                                  ? mainItem.conferenceInfo.dateTime.toLocaleString(Qt.locale(), "dddd d MMMM yyyy")
+                                  : ""
                             color: DefaultStyle.main2_500_main
                             font: Typography.p4
                         }
@@ -229,7 +230,7 @@ ColumnLayout {
                 onClicked: mouse => mainItem.mouseEvent(mouse)
             }
         }
-        contentItem: ColumnLayout {
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: Utils.getSizeWithScreenRatio(10)
 
             ColumnLayout {
@@ -242,7 +243,6 @@ ColumnLayout {
                     font: Typography.p4
                 }
                 Text {
-                    id: descriptionText
                     objectName: "description"
                     Layout.fillWidth: true
                     textFormat: Text.RichText

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -56,6 +58,12 @@ ColumnLayout {
         searchField.widthSize = categoriesRow.width - Utils.getSizeWithScreenRatio(25)
         list.model = 1
         searchField.forceActiveFocus()
+    }
+
+    // Opens the search view on `text`, as typing it would.
+    function search(text) {
+        openSearch()
+        searchField.text = text
     }
 
     function markCategory(index) {
@@ -229,7 +237,8 @@ ColumnLayout {
                             anchors.centerIn: parent
                             width: Utils.getSizeWithScreenRatio(30)
                             height: Utils.getSizeWithScreenRatio(30)
-                            sourceSize: Qt.size(width, height)
+                            sourceSize.width: width
+                            sourceSize.height: height
                             asynchronous: true
                             source: cell.path
                         }
