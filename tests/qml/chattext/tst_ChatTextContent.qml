@@ -119,6 +119,11 @@ TestCase {
                                                    + "and then onto a fourth one as well, to be sure of it")
         tryVerify(() => item.height > 2 * item.font.pixelSize, 15000, String(item.height))
         compare(item.height, item.contentHeight)
+        item.width = 200
+        item.searchedTextPart = "third"
+        tryVerify(() => item.contentGui.core.richFormatText.indexOf("<b>third</b>") >= 0, 15000)
+        tryVerify(() => item.height === item.contentHeight && item.height > 4 * item.font.pixelSize, 15000,
+                  item.height + " " + item.contentHeight)
     }
 
     function test_nonTextContentIsHidden() {

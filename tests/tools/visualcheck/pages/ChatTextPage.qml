@@ -19,7 +19,7 @@ Rectangle {
         description: "Bitte vorher lesen: https://example.org/agenda <img src=http://example.org/x.png>",
         participants: ["sip:jonas@tolvar.test", "sip:carol@tolvar.test", "sip:anna.kowalski@tolvar.test"]
     })
-    readonly property bool ready: settled.done && body.height > 0
+    readonly property bool ready: settled.done && body.height > 0 && textCard.height === body.height + 24
 
     // The search field grows and the swatch scales over their animations once the results are in.
     Timer {
@@ -40,13 +40,14 @@ Rectangle {
         anchors.margins: 24
         spacing: 24
 
-        ColumnLayout {
+        Column {
             Layout.alignment: Qt.AlignTop
             spacing: 16
 
             Rectangle {
-                Layout.preferredWidth: 420
-                Layout.preferredHeight: body.height + 24
+                id: textCard
+                width: 420
+                height: body.height + 24
                 radius: 16
                 color: DefaultStyle.grey_0
                 ChatTextContent {
@@ -59,8 +60,8 @@ Rectangle {
                 }
             }
             Item {
-                Layout.preferredWidth: 420
-                Layout.preferredHeight: emojiBody.height
+                width: 420
+                height: emojiBody.height
                 ChatTextContent {
                     id: emojiBody
                     width: parent.width
@@ -68,8 +69,7 @@ Rectangle {
                 }
             }
             ChatMessageInvitationBubble {
-                Layout.fillWidth: false
-                Layout.preferredWidth: 490
+                width: 490
                 conferenceInfoGui: page.invitation ? page.invitation.core.conferenceInfo : null
             }
         }
