@@ -180,6 +180,13 @@ TestCase {
         verify(String(catcher.opened[0]).endsWith("/conference.ics"), catcher.opened[0])
     }
 
+    // The subject of the meeting the call window shows: in its waiting room, or handed to the window.
+    function meetingIn(window) {
+        const room = findChild(window.contentItem, "waitingRoom")
+        const meeting = room && room.conferenceInfo ? room.conferenceInfo : window.conferenceInfo
+        return meeting && meeting.core ? meeting.core.subject : ""
+    }
+
     function test_joinOpensTheWaitingRoom() {
         const item = card({ participants: ["sip:erik@quickcalls.test"] })
         const join = part(item, "joinButton")
@@ -187,8 +194,7 @@ TestCase {
         const window = UtilsCpp.getOrCreateCallsWindow()
         verify(window)
         tryCompare(window, "visible", true, 15000)
-        tryVerify(() => window.conferenceInfo !== null && window.conferenceInfo !== undefined, 15000)
-        compare(window.conferenceInfo.core.subject, "Planning")
+        tryVerify(() => meetingIn(window) === "Planning", 15000)
         UtilsCpp.closeCallsWindow()
     }
 }
