@@ -82,11 +82,15 @@ Rectangle {
             EmojiPicker {
                 id: picker
                 anchors.fill: parent
-                // After the search field completed, which sets its own text.
-                Component.onCompleted: Qt.callLater(() => {
-                    changeSkinColor(2)
-                    search("smile")
-                })
+            }
+            // After the search field completed, which sets its own text.
+            Timer {
+                running: true
+                interval: 0
+                onTriggered: {
+                    picker.changeSkinColor(2)
+                    picker.search("smile")
+                }
             }
         }
     }
