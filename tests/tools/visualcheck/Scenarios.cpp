@@ -336,7 +336,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
-        {QStringLiteral("account-list"), seededScenario}};
+        {QStringLiteral("account-list"), seededScenario},
+        {QStringLiteral("chat-text"), seededScenario}};
     return table;
 }
 
@@ -364,7 +365,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("notification-message"), {QString(), QStringLiteral("NotificationMessagePage")}},
         {QStringLiteral("notification-group"), {QString(), QStringLiteral("NotificationMessagePage")}},
         {QStringLiteral("account-list"),
-         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}},
+        // A chat text with links, an updated meeting invitation and the emoji picker searching.
+        {QStringLiteral("chat-text"),
+         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}}};
     return table;
 }
 
