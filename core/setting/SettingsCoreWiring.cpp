@@ -141,8 +141,6 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
             emit autoStartChanged();
         });
     });
-    link->connectModelSignal(&SettingsModel::downloadFolderChanged,
-                             [this, onCore](QString folder) { onCore([this, folder] { setDownloadFolder(folder); }); });
     link->connectModelSignal(&SettingsModel::downloadFolderChanged, [this, onCore](QString folder) {
         onCore([this, folder] {
             m_downloadFolder = folder;

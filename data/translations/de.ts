@@ -1644,4 +1644,49 @@ Ablauf: %1</translation>
         <translation>Abbrechen</translation>
     </message>
 </context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Neuer Anruf</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Keine Anrufe in Ihrem Verlauf</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Einen Anruf starten</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Kontakt hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
 </TS>

@@ -1644,4 +1644,49 @@ Expiration : %1</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>New call</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>No call in your history</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Start a call</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>No contact yet</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Add a contact</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Back</translation>
+    </message>
+</context>
 </TS>

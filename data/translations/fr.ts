@@ -1644,4 +1644,49 @@ Expiration : %1</translation>
         <translation>Annuler</translation>
     </message>
 </context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Nouvel appel</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Aucun appel dans votre historique</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Passer un appel</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Ajouter un contact</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+</context>
 </TS>

@@ -2,7 +2,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -10,8 +9,6 @@
 #include "app/App.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
-
-#include <vorlane/Switchboard.hpp>
 
 namespace {
 
@@ -84,19 +81,8 @@ bool isBusinessScenario(const QString &scenario) {
 } // namespace
 
 bool MainWindowScenarios::prepare(const QString &scenario, App &app) {
-    if (!isBusinessScenario(scenario))
-        return true;
-    auto *fake = new BusinessFake(&app);
-    auto *folder = new QTemporaryDir();
-    QObject::connect(fake, &QObject::destroyed, [folder] { delete folder; });
-    const QString file = folder->filePath(QStringLiteral("business-dev.json"));
-    const QString network = folder->filePath(QStringLiteral("sip-network.json"));
-    if (!fake->start() || !fake->writeDevelopmentFile(file) || !fake->writeSwitchboardDescription(network))
-        return fail(QStringLiteral("The fake servers did not start"));
-    if (!vorlane::Switchboard::instance().loadDescription(network.toStdString()))
-        return fail(QStringLiteral("The fake's network cannot be used"));
-    qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
-    return true;
+    return !isBusinessScenario(scenario) || BusinessFake::startForApplication(&app) ||
+           fail(QStringLiteral("The fake servers did not start"));
 }
 
 // The password form after a refused password: the error, the address kept, the password emptied.
