@@ -39,10 +39,10 @@ FocusScope {
             id: leftPanel
             objectName: "leftPanel"
             spacing: 0
-            Control.SplitView.preferredWidth: Utils.getSizeWithScreenRatio(404)
-            Control.SplitView.minimumWidth: Utils.getSizeWithScreenRatio(200)
-            Control.SplitView.maximumWidth: Utils.getSizeWithScreenRatio(500)
-            Control.SplitView.fillHeight: true
+            T.SplitView.preferredWidth: Utils.getSizeWithScreenRatio(404)
+            T.SplitView.minimumWidth: Utils.getSizeWithScreenRatio(200)
+            T.SplitView.maximumWidth: Utils.getSizeWithScreenRatio(500)
+            T.SplitView.fillHeight: true
         }
 
         Rectangle {
@@ -50,8 +50,8 @@ FocusScope {
             objectName: "rightPanel"
             color: mainItem.rightPanelColor
             clip: true
-            Control.SplitView.fillWidth: true
-            Control.SplitView.fillHeight: true
+            T.SplitView.fillWidth: true
+            T.SplitView.fillHeight: true
 
             StackLayout {
                 id: rightPanelPages

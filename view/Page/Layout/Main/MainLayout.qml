@@ -13,31 +13,20 @@ Item {
 
     // 0 Calls, 1 Team chat, 2 SMS, 3 Social, 4 Contacts, 5 Settings, 6 Live Chat, 7 AI Assistant.
     property int currentTab: 0
-    readonly property int pageIndex: pageIndexOf(currentTab)
-    // The services' objects are published untyped.
-    readonly property var social: Tolvar.social
-    readonly property var liveChat: Tolvar.liveChat
-    readonly property var supervisor: Tolvar.supervisor
+    // Team chat and SMS share the page at index 1; Contacts and every later tab sit one place lower.
+    readonly property int pageIndex: currentTab === 2 ? 1 : currentTab > 2 ? currentTab - 1 : currentTab
+    // The social and live-chat entries carry no count yet: reading those services' state maps in a binding breaks
+    // this item's script members.
+    readonly property int socialUnread: 0
+    readonly property int liveChatUnread: 0
+    // qmllint disable missing-property
+    readonly property bool assistantAvailable: Tolvar.supervisor.available
+    readonly property int assistantUnread: Tolvar.supervisor.unread
+    // qmllint enable missing-property
 
     signal callCreated()
     signal addAccountRequest()
     signal accountRemoved()
-
-    // Rail entries 0 to 3 select their own tab; "Live Chat", the fifth, selects tab 6.
-    function railTab(railIndex) {
-        return railIndex >= 4 ? railIndex + 2 : railIndex
-    }
-
-    // Team chat and SMS share the page at index 1; Contacts and every later tab sit one place lower.
-    function pageIndexOf(tab) {
-        return tab === 2 ? 1 : tab > 2 ? tab - 1 : tab
-    }
-
-    // The "unreadCount" of a service's state map; 0 when the map has none.
-    function unreadOf(state) {
-        const count = state ? state["unreadCount"] : undefined
-        return typeof count === "number" && count > 0 ? Math.floor(count) : 0
-    }
 
     function goToNewCall() {
         currentTab = 0
@@ -74,9 +63,9 @@ Item {
     function refresh() {
         Tolvar.refreshLineNumber()
         if (currentTab === 6)
-            liveChat.refresh()
+            Tolvar.liveChat.refresh()
         else if (currentTab === 3)
-            social.refresh()
+            Tolvar.social.refresh()
         else
             Tolvar.refresh()
     }
@@ -135,90 +124,59 @@ Item {
                     markSize: 34
                 }
 
-                Repeater {
-                    model: ["Calls", "Team chat", "SMS", "Social", "Live Chat"]
-
-                    Basic.Button {
-                        id: entry
-
-                        required property int index
-                        required property string modelData
-                        readonly property int tab: tabLayout.railTab(entry.index)
-                        readonly property int unread: entry.tab === 1 ? Tolvar.teamUnread
-                                                    : entry.tab === 2 ? Tolvar.smsUnread
-                                                    : entry.tab === 3 ? tabLayout.unreadOf(tabLayout.social.state)
-                                                    : entry.tab === 6 ? tabLayout.unreadOf(tabLayout.liveChat.state)
-                                                    : 0
-                        readonly property bool selected: tabLayout.currentTab === entry.tab
-
-                        objectName: "railEntry" + index
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 48
-                        text: modelData
-                        Accessible.name: "Open " + text + (unread > 0 ? ", " + unread + " unread" : "")
-                        onClicked: tabLayout.currentTab = entry.tab
-
-                        contentItem: RowLayout {
-                            spacing: 5
-                            Basic.Label {
-                                Layout.fillWidth: true
-                                Layout.leftMargin: 8
-                                color: "white"
-                                font.pixelSize: 15
-                                verticalAlignment: Text.AlignVCenter
-                                elide: Text.ElideRight
-                                text: entry.text
-                                font.weight: entry.selected ? Font.DemiBold : Font.Normal
-                            }
-                            ZarnithUnreadBadge {
-                                objectName: "railBadge"
-                                count: entry.unread
-                                color: "#6879EE"
-                            }
-                        }
-                        background: Rectangle {
-                            radius: 8
-                            color: entry.selected ? "#4053C8" : entry.hovered ? "#213D66" : "transparent"
-                            border.width: entry.activeFocus ? 2 : 0
-                            border.color: "#A6BAFF"
-                        }
-                    }
+                MainRailEntry {
+                    objectName: "railEntry0"
+                    text: "Calls"
+                    tab: 0
+                    unread: 0
+                    selected: tabLayout.currentTab === 0
+                    onClicked: tabLayout.currentTab = 0
                 }
-
-                Basic.Button {
-                    id: assistantEntry
+                MainRailEntry {
+                    objectName: "railEntry1"
+                    text: "Team chat"
+                    tab: 1
+                    unread: Tolvar.teamUnread
+                    selected: tabLayout.currentTab === 1
+                    onClicked: tabLayout.currentTab = 1
+                }
+                MainRailEntry {
+                    objectName: "railEntry2"
+                    text: "SMS"
+                    tab: 2
+                    unread: Tolvar.smsUnread
+                    selected: tabLayout.currentTab === 2
+                    onClicked: tabLayout.currentTab = 2
+                }
+                MainRailEntry {
+                    objectName: "railEntry3"
+                    text: "Social"
+                    tab: 3
+                    unread: tabLayout.socialUnread
+                    selected: tabLayout.currentTab === 3
+                    onClicked: tabLayout.currentTab = 3
+                }
+                MainRailEntry {
+                    objectName: "railEntry4"
+                    text: "Live Chat"
+                    tab: 6
+                    unread: tabLayout.liveChatUnread
+                    selected: tabLayout.currentTab === 6
+                    onClicked: tabLayout.currentTab = 6
+                }
+                // Present only while the assistant is available; its page stays in front when it goes.
+                MainRailEntry {
                     objectName: "assistantEntry"
-                    visible: tabLayout.supervisor.available
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 48
+                    visible: tabLayout.assistantAvailable
                     text: "Assistant"
-                    Accessible.name: "Open Assistant" + (tabLayout.supervisor.unread > 0
-                                                         ? ", " + tabLayout.supervisor.unread + " unread replies" : "")
+                    label: "AI  Assistant"
+                    tab: 7
+                    unread: tabLayout.assistantUnread
+                    badgeDescription: "unread replies"
+                    selected: tabLayout.currentTab === 7
+                    showsFocus: false
+                    boldWhenSelected: false
                     onClicked: tabLayout.currentTab = 7
-
-                    contentItem: RowLayout {
-                        spacing: 5
-                        Basic.Label {
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 8
-                            color: "white"
-                            font.pixelSize: 15
-                            verticalAlignment: Text.AlignVCenter
-                            elide: Text.ElideRight
-                            text: "AI  Assistant"
-                            font.weight: Font.Normal
-                        }
-                        ZarnithUnreadBadge {
-                            objectName: "railBadge"
-                            count: tabLayout.supervisor.unread
-                            color: "#6879EE"
-                            description: "unread replies"
-                        }
-                    }
-                    background: Rectangle {
-                        radius: 8
-                        color: tabLayout.currentTab === 7 ? "#4053C8" : assistantEntry.hovered ? "#213D66" : "transparent"
-                    }
                 }
 
                 Item {

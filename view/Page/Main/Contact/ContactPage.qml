@@ -10,29 +10,31 @@ AbstractMainPage {
 
     // An address to select; kept until the list has a contact with it.
     property string initialFriendToDisplay
-    // The contact being created in the editor: given name, family name and address; null while no editor is open.
-    property var editedContact: null
+    // The contact being created in the editor, while one is open.
+    property bool editorOpen: false
+    property string editedGivenName
+    property string editedFamilyName
+    property string editedAddress
 
     function createContact(name, address) {
-        if (editedContact !== null)
+        if (editorOpen)
             return
-        editedContact = {
-            "givenName": UtilsCpp.getGivenNameFromFullName(name),
-            "familyName": UtilsCpp.getFamilyNameFromFullName(name),
-            "address": address
-        }
+        editedGivenName = UtilsCpp.getGivenNameFromFullName(name)
+        editedFamilyName = UtilsCpp.getFamilyNameFromFullName(name)
+        editedAddress = address
+        editorOpen = true
     }
 
     objectName: "contactPage"
     emptyListText: qsTr("contacts_list_empty")
     noItemButtonText: qsTr("contacts_add")
     newItemIconSource: AppIcons.plusCircle
-    showDefaultItem: rightPanelStackView.depth === 0 && editedContact === null
+    showDefaultItem: rightPanelStackView.depth === 0 && !editorOpen
     onNoItemButtonPressed: createContact("", "")
     onVisibleChanged: {
         if (!visible) {
             rightPanelStackView.clear()
-            editedContact = null
+            editorOpen = false
         }
     }
 
