@@ -7,6 +7,8 @@
 #include "app/App.hpp"
 #include "app/notification/DesktopNotificationManagerCompat.hpp"
 #include "desktop/ThreadApartment.hpp"
+#include "desktop/webengine/WebEngineSetup.hpp"
+#include "service/TolvarServiceConfig.hpp"
 
 int main(int argc, char *argv[]) {
     qInfo() << "Thread ID:" << desktop::ThreadApartment::currentThreadId();
@@ -24,6 +26,8 @@ int main(int argc, char *argv[]) {
 
     qDebug() << "[Main] Setting ShareOpenGLContexts";
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The builder window's web engine; a development environment's proxy carries its traffic too.
+    desktop::WebEngineSetup::install(TolvarServiceConfig::proxyFromEnvironment());
     qDebug() << "[Main] Disabling VSync";
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);

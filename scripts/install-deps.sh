@@ -20,6 +20,7 @@ packages=(
   radicale
   ffmpeg
   mkvtoolnix
+  qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine libssl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libxcb1-dev
   pulseaudio pulseaudio-utils

@@ -22,7 +22,9 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/ZarnithSupervisorVoice.hpp"
 #include <vorlane/Core.hpp>
 
 namespace {
@@ -75,9 +77,14 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_supervisor = new ZarnithSupervisor(this);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->publicMediaHost = m_config.publicMediaHost;
+    m_supervisor->builder()->setAccountHost(m_config.accountHost);
+    m_supervisor->builder()->setExtraAuthorities(m_config.caCertificates);
     m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())->setConfig(m_config);
+    auto *voice = qobject_cast<ZarnithSupervisorVoice *>(m_supervisor->getVoice());
+    voice->setNetwork(m_config.proxy, m_config.sslConfiguration());
+    voice->setConnectLimit(m_config.timing.voiceConnect);
     const QDir dataFolder(Paths::getAppLocalDirPath());
     m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
     m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));

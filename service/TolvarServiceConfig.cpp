@@ -50,6 +50,7 @@ void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) 
     read("supervisor", timing.supervisor);
     read("supervisorChat", timing.supervisorChat);
     read("voiceTicket", timing.voiceTicket);
+    read("voiceConnect", timing.voiceConnect);
     read("supervisorStatus", timing.supervisorStatus);
     read("supervisorPoll", timing.supervisorPoll);
     read("supervisorSave", timing.supervisorSave);
@@ -79,6 +80,7 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
     next.domain = hostValue(object, "domain", domain);
     next.provisioningHost = hostValue(object, "provisioningHost", provisioningHost);
     next.sipProxyHost = hostValue(object, "sipProxyHost", sipProxyHost);
+    next.accountHost = hostValue(object, "accountHost", QStringLiteral("account.") + next.domain);
     next.storageDomain = hostValue(object, "storageDomain", storageDomain);
     next.storageEndpointHost = hostValue(object, "storageEndpointHost", storageEndpointHost);
     next.publicMediaHost = hostValue(object, "publicMediaHost", QStringLiteral("media.") + next.domain);
@@ -119,6 +121,7 @@ QByteArray TolvarServiceConfig::toJson(const QString &caFile) const {
                        {QStringLiteral("provisioningHost"), provisioningHost},
                        {QStringLiteral("sipProxyHost"), sipProxyHost},
                        {QStringLiteral("portalHosts"), QJsonArray::fromStringList(portalHosts)},
+                       {QStringLiteral("accountHost"), accountHost},
                        {QStringLiteral("storageDomain"), storageDomain},
                        {QStringLiteral("storageEndpointHost"), storageEndpointHost},
                        {QStringLiteral("storageBucket"), storageBucket},
@@ -152,6 +155,12 @@ TolvarServiceConfig TolvarServiceConfig::fromEnvironment() {
         qWarning().noquote()
             << QStringLiteral("[TolvarServiceConfig]: Development environment not used: %1").arg(error);
     return config;
+}
+
+QNetworkProxy TolvarServiceConfig::proxyFromEnvironment() {
+    TolvarServiceConfig config;
+    const QString path = qEnvironmentVariable(kEnvironmentVariable);
+    return !path.isEmpty() && config.load(path) ? config.proxy : QNetworkProxy(QNetworkProxy::DefaultProxy);
 }
 
 QSslConfiguration TolvarServiceConfig::sslConfiguration() const {

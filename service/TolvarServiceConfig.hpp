@@ -52,6 +52,8 @@ public:
         int supervisor = 30000;
         int supervisorChat = 120000;
         int voiceTicket = 30000;
+        // How long a voice session may take from opening its stream to listening.
+        int voiceConnect = 25000;
         // The supervisor's timers: notification status (or a new entry), reply poll and draft save.
         int supervisorStatus = 30000;
         int supervisorPoll = 4000;
@@ -73,6 +75,8 @@ public:
     QString sipProxyHost = QStringLiteral("sip.zarnith.example");
     // The two CRM portal hosts.
     QStringList portalHosts{QStringLiteral("app.zarnith.example"), QStringLiteral("crm.zarnith.example")};
+    // The maker's account host, where CRM users sign in.
+    QString accountHost = QStringLiteral("account.zarnith.example");
     // The object-storage provider's domain for signed upload links.
     QString storageDomain = QStringLiteral("objects.example");
     // The attachment bucket of the assistant's signed storage links: the endpoint host of path-style
@@ -102,6 +106,8 @@ public:
     [[nodiscard]] QByteArray toJson(const QString &caFile) const;
     // The defaults, or the file named by TOLVAR_BUSINESS_ENV; logs one line when a file is used.
     [[nodiscard]] static TolvarServiceConfig fromEnvironment();
+    // The proxy of the file named by TOLVAR_BUSINESS_ENV, read without a log line; the default proxy without one.
+    [[nodiscard]] static QNetworkProxy proxyFromEnvironment();
 
     // The host of virtual-hosted bucket links: the bucket name followed by the endpoint host.
     [[nodiscard]] QString storageBucketHost() const { return storageBucket + QLatin1Char('.') + storageEndpointHost; }

@@ -77,8 +77,11 @@
 #include "core/search/MagicSearchProxy.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
 #include "core/timezone/TimeZoneProxy.hpp"
+#include "framework/qml/BubbleWidth.hpp"
 #include "framework/qml/DashRectangle.hpp"
+#include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
+#include "framework/qml/MosaicGrid.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/VariantList.hpp"
@@ -637,10 +640,28 @@ struct EmojiModelType {
     QML_NAMED_ELEMENT(EmojiModel)
 };
 
+struct EmojiGridType {
+    Q_GADGET
+    QML_FOREIGN(EmojiGrid)
+    QML_NAMED_ELEMENT(EmojiGrid)
+};
+
 struct MenuPlacementType {
     Q_GADGET
     QML_FOREIGN(MenuPlacement)
     QML_NAMED_ELEMENT(MenuPlacement)
+};
+
+struct BubbleWidthType {
+    Q_GADGET
+    QML_FOREIGN(BubbleWidth)
+    QML_NAMED_ELEMENT(BubbleWidth)
+};
+
+struct MosaicGridType {
+    Q_GADGET
+    QML_FOREIGN(MosaicGrid)
+    QML_NAMED_ELEMENT(MosaicGrid)
 };
 
 namespace VorlaneEnumsType {

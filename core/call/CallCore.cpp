@@ -102,7 +102,8 @@ CallCore::CallCore(const std::shared_ptr<vorlane::Call> &call) {
         qDebug() << "create call with camera enabled" << m_localVideoEnabled << params->cameraEnabled();
     }
     const auto remoteParams = call->getRemoteParams();
-    m_remoteVideoEnabled = remoteParams && sendsVideo(remoteParams->getVideoDirection());
+    m_remoteVideoEnabled =
+        remoteParams && remoteParams->videoEnabled() && sendsVideo(remoteParams->getVideoDirection());
     m_state = VorlaneEnums::CallState(int(call->getState()));
 
     const auto log = call->getCallLog();

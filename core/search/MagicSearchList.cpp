@@ -43,6 +43,14 @@ bool isOwn(const std::shared_ptr<const vorlane::Address> &own, const std::shared
     return own && address && own->weakEqual(address);
 }
 
+// The address a contact's row shows: its default address, else its first one.
+std::shared_ptr<const vorlane::Address> shownAddress(const vorlane::Friend &contact) {
+    if (auto address = contact.getAddress())
+        return address;
+    const auto addresses = contact.getAddresses();
+    return addresses.empty() ? nullptr : addresses.front();
+}
+
 } // namespace
 
 QSharedPointer<MagicSearchList> MagicSearchList::create() {
@@ -119,6 +127,10 @@ void MagicSearchList::setSelf(const QSharedPointer<MagicSearchList> &me) {
     m_coreModelConnection = SafeConnection<MagicSearchList, CoreModel>::create(me, coreModel);
     m_coreModelConnection->connectModelSignal(
         &CoreModel::friendCreated, [this](const std::shared_ptr<vorlane::Friend> &contact) {
+            // Hidden from the search's results, the own address stays out of the list when it is created too.
+            const auto library = CoreModel::getInstance()->getCore();
+            if (contact && !m_showMe && isOwn(ownAddress(library), shownAddress(*contact)))
+                return;
             auto core = FriendCore::create(contact, true, 0);
             m_coreModelConnection->runOnCoreSide([this, core]() { onCreatedInCore(core); });
         });
@@ -235,7 +247,8 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
         if (!result)
             continue;
         if (const auto contact = result->getFriend()) {
-            if (skipOwn(own, contact->getAddress()))
+            const auto found = result->getAddress();
+            if (skipOwn(own, found ? found : shownAddress(*contact)))
                 continue;
             // A directory entry kept in "ldap_friends" is no stored contact of the user. Only a member of that list
             // can be what the list gives for its address: the others need no walk over it.

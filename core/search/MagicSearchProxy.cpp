@@ -285,3 +285,16 @@ int MagicSearchProxy::loadUntil(const QString &address) {
         setMaxDisplayItems(row + getDisplayItemsStep());
     return row;
 }
+
+void MagicSearchProxy::requestUpdate() {
+    if (m_updateRequested)
+        return;
+    m_updateRequested = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_updateRequested = false;
+            emit forceUpdate();
+        },
+        Qt::QueuedConnection);
+}

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE FriendGui *findFriendByAddress(const QString &address);
     // Like findFriendIndexByAddress, and shows rows up to that one.
     Q_INVOKABLE int loadUntil(const QString &address);
+    // forceUpdate() once the event loop runs, however often it is asked for until then.
+    Q_INVOKABLE void requestUpdate();
 
 signals:
     void searchTextChanged();
@@ -88,4 +90,5 @@ private:
     QString m_searchText;
     QSharedPointer<MagicSearchList> m_list;
     SortFilterList *m_sortFilterList = nullptr;
+    bool m_updateRequested = false;
 };

@@ -1689,4 +1689,106 @@ Ablauf: %1</translation>
         <translation>Zurück</translation>
     </message>
 </context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Vorschläge</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Kontakte suchen</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n ausgewählte Teilnehmerin bzw. ausgewählter Teilnehmer</numerusform>
+            <numerusform>%n ausgewählte Teilnehmerinnen und Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Teilnehmer %1 entfernen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis gefunden…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+</context>
+<context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>tritt bei…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Der Besprechungslink wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungslink konnte nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>Sie haben die Besprechung verlassen</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>Sie haben den Anruf beendet</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Ihr Gesprächspartner hat den Anruf beendet</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>Warten auf weitere Teilnehmende…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Besprechungslink teilen</translation>
+    </message>
+</context>
 </TS>

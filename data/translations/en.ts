@@ -1689,4 +1689,106 @@ Expiration : %1</translation>
         <translation>Back</translation>
     </message>
 </context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Find contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n selected participant</numerusform>
+            <numerusform>%n selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Remove participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result found…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>No contact for the moment</translation>
+    </message>
+</context>
+<context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>joining…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>The meeting link has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>You have left the meeting</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>You have ended the call</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Your caller has ended the call</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>Waiting for other participants…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Share meeting link</translation>
+    </message>
+</context>
 </TS>

@@ -1689,4 +1689,106 @@ Expiration : %1</translation>
         <translation>Retour</translation>
     </message>
 </context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Développer %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Rechercher des contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n participant sélectionné</numerusform>
+            <numerusform>%n participants sélectionnés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Retirer le participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat trouvé…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+</context>
+<context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>connexion…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>En pause</translation>
+    </message>
+</context>
+<context>
+    <name>CallLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Le lien de la réunion a été copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n'a pas pu être copié</translation>
+    </message>
+    <message>
+        <source>meeting_event_conference_destroyed</source>
+        <translation>Vous avez quitté la réunion</translation>
+    </message>
+    <message>
+        <source>call_ended_by_user</source>
+        <translation>Vous avez mis fin à l'appel</translation>
+    </message>
+    <message>
+        <source>call_ended_by_remote</source>
+        <translation>Votre correspondant a mis fin à l'appel</translation>
+    </message>
+    <message>
+        <source>conference_call_empty</source>
+        <translation>En attente d'autres participants…</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Partager le lien de la réunion</translation>
+    </message>
+</context>
 </TS>

@@ -39,7 +39,8 @@ void CallModel::onStateChanged(const std::shared_ptr<vorlane::Call> &call, vorla
         const bool localVideo = sendsVideo(local);
         emit localVideoEnabledChanged(localVideo);
         emit cameraEnabledChanged(localVideo && camera);
-        emit remoteVideoEnabledChanged(remoteParams && sendsVideo(remote));
+        // A direction is kept while video is off: only an enabled stream sends.
+        emit remoteVideoEnabledChanged(remoteParams && remoteParams->videoEnabled() && sendsVideo(remote));
         updateConferenceVideoLayout();
     } else if (state == vorlane::Call::State::Error || state == vorlane::Call::State::End) {
         m_durationTimer->stop();

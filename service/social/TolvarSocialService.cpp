@@ -36,7 +36,8 @@ TolvarSocialService::TolvarSocialService(QObject *parent)
 }
 
 TolvarSocialService::~TolvarSocialService() {
-    // Files written for viewing never outlive the service.
+    // Files written for viewing never outlive the service, nor do the drafts that may refer to them.
+    m_composers.clear();
     releaseMedia();
 }
 
@@ -73,6 +74,7 @@ void TolvarSocialService::setContext(const QString &scope, const QString &dataFo
     const auto replies = m_network.findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies)
         reply->abort();
+    m_composers.clear();
     releaseMedia();
     m_refreshTimer.stop();
     m_accountsTimer.stop();
@@ -84,7 +86,6 @@ void TolvarSocialService::setContext(const QString &scope, const QString &dataFo
     m_forwardTargets = {};
     m_forwardCursor.clear();
     ++m_forwardGeneration;
-    m_composers.clear();
     m_previews.clear();
     m_previewAttempts.clear();
     m_previewsInFlight.clear();
@@ -229,9 +230,16 @@ void TolvarSocialService::onApplicationStateChanged(Qt::ApplicationState state) 
 // --- The open thread -------------------------------------------------------------------------------------
 
 void TolvarSocialService::releaseMedia() {
-    for (const QString &file : std::as_const(m_mediaFiles))
-        QFile::remove(file);
-    m_mediaFiles.clear();
+    // A file a draft refers to, such as a forwarded attachment, stays until no draft refers to it.
+    const QSet<QString> drafted = draftFiles();
+    QStringList kept;
+    for (const QString &file : std::as_const(m_mediaFiles)) {
+        if (drafted.contains(file))
+            kept.append(file);
+        else
+            QFile::remove(file);
+    }
+    m_mediaFiles = kept;
     m_mediaCache.clear();
     m_downloadsInFlight.clear();
     m_thumbnailsRequested.clear();

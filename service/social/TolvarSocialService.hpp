@@ -98,6 +98,18 @@ public:
     Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action);
     // Asks the server to fetch the open thread again from its social network.
     Q_INVOKABLE void refreshProvider();
+    // The operator's own emoji reaction on a message of an open Facebook or Instagram thread. Every
+    // reaction is saved as a command before it leaves and stays pending until the server confirms or
+    // refuses it; a pending one is only ever sent again unchanged, by retryReaction.
+    Q_INVOKABLE [[nodiscard]] bool canReact(const QVariantMap &message) const;
+    Q_INVOKABLE [[nodiscard]] bool reactionPending(const QString &messageId) const;
+    Q_INVOKABLE void react(const QString &messageId, const QString &emoji);
+    Q_INVOKABLE void retryReaction(const QString &messageId);
+    // Conversations that can take a forwarded draft: repliable, connected and not hidden by the operator.
+    Q_INVOKABLE void loadForwardTargets(const QString &search, bool more = false);
+    // Opens `destination` with a draft of the messages `ids` of the open thread (their texts and at most one
+    // attachment) for the operator to review; nothing is sent.
+    Q_INVOKABLE void forwardTo(const QString &destination, const QVariantList &ids);
     Q_INVOKABLE void clearError();
 
     // "open", "save" or "copy" of an attachment of a message of the open thread, once its file is local.
@@ -150,6 +162,8 @@ public:
     [[nodiscard]] static bool isSafeHttpsUrl(const QUrl &url);
     // Objects with an id, keyed by its text: later ones replace earlier ones; ascending order of the text.
     [[nodiscard]] static QJsonArray mergeById(const QJsonArray &first, const QJsonArray &second);
+    // The row of the thread list with this id, else the forward target's; empty when neither has it.
+    [[nodiscard]] QJsonObject listedThread(const QString &id) const;
     // The loaded message with exactly this id text, or an empty map.
     [[nodiscard]] QVariantMap messageById(const QString &id) const;
     // The stored hidden message ids of a thread; they only ever grow.
@@ -204,7 +218,17 @@ private:
     void postSend(const QJsonObject &command, int remaining);
     // Closes the open thread; its draft goes too unless `keepDraft`.
     void clearOpenThread(bool keepDraft = false);
+    // Deletes the media files, except those a draft still refers to, and forgets the cache.
     void releaseMedia();
+    // Absolute paths of the local files of every draft, at any position.
+    [[nodiscard]] QSet<QString> draftFiles() const;
+    // Posts a saved reaction command; its answer removes the command saved under `item` or leaves it pending.
+    void submitReaction(const QJsonObject &command, const QString &item);
+    void applyReactionReply(int status, const QJsonObject &reply, const QJsonObject &command, const QString &item);
+    // Publishes a page of forward targets without the conversations in `hidden`.
+    void applyForwardTargets(bool more, const QJsonObject &data, const QSet<QString> &hidden);
+    // The end of forwardTo, once the attachment (if any) is local; `keepError` keeps the error of a failed download.
+    void completeForward(const QString &destination, const QString &text, const QUrl &file, bool keepError);
     // The storage link of an attachment has come: its file is fetched within the size and type limits.
     void fetchAttachment(const QString &key, int context, const QJsonObject &data, bool ok, const DownloadDone &done);
     void attachmentFetched(QNetworkReply *reply, const QString &key, int context, const QByteArray &body,

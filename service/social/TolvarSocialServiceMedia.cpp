@@ -234,15 +234,11 @@ void TolvarSocialService::trimMedia(const QString &newest) {
     qint64 total = 0;
     for (const QString &file : std::as_const(m_mediaFiles))
         total += QFileInfo(file).size();
-    QSet<QString> kept{newest};
+    QSet<QString> kept = draftFiles();
+    kept.insert(newest);
     const QUrl preview = m_state.value(QStringLiteral("preview")).toUrl();
     if (preview.isLocalFile())
         kept.insert(QFileInfo(preview.toLocalFile()).absoluteFilePath());
-    for (const QVariantMap &composer : std::as_const(m_composers)) {
-        const QUrl file = composer.value(QStringLiteral("file")).toUrl();
-        if (file.isLocalFile())
-            kept.insert(QFileInfo(file.toLocalFile()).absoluteFilePath());
-    }
     const QStringList oldestFirst = m_mediaFiles;
     QVariantMap media = m_state.value(kMedia).toMap();
     for (const QString &file : oldestFirst) {
@@ -268,6 +264,17 @@ void TolvarSocialService::trimMedia(const QString &newest) {
         }
     }
     m_state.insert(kMedia, media);
+}
+
+QSet<QString> TolvarSocialService::draftFiles() const {
+    QSet<QString> files;
+    for (const QVariantMap &composer : std::as_const(m_composers))
+        for (const QVariant &record : draftFileList(composer)) {
+            const QUrl file = record.toMap().value(QStringLiteral("file")).toUrl();
+            if (file.isLocalFile())
+                files.insert(QFileInfo(file.toLocalFile()).absoluteFilePath());
+        }
+    return files;
 }
 
 // --- Copying and saving ----------------------------------------------------------------------------------

@@ -50,9 +50,7 @@ struct MessageKey {
 
 // --- Opening and closing ----------------------------------------------------------------------------------
 
-void TolvarSocialService::openThread(const QString &id) {
-    if (id.isEmpty())
-        return;
+QJsonObject TolvarSocialService::listedThread(const QString &id) const {
     const QJsonValue wanted(id);
     QJsonObject found;
     for (const QJsonArray *list : {&m_threads, &m_forwardTargets}) {
@@ -62,6 +60,13 @@ void TolvarSocialService::openThread(const QString &id) {
         if (!found.isEmpty())
             break;
     }
+    return found;
+}
+
+void TolvarSocialService::openThread(const QString &id) {
+    if (id.isEmpty())
+        return;
+    const QJsonObject found = listedThread(id);
     if (found.isEmpty())
         return;
     ++m_threadGeneration;

@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QVariantList>
 
+#include "service/supervisor/WorkflowPlan.hpp"
+
 namespace {
 constexpr int kMessageMaxId = 200;
 constexpr int kMessageMaxText = 80000;
@@ -75,13 +77,16 @@ QVariantMap normalizeMessage(const QJsonObject &message) {
             actions.append(actionId);
     }
     const QString requestId = metadata.value(QLatin1String("requestId")).toString();
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("role"), role},
-            {QStringLiteral("text"), texts.join(QLatin1Char('\n'))},
-            {QStringLiteral("createdAt"), metadata.value(QLatin1String("createdAt")).toString().left(kMessageMaxCreatedAt)},
-            {QStringLiteral("requestId"), validUuid(requestId) ? requestId : QString()},
-            {QStringLiteral("attachments"), attachments},
-            {QStringLiteral("actions"), QVariant(actions)},
-            // Workflow plans are read once the builder reads them; until then a reply carries none.
-            {QStringLiteral("workflow"), QVariantMap()}};
+    return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("role"), role},
+        {QStringLiteral("text"), texts.join(QLatin1Char('\n'))},
+        {QStringLiteral("createdAt"), metadata.value(QLatin1String("createdAt")).toString().left(kMessageMaxCreatedAt)},
+        {QStringLiteral("requestId"), validUuid(requestId) ? requestId : QString()},
+        {QStringLiteral("attachments"), attachments},
+        {QStringLiteral("actions"), QVariant(actions)},
+        {QStringLiteral("workflow"),
+         role == QLatin1String("assistant")
+             ? normalisePlan(metadata.value(QLatin1String("workflowDesign")).toObject()).toVariantMap()
+             : QVariantMap()}};
 }

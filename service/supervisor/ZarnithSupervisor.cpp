@@ -425,15 +425,6 @@ void ZarnithSupervisor::setDraft(const QString &value) {
     m_saveTimer.start();
 }
 
-void ZarnithSupervisor::startVoice() {
-    // Voice sessions are not offered yet.
-}
-
-void ZarnithSupervisor::stopVoice() {
-    stopVoiceSession();
-    emit changed();
-}
-
 void ZarnithSupervisor::refresh(bool older) {
     if (!m_recovery.isEmpty()) {
         recoverDeleted();
@@ -496,8 +487,10 @@ void ZarnithSupervisor::setCallActive(bool active) {
     if (m_callActive == active)
         return;
     m_callActive = active;
-    if (active)
+    if (active) {
         stopVoiceSession();
+        emit changed();
+    }
     emit changed();
 }
 

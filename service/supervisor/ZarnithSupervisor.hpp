@@ -124,6 +124,9 @@ public:
     Q_INVOKABLE void report(const QString &messageId, const QString &reason, const QString &details);
     // Loads an action card; `actionReady` shows it.
     Q_INVOKABLE void action(const QString &id);
+    // Opens the builder window on the open conversation's latest plan ("workflow" or "agent"); sets `error`
+    // when the message's plan is not the latest or does not fit the target, identity or API base.
+    Q_INVOKABLE void workflow(const QString &messageId, const QString &target);
     // Approves the action, when the card the server holds now still has the digest the user saw.
     Q_INVOKABLE void approveAction(const QString &id, const QString &digest);
     Q_INVOKABLE void enter();
@@ -146,6 +149,7 @@ public:
     // Called after every call-state change.
     void setCallActive(bool active);
     [[nodiscard]] QObject *getVoice() const;
+    [[nodiscard]] ZarnithSupervisorBuilder *builder() const { return m_builder; }
     [[nodiscard]] QObject *getTransfer() const;
     [[nodiscard]] bool isAvailable() const { return m_available; }
     [[nodiscard]] bool getAuthorized() const { return m_authorized; }
@@ -224,6 +228,10 @@ private:
     void decisionAnswered(const QString &id);
     void notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply);
     void historyPage(bool older);
+    // The id of the last row with a plan, and that plan.
+    [[nodiscard]] std::pair<QString, QJsonObject> latestPlan() const;
+    // The id of the last row whose plan map is not empty.
+    [[nodiscard]] QString latestRowWithPlan() const;
     void historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply);
     void switchConversation(const QString &id);
     // Resumes a pending recovery, or reads the latest page now or after the read in flight.

@@ -220,7 +220,8 @@ void TestTolvarService::callActivityReachesSupervisor() {
     call->terminate();
     QTRY_COMPARE(fixture.core()->getCallsNb(), 0);
     QTRY_VERIFY(!supervisor->getCallActive());
-    QCOMPARE(supervisorChanged.count(), 2);
+    // The start announces the stopped voice session and the call; the end only the call.
+    QCOMPARE(supervisorChanged.count(), 3);
 }
 
 TOLVAR_TEST_MAIN(TestTolvarService)

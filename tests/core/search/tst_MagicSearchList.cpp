@@ -23,6 +23,18 @@
 
 namespace {
 
+// The default account "sip:me@own.test", not registering; on the library thread.
+std::shared_ptr<vorlane::Account> addOwnAccount(const std::shared_ptr<vorlane::Core> &core) {
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse("sip:me@own.test"));
+    params->setServerAddress(vorlane::Address::parse("sip:own.test"));
+    params->enableRegister(false);
+    auto account = core->createAccount(params);
+    core->addAccount(account);
+    core->setDefaultAccount(account);
+    return account;
+}
+
 constexpr int kFriends = 1;
 constexpr int kLdap = 4;
 
@@ -59,11 +71,14 @@ private slots:
     void resultConversion();
     void ownAddressLeftOut();
     void createdInCoreAppended();
+    void ownContactCreatedLeftOut();
     void addressLookups();
     void contactsReachTheirListsOnly();
 
 private:
     QSharedPointer<MagicSearchList> makeList();
+    // A list whose search of `text` has ended, or null.
+    QSharedPointer<MagicSearchList> searchedList(const QString &text);
     std::unique_ptr<LibraryThreadFixture> m_fixture;
     QTranslator m_translator;
 };
@@ -95,6 +110,15 @@ QSharedPointer<MagicSearchList> TestMagicSearchList::makeList() {
     if (!initialized.wait())
         return nullptr;
     return list;
+}
+
+QSharedPointer<MagicSearchList> TestMagicSearchList::searchedList(const QString &text) {
+    auto list = makeList();
+    if (!list)
+        return nullptr;
+    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
+    list->setSearchText(text);
+    return processed.wait() ? list : nullptr;
 }
 
 void TestMagicSearchList::searchFillsTheList() {
@@ -252,20 +276,20 @@ void TestMagicSearchList::ownAddressLeftOut() {
     auto list = makeList();
     QVERIFY(list);
     QList<QSharedPointer<FriendCore>> withoutMe, withMe, directory;
+    // The own address found alone, and a stored contact whose only address is the own one (no default address).
+    QTest::ignoreMessage(QtWarningMsg, "[MagicSearchList]: do not show my own address in this contact list");
     QTest::ignoreMessage(QtWarningMsg, "[MagicSearchList]: do not show my own address in this contact list");
     m_fixture->run([&] {
         auto core = m_fixture->core();
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse("sip:me@own.test"));
-        params->setServerAddress(vorlane::Address::parse("sip:own.test"));
-        params->enableRegister(false);
-        auto account = core->createAccount(params);
-        core->addAccount(account);
-        core->setDefaultAccount(account);
+        auto account = addOwnAccount(core);
 
+        auto myself = core->createFriend();
+        myself->setName("Me Myself");
+        myself->addAddress(vorlane::Address::parse("sip:me@own.test"));
         const std::list<std::shared_ptr<vorlane::SearchResult>> results = {
             std::make_shared<vorlane::SearchResult>(nullptr, vorlane::Address::parse("sip:me@own.test;transport=tcp"),
                                                     "", kFriends),
+            std::make_shared<vorlane::SearchResult>(myself, nullptr, "", kFriends),
             std::make_shared<vorlane::SearchResult>(nullptr, vorlane::Address::parse("sip:other@own.test"), "",
                                                     kFriends)};
         withoutMe = list->buildContacts(results);
@@ -286,7 +310,7 @@ void TestMagicSearchList::ownAddressLeftOut() {
     });
     QCOMPARE(withoutMe.size(), 1);
     QCOMPARE(withoutMe.first()->getDefaultAddress(), QString("sip:other@own.test"));
-    QCOMPARE(withMe.size(), 2);
+    QCOMPARE(withMe.size(), 3);
     QCOMPARE(directory.size(), 2);
     QVERIFY(!directory.at(0)->getIsStored());
     QVERIFY(directory.at(0)->getIsLdap());
@@ -294,11 +318,8 @@ void TestMagicSearchList::ownAddressLeftOut() {
 }
 
 void TestMagicSearchList::createdInCoreAppended() {
-    auto list = makeList();
+    auto list = searchedList(QStringLiteral("bruno"));
     QVERIFY(list);
-    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
-    list->setSearchText(QStringLiteral("bruno"));
-    QVERIFY(processed.wait());
     QCOMPARE(list->rowCount(), 1);
 
     QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
@@ -326,6 +347,30 @@ void TestMagicSearchList::createdInCoreAppended() {
     emit list->getCoreAt(1)->removed(list->getCoreAt(1));
     QCOMPARE(list->rowCount(), 1);
     QCOMPARE(list->findFriendIndexByAddress(QStringLiteral("sip:cleo@search.test")), -1);
+}
+
+void TestMagicSearchList::ownContactCreatedLeftOut() {
+    auto list = searchedList(QStringLiteral("bruno"));
+    QVERIFY(list);
+    QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
+    std::shared_ptr<vorlane::Account> account;
+    m_fixture->run([&] {
+        auto core = m_fixture->core();
+        account = addOwnAccount(core);
+        // Created with addresses only: no default address.
+        for (const auto &[name, address] :
+             {std::pair{"Me Again", "sip:me@own.test"}, {"Dora Next", "sip:dora@own.test"}}) {
+            auto contact = core->createFriend();
+            contact->setName(name);
+            contact->addAddress(vorlane::Address::parse(address));
+            emit CoreModel::getInstance()->friendCreated(contact);
+        }
+    });
+    QVERIFY(created.wait());
+    m_fixture->flush();
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(names(*list), (QStringList{"Bruno Keller", "Dora Next"}));
+    m_fixture->run([&] { m_fixture->core()->removeAccount(account); });
 }
 
 void TestMagicSearchList::addressLookups() {

@@ -78,6 +78,7 @@ private slots:
     void cleanupTestCase();
     void sectionsShareOneSearch();
     void forceUpdateAndSearchText();
+    void requestedUpdatesRunOncePerTurn();
     void settingsFollowTheList();
     void kindsAndOrder();
     void orderFollowsChanges();
@@ -185,6 +186,27 @@ void TestMagicSearchProxy::forceUpdateAndSearchText() {
     QCOMPARE(parentChanged.count(), 0);
     QCOMPARE(main.getList(), list);
     QVERIFY(!main.getParentProxy());
+}
+
+void TestMagicSearchProxy::requestedUpdatesRunOncePerTurn() {
+    MagicSearchProxy main;
+    QSignalSpy initialized(&main, &MagicSearchProxy::initialized);
+    QVERIFY(initialized.wait());
+    QSignalSpy updates(&main, &MagicSearchProxy::forceUpdate);
+    QSignalSpy searches(main.getList().get(), &MagicSearchList::lSearch);
+
+    // A directory change seen by a view and its three sections: four requests, one search.
+    for (int request = 0; request < 4; ++request)
+        main.requestUpdate();
+    QCOMPARE(updates.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 1, 15000);
+    QCoreApplication::processEvents();
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(searches.count(), 1);
+
+    // A later turn asks again.
+    main.requestUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 2, 15000);
 }
 
 void TestMagicSearchProxy::settingsFollowTheList() {

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -6,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
 
 #include "framework/file/Paths.hpp"
 #include "framework/utils/Utils.hpp"
@@ -90,6 +90,7 @@ private slots:
     void init();
     void cleanup();
     void incomingCallAcceptedWithoutVideo();
+    void audioCallSendsNoRemoteVideo();
     void refusals_data();
     void refusals();
     void holdResumeCameraAndDuration();
@@ -236,6 +237,25 @@ void TestCallModel::incomingCallAcceptedWithoutVideo() {
     // An ordinary end clears the error text, just before the state.
     const auto ended = caller.events.indexOf("state 14");
     QCOMPARE(caller.events.at(ended - 1), QStringLiteral("error "));
+}
+
+// Parameters with video off keep a direction; the callee must not take that for remote video.
+void TestCallModel::audioCallSendsNoRemoteVideo() {
+    auto alice = peer("alice");
+    QVERIFY(alice);
+    auto params = alice->core.core()->createCallParams(nullptr);
+    params->enableVideo(false);
+    auto outgoing = alice->core.core()->inviteAddressWithParams(address("bob"), params);
+    QVERIFY(outgoing);
+    Watched caller(outgoing);
+    QTRY_VERIFY(m_created);
+    auto &callee = *m_created;
+    callee.model->accept(false);
+    QTRY_VERIFY(callee.reached(CallState::StreamsRunning) && caller.reached(CallState::StreamsRunning));
+    QVERIFY(callee.events.contains("remoteVideo 0"));
+    QVERIFY(!callee.events.contains("remoteVideo 1"));
+    callee.model->terminate();
+    QTRY_VERIFY(caller.reached(CallState::End));
 }
 
 void TestCallModel::refusals_data() {

@@ -15,7 +15,9 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_storage(TolvarServiceConfig())
     , m_liveChat(TolvarServiceConfig())
     , m_assistant(TolvarServiceConfig().portalHosts.value(0))
+    , m_voice(TolvarServiceConfig().portalHosts.value(0))
     , m_social(TolvarServiceConfig())
+    , m_crmPages(TolvarServiceConfig().portalHosts.value(0), TolvarServiceConfig().accountHost)
     , m_templates(TolvarServiceConfig().portalHosts.value(0)) {
     m_account.install(m_server);
     m_chatApi.install(m_server);
@@ -23,10 +25,13 @@ BusinessFake::BusinessFake(QObject *parent)
     BusinessFakeServices(TolvarServiceConfig()).install(m_server);
     m_liveChat.install(m_server);
     m_assistant.install(m_server);
+    m_voice.install(m_server);
     m_social.install(m_server);
+    m_crmPages.install(m_server);
     m_templates.install(m_server);
-    m_server.setConnectionTaker(
-        [this](QTcpSocket *socket, const HttpRequest &request) { return m_messaging.take(socket, request); });
+    m_server.setConnectionTaker([this](QTcpSocket *socket, const HttpRequest &request) {
+        return m_messaging.take(socket, request) || m_voice.take(socket, request);
+    });
 }
 
 QStringList BusinessFake::hostNames(const TolvarServiceConfig &config) {

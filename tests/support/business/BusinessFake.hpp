@@ -6,6 +6,7 @@
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/BusinessFakeAssistant.hpp"
 #include "support/business/BusinessFakeChatApi.hpp"
+#include "support/business/BusinessFakeCrmPages.hpp"
 #include "support/business/BusinessFakeLiveChat.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -13,6 +14,7 @@
 #include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
 #include "support/business/BusinessFakeTemplates.hpp"
+#include "support/business/BusinessFakeVoice.hpp"
 #include "support/business/ConnectProxy.hpp"
 
 // The local fake of the maker's servers as tests and developers use it: the HTTPS server behind a
@@ -48,8 +50,12 @@ public:
     [[nodiscard]] BusinessFakeLiveChat &liveChat() { return m_liveChat; }
     // The CRM's assistant on the first portal host.
     [[nodiscard]] BusinessFakeAssistant &assistant() { return m_assistant; }
+    // The assistant's voice ticket and voice stream on the first portal host.
+    [[nodiscard]] BusinessFakeVoice &voice() { return m_voice; }
     // The social inbox operations of the portal hosts.
     [[nodiscard]] BusinessFakeSocial &social() { return m_social; }
+    // The CRM's web pages and the plan review of the builder window.
+    [[nodiscard]] BusinessFakeCrmPages &crmPages() { return m_crmPages; }
     // The CRM's message templates.
     [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
     // Every host name the certificate names.
@@ -64,6 +70,8 @@ private:
     BusinessFakeStorage m_storage;
     BusinessFakeLiveChat m_liveChat;
     BusinessFakeAssistant m_assistant;
+    BusinessFakeVoice m_voice;
     BusinessFakeSocial m_social;
+    BusinessFakeCrmPages m_crmPages;
     BusinessFakeTemplates m_templates;
 };

@@ -25,7 +25,8 @@ const QStringList kSocialOperations{QStringLiteral("accounts"),
                                     QStringLiteral("inbox-send"),
                                     QStringLiteral("inbox-sends"),
                                     QStringLiteral("inbox-reconcile"),
-                                    QStringLiteral("inbox-attachment")};
+                                    QStringLiteral("inbox-attachment"),
+                                    QStringLiteral("inbox-moderate")};
 
 QString socialIdText(const QJsonValue &value) {
     return value.toVariant().toString();

@@ -23,8 +23,9 @@ class BusinessFakeServer;
 // row, "hiddenMessages" and "muted" per thread. Replies are taken by "inbox-send", one message per request
 // id (a repeat gets the first record), after their photos and videos went through "media-prepare", a PUT
 // to the signed storage and "media-complete". "inbox-attachment" hands out the storage's GET link of
-// an attachment the test had the storage serve (404 for any other). Each operation records what it received and can be
-// scripted to answer otherwise.
+// an attachment the test had the storage serve (404 for any other). "inbox-moderate" puts the operator's reaction
+// on a message ("reactions"."self"). Each operation records what it received and can be scripted to answer
+// otherwise (a "state" other than "succeeded", another "messageId", a 4xx).
 class BusinessFakeSocial {
 public:
     static constexpr auto kPrefix = "/app/ad-manager/api/social-posting/";
@@ -100,6 +101,8 @@ private:
     [[nodiscard]] QJsonObject messagePage(const Received &request) const;
     QJsonObject messageVisibility(const Received &request, int &status);
     QJsonObject read(const Received &request, int &status);
+    // The operator's reaction on a message: set or taken off, and echoed with "state" "succeeded".
+    QJsonObject moderate(const Received &request, int &status);
     // The replies of a conversation: media, sends and their reconciling.
     QJsonObject reply(const Received &request, int &status);
     QJsonObject prepareMedia(const Received &request, int &status);
@@ -119,6 +122,8 @@ private:
     QHash<QString, int> m_versions;
     QHash<QString, QJsonObject> m_assets;
     QList<QJsonObject> m_sends;
+    // Request ids of the reactions carried out: a repeat is answered without acting twice.
+    QSet<QString> m_moderated;
     QString m_sendOutcome;
     QString m_reconcileOutcome;
     BusinessFakeSocialStorage m_storage;

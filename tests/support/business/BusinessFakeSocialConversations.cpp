@@ -31,6 +31,7 @@ void BusinessFakeSocial::loadConversations(const QString &name) {
     m_versions.clear();
     m_assets.clear();
     m_sends.clear();
+    m_moderated.clear();
     m_sendOutcome = QStringLiteral("sent");
     m_reconcileOutcome = QStringLiteral("confirmed_sent");
     m_storage.reset();
@@ -73,6 +74,8 @@ QJsonObject BusinessFakeSocial::conversation(const Received &request, int &statu
         return messageVisibility(request, status);
     if (operation == QLatin1String("inbox-read"))
         return read(request, status);
+    if (operation == QLatin1String("inbox-moderate"))
+        return moderate(request, status);
     if (operation.startsWith(QLatin1String("media-")) || operation.startsWith(QLatin1String("inbox-send")) ||
         operation == QLatin1String("inbox-reconcile"))
         return reply(request, status);

@@ -42,6 +42,7 @@ void ServiceBench::reset() {
     m_fake->storage().reset();
     m_fake->liveChat().reset();
     m_fake->assistant().reset();
+    m_fake->voice().reset();
     m_fake->social().reset();
     m_fake->templates().reset();
     m_core->clearAccounts();

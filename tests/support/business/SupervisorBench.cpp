@@ -58,8 +58,8 @@ bool SupervisorBench::signIn(const QJsonObject &answer) {
     return ServiceBench::signInDemo(*m_service);
 }
 
-bool SupervisorBench::enter() {
-    if (!signIn())
+bool SupervisorBench::enter(const QJsonObject &answer) {
+    if (!signIn(answer))
         return false;
     ZarnithSupervisor *assistant = supervisor();
     const auto *transfer = qobject_cast<ZarnithSupervisorTransfer *>(assistant->getTransfer());
@@ -71,6 +71,18 @@ bool SupervisorBench::enter() {
                    !transfer->isLoading() && !transfer->isCheckingReply();
         },
         20000);
+}
+
+bool SupervisorBench::enterForVoice() {
+    QJsonObject answer = ownerAnswer();
+    answer.insert(QStringLiteral("tokens"),
+                  QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(kVoiceAccessToken)},
+                              {QStringLiteral("refresh_token"), QStringLiteral("demo-refresh-token")}});
+    if (!enter(answer) || !allowSending())
+        return false;
+    ZarnithSupervisor *assistant = supervisor();
+    assistant->setVisible(true);
+    return QTest::qWaitFor([this, assistant] { return settled() && !assistant->getBusy(); }, 20000);
 }
 
 bool SupervisorBench::open(const QString &conversationId) {

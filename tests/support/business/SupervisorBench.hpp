@@ -12,6 +12,9 @@ class ZarnithSupervisor;
 // A business service signed in against the local fake as the client's owner, with its supervisor.
 class SupervisorBench {
 public:
+    // The access token `enterForVoice` signs in with.
+    static constexpr auto kVoiceAccessToken = "demo-voice-access-token-0123456789";
+
     SupervisorBench();
     ~SupervisorBench();
 
@@ -31,12 +34,16 @@ public:
     void restart(const std::function<void(TolvarServiceConfig &)> &tune = {});
     // Signs in with the answer (the owner's by default) and waits until the service is signed in.
     bool signIn(const QJsonObject &answer = ownerAnswer());
-    // Signs in as the owner and waits until the saved state is restored and the open conversation read.
-    bool enter();
+    // Signs in with the answer (the owner's by default) and waits until the saved state is restored and the
+    // open conversation read.
+    bool enter(const QJsonObject &answer = ownerAnswer());
     // No request of the service is under way: every completion due has run.
     [[nodiscard]] bool settled() const;
     // Opens the conversation and waits until it is read and nothing is busy.
     bool open(const QString &conversationId);
+    // Signs in as the owner with an access token a voice ticket accepts, allows AI sharing, shows the page
+    // and waits until nothing is under way: what a voice session needs before it starts.
+    bool enterForVoice();
     // Allows AI sharing and waits until the consent is saved.
     bool allowSending();
     // Types the text into the composer, sends it and waits until the message is saved or given back.

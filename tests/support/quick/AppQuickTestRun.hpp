@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <functional>
 
 class App;
@@ -10,4 +11,7 @@ class AppQuickTestRun {
 public:
     // `prepare` runs once the application object exists, before its core starts; false stops the run.
     static int run(int argc, char *argv[], const char *name, const std::function<bool(App &)> &prepare = {});
+    // The application object with its core and user-interface set-up done, or null when `prepare` refused; shut it
+    // down after use.
+    static QSharedPointer<App> startApp(char *program, const std::function<bool(App &)> &prepare = {});
 };

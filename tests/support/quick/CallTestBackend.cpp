@@ -1,5 +1,7 @@
 #include "support/quick/CallTestBackend.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -101,6 +103,34 @@ void CallTestBackend::peerAnswers(const QString &user) {
                  [p] { return p->latest->call && p->latest->call->getState() == vorlane::CallState::IncomingReceived; },
                  5000))
         p->latest->call->accept();
+}
+
+void CallTestBackend::setVideoRenderersAvailable(bool available) {
+    const auto factory = vorlane::Factory::get();
+    if (!available) {
+        if (auto renderers = factory->getVideoRendererFactory())
+            m_keptRenderers = renderers;
+        factory->setVideoRendererFactory(nullptr);
+    } else if (m_keptRenderers) {
+        factory->setVideoRendererFactory(m_keptRenderers);
+    }
+}
+
+QString CallTestBackend::clipboardText() const {
+    return QGuiApplication::clipboard()->text();
+}
+
+void CallTestBackend::pauseCurrentCall() {
+    LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
+        if (const auto call = core->getCurrentCall())
+            call->pause();
+    });
+}
+
+void CallTestBackend::peerEnds(const QString &user) {
+    Peer *p = peer(user);
+    if (p && p->latest->call)
+        p->latest->call->terminate();
 }
 
 bool CallTestBackend::callPeer(const QString &user) {

@@ -15,6 +15,7 @@ class PeerIterator;
 namespace vorlane {
 class Account;
 class Call;
+class VideoRendererFactory;
 } // namespace vorlane
 
 // Calls for the Qt Quick tests under the real application object: the application's core signs in as
@@ -35,6 +36,15 @@ public:
     Q_INVOKABLE bool peerCalls(const QString &user);
     // The peer answers its latest call.
     Q_INVOKABLE void peerAnswers(const QString &user);
+    // Without renderers the video items fall back to a placeholder and ask again a second later.
+    Q_INVOKABLE void setVideoRenderersAvailable(bool available);
+    // The text on the system clipboard.
+    Q_INVOKABLE QString clipboardText() const;
+    // The library pauses the application's current call, as a hold from elsewhere would (a call in a conference
+    // is paused, not taken out of it).
+    Q_INVOKABLE void pauseCurrentCall();
+    // The peer hangs up its latest call.
+    Q_INVOKABLE void peerEnds(const QString &user);
     // The application calls the peer, as the call button does.
     Q_INVOKABLE bool callPeer(const QString &user);
     Q_INVOKABLE void setAutoAnswer(bool enabled);
@@ -64,5 +74,6 @@ private:
     std::map<QString, std::unique_ptr<Peer>> m_peers;
     std::shared_ptr<vorlane::Account> m_account;
     int m_callCreatedCount = 0;
+    std::shared_ptr<vorlane::VideoRendererFactory> m_keptRenderers;
     bool m_watchingMainWindow = false;
 };

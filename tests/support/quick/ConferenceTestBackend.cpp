@@ -8,12 +8,14 @@
 #include "support/model/RegisteredPeer.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallParams.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/ParticipantDevice.hpp>
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -74,6 +76,47 @@ bool ConferenceTestBackend::hostConference(const QString &subject) {
         kJoinTimeoutMs);
 }
 
+bool ConferenceTestBackend::meetOnServer(const QString &subject, const QStringList &guests) {
+    std::list<std::shared_ptr<vorlane::Address>> invited;
+    for (const auto &user : guests) {
+        if (!peer(user))
+            return false;
+        invited.push_back(vorlane::Address::parse(QuickTestDomain::sipAddress(user)));
+    }
+    const std::string factory = std::string("sip:videoconference-factory@") + QuickTestDomain::kName;
+    // Already signed in when an earlier test asked for it.
+    (void)vorlane::Switchboard::instance().addAudioVideoConferenceFactory(factory);
+    std::shared_ptr<vorlane::Conference> conference;
+    LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &core) {
+        const auto account = core->getDefaultAccount();
+        if (!account)
+            return;
+        auto accountParams = account->getParams()->clone();
+        accountParams->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
+        account->setParams(accountParams);
+        auto params = core->createConferenceParams(nullptr);
+        params->setSubject(subject.toStdString());
+        params->enableVideo(true);
+        params->setAccount(account);
+        conference = core->createConferenceWithParams(params);
+        if (conference && !invited.empty() && conference->inviteParticipants(invited, nullptr) != 0)
+            conference.reset();
+    });
+    if (!conference)
+        return false;
+    const std::size_t expected = 1 + invited.size();
+    return QTest::qWaitFor(
+        [&] {
+            std::size_t devices = 0;
+            LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &) {
+                if (conference->getState() == vorlane::Conference::State::Created)
+                    devices = conference->getParticipantDeviceList().size();
+            });
+            return devices == expected;
+        },
+        kJoinTimeoutMs);
+}
+
 bool ConferenceTestBackend::invite(const QString &user) {
     RegisteredPeer *guest = peer(user);
     if (!guest || !m_conference)
@@ -101,6 +144,43 @@ bool ConferenceTestBackend::share(const QString &user, bool enabled) {
     call->update(params);
     return QTest::qWaitFor([&] { return (m_conference->getScreenSharingParticipantDevice() != nullptr) == enabled; },
                            kJoinTimeoutMs);
+}
+
+std::shared_ptr<vorlane::Conference> ConferenceTestBackend::memberView(const QString &user) {
+    RegisteredPeer *member = peer(user);
+    const auto call = member ? member->last() : nullptr;
+    return call ? call->getConference() : nullptr;
+}
+
+bool ConferenceTestBackend::hostSees(const QString &user,
+                                     const std::function<bool(const vorlane::ParticipantDevice &)> &test) {
+    const std::string address = QuickTestDomain::sipAddress(user);
+    return m_conference &&
+           QTest::qWaitFor(
+               [&] {
+                   for (const auto &device : m_conference->getParticipantDeviceList())
+                       if (device->getAddress()->asStringUriOnly().rfind(address, 0) == 0 && test(*device))
+                           return true;
+                   return false;
+               },
+               kJoinTimeoutMs);
+}
+
+bool ConferenceTestBackend::hold(const QString &user, bool held) {
+    const auto view = memberView(user);
+    if (!view || (held ? view->leave() : view->enter()) != 0)
+        return false;
+    return hostSees(user, [held](const vorlane::ParticipantDevice &device) {
+        return (device.getState() == vorlane::ParticipantDeviceState::OnHold) == held;
+    });
+}
+
+bool ConferenceTestBackend::mute(const QString &user, bool muted) {
+    const auto view = memberView(user);
+    if (!view)
+        return false;
+    view->setMicrophoneMuted(muted);
+    return hostSees(user, [muted](const vorlane::ParticipantDevice &device) { return device.getIsMuted() == muted; });
 }
 
 void ConferenceTestBackend::end() {

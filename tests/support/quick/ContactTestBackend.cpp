@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSet>
 
 #include "app/App.hpp"
 #include "core/account/AccountCore.hpp"
@@ -45,6 +46,16 @@ QString ContactTestBackend::seed(const QVariantMap &seed) {
     if (!description.contains(QStringLiteral("domain")))
         description.insert(QStringLiteral("domain"), QLatin1String(QuickTestDomain::kName));
     return m_seed->apply(description) ? QString() : m_seed->errorString();
+}
+
+QString ContactTestBackend::seedOnce(const QString &key, const QVariantMap &seed) {
+    static QSet<QString> seeded;
+    if (seeded.contains(key))
+        return QString();
+    const QString error = this->seed(seed);
+    if (error.isEmpty())
+        seeded.insert(key);
+    return error;
 }
 
 bool ContactTestBackend::startAnsweringPeer(const QString &user) {

@@ -26,6 +26,8 @@ public:
     // Applies a seed (see StandInSeed) on the switchboard domain of the Qt Quick tests unless it names another;
     // empty on success, else the reason.
     Q_INVOKABLE QString seed(const QVariantMap &seed);
+    // Like seed, once per key for the whole process: the test files of one run share the seeded core.
+    Q_INVOKABLE QString seedOnce(const QString &key, const QVariantMap &seed);
     // Starts the peer `user` (once), which answers every call; true once registered.
     Q_INVOKABLE bool startAnsweringPeer(const QString &user);
     // The ZRTP token the peer shows on its latest call, empty without one.

@@ -15,8 +15,11 @@
 #include <functional>
 #include <map>
 
-#include "OpenedView.hpp"
+#include "BuilderScenarios.hpp"
+#include "InCallScenarios.hpp"
 #include "MainWindowScenarios.hpp"
+#include "OpenedView.hpp"
+#include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -307,8 +310,13 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
+        {QStringLiteral("builder"), startScenario},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("contact-list"), seededScenario},
+        {QStringLiteral("teamChat"), TeamChatScenario::run},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
+        {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -326,7 +334,10 @@ struct ViewPreset {
 const std::map<QString, ViewPreset> &viewPresets() {
     static const std::map<QString, ViewPreset> table{
         {QStringLiteral("contact-rows"),
-         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
+        {QStringLiteral("contact-list"),
+         {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
+        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
     return table;
 }
 
@@ -335,6 +346,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("video"), videoFollowUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
+        {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -460,6 +473,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     peerTimer.stop();
     seedTimer.stop();
     runningPeer = nullptr;
+    InCallScenarios::stopPeers();
     delete videoWindow;
     app->shutdownApplication();
     return result;

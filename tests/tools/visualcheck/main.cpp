@@ -12,6 +12,7 @@
 
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
+#include "desktop/webengine/WebEngineSetup.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
 #include <vorlane/Switchboard.hpp>
@@ -45,6 +46,8 @@ int runGallery(int argc, char *argv[], const GalleryLoader::Options &options, co
 int main(int argc, char *argv[]) {
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
+    // The application's web engine, as its own main installs it.
+    desktop::WebEngineSetup::install();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,14 +1,18 @@
 #include "media/VideoEngine.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "call/CallEngine.hpp"
 #include "call/CallPrivate.hpp"
+#include "conference/ParticipantDevicePrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "media/VideoPattern.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CallParams.hpp"
+#include "vorlane/Conference.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/Factory.hpp"
 #include "vorlane/VideoRenderer.hpp"
@@ -84,6 +88,25 @@ void VideoEngine::tick() {
                 continue;
             const auto since = d.streamsSince.value_or(m_started);
             d.videoSink->present(VideoPattern::remote(peerName(*call), millisecondsBetween(since, now)));
+            drew = true;
+        }
+    }
+    // Conference devices that send video draw their own pattern: those of the conferences kept here and of the
+    // members' views, which their calls hold.
+    std::vector<std::shared_ptr<Conference>> conferences(m_core.conferences.begin(), m_core.conferences.end());
+    if (m_core.hasCallEngine())
+        for (const auto &call : m_core.callEngine()->calls())
+            if (const auto &view = call->d->conference;
+                view && std::find(conferences.begin(), conferences.end(), view) == conferences.end())
+                conferences.push_back(view);
+    for (const auto &conference : conferences) {
+        for (const auto &device : conference->getParticipantDeviceList()) {
+            auto &d = ParticipantDevicePrivate::of(*device);
+            if (d.videoSink && !d.videoSink->isOpen())
+                d.videoSink.reset();
+            if (!d.videoSink || !d.videoAvailable || !d.inConference)
+                continue;
+            d.videoSink->present(VideoPattern::remote(d.name, millisecondsBetween(m_started, now)));
             drew = true;
         }
     }

@@ -1,8 +1,10 @@
 import QtQuick
 import Vorlane
+import VorlaneScripts
 
 AbstractWindow {
     id: callsWindow
+    objectName: "calls"
 
     property var call
     // Set when the user ended the call (a headset button, for one).
@@ -11,4 +13,15 @@ AbstractWindow {
 
     title: Application.displayName
     color: "#142B50"
+
+    CallLayout {
+        id: callLayout
+        objectName: "callLayout"
+        anchors.fill: parent
+        anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
+        anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
+        call: callsWindow.call ? callsWindow.call : null
+        callTerminatedByUser: callsWindow.callTerminatedByUser
+    }
 }

@@ -1,0 +1,218 @@
+#include "InCallScenarios.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSharedPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <list>
+
+#include "Scenarios.hpp"
+#include "VisualCheck.hpp"
+#include "app/App.hpp"
+#include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
+#include "model/core/CoreModel.hpp"
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/Conference.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Switchboard.hpp>
+
+namespace {
+
+constexpr const char *kDomain = "tolvar.test";
+constexpr int kTimeoutMs = 15000;
+
+bool fail(const char *reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    return false;
+}
+
+// The calls window's in-call area, once the window exists.
+QQuickItem *callLayout(App &app) {
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    return window ? window->findChild<QQuickItem *>(QStringLiteral("callLayout")) : nullptr;
+}
+
+// The first tile of the central view with that object name.
+QQuickItem *tile(QQuickItem *layout, const char *name) {
+    return layout ? layout->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The cells of the grid view in the in-call area, -1 without one.
+int gridCells(QQuickItem *layout) {
+    QQuickItem *loader = tile(layout, "centralView");
+    const auto *grid = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    return grid ? grid->property("participantCount").toInt() : -1;
+}
+
+QSharedPointer<CallCore> incomingCall(App &app) {
+    QSharedPointer<CallCore> call;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            const auto list = app.getCallList();
+            call = list ? list->getFirstIncomingCall() : nullptr;
+            return call != nullptr;
+        },
+        kTimeoutMs);
+    return found ? call : nullptr;
+}
+
+// The running one-to-one call's peer side, for the follow-up.
+std::shared_ptr<vorlane::Call> peerCall;
+QPointer<QQuickItem> shownLayout;
+
+// Extra members of the meeting, iterated while the scenario runs.
+std::list<VorlanePeer> extraPeers;
+QTimer *extraTimer = nullptr;
+
+} // namespace
+
+bool InCallScenarios::oneToOne(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    // An audio call first: the peer's card.
+    auto audio = peer.core()->createCallParams(nullptr);
+    audio->enableVideo(false);
+    peerCall =
+        peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), audio);
+    const auto call = peerCall ? incomingCall(app) : nullptr;
+    if (!call)
+        return fail("The application got no call");
+    emit call->lAccept(false);
+    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
+        return fail("The call did not start");
+    CallGui::openCallsWindow(call);
+    shownLayout = callLayout(app);
+    if (!shownLayout)
+        return fail("The call window shows no in-call area");
+    if (!QTest::qWaitFor(
+            [&] {
+                QQuickItem *preview = tile(shownLayout, "preview");
+                return tile(shownLayout, "activeSpeakerTile") && preview && preview->isVisible();
+            },
+            kTimeoutMs))
+        return fail("The call window shows no speaker tile and preview");
+    return true;
+}
+
+bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &screenshot) {
+    // The peer starts sending video: the card gives way to the test pattern.
+    if (!peerCall || !Scenarios::peerCore())
+        return fail("No peer call");
+    Scenarios::peerCore()->enableVideoCapture(true);
+    Scenarios::peerCore()->enableVideoDisplay(true);
+    auto params = Scenarios::peerCore()->createCallParams(peerCall);
+    params->enableVideo(true);
+    peerCall->update(params);
+    if (!QTest::qWaitFor(
+            [&] {
+                QQuickItem *large = tile(shownLayout, "activeSpeakerTile");
+                return large && large->property("videoShown").toBool();
+            },
+            kTimeoutMs))
+        return fail("The peer's video did not show");
+    // A few frames of the pattern.
+    QTest::qWait(500);
+    const QString later = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
+                          QStringLiteral("-video.png");
+    const bool written = VisualCheck::grabTo(window, later);
+    peerCall.reset();
+    return written;
+}
+
+bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    auto &board = vorlane::Switchboard::instance();
+    std::list<std::shared_ptr<vorlane::Address>> invited{vorlane::Address::parse(std::string("sip:alice@") + kDomain)};
+    for (const char *user : {"dana", "erik"}) {
+        board.addUser(kDomain, user, "secret");
+        auto &member = extraPeers.emplace_back();
+        if (!member.start())
+            return fail("A member's core did not start");
+        const auto account = member.addAccount(user, kDomain, "secret");
+        member.core()->enableVideoCapture(true);
+        member.core()->enableVideoDisplay(true);
+        if (!member.iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, kTimeoutMs))
+            return fail("A member did not register");
+        invited.push_back(vorlane::Address::parse(std::string("sip:") + user + "@" + kDomain));
+    }
+    extraTimer = new QTimer;
+    QObject::connect(extraTimer, &QTimer::timeout, [] {
+        for (auto &member : extraPeers)
+            member.iterate();
+    });
+    extraTimer->start(20);
+    // The members answer with video as soon as they are called.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [] {
+        for (auto &member : extraPeers)
+            for (const auto &call : member.core()->getCalls())
+                if (call->getState() == vorlane::CallState::IncomingReceived) {
+                    auto params = member.core()->createCallParams(call);
+                    params->enableVideo(true);
+                    call->acceptWithParams(params);
+                }
+    });
+    answering.start(20);
+
+    peer.core()->enableVideoCapture(true);
+    peer.core()->enableVideoDisplay(true);
+    // Alice's own tile shows her camera.
+    QMetaObject::invokeMethod(
+        CoreModel::getInstance().get(),
+        [] {
+            const auto core = CoreModel::getInstance()->getCore();
+            core->enableVideoCapture(true);
+            core->enableVideoPreview(true);
+        },
+        Qt::BlockingQueuedConnection);
+    auto params = peer.core()->createConferenceParams(nullptr);
+    params->setSubject("Quartalsplanung");
+    params->enableVideo(true);
+    const auto conference = peer.core()->createConferenceWithParams(params);
+    if (!conference || conference->inviteParticipants(invited, nullptr) != 0)
+        return fail("The meeting was not made");
+    const auto call = incomingCall(app);
+    if (!call)
+        return fail("The application was not invited");
+    emit call->lAccept(true);
+    if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == 3; }, kTimeoutMs))
+        return fail("The members did not join");
+    CallGui::openCallsWindow(call);
+    emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
+    shownLayout = callLayout(app);
+    if (!QTest::qWaitFor(
+            [&] {
+                return shownLayout && shownLayout->property("currentView").toString() == QLatin1String("grid") &&
+                       gridCells(shownLayout) == 4;
+            },
+            kTimeoutMs))
+        return fail(qPrintable(QStringLiteral("The call window shows no grid of four: %1 view, %2 devices, %3 cells")
+                                   .arg(shownLayout ? shownLayout->property("currentView").toString() : QString())
+                                   .arg(shownLayout ? shownLayout->property("participantDeviceCount").toInt() : -1)
+                                   .arg(gridCells(shownLayout))));
+    // The tiles with video show it.
+    QTest::qWait(1500);
+    return true;
+}
+
+void InCallScenarios::stopPeers() {
+    delete extraTimer;
+    extraTimer = nullptr;
+    extraPeers.clear();
+    peerCall.reset();
+}

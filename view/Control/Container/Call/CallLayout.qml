@@ -1,0 +1,316 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Layouts
+import Vorlane
+import UtilsCpp
+import VorlaneScripts
+
+// The central area of the call window: the active-speaker, grid, waiting or paused view of the call, the notice
+// once it has ended and the movable camera preview.
+Item {
+    id: mainItem
+
+    property CallGui call: null
+    readonly property var callCore: call ? call.core : null
+    readonly property var conference: callCore ? callCore.conference : null
+    readonly property var conferenceCore: conference ? conference.core : null
+    property bool callTerminatedByUser: false
+    readonly property bool callStarted: callCore !== null && callCore.isStarted
+    readonly property var callState: callCore ? callCore.state : undefined
+    property int conferenceLayout: callCore ? callCore.conferenceVideoLayout : VorlaneEnums.ConferenceLayout.ActiveSpeaker
+    readonly property int participantDeviceCount: conferenceCore ? conferenceCore.participantDeviceCount : -1
+    property int lastConfLayoutBeforeSharing: -1
+    // Starting to share switches the call's layout to ActiveSpeaker a round trip before the conference reports the
+    // sharing: the layout before that switch is the one in force.
+    property int layoutBeforeLastChange: -1
+    property double lastLayoutChangeTime: 0
+    readonly property string localAddress: conferenceCore ? conferenceCore.me.core.sipAddress
+                                                          : callCore ? callCore.localAddress : ""
+    // The view in the loader: "activeSpeaker", "grid", "waiting", "paused", or "" while it is rebuilt.
+    property string currentView: participantDeviceCount === 0 ? "waiting" : "activeSpeaker"
+    readonly property bool callEnded: callState === VorlaneEnums.CallState.End
+                                      || callState === VorlaneEnums.CallState.Released
+                                      || callState === VorlaneEnums.CallState.Error
+    readonly property bool previewShown: (currentView === "activeSpeaker" || currentView === "waiting")
+                                         && callState !== VorlaneEnums.CallState.OutgoingInit
+                                         && callState !== VorlaneEnums.CallState.OutgoingProgress
+                                         && callState !== VorlaneEnums.CallState.OutgoingRinging
+                                         && callState !== VorlaneEnums.CallState.End
+                                         && callState !== VorlaneEnums.CallState.Released
+                                         && !(conferenceCore !== null && conferenceCore.isScreenSharingEnabled)
+                                         && participantDeviceCount <= 2
+    readonly property alias preview: preview
+    readonly property alias centralView: callLayout
+
+    // Asks for a new choice of the central view on the next turn of the event loop; every request runs.
+    function setConferenceLayout() {
+        Qt.callLater(() => chooseView()) // qmllint disable
+    }
+
+    function chooseView() {
+        // The old view and its video items go before the new ones come.
+        currentView = ""
+        callLayout.sourceComponent = null
+        if (conferenceCore && !conferenceCore.isLocalScreenSharing && lastConfLayoutBeforeSharing !== -1) {
+            conferenceLayout = lastConfLayoutBeforeSharing
+            lastConfLayoutBeforeSharing = -1
+        }
+        let view = "grid"
+        if (!conferenceCore)
+            view = "activeSpeaker"
+        else if (callState === VorlaneEnums.CallState.Paused)
+            view = "paused"
+        else if (conferenceCore.isScreenSharingEnabled
+                 || (conferenceLayout === VorlaneEnums.ConferenceLayout.ActiveSpeaker && participantDeviceCount > 1))
+            view = "activeSpeaker"
+        else if (participantDeviceCount <= 1)
+            view = "waiting"
+        callLayout.sourceComponent = componentOf(view)
+        currentView = view
+    }
+
+    function layoutInForceBeforeSharing() {
+        const switchedForSharing = conferenceLayout === VorlaneEnums.ConferenceLayout.ActiveSpeaker
+            && layoutBeforeLastChange !== -1 && Date.now() - lastLayoutChangeTime < 5000
+        return switchedForSharing ? layoutBeforeLastChange : conferenceLayout
+    }
+
+    function componentOf(view) {
+        switch (view) {
+        case "paused":
+            return pauseStickerComponent
+        case "waiting":
+            return waitingForOthersComponent
+        case "grid":
+            return gridComponent
+        default:
+            return activeSpeakerComponent
+        }
+    }
+
+    function resetPreviewPosition() {
+        preview.anchorAt(true, Utils.getSizeWithScreenRatio(10), Utils.getSizeWithScreenRatio(10))
+    }
+
+    function shareLink() {
+        if (!conferenceCore)
+            return
+        const window = Window.window
+        const notify = (title, text, success) => {
+            if (window && typeof window.showInformationPopup === "function")
+                window.showInformationPopup(title, text, success)
+            else
+                UtilsCpp.showInformationPopup(title, text, success)
+        }
+        if (UtilsCpp.copyToClipboard(conferenceCore.uri)) {
+            //: "Copied"
+            notify(qsTr("copied"),
+                   //: "The meeting link has been copied to the clipboard"
+                   qsTr("information_popup_meeting_address_copied_to_clipboard"), true)
+        } else {
+            //: "Error"
+            notify(qsTr("information_popup_error_title"),
+                   //: "The meeting link could not be copied"
+                   qsTr("information_popup_meeting_address_copy_failed"), false)
+        }
+    }
+
+    Component.onCompleted: setConferenceLayout()
+    onCallChanged: conferenceLayout = callCore ? callCore.conferenceVideoLayout
+                                               : VorlaneEnums.ConferenceLayout.ActiveSpeaker
+    onParticipantDeviceCountChanged: setConferenceLayout()
+    onConferenceLayoutChanged: {
+        console.debug("CallLayout change : " + conferenceLayout)
+        setConferenceLayout()
+    }
+    onCallStateChanged: {
+        if (callState !== VorlaneEnums.CallState.End && callState !== VorlaneEnums.CallState.Released)
+            setConferenceLayout()
+    }
+    onPreviewShownChanged: {
+        if (!previewShown)
+            resetPreviewPosition()
+    }
+
+    Connections {
+        target: mainItem.callCore
+        ignoreUnknownSignals: true
+        function onConferenceVideoLayoutChanged() {
+            mainItem.layoutBeforeLastChange = mainItem.conferenceLayout
+            mainItem.lastLayoutChangeTime = Date.now()
+            mainItem.conferenceLayout = mainItem.callCore.conferenceVideoLayout
+        }
+    }
+    Connections {
+        target: mainItem.conferenceCore
+        ignoreUnknownSignals: true
+        function onIsScreenSharingEnabledChanged() {
+            mainItem.setConferenceLayout()
+        }
+        function onIsLocalScreenSharingChanged() {
+            if (mainItem.conferenceCore.isLocalScreenSharing)
+                mainItem.lastConfLayoutBeforeSharing = mainItem.layoutInForceBeforeSharing()
+            mainItem.setConferenceLayout()
+        }
+    }
+
+    Text {
+        id: callTerminatedText
+        objectName: "callTerminatedText"
+        z: 1
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: Utils.getSizeWithScreenRatio(25)
+        visible: mainItem.callEnded
+        color: DefaultStyle.main1_700
+        font.pixelSize: Utils.getSizeWithScreenRatio(22)
+        font.weight: 300
+        //: "You have left the meeting"
+        text: !mainItem.callEnded ? ""
+                                  : mainItem.conferenceCore ? qsTr("meeting_event_conference_destroyed")
+                                  //: "You have ended the call"
+                                  : mainItem.callTerminatedByUser ? qsTr("call_ended_by_user")
+                                  //: "Your caller has ended the call"
+                                  : mainItem.callStarted ? qsTr("call_ended_by_remote")
+                                  : mainItem.callCore ? mainItem.callCore.lastErrorMessage : ""
+    }
+
+    Loader {
+        id: callLayout
+        objectName: "centralView"
+        anchors.fill: parent
+        sourceComponent: mainItem.participantDeviceCount === 0 ? waitingForOthersComponent : activeSpeakerComponent
+    }
+
+    Sticker {
+        id: preview
+        objectName: "preview"
+        width: Utils.getSizeWithScreenRatio(300)
+        height: Utils.getSizeWithScreenRatio(180)
+        anchors.right: mainItem.right
+        anchors.bottom: mainItem.bottom
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(20)
+        anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
+        visible: mainItem.previewShown
+        qmlName: "P"
+        previewEnabled: true
+        call: mainItem.call
+        account: accountObj && accountObj.value ? accountObj.value : null
+        displayAll: false
+        displayPresence: false
+
+        // Anchored to the area's bottom-right corner, or free where it was dragged.
+        property bool anchored: true
+
+        function anchorAt(anchoring, rightMargin, bottomMargin) {
+            anchored = anchoring
+            anchors.right = anchoring ? mainItem.right : undefined
+            anchors.bottom = anchoring ? mainItem.bottom : undefined
+            anchors.rightMargin = rightMargin
+            anchors.bottomMargin = bottomMargin
+        }
+
+        property var accountObj: mainItem.localAddress !== ""
+                                 ? UtilsCpp.findLocalAccountByAddress(mainItem.localAddress) : null
+
+        onVideoEnabledChanged: console.debug("Preview : " + videoEnabled + " / " + visible + " / " + mainItem.call)
+
+        MovableMouseArea {
+            id: previewMouseArea
+            objectName: "previewMouseArea"
+            anchors.fill: parent
+            movableArea: mainItem
+            margin: Utils.getSizeWithScreenRatio(10)
+            drag.target: preview
+            property bool moved: false
+            property bool releasedAnchors: false
+            // An anchored item does not drag: the anchors go at the press and come back when nothing moved.
+            onPressed: mouse => {
+                moved = false
+                releasedAnchors = mouse.button === Qt.LeftButton && preview.anchored
+                if (releasedAnchors)
+                    preview.anchorAt(false, preview.anchors.rightMargin, preview.anchors.bottomMargin)
+            }
+            onDraggingChanged: moved = moved || dragging
+            onReleased: mouse => {
+                if (releasedAnchors && !moved)
+                    preview.anchorAt(true, preview.anchors.rightMargin, preview.anchors.bottomMargin)
+                releasedAnchors = false
+            }
+            onRequestResetPosition: mainItem.resetPreviewPosition()
+        }
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: activeSpeakerComponent
+        ActiveSpeakerLayout {
+            call: mainItem.call
+        }
+    }
+    Component {
+        id: gridComponent
+        CallGridLayout {
+            call: mainItem.call
+        }
+    }
+    Component {
+        id: waitingForOthersComponent
+        Rectangle {
+            objectName: "waitingView"
+            color: DefaultStyle.grey_0
+            border.color: DefaultStyle.main2_200
+            border.width: Utils.getSizeWithScreenRatio(1)
+            radius: Utils.getSizeWithScreenRatio(15)
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: Utils.getSizeWithScreenRatio(22)
+                width: waitingText.implicitWidth
+
+                Text {
+                    id: waitingText
+                    objectName: "waitingText"
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(67)
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Quick.Text.AlignHCenter
+                    wrapMode: Quick.Text.NoWrap
+                    //: "Waiting for other participants…"
+                    text: qsTr("conference_call_empty")
+                    color: DefaultStyle.main1_700
+                    font.pixelSize: Utils.getSizeWithScreenRatio(30)
+                    font.weight: 300
+                }
+                BigButton {
+                    id: shareLinkButton
+                    objectName: "shareLinkButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    color: "transparent"
+                    hoveredColor: "transparent"
+                    pressedColor: DefaultStyle.main2_200
+                    borderColor: DefaultStyle.main2_400
+                    icon.source: AppIcons.shareNetwork
+                    contentImageColor: DefaultStyle.main2_400
+                    hoveredImageColor: DefaultStyle.main2_400
+                    pressedImageColor: DefaultStyle.main2_400
+                    textColor: DefaultStyle.main2_400
+                    hoveredTextColor: DefaultStyle.main2_400
+                    pressedTextColor: DefaultStyle.main2_400
+                    //: "Share meeting link"
+                    text: qsTr("conference_share_link_title")
+                    onClicked: mainItem.shareLink()
+                }
+            }
+        }
+    }
+    Component {
+        id: pauseStickerComponent
+        Sticker {
+            objectName: "pausedTile"
+            previewEnabled: true
+            call: mainItem.call
+            displayAll: false
+        }
+    }
+}

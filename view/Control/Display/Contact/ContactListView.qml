@@ -1,0 +1,226 @@
+import QtQuick
+import QtQuick.Layouts
+import SettingsCpp
+import Vorlane
+import VorlaneScripts
+
+// One titled, collapsible section of contact rows. It does not scroll itself: the enclosing view scrolls it and
+// joins the keyboard moves of its sections. It keeps its current row, highlighted contact and hovered row, turns
+// row clicks into selection signals and asks the enclosing view to bring the current row into view.
+ListView {
+    id: mainItem
+
+    property string title
+    property bool showInitials: true
+    property bool showDefaultAddress: true
+    property bool showDisplayName: true
+    property bool showActions: false
+    property bool showContactMenu: true
+    property string highlightText
+    property bool displayNameCapitalization: true
+    property bool selectionEnabled: true
+    property bool multiSelectionEnabled: false
+    property var selectedContacts: []
+    property FriendGui highlightedContact
+    property real sectionsPixelSize: Typography.h4.pixelSize
+    property real sectionsWeight: Typography.h4.weight
+    property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
+    property bool expanded: true
+
+    readonly property real headerHeight: headerItem ? headerItem.height : 0
+    property int lastMouseContainsIndex: -1
+    // A selection waits for its row to be created.
+    property bool _moveToIndex: false
+
+    signal contactSelected(FriendGui contact)
+    signal contactDeletionRequested(FriendGui contact)
+    signal addContactToSelection(var address)
+    signal removeContactFromSelection(var indexInSelection)
+    signal updatePosition
+
+    function selectIndex(index, focusReason = Qt.OtherFocusReason) {
+        if (expanded && index >= 0) {
+            currentIndex = index
+            const row = itemAtIndex(index)
+            if (row) {
+                highlightedContact = row.searchResultItem
+                row.forceActiveFocus(focusReason)
+                updatePosition()
+                _moveToIndex = false
+            } else {
+                _moveToIndex = visible
+            }
+        } else {
+            currentIndex = -1
+            highlightedContact = null
+            if (headerItem)
+                headerItem.forceActiveFocus(focusReason)
+            _moveToIndex = false
+        }
+    }
+
+    clip: true
+    interactive: false
+    highlightFollowsCurrentItem: false
+    keyNavigationEnabled: false
+    cacheBuffer: Utils.getSizeWithScreenRatio(400)
+    implicitHeight: contentHeight
+    spacing: expanded ? Utils.getSizeWithScreenRatio(4) : 0
+    currentIndex: -1
+    Accessible.role: Accessible.List
+    Accessible.name: title
+
+    onYChanged: updatePosition()
+    onContactSelected: updatePosition()
+    onVisibleChanged: {
+        if (visible && !expanded)
+            expanded = true
+        if (!visible)
+            _moveToIndex = false
+    }
+    onExpandedChanged: {
+        if (!expanded)
+            updatePosition()
+    }
+
+    Keys.onPressed: event => {
+        const headerFocused = headerItem && headerItem.activeFocus
+        if (event.key === Qt.Key_Up && !headerFocused && currentIndex >= 0) {
+            selectIndex(currentIndex - 1, Qt.BacktabFocusReason)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Down && expanded && currentIndex < count - 1) {
+            selectIndex(currentIndex + 1, Qt.TabFocusReason)
+            event.accepted = true
+        }
+    }
+
+    // Runs only while a selection waits for its row.
+    Timer {
+        objectName: "moveToIndexTimer"
+        interval: 100
+        repeat: true
+        running: mainItem._moveToIndex
+        onTriggered: {
+            mainItem._moveToIndex = false
+            if (mainItem.count > mainItem.currentIndex)
+                mainItem.selectIndex(mainItem.currentIndex)
+            else
+                mainItem._moveToIndex = true
+        }
+    }
+
+    // Directory changes and address-book synchronisations run the enclosing view's search again.
+    Connections {
+        target: SettingsCpp
+        function onLdapConfigChanged() {
+            if (SettingsCpp.syncLdapContacts)
+                magicSearchProxy.requestUpdate() // qmllint disable unqualified
+        }
+        function onCardDAVAddressBookSynchronized() {
+            console.log("card dav synchro update")
+            magicSearchProxy.requestUpdate() // qmllint disable unqualified
+        }
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside the header and delegate components.
+    // qmllint disable unqualified
+    header: FocusScope {
+        objectName: "sectionHeader"
+        width: mainItem.width
+        height: titleRow.height + Utils.getSizeWithScreenRatio(4)
+
+        RowLayout {
+            id: titleRow
+            width: parent.width
+            height: mainItem.count > 0 ? implicitHeight : 0
+            visible: mainItem.count > 0
+            spacing: 0
+
+            Text {
+                objectName: "sectionTitle"
+                Layout.fillWidth: true
+                text: mainItem.title
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+                font.pixelSize: mainItem.sectionsPixelSize
+                font.weight: mainItem.sectionsWeight
+            }
+            RoundButton {
+                id: headerExpandButton
+                objectName: "headerExpandButton"
+                focus: true
+                Layout.rightMargin: mainItem.itemsRightMargin
+                style: ButtonStyle.noBackground
+                color: activeFocus ? DefaultStyle.main2_200 : "transparent"
+                icon.source: mainItem.expanded ? AppIcons.upArrow : AppIcons.downArrow
+                icon.width: Utils.getSizeWithScreenRatio(24)
+                icon.height: Utils.getSizeWithScreenRatio(24)
+                padding: Utils.getSizeWithScreenRatio(4)
+                Accessible.name: mainItem.expanded
+                                 //: "Shrink %1"
+                                 ? qsTr("shrink_accessible_name").arg(mainItem.title)
+                                 //: "Expand %1"
+                                 : qsTr("expand_accessible_name").arg(mainItem.title)
+                onClicked: mainItem.expanded = !mainItem.expanded
+            }
+        }
+    }
+
+    delegate: ContactListItem {
+        id: row
+
+        required property var model
+        required property int index
+
+        width: mainItem.width
+        visible: mainItem.expanded
+        searchResultItem: model["$modelData"]
+        showInitials: mainItem.showInitials && model.isStored
+        showContactMenu: mainItem.showContactMenu && !!searchResultItem && searchResultItem.core.isStored
+        isSelected: !!mainItem.highlightedContact && !!searchResultItem
+                    && mainItem.highlightedContact.core === searchResultItem.core
+        isLastHovered: mainItem.lastMouseContainsIndex === index
+        previousInitial: {
+            mainItem.count
+            const above = index > 0 ? mainItem.itemAtIndex(index - 1) : null
+            return above ? above.initial : undefined
+        }
+        showDefaultAddress: mainItem.showDefaultAddress
+        showDisplayName: mainItem.showDisplayName
+        showActions: mainItem.showActions
+        highlightText: mainItem.highlightText
+        displayNameCapitalization: mainItem.displayNameCapitalization
+        selectionEnabled: mainItem.selectionEnabled
+        multiSelectionEnabled: mainItem.multiSelectionEnabled
+        selectedContacts: mainItem.selectedContacts
+        itemsRightMargin: mainItem.itemsRightMargin
+
+        onIsSelectedChanged: {
+            if (isSelected)
+                mainItem.currentIndex = index
+        }
+        onContactDeletionRequested: contact => mainItem.contactDeletionRequested(contact)
+        onClicked: mouse => {
+            if (mouse && mouse.button === Qt.RightButton)
+                return
+            forceActiveFocus()
+            mainItem.highlightedContact = searchResultItem
+            if (mainItem.multiSelectionEnabled) {
+                const address = searchResultItem.core.defaultAddress
+                const indexInSelection = mainItem.selectedContacts.indexOf(address)
+                if (indexInSelection === -1)
+                    mainItem.addContactToSelection(address)
+                else
+                    mainItem.removeContactFromSelection(indexInSelection)
+            }
+            mainItem.contactSelected(searchResultItem)
+        }
+        onContainsMouseChanged: containsMouse => {
+            if (containsMouse)
+                mainItem.lastMouseContainsIndex = index
+            else if (mainItem.lastMouseContainsIndex === index)
+                mainItem.lastMouseContainsIndex = -1
+        }
+    }
+    // qmllint enable unqualified
+}
