@@ -141,6 +141,8 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
             emit autoStartChanged();
         });
     });
+    link->connectModelSignal(&SettingsModel::downloadFolderChanged,
+                             [this, onCore](QString folder) { onCore([this, folder] { setDownloadFolder(folder); }); });
     link->connectModelSignal(&SettingsModel::downloadFolderChanged, [this, onCore](QString folder) {
         onCore([this, folder] {
             m_downloadFolder = folder;

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import SettingsCpp
 import Vorlane
 import VorlaneScripts
 
 // The Settings tab: the families of settings on the left, the chosen family on the right; Back leaves the tab.
+// Creating the page leaves the saved state alone: marking it saved would announce "Saved" with nothing written.
 AbstractMainPage {
     id: mainItem
 
@@ -12,7 +12,6 @@ AbstractMainPage {
 
     objectName: "settingsPage"
     showDefaultItem: false
-    Component.onCompleted: SettingsCpp.isSaved = true
 
     leftPanelContent: RowLayout {
         Layout.fillWidth: true

@@ -19,10 +19,10 @@ Item {
     // this item's script members.
     readonly property int socialUnread: 0
     readonly property int liveChatUnread: 0
-    // qmllint disable missing-property
+    // qmllint disable type
     readonly property bool assistantAvailable: Tolvar.supervisor.available
     readonly property int assistantUnread: Tolvar.supervisor.unread
-    // qmllint enable missing-property
+    // qmllint enable type
 
     signal callCreated()
     signal addAccountRequest()
@@ -63,9 +63,9 @@ Item {
     function refresh() {
         Tolvar.refreshLineNumber()
         if (currentTab === 6)
-            Tolvar.liveChat.refresh()
+            Tolvar.liveChat.refresh() // qmllint disable type
         else if (currentTab === 3)
-            Tolvar.social.refresh()
+            Tolvar.social.refresh() // qmllint disable type
         else
             Tolvar.refresh()
     }
