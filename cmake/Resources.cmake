@@ -20,8 +20,8 @@ qt_add_qml_module(tolvar_app
     RESOURCE_PREFIX /qt/qml
     NO_PLUGIN
     OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Vorlane
-    # The base types of its items (QQuickPaintedItem) are QtQuick's.
-    DEPENDENCIES QtQuick
+    # The base types of its items (QQuickPaintedItem) are QtQuick's; the voice recorder's device is QtMultimedia's.
+    DEPENDENCIES QtQuick QtMultimedia
     QML_FILES ${TOLVAR_QML_FILES})
 # The generated registration includes the headers of the declared types by file name.
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tolvar_app_qmltyperegistrations.cpp PROPERTIES
@@ -45,6 +45,8 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Control/Tool/Compat/annou
     QT_QML_SOURCE_TYPENAME Announcement)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Page/Main/Tolvar/TolvarTeam.js PROPERTIES
     QT_QML_SOURCE_TYPENAME TolvarTeam)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Page/Main/Tolvar/TolvarChatTools.js PROPERTIES
+    QT_QML_SOURCE_TYPENAME TolvarChatTools)
 add_library(tolvar_qml_scripts)
 target_link_libraries(tolvar_qml_scripts PUBLIC Qt6::Qml)
 qt_add_qml_module(tolvar_qml_scripts

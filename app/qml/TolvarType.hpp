@@ -3,6 +3,7 @@
 #include <QtQml/qqml.h>
 
 #include "service/TolvarService.hpp"
+#include "service/messaging/WaveFileRecorder.hpp"
 
 // Module "Vorlane": the business service singleton `Tolvar`, made on first use with the engine as parent.
 struct TolvarType {
@@ -14,4 +15,11 @@ public:
     static TolvarService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
         return TolvarService::create(qmlEngine, jsEngine);
     }
+};
+
+// Module "Vorlane": the WAV recorder of the business voice recorder dialog.
+struct WaveFileRecorderType {
+    Q_GADGET
+    QML_FOREIGN(WaveFileRecorder)
+    QML_NAMED_ELEMENT(WaveFileRecorder)
 };

@@ -17,7 +17,7 @@ QString pageUrl(const QString &name) {
 
 } // namespace
 
-QQuickItem *OpenedView::open(QQuickWindow *window, const QString &name, const QVariantMap &properties, QString *error) {
+QObject *OpenedView::open(QQuickWindow *window, const QString &name, const QVariantMap &properties, QString *error) {
     QQmlContext *context = window ? qmlContext(window) : nullptr;
     if (!context) {
         *error = QStringLiteral("The window has no QML context");
@@ -35,6 +35,14 @@ QQuickItem *OpenedView::open(QQuickWindow *window, const QString &name, const QV
         component.setData(QStringLiteral("import Vorlane\n%1 {}\n").arg(name).toUtf8(),
                           QUrl(QStringLiteral("qrc:/visualcheck/opened/%1.qml").arg(name)));
     QObject *object = component.isReady() ? component.beginCreate(context) : nullptr;
+    if (auto *ownWindow = qobject_cast<QQuickWindow *>(object)) {
+        for (auto it = properties.begin(); it != properties.end(); ++it)
+            ownWindow->setProperty(it.key().toUtf8().constData(), it.value());
+        ownWindow->setObjectName(name);
+        component.completeCreate();
+        ownWindow->show();
+        return ownWindow;
+    }
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
@@ -56,10 +64,10 @@ QQuickItem *OpenedView::open(QQuickWindow *window, const QString &name, const QV
     return item;
 }
 
-bool OpenedView::waitUntilReady(QQuickItem *item, int timeoutMs) {
+bool OpenedView::waitUntilReady(QObject *view, int timeoutMs) {
     return QTest::qWaitFor(
-        [item] {
-            const QVariant ready = item->property("ready");
+        [view] {
+            const QVariant ready = view->property("ready");
             return !ready.isValid() || ready.toBool();
         },
         timeoutMs);

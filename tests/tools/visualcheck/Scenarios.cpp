@@ -314,6 +314,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
+        {QStringLiteral("navigation-rail"), seededScenario},
+        {QStringLiteral("items-test"), seededScenario},
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
@@ -337,6 +339,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
         {QStringLiteral("contact-list"),
          {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
+        {QStringLiteral("navigation-rail"),
+         {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
+        // The controls test window, a window of its own.
+        {QStringLiteral("items-test"), {QString(), QStringLiteral("ItemsTest")}},
         {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
     return table;
 }
@@ -440,6 +446,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     QObject::connect(&seedTimer, &QTimer::timeout, [&seed] { seed.iterate(); });
     seedTimer.start(20);
     VisualCheck::watchQmlWarnings();
+    QQuickWindow *openedWindow = nullptr;
     if (!QTest::qWaitFor([&] { return app->getMainWindow() != nullptr; }, 20000)) {
         qCritical("The main window did not appear");
         result = 1;
@@ -452,12 +459,16 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         QQuickWindow *window = namedWindow(*app, options.window);
         const auto followUp = followUps().find(options.scenario);
         QString openError;
-        QQuickItem *opened = nullptr;
+        QObject *opened = nullptr;
         if (window && !openName.isEmpty()) {
             opened = OpenedView::open(app->getMainWindow(), openName, options.openProperties, &openError);
             if (!opened)
                 std::fprintf(stderr, "%s\n", qPrintable(openError));
         }
+        // A view that is a window of its own is the picture.
+        openedWindow = qobject_cast<QQuickWindow *>(opened);
+        if (openedWindow)
+            window = openedWindow;
         if (!window) {
             qCritical("No window named \"%s\"", qPrintable(options.window));
             result = 1;
@@ -475,6 +486,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     runningPeer = nullptr;
     InCallScenarios::stopPeers();
     delete videoWindow;
+    delete openedWindow;
     app->shutdownApplication();
     return result;
 }

@@ -10,9 +10,12 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
+#include "support/TestHome.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
 #include <vorlane/Switchboard.hpp>
@@ -43,7 +46,36 @@ int runGallery(int argc, char *argv[], const GalleryLoader::Options &options, co
 
 } // namespace
 
+// The system locale is read once, while the libraries load (their logging set-up reads it), so a scenario's language
+// takes effect by starting again with the locale environment of that language.
+static void restartScenarioInLanguage(int argc, char *argv[]) {
+    QByteArray language;
+    bool scenario = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        scenario = scenario || argument == "--scenario" || argument.startsWith("--scenario=");
+        if (argument == "--lang" && i + 1 < argc)
+            language = argv[i + 1];
+        else if (argument.startsWith("--lang="))
+            language = argument.mid(7);
+    }
+    const QByteArray locale = language + ".UTF-8";
+    if (!scenario || language.isEmpty() || qgetenv("LC_ALL") == locale)
+        return;
+    qputenv("LC_ALL", locale);
+    qputenv("LANG", locale);
+    qputenv("LANGUAGE", language);
+    ::execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "Could not start again in the language %s\n", language.constData());
+}
+
 int main(int argc, char *argv[]) {
+    restartScenarioInLanguage(argc, argv);
+    // Nothing of the user's own folders is read or written (the QML engine caches its compiled pages there).
+    if (TestHome::isolate().isEmpty()) {
+        std::fprintf(stderr, "Could not make a private home folder\n");
+        return 1;
+    }
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
     // The application's web engine, as its own main installs it.

@@ -53,6 +53,9 @@ Control.Pane {
 
     contentItem: Text { // qmllint disable deferred-property-id
         objectName: "badgeText"
+        // Bound, not left to the pane: a badge made hidden (count 0) kept the text's own width once shown.
+        width: mainItem.availableWidth
+        height: mainItem.availableHeight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: DefaultStyle.grey_0

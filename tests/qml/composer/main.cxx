@@ -1,0 +1,51 @@
+// Runs the Qt Quick tests of the composer dialogs (folder given with -input): the business singleton signs in
+// against the in-process fake of the maker's servers, and the microphone is a sine source of a private PulseAudio
+// daemon.
+#include <QtQuickTest>
+#include <memory>
+
+#include "service/TolvarService.hpp"
+#include "support/PulseAudioServer.hpp"
+#include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
+#include "support/business/ServiceBench.hpp"
+#include "support/quick/ComposerTestBackend.hpp"
+#include "support/quick/QmlTestSetup.hpp"
+
+class ComposerQuickSetup : public QObject {
+    Q_OBJECT
+public slots:
+    // Before anything asks Qt Multimedia for its devices.
+    void applicationAvailable() {
+        if (!m_pulse.start())
+            qFatal("%s", qPrintable(m_pulse.error()));
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        m_base.qmlEngineAvailable(engine);
+        if (!m_bench) {
+            m_bench = std::make_unique<ServiceBench>();
+            TolvarService::setQmlConfig(m_bench->fake().config());
+            ComposerTestBackend::install(&m_bench->fake().templates(), &m_pulse);
+        }
+    }
+    void cleanupTestCase() {
+        ComposerTestBackend::install(nullptr, nullptr);
+        m_bench.reset();
+    }
+
+private:
+    QmlTestSetup m_base;
+    PulseAudioServer m_pulse;
+    std::unique_ptr<ServiceBench> m_bench;
+};
+
+int main(int argc, char *argv[]) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
+    TestEnvironment env;
+    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
+    ComposerQuickSetup setup;
+    return quick_test_main_with_setup(argc, argv, "composer", nullptr, &setup);
+}
+
+#include "main.moc"

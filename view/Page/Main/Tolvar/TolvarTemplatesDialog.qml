@@ -1,0 +1,587 @@
+import QtQuick
+import QtQuick as Quick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Vorlane
+
+// The account's message templates: search, page-wise list, create, edit and delete as the permissions allow, and
+// "Use" to hand a template's text to the opener. Everything shown is the business service's; the dialog only acts
+// on answers to the one request it made itself while it is open.
+Basic.Dialog {
+    id: dialog
+
+    // The service whose template members are used.
+    property var service: Tolvar
+    // "list" or "edit".
+    property string mode: "list"
+    // "use" or "edit" while a template is fetched for that purpose, with its id.
+    property string pendingAction: ""
+    property string pendingId: ""
+    // "save" or "delete" while that change runs.
+    property string pendingMutation: ""
+    // The opener's conversation; any change closes the dialog.
+    property string contextKey: ""
+    // False while the opener's page is hidden: the dialog neither opens nor stays open.
+    property bool contextActive: true
+    readonly property string accountKey: dialog.asText(service ? service.lineIdentity : "") + ":"
+                                         + dialog.asText(service ? service.currentUserId : "")
+    property string editId: ""
+    property string editRevision: ""
+    // Delays the search until 250 ms after the last keystroke.
+    readonly property alias searchDelay: searchTimer
+
+    readonly property bool busy: service ? service.templateBusy === true : false
+    readonly property bool loading: service ? service.templatesLoading === true : false
+    readonly property var templates: service && service.messageTemplates ? service.messageTemplates : []
+    readonly property string errorText: service ? dialog.asText(service.templateError) : ""
+
+    signal chosen(string content)
+
+    function asText(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function openLibrary() {
+        if (!contextActive)
+            return
+        cancelPending()
+        mode = "list"
+        editId = ""
+        editRevision = ""
+        searchField.clear()
+        open()
+        service.refreshTemplates("")
+    }
+
+    function beginCreate() {
+        if (busy)
+            return
+        cancelPending()
+        editId = ""
+        editRevision = ""
+        titleField.clear()
+        messageArea.clear()
+        mode = "edit"
+        titleField.forceActiveFocus()
+    }
+
+    function requestUse(id) {
+        requestDetail(id, "use")
+    }
+
+    function requestEdit(id) {
+        requestDetail(id, "edit")
+    }
+
+    function requestDetail(id, action) {
+        if (!visible || !contextActive || busy)
+            return
+        pendingId = asText(id)
+        pendingAction = action
+        service.loadTemplate(pendingId)
+    }
+
+    function saveTemplate() {
+        if (!visible || !contextActive || busy)
+            return
+        pendingMutation = "save"
+        service.saveTemplate(editId, editRevision, titleField.text, messageArea.text)
+    }
+
+    function confirmDelete() {
+        if (!visible || !contextActive || editId === "" || busy)
+            return
+        pendingMutation = "delete"
+        service.deleteTemplate(editId, editRevision)
+    }
+
+    function cancelPending() {
+        pendingAction = ""
+        pendingId = ""
+        pendingMutation = ""
+        searchTimer.stop()
+    }
+
+    function invalidateContext() {
+        cancelPending()
+        deleteConfirm.close()
+        if (visible)
+            close()
+        editId = ""
+        editRevision = ""
+    }
+
+    function leaveForm() {
+        cancelPending()
+        mode = "list"
+    }
+
+    function search() {
+        searchTimer.stop()
+        service.refreshTemplates(searchField.text)
+    }
+
+    objectName: "tolvarTemplatesDialog"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? Math.min(720, parent.width - 48) : 720
+    height: parent ? Math.min(680, parent.height - 48) : 680
+    modal: true
+    closePolicy: T.Popup.CloseOnEscape
+    padding: 0
+
+    onContextKeyChanged: invalidateContext()
+    onAccountKeyChanged: invalidateContext()
+    onContextActiveChanged: {
+        if (!contextActive)
+            invalidateContext()
+    }
+    onAboutToHide: {
+        cancelPending()
+        deleteConfirm.close()
+    }
+
+    Connections {
+        target: dialog.service
+
+        function onTemplateLoaded(value) {
+            if (!dialog.visible || !dialog.contextActive || dialog.pendingId === "")
+                return
+            const template = value || {}
+            const id = dialog.asText(template.id)
+            if (id !== dialog.pendingId)
+                return
+            const action = dialog.pendingAction
+            dialog.pendingId = ""
+            dialog.pendingAction = ""
+            if (action === "use") {
+                dialog.chosen(dialog.asText(template.content))
+                dialog.close()
+            } else if (action === "edit") {
+                dialog.editId = id
+                dialog.editRevision = dialog.asText(template.revision)
+                titleField.text = dialog.asText(template.title)
+                messageArea.text = dialog.asText(template.content)
+                dialog.mode = "edit"
+                titleField.forceActiveFocus()
+            }
+        }
+
+        function onTemplateSaved() {
+            if (!dialog.visible || dialog.pendingMutation !== "save")
+                return
+            dialog.pendingMutation = ""
+            dialog.editId = ""
+            dialog.editRevision = ""
+            dialog.mode = "list"
+        }
+
+        function onTemplateDeleted(id) {
+            if (!dialog.visible || dialog.pendingMutation !== "delete" || dialog.asText(id) !== dialog.editId)
+                return
+            dialog.pendingMutation = ""
+            dialog.editId = ""
+            dialog.editRevision = ""
+            dialog.mode = "list"
+            deleteConfirm.close()
+        }
+    }
+
+    Timer {
+        id: searchTimer
+
+        interval: 250
+        onTriggered: dialog.search()
+    }
+
+    component FieldFrame: Rectangle {
+        property Item field
+
+        color: "white"
+        radius: 9
+        border.width: field && field.activeFocus ? 2 : 1
+        border.color: field && field.activeFocus ? "#4053C8" : "#C8D3E6"
+
+        Item {
+            objectName: "keyboardFocusFrame"
+            anchors.fill: parent
+            visible: !!parent.field && parent.field.activeFocus
+        }
+    }
+
+    component HeaderButton: Basic.ToolButton {
+        id: headerButton
+
+        property int glyphSize: 24
+
+        implicitWidth: 40
+        implicitHeight: 40
+        contentItem: Basic.Label {
+            text: headerButton.text
+            textFormat: Quick.Text.PlainText
+            color: "white"
+            font.pixelSize: headerButton.glyphSize
+            horizontalAlignment: Quick.Text.AlignHCenter
+            verticalAlignment: Quick.Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 8
+            color: headerButton.hovered ? "#5366D2" : "transparent"
+            border.width: headerButton.activeFocus ? 2 : 0
+            border.color: "white"
+
+            Item {
+                objectName: "keyboardFocusFrame"
+                anchors.fill: parent
+                visible: headerButton.activeFocus
+            }
+        }
+    }
+
+    component ErrorLine: Basic.Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        textFormat: Quick.Text.PlainText
+        color: "#A33A3A"
+        wrapMode: Quick.Text.Wrap
+    }
+
+    component TemplateRow: Rectangle {
+        id: row
+
+        required property var model
+        readonly property var modelData: model.modelData
+        property bool busy: false
+        property bool loadingUse: false
+        property bool canEdit: false
+        readonly property string title: row.modelData.title === undefined || row.modelData.title === null
+                                        ? "" : String(row.modelData.title)
+        readonly property string preview: row.modelData.preview === undefined || row.modelData.preview === null
+                                          ? "" : String(row.modelData.preview)
+
+        signal useRequested(var id)
+        signal editRequested(var id)
+
+        width: ListView.view ? ListView.view.width : implicitWidth
+        height: 94
+        color: "white"
+        radius: 10
+        border.width: 1
+        border.color: "#D7E0EF"
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Basic.Label {
+                    objectName: "tolvarTemplateRowTitle"
+                    Layout.fillWidth: true
+                    text: row.title !== "" ? row.title : "Untitled"
+                    textFormat: Quick.Text.PlainText
+                    color: "#142B50"
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    elide: Quick.Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Basic.Label {
+                    objectName: "tolvarTemplateRowPreview"
+                    Layout.fillWidth: true
+                    text: row.preview
+                    textFormat: Quick.Text.PlainText
+                    color: "#66738B"
+                    font.pixelSize: 12
+                    wrapMode: Quick.Text.Wrap
+                    maximumLineCount: 2
+                    elide: Quick.Text.ElideRight
+                }
+            }
+            TolvarDialogButton {
+                objectName: "tolvarTemplateUse"
+                text: row.loadingUse ? "Loading\u2026" : "Use"
+                enabled: !row.busy
+                onClicked: row.useRequested(row.modelData.id)
+            }
+            TolvarDialogButton {
+                objectName: "tolvarTemplateEdit"
+                text: "Edit"
+                visible: row.canEdit
+                enabled: !row.busy
+                onClicked: row.editRequested(row.modelData.id)
+            }
+        }
+    }
+
+    background: Rectangle {
+        color: "#F7F9FD"
+        radius: 14
+        border.width: 1
+        border.color: "#C8D3E6"
+    }
+
+    header: Rectangle {
+        implicitHeight: 68
+        color: "#4053C8"
+        radius: 14
+
+        // Square lower corners: only the top ones are rounded.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 12
+            spacing: 8
+
+            HeaderButton {
+                objectName: "tolvarTemplateBack"
+                visible: dialog.mode === "edit"
+                text: "\u2039"
+                glyphSize: 30
+                Accessible.name: "Back to templates"
+                onClicked: dialog.leaveForm()
+            }
+            Basic.Label {
+                objectName: "tolvarTemplateHeading"
+                Layout.fillWidth: true
+                text: dialog.mode !== "edit" ? "Templates" : dialog.editId !== "" ? "Edit template" : "Create template"
+                textFormat: Quick.Text.PlainText
+                color: "white"
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                elide: Quick.Text.ElideRight
+            }
+            HeaderButton {
+                objectName: "tolvarTemplateClose"
+                text: "\u00D7"
+                Accessible.name: "Close templates"
+                onClicked: dialog.close()
+            }
+        }
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        currentIndex: dialog.mode === "edit" ? 1 : 0
+
+        ColumnLayout {
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Basic.TextField {
+                    id: searchField
+
+                    objectName: "tolvarTemplateSearch"
+                    Layout.fillWidth: true
+                    placeholderText: "Search templates"
+                    Accessible.name: "Search templates"
+                    selectByMouse: true
+                    background: FieldFrame {
+                        field: searchField
+                    }
+                    onTextEdited: searchTimer.restart()
+                    onAccepted: dialog.search()
+                }
+                TolvarDialogButton {
+                    objectName: "tolvarTemplateCreate"
+                    text: "Create template"
+                    enabled: dialog.service && dialog.service.templatesCanCreate === true && !dialog.busy
+                    onClicked: dialog.beginCreate()
+                }
+            }
+            ErrorLine {
+                objectName: "tolvarTemplateListError"
+                text: dialog.errorText
+            }
+            Basic.BusyIndicator {
+                objectName: "tolvarTemplateBusy"
+                Layout.alignment: Qt.AlignHCenter
+                visible: dialog.loading && dialog.templates.length === 0
+                running: visible
+            }
+            Basic.Label {
+                objectName: "tolvarTemplateEmpty"
+                Layout.fillWidth: true
+                Layout.topMargin: 36
+                visible: !dialog.loading && dialog.errorText === "" && dialog.templates.length === 0
+                text: searchField.text.trim() !== "" ? "No templates match your search."
+                                                     : "No templates yet. Create one to reuse in any conversation."
+                textFormat: Quick.Text.PlainText
+                color: "#66738B"
+                wrapMode: Quick.Text.Wrap
+                horizontalAlignment: Quick.Text.AlignHCenter
+            }
+            ListView {
+                id: templateList
+
+                objectName: "tolvarTemplateList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 8
+                model: dialog.templates
+                boundsBehavior: Flickable.StopAtBounds
+
+                // Qt 6.4's linter takes the dialog's id for unqualified inside a delegate with required properties.
+                // qmllint disable unqualified
+                delegate: TemplateRow {
+                    busy: dialog.busy
+                    loadingUse: dialog.busy && dialog.pendingAction === "use"
+                    canEdit: dialog.service && dialog.service.templatesCanUpdate === true
+                    onUseRequested: id => dialog.requestUse(id)
+                    onEditRequested: id => dialog.requestEdit(id)
+                }
+                // qmllint enable unqualified
+            }
+
+            TolvarDialogButton {
+                objectName: "tolvarTemplateMore"
+                Layout.alignment: Qt.AlignHCenter
+                visible: dialog.service && dialog.service.templateHasMore === true
+                text: dialog.loading ? "Loading\u2026" : "Load more"
+                enabled: !dialog.loading
+                onClicked: dialog.service.moreTemplates()
+            }
+        }
+
+        ColumnLayout {
+            spacing: 12
+
+            Basic.Label {
+                text: "Title"
+                textFormat: Quick.Text.PlainText
+                color: "#142B50"
+                font.weight: Font.DemiBold
+            }
+            Basic.TextField {
+                id: titleField
+
+                objectName: "tolvarTemplateTitle"
+                Layout.fillWidth: true
+                placeholderText: "Template name"
+                Accessible.name: "Title"
+                maximumLength: 255
+                selectByMouse: true
+                enabled: !dialog.busy
+                background: FieldFrame {
+                    field: titleField
+                }
+            }
+            Basic.Label {
+                text: "Message"
+                textFormat: Quick.Text.PlainText
+                color: "#142B50"
+                font.weight: Font.DemiBold
+            }
+            Basic.ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Basic.TextArea {
+                    id: messageArea
+
+                    objectName: "tolvarTemplateContent"
+                    placeholderText: "Type your template\u2026"
+                    Accessible.name: "Message"
+                    // Tab leaves the message for the next control, as in the rest of the form.
+                    Keys.onTabPressed: messageArea.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: messageArea.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    textFormat: Quick.TextEdit.PlainText
+                    wrapMode: Quick.TextEdit.Wrap
+                    selectByMouse: true
+                    enabled: !dialog.busy
+                    background: FieldFrame {
+                        field: messageArea
+                    }
+                }
+            }
+            Basic.Label {
+                objectName: "tolvarTemplateCount"
+                Layout.fillWidth: true
+                // Characters, not UTF-16 units: a surrogate pair counts once.
+                text: messageArea.text.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length + " characters"
+                textFormat: Quick.Text.PlainText
+                color: "#66738B"
+                font.pixelSize: 11
+                horizontalAlignment: Quick.Text.AlignRight
+            }
+            ErrorLine {
+                objectName: "tolvarTemplateFormError"
+                text: dialog.errorText
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                TolvarDialogButton {
+                    objectName: "tolvarTemplateDelete"
+                    text: "Delete"
+                    visible: dialog.editId !== "" && dialog.service && dialog.service.templatesCanDelete === true
+                    enabled: !dialog.busy
+                    onClicked: deleteConfirm.open()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                TolvarDialogButton {
+                    objectName: "tolvarTemplateCancel"
+                    text: "Cancel"
+                    enabled: !dialog.busy
+                    onClicked: dialog.leaveForm()
+                }
+                TolvarDialogButton {
+                    objectName: "tolvarTemplateSave"
+                    text: dialog.busy ? "Saving\u2026" : "Save"
+                    enabled: !dialog.busy && titleField.text.trim() !== "" && messageArea.text.trim() !== ""
+                    onClicked: dialog.saveTemplate()
+                }
+            }
+        }
+    }
+
+    Basic.Dialog {
+        id: deleteConfirm
+
+        objectName: "tolvarTemplateDeleteConfirm"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        // The wanted width; the popup may narrow its own geometry to fit the window.
+        readonly property real wantedWidth: Math.max(0, Math.min(440, dialog.width - 40))
+
+        width: wantedWidth
+        modal: true
+        title: "Delete template?"
+        standardButtons: Basic.Dialog.Cancel | Basic.Dialog.Ok
+        onAccepted: dialog.confirmDelete()
+
+        padding: 18
+        // The text wraps at the wanted width, not at the geometry it decides: only its height flows back.
+        contentHeight: confirmText.implicitHeight
+
+        Basic.Label {
+            id: confirmText
+
+            width: Math.max(0, deleteConfirm.wantedWidth - 36)
+            text: "This removes the template from your account on every device."
+            textFormat: Quick.Text.PlainText
+            color: "#142B50"
+            wrapMode: Quick.Text.Wrap
+        }
+    }
+}
