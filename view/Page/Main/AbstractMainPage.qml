@@ -23,6 +23,12 @@ FocusScope {
 
     signal noItemButtonPressed()
 
+    // The split view does not mirror its items: right to left, the list moves next to the rail.
+    Component.onCompleted: {
+        if (LayoutMirroring.enabled)
+            splitView.moveItem(0, 1)
+    }
+
     Control.SplitView {
         id: splitView
         objectName: "splitView"

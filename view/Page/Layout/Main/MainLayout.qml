@@ -195,6 +195,7 @@ Item {
                         text: contactsLink.text
                         color: "#DDE7FB"
                         font.pixelSize: 14
+                        horizontalAlignment: Text.AlignLeft
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
@@ -235,6 +236,7 @@ Item {
                         Basic.Label {
                             Layout.fillWidth: true
                             text: settingsLink.text
+                            horizontalAlignment: Text.AlignLeft
                             color: "#DDE7FB"
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
@@ -372,6 +374,7 @@ Item {
                 textFormat: Text.PlainText
                 color: "#A12C42"
                 wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
                 background: Rectangle {
                     color: "#FFF0F1"
                 }
@@ -385,6 +388,7 @@ Item {
                 textFormat: Text.PlainText
                 color: "#A12C42"
                 wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
                 background: Rectangle {
                     color: "#FFF0F1"
                 }
