@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Control
 import QtTest
 import Vorlane 1.0
 import VorlaneScripts
@@ -18,12 +17,17 @@ TestCase {
     Component {
         id: frameComponent
         AbstractMainPage {
-            width: testCase.width
-            height: testCase.height
             leftPanelContent: Rectangle {
                 objectName: "list"
                 color: "lightsteelblue"
             }
+        }
+    }
+
+    Component {
+        id: mirroredComponent
+        AbstractMainPage {
+            LayoutMirroring.enabled: true
         }
     }
 
@@ -38,7 +42,7 @@ TestCase {
     SignalSpy { id: pressSpy; signalName: "noItemButtonPressed" }
 
     function frame() {
-        const page = createTemporaryObject(frameComponent, testCase)
+        const page = createTemporaryObject(frameComponent, testCase, { width: testCase.width, height: testCase.height })
         verify(findChild(page, "splitView") !== null, "split")
         verify(findChild(page, "leftPanel") !== null, "left")
         waitForRendering(page)
@@ -119,5 +123,15 @@ TestCase {
         compare(left.width, data.width > 0 ? Utils.getSizeWithScreenRatio(data.width) : start + data.by)
         const right = page.rightPanel
         compare(right.x + right.width, split.width)
+    }
+
+    // Right to left, the list sits on the right and keeps its width.
+    function test_mirroredListOnTheRight() {
+        const page = createTemporaryObject(mirroredComponent, testCase, { width: testCase.width, height: testCase.height })
+        waitForRendering(page)
+        const left = findChild(page, "leftPanel")
+        compare(left.width, Utils.getSizeWithScreenRatio(404))
+        compare(left.x + left.width, findChild(page, "splitView").width)
+        compare(page.rightPanel.x, 0)
     }
 }
