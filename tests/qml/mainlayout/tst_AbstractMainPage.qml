@@ -25,13 +25,6 @@ TestCase {
     }
 
     Component {
-        id: mirroredComponent
-        AbstractMainPage {
-            LayoutMirroring.enabled: true
-        }
-    }
-
-    Component {
         id: detailComponent
         Rectangle {
             objectName: "detail"
@@ -123,15 +116,5 @@ TestCase {
         compare(left.width, data.width > 0 ? Utils.getSizeWithScreenRatio(data.width) : start + data.by)
         const right = page.rightPanel
         compare(right.x + right.width, split.width)
-    }
-
-    // Right to left, the list sits on the right and keeps its width.
-    function test_mirroredListOnTheRight() {
-        const page = createTemporaryObject(mirroredComponent, testCase, { width: testCase.width, height: testCase.height })
-        waitForRendering(page)
-        const left = findChild(page, "leftPanel")
-        compare(left.width, Utils.getSizeWithScreenRatio(404))
-        compare(left.x + left.width, findChild(page, "splitView").width)
-        compare(page.rightPanel.x, 0)
     }
 }

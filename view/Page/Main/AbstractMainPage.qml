@@ -23,13 +23,6 @@ FocusScope {
 
     signal noItemButtonPressed()
 
-    // The split view does not mirror its items: right to left, the list moves next to the rail, once the split view
-    // has laid out its items a first time (an earlier move is laid out only at the next resize).
-    Component.onCompleted: {
-        if (LayoutMirroring.enabled)
-            Qt.callLater(() => splitView.moveItem(0, 1)) // qmllint disable
-    }
-
     Control.SplitView {
         id: splitView
         objectName: "splitView"
