@@ -16,9 +16,11 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
+#include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
@@ -312,6 +314,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
+        {QStringLiteral("demo"), DemoScenario::run},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
@@ -327,7 +330,11 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
-        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
+        {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
+        {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
+        {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
+        {QStringLiteral("account-list"), seededScenario}};
     return table;
 }
 
@@ -347,7 +354,13 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
         // The controls test window, a window of its own.
         {QStringLiteral("items-test"), {QString(), QStringLiteral("ItemsTest")}},
-        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
+        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}},
+        // The notification windows, windows of their own, and the account list.
+        {QStringLiteral("notification-call"), {QString(), QStringLiteral("NotificationCallPage")}},
+        {QStringLiteral("notification-message"), {QString(), QStringLiteral("NotificationMessagePage")}},
+        {QStringLiteral("notification-group"), {QString(), QStringLiteral("NotificationMessagePage")}},
+        {QStringLiteral("account-list"),
+         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}}};
     return table;
 }
 
@@ -358,6 +371,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -419,6 +433,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
+    if (options.scenario == QLatin1String("demo"))
+        if (const int prepared = DemoScenario::prepare(*app))
+            return prepared;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();
