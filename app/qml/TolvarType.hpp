@@ -3,7 +3,8 @@
 #include <QtQml/qqml.h>
 
 #include "service/TolvarService.hpp"
-#include "service/messaging/WaveFileRecorder.hpp"
+
+#include <desktop/WaveFileRecorder.hpp>
 
 // Module "Vorlane": the business service singleton `Tolvar`, made on first use with the engine as parent.
 struct TolvarType {
@@ -20,6 +21,6 @@ public:
 // Module "Vorlane": the WAV recorder of the business voice recorder dialog.
 struct WaveFileRecorderType {
     Q_GADGET
-    QML_FOREIGN(WaveFileRecorder)
+    QML_FOREIGN(desktop::WaveFileRecorder)
     QML_NAMED_ELEMENT(WaveFileRecorder)
 };
