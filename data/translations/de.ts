@@ -1605,6 +1605,91 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Verbindung hergestellt</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Sie sind im Modus %1 angemeldet</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf weitergeleitet</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Neuer Anruf</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Keine Anrufe in Ihrem Verlauf</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Einen Anruf starten</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Kontakt hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
     <name>ContactListView</name>
     <message>
         <source>shrink_accessible_name</source>
@@ -1654,46 +1739,6 @@ Ablauf: %1</translation>
     <message>
         <source>contact_list_empty</source>
         <translation>Noch keine Kontakte</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Verbindung hergestellt</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Sie sind im Modus %1 angemeldet</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interoperabel</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Anruf weitergeleitet</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Gespeichert</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Die Änderungen wurden gespeichert</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

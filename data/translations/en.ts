@@ -1605,6 +1605,91 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connection succeed</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>You are logged in %1 mode</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Call forwarded</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Your correspondent has been transferred to the selected contact</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>New call</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>No call in your history</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Start a call</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>No contact yet</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Add a contact</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
     <name>ContactListView</name>
     <message>
         <source>shrink_accessible_name</source>
@@ -1654,46 +1739,6 @@ Expiration : %1</translation>
     <message>
         <source>contact_list_empty</source>
         <translation>No contact for the moment</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connection succeed</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>You are logged in %1 mode</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interoperable</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Call forwarded</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Your correspondent has been transferred to the selected contact</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Saved</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Changes have been saved</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Trying to connect to single sign on on web page ...</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -1605,6 +1605,91 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connexion réussie</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Vous êtes connecté en mode %1</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Nouvel appel</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Aucun appel dans votre historique</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Passer un appel</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Ajouter un contact</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+</context>
+<context>
     <name>ContactListView</name>
     <message>
         <source>shrink_accessible_name</source>
@@ -1654,46 +1739,6 @@ Expiration : %1</translation>
     <message>
         <source>contact_list_empty</source>
         <translation>Aucun contact pour le moment</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connexion réussie</translation>
-    </message>
-    <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Vous êtes connecté en mode %1</translation>
-    </message>
-    <message>
-        <source>interoperable</source>
-        <translation>interopérable</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Appel transféré</translation>
-    </message>
-    <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
-    </message>
-    <message>
-        <source>information_popup_success_title</source>
-        <translation>Enregistré</translation>
-    </message>
-    <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Les modifications ont été enregistrées</translation>
-    </message>
-    <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Annuler</translation>
     </message>
 </context>
 <context>

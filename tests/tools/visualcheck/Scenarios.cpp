@@ -20,6 +20,7 @@
 #include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
+#include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
@@ -332,6 +333,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
         {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
+        {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
+        {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
