@@ -2,6 +2,7 @@
 
 #include <QtQml/qqml.h>
 
+#include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarService.hpp"
 #include "service/messaging/WaveFileRecorder.hpp"
 
@@ -22,4 +23,11 @@ struct WaveFileRecorderType {
     Q_GADGET
     QML_FOREIGN(WaveFileRecorder)
     QML_NAMED_ELEMENT(WaveFileRecorder)
+};
+
+// Module "Vorlane": rows of plain maps that views update without a reset (the messaging page's lists).
+struct KeyedRowModelType {
+    Q_GADGET
+    QML_FOREIGN(KeyedRowModel)
+    QML_NAMED_ELEMENT(KeyedRowModel)
 };

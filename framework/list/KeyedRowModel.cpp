@@ -1,47 +1,62 @@
-#include "service/supervisor/ZarnithSupervisorMessages.hpp"
+#include "framework/list/KeyedRowModel.hpp"
 
-namespace {
-QString modelRowId(const QVariant &row) {
-    return row.toMap().value(QStringLiteral("id")).toString();
-}
-} // namespace
+#include <QSet>
 
-ZarnithSupervisorMessages::ZarnithSupervisorMessages(QObject *parent)
+KeyedRowModel::KeyedRowModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
-ZarnithSupervisorMessages::~ZarnithSupervisorMessages() = default;
+KeyedRowModel::~KeyedRowModel() = default;
 
-int ZarnithSupervisorMessages::rowCount(const QModelIndex &parent) const {
+int KeyedRowModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-QVariant ZarnithSupervisorMessages::data(const QModelIndex &index, int role) const {
+QVariant KeyedRowModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.parent().isValid() || index.row() < 0 || index.row() >= m_rows.size() ||
-        role != kMessageRole)
+        role != RowRole)
         return QVariant();
     return m_rows.at(index.row());
 }
 
-QHash<int, QByteArray> ZarnithSupervisorMessages::roleNames() const {
-    return {{kMessageRole, QByteArrayLiteral("message")}};
+QHash<int, QByteArray> KeyedRowModel::roleNames() const {
+    return {{RowRole, m_roleName}};
 }
 
-void ZarnithSupervisorMessages::replace(const QVariantList &rows) {
+void KeyedRowModel::setRoleName(const QString &name) {
+    const QByteArray bytes = name.toUtf8();
+    if (bytes == m_roleName)
+        return;
+    m_roleName = bytes;
+    emit roleNameChanged();
+}
+
+void KeyedRowModel::setKeyField(const QString &field) {
+    if (field == m_keyField)
+        return;
+    m_keyField = field;
+    emit keyFieldChanged();
+}
+
+QString KeyedRowModel::keyOf(const QVariant &row) const {
+    return row.toMap().value(m_keyField).toString();
+}
+
+void KeyedRowModel::replace(const QVariantList &rows) {
     QSet<QString> wanted;
     for (const QVariant &row : rows)
-        wanted.insert(modelRowId(row));
+        wanted.insert(keyOf(row));
     for (qsizetype index = m_rows.size() - 1; index >= 0; --index) {
-        if (!rows.isEmpty() && wanted.contains(modelRowId(m_rows.at(index))))
+        if (!rows.isEmpty() && wanted.contains(keyOf(m_rows.at(index))))
             continue;
         beginRemoveRows(QModelIndex(), int(index), int(index));
         m_rows.removeAt(index);
         endRemoveRows();
     }
     for (qsizetype position = 0; position < rows.size(); ++position) {
-        const QString id = modelRowId(rows.at(position));
+        const QString key = keyOf(rows.at(position));
         qsizetype found = -1;
         for (qsizetype index = position; index < m_rows.size(); ++index) {
-            if (modelRowId(m_rows.at(index)) == id) {
+            if (keyOf(m_rows.at(index)) == key) {
                 found = index;
                 break;
             }
@@ -60,14 +75,15 @@ void ZarnithSupervisorMessages::replace(const QVariantList &rows) {
         if (m_rows.at(position) != rows.at(position)) {
             m_rows[position] = rows.at(position);
             const QModelIndex changed = index(int(position));
-            emit dataChanged(changed, changed, {kMessageRole});
+            emit dataChanged(changed, changed, {RowRole});
         }
     }
-    // Rows left over past the new end: duplicates of an id that the new rows hold once.
+    // Rows left over past the new end: duplicates of a key that the new rows hold once.
     while (m_rows.size() > rows.size()) {
         const int last = int(m_rows.size() - 1);
         beginRemoveRows(QModelIndex(), last, last);
         m_rows.removeLast();
         endRemoveRows();
     }
+    emit rowsChanged();
 }
