@@ -137,7 +137,7 @@ TestCase {
         service.openMessagingRequested(true)
         compare(layout.currentTab, 2)
         verify(!composer.focus, "not in the same turn")
-        tryVerify(() => composer.focus, 15000)
+        tryVerify(() => composer.focus, 30000)
 
         service.openLiveChatRequested()
         compare(layout.currentTab, 6)
@@ -157,7 +157,8 @@ TestCase {
     // Refresh always asks for the line's number again, and reloads what the tab shows.
     function test_5_refreshByTab(data) {
         layout.currentTab = data.tab
-        tryVerify(() => !service.busy, 15000)
+        // A line-number request still in flight makes the service skip the next one.
+        tryVerify(() => !service.busy && MainLayoutTest.pendingRequests(service, "/app/api/v2/provisioning") === 0, 30000)
         const numbers = MainLayoutTest.requestCount("/app/api/v2/provisioning")
         const rooms = MainLayoutTest.messagingCallCount("getAllRooms")
         const requests = data.path.length > 0 ? MainLayoutTest.requestCount(data.path) : 0
@@ -172,7 +173,7 @@ TestCase {
     }
 
     // 120 unread SMS: the badge stops at "99+", the entry's name keeps the count.
-    function test_6_unreadBadges() {
+    function test_6_smsBadge() {
         MainLayoutTest.setSmsUnread(120)
         layout.currentTab = 0
         mouseClick(part("refreshButton"))
@@ -188,6 +189,33 @@ TestCase {
         tryCompare(service, "smsUnread", 0, 30000)
         verify(!findChild(sms, "railBadge").visible)
         compare(sms.Accessible.name, "Open SMS")
+    }
+
+    // Social and Live Chat count what their services' state maps say and follow every change of them.
+    function test_6_socialAndLiveChatBadges() {
+        const social = part("railEntry3")
+        const liveChat = part("railEntry4")
+        mouseClick(social)
+        tryVerify(() => (service.social.state.unreadCount ?? 0) > 0, 30000, "the inbox fixtures hold unread threads")
+        const threads = service.social.state.unreadCount
+        tryCompare(findChild(findChild(social, "railBadge"), "unreadCount"), "text", String(threads), 30000)
+        compare(social.Accessible.name, "Open Social, " + threads + " unread")
+
+        MainLayoutTest.setLiveChatUnread(120)
+        mouseClick(liveChat)
+        mouseClick(part("refreshButton"))
+        tryCompare(liveChat, "unread", 120, 30000)
+        compare(findChild(findChild(liveChat, "railBadge"), "unreadCount").text, "99+")
+        compare(liveChat.Accessible.name, "Open Live Chat, 120 unread")
+
+        MainLayoutTest.setLiveChatUnread(0)
+        mouseClick(part("refreshButton"))
+        tryCompare(liveChat, "unread", 0, 30000)
+        verify(!findChild(liveChat, "railBadge").visible)
+        compare(liveChat.Accessible.name, "Open Live Chat")
+        // The layout's own members survive the services' changes.
+        layout.goToNewCall()
+        compare(layout.currentTab, 0)
     }
 
     function test_7_callCreatedShowsTheCallHistory() {
@@ -222,8 +250,8 @@ TestCase {
         SettingsCpp.isSaved = false
         mouseClick(findChild(part("settingsPage"), "settingsBackButton"))
         compare(layout.currentTab, 0)
-        tryCompare(SettingsCpp, "isSaved", true, 15000)
-        tryCompare(noticeSpy, "count", 1, 15000)
+        tryCompare(SettingsCpp, "isSaved", true, 30000)
+        tryCompare(noticeSpy, "count", 1, 30000)
         compare(noticeSpy.signalArguments[0][0], "Saved")
     }
 

@@ -1,7 +1,10 @@
 #include "support/quick/AppQuickTestRun.hpp"
 
+#include <QQmlApplicationEngine>
 #include <QSharedPointer>
 #include <QtQuickTest>
+#include <private/qv4engine_p.h>
+#include <private/qv4mm_p.h>
 
 #include "app/App.hpp"
 #include "support/quick/QmlTestSetup.hpp"
@@ -26,6 +29,11 @@ int AppQuickTestRun::run(int argc, char *argv[], const char *name, const std::fu
     auto app = startApp(argv[0], prepare);
     if (!app)
         return 1;
+    // The tests run in an engine of their own. Once that engine has wrapped an object of the application, Qt 6.4's
+    // next collection in the application's engine drops the object's script storage: its functions and declared
+    // properties read undefined and writes are lost. The application alone has one engine and is not affected, so
+    // its engine does not collect while the tests drive it.
+    app->getEngine()->handle()->memoryManager->gcBlocked = true;
     QmlTestSetup setup;
     const int result = quick_test_main_with_setup(argc, argv, name, nullptr, &setup);
     app->shutdownApplication();

@@ -2,8 +2,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QQmlEngine>
+#include <algorithm>
 
+#include "service/TolvarService.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
@@ -33,6 +36,16 @@ int MainLayoutTestBackend::messagingCallCount(const QString &method) const {
     return s_fake ? int(s_fake->messaging().calls().count(method)) : -1;
 }
 
+int MainLayoutTestBackend::pendingRequests(QObject *service, const QString &path) const {
+    auto *tolvar = qobject_cast<TolvarService *>(service);
+    if (!tolvar)
+        return -1;
+    const auto replies = tolvar->networkAccessManager()->findChildren<QNetworkReply *>();
+    return int(std::count_if(replies.cbegin(), replies.cend(), [&path](const QNetworkReply *reply) {
+        return !reply->isFinished() && reply->url().path() == path;
+    }));
+}
+
 void MainLayoutTestBackend::setSmsUnread(int count) {
     if (!s_fake)
         return;
@@ -41,6 +54,20 @@ void MainLayoutTestBackend::setSmsUnread(int count) {
                             {QStringLiteral("lastMsg"), QStringLiteral("Thanks!")},
                             {QStringLiteral("unreadCount"), count}};
     s_fake->messaging().setResult(QStringLiteral("getUserSmsPartiesV2"), QJsonArray{party});
+}
+
+void MainLayoutTestBackend::setLiveChatUnread(int count) {
+    if (!s_fake)
+        return;
+    QJsonArray conversations = s_fake->liveChat().conversations();
+    for (qsizetype i = 0; i < conversations.size(); ++i) {
+        QJsonObject row = conversations.at(i).toObject();
+        const int unread = i == 0 ? count : 0;
+        row.insert(QStringLiteral("unread"), unread > 0);
+        row.insert(QStringLiteral("unreadCount"), unread);
+        conversations.replace(i, row);
+    }
+    s_fake->liveChat().setConversations(conversations);
 }
 
 void MainLayoutTestBackend::setLineReachable(bool reachable, int timeoutMs) {

@@ -26,8 +26,12 @@ public:
     Q_INVOKABLE int messagingCallCount(const QString &method) const;
     // The SMS party list answers one party with that many unread messages.
     Q_INVOKABLE void setSmsUnread(int count);
+    // The live-chat portal keeps one unread conversation with that many unread messages (none at 0).
+    Q_INVOKABLE void setLiveChatUnread(int count);
     // The line's registrar answers, or lets its requests time out after `timeoutMs`.
     Q_INVOKABLE void setLineReachable(bool reachable, int timeoutMs);
+    // Requests of the business service to that path that have not been answered yet.
+    Q_INVOKABLE int pendingRequests(QObject *service, const QString &path) const;
     // Registers every account of the application's core again.
     Q_INVOKABLE void refreshRegistrations();
 

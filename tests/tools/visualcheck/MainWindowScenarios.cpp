@@ -8,6 +8,7 @@
 
 #include "app/App.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/quick/MainLayoutTestBackend.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
 
 namespace {
@@ -74,15 +75,20 @@ QQuickItem *passwordTyped(App &app, const QString &email, const QString &passwor
 }
 
 bool isBusinessScenario(const QString &scenario) {
-    return scenario.startsWith(QLatin1String("signIn")) || scenario == QLatin1String("mainPage") ||
-           scenario == QLatin1String("singleSignOn") || scenario == QLatin1String("teamChat");
+    return scenario.startsWith(QLatin1String("signIn")) || scenario.startsWith(QLatin1String("mainLayout")) ||
+           scenario == QLatin1String("mainPage") || scenario == QLatin1String("singleSignOn") ||
+           scenario == QLatin1String("teamChat");
 }
 
 } // namespace
 
 bool MainWindowScenarios::prepare(const QString &scenario, App &app) {
-    return !isBusinessScenario(scenario) || BusinessFake::startForApplication(&app) ||
-           fail(QStringLiteral("The fake servers did not start"));
+    if (!isBusinessScenario(scenario))
+        return true;
+    BusinessFake *fake = BusinessFake::startForApplication(&app);
+    // The main layout's scenarios set the fake's unread counts and the line's reachability through it.
+    MainLayoutTestBackend::useFake(fake);
+    return fake || fail(QStringLiteral("The fake servers did not start"));
 }
 
 // The password form after a refused password: the error, the address kept, the password emptied.

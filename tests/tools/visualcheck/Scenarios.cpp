@@ -17,6 +17,7 @@
 
 #include "BuilderScenarios.hpp"
 #include "InCallScenarios.hpp"
+#include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
@@ -323,6 +324,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
         {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
+        {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
+        {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
     return table;
 }

@@ -15,11 +15,10 @@ Item {
     property int currentTab: 0
     // Team chat and SMS share the page at index 1; Contacts and every later tab sit one place lower.
     readonly property int pageIndex: currentTab === 2 ? 1 : currentTab > 2 ? currentTab - 1 : currentTab
-    // The social and live-chat entries carry no count yet: reading those services' state maps in a binding breaks
-    // this item's script members.
-    readonly property int socialUnread: 0
-    readonly property int liveChatUnread: 0
     // qmllint disable type
+    // A state map without "unreadCount" counts 0.
+    readonly property int socialUnread: Tolvar.social.state.unreadCount ?? 0
+    readonly property int liveChatUnread: Tolvar.liveChat.state.unreadCount ?? 0
     readonly property bool assistantAvailable: Tolvar.supervisor.available
     readonly property int assistantUnread: Tolvar.supervisor.unread
     // qmllint enable type
@@ -196,6 +195,7 @@ Item {
                         text: contactsLink.text
                         color: "#DDE7FB"
                         font.pixelSize: 14
+                        horizontalAlignment: Text.AlignLeft
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
@@ -236,6 +236,7 @@ Item {
                         Basic.Label {
                             Layout.fillWidth: true
                             text: settingsLink.text
+                            horizontalAlignment: Text.AlignLeft
                             color: "#DDE7FB"
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
@@ -373,6 +374,7 @@ Item {
                 textFormat: Text.PlainText
                 color: "#A12C42"
                 wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
                 background: Rectangle {
                     color: "#FFF0F1"
                 }
@@ -386,6 +388,7 @@ Item {
                 textFormat: Text.PlainText
                 color: "#A12C42"
                 wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
                 background: Rectangle {
                     color: "#FFF0F1"
                 }

@@ -37,10 +37,13 @@ AbstractMainPage {
     leftPanelContent: Text {
         objectName: "callPageTitle"
         Layout.fillWidth: true
+        Layout.fillHeight: true
         Layout.leftMargin: Utils.getSizeWithScreenRatio(45)
         Layout.topMargin: Utils.getSizeWithScreenRatio(20)
         text: mainItem.shownList === "newCall" ? qsTr("call_action_start_new_call") : qsTr("call_history_title")
         font.pixelSize: Typography.h2.pixelSize
         font.weight: Typography.h2.weight
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignTop
     }
 }

@@ -41,10 +41,13 @@ AbstractMainPage {
     leftPanelContent: Text {
         objectName: "contactPageTitle"
         Layout.fillWidth: true
+        Layout.fillHeight: true
         Layout.leftMargin: Utils.getSizeWithScreenRatio(45)
         Layout.topMargin: Utils.getSizeWithScreenRatio(20)
         text: qsTr("contacts_title")
         font.pixelSize: Typography.h2.pixelSize
         font.weight: Typography.h2.weight
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignTop
     }
 }
