@@ -120,5 +120,7 @@ void MessagingPageSeed::seed(BusinessFake &fake) {
     messaging.history().setHistory(QStringLiteral("team"), QLatin1String(kGroupRoom),
                                    {teamRow(QLatin1String(kGroupRoom), "g2", 22, "The crew starts on Monday", ago(20)),
                                     teamRow(QLatin1String(kGroupRoom), "g1", 17, "Who has the keys?", ago(40))});
+    messaging.history().setHistory(QStringLiteral("team"), QStringLiteral("304"),
+                                   {teamRow(QStringLiteral("304"), "l1", 25, "Slides are ready", ago(90))});
     messaging.history().setHistory(QStringLiteral("sms"), QLatin1String(kSmsParty), smsHistory());
 }

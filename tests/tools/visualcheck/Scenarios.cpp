@@ -19,6 +19,7 @@
 #include "InCallScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
+#include "MessagingScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
@@ -327,6 +328,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
+        {QStringLiteral("messagingTeam"), MessagingScenarios::team},
+        {QStringLiteral("messagingSms"), MessagingScenarios::sms},
+        {QStringLiteral("messagingSelect"), MessagingScenarios::select},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
     return table;
 }
@@ -358,6 +362,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }

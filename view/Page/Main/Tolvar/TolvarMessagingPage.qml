@@ -1040,6 +1040,7 @@ Item {
 
                     onMovementEnded: followEnd = atYEnd
                     onCountChanged: follow()
+                    onVisibleChanged: follow()
                     // Rows loaded while the history was hidden are laid out once the list has its height.
                     onHeightChanged: follow()
 
