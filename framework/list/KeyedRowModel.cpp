@@ -43,17 +43,41 @@ QString KeyedRowModel::keyOf(const QVariant &row) const {
 
 void KeyedRowModel::replace(const QVariantList &rows) {
     QSet<QString> wanted;
+    wanted.reserve(rows.size());
     for (const QVariant &row : rows)
         wanted.insert(keyOf(row));
-    for (qsizetype index = m_rows.size() - 1; index >= 0; --index) {
-        if (!rows.isEmpty() && wanted.contains(keyOf(m_rows.at(index))))
+    // Rows that leave, in runs from the end so that a filter removes a block in one step.
+    for (qsizetype last = m_rows.size() - 1; last >= 0;) {
+        if (!rows.isEmpty() && wanted.contains(keyOf(m_rows.at(last)))) {
+            --last;
             continue;
-        beginRemoveRows(QModelIndex(), int(index), int(index));
-        m_rows.removeAt(index);
+        }
+        qsizetype first = last;
+        while (first > 0 && (rows.isEmpty() || !wanted.contains(keyOf(m_rows.at(first - 1)))))
+            --first;
+        beginRemoveRows(QModelIndex(), int(first), int(last));
+        m_rows.remove(first, last - first + 1);
         endRemoveRows();
+        last = first - 1;
     }
-    for (qsizetype position = 0; position < rows.size(); ++position) {
+    QSet<QString> kept;
+    kept.reserve(m_rows.size());
+    for (const QVariant &row : std::as_const(m_rows))
+        kept.insert(keyOf(row));
+    for (qsizetype position = 0; position < rows.size();) {
         const QString key = keyOf(rows.at(position));
+        if (!kept.contains(key)) {
+            // A run of new rows goes in at once.
+            qsizetype end = position + 1;
+            while (end < rows.size() && !kept.contains(keyOf(rows.at(end))))
+                ++end;
+            beginInsertRows(QModelIndex(), int(position), int(end - 1));
+            for (qsizetype index = position; index < end; ++index)
+                m_rows.insert(index, rows.at(index));
+            endInsertRows();
+            position = end;
+            continue;
+        }
         qsizetype found = -1;
         for (qsizetype index = position; index < m_rows.size(); ++index) {
             if (keyOf(m_rows.at(index)) == key) {
@@ -62,9 +86,11 @@ void KeyedRowModel::replace(const QVariantList &rows) {
             }
         }
         if (found < 0) {
+            // A repeated key of the new rows: its first row took the old one.
             beginInsertRows(QModelIndex(), int(position), int(position));
             m_rows.insert(position, rows.at(position));
             endInsertRows();
+            ++position;
             continue;
         }
         if (found > position) {
@@ -77,12 +103,12 @@ void KeyedRowModel::replace(const QVariantList &rows) {
             const QModelIndex changed = index(int(position));
             emit dataChanged(changed, changed, {RowRole});
         }
+        ++position;
     }
     // Rows left over past the new end: duplicates of a key that the new rows hold once.
-    while (m_rows.size() > rows.size()) {
-        const int last = int(m_rows.size() - 1);
-        beginRemoveRows(QModelIndex(), last, last);
-        m_rows.removeLast();
+    if (m_rows.size() > rows.size()) {
+        beginRemoveRows(QModelIndex(), int(rows.size()), int(m_rows.size() - 1));
+        m_rows.resize(rows.size());
         endRemoveRows();
     }
     emit rowsChanged();

@@ -409,6 +409,7 @@ Item {
     // The service's lists as models that change row by row, so a new list keeps the rows that did not change.
     KeyedRowModel {
         id: roomRows
+        objectName: "tolvarRoomRows"
         rows: page.sms ? [] : Tolvar.rooms
     }
     KeyedRowModel {
