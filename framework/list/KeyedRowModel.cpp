@@ -53,7 +53,7 @@ void KeyedRowModel::replace(const QVariantList &rows) {
             continue;
         }
         qsizetype first = last;
-        while (first > 0 && (rows.isEmpty() || !wanted.contains(keyOf(m_rows.at(first - 1)))))
+        while (m_blocks && first > 0 && (rows.isEmpty() || !wanted.contains(keyOf(m_rows.at(first - 1)))))
             --first;
         beginRemoveRows(QModelIndex(), int(first), int(last));
         m_rows.remove(first, last - first + 1);
@@ -69,7 +69,7 @@ void KeyedRowModel::replace(const QVariantList &rows) {
         if (!kept.contains(key)) {
             // A run of new rows goes in at once.
             qsizetype end = position + 1;
-            while (end < rows.size() && !kept.contains(keyOf(rows.at(end))))
+            while (m_blocks && end < rows.size() && !kept.contains(keyOf(rows.at(end))))
                 ++end;
             beginInsertRows(QModelIndex(), int(position), int(end - 1));
             for (qsizetype index = position; index < end; ++index)
@@ -106,9 +106,10 @@ void KeyedRowModel::replace(const QVariantList &rows) {
         ++position;
     }
     // Rows left over past the new end: duplicates of a key that the new rows hold once.
-    if (m_rows.size() > rows.size()) {
-        beginRemoveRows(QModelIndex(), int(rows.size()), int(m_rows.size() - 1));
-        m_rows.resize(rows.size());
+    while (m_rows.size() > rows.size()) {
+        const int first = m_blocks ? int(rows.size()) : int(m_rows.size() - 1);
+        beginRemoveRows(QModelIndex(), first, int(m_rows.size() - 1));
+        m_rows.resize(first);
         endRemoveRows();
     }
     emit rowsChanged();

@@ -5,7 +5,8 @@
 
 // Rows of plain maps matched by one key field ("id" unless set). A new list of rows is applied with row removes,
 // moves, inserts and one-row data changes, never a reset, so views keep their position and the delegates of
-// unchanged rows. Each row is offered whole under one role, "row" unless named otherwise before first use.
+// unchanged rows; runs of rows that leave or arrive together go in one step. Each row is offered whole under one
+// role, "row" unless named otherwise before first use.
 class KeyedRowModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ rows WRITE replace NOTIFY rowsChanged)
@@ -39,10 +40,15 @@ signals:
     void keyFieldChanged();
     void roleNameChanged();
 
+protected:
+    // Runs of rows that leave or arrive together are announced row by row.
+    void setOneRowAtATime(bool single) { m_blocks = !single; }
+
 private:
     [[nodiscard]] QString keyOf(const QVariant &row) const;
 
     QVariantList m_rows;
     QString m_keyField = QStringLiteral("id");
     QByteArray m_roleName = QByteArrayLiteral("row");
+    bool m_blocks = true;
 };

@@ -13,5 +13,6 @@ public:
     explicit ZarnithSupervisorMessages(QObject *parent = nullptr)
         : KeyedRowModel(parent) {
         setRoleName(QStringLiteral("message"));
+        setOneRowAtATime(true);
     }
 };
