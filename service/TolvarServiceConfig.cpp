@@ -15,6 +15,18 @@ QString hostValue(const QJsonObject &object, const char *key, const QString &fal
     return value.isString() ? value.toString().trimmed().toLower() : fallback;
 }
 
+// The "proxy" value ("host:port"), when there is one; false when it cannot be used.
+bool readProxy(const QJsonObject &object, QNetworkProxy &proxy) {
+    const QString text = object.value(QLatin1String("proxy")).toString();
+    if (text.isEmpty())
+        return true;
+    const QUrl url = QUrl::fromUserInput(QStringLiteral("http://") + text);
+    if (!url.isValid() || url.port() <= 0)
+        return false;
+    proxy = QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port()));
+    return true;
+}
+
 void readTiming(const QJsonObject &object, TolvarServiceConfig::Timing &timing) {
     const auto read = [&object](const char *key, int &target) {
         const QJsonValue value = object.value(QLatin1String(key));
@@ -98,13 +110,8 @@ bool TolvarServiceConfig::load(const QString &path, QString *error) {
         return failWith(QStringLiteral("%1 names no domain").arg(path));
     readTiming(object.value(QLatin1String("timing")).toObject(), next.timing);
 
-    const QString proxyText = object.value(QLatin1String("proxy")).toString();
-    if (!proxyText.isEmpty()) {
-        const QUrl proxyUrl = QUrl::fromUserInput(QStringLiteral("http://") + proxyText);
-        if (!proxyUrl.isValid() || proxyUrl.port() <= 0)
-            return failWith(QStringLiteral("%1 names an unusable proxy").arg(path));
-        next.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, proxyUrl.host(), quint16(proxyUrl.port()));
-    }
+    if (!readProxy(object, next.proxy))
+        return failWith(QStringLiteral("%1 names an unusable proxy").arg(path));
     const QString caFile = object.value(QLatin1String("caFile")).toString();
     if (!caFile.isEmpty()) {
         next.caCertificates = QSslCertificate::fromPath(caFile, QSsl::Pem);
@@ -157,10 +164,15 @@ TolvarServiceConfig TolvarServiceConfig::fromEnvironment() {
     return config;
 }
 
+// Read before the application object exists: the file's certificates stay unread, since loading the TLS
+// backend this early warns.
 QNetworkProxy TolvarServiceConfig::proxyFromEnvironment() {
-    TolvarServiceConfig config;
-    const QString path = qEnvironmentVariable(kEnvironmentVariable);
-    return !path.isEmpty() && config.load(path) ? config.proxy : QNetworkProxy(QNetworkProxy::DefaultProxy);
+    QNetworkProxy proxy(QNetworkProxy::DefaultProxy);
+    QFile file(qEnvironmentVariable(kEnvironmentVariable));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return proxy;
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    return readProxy(object, proxy) ? proxy : QNetworkProxy(QNetworkProxy::DefaultProxy);
 }
 
 QSslConfiguration TolvarServiceConfig::sslConfiguration() const {

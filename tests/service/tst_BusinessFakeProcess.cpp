@@ -51,6 +51,8 @@ void TestBusinessFakeProcess::applicationUsesTheDevelopmentFile() {
     const QByteArray line = "Business services use the development environment of " + file.toUtf8();
     QVERIFY2(app.waitForOutput(line, 60000), app.output().constData());
     QVERIFY2(app.output().contains("domain zarnith.example"), app.output().constData());
+    // The web engine's proxy is read before the application object exists, without the file's certificates.
+    QVERIFY2(!app.output().contains("invalid nullptr parameter"), app.output().constData());
     QCOMPARE(app.terminate(), 0);
 
     fake.terminate();

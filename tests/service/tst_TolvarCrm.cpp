@@ -203,11 +203,14 @@ void TestTolvarCrm::secondRefusalPassesThrough() {
 }
 
 void TestTolvarCrm::noRetryPassesTheRefusal() {
+    // A path of its own: the service's background requests are refused and retried too.
+    const QString path = QStringLiteral("no-retry-probe");
+    m_bench->server().setOverride(kApp, kApi + path, ServiceBench::json(200, R"({"success":true,"data":{}})"));
     m_bench->fake().account().revokeAccessToken(QString::fromLatin1(BusinessFakeAccount::kAccessToken));
-    const auto outcome = crm(QStringLiteral("provisioning"), false);
+    const auto outcome = crm(path, false);
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QCOMPARE(outcome->status, 401);
-    QCOMPARE(crmRequests(m_bench->server()).size(), 1);
+    QCOMPARE(m_bench->server().requests(kApi + path).size(), 1);
 }
 
 void TestTolvarCrm::tokenReplacedMeanwhileRepeatsWithoutRefresh() {
@@ -240,12 +243,16 @@ void TestTolvarCrm::apiJoinsOneSlash() {
     crm.insert("api_base_url", base);
     session.insert("crm", crm);
     m_service->setSession(session);
-    const auto outcome = api(QStringLiteral("provisioning"));
+    // A path of its own: the new session makes the service refresh its line number on the same API.
+    m_bench->server().setOverride(kApp, QStringLiteral("/app/api/v2/slash-probe"),
+                                  ServiceBench::json(200, R"({"success":true,"data":{}})"));
+    const auto outcome = api(QStringLiteral("slash-probe"));
     QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
     QVERIFY(outcome->ok);
-    const auto requests = crmRequests(m_bench->server());
+    auto requests = crmRequests(m_bench->server());
+    requests.removeIf([](const BusinessFakeServer::Request &request) { return !request.path.endsWith("slash-probe"); });
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.first().path, QStringLiteral("/app/api/v2/provisioning"));
+    QCOMPARE(requests.first().path, QStringLiteral("/app/api/v2/slash-probe"));
     QCOMPARE(requests.first().method, QByteArray("GET"));
 }
 

@@ -8,6 +8,9 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 // The script's string literals take only what a test name may hold.
@@ -17,8 +20,8 @@ bool plain(const QString &text) {
 }
 
 QString modulesFolder() {
-    for (const char *folder : {"/usr/lib/x86_64-linux-gnu/kamailio/modules", "/usr/lib/aarch64-linux-gnu/kamailio/modules",
-                               "/usr/lib/kamailio/modules"})
+    for (const char *folder : {"/usr/lib/x86_64-linux-gnu/kamailio/modules",
+                               "/usr/lib/aarch64-linux-gnu/kamailio/modules", "/usr/lib/kamailio/modules"})
         if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/tm.so")))
             return QString::fromLatin1(folder);
     return QStringLiteral("/usr/lib/kamailio/modules");
@@ -139,7 +142,7 @@ route[AUTH] {
 }
 )cfg")
         .arg(m_port)
-        .arg(QLatin1String(kDomain), modulesFolder(), fixed, users);
+        .arg(m_domain, modulesFolder(), fixed, users);
 }
 
 bool KamailioServer::start() {
@@ -147,11 +150,15 @@ bool KamailioServer::start() {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
+    bool plainNames = plain(m_domain);
     for (auto it = m_users.begin(); it != m_users.end(); ++it)
-        if (!plain(it.key()) || !plain(it.value())) {
-            m_error = QStringLiteral("user names and passwords are plain words here");
-            return false;
-        }
+        plainNames = plainNames && plain(it.key()) && plain(it.value());
+    for (auto it = m_static.begin(); it != m_static.end(); ++it)
+        plainNames = plainNames && plain(it.key());
+    if (!plainNames) {
+        m_error = QStringLiteral("the domain, user names and passwords are plain words here");
+        return false;
+    }
     m_port = freeUdpPort();
     const QString config = m_dir.filePath(QStringLiteral("kamailio.cfg"));
     {
@@ -165,11 +172,13 @@ bool KamailioServer::start() {
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("kamailio.log")));
+    // The server ends with the process that started it, even one that was killed.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral("kamailio"),
                     {QStringLiteral("-f"), config, QStringLiteral("-DD"), QStringLiteral("-E"), QStringLiteral("-m"),
-                     QStringLiteral("16"), QStringLiteral("-M"), QStringLiteral("4"), QStringLiteral("-Y"), m_dir.path(),
-                     QStringLiteral("-P"), m_dir.filePath(QStringLiteral("kamailio.pid")), QStringLiteral("-w"),
-                     m_dir.path()});
+                     QStringLiteral("16"), QStringLiteral("-M"), QStringLiteral("4"), QStringLiteral("-Y"),
+                     m_dir.path(), QStringLiteral("-P"), m_dir.filePath(QStringLiteral("kamailio.pid")),
+                     QStringLiteral("-w"), m_dir.path()});
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("kamailio is not installed");
         return false;

@@ -5,10 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Debian's kamailio for one test, as registrar and proxy of one domain on a free UDP port of
+// Debian's kamailio as registrar and proxy of one domain (`kDomain` unless set) on a free UDP port of
 // 127.0.0.1: digest authentication of REGISTER against the users the test adds (a wrong password
-// gets 403), bindings kept in memory for as little as a second, calls routed to the registered devices or to fixed addresses,
-// requests inside a dialog relayed to their request URI. Stopped with the object.
+// gets 403), bindings kept in memory for as little as a second, calls routed to the registered devices or to fixed
+// addresses, requests inside a dialog relayed to their request URI. Stopped with the object.
 class KamailioServer {
 public:
     static constexpr const char *kDomain = "tolvar.test";
@@ -18,7 +18,8 @@ public:
     KamailioServer(const KamailioServer &) = delete;
     KamailioServer &operator=(const KamailioServer &) = delete;
 
-    // Before start(): a user with a password, and a user reached at a fixed port of 127.0.0.1.
+    // Before start(): the served domain, a user with a password, and a user reached at a fixed port of 127.0.0.1.
+    void setDomain(const QString &domain) { m_domain = domain; }
     void addUser(const QString &user, const QString &password);
     void addStaticUser(const QString &user, quint16 port);
     // Writes the configuration and starts the server; false with `error()` when kamailio fails.
@@ -41,6 +42,7 @@ private:
     QProcess m_process;
     QMap<QString, QString> m_users;
     QMap<QString, quint16> m_static;
+    QString m_domain = QString::fromLatin1(kDomain);
     quint16 m_port = 0;
     QString m_error;
 };

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 SippPeer::~SippPeer() {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -22,25 +25,43 @@ QString SippPeer::scenarioPath(const QString &name) {
 }
 
 bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
+    QStringList options{QStringLiteral("-rtp_echo"), QStringLiteral("-m"),  QStringLiteral("1"),
+                        QStringLiteral("-timeout"),  QStringLiteral("30s"), QStringLiteral("-trace_err"),
+                        QStringLiteral("-trace_msg")};
+    if (!service.isEmpty())
+        options << QStringLiteral("-s") << service;
+    if (!remote.isEmpty())
+        options << remote;
+    return launch(scenario, options);
+}
+
+bool SippPeer::serve(const QString &scenario, const QString &service, bool echo) {
+    QStringList options{QStringLiteral("-trace_err"), QStringLiteral("-s"), service};
+    if (echo)
+        options << QStringLiteral("-rtp_echo");
+    return launch(scenario, options);
+}
+
+bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
     m_port = KamailioServer::freeUdpPort();
     const quint16 mediaPort = KamailioServer::freeUdpPort();
-    QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                          QStringLiteral("-mi"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                          QStringLiteral("-mp"), QString::number(mediaPort), QStringLiteral("-rtp_echo"),
-                          QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-nostdin"),
-                          QStringLiteral("-timeout"), QStringLiteral("30s"), QStringLiteral("-trace_err"),
-                          QStringLiteral("-trace_msg")};
-    if (!service.isEmpty())
-        arguments << QStringLiteral("-s") << service;
-    if (!remote.isEmpty())
-        arguments << remote;
+    // Signalling, media and the control socket, each on a free port of 127.0.0.1.
+    QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
+    arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
+    arguments << QStringLiteral("-mi") << QStringLiteral("127.0.0.1") << QStringLiteral("-mp")
+              << QString::number(mediaPort);
+    arguments << QStringLiteral("-ci") << QStringLiteral("127.0.0.1") << QStringLiteral("-cp")
+              << QString::number(KamailioServer::freeUdpPort());
+    arguments << QStringLiteral("-nostdin") << options;
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));
+    // SIPp ends with the process that started it, even one that was killed.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral("sipp"), arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("sipp is not installed");
@@ -63,12 +84,13 @@ bool SippPeer::passed() const {
 QString SippPeer::output() const {
     QString text;
     const QDir dir(m_dir.path());
-    for (const QString &name : dir.entryList({QStringLiteral("*.out"), QStringLiteral("*_errors.log"),
-                                              QStringLiteral("*_messages.log")},
-                                             QDir::Files)) {
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*.out"), QStringLiteral("*_errors.log"), QStringLiteral("*_messages.log")},
+                       QDir::Files)) {
         QFile file(dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
-            text += QStringLiteral("--- ") + name + QLatin1Char('\n') + QString::fromLocal8Bit(file.readAll().right(6000));
+            text +=
+                QStringLiteral("--- ") + name + QLatin1Char('\n') + QString::fromLocal8Bit(file.readAll().right(6000));
     }
     return text;
 }

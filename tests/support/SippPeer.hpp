@@ -14,9 +14,13 @@ public:
     SippPeer(const SippPeer &) = delete;
     SippPeer &operator=(const SippPeer &) = delete;
 
-    // Answers calls (`remote` empty) or places them to `remote` ("127.0.0.1:<port>"), with the
-    // scenario's `[field0]` set to `service` (the called user). False with `error()` when SIPp fails.
+    // Answers one call (`remote` empty) or places it to `remote` ("127.0.0.1:<port>"), with the
+    // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails.
     bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
+    // Answers any number of calls as `service` until stopped, without a time limit or a message trace;
+    // `echo` sends back the RTP it receives. Files the scenario names lie in `folder()`.
+    bool serve(const QString &scenario, const QString &service, bool echo);
+    [[nodiscard]] QString folder() const { return m_dir.path(); }
     // Whether SIPp ended, without waiting; a test iterating its core polls it.
     bool hasFinished();
     // Whether the scenario passed to its end.
@@ -31,6 +35,8 @@ public:
     [[nodiscard]] static QString scenarioPath(const QString &name);
 
 private:
+    bool launch(const QString &scenario, const QStringList &options);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,9 +15,23 @@ template <class T> void put(QByteArray &out, T value) {
     out.append(bytes, sizeof(T));
 }
 
+// G.711 mu-law of a 16-bit sample.
+quint8 muLaw(qint16 sample) {
+    constexpr int kBias = 0x84;
+    constexpr int kClip = 32635;
+    const int sign = sample < 0 ? 0x80 : 0;
+    int magnitude = std::min(sample < 0 ? -int(sample) : int(sample), kClip) + kBias;
+    int exponent = 7;
+    for (int mask = 0x4000; exponent > 0 && !(magnitude & mask); mask >>= 1)
+        --exponent;
+    const int mantissa = (magnitude >> (exponent + 3)) & 0x0f;
+    return quint8(~(sign | (exponent << 4) | mantissa));
+}
+
 int bitsOf(WavFile::Format format) {
     switch (format) {
     case WavFile::Format::Pcm8:
+    case WavFile::Format::MuLaw:
         return 8;
     case WavFile::Format::Pcm24:
         return 24;
@@ -42,6 +57,9 @@ void putSample(QByteArray &out, double value, WavFile::Format format) {
     case WavFile::Format::Float32:
         put(out, float(value));
         break;
+    case WavFile::Format::MuLaw:
+        out.append(char(muLaw(qint16(std::lround(value * 32767.)))));
+        break;
     default:
         put(out, qint16(std::lround(value * 32767.)));
         break;
@@ -63,7 +81,7 @@ bool WavFile::writeSine(const QString &path, int rate, int channels, int ms, dou
     }
     const bool extensible = format == Format::Pcm16Extensible;
     QByteArray fmt;
-    put(fmt, quint16(extensible ? 0xFFFE : format == Format::Float32 ? 3 : 1));
+    put(fmt, quint16(extensible ? 0xFFFE : format == Format::Float32 ? 3 : format == Format::MuLaw ? 7 : 1));
     put(fmt, quint16(channels));
     put(fmt, quint32(rate));
     put(fmt, quint32(rate * blockAlign));

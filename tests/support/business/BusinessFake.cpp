@@ -52,6 +52,15 @@ bool BusinessFake::start() {
     return m_server.listen() && m_proxy.listen(m_server.port());
 }
 
+void BusinessFake::seedForDevelopment() {
+    m_social.useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
+    m_templates.add(QStringLiteral("Opening hours"), QStringLiteral("We are open Monday to Friday, 8:00 to 18:00."));
+    m_templates.add(QStringLiteral("Call back"),
+                    QStringLiteral("Thanks for your message, we will call you back today."));
+    m_templates.add(QStringLiteral("Order shipped"),
+                    QStringLiteral("Your order has shipped and should arrive within two working days."));
+}
+
 TolvarServiceConfig BusinessFake::config() const {
     TolvarServiceConfig config;
     config.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_proxy.port());

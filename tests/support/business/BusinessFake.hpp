@@ -29,6 +29,8 @@ public:
     explicit BusinessFake(QObject *parent = nullptr);
 
     bool start();
+    // What a developer's fake shows beyond the fixtures: the full social inbox and a few message templates.
+    void seedForDevelopment();
     // Default host names with the proxy, the CA and short request time-outs of this fake.
     [[nodiscard]] TolvarServiceConfig config() const;
     // Writes the development file read through TOLVAR_BUSINESS_ENV.

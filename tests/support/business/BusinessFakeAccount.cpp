@@ -44,11 +44,11 @@ BusinessFakeAccount::SipLine BusinessFakeAccount::sipLine() {
                                 .value(QLatin1String("sip"))
                                 .toObject();
     const auto field = [&sip](const char *key) { return sip.value(QLatin1String(key)).toString(); };
-    SipLine line{field("username"), field("realm"), field("domain"), field("identity"), QString()};
-    line.ha1 = QString::fromLatin1(
-        QCryptographicHash::hash((line.username + ':' + line.realm + ':' + field("password")).toUtf8(),
-                                 QCryptographicHash::Md5)
-            .toHex());
+    SipLine line{field("username"), field("realm"), field("domain"), field("identity"), QString(), field("password")};
+    line.ha1 =
+        QString::fromLatin1(QCryptographicHash::hash((line.username + ':' + line.realm + ':' + line.password).toUtf8(),
+                                                     QCryptographicHash::Md5)
+                                .toHex());
     return line;
 }
 

@@ -24,6 +24,7 @@ public:
         QString domain;
         QString identity;
         QString ha1;
+        QString password;
     };
 
     explicit BusinessFakeAccount(const TolvarServiceConfig &config);

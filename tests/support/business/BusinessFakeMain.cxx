@@ -28,15 +28,8 @@ int main(int argc, char *argv[]) {
 
     QTextStream out(stdout);
     BusinessFake fake;
-    // The Social tab of a running application shows a full inbox.
-    fake.social().useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
-    // The conversation page's templates dialog has something to show.
-    fake.templates().add(QStringLiteral("Opening hours"),
-                         QStringLiteral("We are open Monday to Friday, 8:00 to 18:00."));
-    fake.templates().add(QStringLiteral("Call back"),
-                         QStringLiteral("Thanks for your message, we will call you back today."));
-    fake.templates().add(QStringLiteral("Order shipped"),
-                         QStringLiteral("Your order has shipped and should arrive within two working days."));
+    // The Social tab shows a full inbox and the conversation page's templates dialog has something to show.
+    fake.seedForDevelopment();
     if (!fake.start()) {
         QTextStream(stderr) << "The fake servers could not start (is openssl installed?)\n";
         return 1;

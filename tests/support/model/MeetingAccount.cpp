@@ -26,7 +26,10 @@ MeetingAccount::MeetingAccount(const LibraryThreadFixture &library, const std::s
     library.run([&] {
         const auto core = library.core();
         auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse(address()));
+        // A named identity: the application names a nameless one, which registers the account again.
+        auto identity = vorlane::Address::parse(address());
+        identity->setDisplayName("Me");
+        params->setIdentityAddress(identity);
         params->setServerAddress(vorlane::Address::parse("sip:" + domain));
         params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
         core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("me", "", "secret", "", "", domain));

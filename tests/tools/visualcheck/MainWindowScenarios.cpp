@@ -11,7 +11,13 @@
 #include "support/quick/MainLayoutTestBackend.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
 
+QObject *MainWindowScenarios::service(App &app) {
+    return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
+}
+
 namespace {
+
+using MainWindowScenarios::service;
 
 bool fail(const QString &reason) {
     std::fprintf(stderr, "%s\n", qPrintable(reason));
@@ -32,10 +38,6 @@ QQuickItem *waitForPage(App &app, const QString &name) {
         },
         30000);
     return shown ? page : nullptr;
-}
-
-QObject *service(App &app) {
-    return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
 }
 
 void setText(QQuickItem *page, const char *field, const QString &text) {
@@ -116,15 +118,20 @@ bool MainWindowScenarios::signInVerification(App &app, VorlanePeer &) {
     return submitUntilError(app, page);
 }
 
-// The main layout after a password sign-in.
-bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
+bool MainWindowScenarios::signInDemo(App &app) {
     QQuickItem *page = passwordTyped(app, QString::fromLatin1(BusinessFake::kDemoUser),
                                      QString::fromLatin1(BusinessFake::kDemoPassword));
     if (!page)
         return false;
     QMetaObject::invokeMethod(page, "submit");
-    if (!waitForPage(app, QStringLiteral("mainPage")))
-        return fail(QStringLiteral("The main layout did not show: ") + service(app)->property("error").toString());
+    return waitForPage(app, QStringLiteral("mainPage")) ||
+           fail(QStringLiteral("The main layout did not show: ") + service(app)->property("error").toString());
+}
+
+// The main layout after a password sign-in.
+bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
+    if (!signInDemo(app))
+        return false;
     QObject *tolvar = service(app);
     return QTest::qWaitFor([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000) ||
            fail(QStringLiteral("The line's number did not arrive"));

@@ -14,6 +14,11 @@ namespace MainWindowScenarios {
 // the scenarios that need them; false on failure.
 bool prepare(const QString &scenario, App &app);
 
+// The business singleton the main window's pages use.
+QObject *service(App &app);
+// Signs in with the demo account through the sign-in page; true once the main layout shows.
+bool signInDemo(App &app);
+
 bool signInPassword(App &app, VorlanePeer &peer);
 bool signInRequest(App &app, VorlanePeer &peer);
 bool signInVerification(App &app, VorlanePeer &peer);

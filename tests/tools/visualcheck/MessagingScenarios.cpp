@@ -10,7 +10,6 @@
 #include "app/App.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/business/MessagingPageSeed.hpp"
-#include "support/quick/MainWindowTestBackend.hpp"
 
 namespace {
 
@@ -31,7 +30,7 @@ QQuickItem *messagingPage(App &app, VorlanePeer &peer, int tab) {
     MessagingPageSeed::seed(*runningFake);
     if (!MainWindowScenarios::mainPage(app, peer))
         return nullptr;
-    QObject *tolvar = MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
+    QObject *tolvar = MainWindowScenarios::service(app);
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("messagingPage"));
     if (!layout || !page) {

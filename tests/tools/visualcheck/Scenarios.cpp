@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
@@ -313,6 +314,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
+        {QStringLiteral("demo"), DemoScenario::run},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
@@ -363,6 +365,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
+        {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;
 }
@@ -424,6 +427,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
+    if (options.scenario == QLatin1String("demo"))
+        if (const int prepared = DemoScenario::prepare(*app))
+            return prepared;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     app->initCore();

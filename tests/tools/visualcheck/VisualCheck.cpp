@@ -95,6 +95,11 @@ bool VisualCheck::hasContent(const QImage &image) {
     return false;
 }
 
+QString VisualCheck::sibling(const QString &screenshot, const QString &suffix) {
+    const QFileInfo info(screenshot);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + suffix + QStringLiteral(".png");
+}
+
 bool VisualCheck::grabTo(QQuickWindow *window, const QString &path) {
     if (!waitUntilSettled(window)) {
         qCritical("The window was not shown, or its pictures did not load");

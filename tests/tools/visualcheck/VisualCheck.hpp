@@ -23,4 +23,6 @@ public:
     [[nodiscard]] static bool hasContent(const QImage &image);
     // Grabs, checks and writes `path`; prints the reason and returns false on failure.
     static bool grabTo(QQuickWindow *window, const QString &path);
+    // A further picture's path beside `screenshot`: its base name followed by `suffix`.
+    [[nodiscard]] static QString sibling(const QString &screenshot, const QString &suffix);
 };

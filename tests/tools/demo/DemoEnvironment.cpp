@@ -1,0 +1,168 @@
+#include "DemoEnvironment.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "support/KamailioServer.hpp"
+#include "support/SippPeer.hpp"
+#include "support/WavFile.hpp"
+#include "support/business/BusinessFake.hpp"
+
+namespace {
+
+// SIP users a second device may register with, beside the demo account's own line.
+struct DemoUser {
+    const char *user;
+    const char *password;
+};
+constexpr DemoUser kOtherUsers[] = {{"1002", "demo-1002"}, {"1003", "demo-1003"}};
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool installed(const QString &program) {
+    return !QStandardPaths::findExecutable(program).isEmpty() ||
+           !QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")})
+                .isEmpty();
+}
+
+} // namespace
+
+DemoEnvironment::DemoEnvironment(const QString &folder)
+    : m_folder(QDir(folder).absolutePath())
+    , m_lock(QDir(folder).absoluteFilePath(QStringLiteral("environment.lock"))) {
+    // Only a lock whose process has gone is taken over.
+    m_lock.setStaleLockTime(0);
+}
+
+DemoEnvironment::~DemoEnvironment() {
+    stop();
+}
+
+DemoEnvironment::Result DemoEnvironment::start() {
+    if (!QDir().mkpath(m_folder)) {
+        m_error = QStringLiteral("Cannot create %1").arg(m_folder);
+        return Result::Failed;
+    }
+    if (!m_lock.tryLock(0)) {
+        qint64 pid = 0;
+        QString host, application;
+        m_lock.getLockInfo(&pid, &host, &application);
+        m_error = QStringLiteral("A demo environment is already running in %1 (process %2).").arg(m_folder).arg(pid);
+        return Result::Busy;
+    }
+    for (const char *program : {"kamailio", "sipp"})
+        if (!installed(QString::fromLatin1(program))) {
+            m_error = QStringLiteral("%1 is not installed; scripts/install-deps.sh installs it.")
+                          .arg(QString::fromLatin1(program));
+            return Result::Missing;
+        }
+    if (!prepareFolders() || !startPeers() || !startSipServer() || !startBusinessServers()) {
+        stop();
+        return Result::Failed;
+    }
+    return Result::Started;
+}
+
+bool DemoEnvironment::prepareFolders() {
+    // What an earlier run left behind goes: the application starts signed in to nothing.
+    QFile::remove(developmentFile(m_folder));
+    const QString application = applicationFolder(m_folder);
+    QDir(application).removeRecursively();
+    QDir(temporaryFolder(m_folder)).removeRecursively();
+    if (!QDir().mkpath(temporaryFolder(m_folder)) || !QDir().mkpath(application + QStringLiteral("/config")) ||
+        !writeFile(application + QStringLiteral("/config/vorlanerc"), "[sip]\nbind_address=127.0.0.1\n")) {
+        m_error = QStringLiteral("Cannot prepare the folders below %1").arg(m_folder);
+        return false;
+    }
+    return true;
+}
+
+bool DemoEnvironment::startPeers() {
+    m_echo = std::make_unique<SippPeer>();
+    m_answer = std::make_unique<SippPeer>();
+    // Two seconds of a 440 Hz tone at half scale, looped while the call lasts.
+    if (!WavFile::writeSine(QDir(m_answer->folder()).filePath(QStringLiteral("welcome.wav")), 8000, 1, 2000, 0.5,
+                            WavFile::Format::MuLaw)) {
+        m_error = QStringLiteral("Cannot write the answering peer's recording");
+        return false;
+    }
+    if (!m_echo->serve(QStringLiteral("answer"), QString::fromLatin1(kEchoUser), true) ||
+        !m_answer->serve(QStringLiteral("play"), QString::fromLatin1(kAnswerUser), false)) {
+        m_error = QStringLiteral("SIPp did not start: ") + m_echo->error() + m_answer->error();
+        return false;
+    }
+    return true;
+}
+
+bool DemoEnvironment::startSipServer() {
+    const BusinessFakeAccount::SipLine line = BusinessFakeAccount::sipLine();
+    m_sipServer = std::make_unique<KamailioServer>();
+    m_sipServer->setDomain(line.domain);
+    m_sipServer->addUser(line.username, line.password);
+    for (const DemoUser &user : kOtherUsers)
+        m_sipServer->addUser(QString::fromLatin1(user.user), QString::fromLatin1(user.password));
+    m_sipServer->addStaticUser(QString::fromLatin1(kEchoUser), m_echo->port());
+    m_sipServer->addStaticUser(QString::fromLatin1(kAnswerUser), m_answer->port());
+    if (!m_sipServer->start()) {
+        m_error = QStringLiteral("kamailio did not start: ") + m_sipServer->error();
+        return false;
+    }
+    return true;
+}
+
+bool DemoEnvironment::startBusinessServers() {
+    m_fake = std::make_unique<BusinessFake>();
+    m_fake->seedForDevelopment();
+    if (!m_fake->start()) {
+        m_error = QStringLiteral("The fake business servers did not start (is openssl installed?)");
+        return false;
+    }
+    // The line the sign-in provisions registers with the local SIP server.
+    TolvarServiceConfig config = m_fake->config();
+    config.sipProxyHost = QStringLiteral("127.0.0.1:%1").arg(m_sipServer->port());
+    if (!writeFile(developmentFile(m_folder), config.toJson(m_fake->server().caFilePath()))) {
+        m_error = QStringLiteral("Cannot write %1").arg(developmentFile(m_folder));
+        return false;
+    }
+    return true;
+}
+
+void DemoEnvironment::stop() {
+    if (!m_lock.isLocked())
+        return;
+    QFile::remove(developmentFile(m_folder));
+    m_fake.reset();
+    m_sipServer.reset();
+    m_answer.reset();
+    m_echo.reset();
+    m_lock.unlock();
+}
+
+QString DemoEnvironment::summary() const {
+    if (!m_sipServer || !m_fake)
+        return QString();
+    const BusinessFakeAccount::SipLine line = BusinessFakeAccount::sipLine();
+    QString users;
+    for (const DemoUser &user : kOtherUsers)
+        users += QStringLiteral("%1 / %2  ").arg(QString::fromLatin1(user.user), QString::fromLatin1(user.password));
+    return QStringLiteral("Local demo environment in %1\n"
+                          "  SIP server:        udp 127.0.0.1:%2, domain %3\n"
+                          "  Echo extension:    sip:%4@%3\n"
+                          "  Answering peer:    sip:%5@%3 (plays a short recording)\n"
+                          "  Other SIP users:   %6\n"
+                          "  Business servers:  127.0.0.1:%7 behind the proxy 127.0.0.1:%8\n"
+                          "  Sign in with:      %9 / %10 (e-mail code %12)\n"
+                          "  Development file:  %11\n")
+        .arg(m_folder)
+        .arg(m_sipServer->port())
+        .arg(line.domain, QString::fromLatin1(kEchoUser), QString::fromLatin1(kAnswerUser), users.trimmed())
+        .arg(m_fake->server().port())
+        .arg(m_fake->proxy().port())
+        .arg(QString::fromLatin1(BusinessFake::kDemoUser), QString::fromLatin1(BusinessFake::kDemoPassword),
+             developmentFile(m_folder), QString::fromLatin1(BusinessFakeAccount::kCode));
+}

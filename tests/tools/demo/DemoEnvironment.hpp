@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDir>
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+class BusinessFake;
+class KamailioServer;
+class SippPeer;
+
+// The local demo environment of the run script, in one folder and on free ports of 127.0.0.1: kamailio as
+// registrar and proxy of the demo account's SIP domain, two SIPp peers (an echo extension and one that plays a
+// short recording) and the fake of the maker's servers with the demo account. The development file it writes
+// points the application at all of them; the folder's lock keeps a second environment from starting there.
+class DemoEnvironment {
+public:
+    static constexpr auto kEchoUser = "echo";
+    static constexpr auto kAnswerUser = "welcome";
+
+    enum class Result { Started, Busy, Missing, Failed };
+
+    // Everything is written below `folder`; temporary folders too once TMPDIR names `temporaryFolder()`.
+    explicit DemoEnvironment(const QString &folder);
+    ~DemoEnvironment();
+    DemoEnvironment(const DemoEnvironment &) = delete;
+    DemoEnvironment &operator=(const DemoEnvironment &) = delete;
+
+    Result start();
+    void stop();
+    [[nodiscard]] QString error() const { return m_error; }
+
+    [[nodiscard]] static QString temporaryFolder(const QString &folder) {
+        return QDir(folder).absoluteFilePath(QStringLiteral("tmp"));
+    }
+    // The development file read through TOLVAR_BUSINESS_ENV; written last, once everything answers.
+    [[nodiscard]] static QString developmentFile(const QString &folder) {
+        return QDir(folder).absoluteFilePath(QStringLiteral("business-dev.json"));
+    }
+    // A fresh data folder for the application (TOLVAR_DATA_DIR), its SIP transport kept on 127.0.0.1.
+    [[nodiscard]] static QString applicationFolder(const QString &folder) {
+        return QDir(folder).absoluteFilePath(QStringLiteral("app"));
+    }
+    // What runs where and the demo credentials, for the console.
+    [[nodiscard]] QString summary() const;
+
+private:
+    bool prepareFolders();
+    bool startPeers();
+    bool startSipServer();
+    bool startBusinessServers();
+
+    QString m_folder;
+    QLockFile m_lock;
+    std::unique_ptr<SippPeer> m_echo;
+    std::unique_ptr<SippPeer> m_answer;
+    std::unique_ptr<KamailioServer> m_sipServer;
+    std::unique_ptr<BusinessFake> m_fake;
+    QString m_error;
+};

@@ -1,0 +1,229 @@
+#include "DemoScenario.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+#include "MainWindowScenarios.hpp"
+#include "VisualCheck.hpp"
+#include "app/App.hpp"
+#include "core/utils/LibraryUtils.hpp"
+#include "model/core/CoreModel.hpp"
+#include "service/TolvarService.hpp"
+#include "support/TestEnvironment.hpp"
+#include "support/business/BusinessFakeAccount.hpp"
+#include "support/business/MessagingProbe.hpp"
+#include "tools/demo/DemoEnvironment.hpp"
+#include "tools/demo/DemoEnvironmentPaths.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallLog.hpp>
+#include <vorlane/CallStats.hpp>
+#include <vorlane/Core.hpp>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+bool fail(const QString &reason) {
+    std::fprintf(stderr, "%s\n", qPrintable(reason));
+    return false;
+}
+
+void progress(const QString &step) {
+    std::fprintf(stderr, "Demo: %s\n", qPrintable(step));
+}
+
+void onLibraryThread(const std::function<void()> &work) {
+    QMetaObject::invokeMethod(CoreModel::getInstance().get(), work, Qt::BlockingQueuedConnection);
+}
+
+// The environment's program, stopped with the application object.
+class RunningEnvironment : public QObject {
+public:
+    using QObject::QObject;
+    ~RunningEnvironment() override {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(15000))
+            process.kill();
+    }
+    QTemporaryDir folder;
+    QProcess process;
+};
+
+// The registrar the registered default account uses; empty while it is not registered.
+QString registeredAt() {
+    QString server;
+    onLibraryThread([&server] {
+        const auto account = CoreModel::getInstance()->getCore()->getDefaultAccount();
+        if (account && account->getState() == vorlane::RegistrationState::Ok)
+            server = QString::fromStdString(account->getParams()->getServerAddress()->asStringUriOnly());
+    });
+    return server;
+}
+
+std::shared_ptr<vorlane::Call> callTo(const std::string &user) {
+    std::shared_ptr<vorlane::Call> found;
+    onLibraryThread([&] {
+        for (const auto &call : CoreModel::getInstance()->getCore()->getCalls())
+            if (call->getRemoteAddress()->getUsername() == user)
+                found = call;
+    });
+    return found;
+}
+
+vorlane::Call::State stateOf(const std::shared_ptr<vorlane::Call> &call) {
+    vorlane::Call::State state{};
+    onLibraryThread([&] { state = call->getState(); });
+    return state;
+}
+
+// Calls the user of the demo domain through the application's call path; the call once its streams run and the
+// peer's audio arrives (the echo of what the application sends, or the recording), else null.
+std::shared_ptr<vorlane::Call> placeCall(const char *user) {
+    const QString domain = BusinessFakeAccount::sipLine().domain;
+    LibraryUtils::createCall(QStringLiteral("sip:%1@%2").arg(QLatin1String(user), domain));
+    std::shared_ptr<vorlane::Call> call;
+    if (!QTest::qWaitFor([&] { return (call = callTo(user)) != nullptr; }, kWaitMs)) {
+        fail(QStringLiteral("No call to %1 was made").arg(QLatin1String(user)));
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::StreamsRunning; }, kWaitMs)) {
+        fail(QStringLiteral("The call to %1 did not reach its streams (state %2)")
+                 .arg(QLatin1String(user))
+                 .arg(int(stateOf(call))));
+        return nullptr;
+    }
+    const auto receivedPackets = [&call] {
+        std::uint64_t packets = 0;
+        onLibraryThread([&] {
+            if (const auto stats = call->getAudioStats())
+                packets = stats->getReceivedPackets();
+        });
+        return packets;
+    };
+    if (!QTest::qWaitFor([&] { return receivedPackets() > 0; }, kWaitMs)) {
+        fail(QStringLiteral("No audio arrived from %1").arg(QLatin1String(user)));
+        return nullptr;
+    }
+    progress(QStringLiteral("the call to %1 reached its streams and receives audio").arg(QLatin1String(user)));
+    return call;
+}
+
+// Hangs up and waits until the call is gone and logged as answered.
+bool hangUp(const std::shared_ptr<vorlane::Call> &call, const char *user) {
+    onLibraryThread([&] { call->terminate(); });
+    if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::Released && !callTo(user); }, kWaitMs))
+        return fail(QStringLiteral("The call to %1 did not end").arg(QLatin1String(user)));
+    bool logged = false;
+    onLibraryThread([&] {
+        const auto account = CoreModel::getInstance()->getCore()->getDefaultAccount();
+        for (const auto &log : account->getCallLogs())
+            logged = logged || (log->getRemoteAddress()->getUsername() == user &&
+                                log->getStatus() == vorlane::CallStatus::Success);
+    });
+    return logged || fail(QStringLiteral("The call to %1 is not in the call history").arg(QLatin1String(user)));
+}
+
+bool hasText(const QVariantList &messages, const QString &text) {
+    return MessagingProbe::column(messages, "msg").contains(text);
+}
+
+bool teamRoom(App &app) {
+    auto *service = qobject_cast<TolvarService *>(MainWindowScenarios::service(app));
+    if (!service)
+        return fail(QStringLiteral("The business singleton is missing"));
+    const auto roomListed = [service] {
+        return MessagingProbe::column(service->property("rooms").toList(), "id").contains(QStringLiteral("301"));
+    };
+    if (!QTest::qWaitFor(roomListed, kWaitMs))
+        return fail(QStringLiteral("The team room is not listed"));
+    service->setConversationVisible(true);
+    if (!MessagingProbe::openLoaded(*service, QStringLiteral("301"), false) ||
+        !hasText(service->property("messages").toList(), QStringLiteral("See you at ten")))
+        return fail(QStringLiteral("The team room's history did not load"));
+    QSignalSpy sent(service, &TolvarService::messageSent);
+    const QString text = QStringLiteral("Hello from the demo");
+    service->sendMessage(text);
+    if (!QTest::qWaitFor([&sent] { return !sent.isEmpty(); }, kWaitMs))
+        return fail(QStringLiteral("The server did not confirm the message: ") + service->property("error").toString());
+    progress(QStringLiteral("the server confirmed a message to the team room"));
+    return QTest::qWaitFor([&] { return hasText(service->property("messages").toList(), text); }, kWaitMs) ||
+           fail(QStringLiteral("The sent message is not in the room"));
+}
+
+} // namespace
+
+int DemoScenario::prepare(App &app) {
+    auto *environment = new RunningEnvironment(&app);
+    const QString folder = environment->folder.path();
+    const QString developmentFile = DemoEnvironment::developmentFile(folder);
+    environment->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    environment->process.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), {QStringLiteral("--folder"), folder});
+    const bool ready = QTest::qWaitFor(
+        [&] { return QFile::exists(developmentFile) || environment->process.state() == QProcess::NotRunning; }, 60000);
+    if (environment->process.state() == QProcess::NotRunning) {
+        if (environment->process.exitCode() == kSkipped) {
+            std::fprintf(stderr, "Skipped: the demo environment cannot run here.\n");
+            return kSkipped;
+        }
+        fail(QStringLiteral("The demo environment stopped"));
+        return 1;
+    }
+    if (!ready) {
+        fail(QStringLiteral("The demo environment did not get ready"));
+        return 1;
+    }
+    // The application as the run script starts it: the development file, and real SIP over UDP on 127.0.0.1.
+    qputenv("TOLVAR_BUSINESS_ENV", QFile::encodeName(developmentFile));
+    const QString config = qEnvironmentVariable("TOLVAR_DATA_DIR") + QStringLiteral("/config");
+    QFile rc(config + QStringLiteral("/vorlanerc"));
+    if (!QDir().mkpath(config) || !rc.open(QIODevice::WriteOnly) ||
+        rc.write("[sip]\nnetwork=udp\nbind_address=127.0.0.1\n") < 0) {
+        fail(QStringLiteral("Cannot write the application's configuration"));
+        return 1;
+    }
+    return 0;
+}
+
+bool DemoScenario::run(App &app, VorlanePeer &) {
+    if (!MainWindowScenarios::signInDemo(app))
+        return false;
+    QString server;
+    if (!QTest::qWaitFor([&server] { return !(server = registeredAt()).isEmpty(); }, kWaitMs))
+        return fail(QStringLiteral("The provisioned line did not register"));
+    progress(QStringLiteral("the line registered at ") + server);
+    const auto echo = placeCall(DemoEnvironment::kEchoUser);
+    return echo && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app);
+}
+
+bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screenshot) {
+    const auto call = placeCall(DemoEnvironment::kAnswerUser);
+    if (!call)
+        return false;
+    QQuickWindow *callsWindow = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&callsWindow] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->objectName() == QLatin1String("calls") && window->isVisible())
+                    callsWindow = qobject_cast<QQuickWindow *>(window);
+            return callsWindow != nullptr;
+        },
+        kWaitMs);
+    if (!shown || !VisualCheck::grabTo(callsWindow, VisualCheck::sibling(screenshot, QStringLiteral("-call"))))
+        return fail(QStringLiteral("The call window could not be pictured"));
+    return hangUp(call, DemoEnvironment::kAnswerUser);
+}
