@@ -18,10 +18,7 @@ TestCase {
 
     Component {
         id: pageComponent
-        TolvarMessagingPage {
-            width: testCase.width
-            height: testCase.height
-        }
+        TolvarMessagingPage {}
     }
 
     Component {
@@ -42,7 +39,8 @@ TestCase {
     }
 
     function makePage(sms) {
-        const page = createTemporaryObject(pageComponent, testCase, {sms: !!sms})
+        const page = createTemporaryObject(pageComponent, testCase,
+                                           {sms: !!sms, width: testCase.width, height: testCase.height})
         verify(page)
         waitForRendering(page)
         return page
