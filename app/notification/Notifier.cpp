@@ -57,11 +57,10 @@ Notifier::Notifier(QObject *parent)
     QQmlEngine *engine = app ? app->getEngine() : nullptr;
     for (int type = 0; type < count; ++type) {
         auto *component = new QQmlComponent(engine, QUrl(kComponentFolder + Notifications.value(type)));
-        if (component->isError()) {
-            qWarning() << QStringLiteral("Errors found in `Notification` component %1:").arg(type)
-                       << component->errors();
-            abort();
-        }
+        // A fatal message is written before the process ends; a warning would wait for the logging thread, which
+        // the ending process never lets run.
+        if (component->isError())
+            qFatal("Errors found in `Notification` component %d:\n%s", type, qPrintable(component->errorString()));
         m_components[type] = component;
     }
     m_mutex = new QMutex();

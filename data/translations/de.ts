@@ -1791,4 +1791,44 @@ Ablauf: %1</translation>
         <translation>Besprechungslink teilen</translation>
     </message>
 </context>
+<context>
+    <name>NotificationReceivedCall</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>dialog_accept</source>
+        <translation>Annehmen</translation>
+    </message>
+    <message>
+        <source>dialog_deny</source>
+        <translation>Ablehnen</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationReceivedMessage</name>
+    <message>
+        <source>notification_close_accessible_name</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_picture_change_accessible_name</source>
+        <translation>Bild von %1 ändern</translation>
+    </message>
+    <message>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Kontoeinstellungen von %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>add_an_account</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+</context>
 </TS>

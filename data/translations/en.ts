@@ -1791,4 +1791,44 @@ Expiration : %1</translation>
         <translation>Share meeting link</translation>
     </message>
 </context>
+<context>
+    <name>NotificationReceivedCall</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>dialog_accept</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>dialog_deny</source>
+        <translation>Decline</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationReceivedMessage</name>
+    <message>
+        <source>notification_close_accessible_name</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_picture_change_accessible_name</source>
+        <translation>Change the picture of %1</translation>
+    </message>
+    <message>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Account settings of %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>add_an_account</source>
+        <translation>Add an account</translation>
+    </message>
+</context>
 </TS>

@@ -1791,4 +1791,44 @@ Expiration : %1</translation>
         <translation>Partager le lien de la réunion</translation>
     </message>
 </context>
+<context>
+    <name>NotificationReceivedCall</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>dialog_accept</source>
+        <translation>Accepter</translation>
+    </message>
+    <message>
+        <source>dialog_deny</source>
+        <translation>Refuser</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationReceivedMessage</name>
+    <message>
+        <source>notification_close_accessible_name</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_picture_change_accessible_name</source>
+        <translation>Changer l&apos;image de %1</translation>
+    </message>
+    <message>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Paramètres du compte %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>add_an_account</source>
+        <translation>Ajouter un compte</translation>
+    </message>
+</context>
 </TS>

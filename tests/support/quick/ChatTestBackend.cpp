@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
+#include <vector>
 
 #include "app/App.hpp"
 #include "framework/utils/Utils.hpp"
@@ -17,6 +18,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
@@ -37,6 +39,7 @@ struct ChatTestBackend::Peer {
     std::unique_ptr<PeerIterator> iterator;
     std::shared_ptr<vorlane::Account> account;
     std::shared_ptr<vorlane::ChatRoom> room;
+    std::vector<std::shared_ptr<vorlane::ChatRoom>> groups;
 };
 
 ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
@@ -49,6 +52,7 @@ ChatTestBackend::ChatTestBackend() {
     auto &board = vorlane::Switchboard::instance();
     for (const char *user : {"bob", "erin", "frank", "gina"})
         board.addUser(kQuickDomain, user, "secret");
+    board.addChatConferenceFactory(sipAddress(QStringLiteral("conference-factory")));
     auto reads = m_reads;
     LibraryThreadCalls::run([this, reads] {
         connect(
@@ -95,6 +99,28 @@ bool ChatTestBackend::peerSends(const QString &user, const QString &text) {
     if (!p)
         return false;
     p->room->createMessageFromUtf8(text.toStdString())->send();
+    return true;
+}
+
+bool ChatTestBackend::peerSendsToGroup(const QString &user, const QString &subject, const QString &text) {
+    Peer *p = peer(user);
+    if (!p)
+        return false;
+    auto accountParams = p->account->getParams()->clone();
+    accountParams->setConferenceFactoryAddress(
+        vorlane::Address::parse(sipAddress(QStringLiteral("conference-factory"))));
+    p->account->setParams(accountParams);
+    auto params = p->core.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->enableGroup(true);
+    params->setSubject(subject.toStdString());
+    params->setAccount(p->account);
+    params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
+    auto group = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
+    if (!group || !QTest::qWaitFor([&] { return group->getState() == vorlane::ChatRoom::State::Created; }, 10000))
+        return false;
+    p->groups.push_back(group);
+    group->createMessageFromUtf8(text.toStdString())->send();
     return true;
 }
 

@@ -34,6 +34,8 @@ public:
     Q_INVOKABLE bool signIn();
     // The peer `user` writes `text` to bob.
     Q_INVOKABLE bool peerSends(const QString &user, const QString &text);
+    // The peer opens a new group conversation `subject` with bob and writes `text` there; true once sent.
+    Q_INVOKABLE bool peerSendsToGroup(const QString &user, const QString &subject, const QString &text);
     // The text of the newest message the peer received, empty without one.
     Q_INVOKABLE QString peerLastReceived(const QString &user) const;
     // The peer reads everything bob wrote.

@@ -10,17 +10,14 @@
 #include "MainWindowScenarios.hpp"
 #include "app/App.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
-#include "support/quick/MainWindowTestBackend.hpp"
 
 namespace {
+
+using MainWindowScenarios::service;
 
 bool fail(const QString &reason) {
     std::fprintf(stderr, "%s\n", qPrintable(reason));
     return false;
-}
-
-QObject *service(App &app) {
-    return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
 }
 
 MainLayoutTestBackend *servers() {

@@ -21,6 +21,7 @@
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "MessagingScenarios.hpp"
+#include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
@@ -333,7 +334,11 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
-        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn}};
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
+        {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
+        {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
+        {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
+        {QStringLiteral("account-list"), seededScenario}};
     return table;
 }
 
@@ -353,7 +358,13 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
         // The controls test window, a window of its own.
         {QStringLiteral("items-test"), {QString(), QStringLiteral("ItemsTest")}},
-        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}}};
+        {QStringLiteral("teamChat"), {QString(), QStringLiteral("TeamChatPage")}},
+        // The notification windows, windows of their own, and the account list.
+        {QStringLiteral("notification-call"), {QString(), QStringLiteral("NotificationCallPage")}},
+        {QStringLiteral("notification-message"), {QString(), QStringLiteral("NotificationMessagePage")}},
+        {QStringLiteral("notification-group"), {QString(), QStringLiteral("NotificationMessagePage")}},
+        {QStringLiteral("account-list"),
+         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}}};
     return table;
 }
 

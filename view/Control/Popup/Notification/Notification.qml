@@ -1,16 +1,85 @@
 import QtQuick
+import Vorlane
+import VorlaneScripts
 
-// Base of the notification windows: a frameless window on top that asks to be released when it is done.
-Window {
+// Base of the desktop notification windows: a top-level window of a fixed size holding the notification's data,
+// drawn on a rounded background with a light shadow. It hands itself back to its owner through deleteNotification;
+// closing only hides it.
+DesktopPopup {
     id: mainItem
 
-    // The values of the notification (texts, and the call or conversation handle).
-    property var notificationData: ({})
+    // Every key a derived window reads is absent until its creator sets the map.
+    property var notificationData: ({
+                                        "timelineModel": null
+                                    })
+    property real overriddenWidth: Utils.getSizeWithScreenRatio(300)
+    property real overriddenHeight: Utils.getSizeWithScreenRatio(120)
+    property double radius: 0
+    property color backgroundColor: DefaultStyle.grey_0
+    property double backgroundOpacity: 1
 
     signal deleteNotification(var notification)
 
-    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    color: "transparent"
-    width: 320
-    height: 96
+    function deleteNotificationSlot() {
+        deleteNotification(mainItem)
+    }
+
+    function _close(cb) {
+        if (cb)
+            cb()
+        deleteNotificationSlot()
+    }
+
+    width: overriddenWidth
+    height: overriddenHeight
+    LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    // Drawn until the shadowed background below has loaded, never beside it.
+    Rectangle {
+        objectName: "fallbackBackground"
+        anchors.fill: parent
+        visible: backgroundLoader.status !== Loader.Ready
+        color: mainItem.backgroundColor
+        radius: mainItem.radius
+        opacity: mainItem.backgroundOpacity
+    }
+
+    Loader {
+        id: backgroundLoader
+        objectName: "backgroundLoader"
+        asynchronous: true
+        sourceComponent: backgroundComponent
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: backgroundComponent
+
+        Item {
+            width: mainItem.overriddenWidth
+            height: mainItem.overriddenHeight
+
+            // Drawn through the shadow once loaded; the effect keeps the rectangle's own opacity.
+            Rectangle {
+                id: background
+                objectName: "shadowedBackground"
+                anchors.fill: parent
+                visible: backgroundLoader.status !== Loader.Ready
+                color: mainItem.backgroundColor
+                radius: mainItem.radius
+                opacity: mainItem.backgroundOpacity
+            }
+            DropShadowEffect {
+                objectName: "backgroundShadow"
+                anchors.fill: background
+                source: background
+                shadowColor: DefaultStyle.grey_1000
+                shadowOpacity: 0.1
+                blur: 0.1
+            }
+        }
+    }
+    // qmllint enable unqualified
 }

@@ -17,6 +17,11 @@ function getSizeWithScreenRatio(size) {
     return size > 0 ? Math.max(scaled, 1) : Math.min(scaled, -1)
 }
 
+// A numeric font weight scaled like a size, kept within the weights a font accepts (1 to 1000).
+function getWeightWithScreenRatio(weight) {
+    return Math.min(Math.max(getSizeWithScreenRatio(weight), 1), 1000)
+}
+
 // A palette colour and an interface icon by name, read on every call so that bindings follow them. For the
 // module's own singletons, which cannot import the module without a cycle between its singletons.
 function paletteColor(name) {
