@@ -1,5 +1,7 @@
 #include "service/MediaLinkGuard.hpp"
 
+#include "service/HttpsLinkHost.hpp"
+
 #include <QHostInfo>
 #include <QMetaObject>
 #include <QObject>
@@ -27,7 +29,7 @@ bool MediaLinkGuard::isPublicAddress(const QHostAddress &address) {
 }
 
 bool MediaLinkGuard::literalAllowed(const QUrl &url) {
-    QString host = url.host(QUrl::FullyDecoded).toLower();
+    QString host = httpsLinkHost(url);
     if (host.endsWith(QLatin1Char('.')))
         host.chop(1);
     if (host.isEmpty() || host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||

@@ -19,8 +19,8 @@ public:
     // unspecified, "this network", broadcast and multicast addresses; IPv4-mapped IPv6 addresses are
     // judged by their IPv4 address.
     [[nodiscard]] static bool isPublicAddress(const QHostAddress &address);
-    // False for "localhost", names below "localhost" or ending in ".local", and literal addresses that
-    // are not public.
+    // False for a link that is not https or carries user information, for "localhost", names below
+    // "localhost" or ending in ".local", and literal addresses that are not public.
     [[nodiscard]] static bool literalAllowed(const QUrl &url);
     // Looks the host up (through `fixed`, the configured name-to-address map, when it names the host) and
     // calls `done` in `context`'s thread with the first address when every address is public, or with a

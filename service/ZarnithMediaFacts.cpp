@@ -1,5 +1,7 @@
 #include "service/ZarnithMediaFacts.hpp"
 
+#include "service/HttpsLinkHost.hpp"
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
@@ -33,14 +35,19 @@ bool inList(const QString &suffix, std::initializer_list<const char *> list) {
 } // namespace
 
 QString mimeForName(const QString &name) {
-    static const QHash<QString, QString> types{
-        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},  {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
-        {QStringLiteral("png"), QStringLiteral("image/png")},   {QStringLiteral("webp"), QStringLiteral("image/webp")},
-        {QStringLiteral("heic"), QStringLiteral("image/heic")}, {QStringLiteral("heif"), QStringLiteral("image/heif")},
-        {QStringLiteral("mp4"), QStringLiteral("video/mp4")},   {QStringLiteral("mov"), QStringLiteral("video/quicktime")},
-        {QStringLiteral("pdf"), QStringLiteral("application/pdf")}, {QStringLiteral("txt"), QStringLiteral("text/plain")},
-        {QStringLiteral("csv"), QStringLiteral("text/csv")},    {QStringLiteral("wav"), QStringLiteral("audio/wav")},
-        {QStringLiteral("mp3"), QStringLiteral("audio/mpeg")}};
+    static const QHash<QString, QString> types{{QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+                                               {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+                                               {QStringLiteral("png"), QStringLiteral("image/png")},
+                                               {QStringLiteral("webp"), QStringLiteral("image/webp")},
+                                               {QStringLiteral("heic"), QStringLiteral("image/heic")},
+                                               {QStringLiteral("heif"), QStringLiteral("image/heif")},
+                                               {QStringLiteral("mp4"), QStringLiteral("video/mp4")},
+                                               {QStringLiteral("mov"), QStringLiteral("video/quicktime")},
+                                               {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
+                                               {QStringLiteral("txt"), QStringLiteral("text/plain")},
+                                               {QStringLiteral("csv"), QStringLiteral("text/csv")},
+                                               {QStringLiteral("wav"), QStringLiteral("audio/wav")},
+                                               {QStringLiteral("mp3"), QStringLiteral("audio/mpeg")}};
     return types.value(suffixOf(name));
 }
 
@@ -78,8 +85,7 @@ QUrl safeLinkUrl(const QString &text) {
         if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
             return {};
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host(QUrl::FullyDecoded).isEmpty() ||
-        !url.userInfo().isEmpty())
+    if (httpsLinkHost(url).isEmpty())
         return {};
     return url;
 }

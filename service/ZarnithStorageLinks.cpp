@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "service/HttpsLinkHost.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithUploadChecks.hpp"
 
@@ -22,23 +23,21 @@ qint64 currentMs(qint64 nowMs) {
 
 // A lenient parse of a link on the bucket: https, no user information, port or fragment, on the endpoint
 // or bucket host, and a path that is exactly the object of `id` below the API host.
-bool bucketObjectLink(const QString &text, const QString &id, const QString &apiHost,
-                      const TolvarServiceConfig &config, QUrl *parsed) {
+bool bucketObjectLink(const QString &text, const QString &id, const QString &apiHost, const TolvarServiceConfig &config,
+                      QUrl *parsed) {
     if (text.size() > kMaxLinkLength)
         return false;
     const QUrl url(text, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() || url.port() != -1 ||
-        url.hasFragment())
+    const QString host = httpsLinkHost(url);
+    if (host.isEmpty() || url.port() != -1 || url.hasFragment())
         return false;
-    const QString host = url.host(QUrl::FullyDecoded);
     QString prefix;
     if (host == config.storageEndpointHost)
         prefix = QLatin1Char('/') + config.storageBucket;
     else if (host != config.storageBucketHost())
         return false;
     const QRegularExpression key(QStringLiteral("^%1/zarnith-supervisor/v1/%2/[1-9][0-9]*/[1-9][0-9]*/%3$")
-                                     .arg(prefix, QRegularExpression::escape(apiHost),
-                                          QRegularExpression::escape(id)));
+                                     .arg(prefix, QRegularExpression::escape(apiHost), QRegularExpression::escape(id)));
     if (!key.match(url.path(QUrl::FullyDecoded)).hasMatch())
         return false;
     *parsed = url;

@@ -4,7 +4,8 @@
 
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarService.hpp"
-#include "service/messaging/WaveFileRecorder.hpp"
+
+#include <desktop/WaveFileRecorder.hpp>
 
 // Module "Vorlane": the business service singleton `Tolvar`, made on first use with the engine as parent.
 struct TolvarType {
@@ -21,7 +22,7 @@ public:
 // Module "Vorlane": the WAV recorder of the business voice recorder dialog.
 struct WaveFileRecorderType {
     Q_GADGET
-    QML_FOREIGN(WaveFileRecorder)
+    QML_FOREIGN(desktop::WaveFileRecorder)
     QML_NAMED_ELEMENT(WaveFileRecorder)
 };
 

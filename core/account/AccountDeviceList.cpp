@@ -1,6 +1,5 @@
 #include "core/account/AccountDeviceList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QQmlEngine>
 
@@ -33,11 +32,7 @@ template <class Link> void release(QSharedPointer<Link> &link) {
 } // namespace
 
 QSharedPointer<AccountDeviceList> AccountDeviceList::create() {
-    QSharedPointer<AccountDeviceList> list(new AccountDeviceList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<AccountDeviceList>();
 }
 
 AccountDeviceList::AccountDeviceList()

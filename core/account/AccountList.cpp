@@ -1,6 +1,5 @@
 #include "core/account/AccountList.hpp"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include "core/account/AccountCore.hpp"
@@ -14,11 +13,7 @@
 #include <vorlane/Core.hpp>
 
 QSharedPointer<AccountList> AccountList::create() {
-    QSharedPointer<AccountList> list(new AccountList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<AccountList>();
 }
 
 AccountList::AccountList()

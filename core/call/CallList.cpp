@@ -1,6 +1,5 @@
 #include "core/call/CallList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QQmlEngine>
 
@@ -31,11 +30,7 @@ bool isNonAdminMeeting(const std::shared_ptr<vorlane::Call> &call) {
 } // namespace
 
 QSharedPointer<CallList> CallList::create() {
-    QSharedPointer<CallList> list(new CallList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<CallList>();
 }
 
 CallList::CallList()

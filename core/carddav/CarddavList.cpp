@@ -1,6 +1,5 @@
 #include "core/carddav/CarddavList.hpp"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include "core/carddav/CarddavCore.hpp"
@@ -11,11 +10,7 @@
 #include <vorlane/FriendList.hpp>
 
 QSharedPointer<CarddavList> CarddavList::create() {
-    QSharedPointer<CarddavList> list(new CarddavList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<CarddavList>();
 }
 
 CarddavList::CarddavList()

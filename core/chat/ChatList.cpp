@@ -1,6 +1,5 @@
 #include "core/chat/ChatList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QPointer>
@@ -37,11 +36,7 @@ std::shared_ptr<vorlane::Account> defaultLibraryAccount() {
 } // namespace
 
 QSharedPointer<ChatList> ChatList::create() {
-    QSharedPointer<ChatList> list(new ChatList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<ChatList>();
 }
 
 ChatList::ChatList()

@@ -11,9 +11,7 @@
 #include <vorlane/Content.hpp>
 
 QSharedPointer<ChatMessageFileList> ChatMessageFileList::create() {
-    auto list = createShared<ChatMessageFileList>();
-    list->setSelf(list);
-    return list;
+    return createLinked<ChatMessageFileList>();
 }
 
 ChatMessageFileList::ChatMessageFileList()

@@ -21,9 +21,7 @@ constexpr unsigned kHistoryFilters = 18;
 } // namespace
 
 QSharedPointer<EventLogList> EventLogList::create() {
-    auto list = createShared<EventLogList>();
-    list->setSelf(list);
-    return list;
+    return createLinked<EventLogList>();
 }
 
 EventLogList::EventLogList(QObject *parent)

@@ -32,9 +32,7 @@ std::shared_ptr<vorlane::Account> defaultAccount() {
 } // namespace
 
 QSharedPointer<ConferenceInfoList> ConferenceInfoList::create() {
-    auto list = createShared<ConferenceInfoList>();
-    list->setSelf(list);
-    return list;
+    return createLinked<ConferenceInfoList>();
 }
 
 ConferenceInfoList::ConferenceInfoList(QObject *parent)

@@ -1,6 +1,5 @@
 #include "core/history/CallHistoryList.hpp"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QQmlEngine>
 
@@ -32,11 +31,7 @@ std::shared_ptr<const vorlane::Address> historyIdentityOf(const std::shared_ptr<
 } // namespace
 
 QSharedPointer<CallHistoryList> CallHistoryList::create() {
-    QSharedPointer<CallHistoryList> list(new CallHistoryList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<CallHistoryList>();
 }
 
 CallHistoryList::CallHistoryList()

@@ -1,6 +1,5 @@
 #include "core/ldap/LdapList.hpp"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include "core/ldap/LdapCore.hpp"
@@ -11,11 +10,7 @@
 #include <vorlane/RemoteContactDirectory.hpp>
 
 QSharedPointer<LdapList> LdapList::create() {
-    QSharedPointer<LdapList> list(new LdapList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<LdapList>();
 }
 
 LdapList::LdapList(QObject *parent)

@@ -17,9 +17,7 @@
 #include <vorlane/ParticipantDevice.hpp>
 
 QSharedPointer<ParticipantDeviceList> ParticipantDeviceList::create() {
-    auto list = createShared<ParticipantDeviceList>();
-    list->setSelf(list);
-    return list;
+    return createLinked<ParticipantDeviceList>();
 }
 
 ParticipantDeviceList::ParticipantDeviceList()

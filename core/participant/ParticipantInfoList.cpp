@@ -8,8 +8,7 @@
 #include "framework/thread/Thread.hpp"
 
 QSharedPointer<ParticipantInfoList> ParticipantInfoList::create() {
-    auto list = createShared<ParticipantInfoList>();
-    return list;
+    return createShared<ParticipantInfoList>();
 }
 
 ParticipantInfoList::ParticipantInfoList()

@@ -21,9 +21,7 @@
 #include <vorlane/Participant.hpp>
 
 QSharedPointer<ParticipantList> ParticipantList::create() {
-    auto list = createShared<ParticipantList>();
-    list->setSelf(list);
-    return list;
+    return createLinked<ParticipantList>();
 }
 
 ParticipantList::ParticipantList()

@@ -1,6 +1,5 @@
 #include "core/payloadtype/PayloadTypeList.hpp"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 #include <algorithm>
 
@@ -16,11 +15,7 @@
 #include <vorlane/PayloadType.hpp>
 
 QSharedPointer<PayloadTypeList> PayloadTypeList::create() {
-    QSharedPointer<PayloadTypeList> list(new PayloadTypeList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    list->setSelf(list);
-    return list;
+    return createLinked<PayloadTypeList>();
 }
 
 PayloadTypeList::PayloadTypeList()

@@ -10,10 +10,7 @@
 #include <vorlane/Factory.hpp>
 
 QSharedPointer<PhoneNumberList> PhoneNumberList::create() {
-    QSharedPointer<PhoneNumberList> list(new PhoneNumberList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    return list;
+    return createShared<PhoneNumberList>();
 }
 
 PhoneNumberList::PhoneNumberList(QObject *parent)

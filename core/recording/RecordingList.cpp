@@ -34,9 +34,7 @@ VsmMediaPlayer *newProber() {
 } // namespace
 
 QSharedPointer<RecordingList> RecordingList::create() {
-    auto list = createShared<RecordingList>();
-    list->setSelf(list);
-    return list;
+    return createLinked<RecordingList>();
 }
 
 RecordingList::RecordingList(QObject *parent)

@@ -24,10 +24,7 @@ struct Zone {
 } // namespace
 
 QSharedPointer<TimeZoneList> TimeZoneList::create() {
-    QSharedPointer<TimeZoneList> list(new TimeZoneList(), &QObject::deleteLater);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        list->moveToThread(app->thread());
-    return list;
+    return createShared<TimeZoneList>();
 }
 
 TimeZoneList::TimeZoneList(QObject *parent)

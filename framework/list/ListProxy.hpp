@@ -20,6 +20,12 @@ public:
         adopt(list.get());
         return list;
     }
+    // createShared, then the list's setSelf with its own pointer, which links it to the library thread.
+    template <class T> [[nodiscard]] static QSharedPointer<T> createLinked() {
+        auto list = createShared<T>();
+        list->setSelf(list);
+        return list;
+    }
 
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include "service/HttpsLinkHost.hpp"
 #include "service/TolvarService.hpp"
 #include "service/WavInfo.hpp"
 #include "service/ZarnithMediaFacts.hpp"
@@ -42,8 +43,7 @@ QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowe
     if (!link.isValid())
         return {};
     const bool local = link.isLocalFile();
-    if (local ? !localAllowed
-              : link.scheme() != QLatin1String("https") || link.host().isEmpty() || !link.userInfo().isEmpty())
+    if (local ? !localAllowed : httpsLinkHost(link).isEmpty())
         return {};
 
     const QUrlQuery query(link);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "service/HttpsLinkHost.hpp"
 #include "service/TolvarService.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ bool isSafeLink(const QJsonValue &value) {
     if (!value.isString())
         return false;
     const QUrl url(value.toString(), QUrl::TolerantMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
+    return !httpsLinkHost(url).isEmpty();
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <QUrlQuery>
 
 #include "service/ComposerFiles.hpp"
+#include "service/HttpsLinkHost.hpp"
 #include "service/MediaTransfer.hpp"
 
 namespace {
@@ -51,8 +52,7 @@ bool TolvarSocialService::isFinalState(const QString &state) {
 }
 
 bool TolvarSocialService::isSafeHttpsUrl(const QUrl &url) {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host(QUrl::FullyDecoded).isEmpty() &&
-           url.userInfo().isEmpty() && (url.port() == -1 || url.port() == 443);
+    return !httpsLinkHost(url).isEmpty() && (url.port() == -1 || url.port() == 443);
 }
 
 QString TolvarSocialService::draftHash(const QString &text, const QString &file) {

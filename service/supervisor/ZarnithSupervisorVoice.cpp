@@ -16,8 +16,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <desktop/AudioCapture.hpp>
 #include <desktop/SuspendWatcher.hpp>
-#include <desktop/VoiceCapture.hpp>
 
 namespace {
 constexpr int kWatchdogMs = 1000;
@@ -128,7 +128,7 @@ struct ZarnithSupervisorVoice::Audio {
     QMediaDevices devices;
     QByteArrayList deviceIds = audioDeviceIds();
     QTimer drainTimer;
-    std::unique_ptr<desktop::VoiceCapture> capture;
+    std::unique_ptr<desktop::AudioCapture> capture;
     QMetaObject::Connection suspend;
 
     ~Audio() {
@@ -153,7 +153,7 @@ bool isValidVoiceSession(const QUrl &apiBase, const QString &accessToken, const 
                QLatin1String("bearer_header_and_one_use_ticket") &&
            session.value(QLatin1String("websocketPath")).toString() == kVoicePath &&
            ticketPattern.match(session.value(QLatin1String("ticket")).toString()).hasMatch() &&
-           isPcmFormat(session.value(QLatin1String("inputAudio")), desktop::VoiceCapture::kSampleRate) &&
+           isPcmFormat(session.value(QLatin1String("inputAudio")), ZarnithSupervisorVoice::kCaptureRate) &&
            isPcmFormat(session.value(QLatin1String("outputAudio")), kPlaybackRate);
 }
 
@@ -413,8 +413,8 @@ void ZarnithSupervisorVoice::finish(const QString &text) {
 
 bool ZarnithSupervisorVoice::beginAudio() {
     auto audio = std::make_unique<Audio>();
-    const QAudioDevice input = desktop::VoiceCapture::inputDevice();
-    const QAudioDevice output = desktop::VoiceCapture::outputDevice();
+    const QAudioDevice input = desktop::AudioCapture::echoCancelledInput();
+    const QAudioDevice output = desktop::AudioCapture::echoCancelledOutput();
     const QAudioFormat format = playbackFormat();
     if (input.isNull() || output.isNull() || !output.isFormatSupported(format)) {
         m_error = kDevices;
@@ -453,14 +453,15 @@ bool ZarnithSupervisorVoice::beginAudio() {
     audio->drainTimer.setInterval(kDrainMs);
     connect(&audio->drainTimer, &QTimer::timeout, this, &ZarnithSupervisorVoice::drainPlayback);
     audio->drainTimer.start();
-    audio->capture = std::make_unique<desktop::VoiceCapture>();
-    connect(audio->capture.get(), &desktop::VoiceCapture::captured, this, &ZarnithSupervisorVoice::sendCaptured);
-    connect(audio->capture.get(), &desktop::VoiceCapture::failed, this, [this](qint64 generation) {
-        if (generation == m_generation)
+    audio->capture = std::make_unique<desktop::AudioCapture>(kCaptureRate, kCaptureChunkBytes, kMaxPendingChunks);
+    connect(audio->capture.get(), &desktop::AudioCapture::captured, this,
+            [this, start](const QByteArray &chunk) { sendCaptured(chunk, start); });
+    connect(audio->capture.get(), &desktop::AudioCapture::failed, this, [this, start] {
+        if (start == m_generation)
             finish(QStringLiteral("Windows echo cancellation could not start or the audio device stopped. Check "
                                   "your devices and reconnect."));
     });
-    audio->capture->start(input, start);
+    audio->capture->start(input);
     m_audio = std::move(audio);
     m_lastAudioAt = QDateTime::currentMSecsSinceEpoch();
     m_watchdog.start();

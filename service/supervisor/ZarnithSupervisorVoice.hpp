@@ -40,6 +40,11 @@ public:
     static constexpr qint64 kMaxIncoming = 524288;
     static constexpr int kConnectMs = 25000;
     static constexpr int kSilenceMs = 4000;
+    // Microphone capture: 16 kHz chunks of at most 100 ms, and how many of them may wait for this object's thread
+    // before the session ends.
+    static constexpr int kCaptureRate = 16000;
+    static constexpr int kCaptureChunkBytes = 3200;
+    static constexpr int kMaxPendingChunks = 50;
 
     explicit ZarnithSupervisorVoice(QObject *parent = nullptr);
     ~ZarnithSupervisorVoice() override;

@@ -59,6 +59,9 @@ void TestMediaLinkGuard::literals_data() {
     QTest::newRow(".local in capitals") << "https://Printer.LOCAL/a.png" << false;
     QTest::newRow("private address") << "https://10.0.0.1/a.png" << false;
     QTest::newRow("mapped loopback") << "https://[::ffff:7f00:1]/a.png" << false;
+    QTest::newRow("plain http") << "http://files.example.org/a.png" << false;
+    QTest::newRow("user information") << "https://user@files.example.org/a.png" << false;
+    QTest::newRow("no host") << "https:///a.png" << false;
 }
 
 void TestMediaLinkGuard::literals() {

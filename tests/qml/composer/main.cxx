@@ -6,10 +6,9 @@
 
 #include "service/TolvarService.hpp"
 #include "support/PulseAudioServer.hpp"
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/quick/ComposerTestBackend.hpp"
+#include "support/quick/IsolatedQuickTestRun.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 class ComposerQuickSetup : public QObject {
@@ -17,15 +16,17 @@ class ComposerQuickSetup : public QObject {
 public slots:
     // Before anything asks Qt Multimedia for its devices.
     void applicationAvailable() {
-        if (!m_pulse.start())
-            qFatal("%s", qPrintable(m_pulse.error()));
+        // Made here, inside the run's private folders.
+        m_pulse = std::make_unique<PulseAudioServer>();
+        if (!m_pulse->start())
+            qFatal("%s", qPrintable(m_pulse->error()));
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         m_base.qmlEngineAvailable(engine);
         if (!m_bench) {
             m_bench = std::make_unique<ServiceBench>();
             TolvarService::setQmlConfig(m_bench->fake().config());
-            ComposerTestBackend::install(&m_bench->fake().templates(), &m_pulse);
+            ComposerTestBackend::install(&m_bench->fake().templates(), m_pulse.get());
         }
     }
     void cleanupTestCase() {
@@ -35,17 +36,13 @@ public slots:
 
 private:
     QmlTestSetup m_base;
-    PulseAudioServer m_pulse;
+    std::unique_ptr<PulseAudioServer> m_pulse;
     std::unique_ptr<ServiceBench> m_bench;
 };
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
-    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     ComposerQuickSetup setup;
-    return quick_test_main_with_setup(argc, argv, "composer", nullptr, &setup);
+    return IsolatedQuickTestRun::run(argc, argv, "composer", &setup);
 }
 
 #include "main.moc"

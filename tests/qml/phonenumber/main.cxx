@@ -1,15 +1,7 @@
 // Runs the Qt Quick tests of the calling-code controls (folder given with -input) under a started application
 // object, whose library core lists the dial plans.
-#include <QCoreApplication>
-
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
-#include "support/quick/AppQuickTestRun.hpp"
+#include "support/quick/IsolatedQuickTestRun.hpp"
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
-    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
-    return AppQuickTestRun::run(argc, argv, "phonenumber");
+    return IsolatedQuickTestRun::runUnderApp(argc, argv, "phonenumber");
 }

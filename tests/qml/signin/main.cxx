@@ -6,10 +6,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
 #include "support/business/BusinessFakePaths.hpp"
 #include "support/quick/AppQuickTestRun.hpp"
+#include "support/quick/IsolatedQuickTestRun.hpp"
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -34,21 +33,19 @@ bool startFake(QProcess &fake, const QString &file, const QString &network) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
-    qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("business-dev.json"));
-    const QString network = folder.filePath(QStringLiteral("sip-network.json"));
-    QProcess fake;
-    if (!startFake(fake, file, network))
-        return 1;
-    qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
-    qputenv(vorlane::Switchboard::kDescriptionVariable, network.toUtf8());
+    return IsolatedQuickTestRun::isolated([&] {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("business-dev.json"));
+        const QString network = folder.filePath(QStringLiteral("sip-network.json"));
+        QProcess fake;
+        if (!startFake(fake, file, network))
+            return 1;
+        qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
+        qputenv(vorlane::Switchboard::kDescriptionVariable, network.toUtf8());
 
-    const int result = AppQuickTestRun::run(argc, argv, "signin");
-    fake.terminate();
-    fake.waitForFinished(10000);
-    return result;
+        const int result = AppQuickTestRun::run(argc, argv, "signin");
+        fake.terminate();
+        fake.waitForFinished(10000);
+        return result;
+    });
 }

@@ -15,7 +15,6 @@
 #include "support/TestRunner.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include <desktop/SuspendWatcher.hpp>
-#include <desktop/VoiceCapture.hpp>
 
 namespace {
 constexpr int kWait = 30000;
@@ -364,7 +363,7 @@ void TestZarnithSupervisorVoice::chunksOfAnEndedSessionAreDropped() {
     const auto frames = server().frames().mid(before);
     QVERIFY(std::none_of(frames.begin(), frames.end(),
                          [](const QByteArray &frame) { return frame.startsWith(QByteArray(640, '\x7f')); }));
-    QVERIFY(voice()->pendingChunks() <= desktop::VoiceCapture::kMaxPending + 1);
+    QVERIFY(voice()->pendingChunks() <= ZarnithSupervisorVoice::kMaxPendingChunks + 1);
 }
 
 void TestZarnithSupervisorVoice::serviceDestroyedDuringASession() {

@@ -4,11 +4,24 @@
 
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
+#include "support/quick/AppQuickTestRun.hpp"
+#include "support/quick/QmlTestSetup.hpp"
 
-int IsolatedQuickTestRun::run(int argc, char *argv[], const char *name, QObject *setup) {
+int IsolatedQuickTestRun::isolated(const std::function<int()> &body) {
     if (TestHome::isolate().isEmpty())
         return 1;
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
-    return quick_test_main_with_setup(argc, argv, name, nullptr, setup);
+    return body();
+}
+
+int IsolatedQuickTestRun::run(int argc, char *argv[], const char *name, QObject *setup) {
+    return isolated([&] {
+        QmlTestSetup registrations;
+        return quick_test_main_with_setup(argc, argv, name, nullptr, setup ? setup : &registrations);
+    });
+}
+
+int IsolatedQuickTestRun::runUnderApp(int argc, char *argv[], const char *name) {
+    return isolated([&] { return AppQuickTestRun::run(argc, argv, name); });
 }

@@ -2,10 +2,8 @@
 // registered first, in a private home.
 #include <QCoreApplication>
 #include <QTranslator>
-#include <QtQuickTest>
 
-#include "support/TestHome.hpp"
-#include "support/quick/QmlTestSetup.hpp"
+#include "support/quick/IsolatedQuickTestRun.hpp"
 
 namespace {
 
@@ -21,8 +19,5 @@ void installEnglishCatalogue() {
 Q_COREAPP_STARTUP_FUNCTION(installEnglishCatalogue)
 
 int main(int argc, char **argv) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    QmlTestSetup setup;
-    return quick_test_main_with_setup(argc, argv, "tolvar_qml_tests", nullptr, &setup);
+    return IsolatedQuickTestRun::run(argc, argv, "tolvar_qml_tests");
 }

@@ -5,13 +5,15 @@
 #include <QObject>
 #include <QUrl>
 
-class QAudioSource;
-class QIODevice;
+namespace desktop {
+
+class AudioCapture;
 
 // Records one input device into an uncompressed WAV file: 48 kHz, one channel, 16-bit PCM. Its interface is the
 // part of Qt's media recorder the voice recorder dialog uses; Qt 6.4's own recorder cannot write such a file here
 // (GStreamer fixes its own rate and channels, FFmpeg writes no samples of a PCM codec). Like Qt's recorder, it
-// answers record() and stop() at once and reports the state change afterwards, from the event loop.
+// answers record() and stop() at once and reports the state change afterwards, from the event loop. The samples come
+// from an AudioCapture and are written on this object's thread.
 class WaveFileRecorder : public QObject {
     Q_OBJECT
     Q_PROPERTY(QAudioDevice device READ getDevice WRITE setDevice NOTIFY deviceChanged)
@@ -54,15 +56,14 @@ signals:
     void deviceChanged();
     void outputLocationChanged();
     void actualLocationChanged();
-    void recorderStateChanged(WaveFileRecorder::RecorderState state);
+    void recorderStateChanged(desktop::WaveFileRecorder::RecorderState state);
     void durationChanged(int duration);
     void errorChanged();
-    void errorOccurred(WaveFileRecorder::Error error, const QString &errorString);
+    void errorOccurred(desktop::WaveFileRecorder::Error error, const QString &errorString);
 
 private:
-    void readAvailable();
     void writeSamples(const QByteArray &bytes);
-    // Stops the source, writes the sizes into the header and closes the file.
+    // Stops the capture, writes the sizes into the header and closes the file.
     void finish();
     void fail(Error error, const QString &text);
     // Queues the report of a state, delivered in the order asked.
@@ -72,8 +73,7 @@ private:
     QAudioDevice m_device;
     QUrl m_outputLocation;
     QUrl m_actualLocation;
-    QAudioSource *m_source = nullptr;
-    QIODevice *m_input = nullptr;
+    AudioCapture *m_capture = nullptr;
     QFile m_file;
     QByteArray m_partialSample;
     qint64 m_dataBytes = 0;
@@ -83,3 +83,5 @@ private:
     Error m_error = NoError;
     QString m_errorString;
 };
+
+} // namespace desktop

@@ -1,18 +1,18 @@
-#include "service/messaging/WaveFileRecorder.hpp"
+#include "desktop/WaveFileRecorder.hpp"
 
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
-#include <QTimer>
+#include "desktop/AudioCapture.hpp"
+
 #include <QtEndian>
+
+namespace desktop {
 
 namespace {
 constexpr qint64 kHeaderSize = 44;
-// Pull-mode sources do not always signal new data; the recorder also reads on this interval.
-constexpr int kReadIntervalMs = 20;
-// Without a buffer size the sound server hands samples over in blocks of about two seconds: the clock would jump
-// and a short recording could not be told from a long one.
-constexpr int kBufferMs = 50;
+// Samples arrive in chunks of this length: longer ones would make the clock jump, and a short recording could not be
+// told from a long one.
+constexpr int kChunkMs = 50;
+// Chunks waiting for this object's thread, about ten seconds of them, before the recording fails.
+constexpr int kMaxPendingChunks = 500;
 
 QByteArray le32(quint32 value) {
     QByteArray bytes(4, Qt::Uninitialized);
@@ -75,38 +75,31 @@ void WaveFileRecorder::record() {
         fail(LocationNotWritable, QStringLiteral("The output location is not a local file."));
         return;
     }
-    const QAudioDevice device = m_device.isNull() ? QMediaDevices::defaultAudioInput() : m_device;
-    QAudioFormat format;
-    format.setSampleRate(kSampleRate);
-    format.setChannelCount(kChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (device.isNull() || !device.isFormatSupported(format)) {
+    auto *capture = new AudioCapture(kSampleRate, kSampleRate * kChannels * kBytesPerSample * kChunkMs / 1000,
+                                     kMaxPendingChunks, this);
+    if (!capture->canCapture(m_device)) {
+        delete capture;
         fail(ResourceError, QStringLiteral("The audio input cannot record 48 kHz mono."));
         return;
     }
     m_file.setFileName(m_outputLocation.toLocalFile());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) || m_file.write(waveHeader(0)) != kHeaderSize) {
+        delete capture;
         m_file.close();
         fail(LocationNotWritable, QStringLiteral("The recording file cannot be written."));
         return;
     }
-    m_source = new QAudioSource(device, format, this);
-    m_source->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
-    m_input = m_source->start();
-    if (!m_input || m_source->error() != QAudio::NoError) {
-        m_active = true;
+    m_capture = capture;
+    m_active = true;
+    connect(capture, &AudioCapture::captured, this, &WaveFileRecorder::writeSamples);
+    connect(capture, &AudioCapture::failed, this, [this] {
+        if (m_active)
+            fail(ResourceError, QStringLiteral("The audio input stopped."));
+    });
+    if (capture->start(m_device) != AudioCapture::Start::Started) {
         fail(ResourceError, QStringLiteral("The audio input cannot be opened."));
         return;
     }
-    connect(m_input, &QIODevice::readyRead, this, &WaveFileRecorder::readAvailable);
-    connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-        if (m_active && state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
-            fail(ResourceError, QStringLiteral("The audio input stopped."));
-    });
-    auto *poll = new QTimer(m_source);
-    connect(poll, &QTimer::timeout, this, &WaveFileRecorder::readAvailable);
-    poll->start(kReadIntervalMs);
-    m_active = true;
     if (m_actualLocation != m_outputLocation) {
         m_actualLocation = m_outputLocation;
         emit actualLocationChanged();
@@ -117,18 +110,14 @@ void WaveFileRecorder::record() {
 void WaveFileRecorder::stop() {
     if (!m_active)
         return;
-    readAvailable();
+    // Writes what the device still holds before the header is completed.
+    m_capture->stop();
     finish();
     report(StoppedState);
 }
 
-void WaveFileRecorder::readAvailable() {
-    if (m_active && m_input)
-        writeSamples(m_input->readAll());
-}
-
 void WaveFileRecorder::writeSamples(const QByteArray &bytes) {
-    if (bytes.isEmpty())
+    if (!m_active || bytes.isEmpty())
         return;
     // Only whole blocks reach the file, so the data chunk always holds a whole number of them.
     QByteArray samples = m_partialSample + bytes;
@@ -150,13 +139,12 @@ void WaveFileRecorder::writeSamples(const QByteArray &bytes) {
 
 void WaveFileRecorder::finish() {
     m_active = false;
-    if (m_source) {
-        m_source->disconnect(this);
-        m_source->stop();
-        m_source->deleteLater();
-        m_source = nullptr;
+    if (m_capture) {
+        // Called from the capture's own signals too.
+        m_capture->disconnect(this);
+        m_capture->deleteLater();
+        m_capture = nullptr;
     }
-    m_input = nullptr;
     m_partialSample.clear();
     if (m_file.isOpen()) {
         if (m_file.seek(0))
@@ -199,3 +187,5 @@ void WaveFileRecorder::setError(Error error, const QString &text) {
     m_errorString = text;
     emit errorChanged();
 }
+
+} // namespace desktop

@@ -1,0 +1,233 @@
+#include "desktop/AudioCapture.hpp"
+
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QEventLoop>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+namespace desktop {
+
+namespace {
+
+// Pull-mode sources do not always signal new data; the reader also reads on this interval.
+constexpr int kReadIntervalMs = 20;
+
+// Reads the source on the capture thread and hands on what it reads; reports the first failure only.
+class CaptureReader : public QObject {
+public:
+    using Deliver = std::function<bool(const QByteArray &chunk)>;
+    using Fail = std::function<void()>;
+
+    CaptureReader(const QAudioDevice &device, const QAudioFormat &format, int chunkBytes, Deliver deliver, Fail fail)
+        : m_device(device)
+        , m_format(format)
+        , m_chunkBytes(chunkBytes)
+        , m_deliver(std::move(deliver))
+        , m_fail(std::move(fail)) {}
+
+    ~CaptureReader() override {
+        if (m_source)
+            m_source->stop();
+    }
+
+    // False when the capture could not start (the failure is reported).
+    bool begin() {
+        m_source = new QAudioSource(m_device, m_format, this);
+        // Without a buffer size the sound server hands samples over in blocks of about two seconds.
+        m_source->setBufferSize(m_chunkBytes);
+        connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
+                fail();
+        });
+        m_input = m_source->start();
+        if (!m_input || m_source->error() != QAudio::NoError) {
+            fail();
+            return false;
+        }
+        connect(m_input, &QIODevice::readyRead, this, &CaptureReader::read);
+        connect(&m_poll, &QTimer::timeout, this, &CaptureReader::read);
+        m_poll.start(kReadIntervalMs);
+        return true;
+    }
+
+    void read() {
+        if (m_failed || !m_input)
+            return;
+        const QByteArray data = m_input->readAll();
+        for (qsizetype offset = 0; offset < data.size(); offset += m_chunkBytes) {
+            if (!m_deliver(data.mid(offset, m_chunkBytes))) {
+                fail();
+                return;
+            }
+        }
+    }
+
+private:
+    void fail() {
+        if (m_failed)
+            return;
+        m_failed = true;
+        m_poll.stop();
+        if (m_source)
+            m_source->stop();
+        m_fail();
+    }
+
+    QAudioDevice m_device;
+    QAudioFormat m_format;
+    int m_chunkBytes;
+    Deliver m_deliver;
+    Fail m_fail;
+    QAudioSource *m_source = nullptr;
+    QIODevice *m_input = nullptr;
+    QTimer m_poll;
+    bool m_failed = false;
+};
+
+// PulseAudio's echo canceller names its source and sink after their masters with this suffix.
+QAudioDevice echoCancelled(const QList<QAudioDevice> &devices, const QAudioDevice &fallback) {
+    for (const QAudioDevice &device : devices)
+        if (device.id().endsWith(".echo-cancel"))
+            return device;
+    return fallback;
+}
+
+} // namespace
+
+AudioCapture::AudioCapture(int sampleRate, int chunkBytes, int maxPending, QObject *parent)
+    : QObject(parent)
+    , m_sampleRate(sampleRate)
+    , m_chunkBytes(chunkBytes)
+    , m_maxPending(maxPending) {}
+
+AudioCapture::~AudioCapture() {
+    m_stopping = true;
+    join();
+}
+
+QAudioDevice AudioCapture::echoCancelledInput() {
+    return echoCancelled(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput());
+}
+
+QAudioDevice AudioCapture::echoCancelledOutput() {
+    if (!echoCancelledInput().id().endsWith(".echo-cancel"))
+        return QMediaDevices::defaultAudioOutput();
+    return echoCancelled(QMediaDevices::audioOutputs(), QMediaDevices::defaultAudioOutput());
+}
+
+QAudioFormat AudioCapture::format() const {
+    QAudioFormat format;
+    format.setSampleRate(m_sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+QAudioDevice AudioCapture::resolve(const QAudioDevice &device) {
+    return device.isNull() ? QMediaDevices::defaultAudioInput() : device;
+}
+
+bool AudioCapture::canCapture(const QAudioDevice &device) const {
+    const QAudioDevice input = resolve(device);
+    return !input.isNull() && input.isFormatSupported(format());
+}
+
+AudioCapture::Start AudioCapture::start(const QAudioDevice &device) {
+    if (m_thread || m_ended)
+        return Start::AlreadyStarted;
+    m_ended = true;
+    const QAudioDevice input = resolve(device);
+    if (!canCapture(input)) {
+        fail();
+        return Start::Unsupported;
+    }
+    QSemaphore opened;
+    bool open = false;
+    m_thread = QThread::create([this, input, &opened, &open] {
+        CaptureReader reader(
+            input, format(), m_chunkBytes, [this](const QByteArray &chunk) { return deliver(chunk); },
+            [this] { fail(); });
+        const bool began = reader.begin();
+        // `open` and `opened` belong to start(), which may return once released.
+        open = began;
+        opened.release();
+        if (!began)
+            return;
+        // Runs until the owner quits this thread; what the device then still holds is read.
+        QEventLoop loop;
+        loop.exec();
+        reader.read();
+    });
+    m_thread->setObjectName(QStringLiteral("audio capture"));
+    m_thread->start();
+    opened.acquire();
+    if (!open) {
+        join();
+        return Start::NotOpened;
+    }
+    return Start::Started;
+}
+
+void AudioCapture::stop() {
+    if (!m_thread || m_stopping)
+        return;
+    m_stopping = true;
+    join();
+    deliverPending();
+}
+
+int AudioCapture::pendingChunks() const {
+    QMutexLocker lock(&m_mutex);
+    return int(m_pending.size());
+}
+
+bool AudioCapture::deliver(const QByteArray &chunk) {
+    QMutexLocker lock(&m_mutex);
+    m_pending.append(chunk);
+    if (m_pending.size() == 1)
+        QMetaObject::invokeMethod(this, &AudioCapture::deliverPending, Qt::QueuedConnection);
+    // The last read after stop() is taken whole.
+    return m_pending.size() <= m_maxPending || m_stopping;
+}
+
+void AudioCapture::fail() {
+    // What is posted is dropped with this object.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_stopping)
+                emit failed();
+        },
+        Qt::QueuedConnection);
+}
+
+void AudioCapture::deliverPending() {
+    // A receiver may destroy this object from its slot.
+    const QPointer<AudioCapture> self(this);
+    while (self) {
+        QByteArray chunk;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_pending.isEmpty())
+                return;
+            chunk = m_pending.takeFirst();
+        }
+        emit captured(chunk);
+    }
+}
+
+void AudioCapture::join() {
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+} // namespace desktop

@@ -1,0 +1,155 @@
+// The shared microphone capture against a sine source of a private PulseAudio daemon: chunking, the end of a
+// capture, a stalled receiver and a receiver that destroys the capture from its slot.
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+
+#include "support/PulseAudioServer.hpp"
+#include "support/TestRunner.hpp"
+#include <desktop/AudioCapture.hpp>
+
+using desktop::AudioCapture;
+
+namespace {
+constexpr int kWait = 30000;
+constexpr int kRate = 16000;
+constexpr int kChunkBytes = 3200;
+
+// Runs the events posted so far, so that whatever a capture posted before it is delivered too.
+void deliverPosted() {
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(ran, kWait);
+}
+
+// A thread whose events wait until release(): chunks pile up for a capture moved onto it, while this thread keeps
+// running the sound server's events.
+class StalledThread {
+public:
+    StalledThread() {
+        m_thread.start();
+        m_blocker.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(&m_blocker, [this] { m_gate.acquire(); });
+    }
+    ~StalledThread() {
+        release();
+        m_thread.quit();
+        m_thread.wait();
+    }
+    [[nodiscard]] QThread *thread() { return &m_thread; }
+    void release() {
+        if (!m_released.exchange(true))
+            m_gate.release();
+    }
+
+private:
+    QThread m_thread;
+    QObject m_blocker;
+    QSemaphore m_gate;
+    std::atomic<bool> m_released{false};
+};
+} // namespace
+
+class TestAudioCapture : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void capturesInChunksUntilStopped();
+    void refusedStarts();
+    void stalledReceiverEndsTheCapture();
+    void receiverMayDestroyTheCapture();
+
+private:
+    PulseAudioServer m_pulse;
+};
+
+void TestAudioCapture::initTestCase() {
+    if (!PulseAudioServer::isInstalled())
+        QSKIP("PulseAudio is not installed");
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    QVERIFY(m_pulse.pactl({"load-module", "module-sine-source", "source_name=tolvar_sine", "rate=16000"}));
+    QVERIFY(m_pulse.pactl({"set-default-source", "tolvar_sine"}));
+}
+
+void TestAudioCapture::capturesInChunksUntilStopped() {
+    AudioCapture capture(kRate, kChunkBytes, 50);
+    QSignalSpy captured(&capture, &AudioCapture::captured);
+    QSignalSpy failed(&capture, &AudioCapture::failed);
+    QCOMPARE(capture.start(QAudioDevice()), AudioCapture::Start::Started);
+    QTRY_VERIFY_WITH_TIMEOUT(captured.size() >= 5, kWait);
+    capture.stop();
+    const qsizetype delivered = captured.size();
+    deliverPosted();
+    QCOMPARE(captured.size(), delivered);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(capture.pendingChunks(), 0);
+    for (const QList<QVariant> &arguments : captured) {
+        const QByteArray chunk = arguments.first().toByteArray();
+        QVERIFY(chunk.size() <= kChunkBytes);
+        QCOMPARE(chunk.size() % 2, 0);
+    }
+    QCOMPARE(capture.start(QAudioDevice()), AudioCapture::Start::AlreadyStarted);
+}
+
+void TestAudioCapture::refusedStarts() {
+    AudioCapture unsupported(0, kChunkBytes, 50);
+    QSignalSpy failed(&unsupported, &AudioCapture::failed);
+    QVERIFY(!unsupported.canCapture(QAudioDevice()));
+    QCOMPARE(unsupported.start(QAudioDevice()), AudioCapture::Start::Unsupported);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWait);
+    QCOMPARE(unsupported.start(QAudioDevice()), AudioCapture::Start::AlreadyStarted);
+
+    AudioCapture running(kRate, kChunkBytes, 50);
+    QCOMPARE(running.start(QAudioDevice()), AudioCapture::Start::Started);
+    QCOMPARE(running.start(QAudioDevice()), AudioCapture::Start::AlreadyStarted);
+}
+
+void TestAudioCapture::stalledReceiverEndsTheCapture() {
+    constexpr int maxPending = 3;
+    std::atomic<int> captured{0};
+    std::atomic<int> failed{0};
+    {
+        // Destroyed after its receiver thread has ended.
+        AudioCapture capture(kRate, kChunkBytes, maxPending);
+        StalledThread receiver;
+        connect(
+            &capture, &AudioCapture::captured, &capture, [&captured] { ++captured; }, Qt::DirectConnection);
+        connect(
+            &capture, &AudioCapture::failed, &capture, [&failed] { ++failed; }, Qt::DirectConnection);
+        QCOMPARE(capture.start(QAudioDevice()), AudioCapture::Start::Started);
+        capture.moveToThread(receiver.thread());
+        QTRY_COMPARE_WITH_TIMEOUT(capture.pendingChunks(), maxPending + 1, kWait);
+        receiver.release();
+        // What was taken before the stall still arrives, then the failure.
+        QTRY_COMPARE_WITH_TIMEOUT(failed.load(), 1, kWait);
+        QCOMPARE(captured.load(), maxPending + 1);
+    }
+    QCOMPARE(captured.load(), maxPending + 1);
+    QCOMPARE(failed.load(), 1);
+}
+
+void TestAudioCapture::receiverMayDestroyTheCapture() {
+    std::atomic<int> calls{0};
+    {
+        StalledThread receiver;
+        auto *capture = new AudioCapture(kRate, kChunkBytes, 50);
+        connect(
+            capture, &AudioCapture::captured, capture,
+            [capture, &calls] {
+                ++calls;
+                delete capture;
+            },
+            Qt::DirectConnection);
+        QCOMPARE(capture->start(QAudioDevice()), AudioCapture::Start::Started);
+        capture->moveToThread(receiver.thread());
+        QTRY_VERIFY_WITH_TIMEOUT(capture->pendingChunks() >= 3, kWait);
+        receiver.release();
+        QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, kWait);
+    }
+    QCOMPARE(calls.load(), 1);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestAudioCapture)
+#include "tst_AudioCapture.moc"
