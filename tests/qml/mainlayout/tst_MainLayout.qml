@@ -110,20 +110,20 @@ TestCase {
         compare(part("messagingPage").sms, data.tab === 2)
     }
 
-    // Team chat and SMS are one page: its unsent text survives the switch.
+    // Team chat and SMS are one page: the unsent text of the team room survives the switch.
     function test_3_sharedMessagingPage() {
         service.openRoom("302", "Support desk")
         mouseClick(part("railEntry1"))
         const messaging = part("messagingPage")
-        const composer = findChild(messaging, "composer")
-        tryVerify(() => composer.enabled, 30000)
+        const composer = findChild(messaging, "tolvarComposer")
+        tryVerify(() => composer.enabled && messaging.selectedTarget === "302", 30000)
         composer.forceActiveFocus()
         composer.insert(0, "hi")
         compare(composer.text, "hi")
         mouseClick(part("railEntry2"))
         compare(part("messagingPage"), messaging)
         verify(messaging.sms)
-        compare(composer.text, "hi")
+        compare(messaging.selectedTarget, "", "the team room is not shown on the SMS tab")
         mouseClick(part("railEntry1"))
         verify(!messaging.sms)
         compare(composer.text, "hi")
@@ -133,7 +133,9 @@ TestCase {
     function test_4_messagingRequestFocusesTheComposer() {
         mouseClick(part("contactsLink"))
         part("refreshButton").forceActiveFocus()
-        const composer = findChild(part("messagingPage"), "composer")
+        const composer = findChild(part("messagingPage"), "tolvarComposer")
+        composer.focus = false
+        service.openSms("(555) 201-3344")
         service.openMessagingRequested(true)
         compare(layout.currentTab, 2)
         verify(!composer.focus, "not in the same turn")

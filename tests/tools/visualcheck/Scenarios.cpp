@@ -22,6 +22,7 @@
 #include "InCallScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
+#include "MessagingScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
@@ -336,6 +337,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
+        {QStringLiteral("messagingTeam"), MessagingScenarios::team},
+        {QStringLiteral("messagingSms"), MessagingScenarios::sms},
+        {QStringLiteral("messagingSelect"), MessagingScenarios::select},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
@@ -384,6 +388,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;

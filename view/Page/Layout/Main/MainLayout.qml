@@ -414,6 +414,7 @@ Item {
                 TolvarMessagingPage {
                     id: messaging
                     sms: tabLayout.currentTab === 2
+                    onConversationTabRequested: sms => tabLayout.currentTab = sms ? 2 : 1
                 }
                 TolvarSocialPage {}
                 ContactPage {
