@@ -387,6 +387,8 @@ public:
     Q_INVOKABLE void clearGroupError();
     Q_INVOKABLE void openSms(const QString &phone);
     Q_INVOKABLE QString smsNumberForAddress(const QString &address) const;
+    // The number as `openSms` keeps it in `activeTarget`.
+    Q_INVOKABLE static QString smsTarget(const QString &phone) { return normalizePhone(phone); }
     Q_INVOKABLE void startSmsFromCall(const QString &address);
     Q_INVOKABLE void sendMessage(const QString &text, const QString &sender = QString(),
                                  const QVariantList &attachments = QVariantList(),

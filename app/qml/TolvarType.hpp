@@ -2,6 +2,7 @@
 
 #include <QtQml/qqml.h>
 
+#include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarService.hpp"
 
 #include <desktop/WaveFileRecorder.hpp>
@@ -23,4 +24,11 @@ struct WaveFileRecorderType {
     Q_GADGET
     QML_FOREIGN(desktop::WaveFileRecorder)
     QML_NAMED_ELEMENT(WaveFileRecorder)
+};
+
+// Module "Vorlane": rows of plain maps that views update without a reset (the messaging page's lists).
+struct KeyedRowModelType {
+    Q_GADGET
+    QML_FOREIGN(KeyedRowModel)
+    QML_NAMED_ELEMENT(KeyedRowModel)
 };

@@ -1605,6 +1605,143 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Verbindung hergestellt</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Sie sind im Modus %1 angemeldet</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf weitergeleitet</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Neuer Anruf</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Keine Anrufe in Ihrem Verlauf</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Einen Anruf starten</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Kontakt hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>%1 ausklappen</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Vorschläge</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Kontakte suchen</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n ausgewählte Teilnehmerin bzw. ausgewählter Teilnehmer</numerusform>
+            <numerusform>%n ausgewählte Teilnehmerinnen und Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Teilnehmer %1 entfernen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis gefunden…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+</context>
+<context>
     <name>Sticker</name>
     <message>
         <source>conference_participant_joining_text</source>
@@ -1655,43 +1792,80 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>NotificationReceivedCall</name>
     <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Verbindung hergestellt</translation>
+        <source>call_audio_incoming</source>
+        <translation>Eingehender Anruf</translation>
     </message>
     <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Sie sind im Modus %1 angemeldet</translation>
+        <source>dialog_accept</source>
+        <translation>Annehmen</translation>
     </message>
     <message>
-        <source>interoperable</source>
-        <translation>interoperabel</translation>
+        <source>dialog_deny</source>
+        <translation>Ablehnen</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationReceivedMessage</name>
+    <message>
+        <source>notification_close_accessible_name</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_picture_change_accessible_name</source>
+        <translation>Bild von %1 ändern</translation>
     </message>
     <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Anruf weitergeleitet</translation>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Kontoeinstellungen von %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>add_an_account</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>Die Besprechung wurde aktualisiert</translation>
     </message>
     <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt weitergeleitet</translation>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>Die Besprechung wurde abgesagt</translation>
     </message>
     <message>
-        <source>information_popup_success_title</source>
-        <translation>Gespeichert</translation>
+        <source>ics_bubble_description_title</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 Teilnehmer</numerusform>
+            <numerusform>%1 Teilnehmende</numerusform>
+        </translation>
     </message>
     <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Die Änderungen wurden gespeichert</translation>
+        <source>ics_bubble_join</source>
+        <translation>Teilnehmen</translation>
     </message>
     <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Verbindung zur Einmalanmeldung auf der Webseite wird hergestellt …</translation>
+        <source>ics_bubble_time_range</source>
+        <translation>von %1 bis %2 (UTC%3)</translation>
     </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
     <message>
-        <source>cancel</source>
-        <translation>Abbrechen</translation>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Emoji suchen</translation>
     </message>
 </context>
 <context>
@@ -1806,58 +1980,6 @@ Ablauf: %1</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistiken</translation>
-    </message>
-</context>
-<context>
-    <name>ContactListView</name>
-    <message>
-        <source>shrink_accessible_name</source>
-        <translation>%1 einklappen</translation>
-    </message>
-    <message>
-        <source>expand_accessible_name</source>
-        <translation>%1 ausklappen</translation>
-    </message>
-</context>
-<context>
-    <name>AllContactListView</name>
-    <message>
-        <source>car_favorites_contacts_title</source>
-        <translation>Favoriten</translation>
-    </message>
-    <message>
-        <source>generic_address_picker_contacts_list_title</source>
-        <translation>Kontakte</translation>
-    </message>
-    <message>
-        <source>generic_address_picker_suggestions_list_title</source>
-        <translation>Vorschläge</translation>
-    </message>
-</context>
-<context>
-    <name>AddParticipantsForm</name>
-    <message>
-        <source>search_bar_search_contacts_placeholder</source>
-        <translation>Kontakte suchen</translation>
-    </message>
-    <message numerus="yes">
-        <source>add_participant_selected_count</source>
-        <translation>
-            <numerusform>%n ausgewählte Teilnehmerin bzw. ausgewählter Teilnehmer</numerusform>
-            <numerusform>%n ausgewählte Teilnehmerinnen und Teilnehmer</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>remove_participant_accessible_name</source>
-        <translation>Teilnehmer %1 entfernen</translation>
-    </message>
-    <message>
-        <source>list_filter_no_result_found</source>
-        <translation>Kein Ergebnis gefunden…</translation>
-    </message>
-    <message>
-        <source>contact_list_empty</source>
-        <translation>Noch keine Kontakte</translation>
     </message>
 </context>
 <context>
@@ -2006,46 +2128,6 @@ Ablauf: %1</translation>
     <message>
         <source>meeting_waiting_room_speaker_accessible_name</source>
         <translation>Lautsprecher stumm- oder lautschalten</translation>
-    </message>
-</context>
-<context>
-    <name>NotificationReceivedCall</name>
-    <message>
-        <source>call_audio_incoming</source>
-        <translation>Eingehender Anruf</translation>
-    </message>
-    <message>
-        <source>dialog_accept</source>
-        <translation>Annehmen</translation>
-    </message>
-    <message>
-        <source>dialog_deny</source>
-        <translation>Ablehnen</translation>
-    </message>
-</context>
-<context>
-    <name>NotificationReceivedMessage</name>
-    <message>
-        <source>notification_close_accessible_name</source>
-        <translation>Schließen</translation>
-    </message>
-</context>
-<context>
-    <name>Contact</name>
-    <message>
-        <source>account_picture_change_accessible_name</source>
-        <translation>Bild von %1 ändern</translation>
-    </message>
-    <message>
-        <source>account_settings_name_accessible_name</source>
-        <translation>Kontoeinstellungen von %1</translation>
-    </message>
-</context>
-<context>
-    <name>AccountListView</name>
-    <message>
-        <source>add_an_account</source>
-        <translation>Konto hinzufügen</translation>
     </message>
 </context>
 <context>

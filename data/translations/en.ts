@@ -1605,6 +1605,143 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connection succeed</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>You are logged in %1 mode</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Call forwarded</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Your correspondent has been transferred to the selected contact</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>New call</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>No call in your history</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Start a call</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>No contact yet</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Add a contact</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Find contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n selected participant</numerusform>
+            <numerusform>%n selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Remove participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result found…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>No contact for the moment</translation>
+    </message>
+</context>
+<context>
     <name>Sticker</name>
     <message>
         <source>conference_participant_joining_text</source>
@@ -1655,43 +1792,80 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>NotificationReceivedCall</name>
     <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connection succeed</translation>
+        <source>call_audio_incoming</source>
+        <translation>Incoming call</translation>
     </message>
     <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>You are logged in %1 mode</translation>
+        <source>dialog_accept</source>
+        <translation>Accept</translation>
     </message>
     <message>
-        <source>interoperable</source>
-        <translation>interoperable</translation>
+        <source>dialog_deny</source>
+        <translation>Decline</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationReceivedMessage</name>
+    <message>
+        <source>notification_close_accessible_name</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_picture_change_accessible_name</source>
+        <translation>Change the picture of %1</translation>
     </message>
     <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Call forwarded</translation>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Account settings of %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>add_an_account</source>
+        <translation>Add an account</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>Meeting has been updated</translation>
     </message>
     <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Your correspondent has been transferred to the selected contact</translation>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>Meeting has been cancelled</translation>
     </message>
     <message>
-        <source>information_popup_success_title</source>
-        <translation>Saved</translation>
+        <source>ics_bubble_description_title</source>
+        <translation>Description</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 participant</numerusform>
+            <numerusform>%1 participants</numerusform>
+        </translation>
     </message>
     <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Changes have been saved</translation>
+        <source>ics_bubble_join</source>
+        <translation>Join</translation>
     </message>
     <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Trying to connect to single sign on on web page ...</translation>
+        <source>ics_bubble_time_range</source>
+        <translation>from %1 to %2 (UTC%3)</translation>
     </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
     <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Search Emoji</translation>
     </message>
 </context>
 <context>
@@ -1806,58 +1980,6 @@ Expiration : %1</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistics</translation>
-    </message>
-</context>
-<context>
-    <name>ContactListView</name>
-    <message>
-        <source>shrink_accessible_name</source>
-        <translation>Shrink %1</translation>
-    </message>
-    <message>
-        <source>expand_accessible_name</source>
-        <translation>Expand %1</translation>
-    </message>
-</context>
-<context>
-    <name>AllContactListView</name>
-    <message>
-        <source>car_favorites_contacts_title</source>
-        <translation>Favorites</translation>
-    </message>
-    <message>
-        <source>generic_address_picker_contacts_list_title</source>
-        <translation>Contacts</translation>
-    </message>
-    <message>
-        <source>generic_address_picker_suggestions_list_title</source>
-        <translation>Suggestions</translation>
-    </message>
-</context>
-<context>
-    <name>AddParticipantsForm</name>
-    <message>
-        <source>search_bar_search_contacts_placeholder</source>
-        <translation>Find contacts</translation>
-    </message>
-    <message numerus="yes">
-        <source>add_participant_selected_count</source>
-        <translation>
-            <numerusform>%n selected participant</numerusform>
-            <numerusform>%n selected participants</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>remove_participant_accessible_name</source>
-        <translation>Remove participant %1</translation>
-    </message>
-    <message>
-        <source>list_filter_no_result_found</source>
-        <translation>No result found…</translation>
-    </message>
-    <message>
-        <source>contact_list_empty</source>
-        <translation>No contact for the moment</translation>
     </message>
 </context>
 <context>
@@ -2006,46 +2128,6 @@ Expiration : %1</translation>
     <message>
         <source>meeting_waiting_room_speaker_accessible_name</source>
         <translation>Mute or unmute the speaker</translation>
-    </message>
-</context>
-<context>
-    <name>NotificationReceivedCall</name>
-    <message>
-        <source>call_audio_incoming</source>
-        <translation>Incoming call</translation>
-    </message>
-    <message>
-        <source>dialog_accept</source>
-        <translation>Accept</translation>
-    </message>
-    <message>
-        <source>dialog_deny</source>
-        <translation>Decline</translation>
-    </message>
-</context>
-<context>
-    <name>NotificationReceivedMessage</name>
-    <message>
-        <source>notification_close_accessible_name</source>
-        <translation>Close</translation>
-    </message>
-</context>
-<context>
-    <name>Contact</name>
-    <message>
-        <source>account_picture_change_accessible_name</source>
-        <translation>Change the picture of %1</translation>
-    </message>
-    <message>
-        <source>account_settings_name_accessible_name</source>
-        <translation>Account settings of %1</translation>
-    </message>
-</context>
-<context>
-    <name>AccountListView</name>
-    <message>
-        <source>add_an_account</source>
-        <translation>Add an account</translation>
     </message>
 </context>
 <context>

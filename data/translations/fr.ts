@@ -1605,6 +1605,143 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>information_popup_connexion_succeed_title</source>
+        <translation>Connexion réussie</translation>
+    </message>
+    <message>
+        <source>information_popup_connexion_succeed_message</source>
+        <extracomment>%1 is the security mode</extracomment>
+        <translation>Vous êtes connecté en mode %1</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>CallPage</name>
+    <message>
+        <source>call_history_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Nouvel appel</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Aucun appel dans votre historique</translation>
+    </message>
+    <message>
+        <source>history_call_start_title</source>
+        <translation>Passer un appel</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Ajouter un contact</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>settings_back_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Développer %1</translation>
+    </message>
+</context>
+<context>
+    <name>AllContactListView</name>
+    <message>
+        <source>car_favorites_contacts_title</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_contacts_list_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>generic_address_picker_suggestions_list_title</source>
+        <translation>Suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>AddParticipantsForm</name>
+    <message>
+        <source>search_bar_search_contacts_placeholder</source>
+        <translation>Rechercher des contacts</translation>
+    </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%n participant sélectionné</numerusform>
+            <numerusform>%n participants sélectionnés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Retirer le participant %1</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat trouvé…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+</context>
+<context>
     <name>Sticker</name>
     <message>
         <source>conference_participant_joining_text</source>
@@ -1655,43 +1792,80 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>NotificationReceivedCall</name>
     <message>
-        <source>information_popup_connexion_succeed_title</source>
-        <translation>Connexion réussie</translation>
+        <source>call_audio_incoming</source>
+        <translation>Appel entrant</translation>
     </message>
     <message>
-        <source>information_popup_connexion_succeed_message</source>
-        <extracomment>%1 is the security mode</extracomment>
-        <translation>Vous êtes connecté en mode %1</translation>
+        <source>dialog_accept</source>
+        <translation>Accepter</translation>
     </message>
     <message>
-        <source>interoperable</source>
-        <translation>interopérable</translation>
+        <source>dialog_deny</source>
+        <translation>Refuser</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationReceivedMessage</name>
+    <message>
+        <source>notification_close_accessible_name</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_picture_change_accessible_name</source>
+        <translation>Changer l&apos;image de %1</translation>
     </message>
     <message>
-        <source>call_transfer_successful_toast_title</source>
-        <translation>Appel transféré</translation>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Paramètres du compte %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListView</name>
+    <message>
+        <source>add_an_account</source>
+        <translation>Ajouter un compte</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>La réunion a été modifiée</translation>
     </message>
     <message>
-        <source>call_transfer_successful_toast_message</source>
-        <translation>Votre correspondant a été transféré au contact sélectionné</translation>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>La réunion a été annulée</translation>
     </message>
     <message>
-        <source>information_popup_success_title</source>
-        <translation>Enregistré</translation>
+        <source>ics_bubble_description_title</source>
+        <translation>Description</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 participant</numerusform>
+            <numerusform>%1 participants</numerusform>
+        </translation>
     </message>
     <message>
-        <source>information_popup_changes_saved</source>
-        <translation>Les modifications ont été enregistrées</translation>
+        <source>ics_bubble_join</source>
+        <translation>Rejoindre</translation>
     </message>
     <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l'authentification unique sur la page web…</translation>
+        <source>ics_bubble_time_range</source>
+        <translation>de %1 à %2 (UTC%3)</translation>
     </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
     <message>
-        <source>cancel</source>
-        <translation>Annuler</translation>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Rechercher un emoji</translation>
     </message>
 </context>
 <context>
@@ -1806,58 +1980,6 @@ Expiration : %1</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistiques</translation>
-    </message>
-</context>
-<context>
-    <name>ContactListView</name>
-    <message>
-        <source>shrink_accessible_name</source>
-        <translation>Réduire %1</translation>
-    </message>
-    <message>
-        <source>expand_accessible_name</source>
-        <translation>Développer %1</translation>
-    </message>
-</context>
-<context>
-    <name>AllContactListView</name>
-    <message>
-        <source>car_favorites_contacts_title</source>
-        <translation>Favoris</translation>
-    </message>
-    <message>
-        <source>generic_address_picker_contacts_list_title</source>
-        <translation>Contacts</translation>
-    </message>
-    <message>
-        <source>generic_address_picker_suggestions_list_title</source>
-        <translation>Suggestions</translation>
-    </message>
-</context>
-<context>
-    <name>AddParticipantsForm</name>
-    <message>
-        <source>search_bar_search_contacts_placeholder</source>
-        <translation>Rechercher des contacts</translation>
-    </message>
-    <message numerus="yes">
-        <source>add_participant_selected_count</source>
-        <translation>
-            <numerusform>%n participant sélectionné</numerusform>
-            <numerusform>%n participants sélectionnés</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>remove_participant_accessible_name</source>
-        <translation>Retirer le participant %1</translation>
-    </message>
-    <message>
-        <source>list_filter_no_result_found</source>
-        <translation>Aucun résultat trouvé…</translation>
-    </message>
-    <message>
-        <source>contact_list_empty</source>
-        <translation>Aucun contact pour le moment</translation>
     </message>
 </context>
 <context>
@@ -2006,46 +2128,6 @@ Expiration : %1</translation>
     <message>
         <source>meeting_waiting_room_speaker_accessible_name</source>
         <translation>Couper ou rétablir le haut-parleur</translation>
-    </message>
-</context>
-<context>
-    <name>NotificationReceivedCall</name>
-    <message>
-        <source>call_audio_incoming</source>
-        <translation>Appel entrant</translation>
-    </message>
-    <message>
-        <source>dialog_accept</source>
-        <translation>Accepter</translation>
-    </message>
-    <message>
-        <source>dialog_deny</source>
-        <translation>Refuser</translation>
-    </message>
-</context>
-<context>
-    <name>NotificationReceivedMessage</name>
-    <message>
-        <source>notification_close_accessible_name</source>
-        <translation>Fermer</translation>
-    </message>
-</context>
-<context>
-    <name>Contact</name>
-    <message>
-        <source>account_picture_change_accessible_name</source>
-        <translation>Changer l&apos;image de %1</translation>
-    </message>
-    <message>
-        <source>account_settings_name_accessible_name</source>
-        <translation>Paramètres du compte %1</translation>
-    </message>
-</context>
-<context>
-    <name>AccountListView</name>
-    <message>
-        <source>add_an_account</source>
-        <translation>Ajouter un compte</translation>
     </message>
 </context>
 <context>

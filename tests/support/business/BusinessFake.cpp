@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <vorlane/Switchboard.hpp>
 
 BusinessFake::BusinessFake(QObject *parent)
     : QObject(parent)
@@ -86,4 +89,19 @@ bool BusinessFake::writeDevelopmentFile(const QString &path) const {
 
 bool BusinessFake::writeSwitchboardDescription(const QString &path) const {
     return writeFile(path, m_account.switchboardDescription());
+}
+
+BusinessFake *BusinessFake::startForApplication(QObject *owner) {
+    auto *fake = new BusinessFake(owner);
+    auto *folder = new QTemporaryDir();
+    QObject::connect(fake, &QObject::destroyed, [folder] { delete folder; });
+    const QString file = folder->filePath(QStringLiteral("business-dev.json"));
+    const QString network = folder->filePath(QStringLiteral("sip-network.json"));
+    if (!fake->start() || !fake->writeDevelopmentFile(file) || !fake->writeSwitchboardDescription(network) ||
+        !vorlane::Switchboard::instance().loadDescription(network.toStdString())) {
+        delete fake;
+        return nullptr;
+    }
+    qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
+    return fake;
 }

@@ -37,6 +37,9 @@ public:
     bool writeDevelopmentFile(const QString &path) const;
     // Writes the switchboard's network description that serves the demo account's SIP line.
     bool writeSwitchboardDescription(const QString &path) const;
+    // A started fake owned by `owner` that the application of this process uses: its development file named by
+    // TOLVAR_BUSINESS_ENV and its SIP line served on the switchboard; null on failure.
+    static BusinessFake *startForApplication(QObject *owner);
     [[nodiscard]] BusinessFakeServer &server() { return m_server; }
     [[nodiscard]] ConnectProxy &proxy() { return m_proxy; }
     [[nodiscard]] BusinessFakeAccount &account() { return m_account; }

@@ -1,17 +1,22 @@
 #include "support/quick/AppQuickTestRun.hpp"
 
+#include <QQmlApplicationEngine>
 #include <QSharedPointer>
 #include <QtQuickTest>
+#include <private/qv4engine_p.h>
+#include <private/qv4mm_p.h>
 
 #include "app/App.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
-QSharedPointer<App> AppQuickTestRun::startApp(char *program) {
+QSharedPointer<App> AppQuickTestRun::startApp(char *program, const std::function<bool(App &)> &prepare) {
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
     // The application keeps references to its argument count and vector.
     static int appArgc = 1;
     static char *appArgv[] = {program, nullptr};
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    if (prepare && !prepare(*app))
+        return {};
     app->initCore();
     app->prepareConnections(app);
     // The user-interface set-up (with the QML registrations) runs from the event loop.
@@ -20,8 +25,15 @@ QSharedPointer<App> AppQuickTestRun::startApp(char *program) {
     return app;
 }
 
-int AppQuickTestRun::run(int argc, char *argv[], const char *name) {
-    auto app = startApp(argv[0]);
+int AppQuickTestRun::run(int argc, char *argv[], const char *name, const std::function<bool(App &)> &prepare) {
+    auto app = startApp(argv[0], prepare);
+    if (!app)
+        return 1;
+    // The tests run in an engine of their own. Once that engine has wrapped an object of the application, Qt 6.4's
+    // next collection in the application's engine drops the object's script storage: its functions and declared
+    // properties read undefined and writes are lost. The application alone has one engine and is not affected, so
+    // its engine does not collect while the tests drive it.
+    app->getEngine()->handle()->memoryManager->gcBlocked = true;
     QmlTestSetup setup;
     const int result = quick_test_main_with_setup(argc, argv, name, nullptr, &setup);
     app->shutdownApplication();

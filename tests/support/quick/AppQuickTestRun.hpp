@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSharedPointer>
+#include <functional>
 
 class App;
 
@@ -8,7 +9,9 @@ class App;
 // core and the user-interface set-up run first, the application shuts down after the tests.
 class AppQuickTestRun {
 public:
-    static int run(int argc, char *argv[], const char *name);
-    // The application object with its core and user-interface set-up done; shut it down after use.
-    static QSharedPointer<App> startApp(char *program);
+    // `prepare` runs once the application object exists, before its core starts; false stops the run.
+    static int run(int argc, char *argv[], const char *name, const std::function<bool(App &)> &prepare = {});
+    // The application object with its core and user-interface set-up done, or null when `prepare` refused; shut it
+    // down after use.
+    static QSharedPointer<App> startApp(char *program, const std::function<bool(App &)> &prepare = {});
 };

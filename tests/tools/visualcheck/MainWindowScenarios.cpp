@@ -2,16 +2,14 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 
 #include "app/App.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/quick/MainLayoutTestBackend.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
-
-#include <vorlane/Switchboard.hpp>
 
 QObject *MainWindowScenarios::service(App &app) {
     return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
@@ -79,8 +77,9 @@ QQuickItem *passwordTyped(App &app, const QString &email, const QString &passwor
 }
 
 bool isBusinessScenario(const QString &scenario) {
-    return scenario.startsWith(QLatin1String("signIn")) || scenario == QLatin1String("mainPage") ||
-           scenario == QLatin1String("singleSignOn") || scenario == QLatin1String("teamChat");
+    return scenario.startsWith(QLatin1String("signIn")) || scenario.startsWith(QLatin1String("mainLayout")) ||
+           scenario == QLatin1String("mainPage") || scenario == QLatin1String("singleSignOn") ||
+           scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging"));
 }
 
 } // namespace
@@ -88,17 +87,10 @@ bool isBusinessScenario(const QString &scenario) {
 bool MainWindowScenarios::prepare(const QString &scenario, App &app) {
     if (!isBusinessScenario(scenario))
         return true;
-    auto *fake = new BusinessFake(&app);
-    auto *folder = new QTemporaryDir();
-    QObject::connect(fake, &QObject::destroyed, [folder] { delete folder; });
-    const QString file = folder->filePath(QStringLiteral("business-dev.json"));
-    const QString network = folder->filePath(QStringLiteral("sip-network.json"));
-    if (!fake->start() || !fake->writeDevelopmentFile(file) || !fake->writeSwitchboardDescription(network))
-        return fail(QStringLiteral("The fake servers did not start"));
-    if (!vorlane::Switchboard::instance().loadDescription(network.toStdString()))
-        return fail(QStringLiteral("The fake's network cannot be used"));
-    qputenv("TOLVAR_BUSINESS_ENV", file.toUtf8());
-    return true;
+    BusinessFake *fake = BusinessFake::startForApplication(&app);
+    // The main layout's scenarios set the fake's unread counts and the line's reachability through it.
+    MainLayoutTestBackend::useFake(fake);
+    return fake || fail(QStringLiteral("The fake servers did not start"));
 }
 
 // The password form after a refused password: the error, the address kept, the password emptied.

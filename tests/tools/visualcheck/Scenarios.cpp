@@ -20,7 +20,9 @@
 #include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
+#include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
+#include "MessagingScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
@@ -332,11 +334,18 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
         {QStringLiteral("mainPage"), MainWindowScenarios::mainPage},
+        {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
+        {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
+        {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
+        {QStringLiteral("messagingTeam"), MessagingScenarios::team},
+        {QStringLiteral("messagingSms"), MessagingScenarios::sms},
+        {QStringLiteral("messagingSelect"), MessagingScenarios::select},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
-        {QStringLiteral("account-list"), seededScenario}};
+        {QStringLiteral("account-list"), seededScenario},
+        {QStringLiteral("chat-text"), seededScenario}};
     return table;
 }
 
@@ -364,7 +373,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("notification-message"), {QString(), QStringLiteral("NotificationMessagePage")}},
         {QStringLiteral("notification-group"), {QString(), QStringLiteral("NotificationMessagePage")}},
         {QStringLiteral("account-list"),
-         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}},
+        // A chat text with links, an updated meeting invitation and the emoji picker searching.
+        {QStringLiteral("chat-text"),
+         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}}};
     return table;
 }
 
@@ -376,6 +388,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
+        {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;

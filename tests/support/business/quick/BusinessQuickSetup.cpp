@@ -3,8 +3,10 @@
 #include "service/TolvarService.hpp"
 #include "support/business/ServiceBench.hpp"
 
-BusinessQuickSetup::BusinessQuickSetup(std::function<void(ServiceBench &bench)> prepare)
-    : m_prepare(std::move(prepare)) {}
+BusinessQuickSetup::BusinessQuickSetup(std::function<void(ServiceBench &bench)> prepare,
+                                       std::function<void(TolvarServiceConfig &config)> tune)
+    : m_prepare(std::move(prepare))
+    , m_tune(std::move(tune)) {}
 
 BusinessQuickSetup::~BusinessQuickSetup() = default;
 
@@ -15,7 +17,10 @@ void BusinessQuickSetup::qmlEngineAvailable(QQmlEngine *engine) {
     m_bench = std::make_unique<ServiceBench>();
     if (m_prepare)
         m_prepare(*m_bench);
-    TolvarService::setQmlConfig(m_bench->fake().config());
+    TolvarServiceConfig config = m_bench->fake().config();
+    if (m_tune)
+        m_tune(config);
+    TolvarService::setQmlConfig(config);
 }
 
 void BusinessQuickSetup::cleanupTestCase() {

@@ -8,6 +8,7 @@
 
 class QQmlEngine;
 class ServiceBench;
+class TolvarServiceConfig;
 
 // The set-up of a Qt Quick runner whose business singleton talks to the in-process fake of the maker's servers:
 // the fake starts with the first engine, once the application object exists, so that the singleton made later
@@ -15,8 +16,10 @@ class ServiceBench;
 class BusinessQuickSetup : public QObject {
     Q_OBJECT
 public:
-    // `prepare` gets the bench once, before the singleton reads its configuration.
-    explicit BusinessQuickSetup(std::function<void(ServiceBench &bench)> prepare = {});
+    // `prepare` gets the bench once, before the singleton reads its configuration; `tune` may change that
+    // configuration.
+    explicit BusinessQuickSetup(std::function<void(ServiceBench &bench)> prepare = {},
+                                std::function<void(TolvarServiceConfig &config)> tune = {});
     ~BusinessQuickSetup() override;
 
 public slots:
@@ -27,5 +30,6 @@ public slots:
 private:
     QmlTestSetup m_base;
     std::function<void(ServiceBench &bench)> m_prepare;
+    std::function<void(TolvarServiceConfig &config)> m_tune;
     std::unique_ptr<ServiceBench> m_bench;
 };

@@ -1,41 +1,50 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import SettingsCpp
 import UtilsCpp
 import Vorlane
 
-// The signed-in frame of the main window: the rail with the brand mark, and the header with who is signed in and
-// the sign-out. The window forwards its navigation requests here; each selects the tab that answers it.
-Rectangle {
-    id: mainLayout
+// The signed-in frame of the main window: the dark rail with a tab entry per page, the account header with the
+// line's state, the service's banners, and the stack of the seven tab pages, all created once. The window forwards
+// its navigation requests here; each selects the tab that answers it.
+Item {
+    id: tabLayout
 
     // 0 Calls, 1 Team chat, 2 SMS, 3 Social, 4 Contacts, 5 Settings, 6 Live Chat, 7 AI Assistant.
     property int currentTab: 0
+    // Team chat and SMS share the page at index 1; Contacts and every later tab sit one place lower.
+    readonly property int pageIndex: currentTab === 2 ? 1 : currentTab > 2 ? currentTab - 1 : currentTab
+    // qmllint disable type
+    // A state map without "unreadCount" counts 0.
+    readonly property int socialUnread: Tolvar.social.state.unreadCount ?? 0
+    readonly property int liveChatUnread: Tolvar.liveChat.state.unreadCount ?? 0
+    readonly property bool assistantAvailable: Tolvar.supervisor.available
+    readonly property int assistantUnread: Tolvar.supervisor.unread
+    // qmllint enable type
 
+    signal callCreated()
     signal addAccountRequest()
     signal accountRemoved()
 
-    objectName: "mainPage"
-    color: "#F4F6FC"
-
-    function callCreated() {
+    function goToNewCall() {
         currentTab = 0
+        calls.goToNewCall()
     }
 
     function goToCallHistory() {
         currentTab = 0
-    }
-
-    function goToNewCall() {
-        currentTab = 0
+        calls.goToCallHistory()
     }
 
     function displayContactPage(contactAddress) {
         currentTab = 4
+        contacts.initialFriendToDisplay = contactAddress
     }
 
     function createContact(name, contactAddress) {
         currentTab = 4
+        contacts.createContact(name, contactAddress)
     }
 
     function displayChatPage(contactAddress) {
@@ -47,7 +56,48 @@ Rectangle {
     }
 
     function scheduleMeeting(subject, addresses) {
+        goToNewCall()
+    }
+
+    function refresh() {
+        Tolvar.refreshLineNumber()
+        if (currentTab === 6)
+            Tolvar.liveChat.refresh() // qmllint disable type
+        else if (currentTab === 3)
+            Tolvar.social.refresh() // qmllint disable type
+        else
+            Tolvar.refresh()
+    }
+
+    // Unsaved settings are saved on the way out; a refused save does not hold the user on the tab.
+    function leaveSettings() {
+        if (!SettingsCpp.isSaved)
+            SettingsCpp.save()
         currentTab = 0
+    }
+
+    objectName: "mainPage"
+    onCallCreated: goToCallHistory()
+
+    Connections {
+        target: Tolvar
+        function onOpenMessagingRequested(sms) {
+            tabLayout.currentTab = sms ? 2 : 1
+            // The stack shows the page and the page takes the opened conversation first.
+            composerFocus.restart()
+        }
+    }
+    Connections {
+        target: Tolvar
+        function onOpenLiveChatRequested() {
+            tabLayout.currentTab = 6
+        }
+    }
+
+    Timer {
+        id: composerFocus
+        interval: 0
+        onTriggered: messaging.focusComposer()
     }
 
     RowLayout {
@@ -55,13 +105,15 @@ Rectangle {
         spacing: 0
 
         Rectangle {
+            objectName: "navigationRail"
             Layout.fillHeight: true
-            Layout.preferredWidth: 232
+            Layout.preferredWidth: 180
             color: "#142B50"
 
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 16
+                spacing: 10
 
                 ZarnithBrand {
                     Layout.fillWidth: true
@@ -70,28 +122,163 @@ Rectangle {
                     pixelSize: 24
                     markSize: 34
                 }
+
+                MainRailEntry {
+                    objectName: "railEntry0"
+                    text: "Calls"
+                    tab: 0
+                    unread: 0
+                    selected: tabLayout.currentTab === 0
+                    onClicked: tabLayout.currentTab = 0
+                }
+                MainRailEntry {
+                    objectName: "railEntry1"
+                    text: "Team chat"
+                    tab: 1
+                    unread: Tolvar.teamUnread
+                    selected: tabLayout.currentTab === 1
+                    onClicked: tabLayout.currentTab = 1
+                }
+                MainRailEntry {
+                    objectName: "railEntry2"
+                    text: "SMS"
+                    tab: 2
+                    unread: Tolvar.smsUnread
+                    selected: tabLayout.currentTab === 2
+                    onClicked: tabLayout.currentTab = 2
+                }
+                MainRailEntry {
+                    objectName: "railEntry3"
+                    text: "Social"
+                    tab: 3
+                    unread: tabLayout.socialUnread
+                    selected: tabLayout.currentTab === 3
+                    onClicked: tabLayout.currentTab = 3
+                }
+                MainRailEntry {
+                    objectName: "railEntry4"
+                    text: "Live Chat"
+                    tab: 6
+                    unread: tabLayout.liveChatUnread
+                    selected: tabLayout.currentTab === 6
+                    onClicked: tabLayout.currentTab = 6
+                }
+                // Present only while the assistant is available; its page stays in front when it goes.
+                MainRailEntry {
+                    objectName: "assistantEntry"
+                    visible: tabLayout.assistantAvailable
+                    text: "Assistant"
+                    label: "AI  Assistant"
+                    tab: 7
+                    unread: tabLayout.assistantUnread
+                    badgeDescription: "unread replies"
+                    selected: tabLayout.currentTab === 7
+                    showsFocus: false
+                    boldWhenSelected: false
+                    onClicked: tabLayout.currentTab = 7
+                }
+
                 Item {
                     Layout.fillHeight: true
                 }
+
                 Basic.Button {
-                    id: signOut
-                    objectName: "tolvarSignOut"
+                    id: contactsLink
+                    objectName: "contactsLink"
                     Layout.fillWidth: true
-                    text: "Sign out"
-                    Accessible.name: "Open Sign out"
-                    onClicked: Tolvar.signOut()
+                    Layout.preferredHeight: 42
+                    leftPadding: 12
+                    text: "Contacts"
+                    Accessible.name: text
+                    onClicked: tabLayout.currentTab = 4
                     contentItem: Basic.Label {
-                        text: signOut.text
-                        color: "white"
-                        font.pixelSize: 15
+                        text: contactsLink.text
+                        color: "#DDE7FB"
+                        font.pixelSize: 14
+                        horizontalAlignment: Text.AlignLeft
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
-                        radius: 8
-                        color: signOut.hovered ? "#213D66" : "transparent"
-                        border.width: signOut.activeFocus ? 2 : 0
+                        radius: 9
+                        color: contactsLink.hovered || tabLayout.currentTab === 4 ? "#213D66" : "transparent"
+                        border.width: contactsLink.activeFocus ? 2 : 0
                         border.color: "#A6BAFF"
                     }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 4
+                    color: "#355074"
+                }
+
+                Basic.Button {
+                    id: settingsLink
+                    objectName: "tolvarSettings"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 46
+                    padding: 12
+                    text: "Settings"
+                    Accessible.name: "Settings"
+                    onClicked: tabLayout.currentTab = 5
+                    contentItem: RowLayout {
+                        spacing: 10
+                        Image {
+                            Layout.preferredWidth: 22
+                            Layout.preferredHeight: 22
+                            source: "image://internal/gear.svg?color=%23DDE7FB"
+                            sourceSize.width: 22
+                            sourceSize.height: 22
+                            Accessible.ignored: true
+                        }
+                        Basic.Label {
+                            Layout.fillWidth: true
+                            text: settingsLink.text
+                            horizontalAlignment: Text.AlignLeft
+                            color: "#DDE7FB"
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 9
+                        color: settingsLink.hovered || tabLayout.currentTab === 5 ? "#213D66" : "transparent"
+                        border.width: settingsLink.activeFocus ? 2 : 0
+                        border.color: "#A6BAFF"
+                    }
+                }
+
+                Basic.Button {
+                    id: signOutLink
+                    objectName: "tolvarSignOut"
+                    Layout.alignment: Qt.AlignLeft
+                    Layout.preferredHeight: 34
+                    leftPadding: 12
+                    rightPadding: 12
+                    text: "Sign out"
+                    Accessible.name: "Sign out"
+                    onClicked: Tolvar.signOut()
+                    contentItem: Basic.Label {
+                        text: signOutLink.text
+                        color: signOutLink.hovered ? "white" : "#B9C9E5"
+                        font.pixelSize: 13
+                        font.underline: signOutLink.hovered || signOutLink.activeFocus
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: null
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+
+                Basic.Label {
+                    Layout.topMargin: 12
+                    text: "Zarnith for Windows"
+                    color: "#AABCE0"
+                    font.pixelSize: 11
                 }
             }
         }
@@ -102,25 +289,142 @@ Rectangle {
             spacing: 0
 
             Rectangle {
+                objectName: "accountHeader"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(80, identity.implicitHeight + 20)
+                Layout.preferredHeight: Math.max(80, accountIdentity.implicitHeight + 20)
                 color: "white"
 
-                TolvarAccountIdentity {
-                    id: identity
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 24
-                    anchors.rightMargin: 24
-                    displayName: Tolvar.displayName
-                    activeNumber: Tolvar.activeNumber
-                    extension: Tolvar.lineIdentity.length > 0 ? UtilsCpp.getUsername(Tolvar.lineIdentity) : ""
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 22
+                    anchors.rightMargin: 22
+                    anchors.topMargin: 10
+                    anchors.bottomMargin: 10
+
+                    TolvarAccountIdentity {
+                        id: accountIdentity
+                        objectName: "accountIdentity"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 100
+                        displayName: Tolvar.displayName
+                        activeNumber: Tolvar.activeNumber
+                        extension: Tolvar.lineIdentity.length > 0 ? UtilsCpp.getUsername(Tolvar.lineIdentity) : ""
+                    }
+                    Basic.Label {
+                        objectName: "statusLine"
+                        text: "Calls: " + Tolvar.callStatus + "   \u00B7   Messages: "
+                              + (Tolvar.connected ? "Connected" : "Reconnecting")
+                        textFormat: Text.PlainText
+                        color: Tolvar.callStatus === "Registered" ? "#24634B" : "#66738B"
+                        font.pixelSize: 12
+                    }
+                    Basic.Button {
+                        id: refreshButton
+                        objectName: "refreshButton"
+                        implicitHeight: 40
+                        leftPadding: 18
+                        rightPadding: 18
+                        text: "Refresh"
+                        onClicked: tabLayout.refresh()
+                        contentItem: Basic.Label {
+                            font.pixelSize: 14
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: refreshButton.text
+                            color: "#142B50"
+                        }
+                        background: Rectangle {
+                            radius: 8
+                            color: refreshButton.hovered ? "#ECF0F9" : "white"
+                            border.width: 1
+                            border.color: "#C8D3E6"
+                        }
+                    }
+                    Basic.Button {
+                        id: newCallButton
+                        objectName: "newCallButton"
+                        implicitHeight: 40
+                        leftPadding: 18
+                        rightPadding: 18
+                        text: "New call"
+                        enabled: Tolvar.callStatus === "Registered"
+                        onClicked: tabLayout.goToNewCall()
+                        contentItem: Basic.Label {
+                            font.pixelSize: 14
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: newCallButton.text
+                            color: "white"
+                            font.weight: Font.DemiBold
+                        }
+                        background: Rectangle {
+                            radius: 8
+                            color: newCallButton.down ? "#283B9D" : newCallButton.enabled ? "#4053C8" : "#7E8AB5"
+                        }
+                    }
                 }
             }
-            Item {
+
+            Basic.Label {
+                objectName: "sessionNoticeBanner"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                padding: 12
+                text: Tolvar.sessionNotice ?? ""
+                textFormat: Text.PlainText
+                color: "#A12C42"
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
+                background: Rectangle {
+                    color: "#FFF0F1"
+                }
+            }
+            Basic.Label {
+                objectName: "errorBanner"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                padding: 12
+                text: Tolvar.error ?? ""
+                textFormat: Text.PlainText
+                color: "#A12C42"
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
+                background: Rectangle {
+                    color: "#FFF0F1"
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: "#E3E8F2"
+            }
+
+            StackLayout {
+                id: pages
+                objectName: "pageStack"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                currentIndex: tabLayout.pageIndex
+
+                CallPage {
+                    id: calls
+                    onCreateContactRequested: (name, address) => tabLayout.createContact(name, address)
+                    onGoToCallForwardSettings: tabLayout.currentTab = 5
+                }
+                TolvarMessagingPage {
+                    id: messaging
+                    sms: tabLayout.currentTab === 2
+                    onConversationTabRequested: sms => tabLayout.currentTab = sms ? 2 : 1
+                }
+                TolvarSocialPage {}
+                ContactPage {
+                    id: contacts
+                }
+                SettingsPage {
+                    onGoBack: tabLayout.leaveSettings()
+                }
+                TolvarLiveChatPage {}
+                ZarnithSupervisorPage {}
             }
         }
     }

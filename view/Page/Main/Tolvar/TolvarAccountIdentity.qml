@@ -19,6 +19,7 @@ ColumnLayout {
         text: identity.displayName.length > 0 ? identity.displayName : "Zarnith"
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
         color: "#142B50"
         font.pixelSize: 19
         font.weight: Font.DemiBold
@@ -32,6 +33,7 @@ ColumnLayout {
         text: identity.activeNumber
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
         color: "#142B50"
         font.pixelSize: 15
         Accessible.name: "Caller ID " + identity.activeNumber
@@ -45,6 +47,7 @@ ColumnLayout {
         text: identity.extension.length > 0 ? "Extension " + identity.extension : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
         color: "#66738B"
         font.pixelSize: 12
         Accessible.name: text

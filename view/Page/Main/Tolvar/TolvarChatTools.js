@@ -7,3 +7,28 @@ function duration(ms) {
     const rest = seconds % 60
     return Math.floor(seconds / 60) + ":" + (rest < 10 ? "0" : "") + rest
 }
+
+// The text with the quote above it as a "> " block of at most 500 code points; no quote leaves the text as it is.
+function reply(text, quote) {
+    const quoted = String(quote ?? "")
+    if (quoted.length === 0)
+        return text
+    // Spread walks code points; Array.from on a string walks UTF-16 units here.
+    const head = [...quoted].slice(0, 500).join("")
+    return "> " + head.replace(/\r\n|\r|\n/g, match => match + "> ") + "\n\n" + text
+}
+
+function forward(messages) {
+    return "Forwarded message:\n" + Array.from(messages || []).map(message => String(message?.msg ?? "")).join("\n\n")
+}
+
+// A new list: `ids` without `id` when it holds it, else with `id` appended.
+function toggle(ids, id) {
+    const list = Array.from(ids || [])
+    const at = list.indexOf(id)
+    if (at >= 0)
+        list.splice(at, 1)
+    else
+        list.push(id)
+    return list
+}

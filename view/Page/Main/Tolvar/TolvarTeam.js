@@ -108,3 +108,31 @@ function detail(user, connected, now) {
         return "Last online " + dated(seen)
     return status(user, connected, now)
 }
+
+// The last message of a room or SMS party on one line.
+function preview(room) {
+    const line = text(room ? room.lastMsg : undefined).replace(/\s+/g, " ").trim()
+    if (line.length > 0)
+        return line
+    return isSet(room ? room.latest : undefined) ? "Message" : "Start a conversation"
+}
+
+// The presence of the other member of a direct room, else the number of members and how many are online.
+function roomStatus(room, users, self, connected, now) {
+    const own = text(self)
+    const others = []
+    for (const member of Array.from(room && room.users ? room.users : [])) {
+        const id = String(member)
+        if (id !== own && others.indexOf(id) < 0)
+            others.push(id)
+    }
+    const byId = {}
+    for (const user of Array.from(users || []))
+        byId[String(user.id)] = user
+    if (room && Number(room.roomType) === 0 && others.length === 1)
+        return status(byId[others[0]], connected, now)
+    if (!connected)
+        return "Reconnecting…"
+    const online = others.filter(id => byId[id] && byId[id].presence === "online").length
+    return (others.length + 1) + (others.length === 0 ? " member · " : " members · ") + (online + 1) + " online"
+}

@@ -1,0 +1,224 @@
+// The messaging page over the business singleton signed in to the fake with 500 rooms, 300 teammates and a room
+// of 2 000 messages; run by hand, not by ctest:
+//   QT_QPA_PLATFORM=offscreen build/tests/bench_messaging_page
+// Reports the page's own work (processor time of the UI thread) for a new room list, a message filter and one
+// read-mark tick, and whether the page's timers stop while it is hidden.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+#include "BenchClock.hpp"
+#include "app/qml/QmlModules.hpp"
+#include "framework/provider/ImageProvider.hpp"
+#include "framework/qml/VorlaneEnums.hpp"
+#include "service/TolvarService.hpp"
+#include "support/TestRunner.hpp"
+#include "support/business/MessagingPageSeed.hpp"
+#include "support/business/MessagingProbe.hpp"
+#include "support/business/ServiceBench.hpp"
+
+namespace {
+constexpr int kRooms = 500;
+constexpr int kUsers = 300;
+constexpr int kMessages = 2000;
+constexpr int kRuns = 20;
+const QString kRoom = QStringLiteral("1000");
+
+constexpr const char *kWindow = R"(
+import QtQuick
+import QtQuick.Window
+import Vorlane
+
+Window {
+    property alias page: page
+    width: 1400
+    height: 900
+    visible: true
+
+    TolvarMessagingPage {
+        id: page
+        anchors.fill: parent
+    }
+}
+)";
+
+// Newest first; `bumped` moves room `bumped` to the top with a new last message.
+QJsonArray rooms(int bumped = -1) {
+    QJsonArray list;
+    for (int i = 0; i < kRooms; ++i)
+        list.append(
+            QJsonObject{{"id", 1000 + i},
+                        {"groupName", QStringLiteral("Room %1").arg(i)},
+                        {"users", QJsonArray{17, 2000 + i % kUsers, 2000 + (i + 1) % kUsers}},
+                        {"roomType", 1},
+                        {"latest", i == bumped ? timeOf(40000) : timeOf(kRooms - i)},
+                        {"lastMsg", i == bumped ? QStringLiteral("Moved up") : QStringLiteral("Message %1").arg(i)},
+                        {"unread", i % 7}});
+    return list;
+}
+
+QJsonArray users() {
+    QJsonArray list;
+    for (int i = 0; i < kUsers; ++i)
+        list.append(QJsonObject{{"id", 2000 + i},
+                                {"name", QStringLiteral("Teammate %1").arg(i, 3, 10, QLatin1Char('0'))},
+                                {"role", "agent"},
+                                {"canJoinGroups", true}});
+    return list;
+}
+
+QJsonArray history() {
+    QJsonArray rows;
+    for (int i = kMessages - 1; i >= 0; --i)
+        rows.append(MessagingPageSeed::teamRow(kRoom, QStringLiteral("m%1").arg(i), i % 3 == 0 ? 17 : 2000,
+                                               QStringLiteral("Update %1 about the harbour office").arg(i), timeOf(i)));
+    return rows;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double worst(const QList<double> &values) {
+    return *std::max_element(values.begin(), values.end());
+}
+} // namespace
+
+class MessagingPageBench : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void roomListChange();
+    void filterAndReadMarks();
+    void hiddenPageRunsNoTimer();
+
+private:
+    [[nodiscard]] QQuickItem *page() const { return m_window->property("page").value<QQuickItem *>(); }
+
+    std::unique_ptr<ServiceBench> m_bench;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_window;
+    TolvarService *m_service = nullptr;
+};
+
+void MessagingPageBench::initTestCase() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    m_bench = std::make_unique<ServiceBench>();
+    QVERIFY(m_bench->isReady());
+    BusinessFakeMessaging &messaging = m_bench->fake().messaging();
+    messaging.setResult(QStringLiteral("getAllRooms"), rooms());
+    messaging.setResult(QStringLiteral("getAllUsers"), users());
+    messaging.history().setHistory(QStringLiteral("team"), kRoom, history());
+    TolvarService::setQmlConfig(m_bench->fake().config());
+
+    QmlModules::link();
+    VorlaneEnums::registerMetaTypes();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->addImageProvider(QLatin1String(ImageProvider::ProviderId), new ImageProvider());
+    // The module registers its types once a component imports it.
+    QQmlComponent importer(m_engine.get());
+    importer.setData("import Vorlane\nimport QtQml\nQtObject {}", QUrl(QStringLiteral("qrc:/bench/Import.qml")));
+    std::unique_ptr<QObject> imported(importer.create());
+    QVERIFY2(imported, qPrintable(importer.errorString()));
+    m_service = m_engine->singletonInstance<TolvarService *>(qmlTypeId("Vorlane", 1, 0, "Tolvar"));
+    QVERIFY(m_service);
+    QQmlComponent component(m_engine.get());
+    component.setData(kWindow, QUrl(QStringLiteral("qrc:/bench/MessagingPage.qml")));
+    m_window.reset(component.create());
+    QVERIFY2(m_window, qPrintable(component.errorString()));
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QWindow *>(m_window.get())));
+    QVERIFY(ServiceBench::signInDemo(*m_service));
+    QVERIFY(ServiceBench::waitDirectory(*m_service));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->property("rooms").toList().size(), kRooms, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->property("users").toList().size(), kUsers, 30000);
+}
+
+void MessagingPageBench::cleanupTestCase() {
+    m_window.reset();
+    m_engine.reset();
+    m_bench.reset();
+}
+
+// A new room list applied by the page: the model's diff with the rows' bindings when one room moves to the top
+// with a new last message, then a `changed` of the service, on which every binding of the page reads the lists
+// again (the polish of the sidebar's column and the frame are not counted).
+void MessagingPageBench::roomListChange() {
+    auto *rows = page()->findChild<QObject *>(QStringLiteral("tolvarRoomRows"));
+    QVERIFY(rows);
+    const QVariantList current = m_service->property("rooms").toList();
+    QList<double> moves;
+    QList<double> changes;
+    for (int run = 0; run < kRuns; ++run) {
+        QVariantList moved = current;
+        QVariantMap room = moved.takeAt(kRooms - 1 - run).toMap();
+        room.insert(QStringLiteral("lastMsg"), QStringLiteral("Moved up %1").arg(run));
+        moved.prepend(room);
+        qint64 start = threadNanoseconds();
+        rows->setProperty("rows", moved);
+        moves.append(double(threadNanoseconds() - start) / 1e6);
+        start = threadNanoseconds();
+        QMetaObject::invokeMethod(m_service, "changed");
+        changes.append(double(threadNanoseconds() - start) / 1e6);
+    }
+    QList<double> sums;
+    for (int run = 0; run < kRuns; ++run)
+        sums.append(moves.at(run) + changes.at(run));
+    qInfo("%d rooms, %d teammates: one room to the top median %.2f ms (max %.2f); a change of the service median "
+          "%.2f ms (max %.2f); both median %.2f ms, max %.2f ms",
+          kRooms, kUsers, median(moves), worst(moves), median(changes), worst(changes), median(sums), worst(sums));
+}
+
+void MessagingPageBench::filterAndReadMarks() {
+    m_service->setConversationVisible(true);
+    QVERIFY(MessagingProbe::openLoaded(*m_service, kRoom, false));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->property("messages").toList().size(), kMessages, 30000);
+    auto *list = page()->findChild<QQuickItem *>(QStringLiteral("tolvarMessages"));
+    auto *search = page()->findChild<QObject *>(QStringLiteral("tolvarMessageSearch"));
+    QVERIFY(list && search);
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->property("count").toInt() == kMessages, 30000);
+
+    QList<double> filters;
+    QList<double> clears;
+    for (int run = 0; run < kRuns; ++run) {
+        qint64 start = threadNanoseconds();
+        search->setProperty("text", QStringLiteral("update 1%1").arg(run % 10));
+        filters.append(double(threadNanoseconds() - start) / 1e6);
+        start = threadNanoseconds();
+        search->setProperty("text", QString());
+        clears.append(double(threadNanoseconds() - start) / 1e6);
+    }
+    qInfo("%d messages: filter median %.2f ms, max %.2f ms; back to all median %.2f ms, max %.2f ms", kMessages,
+          median(filters), worst(filters), median(clears), worst(clears));
+
+    QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 15000);
+    QList<double> ticks;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 start = threadNanoseconds();
+        QMetaObject::invokeMethod(page(), "markDisplayed");
+        ticks.append(double(threadNanoseconds() - start) / 1e6);
+    }
+    qInfo("%d messages: one read-mark tick median %.2f ms, max %.2f ms", kMessages, median(ticks), worst(ticks));
+}
+
+void MessagingPageBench::hiddenPageRunsNoTimer() {
+    page()->setVisible(false);
+    for (const char *name : {"tolvarPresenceClock", "tolvarReadMarks"}) {
+        auto *timer = page()->findChild<QObject *>(QLatin1String(name));
+        QVERIFY(timer);
+        QVERIFY2(!timer->property("running").toBool(), name);
+    }
+    qInfo("hidden page: presence clock and read marks stopped");
+    page()->setVisible(true);
+}
+
+TOLVAR_TEST_MAIN(MessagingPageBench)
+#include "MessagingPageBench.moc"

@@ -1,0 +1,120 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import VorlaneScripts
+
+// The two-pane frame: the divider's bounds, the choice between the empty state and the detail stack, and the
+// empty-state button's signal at the press.
+TestCase {
+    id: testCase
+    name: "AbstractMainPage"
+    // A test case is hidden by default; hidden, the split view lays nothing out.
+    visible: true
+    when: windowShown
+    width: 1200
+    height: 800
+
+    Component {
+        id: frameComponent
+        AbstractMainPage {
+            leftPanelContent: Rectangle {
+                objectName: "list"
+                color: "lightsteelblue"
+            }
+        }
+    }
+
+    Component {
+        id: detailComponent
+        Rectangle {
+            objectName: "detail"
+            color: "wheat"
+        }
+    }
+
+    SignalSpy { id: pressSpy; signalName: "noItemButtonPressed" }
+
+    function frame() {
+        const page = createTemporaryObject(frameComponent, testCase, { width: testCase.width, height: testCase.height })
+        verify(findChild(page, "splitView") !== null, "split")
+        verify(findChild(page, "leftPanel") !== null, "left")
+        waitForRendering(page)
+        return page
+    }
+
+    function test_emptyStateByDefault() {
+        const page = frame()
+        verify(page.showDefaultItem)
+        verify(findChild(page, "defaultItem").visible)
+        verify(!page.rightPanelStackView.visible)
+        const picture = findChild(page, "noItemImage")
+        verify(picture.visible && picture.source.toString().length > 0)
+        compare(findChild(page, "emptyListText").text, "")
+        compare(findChild(page, "noItemButton").text, "")
+        compare(findChild(page, "leftPanel").width, Utils.getSizeWithScreenRatio(404))
+    }
+
+    // Switching keeps the detail views: the same view shows again.
+    function test_showDefaultItemKeepsTheDetailStack() {
+        const page = frame()
+        page.showDefaultItem = false
+        verify(page.rightPanelStackView.visible, "shown even while empty")
+        verify(!findChild(page, "defaultItem").visible)
+        page.rightPanelStackView.push(detailComponent)
+        const view = page.rightPanelStackView.currentItem
+        page.showDefaultItem = true
+        verify(!page.rightPanelStackView.visible)
+        compare(page.rightPanelStackView.depth, 1)
+        page.showDefaultItem = false
+        compare(page.rightPanelStackView.currentItem, view)
+        verify(view.visible)
+    }
+
+    function test_marginsMoveOnlyTheDetailStack() {
+        const page = frame()
+        page.rightPanelStackTopMargin = 40
+        page.rightPanelStackBottomMargin = 30
+        page.showDefaultItem = false
+        compare(page.rightPanelStackView.y, 40)
+        compare(page.rightPanelStackView.height, page.rightPanel.height - 70)
+        compare(findChild(page, "defaultItem").height, page.rightPanel.height)
+    }
+
+    // The signal comes at the press, even when the pointer is released elsewhere.
+    function test_noItemButtonPressedAtThePress() {
+        const page = frame()
+        pressSpy.target = page
+        pressSpy.clear()
+        const button = findChild(page, "noItemButton")
+        mousePress(button)
+        compare(pressSpy.count, 1)
+        mouseMove(page, 5, 5)
+        mouseRelease(page, 5, 5)
+        compare(pressSpy.count, 1)
+    }
+
+    function test_dividerBounds_data() {
+        return [
+            { tag: "far left stops at 200", by: -600, width: 200 },
+            { tag: "far right stops at 500", by: 600, width: 500 },
+            { tag: "inside the bounds", by: -100, width: 0 }
+        ]
+    }
+
+    function test_dividerBounds(data) {
+        const page = frame()
+        const left = findChild(page, "leftPanel")
+        const split = findChild(page, "splitView")
+        compare(left.width, Utils.getSizeWithScreenRatio(404))
+        const x = left.width + Utils.getSizeWithScreenRatio(3)
+        const y = split.height / 2
+        mousePress(split, x, y)
+        mouseMove(split, x + data.by / 2, y)
+        mouseMove(split, x + data.by, y)
+        mouseRelease(split, x + data.by, y)
+        const start = Utils.getSizeWithScreenRatio(404)
+        compare(left.width, data.width > 0 ? Utils.getSizeWithScreenRatio(data.width) : start + data.by)
+        const right = page.rightPanel
+        compare(right.x + right.width, split.width)
+    }
+}

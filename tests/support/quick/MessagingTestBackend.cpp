@@ -1,0 +1,110 @@
+#include "support/quick/MessagingTestBackend.hpp"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+
+#include "support/business/BusinessFake.hpp"
+#include "support/business/MessagingPageSeed.hpp"
+
+QPointer<BusinessFake> MessagingTestBackend::s_fake;
+
+MessagingTestBackend *MessagingTestBackend::create(QQmlEngine *, QJSEngine *) {
+    static auto *instance = new MessagingTestBackend();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+MessagingTestBackend::MessagingTestBackend(QObject *parent)
+    : QObject(parent) {}
+
+void MessagingTestBackend::useFake(BusinessFake *fake) {
+    s_fake = fake;
+    auto *backend = create(nullptr, nullptr);
+    QObject::connect(&fake->messaging(), &BusinessFakeMessaging::frameReceived, backend,
+                     [backend](const QString &text) {
+                         const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+                         if (backend->m_held.contains(frame.value(QLatin1String("method")).toString()))
+                             backend->m_heldFrames.append(frame);
+                     });
+}
+
+int MessagingTestBackend::callCount(const QString &method) const {
+    return s_fake ? int(s_fake->messaging().calls().count(method)) : -1;
+}
+
+QVariantList MessagingTestBackend::lastParams(const QString &method) const {
+    if (!s_fake)
+        return {};
+    const QList<BusinessFakeMessaging::Frame> frames = s_fake->messaging().frames();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it)
+        if (it->incoming && it->method() == method)
+            return it->object().value(QLatin1String("params")).toArray().toVariantList();
+    return {};
+}
+
+void MessagingTestBackend::hold(const QString &method) {
+    m_held.append(method);
+    withhold(method);
+}
+
+int MessagingTestBackend::answerHeld(const QString &method) {
+    if (!s_fake)
+        return 0;
+    m_held.removeAll(method);
+    release(method);
+    int answered = 0;
+    for (qsizetype index = 0; index < m_heldFrames.size();) {
+        const QJsonObject frame = m_heldFrames.at(index);
+        if (frame.value(QLatin1String("method")).toString() != method) {
+            ++index;
+            continue;
+        }
+        m_heldFrames.removeAt(index);
+        const auto members =
+            s_fake->messaging().history().answer(method, frame.value(QLatin1String("params")).toArray());
+        QJsonObject reply{{"jsonrpc", "2.0"}, {"id", frame.value(QLatin1String("id"))}};
+        if (members) {
+            for (auto it = members->constBegin(); it != members->constEnd(); ++it)
+                reply.insert(it.key(), it.value());
+        }
+        s_fake->messaging().send(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+        ++answered;
+    }
+    return answered;
+}
+
+void MessagingTestBackend::withhold(const QString &method) {
+    if (s_fake)
+        s_fake->messaging().withhold(method);
+}
+
+void MessagingTestBackend::release(const QString &method) {
+    if (s_fake)
+        s_fake->messaging().release(method);
+}
+
+void MessagingTestBackend::typing(int user, const QString &room) {
+    if (s_fake)
+        s_fake->messaging().notify(QStringLiteral("updatePresence"),
+                                   QJsonArray{QJsonArray{QJsonObject{
+                                       {"user", user}, {"stat", 2}, {"typing", room.isEmpty() ? 0 : room.toInt()}}}});
+}
+
+void MessagingTestBackend::addTeamMessage(const QString &room, const QString &id, int from, const QString &text) {
+    if (!s_fake)
+        return;
+    BusinessFakeChatHistory &history = s_fake->messaging().history();
+    QJsonArray rows = history.history(QStringLiteral("team"), room);
+    const QJsonObject row =
+        MessagingPageSeed::teamRow(room, id, from, text, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    rows.prepend(row);
+    history.setHistory(QStringLiteral("team"), room, rows);
+    s_fake->messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{row});
+}
+
+void MessagingTestBackend::setSenders(const QVariantList &senders) {
+    if (s_fake)
+        s_fake->messaging().setResult(QStringLiteral("getSmsSenders"), QJsonArray::fromVariantList(senders));
+}

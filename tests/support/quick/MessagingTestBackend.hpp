@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class BusinessFake;
+class QJSEngine;
+class QQmlEngine;
+
+// The messaging host behind the messaging page's Qt Quick tests (QML singleton MessagingTest, module
+// "SettingsTest"): the calls it received, calls held back and answered later, pushed typing notices and new
+// team messages, and the sending numbers it answers.
+class MessagingTestBackend : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MessagingTest)
+    QML_SINGLETON
+public:
+    static MessagingTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    static void useFake(BusinessFake *fake);
+
+    // Calls of that method received, and the parameters of the last one.
+    Q_INVOKABLE int callCount(const QString &method) const;
+    Q_INVOKABLE QVariantList lastParams(const QString &method) const;
+    // Calls of that method wait unanswered until answerHeld(); answerHeld answers them as the host would.
+    Q_INVOKABLE void hold(const QString &method);
+    Q_INVOKABLE int answerHeld(const QString &method);
+    // Calls of that method are never answered (the client times out) until release().
+    Q_INVOKABLE void withhold(const QString &method);
+    Q_INVOKABLE void release(const QString &method);
+    // A teammate types in a team room; an empty room ends it.
+    Q_INVOKABLE void typing(int user, const QString &room);
+    // A new message of a teammate in a team room, stored and announced.
+    Q_INVOKABLE void addTeamMessage(const QString &room, const QString &id, int from, const QString &text);
+    // The sending numbers the next directory load answers.
+    Q_INVOKABLE void setSenders(const QVariantList &senders);
+
+private:
+    explicit MessagingTestBackend(QObject *parent = nullptr);
+
+    static QPointer<BusinessFake> s_fake;
+    QStringList m_held;
+    QList<QJsonObject> m_heldFrames;
+};

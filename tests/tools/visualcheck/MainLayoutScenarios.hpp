@@ -1,0 +1,15 @@
+#pragma once
+
+class App;
+class VorlanePeer;
+
+// The main layout after a password sign-in against the fake of the maker's servers, with the unread counts of the
+// team SMS, the social inbox and the live chat in the rail:
+// - mainLayout: the line still registering, the session notice banner, on Calls;
+// - mainLayoutRegistered: the line registered, on Live Chat;
+// - mainLayoutFailed: the registration failed, the error banner, on Contacts.
+namespace MainLayoutScenarios {
+bool registering(App &app, VorlanePeer &peer);
+bool registered(App &app, VorlanePeer &peer);
+bool failed(App &app, VorlanePeer &peer);
+} // namespace MainLayoutScenarios

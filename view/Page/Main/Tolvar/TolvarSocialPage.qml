@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Vorlane
+
+// The Social tab; its service knows whether the page is on screen.
+Rectangle {
+    id: page
+
+    readonly property var service: Tolvar.social
+
+    objectName: "socialPage"
+    color: "#F4F6FC"
+    Component.onCompleted: service.setVisible(visible)
+    Component.onDestruction: service.setVisible(false)
+    onVisibleChanged: service.setVisible(visible)
+
+    Basic.Label {
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 22
+        text: "Social"
+        color: "#142B50"
+        font.pixelSize: 22
+        font.weight: Font.DemiBold
+    }
+}
