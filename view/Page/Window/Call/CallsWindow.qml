@@ -375,7 +375,6 @@ AbstractWindow {
         id: inCallItem
         Loader {
             objectName: "inCallItem"
-            asynchronous: true
             // qmllint disable unqualified
             sourceComponent: Item {
                 CallLayout {
