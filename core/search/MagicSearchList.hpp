@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QSet>
 #include <QSharedPointer>
@@ -85,6 +87,7 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const;
     // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
     [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;
     void clearData() override;
@@ -168,6 +171,18 @@ private:
         int sourceFlags = 0;
     };
     QList<QSharedPointer<QObject>> m_replacedRows;
+    // The search the rows answer: asked again (a refresh), it keeps them until its results, and results with the
+    // same contacts in the same order leave them as they are, unless a held contact's order changed meanwhile.
+    struct SearchKey {
+        QString filter;
+        int sourceFlags = 0;
+        VorlaneEnums::MagicSearchAggregation aggregation = VorlaneEnums::MagicSearchAggregation::Friend;
+        int maxResults = -1;
+        bool operator==(const SearchKey &) const = default;
+    };
+    std::optional<SearchKey> m_shownSearch;
+    std::optional<SearchKey> m_requestedSearch;
+    bool m_orderChangedSinceResults = false;
     mutable QHash<const void *, BuiltContact> m_builtContacts;
     // Library thread: contacts announced as created, waiting for the end of the announcing turn.
     QList<QSharedPointer<FriendCore>> m_createdPending;

@@ -204,8 +204,11 @@ TestCase {
     function test_keyMoves(data) {
         const view = makeView(data.options)
         if (!data.options.hideSuggestions) {
+            // Every suggestion shown: selecting the last row of a limited section shows the next page.
             scrollToEnd(view)
             tryCompare(view.suggestionsList, "count", 20, 15000)
+            scrollToEnd(view)
+            tryCompare(view.suggestionsList, "count", Seed.callers, 15000)
         }
         const from = view[data.from]
         const fromRow = data.row === "last" ? from.count - 1 : data.row
