@@ -86,6 +86,8 @@ MagicSearchList::MagicSearchList(QObject *parent)
         else
             m_sortKeysStale = true;
     });
+    m_releaseTimer.setInterval(0);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &MagicSearchList::releaseSlice);
     // Every contact reaches the lists through one relay; a list follows only the contacts it holds.
     FriendCoreRelay *relay = FriendCoreRelay::getInstance();
     connect(relay, &FriendCoreRelay::removed, this, [this](FriendCore *contact) {
@@ -216,7 +218,7 @@ void MagicSearchList::setSearchText(const QString &text) {
     if (text.isEmpty()) {
         // Results still under way belong to the text that was cleared.
         ++m_requestSerial;
-        m_replacedRows.clear();
+        releaseLater(std::exchange(m_replacedRows, {}));
         m_shownSearch.reset();
         resetData();
         return;
@@ -337,10 +339,13 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
     qDebug().noquote() << logFormat().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
     // The rows shown already, in their order: the views keep their rows.
     if (!m_orderChangedSinceResults && holdsExactly(contacts)) {
-        m_replacedRows.clear();
+        releaseLater(std::exchange(m_replacedRows, {}));
         return;
     }
     m_orderChangedSinceResults = false;
+    // The rows replaced, and those of a refresh that shows other contacts now.
+    QList<QSharedPointer<QObject>> replaced = std::exchange(m_replacedRows, {});
+    replaced.append(m_list);
     QList<QSharedPointer<QObject>> items;
     items.reserve(contacts.size());
     // Contacts are objects: no cast through the meta-object for each one.
@@ -350,7 +355,21 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
     // Told while the rows are still the few left before: a proxy changes its sorting cheaply then.
     emit resultsAboutToBeApplied(contactsInOrder(contacts));
     AbstractListProxy::resetData(items);
-    m_replacedRows.clear();
+    releaseLater(std::move(replaced));
+}
+
+void MagicSearchList::releaseLater(QList<QSharedPointer<QObject>> rows) {
+    if (rows.isEmpty())
+        return;
+    m_releasing.append(std::move(rows));
+    if (!m_releaseTimer.isActive())
+        m_releaseTimer.start();
+}
+
+void MagicSearchList::releaseSlice() {
+    m_releasing.resize(std::max<qsizetype>(0, m_releasing.size() - kReleaseSlice));
+    if (m_releasing.isEmpty())
+        m_releaseTimer.stop();
 }
 
 bool MagicSearchList::holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const {

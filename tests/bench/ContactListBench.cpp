@@ -23,6 +23,8 @@
 
 #include "BenchClock.hpp"
 #include "app/App.hpp"
+#include "core/search/MagicSearchList.hpp"
+#include "core/search/MagicSearchProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -61,8 +63,9 @@ private slots:
 private:
     // Runs a new search and waits until its first page is laid out; the UI thread's processor time it took.
     qint64 newResultSet();
-    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took.
-    qint64 typedSearch(const QString &text);
+    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, and
+    // in `released` the time taken afterwards by releasing the contacts of the previous result set.
+    qint64 typedSearch(const QString &text, qint64 *released = nullptr);
     // Scrolls the view to `contentY` and waits until the rows it shows are laid out.
     bool scrollTo(qreal contentY);
     QObject *proxy(const char *name) const { return m_view->property(name).value<QObject *>(); }
@@ -123,7 +126,7 @@ qint64 ContactListBench::newResultSet() {
     return threadNanoseconds() - start;
 }
 
-qint64 ContactListBench::typedSearch(const QString &text) {
+qint64 ContactListBench::typedSearch(const QString &text, qint64 *released) {
     QObject *main = proxy("mainModel");
     QSignalSpy processed(main, SIGNAL(resultsProcessed()));
     const qint64 start = threadNanoseconds();
@@ -132,7 +135,15 @@ qint64 ContactListBench::typedSearch(const QString &text) {
         return -1;
     if (!QQuickTest::qWaitForPolish(m_window.get()))
         return -1;
-    return threadNanoseconds() - start;
+    const qint64 spent = threadNanoseconds() - start;
+    // The contacts of the previous result set are released over the following turns.
+    const auto list = qobject_cast<MagicSearchProxy *>(main)->getList();
+    const qint64 releaseStart = threadNanoseconds();
+    if (!QTest::qWaitFor([&list] { return !list->hasRowsToRelease(); }, 60000))
+        return -1;
+    if (released)
+        *released = threadNanoseconds() - releaseStart;
+    return spent;
 }
 
 bool ContactListBench::scrollTo(qreal contentY) {
@@ -164,17 +175,21 @@ void ContactListBench::typedSearchFirstPage() {
     QVERIFY(typedSearch(texts.last()) >= 0);
     qint64 best = std::numeric_limits<qint64>::max();
     qint64 worst = 0;
+    qint64 releasedTotal = 0;
     for (int run = 0; run < kRuns; ++run) {
-        const qint64 spent = typedSearch(texts.at(run % texts.size()));
+        qint64 released = 0;
+        const qint64 spent = typedSearch(texts.at(run % texts.size()), &released);
         QVERIFY(spent >= 0);
         best = std::min(best, spent);
         worst = std::max(worst, spent);
+        releasedTotal += released;
     }
     auto *contacts = qobject_cast<LimitProxy *>(proxy("contactsProxy"));
     QCOMPARE(contacts->rowCount(), contacts->getInitialDisplayItems());
     QVERIFY(typedSearch(QString()) >= 0);
-    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d", double(best) / 1e6,
-          double(worst) / 1e6, kRuns);
+    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then releasing the "
+          "previous contacts, over the following turns: %.2f ms on average",
+          double(best) / 1e6, double(worst) / 1e6, kRuns, double(releasedTotal) / 1e6 / kRuns);
     QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 

@@ -53,6 +53,8 @@ TestCase {
         for (const section of [list.favoritesList, list.contactsList, list.suggestionsList])
             waitForItemPolished(section)
         waitForRendering(form)
+        // Back at the top once the results are in: the view scrolls there, animated.
+        tryCompare(list, "contentY", 0, 5000)
         return form
     }
 
