@@ -300,6 +300,18 @@ TestCase {
         compare(view.selectedContacts, [address])
     }
 
+    // Rows passing under the pointer make no menu; the row it rests on does.
+    function test_menuOfTheRowThePointerRestsOn() {
+        const view = makeView()
+        const first = view.favoritesList.itemAtIndex(0)
+        const second = view.favoritesList.itemAtIndex(1)
+        mouseMove(first, first.width / 2, first.height / 2)
+        mouseMove(second, second.width / 2, second.height / 2)
+        verify(first.isLastHovered || second.isLastHovered)
+        tryVerify(() => findChild(second, "friendPopup") !== null, 5000)
+        compare(findChild(first, "friendPopup"), null)
+    }
+
     function test_ownAddressHidden_data() {
         return [
             { tag: "everything", bar: "" },

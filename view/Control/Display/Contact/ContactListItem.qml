@@ -26,6 +26,8 @@ FocusScope {
     property var selectedContacts: []
     property bool isSelected: false
     property bool isLastHovered: false
+    // Whether a hover has lasted long enough to make the menu; a list clears it for rows scrolled under the pointer.
+    property bool hoverSettled: true
     property var previousInitial
     property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
 
@@ -245,7 +247,8 @@ FocusScope {
                     id: friendPopupLoader
                     objectName: "friendPopupLoader"
                     active: mainItem.showContactMenu
-                            && (mainItem._menuRequested || contactArea.containsMouse || mainItem.isLastHovered)
+                            && (mainItem._menuRequested
+                                || (mainItem.hoverSettled && (contactArea.containsMouse || mainItem.isLastHovered)))
                     // Made over the next frames for a hover, as rows scrolled under the pointer are hovered one after
                     // the other; at once when asked for (which ends a load under way).
                     asynchronous: !mainItem._menuRequested

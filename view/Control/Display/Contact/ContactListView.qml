@@ -37,6 +37,9 @@ ListView {
     // Every row is as tall: the height is known without the rows.
     readonly property real rowsHeight: expanded && count > 0 ? count * rowHeight + (count - 1) * spacing : 0
     property int lastMouseContainsIndex: -1
+    // The hovered row once the pointer rested on it a moment: only that row makes its menu, not every row
+    // scrolled under a still pointer.
+    property int _menuIndex: -1
     // A selection waits for its row to be created.
     property bool _moveToIndex: false
 
@@ -119,6 +122,21 @@ ListView {
             selectIndex(currentIndex + 1, Qt.TabFocusReason)
             event.accepted = true
         }
+    }
+
+    onLastMouseContainsIndexChanged: {
+        _menuIndex = -1
+        if (lastMouseContainsIndex >= 0)
+            menuTimer.restart()
+        else
+            menuTimer.stop()
+    }
+
+    // Runs only while a hovered row waits for its menu.
+    Timer {
+        id: menuTimer
+        interval: 150
+        onTriggered: mainItem._menuIndex = mainItem.lastMouseContainsIndex
     }
 
     // Runs only while a selection waits for its row.
@@ -209,6 +227,7 @@ ListView {
                     && mainItem.highlightedContact.core === searchResultItem.core
         // A row released by a reset has the index -1, the value of "no hovered row".
         isLastHovered: index >= 0 && mainItem.lastMouseContainsIndex === index
+        hoverSettled: index >= 0 && mainItem._menuIndex === index
         // From the model: the row above may not be made.
         previousInitial: {
             mainItem.count
