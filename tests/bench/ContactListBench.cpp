@@ -9,8 +9,8 @@
 // where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling makes those
 // that come into view. RelWithDebInfo: the same search again 0.3 to 2.4 ms (no row changes; before: 108 to 120 ms);
 // a typed search of 2 475 results 58 to 66 ms best (before: 195 ms debug), then 36 to 45 ms releasing the previous
-// contacts a slice per turn; a page at the end of the scroll 7 to 9 ms best (before: 25 to 30 ms, 45 to 52 ms
-// measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8 ms.
+// contacts a slice per turn; a page at the end of the scroll 7 to 9 ms best (before: 25 to 30 ms, and 45 to 52 ms
+// in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8 ms.
 // What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
 // builds the contacts (posted calls of the new contacts), the sections' filters and the rows of the first page.
 #include <QLoggingCategory>
