@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include "support/business/BusinessFake.hpp"
+#include "support/business/BusinessFakeConversationVisibility.hpp"
 #include "support/business/MessagingPageSeed.hpp"
 
 QPointer<BusinessFake> MessagingTestBackend::s_fake;
@@ -107,4 +108,35 @@ void MessagingTestBackend::addTeamMessage(const QString &room, const QString &id
 void MessagingTestBackend::setSenders(const QVariantList &senders) {
     if (s_fake)
         s_fake->messaging().setResult(QStringLiteral("getSmsSenders"), QJsonArray::fromVariantList(senders));
+}
+
+BusinessFakeConversationVisibility *MessagingTestBackend::visibility(bool messages) {
+    if (!s_fake)
+        return nullptr;
+    return messages ? &s_fake->chatApi().messageVisibility() : &s_fake->chatApi().visibility();
+}
+
+void MessagingTestBackend::holdVisibility(bool messages) {
+    if (BusinessFakeConversationVisibility *host = visibility(messages))
+        host->holdNext();
+}
+
+int MessagingTestBackend::releaseVisibility(bool messages) {
+    BusinessFakeConversationVisibility *host = visibility(messages);
+    return host ? host->releaseHeld() : -1;
+}
+
+void MessagingTestBackend::loseVisibility(bool messages) {
+    if (BusinessFakeConversationVisibility *host = visibility(messages))
+        host->loseNext();
+}
+
+int MessagingTestBackend::visibilityRequests(bool messages) const {
+    const BusinessFakeConversationVisibility *host = visibility(messages);
+    return host ? int(host->received().size()) : -1;
+}
+
+int MessagingTestBackend::heldVisibility(bool messages) const {
+    const BusinessFakeConversationVisibility *host = visibility(messages);
+    return host ? host->heldCount() : -1;
 }

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class BusinessFake;
+class BusinessFakeConversationVisibility;
 class QJSEngine;
 class QQmlEngine;
 
@@ -37,9 +38,17 @@ public:
     Q_INVOKABLE void addTeamMessage(const QString &room, const QString &id, int from, const QString &text);
     // The sending numbers the next directory load answers.
     Q_INVOKABLE void setSenders(const QVariantList &senders);
+    // The chat API's visibility of conversations, or of messages when `messages`: the next answer waits until
+    // releaseVisibility(), or is lost on the way; the answers waiting and the number of requests received.
+    Q_INVOKABLE void holdVisibility(bool messages);
+    Q_INVOKABLE int releaseVisibility(bool messages);
+    Q_INVOKABLE void loseVisibility(bool messages);
+    Q_INVOKABLE int heldVisibility(bool messages) const;
+    Q_INVOKABLE int visibilityRequests(bool messages) const;
 
 private:
     explicit MessagingTestBackend(QObject *parent = nullptr);
+    [[nodiscard]] static BusinessFakeConversationVisibility *visibility(bool messages);
 
     static QPointer<BusinessFake> s_fake;
     QStringList m_held;

@@ -110,6 +110,34 @@ bool MessagingScenarios::select(App &app, VorlanePeer &peer) {
     return selection->property("selected").toList().size() == 2 || fail(QStringLiteral("Nothing was selected"));
 }
 
+bool MessagingScenarios::menu(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kGroupRoom), QString()))
+        return false;
+    auto *menu = page->findChild<QObject *>(QStringLiteral("tolvarConversationActions"));
+    auto *button = page->findChild<QQuickItem *>(QStringLiteral("tolvarConversationMenu"));
+    if (!menu || !button)
+        return fail(QStringLiteral("The conversation menu is missing"));
+    QMetaObject::invokeMethod(menu, "showFor", Q_ARG(QVariant, QVariant::fromValue(button)));
+    return QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 10000) ||
+           fail(QStringLiteral("The conversation menu did not open"));
+}
+
+bool MessagingScenarios::deleteMessages(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
+        return false;
+    QObject *tolvar = MainWindowScenarios::service(app);
+    const QVariantList messages = tolvar->property("messages").toList();
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarDeleteMessages"));
+    if (!dialog || messages.isEmpty())
+        return fail(QStringLiteral("The delete dialog is missing"));
+    QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()),
+                              Q_ARG(QVariant, QStringLiteral("delete")));
+    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
+           fail(QStringLiteral("The delete dialog did not open"));
+}
+
 bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {
     auto *selection = window->findChild<QQuickItem *>(QStringLiteral("tolvarConversationSelection"));
     auto *markRead = selection ? selection->findChild<QQuickItem *>(QStringLiteral("conversationMarkRead")) : nullptr;

@@ -11,10 +11,14 @@ class VorlanePeer;
 // - messagingTeam: tab Team chat, room 301 open with a half-written draft;
 // - messagingSms: tab SMS, the conversation of (555) 123-4567 open with a draft and the second sending number;
 // - messagingSelect: tab Team chat with two rooms selected for a batch; its follow-up marks them read and waits
-//   until the server has seen the marks.
+//   until the server has seen the marks;
+// - messagingMenu: room 303 open with its conversation menu shown;
+// - messagingDelete: room 301 open with the delete-for-me dialog of its last message.
 namespace MessagingScenarios {
 bool team(App &app, VorlanePeer &peer);
 bool sms(App &app, VorlanePeer &peer);
 bool select(App &app, VorlanePeer &peer);
+bool menu(App &app, VorlanePeer &peer);
+bool deleteMessages(App &app, VorlanePeer &peer);
 bool selectFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace MessagingScenarios

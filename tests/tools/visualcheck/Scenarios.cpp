@@ -334,6 +334,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
+        {QStringLiteral("messagingMenu"), MessagingScenarios::menu},
+        {QStringLiteral("messagingDelete"), MessagingScenarios::deleteMessages},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
