@@ -59,6 +59,7 @@ TolvarMessagingDialog {
             objectName: "tolvarForwardTabs"
             Layout.fillWidth: true
             Basic.TabButton {
+                objectName: "tolvarForwardTeamTab"
                 text: "Team chat"
             }
             Basic.TabButton {
