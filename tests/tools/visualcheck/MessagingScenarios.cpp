@@ -138,6 +138,21 @@ bool MessagingScenarios::deleteMessages(App &app, VorlanePeer &peer) {
            fail(QStringLiteral("The delete dialog did not open"));
 }
 
+bool MessagingScenarios::forward(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
+        return false;
+    QObject *tolvar = MainWindowScenarios::service(app);
+    const QVariantList messages = tolvar->property("messages").toList();
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
+    if (!dialog || messages.isEmpty())
+        return fail(QStringLiteral("The forward dialog is missing"));
+    QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()),
+                              Q_ARG(QVariant, QStringLiteral("forward")));
+    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
+           fail(QStringLiteral("The forward dialog did not open"));
+}
+
 bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {
     auto *selection = window->findChild<QQuickItem *>(QStringLiteral("tolvarConversationSelection"));
     auto *markRead = selection ? selection->findChild<QQuickItem *>(QStringLiteral("conversationMarkRead")) : nullptr;

@@ -13,12 +13,14 @@ class VorlanePeer;
 // - messagingSelect: tab Team chat with two rooms selected for a batch; its follow-up marks them read and waits
 //   until the server has seen the marks;
 // - messagingMenu: room 303 open with its conversation menu shown;
-// - messagingDelete: room 301 open with the delete-for-me dialog of its last message.
+// - messagingDelete: room 301 open with the delete-for-me dialog of its last message;
+// - messagingForward: room 301 open with the forward dialog of its last message.
 namespace MessagingScenarios {
 bool team(App &app, VorlanePeer &peer);
 bool sms(App &app, VorlanePeer &peer);
 bool select(App &app, VorlanePeer &peer);
 bool menu(App &app, VorlanePeer &peer);
 bool deleteMessages(App &app, VorlanePeer &peer);
+bool forward(App &app, VorlanePeer &peer);
 bool selectFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace MessagingScenarios

@@ -336,6 +336,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
         {QStringLiteral("messagingMenu"), MessagingScenarios::menu},
         {QStringLiteral("messagingDelete"), MessagingScenarios::deleteMessages},
+        {QStringLiteral("messagingForward"), MessagingScenarios::forward},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
