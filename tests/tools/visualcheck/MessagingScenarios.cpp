@@ -82,6 +82,20 @@ bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft
            fail(QStringLiteral("The list did not reach its end"));
 }
 
+// Room 301 open and the dialog of a message action on its last message shown.
+bool messageDialog(App &app, VorlanePeer &peer, const QString &action, const QString &dialogName) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
+        return false;
+    const QVariantList messages = MainWindowScenarios::service(app)->property("messages").toList();
+    auto *dialog = page->findChild<QObject *>(dialogName);
+    if (!dialog || messages.isEmpty())
+        return fail(QStringLiteral("The dialog is missing: ") + dialogName);
+    QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()), Q_ARG(QVariant, action));
+    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
+           fail(QStringLiteral("The dialog did not open: ") + dialogName);
+}
+
 } // namespace
 
 bool MessagingScenarios::team(App &app, VorlanePeer &peer) {
@@ -124,33 +138,11 @@ bool MessagingScenarios::menu(App &app, VorlanePeer &peer) {
 }
 
 bool MessagingScenarios::deleteMessages(App &app, VorlanePeer &peer) {
-    QQuickItem *page = messagingPage(app, peer, 1);
-    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
-        return false;
-    QObject *tolvar = MainWindowScenarios::service(app);
-    const QVariantList messages = tolvar->property("messages").toList();
-    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarDeleteMessages"));
-    if (!dialog || messages.isEmpty())
-        return fail(QStringLiteral("The delete dialog is missing"));
-    QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()),
-                              Q_ARG(QVariant, QStringLiteral("delete")));
-    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
-           fail(QStringLiteral("The delete dialog did not open"));
+    return messageDialog(app, peer, QStringLiteral("delete"), QStringLiteral("tolvarDeleteMessages"));
 }
 
 bool MessagingScenarios::forward(App &app, VorlanePeer &peer) {
-    QQuickItem *page = messagingPage(app, peer, 1);
-    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
-        return false;
-    QObject *tolvar = MainWindowScenarios::service(app);
-    const QVariantList messages = tolvar->property("messages").toList();
-    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
-    if (!dialog || messages.isEmpty())
-        return fail(QStringLiteral("The forward dialog is missing"));
-    QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()),
-                              Q_ARG(QVariant, QStringLiteral("forward")));
-    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
-           fail(QStringLiteral("The forward dialog did not open"));
+    return messageDialog(app, peer, QStringLiteral("forward"), QStringLiteral("tolvarForwardDialog"));
 }
 
 bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {
