@@ -96,6 +96,12 @@ TestCase {
         const page = makePage(false)
         open(page, "303")
         let menu = showMenu(page)
+        // A change of the service that leaves the tiles alone keeps them: a press on one is not lost.
+        const kept = tile(menu, "refresh")
+        MessagingTest.typing(21, "303")
+        tryVerify(() => Tolvar.typingText.length > 0, 15000)
+        verify(tile(menu, "refresh") === kept)
+        MessagingTest.typing(21, "")
         const loads = MessagingTest.callCount("getAllRooms")
         mouseClick(tile(menu, "refresh"))
         tryCompare(menu, "visible", false, 15000)

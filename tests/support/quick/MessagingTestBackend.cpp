@@ -63,8 +63,10 @@ int MessagingTestBackend::answerHeld(const QString &method) {
             continue;
         }
         m_heldFrames.removeAt(index);
-        const auto members =
-            s_fake->messaging().history().answer(method, frame.value(QLatin1String("params")).toArray());
+        const QJsonArray params = frame.value(QLatin1String("params")).toArray();
+        auto members = s_fake->messaging().groups().answer(method, params);
+        if (!members)
+            members = s_fake->messaging().history().answer(method, params);
         QJsonObject reply{{"jsonrpc", "2.0"}, {"id", frame.value(QLatin1String("id"))}};
         if (members) {
             for (auto it = members->constBegin(); it != members->constEnd(); ++it)
@@ -139,4 +141,37 @@ int MessagingTestBackend::visibilityRequests(bool messages) const {
 int MessagingTestBackend::heldVisibility(bool messages) const {
     const BusinessFakeConversationVisibility *host = visibility(messages);
     return host ? host->heldCount() : -1;
+}
+
+void MessagingTestBackend::addGroup(const QVariantMap &room) {
+    if (s_fake)
+        s_fake->messaging().groups().addGroup(QJsonObject::fromVariantMap(room));
+}
+
+void MessagingTestBackend::setGroupRenamable(bool renamable) {
+    if (s_fake)
+        s_fake->messaging().groups().setCanRename(renamable);
+}
+
+void MessagingTestBackend::failGroupCall(const QString &method, int call) {
+    if (s_fake)
+        s_fake->messaging().groups().failCall(method, call);
+}
+
+void MessagingTestBackend::leaveDirectory(const QString &id) {
+    if (!s_fake)
+        return;
+    QJsonArray users;
+    for (const QJsonValue &user : MessagingPageSeed::users())
+        if (QString::number(user.toObject().value(QLatin1String("id")).toInteger()) != id)
+            users.append(user);
+    s_fake->messaging().setResult(QStringLiteral("getAllUsers"), users);
+}
+
+void MessagingTestBackend::setReachable(bool reachable) {
+    if (!s_fake)
+        return;
+    s_fake->messaging().refuseHandshakes(!reachable);
+    if (!reachable)
+        s_fake->messaging().drop();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class BusinessFake;
@@ -45,6 +46,15 @@ public:
     Q_INVOKABLE void loseVisibility(bool messages);
     Q_INVOKABLE int heldVisibility(bool messages) const;
     Q_INVOKABLE int visibilityRequests(bool messages) const;
+    // A group room the host knows ("id", "name", "roomType" 1, "users"; listed in place of a fixture room of
+    // the same id), whether its details allow renaming, and a failing group call (0: every call of it).
+    Q_INVOKABLE void addGroup(const QVariantMap &room);
+    Q_INVOKABLE void setGroupRenamable(bool renamable);
+    Q_INVOKABLE void failGroupCall(const QString &method, int call);
+    // The next directory load answers the fixture's teammates without that one; an empty id: all of them.
+    Q_INVOKABLE void leaveDirectory(const QString &id);
+    // The messaging connection is cut and new ones are refused while unreachable.
+    Q_INVOKABLE void setReachable(bool reachable);
 
 private:
     explicit MessagingTestBackend(QObject *parent = nullptr);

@@ -9,8 +9,9 @@ ZarnithActionMenu {
     property bool groupRoom: false
     property bool batchBusy: false
 
-    heading: "Conversation actions"
-    actions: [
+    // Every change of the service re-evaluates the list; as text it only notifies when a tile really changes, so
+    // the tiles are not rebuilt under a press and a click is not lost.
+    readonly property string actionsText: JSON.stringify([
         {
             key: "mute",
             label: Tolvar.notificationsMuted ? "Unmute" : "Mute",
@@ -26,5 +27,8 @@ ZarnithActionMenu {
             enabled: !Tolvar.messageActionBusy && !menu.batchBusy,
             danger: true
         }
-    ]
+    ])
+
+    heading: "Conversation actions"
+    actions: JSON.parse(actionsText)
 }

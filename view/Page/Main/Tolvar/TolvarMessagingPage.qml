@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
@@ -180,9 +181,20 @@ Item {
     }
 
     function previewAttachments(media, index) {
-        // The attachment viewer is hosted beside the page once it exists.
-        void media
-        void index
+        attachmentViewer.items = Array.from(media)
+        attachmentViewer.currentIndex = index
+        attachmentViewer.open()
+    }
+
+    // Files chosen for the open draft: all of them within the limit of five attachments, else none.
+    function attachFiles(files) {
+        const allowed = 5 - attachmentCount
+        if (files.length > allowed) {
+            attachmentLimit.text = "Choose up to " + allowed + " more files. Nothing was added."
+            attachmentLimit.open()
+            return
+        }
+        attachedFiles = Array.from(attachedFiles).concat(files)
     }
 
     function insertAt(content) {
@@ -355,6 +367,7 @@ Item {
 
         function onChanged() {
             page.syncSender()
+            groupDialog.pruneSelection()
         }
         function onMessagesHidden() {
             page.selectedMessageIds = []
@@ -362,6 +375,12 @@ Item {
         }
         function onConversationDeleted() {
             deleteConversationDialog.close()
+        }
+        function onGroupCreated() {
+            groupDialog.close()
+        }
+        function onGroupUpdated() {
+            membersDialog.close()
         }
         function onMessageSent(target, sentSms, text) {
             page.confirmSent(target, sentSms, text)
@@ -497,6 +516,7 @@ Item {
                     visible: !page.sms
                     text: "+ New group conversation"
                     enabled: Tolvar.connected
+                    onClicked: groupDialog.open()
                 }
                 Basic.Label {
                     Layout.fillWidth: true
@@ -1271,6 +1291,7 @@ Item {
                         primary: false
                         text: "Attach"
                         enabled: page.canAttach
+                        onClicked: filePicker.open()
                     }
                     ActionButton {
                         objectName: "tolvarOpenTemplates"
@@ -1352,7 +1373,9 @@ Item {
                 Tolvar.setNotificationsMuted(!Tolvar.notificationsMuted)
                 break
             case "members":
+                membersDialog.selected = Array.from(page.activeRoom.users ?? []).map(id => String(id))
                 Tolvar.loadGroupDetails()
+                membersDialog.open()
                 break
             case "refresh":
                 Tolvar.refresh()
@@ -1399,5 +1422,33 @@ Item {
     TolvarNewTextDialog {
         id: newSmsDialog
         onChosen: number => page.selectSms(number)
+    }
+
+    TolvarMembersDialog {
+        id: membersDialog
+        clockTime: page.presenceClock
+    }
+
+    TolvarGroupDialog {
+        id: groupDialog
+        clockTime: page.presenceClock
+    }
+
+    TolvarFilePicker {
+        id: filePicker
+        draftKey: page.draftKey
+        onChosen: files => page.attachFiles(files)
+    }
+
+    MessageDialog {
+        id: attachmentLimit
+        objectName: "tolvarAttachmentLimit"
+        title: "Attachment limit"
+        buttons: MessageDialog.Ok
+    }
+
+    TolvarAttachmentViewer {
+        id: attachmentViewer
+        active: page.visible
     }
 }
