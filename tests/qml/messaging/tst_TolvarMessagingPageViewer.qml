@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page's attachment viewer, save dialog and file picker over the business singleton signed in to
 // the fake: paging through attachments of each kind, playback of a generated clip (or its error path without a
 // sound device), opening through the desktop's handler, saving where the dialog says, and the draft's limit of
-// five attachments.
+// five attachments; and what the emoji picker and the voice recorder hand to the draft.
 TestCase {
     id: testCase
     name: "TolvarMessagingPageViewer"
@@ -230,5 +230,62 @@ TestCase {
         page.selectRoom("303", "")
         tryCompare(page, "draftKey", "chat:303", 15000)
         compare(page.attachedFiles, [])
+    }
+
+    function test_emojiChoice() {
+        const page = makePage()
+        const composer = child(page, "tolvarComposer")
+        const picker = child(page, "tolvarEmojiPicker")
+        composer.text = "Hello world"
+        composer.cursorPosition = 5
+        mouseClick(child(page, "tolvarComposerEmoji"))
+        tryCompare(picker, "visible", true, 15000)
+        verify(!picker.reaction)
+        // The cursor moves meanwhile; the emoji goes where it was when the picker opened.
+        composer.cursorPosition = 0
+        picker.chosen("🙂")
+        compare(composer.text, "Hello🙂 world")
+        verify(composer.activeFocus)
+        picker.close()
+
+        // From a message: a reaction, the composer unchanged.
+        picker.showFor("g2")
+        tryCompare(picker, "visible", true, 15000)
+        verify(picker.reaction)
+        picker.chosen("👍")
+        compare(composer.text, "Hello🙂 world")
+        picker.close()
+        composer.text = ""
+    }
+
+    function test_voiceRecording() {
+        const page = makePage()
+        const recorder = child(page, "tolvarVoiceRecorder")
+        const recording = () => {
+            const file = Tolvar.voiceRecordingFile()
+            Tolvar.saveAttachment(picture, file)
+            tryVerify(() => ComposerTest.fileExists(file), 15000)
+            return file
+        }
+        page.attachedFiles = []
+
+        // Finished for the open draft: attached.
+        let file = recording()
+        recorder.fileReady(file, "chat:303")
+        compare(page.attachedFiles, [String(file)])
+
+        // Finished after the user moved on: deleted, in no draft.
+        file = recording()
+        recorder.fileReady(file, "chat:301")
+        verify(!ComposerTest.fileExists(file))
+        compare(page.attachedFiles.length, 1)
+
+        // A sixth attachment: deleted too.
+        page.attachedFiles = [archive, picture, clip, brokenVideo, archive]
+        file = recording()
+        recorder.fileReady(file, "chat:303")
+        verify(!ComposerTest.fileExists(file))
+        compare(page.attachedFiles.length, 5)
+        page.attachedFiles = []
     }
 }
