@@ -1,6 +1,9 @@
 #include "MessagingScenarios.hpp"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -9,6 +12,9 @@
 #include "MainWindowScenarios.hpp"
 #include "app/App.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/TestBuildPaths.hpp"
+#include "support/WavFile.hpp"
+#include "support/business/BusinessFakeGroups.hpp"
 #include "support/business/MessagingPageSeed.hpp"
 
 namespace {
@@ -96,6 +102,50 @@ bool messageDialog(App &app, VorlanePeer &peer, const QString &action, const QSt
            fail(QStringLiteral("The dialog did not open: ") + dialogName);
 }
 
+// Waits until the popup of that name under the page is fully open.
+bool opened(QQuickItem *page, const QString &name) {
+    auto *popup = page->findChild<QObject *>(name);
+    return (popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000)) ||
+           fail(QStringLiteral("The dialog did not open: ") + name);
+}
+
+// Room 303 open with the viewer over a picture, a voice clip and a video, at `index`.
+bool viewerAt(App &app, VorlanePeer &peer, int index) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kGroupRoom), QString()))
+        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString clip = QDir(folder).filePath(QStringLiteral("Harbour briefing, Monday crew and keys.wav"));
+    if (!WavFile::writeSine(clip, 48000, 1, 75000, 0.3))
+        return fail(QStringLiteral("The voice clip could not be written"));
+    const QString media = QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/");
+    QObject *tolvar = MainWindowScenarios::service(app);
+    QVariantList items;
+    for (const QString &file : {media + QStringLiteral("picture.png"), clip, media + QStringLiteral("clip.mp4")}) {
+        QVariantMap info;
+        QMetaObject::invokeMethod(tolvar, "attachmentInfo", Q_RETURN_ARG(QVariantMap, info),
+                                  Q_ARG(QUrl, QUrl::fromLocalFile(file)));
+        items.append(info);
+    }
+    QMetaObject::invokeMethod(page, "previewAttachments", Q_ARG(QVariant, items), Q_ARG(QVariant, index));
+    if (!opened(page, QStringLiteral("tolvarAttachmentViewer")))
+        return false;
+    auto *viewer = page->findChild<QObject *>(QStringLiteral("tolvarAttachmentViewer"));
+    auto *image = viewer->findChild<QQuickItem *>(QStringLiteral("tolvarFullImagePreview"));
+    auto *time = viewer->findChild<QQuickItem *>(QStringLiteral("tolvarAttachmentTime"));
+    // The picture decoded, or the clip's length known.
+    return QTest::qWaitFor(
+               [image, time, index] {
+                   return index == 0 ? image && image->property("status").toInt() == 1
+                                     : time && time->property("text").toString().endsWith(QLatin1String("1:15"));
+               },
+               30000) ||
+           fail(QStringLiteral("The attachment did not load: %1 %2 %3")
+                    .arg(image ? image->property("status").toInt() : -1)
+                    .arg(time ? time->property("text").toString() : QStringLiteral("none"))
+                    .arg(viewer->property("title").toString()));
+}
+
 } // namespace
 
 bool MessagingScenarios::team(App &app, VorlanePeer &peer) {
@@ -143,6 +193,64 @@ bool MessagingScenarios::deleteMessages(App &app, VorlanePeer &peer) {
 
 bool MessagingScenarios::forward(App &app, VorlanePeer &peer) {
     return messageDialog(app, peer, QStringLiteral("forward"), QStringLiteral("tolvarForwardDialog"));
+}
+
+bool MessagingScenarios::viewer(App &app, VorlanePeer &peer) {
+    return viewerAt(app, peer, 0);
+}
+
+bool MessagingScenarios::viewerAudio(App &app, VorlanePeer &peer) {
+    return viewerAt(app, peer, 1);
+}
+
+bool MessagingScenarios::group(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    auto *button = page ? page->findChild<QQuickItem *>(QStringLiteral("tolvarNewGroup")) : nullptr;
+    if (!button)
+        return fail(QStringLiteral("The new group button is missing"));
+    QMetaObject::invokeMethod(button, "clicked");
+    if (!opened(page, QStringLiteral("tolvarGroupDialog")))
+        return false;
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarGroupDialog"));
+    QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, QStringLiteral("22")));
+    QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, QStringLiteral("24")));
+    return dialog->property("selected").toList().size() == 2 || fail(QStringLiteral("Nothing was chosen"));
+}
+
+bool MessagingScenarios::members(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page)
+        return false;
+    runningFake->messaging().groups().addGroup(QJsonObject{
+        {"id", 304}, {"name", "Launch team"}, {"roomType", 1}, {"users", QJsonArray{17, 22, 25}}});
+    if (!openWithDraft(page, QStringLiteral("304"), QString()))
+        return false;
+    auto *menu = page->findChild<QObject *>(QStringLiteral("tolvarConversationActions"));
+    if (!menu)
+        return fail(QStringLiteral("The conversation menu is missing"));
+    QMetaObject::invokeMethod(menu, "chosen", Q_ARG(QString, QStringLiteral("members")));
+    if (!opened(page, QStringLiteral("tolvarMembersDialog")))
+        return false;
+    QObject *tolvar = MainWindowScenarios::service(app);
+    return QTest::qWaitFor(
+               [tolvar] { return tolvar->property("groupDetails").toMap().value("id").toString() == "304"; },
+               30000) ||
+           fail(QStringLiteral("The group details did not load"));
+}
+
+bool MessagingScenarios::newText(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 2);
+    auto *button = page ? page->findChild<QQuickItem *>(QStringLiteral("tolvarNewSms")) : nullptr;
+    if (!button)
+        return fail(QStringLiteral("The new text button is missing"));
+    QMetaObject::invokeMethod(button, "clicked");
+    if (!opened(page, QStringLiteral("tolvarNewTextDialog")))
+        return false;
+    auto *number = page->findChild<QQuickItem *>(QStringLiteral("tolvarNewTextNumber"));
+    if (!number)
+        return fail(QStringLiteral("The number field is missing"));
+    number->setProperty("text", QStringLiteral("+1 (555) 987-6543"));
+    return true;
 }
 
 bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {

@@ -14,7 +14,12 @@ class VorlanePeer;
 //   until the server has seen the marks;
 // - messagingMenu: room 303 open with its conversation menu shown;
 // - messagingDelete: room 301 open with the delete-for-me dialog of its last message;
-// - messagingForward: room 301 open with the forward dialog of its last message.
+// - messagingForward: room 301 open with the forward dialog of its last message;
+// - messagingViewer: room 303 open with the attachment viewer on a picture, the first of three attachments;
+// - messagingViewerAudio: the same viewer on the second, a 75-second voice clip, before it plays;
+// - messagingGroup: tab Team chat with the group creation dialog, two teammates chosen;
+// - messagingMembers: room 304 open with its group details dialog;
+// - messagingNewText: tab SMS with the new text message dialog and a typed number.
 namespace MessagingScenarios {
 bool team(App &app, VorlanePeer &peer);
 bool sms(App &app, VorlanePeer &peer);
@@ -22,5 +27,10 @@ bool select(App &app, VorlanePeer &peer);
 bool menu(App &app, VorlanePeer &peer);
 bool deleteMessages(App &app, VorlanePeer &peer);
 bool forward(App &app, VorlanePeer &peer);
+bool viewer(App &app, VorlanePeer &peer);
+bool viewerAudio(App &app, VorlanePeer &peer);
+bool group(App &app, VorlanePeer &peer);
+bool members(App &app, VorlanePeer &peer);
+bool newText(App &app, VorlanePeer &peer);
 bool selectFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace MessagingScenarios

@@ -49,6 +49,7 @@ Basic.Dialog {
         elide: Text.ElideMiddle
         color: "#142B50"
         font.pixelSize: 16
+        horizontalAlignment: Text.AlignLeft
         font.weight: Font.DemiBold
     }
     background: Rectangle {
@@ -102,6 +103,7 @@ Basic.Dialog {
                 return format.length > 0 ? size + " · " + format : size
             }
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             color: "#526482"
         }
         Rectangle {
@@ -160,9 +162,11 @@ Basic.Dialog {
             visible: text.length > 0
             text: String(Tolvar.attachmentStatus ?? "")
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             color: "#526482"
         }
+        // qmllint disable type
         RowLayout {
             Layout.fillWidth: true
             visible: viewer.playable
@@ -189,6 +193,7 @@ Basic.Dialog {
                 color: "#526482"
             }
         }
+        // qmllint enable type
         RowLayout {
             Layout.fillWidth: true
             spacing: 8

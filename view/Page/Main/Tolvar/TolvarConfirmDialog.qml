@@ -25,6 +25,7 @@ TolvarMessagingDialog {
             text: dialog.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             color: "#526482"
         }
         RowLayout {

@@ -44,6 +44,7 @@ TolvarMessagingDialog {
             Layout.fillWidth: true
             text: "Choose a destination, then review the draft before sending."
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             color: "#526482"
         }
         Basic.TextField {
@@ -91,6 +92,7 @@ TolvarMessagingDialog {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignLeft
                     color: "#142B50"
                 }
                 onClicked: dialog.chosen(dialog.smsTab, dialog.smsTab ? String(modelData.phone) : String(modelData.id),
@@ -111,6 +113,7 @@ TolvarMessagingDialog {
             text: dialog.notice
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             color: "#A12C42"
         }
         TolvarActionButton {

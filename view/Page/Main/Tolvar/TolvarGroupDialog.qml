@@ -62,7 +62,7 @@ Basic.Dialog {
         border.color: "#CCD7EA"
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 16
 
         RowLayout {
@@ -94,6 +94,7 @@ Basic.Dialog {
                     text: "New group conversation"
                     wrapMode: Text.Wrap
                     color: "#142B50"
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 21
                     font.weight: Font.DemiBold
                 }
@@ -101,6 +102,7 @@ Basic.Dialog {
                     Layout.fillWidth: true
                     text: "Bring your teammates together."
                     wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
                     color: "#586B88"
                     font.pixelSize: 13
                 }
@@ -135,6 +137,7 @@ Basic.Dialog {
                     ? dialog.selected.length + " selected · " + (dialog.selected.length + 1) + " members including you"
                     : "Choose at least two teammates. You’re included automatically."
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             color: "#586B88"
             font.pixelSize: 13
         }
@@ -190,6 +193,7 @@ Basic.Dialog {
                                                : "Messaging disconnected. Your selection is kept while we reconnect."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             color: "#A12C42"
             font.pixelSize: 13
             padding: 12

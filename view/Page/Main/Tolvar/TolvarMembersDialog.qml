@@ -74,6 +74,7 @@ TolvarMessagingDialog {
             Layout.fillWidth: true
             text: "Members"
             color: "#142B50"
+            horizontalAlignment: Text.AlignLeft
             font.weight: Font.DemiBold
         }
         ListView {
@@ -115,6 +116,7 @@ TolvarMessagingDialog {
             text: "This group has members who can’t be changed here, so its members can’t be saved from this dialog."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             color: "#A12C42"
         }
         RowLayout {

@@ -1444,7 +1444,6 @@ Item {
         id: attachmentLimit
         objectName: "tolvarAttachmentLimit"
         title: "Attachment limit"
-        buttons: MessageDialog.Ok
     }
 
     TolvarAttachmentViewer {

@@ -32,6 +32,7 @@ Basic.Dialog {
             text: "Who would you like to text?"
             wrapMode: Text.Wrap
             color: "#142B50"
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 16
         }
         Basic.TextField {
