@@ -59,6 +59,8 @@ TestCase {
         const menu = child(page, "tolvarConversationActions")
         mouseClick(child(page, "tolvarConversationMenu"))
         tryCompare(menu, "opened", true, 15000)
+        // Synthetic clicks come before the first frame: wait until the grid has placed the tiles.
+        tryVerify(() => tile(menu, "refresh").x > 0, 15000)
         return menu
     }
 
@@ -108,9 +110,7 @@ TestCase {
         tryVerify(() => MessagingTest.callCount("getAllRooms") > loads, 30000)
 
         // "Delete for me" waits while a batch over conversations runs; the open menu follows.
-        // A second opening goes through the button's handler: a synthetic click right after a tile's is lost.
-        menu.showFor(child(page, "tolvarConversationMenu"))
-        tryCompare(menu, "opened", true, 15000)
+        menu = showMenu(page)
         verify(tile(menu, "delete").enabled)
         MessagingTest.hold("markChatMessagesReadV2")
         Tolvar.conversationAction(["303", "304"], "read", false)
@@ -253,7 +253,8 @@ TestCase {
         compare(composer.text, "Kept")
 
         // Into the open room: the draft takes the forward and the dialog closes.
-        child(dialog.contentItem, "tolvarForwardTabs").setCurrentIndex(0)
+        waitForRendering(dialog.contentItem)
+        mouseClick(child(dialog.contentItem, "tolvarForwardTeamTab"))
         search.text = "harbour"
         tryCompare(list, "count", 1)
         mouseClick(list.itemAtIndex(0))
