@@ -2,18 +2,18 @@
 
 #include <QDir>
 #include <QQuickItem>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
 #include "app/App.hpp"
-#include "support/business/BusinessFake.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/WavFile.hpp"
+#include "support/business/BusinessFake.hpp"
 #include "support/business/BusinessFakeGroups.hpp"
 #include "support/business/MessagingPageSeed.hpp"
 
@@ -107,6 +107,18 @@ bool opened(QQuickItem *page, const QString &name) {
     auto *popup = page->findChild<QObject *>(name);
     return (popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000)) ||
            fail(QStringLiteral("The dialog did not open: ") + name);
+}
+
+// The page on `tab` with the dialog that its button `buttonName` opens; null on failure.
+QObject *buttonDialog(App &app, VorlanePeer &peer, int tab, const QString &buttonName, const QString &dialogName) {
+    QQuickItem *page = messagingPage(app, peer, tab);
+    auto *button = page ? page->findChild<QQuickItem *>(buttonName) : nullptr;
+    if (!button) {
+        fail(QStringLiteral("The button is missing: ") + buttonName);
+        return nullptr;
+    }
+    QMetaObject::invokeMethod(button, "clicked");
+    return opened(page, dialogName) ? page->findChild<QObject *>(dialogName) : nullptr;
 }
 
 // Room 303 open with the viewer over a picture, a voice clip and a video, at `index`.
@@ -204,14 +216,9 @@ bool MessagingScenarios::viewerAudio(App &app, VorlanePeer &peer) {
 }
 
 bool MessagingScenarios::group(App &app, VorlanePeer &peer) {
-    QQuickItem *page = messagingPage(app, peer, 1);
-    auto *button = page ? page->findChild<QQuickItem *>(QStringLiteral("tolvarNewGroup")) : nullptr;
-    if (!button)
-        return fail(QStringLiteral("The new group button is missing"));
-    QMetaObject::invokeMethod(button, "clicked");
-    if (!opened(page, QStringLiteral("tolvarGroupDialog")))
+    QObject *dialog = buttonDialog(app, peer, 1, QStringLiteral("tolvarNewGroup"), QStringLiteral("tolvarGroupDialog"));
+    if (!dialog)
         return false;
-    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarGroupDialog"));
     QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, QStringLiteral("22")));
     QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, QStringLiteral("24")));
     return dialog->property("selected").toList().size() == 2 || fail(QStringLiteral("Nothing was chosen"));
@@ -221,8 +228,8 @@ bool MessagingScenarios::members(App &app, VorlanePeer &peer) {
     QQuickItem *page = messagingPage(app, peer, 1);
     if (!page)
         return false;
-    runningFake->messaging().groups().addGroup(QJsonObject{
-        {"id", 304}, {"name", "Launch team"}, {"roomType", 1}, {"users", QJsonArray{17, 22, 25}}});
+    runningFake->messaging().groups().addGroup(
+        QJsonObject{{"id", 304}, {"name", "Launch team"}, {"roomType", 1}, {"users", QJsonArray{17, 22, 25}}});
     if (!openWithDraft(page, QStringLiteral("304"), QString()))
         return false;
     auto *menu = page->findChild<QObject *>(QStringLiteral("tolvarConversationActions"));
@@ -233,20 +240,13 @@ bool MessagingScenarios::members(App &app, VorlanePeer &peer) {
         return false;
     QObject *tolvar = MainWindowScenarios::service(app);
     return QTest::qWaitFor(
-               [tolvar] { return tolvar->property("groupDetails").toMap().value("id").toString() == "304"; },
-               30000) ||
+               [tolvar] { return tolvar->property("groupDetails").toMap().value("id").toString() == "304"; }, 30000) ||
            fail(QStringLiteral("The group details did not load"));
 }
 
 bool MessagingScenarios::newText(App &app, VorlanePeer &peer) {
-    QQuickItem *page = messagingPage(app, peer, 2);
-    auto *button = page ? page->findChild<QQuickItem *>(QStringLiteral("tolvarNewSms")) : nullptr;
-    if (!button)
-        return fail(QStringLiteral("The new text button is missing"));
-    QMetaObject::invokeMethod(button, "clicked");
-    if (!opened(page, QStringLiteral("tolvarNewTextDialog")))
-        return false;
-    auto *number = page->findChild<QQuickItem *>(QStringLiteral("tolvarNewTextNumber"));
+    QObject *dialog = buttonDialog(app, peer, 2, QStringLiteral("tolvarNewSms"), QStringLiteral("tolvarNewTextDialog"));
+    auto *number = dialog ? dialog->findChild<QQuickItem *>(QStringLiteral("tolvarNewTextNumber")) : nullptr;
     if (!number)
         return fail(QStringLiteral("The number field is missing"));
     number->setProperty("text", QStringLiteral("+1 (555) 987-6543"));
