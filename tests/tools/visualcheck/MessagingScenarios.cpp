@@ -207,6 +207,46 @@ bool MessagingScenarios::forward(App &app, VorlanePeer &peer) {
     return messageDialog(app, peer, QStringLiteral("forward"), QStringLiteral("tolvarForwardDialog"));
 }
 
+bool MessagingScenarios::forwardRefused(App &app, VorlanePeer &peer) {
+    if (!forward(app, peer))
+        return false;
+    auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("messagingPage"));
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
+    const auto files = [](int first) {
+        QStringList links;
+        for (int n = first; n < first + 3; ++n)
+            links.append(QStringLiteral("https://files.zarnith.example/f/x%1?ffName=Site%20plan%1.pdf").arg(n));
+        return links;
+    };
+    page->setProperty("forwardPayload",
+                      QVariantList{QVariantMap{{"msg", "Plans for the harbour office"}, {"files", files(1)}},
+                                   QVariantMap{{"msg", "And the crew rota"}, {"files", files(4)}}});
+    QMetaObject::invokeMethod(dialog, "chosen", Q_ARG(bool, false), Q_ARG(QString, QStringLiteral("303")),
+                              Q_ARG(QString, QStringLiteral("Harbour office")));
+    return !dialog->property("notice").toString().isEmpty() || fail(QStringLiteral("The forward was not refused"));
+}
+
+bool MessagingScenarios::forwardSms(App &app, VorlanePeer &peer) {
+    if (!forward(app, peer))
+        return false;
+    auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("messagingPage"));
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
+    auto *composer = page->findChild<QQuickItem *>(QStringLiteral("tolvarComposer"));
+    QMetaObject::invokeMethod(dialog, "chosen", Q_ARG(bool, true),
+                              Q_ARG(QString, QLatin1String(MessagingPageSeed::kSmsParty)),
+                              Q_ARG(QString, QStringLiteral("(555) 123-4567")));
+    QObject *tolvar = MainWindowScenarios::service(app);
+    return QTest::qWaitFor(
+               [layout, dialog, composer, tolvar] {
+                   return layout->property("currentTab").toInt() == 2 && !dialog->property("visible").toBool() &&
+                          composer->property("text").toString().startsWith(QLatin1String("Forwarded message:")) &&
+                          tolvar->property("historyReady").toBool();
+               },
+               30000) ||
+           fail(QStringLiteral("The forward did not reach the SMS draft"));
+}
+
 bool MessagingScenarios::viewer(App &app, VorlanePeer &peer) {
     return viewerAt(app, peer, 0);
 }

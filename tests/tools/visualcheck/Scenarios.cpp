@@ -343,6 +343,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingMenu"), MessagingScenarios::menu},
         {QStringLiteral("messagingDelete"), MessagingScenarios::deleteMessages},
         {QStringLiteral("messagingForward"), MessagingScenarios::forward},
+        {QStringLiteral("messagingForwardRefused"), MessagingScenarios::forwardRefused},
+        {QStringLiteral("messagingForwardSms"), MessagingScenarios::forwardSms},
         {QStringLiteral("messagingViewer"), MessagingScenarios::viewer},
         {QStringLiteral("messagingViewerAudio"), MessagingScenarios::viewerAudio},
         {QStringLiteral("messagingGroup"), MessagingScenarios::group},
