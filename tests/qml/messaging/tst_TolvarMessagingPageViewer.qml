@@ -248,13 +248,19 @@ TestCase {
         verify(composer.activeFocus)
         picker.close()
 
-        // From a message: a reaction, the composer unchanged.
-        picker.showFor("g2")
+        // From a message's react action: a reaction the server receives, the composer unchanged.
+        MessagingTest.addReactableMessage("303", "g9", 22, "Keys are at the front desk")
+        tryVerify(() => Tolvar.messages.some(row => String(row.id) === "g9"), 30000)
+        const posts = MessagingTest.reactionPosts()
+        picker.showFor("g9")
         tryCompare(picker, "visible", true, 15000)
         verify(picker.reaction)
+        tryVerify(() => picker.cellsEnabled, 30000)
         picker.chosen("👍")
+        tryVerify(() => MessagingTest.reactionPosts() === posts + 1, 30000)
         compare(composer.text, "Hello🙂 world")
         picker.close()
+        tryCompare(Tolvar, "messageActionBusy", false, 30000)
         composer.text = ""
     }
 

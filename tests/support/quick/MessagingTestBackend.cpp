@@ -7,6 +7,7 @@
 
 #include "support/business/BusinessFake.hpp"
 #include "support/business/BusinessFakeConversationVisibility.hpp"
+#include "support/business/BusinessFakeReactions.hpp"
 #include "support/business/MessagingPageSeed.hpp"
 
 QPointer<BusinessFake> MessagingTestBackend::s_fake;
@@ -96,15 +97,33 @@ void MessagingTestBackend::typing(int user, const QString &room) {
 }
 
 void MessagingTestBackend::addTeamMessage(const QString &room, const QString &id, int from, const QString &text) {
+    addMessage(room, id, from, text, {});
+}
+
+void MessagingTestBackend::addReactableMessage(const QString &room, const QString &id, int from, const QString &text) {
+    const QJsonObject capabilities{{"supported", true}, {"scope", "conversation"}};
+    if (s_fake)
+        s_fake->chatApi().reactions().setMessage(QStringLiteral("team"), id, {}, 0, capabilities);
+    addMessage(room, id, from, text, capabilities);
+}
+
+void MessagingTestBackend::addMessage(const QString &room, const QString &id, int from, const QString &text,
+                                      const QJsonObject &capabilities) {
     if (!s_fake)
         return;
     BusinessFakeChatHistory &history = s_fake->messaging().history();
     QJsonArray rows = history.history(QStringLiteral("team"), room);
-    const QJsonObject row =
+    QJsonObject row =
         MessagingPageSeed::teamRow(room, id, from, text, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    if (!capabilities.isEmpty())
+        row.insert(QStringLiteral("reactionCapabilities"), capabilities);
     rows.prepend(row);
     history.setHistory(QStringLiteral("team"), room, rows);
     s_fake->messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{row});
+}
+
+int MessagingTestBackend::reactionPosts() const {
+    return s_fake ? int(s_fake->chatApi().reactions().received("POST").size()) : -1;
 }
 
 void MessagingTestBackend::setSenders(const QVariantList &senders) {

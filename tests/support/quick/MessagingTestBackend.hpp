@@ -37,6 +37,10 @@ public:
     Q_INVOKABLE void typing(int user, const QString &room);
     // A new message of a teammate in a team room, stored and announced.
     Q_INVOKABLE void addTeamMessage(const QString &room, const QString &id, int from, const QString &text);
+    // The same for a message that takes reactions, known to the chat API's reactions host; the reactions posted
+    // to that host so far.
+    Q_INVOKABLE void addReactableMessage(const QString &room, const QString &id, int from, const QString &text);
+    Q_INVOKABLE int reactionPosts() const;
     // The sending numbers the next directory load answers.
     Q_INVOKABLE void setSenders(const QVariantList &senders);
     // The chat API's visibility of conversations, or of messages when `messages`: the next answer waits until
@@ -59,6 +63,8 @@ public:
 private:
     explicit MessagingTestBackend(QObject *parent = nullptr);
     [[nodiscard]] static BusinessFakeConversationVisibility *visibility(bool messages);
+    static void addMessage(const QString &room, const QString &id, int from, const QString &text,
+                           const QJsonObject &capabilities);
 
     static QPointer<BusinessFake> s_fake;
     QStringList m_held;
