@@ -91,6 +91,8 @@ TestCase {
             return row !== null && row.mapToItem(list, 0, 0).y >= 0
                     && row.mapToItem(list, 0, 0).y + row.height <= list.height
         }, 5000)
+        // A frame after the scroll: the rows it moved under the pointer have taken their hover.
+        waitForRendering(list)
         mouseClick(row)
     }
 
