@@ -339,7 +339,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
         {QStringLiteral("account-list"), seededScenario},
-        {QStringLiteral("chat-text"), seededScenario}};
+        {QStringLiteral("chat-text"), seededScenario},
+        {QStringLiteral("contact-page"), seededScenario}};
     return table;
 }
 
@@ -370,7 +371,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}},
         // A chat text with links, an updated meeting invitation and the emoji picker searching.
         {QStringLiteral("chat-text"),
-         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}},
+        // The contacts tab's two-pane page.
+        {QStringLiteral("contact-page"), {QString(), QStringLiteral("ContactOverviewPage")}}};
     return table;
 }
 
