@@ -37,11 +37,55 @@ void KeyedRowModel::setKeyField(const QString &field) {
     emit keyFieldChanged();
 }
 
+void KeyedRowModel::setFilterField(const QString &field) {
+    if (field == m_filterField)
+        return;
+    m_filterField = field;
+    emit filterFieldChanged();
+    show(filtered());
+}
+
+void KeyedRowModel::setFilterText(const QString &text) {
+    if (text == m_filterText)
+        return;
+    m_filterText = text;
+    const QString query = text.trimmed().toLower();
+    emit filterTextChanged();
+    if (query == m_query)
+        return;
+    m_query = query;
+    show(filtered());
+}
+
+QVariant KeyedRowModel::valueAt(int row, const QString &field) const {
+    if (row < 0 || row >= m_rows.size())
+        return QVariant();
+    return m_rows.at(row).toMap().value(field);
+}
+
 QString KeyedRowModel::keyOf(const QVariant &row) const {
     return row.toMap().value(m_keyField).toString();
 }
 
+QVariantList KeyedRowModel::filtered() const {
+    if (m_query.isEmpty() || m_filterField.isEmpty())
+        return m_all;
+    QVariantList kept;
+    for (const QVariant &row : m_all) {
+        if (row.toMap().value(m_filterField).toString().toLower().contains(m_query))
+            kept.append(row);
+    }
+    return kept;
+}
+
 void KeyedRowModel::replace(const QVariantList &rows) {
+    m_all = rows;
+    show(filtered());
+    emit rowsChanged();
+}
+
+bool KeyedRowModel::show(const QVariantList &rows) {
+    bool changed = false;
     QSet<QString> wanted;
     wanted.reserve(rows.size());
     for (const QVariant &row : rows)
@@ -58,6 +102,7 @@ void KeyedRowModel::replace(const QVariantList &rows) {
         beginRemoveRows(QModelIndex(), int(first), int(last));
         m_rows.remove(first, last - first + 1);
         endRemoveRows();
+        changed = true;
         last = first - 1;
     }
     QSet<QString> kept;
@@ -75,6 +120,7 @@ void KeyedRowModel::replace(const QVariantList &rows) {
             for (qsizetype index = position; index < end; ++index)
                 m_rows.insert(index, rows.at(index));
             endInsertRows();
+            changed = true;
             position = end;
             continue;
         }
@@ -90,6 +136,7 @@ void KeyedRowModel::replace(const QVariantList &rows) {
             beginInsertRows(QModelIndex(), int(position), int(position));
             m_rows.insert(position, rows.at(position));
             endInsertRows();
+            changed = true;
             ++position;
             continue;
         }
@@ -97,11 +144,13 @@ void KeyedRowModel::replace(const QVariantList &rows) {
             beginMoveRows(QModelIndex(), int(found), int(found), QModelIndex(), int(position));
             m_rows.move(found, position);
             endMoveRows();
+            changed = true;
         }
         if (m_rows.at(position) != rows.at(position)) {
             m_rows[position] = rows.at(position);
-            const QModelIndex changed = index(int(position));
-            emit dataChanged(changed, changed, {RowRole});
+            const QModelIndex at = index(int(position));
+            emit dataChanged(at, at, {RowRole});
+            changed = true;
         }
         ++position;
     }
@@ -111,6 +160,9 @@ void KeyedRowModel::replace(const QVariantList &rows) {
         beginRemoveRows(QModelIndex(), first, int(m_rows.size() - 1));
         m_rows.resize(first);
         endRemoveRows();
+        changed = true;
     }
-    emit rowsChanged();
+    if (changed)
+        emit shownRowsChanged();
+    return changed;
 }
