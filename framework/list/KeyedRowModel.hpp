@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QVariantList>
 
 // Rows of plain maps matched by one key field ("id" unless set). A new list of rows is applied with row removes,
@@ -69,12 +70,23 @@ protected:
 
 private:
     [[nodiscard]] QString keyOf(const QVariant &row) const;
-    [[nodiscard]] QVariantList filtered() const;
-    // Makes the shown rows equal to `rows`; true when anything changed.
-    bool show(const QVariantList &rows);
+    [[nodiscard]] QStringList keysOf(const QVariantList &rows) const;
+    // Whether the filter keeps each of the rows given.
+    [[nodiscard]] QList<bool> matches();
+    // Shows the rows that the current filter keeps.
+    void refilter();
+    // Makes the shown rows equal to `rows` with their `keys`; true when anything changed.
+    bool show(const QVariantList &rows, const QStringList &keys);
 
     QVariantList m_all;
+    QStringList m_allKeys;
+    // The filter field of each row given, lower-cased; built for the first query after a change of the rows.
+    QStringList m_allText;
+    // Whether each row given is shown.
+    QList<bool> m_shown;
     QVariantList m_rows;
+    // The key of each shown row.
+    QStringList m_keys;
     QString m_keyField = QStringLiteral("id");
     QByteArray m_roleName = QByteArrayLiteral("row");
     QString m_filterField;

@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <tuple>
 
 #include "framework/list/KeyedRowModel.hpp"
 #include "support/TestRunner.hpp"
@@ -38,6 +40,11 @@ QVariantList messages() {
             message("g", 4217),
             message("h", "  tabs\tand  blanks ")};
 }
+// Announces each row that leaves or arrives on its own.
+class SingleRowModel : public KeyedRowModel {
+public:
+    SingleRowModel() { setOneRowAtATime(true); }
+};
 } // namespace
 
 class TestKeyedRowModel : public QObject {
@@ -52,6 +59,8 @@ private slots:
     void filterCleared();
     void rowsArriveWhileFiltered_data();
     void rowsArriveWhileFiltered();
+    void filterChanged_data();
+    void filterChanged();
     void valueAt();
 };
 
@@ -269,6 +278,68 @@ void TestKeyedRowModel::rowsArriveWhileFiltered() {
     // The query lifted, every new row is shown.
     model.setFilterText(QString());
     QCOMPARE(model.shownRows(), rows);
+}
+
+// One query after another: rows leave and arrive in runs between the rows that stay, in both announcing modes.
+void TestKeyedRowModel::filterChanged_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<int>("removes");
+    QTest::addColumn<int>("inserts");
+
+    const QList<std::tuple<const char *, QString, QString, QString, int, int>> cases{
+        {"narrower", "o", "hello", "ac", 2, 0},
+        {"wider", "hello", "o", "abcf", 0, 2},
+        {"leave and arrive between the rows that stay", "e", "l", "acefh", 1, 1},
+        {"nothing to everything", "nothing", "", "abcdefgh", 0, 1},
+        {"everything to nothing", "", "nothing", "", 1, 0},
+        {"neighbours leave together", "hello", " blanks", "h", 1, 1}};
+    for (const auto &[name, from, to, shown, removes, inserts] : cases) {
+        QTest::addRow("%s", name) << from << to << shown << false << removes << inserts;
+        int leaving = 0;
+        int arriving = 0;
+        KeyedRowModel before;
+        before.setFilterField(QStringLiteral("msg"));
+        before.replace(messages());
+        before.setFilterText(from);
+        for (const QChar key : keysOf(before))
+            leaving += shown.contains(key) ? 0 : 1;
+        for (const QChar key : shown)
+            arriving += keysOf(before).contains(key) ? 0 : 1;
+        QTest::addRow("%s, row by row", name) << from << to << shown << true << leaving << arriving;
+    }
+}
+
+void TestKeyedRowModel::filterChanged() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, shown);
+    QFETCH(bool, single);
+    QFETCH(int, removes);
+    QFETCH(int, inserts);
+    std::unique_ptr<KeyedRowModel> model =
+        single ? std::make_unique<SingleRowModel>() : std::make_unique<KeyedRowModel>();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model->setFilterField(QStringLiteral("msg"));
+    model->replace(messages());
+    model->setFilterText(from);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->setFilterText(to);
+    QCOMPARE(keysOf(*model), shown);
+    QCOMPARE(removed.count(), removes);
+    QCOMPARE(inserted.count(), inserts);
+    QCOMPARE(changed.count(), 0);
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->data(model->index(row), KeyedRowModel::RowRole), model->shownRows().at(row));
+    // New rows after it are filtered by it: a row holding the query arrives at the top.
+    QVariantList next = messages();
+    next.prepend(message("z", to));
+    model->replace(next);
+    QCOMPARE(keysOf(*model), QStringLiteral("z") + shown);
 }
 
 void TestKeyedRowModel::valueAt() {
