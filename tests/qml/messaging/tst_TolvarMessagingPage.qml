@@ -257,6 +257,9 @@ TestCase {
         mouseClick(child(page, "tolvarSearchMessages"))
         const search = child(page, "tolvarMessageSearch")
         verify(search.activeFocus)
+        // A scroll to the end asked for just before the query was typed does not happen either.
+        verify(list.followEnd)
+        list.follow()
         search.text = "  "
         compare(page.displayedMessages.length, count + 2)
         list.positionViewAtIndex(10, ListView.Beginning)

@@ -1031,9 +1031,17 @@ Item {
                     model: messageRows
                     Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
+                    function following() {
+                        return followEnd && messageSearch.text.length === 0
+                    }
                     function follow() {
-                        if (followEnd && messageSearch.text.length === 0)
-                            Qt.callLater(messageList.positionViewAtEnd) // qmllint disable
+                        if (following())
+                            Qt.callLater(messageList.followNow)
+                    }
+                    // Asked for earlier: a query typed meanwhile keeps the list where it is.
+                    function followNow() {
+                        if (following())
+                            positionViewAtEnd()
                     }
 
                     onMovementEnded: followEnd = atYEnd
