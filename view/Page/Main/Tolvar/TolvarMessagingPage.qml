@@ -1044,7 +1044,7 @@ Item {
                     }
                     function follow() {
                         if (following())
-                            Qt.callLater(messageList.followNow)
+                            Qt.callLater(messageList.followNow) // qmllint disable
                     }
                     // Asked for earlier: a query typed meanwhile keeps the list where it is.
                     function followNow() {
