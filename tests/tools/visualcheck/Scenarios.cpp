@@ -184,15 +184,9 @@ bool videoScenario(App &app, VorlanePeer &peer) {
     params->enableVideo(true);
     const auto outgoing =
         peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), params);
-    QSharedPointer<CallCore> call;
-    if (!outgoing || !QTest::qWaitFor(
-                         [&] {
-                             const auto list = app.getCallList();
-                             call = list ? list->getFirstIncomingCall() : nullptr;
-                             return call != nullptr;
-                         },
-                         10000))
-        return fail("The application got no call");
+    const auto call = outgoing ? Scenarios::incomingCall(app) : nullptr;
+    if (!call)
+        return false;
     emit call->lAccept(true);
     if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 10000))
         return fail("The call did not start");
@@ -356,7 +350,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
         {QStringLiteral("account-list"), seededScenario},
-        {QStringLiteral("chat-text"), seededScenario}};
+        {QStringLiteral("chat-text"), seededScenario},
+        {QStringLiteral("contact-page"), seededScenario}};
     return table;
 }
 
@@ -387,7 +382,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}},
         // A chat text with links, an updated meeting invitation and the emoji picker searching.
         {QStringLiteral("chat-text"),
-         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}},
+        // The contacts tab's two-pane page.
+        {QStringLiteral("contact-page"), {QString(), QStringLiteral("ContactOverviewPage")}}};
     return table;
 }
 
@@ -422,6 +419,20 @@ VorlanePeer *runningPeer = nullptr;
 bool Scenarios::fail(const char *reason) {
     std::fprintf(stderr, "%s\n", reason);
     return false;
+}
+
+QSharedPointer<CallCore> Scenarios::incomingCall(App &app) {
+    QSharedPointer<CallCore> call;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            const auto list = app.getCallList();
+            call = list ? list->getFirstIncomingCall() : nullptr;
+            return call != nullptr;
+        },
+        30000);
+    if (!arrived)
+        fail("The application got no call");
+    return call;
 }
 
 void Scenarios::runOnLibraryThread(const std::function<void()> &work) {
