@@ -18,17 +18,17 @@ Basic.Dialog {
     property double clockTime: Date.now()
     readonly property var filteredPeople: {
         const query = search.text.trim().toLowerCase()
-        return Array.from(Tolvar.users).filter(
+        return Array.from(users.rows).filter(
                     user => TolvarTeam.eligible(user) && TolvarTeam.name(user).toLowerCase().indexOf(query) >= 0)
     }
 
     // Drops the chosen teammates who left the directory or may no longer join groups; never during a creation.
     function pruneSelection() {
-        if (Tolvar.creatingGroup)
+        if (Tolvar.creatingGroup || selected.length === 0)
             return
-        const users = Array.from(Tolvar.users)
+        const directory = Array.from(users.rows)
         const kept = Array.from(selected).filter(
-                       id => users.some(user => String(user.id) === id && TolvarTeam.eligible(user)))
+                       id => directory.some(user => String(user.id) === id && TolvarTeam.eligible(user)))
         if (kept.length !== selected.length)
             selected = kept
     }
@@ -36,6 +36,13 @@ Basic.Dialog {
     function toggle(id) {
         selected = TolvarChatTools.toggle(selected, id)
         Tolvar.clearGroupError()
+    }
+
+    // The directory read once per change while the dialog shows: a read of `Tolvar.users` builds the whole list, and
+    // a script walking it element by element would read it again for each one.
+    KeyedRowModel {
+        id: users
+        rows: dialog.visible ? Tolvar.users : []
     }
 
     objectName: "tolvarGroupDialog"
@@ -131,7 +138,7 @@ Basic.Dialog {
         Basic.Label {
             objectName: "tolvarGroupGuidance"
             Layout.fillWidth: true
-            text: Tolvar.users.length < 2
+            text: users.rows.length < 2
                   ? "A group needs at least two teammates. You can start a direct chat from the team list."
                   : dialog.selected.length > 0
                     ? dialog.selected.length + " selected · " + (dialog.selected.length + 1) + " members including you"
@@ -178,7 +185,7 @@ Basic.Dialog {
                 anchors.centerIn: parent
                 width: parent.width - 32
                 visible: people.count === 0
-                text: Tolvar.users.length > 0 ? "No teammates match your search." : "No teammates are available yet."
+                text: users.rows.length > 0 ? "No teammates match your search." : "No teammates are available yet."
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: "#586B88"
