@@ -1831,4 +1831,27 @@ Ablauf: %1</translation>
         <translation>Konto hinzufügen</translation>
     </message>
 </context>
+<context>
+    <name>CallHistoryListView</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>call_outgoing</source>
+        <translation>Ausgehender Anruf</translation>
+    </message>
+    <message>
+        <source>notification_missed_call_title</source>
+        <translation>Verpasster Anruf</translation>
+    </message>
+    <message>
+        <source>call_name_accessible_button</source>
+        <translation>%1 anrufen</translation>
+    </message>
+    <message>
+        <source>call_history_entry_accessible_name</source>
+        <translation>%1 - %2 - %3 - Pfeil nach rechts für die Rückruftaste</translation>
+    </message>
+</context>
 </TS>

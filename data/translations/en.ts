@@ -1831,4 +1831,27 @@ Expiration : %1</translation>
         <translation>Add an account</translation>
     </message>
 </context>
+<context>
+    <name>CallHistoryListView</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>call_outgoing</source>
+        <translation>Outgoing call</translation>
+    </message>
+    <message>
+        <source>notification_missed_call_title</source>
+        <translation>Missed call</translation>
+    </message>
+    <message>
+        <source>call_name_accessible_button</source>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>call_history_entry_accessible_name</source>
+        <translation>%1 - %2 - %3 - right arrow for call-back button</translation>
+    </message>
+</context>
 </TS>

@@ -1831,4 +1831,27 @@ Expiration : %1</translation>
         <translation>Ajouter un compte</translation>
     </message>
 </context>
+<context>
+    <name>CallHistoryListView</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>call_outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>notification_missed_call_title</source>
+        <translation>Appel manqué</translation>
+    </message>
+    <message>
+        <source>call_name_accessible_button</source>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>call_history_entry_accessible_name</source>
+        <translation>%1 - %2 - %3 - flèche droite pour le bouton de rappel</translation>
+    </message>
+</context>
 </TS>
