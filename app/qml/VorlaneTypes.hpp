@@ -82,6 +82,7 @@
 #include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
 #include "framework/qml/MosaicGrid.hpp"
+#include "framework/qml/WindowKeyWatcher.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/VariantList.hpp"
@@ -662,6 +663,12 @@ struct MosaicGridType {
     Q_GADGET
     QML_FOREIGN(MosaicGrid)
     QML_NAMED_ELEMENT(MosaicGrid)
+};
+
+struct WindowKeyWatcherType {
+    Q_GADGET
+    QML_FOREIGN(WindowKeyWatcher)
+    QML_NAMED_ELEMENT(WindowKeyWatcher)
 };
 
 namespace VorlaneEnumsType {

@@ -24,6 +24,17 @@ CallCore *CallGui::getCore() const {
     return m_core.get();
 }
 
+CallGui *CallGui::newHandle(QObject *owner) const {
+    auto *handle = new CallGui(m_core);
+    handle->setParent(owner);
+    QQmlEngine::setObjectOwnership(handle, QQmlEngine::CppOwnership);
+    return handle;
+}
+
+void CallGui::release() {
+    deleteLater();
+}
+
 void CallGui::openCallsWindow(const QSharedPointer<CallCore> &call) {
     auto *handle = new CallGui(call);
     QQuickWindow *window = Utils::getOrCreateCallsWindow(handle);

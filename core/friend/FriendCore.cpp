@@ -46,14 +46,10 @@ FriendCore::FriendCore(const std::shared_ptr<vorlane::Friend> &contact, bool isS
         checkLibraryThread(QStringLiteral("FriendCore"));
         m_friendModel = Utils::makeQObject_ptr<FriendModel>(contact);
         m_friendModel->setSelf(m_friendModel);
-        // The first presence reaches the core on the UI thread, while it still exists.
-        const auto presence = FriendModel::getPresence(contact);
-        const QString note = FriendModel::getPresenceNote(contact);
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [guard = QPointer<FriendCore>(this), presence, note]() {
-                if (guard)
-                    guard->setPresence(presence, note);
-            });
+        // The first presence is the contact's from the start: no one watches the core yet, and a call posted per
+        // contact would make every object moved between the threads walk a long queue while a list loads.
+        m_presence = FriendModel::getPresence(contact);
+        m_presenceNote = FriendModel::getPresenceNote(contact);
         m_pictureUri = Utils::fromCoreString(contact->getPhoto());
         m_fullName = m_friendModel->getFullName();
         m_fullNameLower = m_fullName.toLower();
@@ -472,8 +468,8 @@ void FriendCore::setPhoneNumberAt(int index, const QString &label, const QString
     const QVariantMap old = m_phoneNumberList.at(index).toMap();
     if (old.value(kAddress).toString() == phoneNumber)
         return;
-    m_phoneNumberList.replace(index, Utils::makeLabelAddressMap(label.isEmpty() ? old.value(kLabel).toString() : label,
-                                                                phoneNumber));
+    m_phoneNumberList.replace(
+        index, Utils::makeLabelAddressMap(label.isEmpty() ? old.value(kLabel).toString() : label, phoneNumber));
     emit phoneNumberChanged();
     markUnsaved();
 }
@@ -638,8 +634,8 @@ void FriendCore::createContact(FriendCore *snapshot) {
             m_vCardString = vCard;
             if (!success) {
                 // The contact stays unsaved; the next save creates it again.
-                qWarning().noquote() << logFormat().arg(QStringLiteral("The list refused the new contact %1")
-                                                            .arg(m_defaultAddress));
+                qWarning().noquote() << logFormat().arg(
+                    QStringLiteral("The list refused the new contact %1").arg(m_defaultAddress));
                 emit model->removeListener();
                 markSaved(false);
                 return;

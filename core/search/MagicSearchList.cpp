@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/friend/FriendCore.hpp"
@@ -127,12 +128,24 @@ void MagicSearchList::setSelf(const QSharedPointer<MagicSearchList> &me) {
     m_coreModelConnection = SafeConnection<MagicSearchList, CoreModel>::create(me, coreModel);
     m_coreModelConnection->connectModelSignal(
         &CoreModel::friendCreated, [this](const std::shared_ptr<vorlane::Friend> &contact) {
+            // A loaded friend list announces every member at once: those the last results hold are shown already.
+            if (!contact || m_builtContacts.contains(contact.get()))
+                return;
             // Hidden from the search's results, the own address stays out of the list when it is created too.
             const auto library = CoreModel::getInstance()->getCore();
-            if (contact && !m_showMe && isOwn(ownAddress(library), shownAddress(*contact)))
+            if (!m_showMe && isOwn(ownAddress(library), shownAddress(*contact)))
                 return;
-            auto core = FriendCore::create(contact, true, 0);
-            m_coreModelConnection->runOnCoreSide([this, core]() { onCreatedInCore(core); });
+            // Handed over together once the announcing turn is over: one posted call, not one per contact, as
+            // every object moved between the threads meanwhile walks the queue of posted calls.
+            const bool first = m_createdPending.isEmpty();
+            m_createdPending.append(FriendCore::create(contact, true, 0));
+            if (first)
+                m_coreModelConnection->runOnModelSide([this]() {
+                    m_coreModelConnection->runOnCoreSide([this, created = std::exchange(m_createdPending, {})]() {
+                        for (const auto &core : created)
+                            onCreatedInCore(core);
+                    });
+                });
         });
     m_coreModelConnection->runOnModelSide([this]() {
         const auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
@@ -157,6 +170,9 @@ void MagicSearchList::onModelReady(const std::shared_ptr<MagicSearchModel> &mode
     m_modelConnection->connectCoreSignal(
         &MagicSearchList::lSearch, [this](const QString &filter, int sourceFlags,
                                           VorlaneEnums::MagicSearchAggregation aggregation, int maxResults) {
+            // Rows replaced by an earlier search that has not answered yet are the ones to reuse.
+            if (!m_list.isEmpty())
+                m_replacedRows = m_list;
             resetData();
             const quint64 serial = ++m_requestSerial;
             m_modelConnection->runOnModelSide([this, serial, filter, sourceFlags, aggregation, maxResults]() {
@@ -191,6 +207,7 @@ void MagicSearchList::setSearchText(const QString &text) {
     if (text.isEmpty()) {
         // Results still under way belong to the text that was cleared.
         ++m_requestSerial;
+        m_replacedRows.clear();
         resetData();
         return;
     }
@@ -243,6 +260,8 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
         return true;
     };
     contacts.reserve(qsizetype(results.size()));
+    QHash<const void *, BuiltContact> built;
+    built.reserve(qsizetype(results.size()));
     for (const auto &result : results) {
         if (!result)
             continue;
@@ -254,7 +273,22 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
             // can be what the list gives for its address: the others need no walk over it.
             const bool stored = !ldapList || contact->getFriendList() != ldapList ||
                                 ldapList->findFriendByAddress(contact->getAddress()) != contact;
-            contacts.append(FriendCore::create(contact, stored, result->getSourceFlags()));
+            const int sourceFlags = result->getSourceFlags();
+            // The contact of the previous results when it is still held and was found the same way: it follows its
+            // library friend anyway, and building 50 000 contacts again would cost more than the search.
+            QSharedPointer<FriendCore> core;
+            if (const auto previous = m_builtContacts.constFind(contact.get()); previous != m_builtContacts.cend() &&
+                                                                                previous->stored == stored &&
+                                                                                previous->sourceFlags == sourceFlags) {
+                core = previous->contact.toStrongRef();
+                // A star given through another contact object of the same friend is not seen by this one.
+                if (core && (libraryFriendOf(*core) != contact.get() || core->getStarred() != contact->getStarred()))
+                    core.reset();
+            }
+            if (!core)
+                core = FriendCore::create(contact, stored, sourceFlags);
+            built.insert(contact.get(), {core, stored, sourceFlags});
+            contacts.append(core);
         } else if (const auto address = result->getAddress()) {
             if (skipOwn(own, address))
                 continue;
@@ -285,6 +319,7 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
             contacts.append(contactCore);
         }
     }
+    m_builtContacts = std::move(built);
     return contacts;
 }
 
@@ -296,7 +331,17 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
     for (const auto &contact : contacts)
         items.append(contact);
     const QScopedValueRollback resetting(m_resetting, true);
+    // Told while the rows are still the few left before: a proxy changes its sorting cheaply then.
+    emit resultsAboutToBeApplied(contactsInOrder(contacts));
     AbstractListProxy::resetData(items);
+    m_replacedRows.clear();
+}
+
+bool MagicSearchList::contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const {
+    for (qsizetype row = 1; row < contacts.size(); ++row)
+        if (!contacts.at(row - 1) || !contacts.at(row) || contactLessThan(*contacts.at(row), *contacts.at(row - 1)))
+            return false;
+    return true;
 }
 
 void MagicSearchList::clearData() {
@@ -463,6 +508,12 @@ bool MagicSearchList::rowLessThan(int left, int right) const {
     return contactLessThan(*getCoreAt(left), *getCoreAt(right));
 }
 
+bool MagicSearchList::rowsInOrder() const {
+    ensureSortKeys();
+    // Appended rows have no rank: their place is unknown.
+    return m_rowsInOrder && !m_sortRanks.contains(-1);
+}
+
 void MagicSearchList::ensureSortKeys() const {
     if (!m_sortKeysStale)
         return;
@@ -486,7 +537,8 @@ void MagicSearchList::ensureSortKeys() const {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
     const auto less = [&keys](int left, int right) { return keyLessThan(keys[left], keys[right]); };
-    if (!std::is_sorted(order.begin(), order.end(), less))
+    m_rowsInOrder = std::is_sorted(order.begin(), order.end(), less);
+    if (!m_rowsInOrder)
         std::stable_sort(order.begin(), order.end(), less);
     m_sortRanks.resize(count);
     int rank = 0;

@@ -76,6 +76,8 @@ public:
     // The same order between two rows, through ranks computed once per content and shared by every proxy of the
     // list; a row whose contact changed its name or kind since is compared directly.
     [[nodiscard]] bool rowLessThan(int left, int right) const;
+    // Whether the rows are in that order now, names and kinds changed since included.
+    [[nodiscard]] bool rowsInOrder() const;
 
     // Library thread: the contacts of a search's results, in their order (see the conversion rules in the
     // source). Skips the default account's own address unless showMe is set.
@@ -83,6 +85,8 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
+    [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;
     void clearData() override;
     void add(const QSharedPointer<FriendCore> &contact);
     // True while the content is replaced, until every receiver of the reset has run.
@@ -101,6 +105,8 @@ signals:
     // A contact created in the core was appended at `index`; the handle lives until the queued receivers ran.
     void friendCreated(int index, FriendGui *data);
     void friendStarredChanged();
+    // Just before a result set replaces the rows; `inOrder` tells that it needs no sorting.
+    void resultsAboutToBeApplied(bool inOrder);
     void resultsProcessed();
     void initialized();
 
@@ -150,7 +156,21 @@ private:
     // appended row has none (-1). Computed again after a reset, a removal, or a change of a name or kind.
     mutable QList<int> m_sortRanks;
     mutable bool m_sortKeysStale = false;
+    mutable bool m_rowsInOrder = true;
     bool m_resetting = false;
+
+    // A new search shows nothing until its results come, yet most of them are the contacts shown before: the
+    // replaced rows stay held until then (UI thread), and the results reuse their contacts, found by library
+    // friend among those of the last results built (library thread).
+    struct BuiltContact {
+        QWeakPointer<FriendCore> contact;
+        bool stored = false;
+        int sourceFlags = 0;
+    };
+    QList<QSharedPointer<QObject>> m_replacedRows;
+    mutable QHash<const void *, BuiltContact> m_builtContacts;
+    // Library thread: contacts announced as created, waiting for the end of the announcing turn.
+    QList<QSharedPointer<FriendCore>> m_createdPending;
 
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     QSharedPointer<SafeConnection<MagicSearchList, MagicSearchModel>> m_modelConnection;

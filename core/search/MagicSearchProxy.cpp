@@ -26,9 +26,27 @@ public:
         , m_list(list) {
         // Sorted once this class's order is in place: the base's would read every row's handle.
         sort(0, Qt::AscendingOrder);
+        // A result set already in order is shown in the list's order, without a sort of its rows; rows added
+        // afterwards are sorted in again.
+        connect(list, &MagicSearchList::resultsAboutToBeApplied, this, [this](bool inOrder) {
+            const int column = inOrder ? -1 : 0;
+            if (sortColumn() != column)
+                sort(column, Qt::AscendingOrder);
+        });
+        connect(list, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (sortColumn() < 0)
+                sort(0, Qt::AscendingOrder);
+        });
     }
 
     [[nodiscard]] FriendCore *getItemAtSource(int row) const { return m_list->getCoreAt(row); }
+
+    // Filters again, and sorts again once the rows shown in the list's order are no longer in it.
+    void refilter() {
+        if (sortColumn() < 0 && !m_list->rowsInOrder())
+            sort(0, Qt::AscendingOrder);
+        invalidate();
+    }
 
     // Whether a row of the list is one of these rows. Read by the proxies that hide these rows, from the contact
     // itself: their filters may run before this list has taken the same reset of the list.
@@ -145,7 +163,7 @@ void MagicSearchProxy::setList(const QSharedPointer<MagicSearchList> &list) {
         items, &MagicSearchList::friendStarredChanged, this,
         [this]() {
             if (m_sortFilterList && (m_sortFilterList->getFilterType() & kFavorites))
-                m_sortFilterList->invalidate();
+                m_sortFilterList->refilter();
         },
         Qt::QueuedConnection);
     // Unsorted, the rows keep the inner list's order: sorting them by row again would cost as much as its own.
@@ -163,7 +181,7 @@ void MagicSearchProxy::connectHideProxy() {
         const auto *list = qobject_cast<const MagicSearchList *>(rows->sourceModel());
         if (list && list->isResetting() && hide->getListModel() == list)
             return;
-        rows->invalidate();
+        rows->refilter();
     };
     // The hide proxy announces every reset with countChanged as well: one re-filter for both.
     connect(hide, &LimitProxy::countChanged, rows, refilter);
@@ -256,7 +274,7 @@ int MagicSearchProxy::innerRow(int listRow) const {
 void MagicSearchProxy::onFriendCreated(int index, FriendGui *data) {
     if (!m_sortFilterList)
         return;
-    m_sortFilterList->invalidate();
+    m_sortFilterList->refilter();
     FriendCore *contact = data ? data->getCore() : nullptr;
     if (!contact || contact->getIsLdap() || contact->getIsCardDAV())
         return;

@@ -1854,4 +1854,325 @@ Ablauf: %1</translation>
         <translation>%1 - %2 - %3 - Pfeil nach rechts für die Rückruftaste</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>Die Besprechung wurde aktualisiert</translation>
+    </message>
+    <message>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>Die Besprechung wurde abgesagt</translation>
+    </message>
+    <message>
+        <source>ics_bubble_description_title</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 Teilnehmer</numerusform>
+            <numerusform>%1 Teilnehmende</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ics_bubble_join</source>
+        <translation>Teilnehmen</translation>
+    </message>
+    <message>
+        <source>ics_bubble_time_range</source>
+        <translation>von %1 bis %2 (UTC%3)</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Emoji suchen</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Sicherheitsprüfung</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>Um die Verschlüsselung sicherzustellen, müssen wir das Gerät Ihres Kontakts authentifizieren. Bitte tauschen Sie Ihre Codes aus:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>Um die Verschlüsselung sicherzustellen, müssen wir das Gerät Ihres Kontakts erneut authentifizieren. Tauschen Sie Ihre Codes aus:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Ihr Code:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Entsprechender Code:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>Keine Übereinstimmung</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>Der angegebene Code stimmt nicht überein.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>Die Vertraulichkeit Ihres Anrufs ist möglicherweise gefährdet!</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Auflegen</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Die Besprechung konnte wegen eines Adressfehlers nicht beginnen.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Weiterleitung läuft, bitte warten</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Weiterleitung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>Alle laufenden Anrufe beenden?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>Das Fenster wird gleich geschlossen. Dadurch werden alle laufenden Anrufe beendet.</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>call_transfer_current_call_title</source>
+        <translation>%1 weiterleiten an…</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Neuer Anruf</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Wähltastatur</translation>
+    </message>
+    <message>
+        <source>call_action_change_layout</source>
+        <translation>Anordnung ändern</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_calls_list</source>
+        <translation>Anrufliste</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>conference_action_screen_sharing</source>
+        <translation>Bildschirm teilen</translation>
+    </message>
+    <message>
+        <source>call_encryption_title</source>
+        <translation>Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>call_stats_title</source>
+        <translation>Statistiken</translation>
+    </message>
+</context>
+<context>
+    <name>CallHeader</name>
+    <message>
+        <source>call_dir</source>
+        <translation>%1er Anruf</translation>
+    </message>
+    <message>
+        <source>call_ended</source>
+        <translation>Anruf beendet</translation>
+    </message>
+    <message>
+        <source>conference_paused</source>
+        <translation>Besprechung angehalten</translation>
+    </message>
+    <message>
+        <source>call_paused_by_remote</source>
+        <translation>Anruf von der Gegenseite gehalten</translation>
+    </message>
+    <message>
+        <source>call_paused</source>
+        <translation>Anruf gehalten</translation>
+    </message>
+    <message>
+        <source>conference_end_to_end_encrypted</source>
+        <translation>Ende-zu-Ende-verschlüsselte Besprechung</translation>
+    </message>
+    <message>
+        <source>conference_srtp_point_to_point_encrypted</source>
+        <translation>Punkt-zu-Punkt-verschlüsselte Besprechung</translation>
+    </message>
+    <message>
+        <source>call_srtp_point_to_point_encrypted</source>
+        <translation>Punkt-zu-Punkt-verschlüsselter Anruf</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_required</source>
+        <translation>Überprüfung erforderlich</translation>
+    </message>
+    <message>
+        <source>call_zrtp_end_to_end_encrypted</source>
+        <translation>Ende-zu-Ende-verschlüsselter Anruf</translation>
+    </message>
+    <message>
+        <source>call_not_encrypted</source>
+        <translation>Unverschlüsselter Anruf</translation>
+    </message>
+    <message>
+        <source>call_waiting_for_encryption_info</source>
+        <translation>Warten auf Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>open_statistic_panel_accessible_name</source>
+        <translation>Statistikbereich öffnen</translation>
+    </message>
+    <message>
+        <source>conference_user_is_sharing_screen</source>
+        <translation>Sie teilen Ihren Bildschirm</translation>
+    </message>
+    <message>
+        <source>conference_user_is_recording</source>
+        <translation>Sie zeichnen die Besprechung auf</translation>
+    </message>
+    <message>
+        <source>call_user_is_recording</source>
+        <translation>Sie zeichnen den Anruf auf</translation>
+    </message>
+    <message>
+        <source>conference_remote_is_recording</source>
+        <translation>Jemand zeichnet die Besprechung auf</translation>
+    </message>
+    <message>
+        <source>call_remote_recording</source>
+        <translation>%1 zeichnet den Anruf auf</translation>
+    </message>
+    <message>
+        <source>call_stop_screen_sharing</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>call_stop_recording</source>
+        <translation>Aufzeichnung beenden</translation>
+    </message>
+    <message>
+        <source>stop_screen_sharing_accessible_name</source>
+        <translation>Bildschirmfreigabe beenden</translation>
+    </message>
+    <message>
+        <source>stop_recording_accessible_name</source>
+        <translation>Aufzeichnung beenden</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsPanel</name>
+    <message>
+        <source>close_name_panel_accessible_button</source>
+        <translation>Bereich %1 schließen</translation>
+    </message>
+</context>
+<context>
+    <name>CallStatistics</name>
+    <message>
+        <source>call_stats_audio_title</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>call_stats_video_title</source>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingRoom</name>
+    <message>
+        <source>meeting_waiting_room_title</source>
+        <translation>Teilnehmen an:</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_join</source>
+        <translation>Teilnehmen</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_joining_title</source>
+        <translation>Verbindung zur Besprechung</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_joining_subtitle</source>
+        <translation>Sie nehmen in wenigen Augenblicken an der Besprechung teil …</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_camera_accessible_name</source>
+        <translation>Kamera ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_microphone_accessible_name</source>
+        <translation>Mikrofon stumm- oder lautschalten</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_devices_accessible_name</source>
+        <translation>Audio- und Videogeräte</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_speaker_accessible_name</source>
+        <translation>Lautsprecher stumm- oder lautschalten</translation>
+    </message>
+</context>
+<context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Kontakt suchen</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Gruppenname</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Erforderlich</translation>
+    </message>
+</context>
 </TS>

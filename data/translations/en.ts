@@ -1854,4 +1854,325 @@ Expiration : %1</translation>
         <translation>%1 - %2 - %3 - right arrow for call-back button</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>Meeting has been updated</translation>
+    </message>
+    <message>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>Meeting has been cancelled</translation>
+    </message>
+    <message>
+        <source>ics_bubble_description_title</source>
+        <translation>Description</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 participant</numerusform>
+            <numerusform>%1 participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ics_bubble_join</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>ics_bubble_time_range</source>
+        <translation>from %1 to %2 (UTC%3)</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Search Emoji</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Security check</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>To ensure encryption, we need to authenticate your contact's device. Please exchange your codes:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>To ensure encryption, we need to re-authenticate your contact's device. Exchange your codes:</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Your code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Corresponding code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>The provided code does not match.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>The confidentiality of your call may be compromised!</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Hang up</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Meeting could not start due to URI error.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfer in progress, please wait</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Transfer failed</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>End all current calls ?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>The window is about to be closed. This will end all current calls.</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>call_transfer_current_call_title</source>
+        <translation>Transfer %1 to…</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>New call</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Dialer</translation>
+    </message>
+    <message>
+        <source>call_action_change_layout</source>
+        <translation>Change layout</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_calls_list</source>
+        <translation>Call list</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>conference_action_screen_sharing</source>
+        <translation>Share your screen</translation>
+    </message>
+    <message>
+        <source>call_encryption_title</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>call_stats_title</source>
+        <translation>Statistics</translation>
+    </message>
+</context>
+<context>
+    <name>CallHeader</name>
+    <message>
+        <source>call_dir</source>
+        <translation>%1 call</translation>
+    </message>
+    <message>
+        <source>call_ended</source>
+        <translation>Call ended</translation>
+    </message>
+    <message>
+        <source>conference_paused</source>
+        <translation>Meeting paused</translation>
+    </message>
+    <message>
+        <source>call_paused_by_remote</source>
+        <translation>Call paused by remote</translation>
+    </message>
+    <message>
+        <source>call_paused</source>
+        <translation>Call paused</translation>
+    </message>
+    <message>
+        <source>conference_end_to_end_encrypted</source>
+        <translation>End to end encrypted meeting</translation>
+    </message>
+    <message>
+        <source>conference_srtp_point_to_point_encrypted</source>
+        <translation>Point to point encrypted meeting</translation>
+    </message>
+    <message>
+        <source>call_srtp_point_to_point_encrypted</source>
+        <translation>Point-to-point encrypted call</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_required</source>
+        <translation>Validation required</translation>
+    </message>
+    <message>
+        <source>call_zrtp_end_to_end_encrypted</source>
+        <translation>End-to-end encrypted call</translation>
+    </message>
+    <message>
+        <source>call_not_encrypted</source>
+        <translation>Unencrypted call</translation>
+    </message>
+    <message>
+        <source>call_waiting_for_encryption_info</source>
+        <translation>Waiting for encryption</translation>
+    </message>
+    <message>
+        <source>open_statistic_panel_accessible_name</source>
+        <translation>Open statistic panel</translation>
+    </message>
+    <message>
+        <source>conference_user_is_sharing_screen</source>
+        <translation>You are sharing your screen</translation>
+    </message>
+    <message>
+        <source>conference_user_is_recording</source>
+        <translation>You are recording the meeting</translation>
+    </message>
+    <message>
+        <source>call_user_is_recording</source>
+        <translation>You are recording the call</translation>
+    </message>
+    <message>
+        <source>conference_remote_is_recording</source>
+        <translation>Someone is recording the meeting</translation>
+    </message>
+    <message>
+        <source>call_remote_recording</source>
+        <translation>%1 records the call</translation>
+    </message>
+    <message>
+        <source>call_stop_screen_sharing</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>call_stop_recording</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>stop_screen_sharing_accessible_name</source>
+        <translation>Stop screen sharing</translation>
+    </message>
+    <message>
+        <source>stop_recording_accessible_name</source>
+        <translation>Stop recording</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsPanel</name>
+    <message>
+        <source>close_name_panel_accessible_button</source>
+        <translation>Close %1 panel</translation>
+    </message>
+</context>
+<context>
+    <name>CallStatistics</name>
+    <message>
+        <source>call_stats_audio_title</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>call_stats_video_title</source>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingRoom</name>
+    <message>
+        <source>meeting_waiting_room_title</source>
+        <translation>Join :</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_join</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_joining_title</source>
+        <translation>Connection to meeting</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_joining_subtitle</source>
+        <translation>You will be joining the meeting in a few moments...</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_camera_accessible_name</source>
+        <translation>Turn the camera on or off</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_microphone_accessible_name</source>
+        <translation>Mute or unmute the microphone</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_devices_accessible_name</source>
+        <translation>Audio and video devices</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_speaker_accessible_name</source>
+        <translation>Mute or unmute the speaker</translation>
+    </message>
+</context>
+<context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Find contact</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Required</translation>
+    </message>
+</context>
 </TS>

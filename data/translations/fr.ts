@@ -1854,4 +1854,325 @@ Expiration : %1</translation>
         <translation>%1 - %2 - %3 - flèche droite pour le bouton de rappel</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessageInvitationBubble</name>
+    <message>
+        <source>ics_bubble_meeting_modified</source>
+        <translation>La réunion a été modifiée</translation>
+    </message>
+    <message>
+        <source>ics_bubble_meeting_cancelled</source>
+        <translation>La réunion a été annulée</translation>
+    </message>
+    <message>
+        <source>ics_bubble_description_title</source>
+        <translation>Description</translation>
+    </message>
+    <message numerus="yes">
+        <source>ics_bubble_participants</source>
+        <translation>
+            <numerusform>%1 participant</numerusform>
+            <numerusform>%1 participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ics_bubble_join</source>
+        <translation>Rejoindre</translation>
+    </message>
+    <message>
+        <source>ics_bubble_time_range</source>
+        <translation>de %1 à %2 (UTC%3)</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>emoji_picker_search_placeholder</source>
+        <translation>Rechercher un emoji</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpAuthenticationDialog</name>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_title</source>
+        <translation>Vérification de sécurité</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_skip</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_message</source>
+        <translation>Pour garantir le chiffrement, nous devons authentifier l'appareil de votre contact. Veuillez échanger vos codes :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_warning_message</source>
+        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l'appareil de votre contact. Échangez vos codes :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_local_code_label</source>
+        <translation>Votre code :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
+        <translation>Code correspondant :</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
+        <translation>Aucune correspondance</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
+        <translation>Le code fourni ne correspond pas.</translation>
+    </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_message</source>
+        <translation>La confidentialité de votre appel est peut-être compromise !</translation>
+    </message>
+    <message>
+        <source>call_action_hang_up</source>
+        <translation>Raccrocher</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>La réunion n'a pas pu démarrer à cause d'une erreur d'adresse.</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfert en cours, veuillez patienter</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Échec du transfert</translation>
+    </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_title</source>
+        <translation>Terminer tous les appels en cours ?</translation>
+    </message>
+    <message>
+        <source>call_close_window_dialog_message</source>
+        <translation>La fenêtre va être fermée. Cela mettra fin à tous les appels en cours.</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>call_transfer_current_call_title</source>
+        <translation>Transférer %1 à…</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call</source>
+        <translation>Nouvel appel</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>call_action_change_layout</source>
+        <translation>Changer la disposition</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_calls_list</source>
+        <translation>Liste des appels</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>conference_action_screen_sharing</source>
+        <translation>Partager votre écran</translation>
+    </message>
+    <message>
+        <source>call_encryption_title</source>
+        <translation>Chiffrement</translation>
+    </message>
+    <message>
+        <source>call_stats_title</source>
+        <translation>Statistiques</translation>
+    </message>
+</context>
+<context>
+    <name>CallHeader</name>
+    <message>
+        <source>call_dir</source>
+        <translation>Appel %1</translation>
+    </message>
+    <message>
+        <source>call_ended</source>
+        <translation>Appel terminé</translation>
+    </message>
+    <message>
+        <source>conference_paused</source>
+        <translation>Réunion en pause</translation>
+    </message>
+    <message>
+        <source>call_paused_by_remote</source>
+        <translation>Appel mis en pause par le correspondant</translation>
+    </message>
+    <message>
+        <source>call_paused</source>
+        <translation>Appel en pause</translation>
+    </message>
+    <message>
+        <source>conference_end_to_end_encrypted</source>
+        <translation>Réunion chiffrée de bout en bout</translation>
+    </message>
+    <message>
+        <source>conference_srtp_point_to_point_encrypted</source>
+        <translation>Réunion chiffrée de point à point</translation>
+    </message>
+    <message>
+        <source>call_srtp_point_to_point_encrypted</source>
+        <translation>Appel chiffré de point à point</translation>
+    </message>
+    <message>
+        <source>call_zrtp_sas_validation_required</source>
+        <translation>Validation requise</translation>
+    </message>
+    <message>
+        <source>call_zrtp_end_to_end_encrypted</source>
+        <translation>Appel chiffré de bout en bout</translation>
+    </message>
+    <message>
+        <source>call_not_encrypted</source>
+        <translation>Appel non chiffré</translation>
+    </message>
+    <message>
+        <source>call_waiting_for_encryption_info</source>
+        <translation>En attente du chiffrement</translation>
+    </message>
+    <message>
+        <source>open_statistic_panel_accessible_name</source>
+        <translation>Ouvrir le panneau des statistiques</translation>
+    </message>
+    <message>
+        <source>conference_user_is_sharing_screen</source>
+        <translation>Vous partagez votre écran</translation>
+    </message>
+    <message>
+        <source>conference_user_is_recording</source>
+        <translation>Vous enregistrez la réunion</translation>
+    </message>
+    <message>
+        <source>call_user_is_recording</source>
+        <translation>Vous enregistrez l'appel</translation>
+    </message>
+    <message>
+        <source>conference_remote_is_recording</source>
+        <translation>Quelqu'un enregistre la réunion</translation>
+    </message>
+    <message>
+        <source>call_remote_recording</source>
+        <translation>%1 enregistre l'appel</translation>
+    </message>
+    <message>
+        <source>call_stop_screen_sharing</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>call_stop_recording</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+    <message>
+        <source>stop_screen_sharing_accessible_name</source>
+        <translation>Arrêter le partage d'écran</translation>
+    </message>
+    <message>
+        <source>stop_recording_accessible_name</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsPanel</name>
+    <message>
+        <source>close_name_panel_accessible_button</source>
+        <translation>Fermer le panneau %1</translation>
+    </message>
+</context>
+<context>
+    <name>CallStatistics</name>
+    <message>
+        <source>call_stats_audio_title</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>call_stats_video_title</source>
+        <translation>Vidéo</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingRoom</name>
+    <message>
+        <source>meeting_waiting_room_title</source>
+        <translation>Rejoindre :</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_join</source>
+        <translation>Rejoindre</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_joining_title</source>
+        <translation>Connexion à la réunion</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_joining_subtitle</source>
+        <translation>Vous allez rejoindre la réunion dans quelques instants...</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_camera_accessible_name</source>
+        <translation>Activer ou désactiver la caméra</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_microphone_accessible_name</source>
+        <translation>Couper ou rétablir le micro</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_devices_accessible_name</source>
+        <translation>Périphériques audio et vidéo</translation>
+    </message>
+    <message>
+        <source>meeting_waiting_room_speaker_accessible_name</source>
+        <translation>Couper ou rétablir le haut-parleur</translation>
+    </message>
+</context>
+<context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Rechercher un contact</translation>
+    </message>
+</context>
+<context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Nom du groupe</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Requis</translation>
+    </message>
+</context>
 </TS>

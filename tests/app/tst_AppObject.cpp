@@ -296,7 +296,10 @@ void TestAppObject::helpersReachTheApplication() {
     QQuickWindow *window = Utils::getOrCreateCallsWindow(&call);
     QVERIFY(window);
     QCOMPARE(window, m_app->getOrCreateCallsWindow(QVariant()));
-    QCOMPARE(window->property("call").value<CallGui *>(), &call);
+    // The window keeps a handle of its own of the given call.
+    const auto *shown = window->property("call").value<CallGui *>();
+    QVERIFY(shown);
+    QCOMPARE(shown->getSharedCore(), call.getSharedCore());
     ConferenceInfoGui meeting;
     Utils::setupConference(&meeting);
     QCOMPARE(window->property("conferenceInfo").value<ConferenceInfoGui *>(), &meeting);

@@ -3,6 +3,13 @@
 // The budgets are the UI thread's processor time (a new result set 50 ms, a page 16 ms); the library thread, which
 // searches, is held busy while a page is laid out, so a row that waited for it would show.
 // Run: build/tests/bench_contact_list [QtTest options]; not part of ctest.
+//
+// Measured (8 cores shared with other builds), view 800 high: page 38, step 57, ten favourites:
+// - RelWithDebInfo: new result set 108 to 120 ms (before: 3.8 s), a page 25 to 30 ms best, up to 98 ms
+//   (before: 0.64 to 1.8 s). Debug: 147 ms and 29 ms (before: 4.2 s and 0.7 to 2.3 s).
+// What is left of a result set: the rows of the first page destroyed and made again by the reset (about half),
+// the sections' filter over 50 000 rows and the check of their order, the old rows' release and the frame; of a
+// page, making its 57 rows (about 0.5 ms each), all at once as the sections are as tall as their rows.
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>

@@ -133,8 +133,11 @@ void TestDemoEnvironment::servesLoopbackOnlyOneAtATime() {
     QFile rc(DemoEnvironment::applicationFolder(folder.path()) + QStringLiteral("/config/vorlanerc"));
     QVERIFY(rc.open(QIODevice::ReadOnly));
     QVERIFY(rc.readAll().contains("bind_address=127.0.0.1"));
-    const QString summary = QString::fromUtf8(first.readAllStandardOutput());
-    QVERIFY2(summary.contains(QStringLiteral("sip:echo@zarnith.example")), qPrintable(summary));
+    // The summary follows the development file.
+    QString summary;
+    QTRY_VERIFY2_WITH_TIMEOUT((summary += QString::fromUtf8(first.readAllStandardOutput()))
+                                  .contains(QStringLiteral("sip:echo@zarnith.example")),
+                              qPrintable(summary), 30000);
 
     // A second environment in the same folder says so and leaves the first one alone.
     QProcess second;

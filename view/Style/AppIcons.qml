@@ -119,6 +119,7 @@ QtObject {
     property string squaresFour: "image://internal/squares-four.svg"
     property string handWaving: "image://internal/hand-waving.svg"
     property string screencast: "image://internal/screencast.svg"
+    property string meeting: "image://internal/meeting.svg"
     property string videoconference: "image://internal/video-conference.svg"
     property string videoconferenceSelected: "image://internal/video-conference-selected.svg"
     property string switchOn: "image://internal/switch-on.svg"

@@ -1,5 +1,6 @@
 // The contact search list: searches on the library thread, results turned into contacts, older results
 // dropped, contacts created meanwhile appended, and the address lookups.
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -65,12 +66,14 @@ private slots:
     void cleanupTestCase();
     void searchFillsTheList();
     void searchTextRules();
+    void newSearchReusesShownContacts();
     void notInitialisedListNeverSearches();
     void olderResultsDropped();
     void resultConversion_data();
     void resultConversion();
     void ownAddressLeftOut();
     void createdInCoreAppended();
+    void announcedListAddsItsNewMembersAtOnce();
     void ownContactCreatedLeftOut();
     void addressLookups();
     void contactsReachTheirListsOnly();
@@ -141,6 +144,37 @@ void TestMagicSearchList::searchFillsTheList() {
     QVERIFY(handle);
     QCOMPARE(handle->getCore(), list->getCoreAt(0));
     delete handle;
+}
+
+void TestMagicSearchList::newSearchReusesShownContacts() {
+    auto list = searchedList(QStringLiteral("al"));
+    QVERIFY(list);
+    QCOMPARE(names(*list), (QStringList{"Alba Reyes", "Alicia Stone", "Alina Marsh"}));
+    const QPointer<FriendCore> alicia = list->getCoreAt(1);
+    const QPointer<FriendCore> alba = list->getCoreAt(0);
+
+    // A narrower search shows the same contact objects; the rows it no longer shows go once it answered.
+    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
+    list->setSearchText(QStringLiteral("ali"));
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(processed.wait());
+    QCOMPARE(names(*list), (QStringList{"Alicia Stone", "Alina Marsh"}));
+    QCOMPARE(list->getCoreAt(0), alicia.data());
+    QTRY_VERIFY(alba.isNull());
+
+    // Searches that replace each other before answering keep the rows shown last.
+    list->setSearchText(QStringLiteral("alicia"));
+    list->setSearchText(QStringLiteral("alicia stone"));
+    QTRY_COMPARE(processed.count(), 2);
+    QCOMPARE(names(*list), (QStringList{"Alicia Stone"}));
+    QCOMPARE(list->getCoreAt(0), alicia.data());
+
+    // An emptied list holds nothing: the next results are new contacts.
+    list->setSearchText(QString());
+    QTRY_VERIFY(alicia.isNull());
+    list->setSearchText(QStringLiteral("alicia"));
+    QTRY_COMPARE(processed.count(), 3);
+    QCOMPARE(list->rowCount(), 1);
 }
 
 void TestMagicSearchList::searchTextRules() {
@@ -347,6 +381,42 @@ void TestMagicSearchList::createdInCoreAppended() {
     emit list->getCoreAt(1)->removed(list->getCoreAt(1));
     QCOMPARE(list->rowCount(), 1);
     QCOMPARE(list->findFriendIndexByAddress(QStringLiteral("sip:cleo@search.test")), -1);
+}
+
+void TestMagicSearchList::announcedListAddsItsNewMembersAtOnce() {
+    auto list = searchedList(QStringLiteral("*"));
+    QVERIFY(list);
+    const QStringList shown = names(*list);
+    QList<FriendCore *> shownCores;
+    for (int row = 0; row < list->rowCount(); ++row)
+        shownCores << list->getCoreAt(row);
+
+    // A friend list announces all its members in one turn: those the list shows and new ones.
+    constexpr int kNew = 200;
+    QSignalSpy created(list.get(), &MagicSearchList::friendCreated);
+    QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
+    m_fixture->run([&] {
+        auto coreModel = CoreModel::getInstance();
+        for (const auto &contact : ToolModel::getAppFriendList()->getFriends())
+            emit coreModel->friendCreated(contact);
+        for (int i = 0; i < kNew; ++i) {
+            auto contact = m_fixture->core()->createFriend();
+            const std::string name = "Announced " + std::to_string(1000 + i);
+            contact->setName(name);
+            contact->setAddress(vorlane::Address::parse("sip:announced." + std::to_string(i) + "@search.test"));
+            emit coreModel->friendCreated(contact);
+        }
+    });
+    QTRY_COMPARE(created.count(), kNew);
+    // The shown rows stay as they were; the new ones follow them in their order, all in one turn.
+    QCOMPARE(names(*list).mid(0, shown.size()), shown);
+    for (int row = 0; row < shownCores.size(); ++row)
+        QCOMPARE(list->getCoreAt(row), shownCores.at(row));
+    QCOMPARE(list->rowCount(), shown.size() + kNew);
+    QCOMPARE(list->getCoreAt(int(shown.size()))->getFullName(), QStringLiteral("Announced 1000"));
+    QCOMPARE(list->getCoreAt(list->rowCount() - 1)->getFullName(), QStringLiteral("Announced 1199"));
+    QCOMPARE(inserted.count(), kNew);
+    m_fixture->flush();
 }
 
 void TestMagicSearchList::ownContactCreatedLeftOut() {

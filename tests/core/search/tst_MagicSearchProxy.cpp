@@ -309,6 +309,20 @@ void TestMagicSearchProxy::orderFollowsChanges() {
     // An appended contact takes its place among them.
     main.getList()->add(dora);
     QCOMPARE(names(favorites), (QStringList{"Bella", "Cora", "Dora", "Zoe"}));
+
+    // A result set that comes in order keeps it; a rename and an appended contact still find their places.
+    auto sorted = makeContacts(*m_fixture, {{"Gina", true}, {"Hana", true}, {"Ines", true}, {"Fay", true}});
+    const auto fay = sorted.takeLast();
+    QVERIFY(main.getList()->contactsInOrder(sorted));
+    main.getList()->setResults(sorted);
+    QCOMPARE(names(favorites), (QStringList{"Gina", "Hana", "Ines"}));
+    sorted.at(0)->setFullName(QStringLiteral("Jade"));
+    emit sorted.at(1)->starredChanged();
+    QTRY_COMPARE(names(favorites), (QStringList{"Hana", "Ines", "Jade"}));
+    main.getList()->setResults(sorted.mid(1));
+    QCOMPARE(names(favorites), (QStringList{"Hana", "Ines"}));
+    main.getList()->add(fay);
+    QCOMPARE(names(favorites), (QStringList{"Fay", "Hana", "Ines"}));
 }
 
 void TestMagicSearchProxy::hidingSectionMadeFirst() {

@@ -173,6 +173,7 @@ private slots:
     void ringingCallTransferredRedirectsTheCaller();
     void attendedTransfer();
     void dtmfAndStatistics();
+    void scriptedQualityAndMissingStatistics();
     void recordingWritesAFile();
     void zrtpTokens();
     void mandatoryEncryptionRefusesOtherOffers();
@@ -490,6 +491,39 @@ void TestVorlaneCallFeatures::dtmfAndStatistics() {
     QCOMPARE(outgoing->getDuration(), 1);
     QCOMPARE(outgoing->getCallLog()->getDuration(), 1);
     QCOMPARE(outgoing->getCurrentQuality(), 0.f);
+}
+
+void TestVorlaneCallFeatures::scriptedQualityAndMissingStatistics() {
+    Peers peers;
+    QVERIFY(peers.start());
+    auto &board = vorlane::Switchboard::instance();
+    board.setCallQuality("sip:alice@features.test", 1.f);
+    board.setStatisticsAvailable("sip:alice@features.test", false);
+    auto [outgoing, incoming] = peers.connect(peers.alice, "bob", peers.bob, *peers.b);
+    QVERIFY(outgoing);
+    peers.advance(1000);
+    // Alice's reports still name their streams, but her call holds no statistics; bob's call is untouched.
+    QVERIFY(peers.all([&] { return peers.a->of(outgoing).contains("stats 0") && incoming->getAudioStats(); }));
+    QVERIFY(!outgoing->getAudioStats());
+    QCOMPARE(outgoing->getCurrentQuality(), 1.f);
+    QCOMPARE(incoming->getCurrentQuality(), 4.5f);
+
+    board.setCallQuality("sip:alice@features.test", 9.f);
+    board.setStatisticsAvailable("sip:alice@features.test", true);
+    QCOMPARE(outgoing->getCurrentQuality(), 5.f);
+    peers.a->take(outgoing);
+    peers.advance(1000);
+    QVERIFY(peers.all([&] { return peers.a->of(outgoing).contains("stats 0"); }));
+    QVERIFY(outgoing->getAudioStats());
+    board.setCallQuality("sip:alice@features.test", -1.f);
+    QCOMPARE(outgoing->getCurrentQuality(), 4.5f);
+
+    // A call placed with the microphone off starts muted.
+    auto params = peers.alice.core()->createCallParams(nullptr);
+    params->enableMic(false);
+    auto muted = peers.alice.core()->inviteAddressWithParams(address("carol"), params);
+    QVERIFY(muted);
+    QVERIFY(muted->getMicrophoneMuted());
 }
 
 void TestVorlaneCallFeatures::recordingWritesAFile() {

@@ -24,6 +24,8 @@ TestCase {
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 5000)
         compare(AppCpp.calls.currentCall, null)
+        // The calls window stays a moment after the last call and would take up the next one.
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
     }
 
     // The call shown by the visible calls window, or null.

@@ -25,6 +25,8 @@ TestCase {
     function cleanup() {
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 5000)
+        // The calls window stays a moment after the last call and would take up the next one.
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
     }
 
     function press(key) {

@@ -96,7 +96,7 @@ TestCase {
         compare(icon.visible, data.icon !== undefined)
         if (data.icon)
             compare(String(icon.imageSource), data.icon)
-        // The disc keeps its own shadow without the avatar's.
+        // Without the avatar's shadow the disc draws none either.
         avatar.shadowEnabled = false
         verify(!part(avatar, "avatarShadow").visible)
         // Nothing to show a presence or trust for.

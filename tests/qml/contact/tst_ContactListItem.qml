@@ -170,7 +170,7 @@ TestCase {
         item.selectedContacts = ["sip:carl" + domain]
         verify(check.visible)
         item.multiSelectionEnabled = false
-        verify(!check.visible)
+        tryVerify(() => findChild(item, "isSelectedCheck") === null, 5000)
     }
 
     function test_clicks_data() {
@@ -188,7 +188,11 @@ TestCase {
         compare(clickedSpy.count, data.clicked)
         if (data.clicked)
             compare(clickedSpy.signalArguments[0][0].button, data.button)
-        compare(part(item, "friendPopup").popup.opened, data.opened)
+        const menu = findChild(item, "friendPopup")
+        // A row without menu never makes one.
+        compare(menu !== null, data.menu)
+        if (menu)
+            compare(menu.popup.opened, data.opened)
         verify(item.activeFocus || part(item, "contactArea").activeFocus)
         verify(hoverSpy.count >= 1)
         compare(hoverSpy.signalArguments[0][0], true)
@@ -232,14 +236,34 @@ TestCase {
 
     function test_menuButtonShowsWhileHovered() {
         const item = row({ searchResultItem: contact("Anna") })
-        const menu = part(item, "friendPopup")
-        verify(!menu.visible)
+        // Made on demand: a row never hovered has no menu, nor call buttons it does not show.
+        compare(findChild(item, "friendPopup"), null)
+        compare(findChild(item, "callButton"), null)
+        compare(findChild(item, "isSelectedCheck"), null)
         item.isLastHovered = true
+        const menu = part(item, "friendPopup")
+        verify(menu.visible)
+        item.isLastHovered = false
+        verify(!menu.visible)
+        // Kept once made, shown again on the next hover.
+        item.isLastHovered = true
+        compare(part(item, "friendPopup"), menu)
         verify(menu.visible)
         item.isLastHovered = false
         item.showContactMenu = false
         mouseMove(item, 100, item.height / 2)
-        verify(!menu.visible)
+        tryVerify(() => findChild(item, "friendPopup") === null, 5000)
+    }
+
+    function test_rightClickMakesAndOpensTheMenu() {
+        const item = row({ searchResultItem: contact("Anna") })
+        compare(findChild(item, "friendPopup"), null)
+        item.contactArea.handleClick({ button: Qt.RightButton })
+        const menu = part(item, "friendPopup")
+        tryCompare(menu.popup, "opened", true, 5000)
+        verify(menu.visible)
+        menu.close()
+        tryCompare(menu.popup, "opened", false, 5000)
     }
 
     function test_favouriteTogglesStarred() {

@@ -41,6 +41,13 @@ TestCase {
         }
     }
 
+    Item {
+        id: mirroredHolder
+        anchors.fill: parent
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+    }
+
     SignalSpy { id: acceptedSpy; signalName: "accepted" }
     SignalSpy { id: rejectedSpy; signalName: "rejected" }
     SignalSpy { id: closedSpy; signalName: "closed" }
@@ -95,6 +102,38 @@ TestCase {
         verify(details.font.italic)
         compare(details.horizontalAlignment, Text.AlignHCenter)
         compare(dialog.contentItem.Accessible.description, "sip:alice@example.org")
+    }
+
+    // A width too small for the buttons grows to hold them, so no button runs over either edge of the card.
+    function test_narrowDialogHoldsItsButtons_data() {
+        return [
+            { tag: "left to right", mirrored: false },
+            { tag: "right to left", mirrored: true }
+        ]
+    }
+
+    function test_narrowDialogHoldsItsButtons(data) {
+        const dialog = createTemporaryObject(dialogComponent, data.mirrored ? mirroredHolder : testCase, {
+            title: "Alle laufenden Anrufe beenden?", width: 120,
+            firstButtonText: "Bestätigen mit langem Text", secondButtonText: "Abbrechen mit langem Text" })
+        dialog.open()
+        tryVerify(() => dialog.opened, 15000)
+        waitForItemPolished(dialog.contentItem)
+        compare(dialog.contentItem.LayoutMirroring.enabled, data.mirrored)
+        const row = part(dialog, "buttonsLayout")
+        verify(dialog.width > 120)
+        for (const name of ["firstButton", "secondButton"]) {
+            const button = part(dialog, name)
+            const left = button.mapToItem(dialog.contentItem, 0, 0).x
+            verify(left >= 0, name + " starts at " + left)
+            verify(left + button.width <= dialog.contentItem.width + 0.5, name + " ends past the content")
+        }
+        // Longer texts widen it again.
+        const before = dialog.width
+        dialog.secondButtonText = "Abbrechen mit noch viel längerem Text"
+        tryVerify(() => dialog.width > before, 15000)
+        waitForItemPolished(dialog.contentItem)
+        verify(row.mapToItem(dialog.contentItem, 0, 0).x >= 0)
     }
 
     function test_buttonRoles_data() {

@@ -114,6 +114,19 @@ TestCase {
         }
     }
 
+    function test_labelLaidOutNarrowShowsWholeOnceWide() {
+        const item = createTemporaryObject(itemComponent, testCase, { label: "Group name", labelIndication: "Required",
+                                                                       width: 0 })
+        const label = findNamed(item, "labelText")
+        for (const width of [88, 300]) {
+            waitForItemPolished(findNamed(item, "labelRow"))
+            item.width = width
+        }
+        waitForItemPolished(findNamed(item, "labelRow"))
+        verify(!label.truncated)
+        compare(label.lineCount, 1)
+    }
+
     function test_labelColourFollowsTheField() {
         const item = createTemporaryObject(itemComponent, testCase, { label: "Name" })
         const label = findNamed(item, "labelText")

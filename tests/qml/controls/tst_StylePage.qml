@@ -31,11 +31,11 @@ TestCase {
         tryCompare(loader, "status", Loader.Ready)
         const page = testCase.page
         compare(page.paletteNames().length, 50)
-        compare(page.iconNames().length, 162)
+        compare(page.iconNames().length, 163)
         compare(page.presetNames.length, 21)
         const images = itemsOf(page, function(item) { return item.imageSource !== undefined })
         // Every icon and eight samples.
-        compare(images.length, 162 + 8)
+        compare(images.length, 163 + 8)
         tryVerify(function() {
             return images.every(function(image) {
                 return image.isImageReady || image.imageSource.toString() === ""

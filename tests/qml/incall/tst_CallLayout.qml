@@ -55,6 +55,8 @@ TestCase {
         ConferenceTest.end()
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        // The calls window closes a moment after the last call; the next call must not find it.
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
         call = null
     }
 
@@ -149,8 +151,9 @@ TestCase {
         verify(CallTest.callPeer("alice"))
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
+        // Built in the background by the window's in-call item.
+        tryVerify(() => findChild(window.contentItem, "callLayout") !== null, 15000)
         const layout = findChild(window.contentItem, "callLayout")
-        verify(layout)
         // The window takes a new handle each time the call becomes current: read it each time.
         const state = () => layout.call ? layout.call.core.state : -1
         tryVerify(() => state() === VorlaneEnums.CallState.OutgoingRinging
@@ -162,10 +165,12 @@ TestCase {
         const margin = Utils.getSizeWithScreenRatio(10)
         tryCompare(layout.preview, "x", layout.width - layout.preview.width - margin)
         compare(layout.preview.y, layout.height - layout.preview.height - margin)
-        layout.callTerminatedByUser = true
+        // Written by the application when the user ends the call; the window hands it to its in-call item.
+        window.callTerminatedByUser = true
+        compare(layout.callTerminatedByUser, true)
+        const notice = findChild(layout, "callTerminatedText")
         CallTest.endAllCalls()
-        tryCompare(findChild(layout, "callTerminatedText"), "text", "You have ended the call", 15000)
-        layout.callTerminatedByUser = false
+        tryCompare(notice, "text", "You have ended the call", 15000)
     }
 
     function test_previewDraggedAwayComesBackOnTheNextState() {

@@ -54,7 +54,7 @@ TestCase {
         player.source = file
         compare(player.core.baseName, "three")
         player.core.lOpen()
-        tryCompare(player.core, "duration", 3000)
+        tryCompare(player.core, "duration", 3000, 30000)
         compare(player.core.hasVideo, false)
 
         // A seek while stopped opens without starting; play starts there.

@@ -172,7 +172,7 @@ TestCase {
 
     function test_iconCatalogue() {
         const names = iconNames()
-        compare(names.length, 162)
+        compare(names.length, 163)
         compare(AppIcons.welcomeVorlaneLogo, AppIcons.logo)
         compare(AppIcons.splashscreenLogo, AppIcons.logo)
         compare(AppIcons.logo, "image://internal/zarnith-app-icon.svg")

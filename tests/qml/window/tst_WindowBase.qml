@@ -28,6 +28,9 @@ TestCase {
     FriendGui { id: nora }
     FriendGui { id: nobody }
 
+    // Owns the test's window, which the collector would otherwise take, without making it a transient window.
+    QtObject { id: windowOwner }
+
     SignalSpy { id: transferSpy; signalName: "lTransferCall" }
     SignalSpy { id: chatPageSpy; signalName: "chatPageRequested" }
 
@@ -63,7 +66,7 @@ TestCase {
         tryVerify(() => UtilsTest.mainWindow() !== null, 15000)
         main = UtilsTest.mainWindow()
         tryVerify(() => main.visible, 15000)
-        win = windowComponent.createObject(null)
+        win = windowComponent.createObject(windowOwner)
         win.show()
         tryVerify(() => win.visible && win.width > 0, 15000)
         chatPageSpy.target = win

@@ -17,6 +17,7 @@
 #include "support/quick/SettingsTestBackend.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
@@ -96,17 +97,40 @@ void CallPanelTestBackend::setEncryption(int encryption, const QString &keyAgree
         applyEncryption(m_peer->core.core(), encryption, suite);
 }
 
-QObject *CallPanelTestBackend::peerCalls() {
+QObject *CallPanelTestBackend::peerCalls(bool video) {
     if (!m_peer)
         return nullptr;
     {
         QMutexLocker locker(&m_mutex);
         m_latest.reset();
     }
-    if (!m_peer->core.core()->inviteAddressWithParams(
-            vorlane::Address::parse(QuickTestDomain::sipAddress(QStringLiteral("bob"))), nullptr))
+    const auto core = m_peer->core.core();
+    auto params = core->createCallParams(nullptr);
+    params->enableVideo(video);
+    params->setRecordFile(m_recordings.filePath(QStringLiteral("mira.mkv")).toStdString());
+    if (!core->inviteAddressWithParams(vorlane::Address::parse(QuickTestDomain::sipAddress(QStringLiteral("bob"))),
+                                       params))
         return nullptr;
     return nextCall();
+}
+
+void CallPanelTestBackend::peerRecords(bool recording) {
+    const auto call = m_peer ? m_peer->core.core()->getCurrentCall() : nullptr;
+    if (!call)
+        return;
+    if (recording)
+        call->startRecording();
+    else
+        call->stopRecording();
+}
+
+void CallPanelTestBackend::setQuality(double quality) {
+    vorlane::Switchboard::instance().setCallQuality(QuickTestDomain::sipAddress(QStringLiteral("bob")), float(quality));
+}
+
+void CallPanelTestBackend::setStatisticsAvailable(bool available) {
+    vorlane::Switchboard::instance().setStatisticsAvailable(QuickTestDomain::sipAddress(QStringLiteral("bob")),
+                                                            available);
 }
 
 QObject *CallPanelTestBackend::nextCall() {
@@ -149,6 +173,13 @@ void CallPanelTestBackend::endAllCalls() {
         kCallTimeoutMs);
     QMutexLocker locker(&m_mutex);
     m_latest.reset();
+}
+
+QString CallPanelTestBackend::peerLocalToken() const {
+    if (!m_peer)
+        return QString();
+    const auto call = m_peer->core.core()->getCurrentCall();
+    return call ? QString::fromStdString(call->getLocalAuthenticationToken()) : QString();
 }
 
 QString CallPanelTestBackend::openWindow(const QString &title, const QString &iconColor) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
@@ -35,13 +36,22 @@ public:
     // The media encryption (a VorlaneEnums.MediaEncryption) of bob's and mira's cores, with the ZRTP key agreement
     // suite ("MLK1" post-quantum, "X255" classic; empty for the default).
     Q_INVOKABLE void setEncryption(int encryption, const QString &keyAgreement);
-    // Mira calls bob; the handle (CallGui) of bob's new call, or null.
-    Q_INVOKABLE QObject *peerCalls();
+    // Mira calls bob, offering video only when asked; the handle (CallGui) of bob's new call, or null. Her call records
+    // into a file of her own once she starts recording.
+    Q_INVOKABLE QObject *peerCalls(bool video = false);
+    // Mira starts or stops recording her current call; bob's call hears of it.
+    Q_INVOKABLE void peerRecords(bool recording);
+    // The quality bob's calls measure while their media run; negative: the stand-in's own.
+    Q_INVOKABLE void setQuality(double quality);
+    // Without statistics bob's calls keep reporting, but hold no statistics object for their streams.
+    Q_INVOKABLE void setStatisticsAvailable(bool available);
     // The handle of the next call made in bob's core (a conference invitation), or null within 15 s.
     Q_INVOKABLE QObject *nextCall();
     // Bob merges his calls into a conference of his own, as the merge button does; false when none is made.
     Q_INVOKABLE bool mergeIntoConference();
     Q_INVOKABLE void endAllCalls();
+    // The ZRTP code mira reads out on her current call; empty without one.
+    Q_INVOKABLE QString peerLocalToken() const;
 
     // A top-level window with that title and a square icon of that colour, shown; its native id.
     Q_INVOKABLE QString openWindow(const QString &title, const QString &iconColor);
@@ -57,4 +67,5 @@ private:
     QMutex m_mutex;
     QSharedPointer<CallCore> m_latest;
     std::vector<std::unique_ptr<QWindow>> m_windows;
+    QTemporaryDir m_recordings;
 };

@@ -1,15 +1,20 @@
 #include "support/quick/CallTestBackend.hpp"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <string>
 
 #include "app/App.hpp"
+#include "core/conference/ConferenceInfoCore.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -22,6 +27,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
@@ -83,6 +89,7 @@ CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
     if (!slot) {
         auto p = std::make_unique<Peer>();
         p->core.core()->addListener(p->latest);
+        p->core.core()->setMediaEncryption(vorlane::MediaEncryption(m_encryption));
         if (!QuickTestDomain::startPeer(p->core, p->iterator, user))
             return nullptr;
         slot = std::move(p);
@@ -141,6 +148,25 @@ bool CallTestBackend::callPeer(const QString &user) {
     return placed;
 }
 
+QObject *CallTestBackend::meeting(const QString &subject, const QString &user, int startsInMinutes, int minutes) {
+    if (!peer(user))
+        return nullptr;
+    QSharedPointer<ConferenceInfoCore> core;
+    LibraryThreadCalls::run([&] {
+        auto info = vorlane::Factory::get()->createConferenceInfo();
+        info->setUri(vorlane::Address::parse(sipAddress(user)));
+        info->setSubject(subject.toStdString());
+        info->setDateTime(time_t(QDateTime::currentSecsSinceEpoch() + startsInMinutes * 60));
+        info->setDuration(minutes);
+        core = ConferenceInfoCore::create(info);
+    });
+    if (!core)
+        return nullptr;
+    auto *gui = new ConferenceInfoGui(core);
+    QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership);
+    return gui;
+}
+
 void CallTestBackend::setAutoAnswer(bool enabled) {
     LibraryThreadCalls::run([enabled] { SettingsModel::getInstance()->setAutoAnswerEnabled(enabled); });
 }
@@ -180,4 +206,44 @@ int CallTestBackend::peerCallReason(const QString &user) const {
     if (it == m_peers.end() || !it->second->latest->call)
         return -1;
     return int(it->second->latest->call->getReason());
+}
+
+bool CallTestBackend::startPeer(const QString &user) {
+    return peer(user) != nullptr;
+}
+
+void CallTestBackend::setEncryption(int encryption) {
+    m_encryption = encryption;
+    LibraryThreadCalls::withCore([encryption](const std::shared_ptr<vorlane::Core> &core) {
+        core->setMediaEncryption(vorlane::MediaEncryption(encryption));
+    });
+    for (const auto &[user, p] : m_peers)
+        p->core.core()->setMediaEncryption(vorlane::MediaEncryption(encryption));
+}
+
+void CallTestBackend::setZrtpCacheMismatch(const QString &user, bool mismatch) {
+    vorlane::Switchboard::instance().setZrtpCacheMismatch(sipAddress(QStringLiteral("bob")), sipAddress(user),
+                                                          mismatch);
+}
+
+QString CallTestBackend::peerLocalToken(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end() || !it->second->latest->call)
+        return QString();
+    return QString::fromStdString(it->second->latest->call->getLocalAuthenticationToken());
+}
+
+QObject *CallTestBackend::createInApp(const QString &qml, QObject *parent) {
+    QQmlComponent component(App::getInstance()->getEngine());
+    component.setData(qml.toUtf8(), QUrl());
+    QObject *object = component.create();
+    if (!object) {
+        qWarning() << component.errors();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    object->setParent(parent);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        item->setParentItem(qobject_cast<QQuickItem *>(parent));
+    return object;
 }

@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE void pauseCurrentCall();
     // The peer hangs up its latest call.
     Q_INVOKABLE void peerEnds(const QString &user);
+    // A scheduled meeting with that subject at the peer's address, starting that many minutes from now and
+    // lasting `minutes`; its handle (ConferenceInfoGui). Joining it calls the peer, signed in by then.
+    Q_INVOKABLE QObject *meeting(const QString &subject, const QString &user, int startsInMinutes, int minutes);
     // The application calls the peer, as the call button does.
     Q_INVOKABLE bool callPeer(const QString &user);
     Q_INVOKABLE void setAutoAnswer(bool enabled);
@@ -57,6 +60,18 @@ public:
     Q_INVOKABLE int peerCallReason(const QString &user) const;
     // The DTMF digits the peer received on any of its calls, oldest first.
     Q_INVOKABLE QString peerDtmfs(const QString &user) const;
+
+    // An object made from QML text by the application's own engine, owned by `parent` (an item becomes its visual
+    // child): stand-ins for views a window reads, without objects of the test's engine in it. Null on an error.
+    Q_INVOKABLE QObject *createInApp(const QString &qml, QObject *parent);
+    // Starts the peer's core on the switchboard; false when it cannot sign in.
+    Q_INVOKABLE bool startPeer(const QString &user);
+    // The media encryption (a VorlaneEnums.MediaEncryption) of bob's core and of every peer's, started or not.
+    Q_INVOKABLE void setEncryption(int encryption);
+    // ZRTP calls between bob and the peer find their shared secrets changed.
+    Q_INVOKABLE void setZrtpCacheMismatch(const QString &user, bool mismatch);
+    // The ZRTP code the peer reads out on its latest call; empty without one.
+    Q_INVOKABLE QString peerLocalToken(const QString &user) const;
 
     [[nodiscard]] int getCallCreatedCount() const { return m_callCreatedCount; }
 
@@ -74,6 +89,7 @@ private:
     std::map<QString, std::unique_ptr<Peer>> m_peers;
     std::shared_ptr<vorlane::Account> m_account;
     int m_callCreatedCount = 0;
+    int m_encryption = 0;
     std::shared_ptr<vorlane::VideoRendererFactory> m_keptRenderers;
     bool m_watchingMainWindow = false;
 };

@@ -40,10 +40,15 @@ bool fail(const char *reason) {
     return false;
 }
 
-// The calls window's in-call area, once the window exists.
+// The calls window's in-call area, once the window exists and has built it in the background.
 QQuickItem *callLayout(App &app) {
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    return window ? window->findChild<QQuickItem *>(QStringLiteral("callLayout")) : nullptr;
+    QQuickItem *layout = nullptr;
+    if (window)
+        (void)QTest::qWaitFor(
+            [&] { return (layout = window->findChild<QQuickItem *>(QStringLiteral("callLayout"))) != nullptr; },
+            kTimeoutMs);
+    return layout;
 }
 
 // The first tile of the central view with that object name.

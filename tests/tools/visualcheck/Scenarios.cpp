@@ -16,6 +16,8 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallHeaderScenarios.hpp"
+#include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
@@ -319,11 +321,15 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
+        {QStringLiteral("pickers"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
         {QStringLiteral("items-test"), seededScenario},
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
+        {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
+        {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
+        {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},
@@ -338,7 +344,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
-        {QStringLiteral("account-list"), seededScenario}};
+        {QStringLiteral("account-list"), seededScenario},
+        {QStringLiteral("chat-text"), seededScenario}};
     return table;
 }
 
@@ -354,6 +361,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
         {QStringLiteral("contact-list"),
          {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
+        {QStringLiteral("pickers"),
+         {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("PickersPage")}},
         {QStringLiteral("navigation-rail"),
          {QStringLiteral(":/visualcheck/seeds/navigation-rail.json"), QStringLiteral("NavigationRailPage")}},
         // The controls test window, a window of its own.
@@ -364,7 +373,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("notification-message"), {QString(), QStringLiteral("NotificationMessagePage")}},
         {QStringLiteral("notification-group"), {QString(), QStringLiteral("NotificationMessagePage")}},
         {QStringLiteral("account-list"),
-         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}},
+        // A chat text with links, an updated meeting invitation and the emoji picker searching.
+        {QStringLiteral("chat-text"),
+         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}}};
     return table;
 }
 
@@ -374,6 +386,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
+        {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
@@ -394,6 +407,15 @@ QQuickWindow *namedWindow(App &app, const QString &name) {
 VorlanePeer *runningPeer = nullptr;
 
 } // namespace
+
+bool Scenarios::fail(const char *reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    return false;
+}
+
+void Scenarios::runOnLibraryThread(const std::function<void()> &work) {
+    onLibraryThread(work);
+}
 
 bool Scenarios::startWithPeer(App &app, VorlanePeer &peer) {
     return startScenario(app, peer);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class App;
@@ -33,6 +34,13 @@ public:
     [[nodiscard]] static QStringList names();
     // Creates the application object, runs the scenario, grabs the window; the process exit code.
     static int run(int argc, char *argv[], const Options &options);
+
+    // The switchboard domain of alice (the application) and bob (the peer).
+    static constexpr const char *kDomain = "tolvar.test";
+    // Writes why a scenario failed; false.
+    static bool fail(const char *reason);
+    // Runs the work on the application's library thread and waits for it.
+    static void runOnLibraryThread(const std::function<void()> &work);
 
     // The common start: the main window with alice's account registered and bob registered on the peer.
     static bool startWithPeer(App &app, VorlanePeer &peer);

@@ -76,12 +76,21 @@ FocusScope {
                 wrapMode: Quick.Text.Wrap
                 maximumLineCount: 1
                 elide: Quick.Text.ElideRight
-                Layout.preferredWidth: Math.ceil(implicitWidth)
-                Layout.maximumWidth: Math.max(0, layout.width - (infoButton.visible ? infoButton.width + parent.spacing : 0)
-                                                 - (indication.visible ? indication.width + parent.spacing : 0))
+                // Its natural width at most, less when the row is short. Nothing here follows the row's width: a
+                // size hint changed while the row was being laid out was dropped, and the label stayed as narrow
+                // as the row's first layout.
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredWidth: Math.ceil(labelMetrics.advanceWidth)
+                Layout.maximumWidth: Layout.preferredWidth
                 font.pixelSize: Typography.p2.pixelSize
                 font.weight: Typography.p2.weight
                 color: contentArea.activeFocus ? DefaultStyle.main1_500_main : DefaultStyle.main2_600
+            }
+            TextMetrics {
+                id: labelMetrics
+                font: labelText.font
+                text: labelText.text
             }
             Item {
                 Layout.fillWidth: true
@@ -91,6 +100,7 @@ FocusScope {
                 objectName: "infoButton"
                 visible: mainItem.tooltip.length > 0
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                Layout.minimumWidth: Layout.preferredWidth
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.info
@@ -106,6 +116,7 @@ FocusScope {
                 visible: mainItem.labelIndication.length > 0
                 text: mainItem.labelIndication
                 Layout.preferredWidth: implicitWidth
+                Layout.minimumWidth: implicitWidth
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: Utils.getSizeWithScreenRatio(300)
             }

@@ -19,6 +19,12 @@ public:
 // switchboard implements it, a SIP transport may too, and tests wrap one to watch the traffic.
 // The application never uses it; each core holds the one it was created with.
 // What a network that carries media measured of a call's audio.
+// What a network imposes on the media of the calls of one address of record.
+struct SipMediaConditions {
+    float quality = -1.f;   // the measured call quality, 0..5; negative: the media's own
+    bool statistics = true; // statistics reports carry statistics objects for their streams
+};
+
 struct SipMediaStatistics {
     std::uint64_t sentPackets = 0, receivedPackets = 0, lostPackets = 0;
     float uploadKbps = 0, downloadKbps = 0;
@@ -46,6 +52,11 @@ public:
         (void)callId;
         (void)out;
         return false;
+    }
+    // The conditions of the media of calls made or taken at that address ("sip:user@domain" or a name-addr).
+    [[nodiscard]] virtual SipMediaConditions mediaConditions(const std::string &localUri) const {
+        (void)localUri;
+        return {};
     }
     // A meeting the network's conference server hosts at that address: true, with its subject.
     [[nodiscard]] virtual bool findMeeting(const std::string &uri, std::string &subject) const {

@@ -27,9 +27,9 @@ public:
     //                 "chatConferenceFactory": "sip:conference-factory@example.org",
     //                 "audioVideoConferenceFactory": "sip:videoconference-factory@example.org",
     //                 "users": [{"user": "1001", "authUsername": "1001", "ha1": "<MD5 HA1>"}]}]}
-    // ("realm", "proxyHosts", "chatConferenceFactory", "audioVideoConferenceFactory", "authUsername" optional). False when the file cannot be read as
-    // one; the switchboard is then unchanged. The file named by the environment variable below is loaded before the
-    // first core joins the switchboard.
+    // ("realm", "proxyHosts", "chatConferenceFactory", "audioVideoConferenceFactory", "authUsername" optional). False
+    // when the file cannot be read as one; the switchboard is then unchanged. The file named by the environment
+    // variable below is loaded before the first core joins the switchboard.
     static constexpr const char *kDescriptionVariable = "VORLANE_SWITCHBOARD_FILE";
     bool loadDescription(const std::string &path);
 
@@ -66,6 +66,13 @@ public:
     void setRingTimeoutMs(const std::string &uri, int ms);
     // ZRTP calls between these two users find their shared secrets changed.
     void setZrtpCacheMismatch(const std::string &uri, const std::string &otherUri, bool mismatch);
+
+    // The calls of that user ("sip:user@domain") measure that quality (0..5) while their media run; a negative
+    // value gives back the media's own (4.5).
+    void setCallQuality(const std::string &uri, float quality);
+    // Without statistics the reports of that user's calls still come about once a second, but the call holds no
+    // statistics object for its streams (getStats gives null), as when the media engine has none yet.
+    void setStatisticsAvailable(const std::string &uri, bool available);
 
     // The device at that address ("sip:user@domain") reaches that security level with every core of the
     // switchboard: each core's contacts at the device's address keep it as one of their devices, at that level.

@@ -8,6 +8,7 @@
 #include "vorlane/CallStats.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/ErrorInfo.hpp"
+#include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoSourceDescriptor.hpp"
 
 #include <algorithm>
@@ -75,7 +76,10 @@ int Call::getDuration() const {
 }
 float Call::getCurrentQuality() const {
     auto engine = d->engine.lock();
-    return engine && engine->mediaRunning(*d) ? 4.5f : 0.f;
+    if (!engine || !engine->mediaRunning(*d))
+        return 0.f;
+    const float scripted = engine->mediaConditions(*d).quality;
+    return scripted >= 0.f ? std::min(scripted, 5.f) : 4.5f;
 }
 float Call::getRecordVolume() const {
     auto engine = d->engine.lock();

@@ -12,6 +12,8 @@
 
 namespace vorlane {
 
+struct SipMediaConditions;
+
 class Account;
 class Address;
 class AudioDevice;
@@ -70,6 +72,8 @@ public:
     // Media of an established call (CallMedia.cpp).
     [[nodiscard]] int duration(const CallPrivate &d) const;
     [[nodiscard]] bool mediaRunning(const CallPrivate &d) const;
+    // What the network imposes on the call's media (scripted quality, missing statistics).
+    [[nodiscard]] SipMediaConditions mediaConditions(const CallPrivate &d) const;
     void startRecording(Call &call);
     void stopRecording(Call &call);
     int sendDtmf(Call &call, char dtmf);

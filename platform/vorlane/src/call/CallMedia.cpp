@@ -12,8 +12,8 @@
 #include "vorlane/Call.hpp"
 #include "vorlane/CallParams.hpp"
 #include "vorlane/CallStats.hpp"
-#include "vorlane/Core.hpp"
 #include "vorlane/Config.hpp"
+#include "vorlane/Core.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/PayloadType.hpp"
 #include "vorlane/SipNetwork.hpp"
@@ -59,8 +59,8 @@ struct KeyAgreement {
 // The first suite of "zrtp_key_agreements_suites" (section "sip"), X25519 by default; the hybrid and
 // lattice-based suites are post-quantum.
 KeyAgreement zrtpKeyAgreement(const std::shared_ptr<Config> &config) {
-    const auto suites = config ? config->getStringList("sip", "zrtp_key_agreements_suites", {})
-                               : std::list<std::string>();
+    const auto suites =
+        config ? config->getStringList("sip", "zrtp_key_agreements_suites", {}) : std::list<std::string>();
     KeyAgreement agreement{suites.empty() ? std::string("X255") : suites.front(), false};
     for (const char *postQuantum : {"KYB1", "KYB2", "KYB3", "MLK1", "MLK2", "MLK3", "X3K1", "X3M1"})
         agreement.postQuantum = agreement.postQuantum || agreement.name == postQuantum;
@@ -88,6 +88,10 @@ int CallEngine::duration(const CallPrivate &d) const {
 
 bool CallEngine::mediaRunning(const CallPrivate &d) const {
     return d.streamsSince && !hasEnded(d.state);
+}
+
+SipMediaConditions CallEngine::mediaConditions(const CallPrivate &d) const {
+    return m_core.network->mediaConditions(d.localUri);
 }
 
 // ---- negotiation ----
@@ -197,14 +201,16 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         const auto agreement = zrtpKeyAgreement(m_core.q.getConfig());
         audio->setZrtpAlgorithms("AES-256", agreement.name, "SHA-256", "HS80", "Base32", agreement.postQuantum);
     }
-    d.audioStats = audio;
     std::shared_ptr<CallStats> video;
     if (d.current->m_sentDefinition || d.current->m_receivedDefinition) {
         video = std::make_shared<CallStats>(StreamType::Video);
         video->setBandwidths(d.current->m_sentDefinition ? 512.f : 0.f, d.current->m_receivedDefinition ? 512.f : 0.f);
         video->setJitterBufferSizeMs(80.f);
     }
-    d.videoStats = video;
+    // Without statistics the report still names its streams, but the call holds nothing for them.
+    const bool withStatistics = mediaConditions(d).statistics;
+    d.audioStats = withStatistics ? audio : nullptr;
+    d.videoStats = withStatistics ? video : nullptr;
     auto core = m_core.core();
     for (const std::shared_ptr<const CallStats> &stats :
          {std::shared_ptr<const CallStats>(audio), std::shared_ptr<const CallStats>(video)}) {

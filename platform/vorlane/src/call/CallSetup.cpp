@@ -75,6 +75,8 @@ std::shared_ptr<Call> CallEngine::invite(const std::shared_ptr<const Account> &a
         d.params = params->clone();
         d.params->m_recording = false;
         d.current = d.params->clone();
+        // A call placed with the microphone off starts muted.
+        d.microphoneMuted = !params->micEnabled();
     }
     d.callId = SipAgent::newCallId();
     d.localTag = SipAgent::newTag();

@@ -156,6 +156,18 @@ void Switchboard::setZrtpCacheMismatch(const std::string &uri, const std::string
             n.zrtpMismatches.erase(pair);
 }
 
+void Switchboard::setCallQuality(const std::string &uri, float quality) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.mediaConditionsByAor[aorOfUri(uri)].quality = quality;
+}
+
+void Switchboard::setStatisticsAvailable(const std::string &uri, bool available) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.mediaConditionsByAor[aorOfUri(uri)].statistics = available;
+}
+
 void Switchboard::setRequestTimeoutMs(int ms) {
     auto &n = board();
     std::lock_guard lock(n.mutex);

@@ -44,4 +44,10 @@ bool SwitchboardNetwork::findMeeting(const std::string &uri, std::string &subjec
     return true;
 }
 
+SipMediaConditions SwitchboardNetwork::mediaConditions(const std::string &localUri) const {
+    std::lock_guard lock(mutex);
+    const auto it = mediaConditionsByAor.find(switchboard::aorOfUri(localUri));
+    return it == mediaConditionsByAor.end() ? SipMediaConditions{} : it->second;
+}
+
 } // namespace vorlane

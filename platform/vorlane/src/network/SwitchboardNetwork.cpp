@@ -80,6 +80,7 @@ void SwitchboardNetwork::clear() {
     storedMessages.clear();
     ringTimeouts.clear();
     zrtpMismatches.clear();
+    mediaConditionsByAor.clear();
     meetings.clear();
     allocatedMeetings.clear();
     SwitchboardChatConference::reset();

@@ -94,6 +94,7 @@ public:
     void send(const SipMessage &message) override;
     [[nodiscard]] int requestTimeoutMs() const override;
     [[nodiscard]] bool findMeeting(const std::string &uri, std::string &subject) const override;
+    [[nodiscard]] SipMediaConditions mediaConditions(const std::string &localUri) const override;
     [[nodiscard]] std::string allocateMeeting(const std::string &factoryUri, const std::string &subject) override;
 
     // The configuration and state below is guarded by `mutex`.
@@ -110,6 +111,8 @@ public:
     std::map<std::string, int> ringTimeouts;
     // Pairs of addresses of record whose ZRTP secrets no longer match.
     std::set<std::pair<std::string, std::string>> zrtpMismatches;
+    // Address of record -> scripted media conditions of its calls.
+    std::map<std::string, SipMediaConditions> mediaConditionsByAor;
     int timeoutMs = kDefaultTimeoutMs;
     // Meeting addresses of record -> subject.
     std::map<std::string, std::string> meetings;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick as Quick
-import QtQuick.Controls.Basic as Control
 import Vorlane
 import UtilsCpp
 import VorlaneScripts
@@ -25,13 +24,16 @@ Loader {
     property var _address: accountCore ? (accountCore.identityAddress || "") : callCore ? callCore.remoteAddress
                                                                                         : contactCore ? contactCore.defaultAddress : ""
     // The lookups are asked again once the core has started: an avatar made earlier would stay without them.
-    property var displayNameObj: AppCpp.coreStarted ? UtilsCpp.getDisplayName(_address) : null
+    // Asked only when the account or contact does not tell it: a list of contacts makes no lookup per row for it.
+    property var displayNameObj: AppCpp.coreStarted && !(accountCore && accountCore.displayName)
+                                 && !(contactCore && contactCore.fullName) ? UtilsCpp.getDisplayName(_address) : null
     property var displayNameVal: accountCore && accountCore.displayName ? accountCore.displayName
                                                                         : contactCore && contactCore.fullName ? contactCore.fullName
                                                                                                               : displayNameObj ? displayNameObj.value : ""
     property bool haveAvatar: accountCore ? accountCore.pictureUri !== "" : contactCore ? contactCore.pictureUri !== ""
                                                                                         : computedAvatarUri !== ""
-    property var avatarObj: AppCpp.coreStarted ? UtilsCpp.findAvatarByAddress(_address) : null
+    property var avatarObj: AppCpp.coreStarted && !accountCore && !contactCore ? UtilsCpp.findAvatarByAddress(_address)
+                                                                            : null
     property string computedAvatarUri: avatarObj && avatarObj.value ? avatarObj.value : ""
     property var friendSecurityLevelObj: AppCpp.coreStarted ? UtilsCpp.getFriendSecurityLevel(_address) : null
     property var friendSecurityLevel: friendSecurityLevelObj ? friendSecurityLevelObj.value
@@ -69,34 +71,30 @@ Loader {
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
 
-            DropShadowEffect {
+            // Made only for an avatar that shows it: rows of lists have none.
+            Loader {
                 objectName: "avatarShadow"
                 anchors.fill: content
-                source: content
+                active: mainItem.shadowEnabled
                 visible: mainItem.shadowEnabled
                 enabled: mainItem.shadowEnabled
-                shadowColor: DefaultStyle.grey_1000
-                shadowOpacity: 0.1
-                blur: 0.1
+                sourceComponent: DropShadowEffect {
+                    source: content
+                    shadowColor: DefaultStyle.grey_1000
+                    shadowOpacity: 0.1
+                    blur: 0.1
+                }
             }
 
             Item {
                 id: content
                 anchors.fill: parent
 
-                Control.StackView {
-                    id: stackView
-                    objectName: "stackView"
+                // The picture or the initials, replaced at once when a picture comes or goes.
+                Loader {
+                    objectName: "discLoader"
                     anchors.fill: parent
-                    initialItem: mainItem.haveAvatar ? pictureDisc : initialsDisc
-
-                    Connections {
-                        target: mainItem
-                        function onHaveAvatarChanged() {
-                            stackView.replace(mainItem.haveAvatar ? pictureDisc : initialsDisc,
-                                              Control.StackView.Immediate)
-                        }
-                    }
+                    sourceComponent: mainItem.haveAvatar ? pictureDisc : initialsDisc
                 }
 
                 Rectangle {
@@ -117,7 +115,8 @@ Loader {
                         anchors.bottom: ring.bottom
                         sourceSize.width: width
                         sourceSize.height: height
-                        source: mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
+                        // Loaded only while the ring shows.
+                        source: !ring.visible ? "" : mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
                     }
                 }
 
@@ -157,13 +156,16 @@ Loader {
             id: initialsPage
             objectName: "initialsDisc"
 
-            // The disc keeps its own faint shadow whatever the avatar's shadow says.
-            DropShadowEffect {
+            // The disc's own faint shadow, with the avatar's: rows of lists draw neither.
+            Loader {
                 anchors.fill: disc
-                source: disc
-                shadowColor: DefaultStyle.grey_1000
-                shadowOpacity: 0.1
-                blur: 0.1
+                active: mainItem.shadowEnabled
+                sourceComponent: DropShadowEffect {
+                    source: disc
+                    shadowColor: DefaultStyle.grey_1000
+                    shadowOpacity: 0.1
+                    blur: 0.1
+                }
             }
 
             // A square of the stack's height at its left edge.
@@ -189,11 +191,13 @@ Loader {
                 }
                 EffectImage {
                     objectName: "initialsIcon"
+                    readonly property bool wanted: initialsText.text.length === 0 || initialsText.text.startsWith("+")
                     anchors.centerIn: parent
-                    visible: initialsText.text.length === 0 || initialsText.text.startsWith("+")
+                    visible: wanted
                     width: mainItem.width / 2
                     height: width
-                    imageSource: mainItem.isConference ? AppIcons.videoconference : AppIcons.profile
+                    // Loaded only where it shows: most discs have initials.
+                    imageSource: !wanted ? "" : mainItem.isConference ? AppIcons.videoconference : AppIcons.profile
                     colorizationColor: DefaultStyle.main2_600
                 }
             }

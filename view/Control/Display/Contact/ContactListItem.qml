@@ -39,7 +39,13 @@ FocusScope {
                                                      : ""
     readonly property bool canEdit: core !== null && core.isStored && !core.readOnly
     readonly property alias contactArea: contactArea
-    readonly property alias friendPopup: friendPopup
+    // The menu button and its popup exist once the row was hovered or asked for its menu, not on every row.
+    readonly property PopupButton friendPopup: friendPopupLoader.item as PopupButton
+    property bool _menuRequested: false
+    readonly property bool _menuShown: showContactMenu
+                                       && (contactArea.containsMouse || isLastHovered
+                                           || (friendPopup !== null && (friendPopup.hovered || friendPopup.popup.opened)))
+    readonly property bool _checked: multiSelectionEnabled && selectedContacts.indexOf(addressFromFilter) !== -1
 
     signal clicked(var mouse)
     signal contactDeletionRequested(FriendGui contact)
@@ -77,7 +83,8 @@ FocusScope {
         radius: Utils.getSizeWithScreenRatio(8)
         opacity: 0.7
         color: mainItem.isSelected ? DefaultStyle.main2_200 : DefaultStyle.main2_100
-        visible: mainItem.isLastHovered || mainItem.isSelected || friendPopup.hovered
+        visible: mainItem.isLastHovered || mainItem.isSelected
+                 || (mainItem.friendPopup !== null && mainItem.friendPopup.hovered)
     }
 
     MouseArea {
@@ -91,9 +98,10 @@ FocusScope {
 
         function handleClick(mouse) {
             forceActiveFocus()
-            if (mouse && mouse.button === Qt.RightButton && mainItem.showContactMenu)
-                friendPopup.open()
-            else
+            if (mouse && mouse.button === Qt.RightButton && mainItem.showContactMenu) {
+                mainItem._menuRequested = true
+                mainItem.friendPopup.open()
+            } else
                 mainItem.clicked(mouse)
         }
 
@@ -112,14 +120,17 @@ FocusScope {
             anchors.rightMargin: mainItem.itemsRightMargin
             spacing: Utils.getSizeWithScreenRatio(16)
 
-            Text {
+            // The row's texts are plain Qt Quick texts, laid out once: rows are many.
+            Quick.Text {
                 id: initialText
                 objectName: "initialText"
+                font.family: DefaultStyle.defaultFont
                 visible: mainItem.showInitials
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                 Layout.alignment: Qt.AlignVCenter
                 opacity: mainItem.previousInitial !== mainItem.initial ? 1 : 0
                 // A single letter of an outside name: plain text.
+                textFormat: Quick.Text.PlainText
                 text: mainItem.initial
                 font.capitalization: Font.AllUppercase
                 color: DefaultStyle.main2_400
@@ -146,18 +157,21 @@ FocusScope {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 0
 
-                Text {
+                Quick.Text {
                     id: displayNameText
                     objectName: "displayNameText"
                     visible: mainItem.showDisplayName
+                    font.family: DefaultStyle.defaultFont
+                    color: DefaultStyle.main2_600
                     // Replaces the text's own width (its whole line), so that it elides.
                     width: textColumn.width
                     Layout.fillWidth: true
                     horizontalAlignment: Quick.Text.AlignLeft
                     // Styled text: bold parts and entities, and it elides (rich text does not).
                     textFormat: Quick.Text.StyledText
-                    text: UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName),
-                                                mainItem.highlightText)
+                    // Laid out only where it shows.
+                    text: !visible ? "" : UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName),
+                                                                mainItem.highlightText)
                     maximumLineCount: 1
                     wrapMode: Quick.Text.NoWrap
                     elide: Quick.Text.ElideRight
@@ -165,10 +179,12 @@ FocusScope {
                     font.weight: mainItem.showDefaultAddress ? Typography.h4.weight : Typography.p1.weight
                     font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 }
-                Text {
+                Quick.Text {
                     id: addressText
                     objectName: "addressText"
                     visible: mainItem.showDefaultAddress
+                    font.family: DefaultStyle.defaultFont
+                    color: DefaultStyle.main2_600
                     width: textColumn.width
                     Layout.fillWidth: true
                     // Mirrored with the layout.
@@ -176,9 +192,9 @@ FocusScope {
                     Layout.topMargin: Utils.getSizeWithScreenRatio(2)
                     // Styled text: bold parts and entities, and it elides (rich text does not).
                     textFormat: Quick.Text.StyledText
-                    text: UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses
-                                                ? UtilsCpp.getUsername(mainItem.addressFromFilter)
-                                                : mainItem.addressFromFilter, mainItem.highlightText)
+                    text: !visible ? "" : UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses
+                                                                ? UtilsCpp.getUsername(mainItem.addressFromFilter)
+                                                                : mainItem.addressFromFilter, mainItem.highlightText)
                     maximumLineCount: 1
                     wrapMode: Quick.Text.NoWrap
                     elide: Quick.Text.ElideRight
@@ -198,126 +214,155 @@ FocusScope {
                 spacing: shown ? Utils.getSizeWithScreenRatio(16) : 0
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
 
-                EffectImage {
-                    objectName: "isSelectedCheck"
-                    visible: mainItem.multiSelectionEnabled
-                             && mainItem.selectedContacts.indexOf(mainItem.addressFromFilter) !== -1
+                // The check mark exists only on the rows of a multi-selection.
+                Loader {
+                    active: mainItem.multiSelectionEnabled
+                    visible: mainItem._checked
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                    imageSource: AppIcons.check
-                    colorizationColor: DefaultStyle.main1_500_main
+                    sourceComponent: EffectImage {
+                        objectName: "isSelectedCheck"
+                        visible: mainItem._checked // qmllint disable unqualified
+                        imageSource: AppIcons.check
+                        colorizationColor: DefaultStyle.main1_500_main
+                    }
                 }
-                RowLayout {
-                    id: actionButtons
-                    objectName: "actionButtons"
-                    visible: mainItem.showActions
+                // The call buttons exist only on rows that show them.
+                Loader {
+                    objectName: "actionButtonsLoader"
+                    active: mainItem.showActions
+                    visible: active
+                    focus: mainItem.showActions
                     Layout.fillWidth: false
-                    spacing: Utils.getSizeWithScreenRatio(10)
+                    sourceComponent: actionButtonsComponent
+                }
+                Loader {
+                    id: friendPopupLoader
+                    objectName: "friendPopupLoader"
+                    active: mainItem.showContactMenu
+                            && (mainItem._menuRequested || contactArea.containsMouse || mainItem.isLastHovered)
+                    visible: mainItem.friendPopup !== null && mainItem._menuShown
+                    sourceComponent: friendPopupComponent
+                    // Kept once made: the pointer moves from the row onto the button and into the popup.
+                    onLoaded: mainItem._menuRequested = true
+                }
+            }
+        }
+    }
 
-                    ContactActionButton {
-                        id: callButton
-                        objectName: "callButton"
-                        focus: visible
-                        icon.source: AppIcons.phone
-                        //: "Call %1"
-                        Accessible.name: qsTr("call_with_contact_name_accessible_button").arg(mainItem.displayName)
-                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter)
-                        KeyNavigation.right: videoCallButton.visible ? videoCallButton : chatButton
-                        KeyNavigation.left: chatButton.visible ? chatButton : videoCallButton
-                    }
-                    ContactActionButton {
-                        id: videoCallButton
-                        objectName: "videoCallButton"
-                        visible: SettingsCpp.videoEnabled
-                        focus: !callButton.visible
-                        icon.source: AppIcons.videoCamera
-                        //: "Video call %1"
-                        Accessible.name: qsTr("video_call_with_contact_name_accessible_button").arg(mainItem.displayName)
-                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter, {"localVideoEnabled": true})
-                        KeyNavigation.right: chatButton.visible ? chatButton : callButton
-                        KeyNavigation.left: callButton
-                    }
-                    ContactActionButton {
-                        id: chatButton
-                        objectName: "chatButton"
-                        visible: !SettingsCpp.disableChatFeature
-                        focus: !callButton.visible && !videoCallButton.visible
-                        icon.source: AppIcons.chatTeardropText
-                        //: "Message %1"
-                        Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
-                        onClicked: {
-                            console.debug("[ContactListItem.qml] Open conversation")
-                            mainWindow.displayChatPage(mainItem.addressFromFilter) // qmllint disable unqualified
-                        }
-                        KeyNavigation.right: callButton
-                        KeyNavigation.left: videoCallButton.visible ? videoCallButton : callButton
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: actionButtonsComponent
+
+        RowLayout {
+            id: actionButtons
+            objectName: "actionButtons"
+            spacing: Utils.getSizeWithScreenRatio(10)
+
+            ContactActionButton {
+                id: callButton
+                objectName: "callButton"
+                focus: visible
+                icon.source: AppIcons.phone
+                //: "Call %1"
+                Accessible.name: qsTr("call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                onClicked: UtilsCpp.createCall(mainItem.addressFromFilter)
+                KeyNavigation.right: videoCallButton.visible ? videoCallButton : chatButton
+                KeyNavigation.left: chatButton.visible ? chatButton : videoCallButton
+            }
+            ContactActionButton {
+                id: videoCallButton
+                objectName: "videoCallButton"
+                visible: SettingsCpp.videoEnabled
+                focus: !callButton.visible
+                icon.source: AppIcons.videoCamera
+                //: "Video call %1"
+                Accessible.name: qsTr("video_call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                onClicked: UtilsCpp.createCall(mainItem.addressFromFilter, {"localVideoEnabled": true})
+                KeyNavigation.right: chatButton.visible ? chatButton : callButton
+                KeyNavigation.left: callButton
+            }
+            ContactActionButton {
+                id: chatButton
+                objectName: "chatButton"
+                visible: !SettingsCpp.disableChatFeature
+                focus: !callButton.visible && !videoCallButton.visible
+                icon.source: AppIcons.chatTeardropText
+                //: "Message %1"
+                Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
+                onClicked: {
+                    console.debug("[ContactListItem.qml] Open conversation")
+                    mainWindow.displayChatPage(mainItem.addressFromFilter)
+                }
+                KeyNavigation.right: callButton
+                KeyNavigation.left: videoCallButton.visible ? videoCallButton : callButton
+            }
+        }
+    }
+    Component {
+        id: friendPopupComponent
+
+        PopupButton {
+            id: friendPopup
+            objectName: "friendPopup"
+            enabled: mainItem._menuShown
+            popUpTitle: mainItem.displayName
+            popup.padding: Utils.getSizeWithScreenRatio(10)
+            popup.contentItem: ColumnLayout {
+                spacing: 0
+
+                IconLabelButton {
+                    objectName: "favoriteButton"
+                    visible: mainItem.canEdit
+                    Layout.fillWidth: true
+                    style: ButtonStyle.noBackground
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    textColor: DefaultStyle.main2_500_main
+                    text: mainItem.core && mainItem.core.starred
+                          //: "Remove from favorites"
+                          ? qsTr("contact_details_remove_from_favourites")
+                          //: "Add to favorites"
+                          : qsTr("contact_details_add_to_favourites")
+                    icon.source: mainItem.core && mainItem.core.starred ? AppIcons.heartFill : AppIcons.heart
+                    contentImageColor: mainItem.core && mainItem.core.starred ? DefaultStyle.danger_500_main
+                                                                              : DefaultStyle.main2_600
+                    hoveredImageColor: mainItem.core && mainItem.core.starred ? DefaultStyle.main1_700
+                                                                              : DefaultStyle.danger_700
+                    onClicked: {
+                        mainItem.core.lSetStarred(!mainItem.core.starred)
+                        friendPopup.close()
                     }
                 }
-                PopupButton {
-                    id: friendPopup
-                    objectName: "friendPopup"
-                    readonly property bool shown: mainItem.showContactMenu
-                                                  && (contactArea.containsMouse || mainItem.isLastHovered || hovered
-                                                      || popup.opened)
-                    visible: shown
-                    enabled: shown
-                    popUpTitle: mainItem.displayName
-                    popup.padding: Utils.getSizeWithScreenRatio(10)
-                    popup.contentItem: ColumnLayout {
-                        spacing: 0
-
-                        IconLabelButton {
-                            objectName: "favoriteButton"
-                            visible: mainItem.canEdit
-                            Layout.fillWidth: true
-                            style: ButtonStyle.noBackground
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            textColor: DefaultStyle.main2_500_main
-                            text: mainItem.core && mainItem.core.starred
-                                  //: "Remove from favorites"
-                                  ? qsTr("contact_details_remove_from_favourites")
-                                  //: "Add to favorites"
-                                  : qsTr("contact_details_add_to_favourites")
-                            icon.source: mainItem.core && mainItem.core.starred ? AppIcons.heartFill : AppIcons.heart
-                            contentImageColor: mainItem.core && mainItem.core.starred ? DefaultStyle.danger_500_main
-                                                                                      : DefaultStyle.main2_600
-                            hoveredImageColor: mainItem.core && mainItem.core.starred ? DefaultStyle.main1_700
-                                                                                      : DefaultStyle.danger_700
-                            onClicked: {
-                                mainItem.core.lSetStarred(!mainItem.core.starred)
-                                friendPopup.close()
-                            }
-                        }
-                        IconLabelButton {
-                            objectName: "shareButton"
-                            Layout.fillWidth: true
-                            style: ButtonStyle.noBackground
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            textColor: DefaultStyle.main2_500_main
-                            //: "Share"
-                            text: qsTr("contact_details_share")
-                            icon.source: AppIcons.shareNetwork
-                            onClicked: mainItem.shareContact()
-                        }
-                        IconLabelButton {
-                            objectName: "deleteButton"
-                            visible: mainItem.canEdit
-                            Layout.fillWidth: true
-                            style: ButtonStyle.noBackgroundRed
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            //: "Delete"
-                            text: qsTr("contact_details_delete")
-                            icon.source: AppIcons.trashCan
-                            onClicked: {
-                                mainItem.contactDeletionRequested(mainItem.searchResultItem)
-                                friendPopup.close()
-                            }
-                        }
+                IconLabelButton {
+                    objectName: "shareButton"
+                    Layout.fillWidth: true
+                    style: ButtonStyle.noBackground
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    textColor: DefaultStyle.main2_500_main
+                    //: "Share"
+                    text: qsTr("contact_details_share")
+                    icon.source: AppIcons.shareNetwork
+                    onClicked: mainItem.shareContact()
+                }
+                IconLabelButton {
+                    objectName: "deleteButton"
+                    visible: mainItem.canEdit
+                    Layout.fillWidth: true
+                    style: ButtonStyle.noBackgroundRed
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    //: "Delete"
+                    text: qsTr("contact_details_delete")
+                    icon.source: AppIcons.trashCan
+                    onClicked: {
+                        mainItem.contactDeletionRequested(mainItem.searchResultItem)
+                        friendPopup.close()
                     }
                 }
             }
         }
     }
+    // qmllint enable unqualified
 
     // The round call, video-call and message buttons of the row.
     component ContactActionButton: Button {

@@ -179,7 +179,8 @@ ListView {
         showContactMenu: mainItem.showContactMenu && !!searchResultItem && searchResultItem.core.isStored
         isSelected: !!mainItem.highlightedContact && !!searchResultItem
                     && mainItem.highlightedContact.core === searchResultItem.core
-        isLastHovered: mainItem.lastMouseContainsIndex === index
+        // A row released by a reset has the index -1, the value of "no hovered row".
+        isLastHovered: index >= 0 && mainItem.lastMouseContainsIndex === index
         previousInitial: {
             mainItem.count
             const above = index > 0 ? mainItem.itemAtIndex(index - 1) : null

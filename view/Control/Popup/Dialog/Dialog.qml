@@ -76,8 +76,22 @@ Popup {
                 buttons[i].parent = buttonsLayout
     }
 
+    // A width given by the dialog's user never squeezes the button row: a row wider than the card would run
+    // over its edge (the left one when mirrored).
+    function widenToButtons() {
+        const least = leftPadding + buttonsLayout.implicitWidth + rightPadding
+        if (width < least)
+            width = least
+    }
+
     onButtonsChanged: placeButtons()
-    Component.onCompleted: placeButtons()
+    onWidthChanged: widenToButtons()
+    onLeftPaddingChanged: widenToButtons()
+    onRightPaddingChanged: widenToButtons()
+    Component.onCompleted: {
+        placeButtons()
+        widenToButtons()
+    }
 
     // Each opening starts afresh: only a keyboard exit of this opening gives the focus back.
     onAboutToShow: quitWithKeyboard = false
@@ -175,6 +189,7 @@ Popup {
             RowLayout {
                 id: buttonsLayout
                 objectName: "buttonsLayout"
+                onImplicitWidthChanged: mainItem.widenToButtons()
                 Layout.alignment: Qt.AlignBottom | (mainItem.hasTitle ? Qt.AlignRight : Qt.AlignHCenter)
                 spacing: Utils.getSizeWithScreenRatio(mainItem.hasTitle ? 20 : 10)
 

@@ -1,27 +1,638 @@
 import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import DesktopToolsCpp
+import UtilsCpp
 import Vorlane
 import VorlaneScripts
 
+// The call window: follows the application's current call, ends it, closes itself after the last call and asks
+// before a close ends running calls. Meeting views join through setupConference/joinConference.
 AbstractWindow {
-    id: callsWindow
+    id: mainWindow
     objectName: "calls"
 
-    property var call
-    // Set when the user ended the call (a headset button, for one).
+    // Written by name by the application.
+    property CallGui call
+    property ConferenceGui conference: call && call.core.conference ? call.core.conference : null
+    property bool isConference: call ? call.core.isConference : false
+    property var chatObj
+    property ChatGui chat: chatObj && chatObj.value ? chatObj.value : null
+    property int conferenceLayout: call ? call.core.conferenceVideoLayout : VorlaneEnums.ConferenceLayout.Grid
+    property bool cameraEnabled: call ? call.core.cameraEnabled : false
+    property bool remoteVideoEnabled: call ? call.core.remoteVideoEnabled : false
+    // Written by name by the application (a headset's end request) and by the end actions.
     property bool callTerminatedByUser: false
-    property var conferenceInfo
+    property var callState: call ? call.core.state : VorlaneEnums.CallState.Idle
+    property var transferState: call ? call.core.transferState : null
+    property bool startingCall: callState === VorlaneEnums.CallState.OutgoingInit
+                                || callState === VorlaneEnums.CallState.OutgoingProgress
+                                || callState === VorlaneEnums.CallState.OutgoingRinging
+                                || callState === VorlaneEnums.CallState.OutgoingEarlyMedia
+                                || callState === VorlaneEnums.CallState.IncomingReceived
+    // The call placed by joinConference, the only one cancelAfterJoin ends.
+    property CallGui joinedCall: null
+    property string joinAddress
+    // The application's calls: its current call, and whether any call is left.
+    readonly property CallProxy callsModel: CallProxy {
+        id: callsModel
+        sourceModel: AppCpp.calls // qmllint disable
+        onCurrentCallChanged: mainWindow.followCurrentCall()
+        onHaveCallChanged: {
+            if (!haveCall) {
+                mainWindow.callEnded(null)
+            } else {
+                autoCloseWindow.stop()
+                mainWindow.setButtonsEnabled(true)
+            }
+        }
+    }
+    // The side panel's loaded content, set by the side-panel frame; null while no panel is loaded.
+    property Item sidePanelContent: null
+    // Buttons of the control bar, set by the bar; they hold the points where Tab and Backtab enter it.
+    property Item endCallButton: null
+    property Item videoCameraButton: null
+    property Item audioMicrophoneButton: null
+    property Item controlCallButtons: null
+    readonly property Item firstButtonInBottomTab: startingCall
+                                                   ? endCallButton
+                                                   : videoCameraButton && videoCameraButton.visible
+                                                     && videoCameraButton.enabled ? videoCameraButton
+                                                                                  : audioMicrophoneButton
+    readonly property Item lastButtonInBottomTab: startingCall
+                                                  ? (controlCallButtons
+                                                     ? Utils.getLastFocusableItemInItem(controlCallButtons) || null
+                                                     : null)
+                                                  : endCallButton
+    readonly property alias autoCloseWindow: autoCloseWindow
+    readonly property alias terminateAllCallsDialog: terminateAllCallsDialog
+    readonly property alias zrtpValidation: zrtpValidation
+    readonly property alias zrtpValidationToast: zrtpValidationToast
+    readonly property alias middleItemStackView: middleItemStackView
+    readonly property alias headerItem: headerItem
+    readonly property alias rightPanel: rightPanel
 
-    title: Application.displayName
-    color: "#142B50"
+    signal keyPressedOnDialer(var event)
+    signal setUpConferenceRequested(ConferenceInfoGui conferenceInfo)
+    // Told when the window shows the in-call item again; the control bar follows it.
+    signal buttonsEnabledRequested(bool enabled)
 
-    CallLayout {
-        id: callLayout
-        objectName: "callLayout"
+    title: "Zarnith · Call"
+    color: DefaultStyle.grey_0
+    flags: Qt.Window
+    minimumWidth: Utils.getSizeWithScreenRatio(1020)
+    minimumHeight: Utils.getSizeWithScreenRatio(700)
+
+    function isEnd(state) {
+        return state === VorlaneEnums.CallState.End || state === VorlaneEnums.CallState.Error
+                || state === VorlaneEnums.CallState.Released
+    }
+
+    function showInCallItem() {
+        if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName !== "inCallItem")
+            middleItemStackView.replace(inCallItem)
+    }
+
+    function setButtonsEnabled(enabled) {
+        buttonsEnabledRequested(enabled)
+    }
+
+    function changeLayout(layoutIndex) {
+        if (!call)
+            return
+        if (layoutIndex === 0) {
+            console.info("Set Grid layout")
+            call.core.lSetConferenceVideoLayout(VorlaneEnums.ConferenceLayout.Grid)
+        } else if (layoutIndex === 1) {
+            console.info("Set AS layout")
+            call.core.lSetConferenceVideoLayout(VorlaneEnums.ConferenceLayout.ActiveSpeaker)
+        } else {
+            console.info("Set audio-only layout", layoutIndex)
+            call.core.lSetConferenceVideoLayout(VorlaneEnums.ConferenceLayout.AudioOnly)
+        }
+    }
+
+    function endCall(callToFinish) {
+        if (callToFinish)
+            callToFinish.core.lTerminate()
+        else if (!callsModel.haveCall)
+            UtilsCpp.closeCallsWindow()
+    }
+
+    function callEnded(endedCall) {
+        if (endedCall && endedCall.core.state === VorlaneEnums.CallState.Error)
+            showInCallItem()
+        if (!callsModel.haveCall) {
+            if (endedCall && endedCall.core.isConference) {
+                UtilsCpp.closeCallsWindow()
+            } else {
+                setButtonsEnabled(false)
+                autoCloseWindow.restart()
+            }
+        } else {
+            if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
+                showInCallItem()
+            // Written after the state reaction that led here, which reads the call.
+            Qt.callLater(mainWindow.followCurrentCall)
+        }
+    }
+
+    // Hides the side panel when it shows that panel, else shows it with a new one.
+    function toggleRightPanel(component, name) {
+        const shown = rightPanel.contentLoader.item
+        if (rightPanel.visible && shown && shown.objectName === name) {
+            rightPanel.visible = false
+        } else {
+            rightPanel.visible = true
+            rightPanel.replace(component)
+        }
+    }
+
+    // Title, header page and focus chain of the side panel after its panel changed (or it was emptied).
+    function panelChanged(item) {
+        sidePanelContent = item
+        const name = item ? item.objectName : ""
+        const titles = {
+            "callTransferPanel": () => qsTr("call_transfer_current_call_title").arg(call ? call.core.remoteName : ""),
+            "newCallPanel": () => qsTr("call_action_start_new_call"),
+            "dialerPanel": () => qsTr("call_action_show_dialer"),
+            "changeLayoutPanel": () => qsTr("call_action_change_layout"),
+            "callListPanel": () => qsTr("call_action_go_to_calls_list"),
+            "chatPanel": () => "",
+            "settingsPanel": () => qsTr("call_action_go_to_settings"),
+            "screencastPanel": () => qsTr("conference_action_screen_sharing"),
+            "encryptionPanel": () => qsTr("call_encryption_title"),
+            "statsPanel": () => qsTr("call_stats_title")
+        }
+        if (titles[name])
+            rightPanel.headerTitleText = titles[name]()
+        if (name !== "participantListPanel")
+            rightPanel.headerStack.currentIndex = 0
+        const first = item ? Utils.getFirstFocusableItemInItem(item) : null
+        rightPanel.firstContentFocusableItem = first ? first : firstButtonInBottomTab
+        const last = item ? Utils.getLastFocusableItemInItem(item) : null
+        if (last && firstButtonInBottomTab)
+            last.KeyNavigation.tab = firstButtonInBottomTab
+    }
+
+    function setupConference(conferenceInfo) {
+        middleItemStackView.replace(waitingRoom)
+        setUpConferenceRequested(conferenceInfo)
+    }
+
+    function joinConference(uri, options) {
+        if (!uri || uri.length === 0) {
+            showInformationPopup(qsTr("information_popup_error_title"), qsTr("conference_error_empty_uri"), false)
+            return
+        }
+        joinAddress = uri
+        joinedCall = null
+        UtilsCpp.createCall(uri, options)
+    }
+
+    function cancelJoinConference() {
+        joinAddress = ""
+        joinedCall = null
+        if (!callsModel.haveCall)
+            UtilsCpp.closeCallsWindow()
+        else
+            followCurrentCall()
+        middleItemStackView.replace(inCallItem)
+    }
+
+    // Ends only the call placed to the meeting; without one it acts as a cancel.
+    function cancelAfterJoin() {
+        if (joinedCall && !isEnd(joinedCall.core.state))
+            endCall(joinedCall)
+        else
+            cancelJoinConference()
+    }
+
+    // The call object last shown: a new handle of the same call is no change of call.
+    property var shownCallCore: null
+    // The window's own handle of its call. Handles written from outside are lent: the proxy deletes its own when
+    // its current call changes and the application's are left to the collector, while the window keeps showing
+    // an ended call until it closes.
+    property CallGui ownCall: null
+
+    function adoptCall(handle) {
+        const previous = ownCall
+        if (!previous || previous.core !== handle.core)
+            ownCall = handle.newHandle(mainWindow)
+        call = ownCall
+        if (previous && previous !== ownCall)
+            previous.release()
+    }
+
+    // The proxy's current call becomes the window's; without one the window keeps its call.
+    function followCurrentCall() {
+        const current = callsModel.currentCall
+        if (current && (!call || call.core !== current.core))
+            call = current
+    }
+
+    onCallChanged: {
+        if (call && call !== ownCall) {
+            adoptCall(call)
+            return
+        }
+        const core = call ? call.core : null
+        if (core === shownCallCore)
+            return
+        shownCallCore = core
+        // Flags of an earlier call must not colour or time the next one.
+        zrtpValidation.securityError = false
+        callTerminatedByUser = false
+        closeLoadingPopup()
+        if (call && joinAddress.length > 0 && !joinedCall && call.core.remoteAddress.indexOf(joinAddress) >= 0)
+            joinedCall = call.newHandle(mainWindow)
+    }
+
+    onCallStateChanged: {
+        switch (callState) {
+        case VorlaneEnums.CallState.Connected:
+            if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName !== "inCallItem")
+                middleItemStackView.replace(inCallItem)
+            if (call && call.core.encryption === VorlaneEnums.MediaEncryption.Zrtp && !call.core.isConference
+                    && (!call.core.tokenVerified || call.core.isMismatch))
+                zrtpValidation.open()
+            break
+        case VorlaneEnums.CallState.StreamsRunning:
+            if (!chat && call && (!conference || conference.core.isChatEnabled))
+                chatObj = UtilsCpp.getCurrentCallChat(call)
+            break
+        case VorlaneEnums.CallState.Error:
+        case VorlaneEnums.CallState.End:
+            zrtpValidation.close()
+            closeLoadingPopup()
+            callEnded(call)
+            break
+        case VorlaneEnums.CallState.Released:
+            closeLoadingPopup()
+            break
+        default:
+            break
+        }
+    }
+
+    onTransferStateChanged: {
+        console.info("Transfer state:", transferState)
+        switch (transferState) {
+        case VorlaneEnums.CallState.OutgoingInit: {
+            const window = UtilsCpp.getOrCreateCallsWindow()
+            if (window)
+                window.showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
+            break
+        }
+        case VorlaneEnums.CallState.Error:
+        case VorlaneEnums.CallState.End:
+        case VorlaneEnums.CallState.Released:
+        case VorlaneEnums.CallState.Connected: {
+            closeLoadingPopup()
+            if (transferState === VorlaneEnums.CallState.Error) {
+                showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"),
+                                     false)
+            } else if (transferState === VorlaneEnums.CallState.Connected) {
+                const main = UtilsCpp.getMainWindow()
+                if (main) {
+                    UtilsCpp.smartShowWindow(main)
+                    main.transferCallSucceed()
+                }
+            }
+            break
+        }
+        default:
+            break
+        }
+    }
+
+    onClosing: close => {
+        // A refused close keeps the window full screen: the display stays awake then.
+        if (callsModel.haveCall) {
+            close.accepted = false
+            terminateAllCallsDialog.open()
+        } else {
+            DesktopToolsCpp.screenSaverStatus = true
+        }
+        if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
+            middleItemStackView.replace(inCallItem)
+    }
+
+    // Listens to the keys that reach the focused item, without taking them from it.
+    WindowKeyWatcher {
+        id: keyWatcher
+        window: mainWindow
+        onPressed: mainWindow.handleKeyPress(keyWatcher)
+    }
+
+    function handleKeyPress(event) {
+        if (sidePanelContent && sidePanelContent.objectName === "dialerPanel")
+            keyPressedOnDialer(event)
+        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Return) && isFullscreen)
+            showNormal()
+    }
+
+    Connections {
+        target: mainWindow.call ? mainWindow.call.core : null
+        function onSecurityUpdated() {
+            const core = mainWindow.call.core
+            if (core.encryption === VorlaneEnums.MediaEncryption.Zrtp) {
+                if (core.tokenVerified) {
+                    zrtpValidation.close()
+                    zrtpValidationToast.open()
+                } else {
+                    zrtpValidation.open()
+                }
+            } else {
+                zrtpValidation.close()
+            }
+        }
+        function onTokenVerified() {
+            if (!zrtpValidation.isTokenVerified)
+                zrtpValidation.securityError = true
+            else
+                zrtpValidation.close()
+        }
+    }
+
+    Timer {
+        id: autoCloseWindow
+        interval: mainWindow.callTerminatedByUser ? 1500 : 2500
+        repeat: false
+        onTriggered: UtilsCpp.closeCallsWindow()
+    }
+
+    Timer {
+        id: autoCloseZrtpToast
+        interval: 4000
+        repeat: false
+        onTriggered: zrtpValidationToast.y = -zrtpValidationToast.height * 2
+    }
+
+    // The in-call item: a loader of the call layout. Built at once: incubated in the background, the layout's video
+    // items crashed while their calls changed.
+    Component {
+        id: inCallItem
+        Loader {
+            objectName: "inCallItem"
+            // qmllint disable unqualified
+            sourceComponent: Item {
+                CallLayout {
+                    objectName: "callLayout"
+                    anchors.fill: parent
+                    anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
+                    anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+                    anchors.rightMargin: rightPanel.visible ? 0 : Utils.getSizeWithScreenRatio(10)
+                    call: mainWindow.call ? mainWindow.call : null
+                    callTerminatedByUser: mainWindow.callTerminatedByUser
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: waitingRoom
+        WaitingRoom {
+            id: waitingRoomIn
+            // qmllint disable unqualified
+            onSettingsButtonCheckedChanged: {
+                if (settingsButtonChecked) {
+                    rightPanel.visible = true
+                    rightPanel.replace(settingsPanel, {"forceUpdatingDeviceWithoutSaving": true})
+                } else {
+                    rightPanel.visible = false
+                }
+            }
+            onJoinConfRequested: uri => mainWindow.joinConference(uri, {"microEnabled": microEnabled,
+                                                                       "localVideoEnabled": localVideoEnabled})
+            onCancelJoiningRequested: mainWindow.cancelJoinConference()
+            onCancelAfterJoinRequested: mainWindow.cancelAfterJoin()
+            Connections {
+                target: mainWindow
+                function onSetUpConferenceRequested(conferenceInfo) {
+                    waitingRoomIn.conferenceInfo = conferenceInfo
+                }
+            }
+            Connections {
+                target: rightPanel
+                function onVisibleChanged() {
+                    if (!rightPanel.visible)
+                        waitingRoomIn.settingsButtonChecked = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: encryptionPanel
+        EncryptionSettings {
+            objectName: "encryptionPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            onEncryptionValidationRequested: zrtpValidation.open()
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: statsPanel
+        CallStatistics {
+            objectName: "statsPanel"
+            call: mainWindow.call // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: settingsPanel
+        MultimediaSettings {
+            objectName: "settingsPanel"
+            call: mainWindow.call // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: changeLayoutPanel
+        ChangeLayoutForm {
+            objectName: "changeLayoutPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: screencastPanel
+        ScreencastSettings {
+            objectName: "screencastPanel"
+            call: mainWindow.call // qmllint disable unqualified
+        }
+    }
+
+    Rectangle {
         anchors.fill: parent
-        anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
-        anchors.topMargin: Utils.getSizeWithScreenRatio(10)
-        anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
-        call: callsWindow.call ? callsWindow.call : null
-        callTerminatedByUser: callsWindow.callTerminatedByUser
+        color: DefaultStyle.grey_0
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
+            spacing: Utils.getSizeWithScreenRatio(10)
+            CallHeader {
+                id: headerItem
+                objectName: "headerItem"
+                Layout.fillWidth: true
+                Layout.minimumHeight: Utils.getSizeWithScreenRatio(25)
+                Layout.topMargin: Utils.getSizeWithScreenRatio(10)
+                Layout.bottomMargin: Utils.getSizeWithScreenRatio(10)
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(20)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
+                call: mainWindow.call
+                conference: mainWindow.conference
+                callState: mainWindow.callState
+                readonly property var centralItem: middleItemStackView.currentItem
+                inWaitingRoom: centralItem !== null && centralItem.objectName === "waitingRoom"
+                meeting: inWaitingRoom ? centralItem.conferenceInfo : null // qmllint disable
+                sidePanelVisible: rightPanel.visible
+                firstButtonInBottomTab: mainWindow.firstButtonInBottomTab
+                lastButtonInBottomTab: mainWindow.lastButtonInBottomTab
+                onEncryptionPanelToggled: mainWindow.toggleRightPanel(encryptionPanel, "encryptionPanel")
+                onStatisticsPanelToggled: mainWindow.toggleRightPanel(statsPanel, "statsPanel")
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: Utils.getSizeWithScreenRatio(23)
+                Control.StackView {
+                    id: middleItemStackView
+                    objectName: "middleItemStackView"
+                    // The side panel keeps its width; the central item takes what is left.
+                    Layout.preferredWidth: 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    initialItem: inCallItem
+                }
+                CallSettingsPanel {
+                    id: rightPanel
+                    objectName: "rightPanel"
+                    // Declared for the panels; nothing reads it yet.
+                    property int currentIndex: 0
+                    readonly property string shownName: contentLoader.item ? contentLoader.item.objectName : ""
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(393)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(10)
+                    visible: false
+                    headerValidateButtonText: qsTr("add")
+                    leftPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
+                    rightPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+
+                    // Loads a new panel, then gives it the properties of the map.
+                    function replace(id, properties) {
+                        customHeaderButtons = null
+                        contentLoader.sourceComponent = null
+                        contentLoader.sourceComponent = id
+                        if (properties && contentLoader.item)
+                            for (const key in properties)
+                                contentLoader.item[key] = properties[key]
+                    }
+
+                    // Hiding the frame destroys its panel.
+                    onVisibleChanged: {
+                        if (!visible)
+                            contentLoader.sourceComponent = null
+                    }
+                    Connections {
+                        target: rightPanel.contentLoader
+                        function onItemChanged() {
+                            mainWindow.panelChanged(rightPanel.contentLoader.item)
+                        }
+                    }
+                    Keys.onTabPressed: event => {
+                        const next = nextItemInFocusChain(true)
+                        if (next && Utils.isDescendant(next, rightPanel)) {
+                            next.forceActiveFocus(Qt.TabFocusReason)
+                            event.accepted = true
+                        } else {
+                            event.accepted = false
+                        }
+                    }
+
+                    Item {
+                        id: numericPadContainer
+                        objectName: "numericPadContainer"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: childrenRect.height
+                    }
+                }
+            }
+        }
+    }
+
+    Control.Control {
+        id: zrtpValidationToast
+        objectName: "zrtpValidationToast"
+        z: 1
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: -height * 2
+        clip: true
+        topPadding: Utils.getSizeWithScreenRatio(8)
+        bottomPadding: Utils.getSizeWithScreenRatio(8)
+        leftPadding: Utils.getSizeWithScreenRatio(50)
+        rightPadding: Utils.getSizeWithScreenRatio(50)
+        readonly property bool shown: y >= 0
+
+        function open() {
+            if (mainWindow.isConference)
+                return
+            y = Utils.getSizeWithScreenRatio(10) / 2
+            autoCloseZrtpToast.restart()
+        }
+
+        Behavior on y {
+            NumberAnimation {
+                duration: 1000
+            }
+        }
+        background: Rectangle {
+            color: DefaultStyle.grey_0
+            border.color: DefaultStyle.info_500_main
+            border.width: Utils.getSizeWithScreenRatio(1)
+            radius: Utils.getSizeWithScreenRatio(50)
+        }
+        contentItem: RowLayout {
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                Layout.fillWidth: true
+                fillMode: Image.PreserveAspectFit
+                imageSource: AppIcons.trusted
+            }
+            Text {
+                Layout.fillWidth: true
+                color: DefaultStyle.info_500_main
+                text: qsTr("call_can_be_trusted_toast")
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+            }
+        }
+    }
+
+    Dialog {
+        id: terminateAllCallsDialog
+        objectName: "terminateAllCallsDialog"
+        width: Utils.getSizeWithScreenRatio(278)
+        title: qsTr("call_close_window_dialog_title")
+        text: qsTr("call_close_window_dialog_message")
+        onAccepted: {
+            mainWindow.callTerminatedByUser = true
+            if (mainWindow.call)
+                mainWindow.call.core.lTerminateAllCalls()
+        }
+    }
+
+    ZrtpAuthenticationDialog {
+        id: zrtpValidation
+        objectName: "zrtpValidation"
+        call: mainWindow.call
+        modal: true
+        closePolicy: Control.Popup.NoAutoClose
     }
 }

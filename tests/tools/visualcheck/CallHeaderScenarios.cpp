@@ -1,0 +1,120 @@
+#include "CallHeaderScenarios.hpp"
+
+#include <QDateTime>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSharedPointer>
+#include <QTest>
+
+#include "Scenarios.hpp"
+#include "app/App.hpp"
+#include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
+#include "core/conference/ConferenceInfoCore.hpp"
+#include "core/conference/ConferenceInfoGui.hpp"
+#include "model/core/CoreModel.hpp"
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
+#include <vorlane/ConferenceInfo.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/Factory.hpp>
+
+namespace {
+
+constexpr const char *kDomain = Scenarios::kDomain;
+constexpr int kTimeoutMs = 15000;
+
+QQuickItem *child(QObject *parent, const char *name) {
+    return parent ? parent->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+}
+
+bool shown(QObject *parent, const char *name) {
+    QQuickItem *item = child(parent, name);
+    return item && item->isVisible();
+}
+
+QString text(QObject *parent, const char *name) {
+    QQuickItem *item = child(parent, name);
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    // Both sides protect the media with SRTP: the header's security row shows.
+    peer.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+    Scenarios::runOnLibraryThread(
+        [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::SRTP); });
+    auto audio = peer.core()->createCallParams(nullptr);
+    audio->enableVideo(false);
+    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), audio))
+        return Scenarios::fail("The peer placed no call");
+    QSharedPointer<CallCore> call;
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto list = app.getCallList();
+                call = list ? list->getFirstIncomingCall() : nullptr;
+                return call != nullptr;
+            },
+            kTimeoutMs))
+        return Scenarios::fail("The application got no call");
+    emit call->lAccept(false);
+    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
+        return Scenarios::fail("The call did not start");
+    CallGui::openCallsWindow(call);
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    QQuickItem *header = child(window, "headerItem");
+    if (!header)
+        return Scenarios::fail("The call window shows no header");
+    emit call->lStartRecording();
+    QMetaObject::invokeMethod(header, "statisticsPanelToggled");
+    if (!QTest::qWaitFor(
+            [&] {
+                return shown(header, "screenSharingOrRecordBanner") && shown(header, "securityStateLayout") &&
+                       !text(window, "audioBandwidth").isEmpty() && text(header, "durationText") != "00:00";
+            },
+            kTimeoutMs))
+        return Scenarios::fail("The banner, the security row or the statistics did not show");
+    return true;
+}
+
+bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    QSharedPointer<ConferenceInfoCore> meeting;
+    Scenarios::runOnLibraryThread([&meeting] {
+        auto info = vorlane::Factory::get()->createConferenceInfo();
+        info->setUri(vorlane::Address::parse(std::string("sip:bob@") + kDomain));
+        info->setSubject("Quartalsplanung der Vertriebsregion Süd-West");
+        const QDateTime start(QDate::currentDate().addDays(1), QTime(9, 30));
+        info->setDateTime(time_t(start.toSecsSinceEpoch()));
+        info->setDuration(90);
+        meeting = ConferenceInfoCore::create(info);
+    });
+    if (!meeting)
+        return Scenarios::fail("No meeting");
+    auto *gui = new ConferenceInfoGui(meeting);
+    QQmlEngine::setObjectOwnership(gui, QQmlEngine::CppOwnership);
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    if (!window)
+        return Scenarios::fail("No call window");
+    gui->setParent(window);
+    QMetaObject::invokeMethod(window, "setupConference", Q_ARG(QVariant, QVariant::fromValue<QObject *>(gui)));
+    window->show();
+    if (!QTest::qWaitFor(
+            [&] {
+                QQuickItem *stack = child(window, "middleItemStackView");
+                return stack && !stack->property("busy").toBool() && shown(window, "waitingRoom") &&
+                       shown(window, "joinButton") && !text(window, "conferenceDate").isEmpty();
+            },
+            kTimeoutMs))
+        return Scenarios::fail("The waiting room did not show");
+    return true;
+}

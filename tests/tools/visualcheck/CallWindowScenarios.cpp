@@ -1,0 +1,107 @@
+#include "CallWindowScenarios.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+
+#include "Scenarios.hpp"
+#include "VisualCheck.hpp"
+#include "app/App.hpp"
+#include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
+#include "core/call/CallList.hpp"
+#include "model/core/CoreModel.hpp"
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/Core.hpp>
+
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+bool fail(const char *reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    return false;
+}
+
+QObject *child(QQuickWindow *window, const char *name) {
+    return window ? window->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+}
+
+bool opened(QObject *popup) {
+    return popup && popup->property("opened").toBool();
+}
+
+QString picturePath(const QString &screenshot, const char *suffix) {
+    const QFileInfo info(screenshot);
+    return info.path() + QDir::separator() + info.completeBaseName() + QLatin1String(suffix) + QStringLiteral(".png");
+}
+
+} // namespace
+
+bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    QMetaObject::invokeMethod(
+        CoreModel::getInstance().get(),
+        [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::ZRTP); },
+        Qt::BlockingQueuedConnection);
+    peer.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
+    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse("sip:alice@tolvar.test"), nullptr))
+        return fail("The peer placed no call");
+    QSharedPointer<CallCore> call;
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto list = app.getCallList();
+                call = list ? list->getFirstIncomingCall() : nullptr;
+                return call != nullptr;
+            },
+            kTimeoutMs))
+        return fail("The application got no call");
+    // As the toast's accept action does: the window opens with the answer and sees the call connect.
+    emit call->lAccept(false);
+    CallGui::openCallsWindow(call);
+    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
+        return fail("The call did not start");
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    if (!QTest::qWaitFor([&] { return opened(child(window, "zrtpValidation")); }, kTimeoutMs))
+        return fail("The call window opened no code check");
+    // The dialog's entry has settled.
+    QTest::qWait(500);
+    return true;
+}
+
+bool CallWindowScenarios::zrtpFollowUp(QQuickWindow *window, const QString &screenshot) {
+    QObject *dialog = child(window, "zrtpValidation");
+    const QVariant call = window ? window->property("call") : QVariant();
+    auto *handle = call.value<CallGui *>();
+    if (!dialog || !handle)
+        return fail("No code check over a call");
+    // A code the peer did not read out: the dialog turns into the alert.
+    const QString peerCode =
+        QString::fromStdString(Scenarios::peerCore()->getCurrentCall()->getLocalAuthenticationToken());
+    QString wrong;
+    for (const QString &token : handle->getCore()->getRemoteTokens())
+        if (token != peerCode)
+            wrong = token;
+    QMetaObject::invokeMethod(dialog, "checkToken", Q_ARG(QVariant, wrong));
+    if (!QTest::qWaitFor([&] { return dialog->property("securityError").toBool(); }, kTimeoutMs))
+        return fail("The wrong code raised no alert");
+    QTest::qWait(300);
+    if (!VisualCheck::grabTo(window, picturePath(screenshot, "-alert")))
+        return false;
+
+    // Closing the window with the call running asks first.
+    QMetaObject::invokeMethod(dialog, "close");
+    window->close();
+    QObject *question = child(window, "terminateAllCallsDialog");
+    if (!QTest::qWaitFor([&] { return opened(question); }, kTimeoutMs))
+        return fail("Closing asked nothing");
+    QTest::qWait(300);
+    return VisualCheck::grabTo(window, picturePath(screenshot, "-closing"));
+}

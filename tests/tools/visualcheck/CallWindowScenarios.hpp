@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class App;
+class QQuickWindow;
+class VorlanePeer;
+
+// The call window over a running ZRTP call that bob places to the application: the code check dialog over the
+// call, then the alert after a wrong code ("-alert") and the question of a close with the call running
+// ("-closing"). The pictures are of the call window (--window calls).
+namespace CallWindowScenarios {
+bool zrtp(App &app, VorlanePeer &peer);
+bool zrtpFollowUp(QQuickWindow *window, const QString &screenshot);
+} // namespace CallWindowScenarios
