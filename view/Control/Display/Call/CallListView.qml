@@ -38,10 +38,22 @@ ListView {
     clip: true
     onCountChanged: forceLayout()
 
+    // The proxy filters rows as they come: the source is set once the mode is known, and set again in a transfer
+    // list when the current call changes, so that the new current call leaves the list and the former returns.
+    function reloadCalls() {
+        callProxy.sourceModel = null
+        callProxy.sourceModel = AppCpp.calls // qmllint disable
+    }
+
+    Component.onCompleted: reloadCalls()
+
     model: CallProxy {
         id: callProxy
-        sourceModel: AppCpp.calls // qmllint disable
         showCurrentCall: !mainItem.isTransferList
+        onCurrentCallChanged: {
+            if (mainItem.isTransferList)
+                mainItem.reloadCalls()
+        }
     }
 
     // Qt 6.4's qmllint does not see the file's ids from inside the delegate.

@@ -53,8 +53,11 @@ AbstractMainPage {
     }
 
     function showSelectedEntry() {
-        rightPanelStackView.replace(selectedRowHistoryGui ? selectedEntryComponent : emptySelectionComponent, {},
-                                    Control.StackView.Immediate)
+        const pane = selectedRowHistoryGui ? selectedEntryComponent : emptySelectionComponent
+        if (rightPanelStackView.depth === 0)
+            rightPanelStackView.push(pane, {}, Control.StackView.Immediate)
+        else
+            rightPanelStackView.replace(pane, {}, Control.StackView.Immediate)
     }
 
     objectName: "callPage"
@@ -71,7 +74,10 @@ AbstractMainPage {
         if (!visible)
             goToCallHistory()
     }
-    Component.onCompleted: rightPanelStackView.push(emptySelectionComponent, {}, Control.StackView.Immediate)
+    Component.onCompleted: {
+        if (rightPanelStackView.depth === 0)
+            showSelectedEntry()
+    }
 
     Component {
         id: emptySelectionComponent
@@ -318,8 +324,8 @@ AbstractMainPage {
                             Layout.topMargin: Utils.getSizeWithScreenRatio(38)
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar
-                            onCurrentIndexChanged: mainItem.selectedRowHistoryGui = model.getAt(currentIndex)
-                            onCountChanged: mainItem.selectedRowHistoryGui = model.getAt(currentIndex)
+                            onCurrentIndexChanged: mainItem.selectedRowHistoryGui = model.getAt(currentIndex) || null
+                            onCountChanged: mainItem.selectedRowHistoryGui = model.getAt(currentIndex) || null
                         }
                     }
 
@@ -356,12 +362,21 @@ AbstractMainPage {
                                                       ? Qt.TabFocusReason : Qt.OtherFocusReason)
             }
 
-            // Only the pane in front places the typed call: a hidden one may still hold an old search text.
+            // Only the pane in front places the typed call: a hidden one may still hold an old search text. The
+            // address is the one typed, also when Enter comes before the search delay has passed.
             Connections {
                 target: mainItem
                 enabled: listStackView.currentItem === newCallPane
                 function onCreateCallFromSearchBarRequested() {
-                    UtilsCpp.createCall(callContactsList.searchBar.text)
+                    UtilsCpp.createCall(callContactsList.searchBar.typedText)
+                }
+            }
+
+            Keys.onPressed: event => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        && callContactsList.searchBar.hasActiveFocus) {
+                    mainItem.createCallFromSearchBarRequested()
+                    event.accepted = true
                 }
             }
 
