@@ -8,10 +8,6 @@
 // reload: best 170 to 300 ms; a page at the end of the scroll: best about 240 ms. Both over budget. Half of a reload
 // and nearly all of a page is making the rows (their bindings and the avatar's lookups, about 8 ms a row in Debug);
 // the rest of a reload is the list's reset itself and the release of the 10 000 former entries.
-#include <QLoggingCategory>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -19,12 +15,9 @@
 #include <QtQuickTest>
 
 #include "BenchClock.hpp"
-#include "app/App.hpp"
+#include "QuickViewBench.hpp"
 #include "framework/list/LimitProxy.hpp"
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/AppQuickTestRun.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -81,7 +74,7 @@ void CallHistoryListBench::initTestCase() {
                 vorlane::Address::parse("sip:peer" + std::to_string(i % kPeers) + "@" + kDomain));
             log->setStartDate(start + time_t(i) * 600);
             log->setDuration(i % 7 == 0 ? 0 : 30 + i % 600);
-            log->setStatus(i % 7 == 0 ? vorlane::CallStatus::Missed
+            log->setStatus(i % 7 == 0    ? vorlane::CallStatus::Missed
                            : i % 11 == 0 ? vorlane::CallStatus::Declined
                                          : vorlane::CallStatus::Success);
             logs.push_back(log);
@@ -93,18 +86,14 @@ void CallHistoryListBench::initTestCase() {
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(480, 900);
     m_window->show();
-    QQmlComponent component(m_app->getEngine());
-    component.setData("import QtQuick\nimport Vorlane\nCallHistoryListView { width: 420; height: 800 }", QUrl());
-    QObject *created = component.create();
-    QVERIFY2(created, qPrintable(component.errorString()));
-    m_view = qobject_cast<QQuickItem *>(created);
-    QVERIFY(m_view);
-    m_view->setParent(m_window.get());
-    m_view->setParentItem(m_window->contentItem());
+    QString error;
+    m_view =
+        QuickViewBench::show(m_app, m_window.get(),
+                             "import QtQuick\nimport Vorlane\nCallHistoryListView { width: 420; height: 800 }", &error);
+    QVERIFY2(m_view, qPrintable(error));
     QVERIFY(proxy());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_view->property("loading").toBool() &&
-                                 proxy()->rowCount() == proxy()->getInitialDisplayItems(),
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_view->property("loading").toBool() && proxy()->rowCount() == proxy()->getInitialDisplayItems(), 60000);
     QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
 }
 
@@ -169,8 +158,8 @@ void CallHistoryListBench::displayMorePage() {
         QVERIFY(scrollToTop());
         QVERIFY(scrollToEnd());
     }
-    qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step, double(best) / 1e6,
-          double(worst) / 1e6, kRuns);
+    qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
+          double(best) / 1e6, double(worst) / 1e6, kRuns);
     QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 
@@ -181,21 +170,10 @@ void CallHistoryListBench::cleanupTestCase() {
 }
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZARNITH_ISOLATED_TEST", "1");
-    auto app = AppQuickTestRun::startApp(argv[0]);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    int result = 0;
-    {
-        CallHistoryListBench bench(app.get());
-        result = QTest::qExec(&bench, argc, argv);
-    }
-    app->shutdownApplication();
-    return result;
+    return QuickViewBench::run(argv[0], [argc, argv](App *app) {
+        CallHistoryListBench bench(app);
+        return QTest::qExec(&bench, argc, argv);
+    });
 }
 
 #include "CallHistoryListBench.moc"

@@ -10,9 +10,9 @@
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
 #include "model/core/CoreModel.hpp"
-#include "support/model/LibraryThreadCalls.hpp"
 #include "support/CallHistoryCalls.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
