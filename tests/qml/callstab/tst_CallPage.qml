@@ -141,6 +141,15 @@ TestCase {
         compare(page.selectedRowHistoryGui, null)
         compare(page.rightPanelStackView.currentItem.objectName, "emptySelection")
 
+        // While the list loads, neither the empty text nor the empty state shows.
+        history().model.reload()
+        compare(history().loading, true)
+        verify(!empty.visible)
+        compare(page.showDefaultItem, false)
+        tryCompare(history(), "loading", false, 15000)
+        verify(empty.visible)
+        compare(page.showDefaultItem, true)
+
         // The empty state's button opens the new-call pane.
         mouseClick(findChild(page, "noItemButton"))
         compare(page.shownList, "newCall")
