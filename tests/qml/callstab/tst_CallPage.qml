@@ -24,8 +24,8 @@ TestCase {
     Component {
         id: pageComponent
         CallPage {
-            width: testCase.width
-            height: testCase.height
+            width: 1200
+            height: 900
         }
     }
 
@@ -51,6 +51,8 @@ TestCase {
         page = createTemporaryObject(pageComponent, testCase)
         tryVerify(() => page.historyPane !== null, 15000)
         tryCompare(history(), "loading", false, 15000)
+        // Laid out before the first click.
+        waitForItemPolished(page.historyPane)
     }
 
     function cleanup() {
