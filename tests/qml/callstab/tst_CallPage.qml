@@ -163,9 +163,10 @@ TestCase {
         tryVerify(() => history().count > 0, 15000)
         typeInto(historyPart("historySearchBar"), "no such name")
         tryCompare(history(), "count", 0, 15000)
-        tryCompare(history(), "loading", false, 15000)
+        // The reload after the call may still come: the text shows once the list has settled.
         const empty = historyPart("historyEmptyText")
-        verify(empty.visible)
+        tryVerify(() => empty.visible, 15000)
+        compare(history().loading, false)
         compare(empty.text, "No result found…")
         verify(historyPart("historySearchBar").visible)
         compare(page.showDefaultItem, false)
