@@ -86,6 +86,8 @@ MagicSearchList::MagicSearchList(QObject *parent)
         else
             m_sortKeysStale = true;
     });
+    m_releaseTimer.setInterval(0);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &MagicSearchList::releaseSlice);
     // Every contact reaches the lists through one relay; a list follows only the contacts it holds.
     FriendCoreRelay *relay = FriendCoreRelay::getInstance();
     connect(relay, &FriendCoreRelay::removed, this, [this](FriendCore *contact) {
@@ -101,8 +103,10 @@ MagicSearchList::MagicSearchList(QObject *parent)
             markAddressesStale();
     });
     connect(relay, &FriendCoreRelay::orderChanged, this, [this](FriendCore *contact) {
-        if (!m_sortKeysStale && findItem(contact).second >= 0)
+        if ((!m_sortKeysStale || !m_orderChangedSinceResults) && findItem(contact).second >= 0) {
             m_sortKeysStale = true;
+            m_orderChangedSinceResults = true;
+        }
     });
 }
 
@@ -170,10 +174,16 @@ void MagicSearchList::onModelReady(const std::shared_ptr<MagicSearchModel> &mode
     m_modelConnection->connectCoreSignal(
         &MagicSearchList::lSearch, [this](const QString &filter, int sourceFlags,
                                           VorlaneEnums::MagicSearchAggregation aggregation, int maxResults) {
-            // Rows replaced by an earlier search that has not answered yet are the ones to reuse.
-            if (!m_list.isEmpty())
-                m_replacedRows = m_list;
-            resetData();
+            const SearchKey search{filter, sourceFlags, aggregation, maxResults};
+            // The same search again keeps its rows until it answers; rows replaced by an earlier search that has
+            // not answered yet are the ones to reuse.
+            if (m_list.isEmpty() || m_shownSearch != search) {
+                if (!m_list.isEmpty())
+                    m_replacedRows = m_list;
+                m_shownSearch.reset();
+                resetData();
+            }
+            m_requestedSearch = search;
             const quint64 serial = ++m_requestSerial;
             m_modelConnection->runOnModelSide([this, serial, filter, sourceFlags, aggregation, maxResults]() {
                 m_startedSerial = serial;
@@ -191,6 +201,7 @@ void MagicSearchList::onModelReady(const std::shared_ptr<MagicSearchModel> &mode
                                                       return;
                                                   }
                                                   setResults(contacts);
+                                                  m_shownSearch = m_requestedSearch;
                                                   emit resultsProcessed();
                                               });
                                           });
@@ -207,7 +218,8 @@ void MagicSearchList::setSearchText(const QString &text) {
     if (text.isEmpty()) {
         // Results still under way belong to the text that was cleared.
         ++m_requestSerial;
-        m_replacedRows.clear();
+        releaseLater(std::exchange(m_replacedRows, {}));
+        m_shownSearch.reset();
         resetData();
         return;
     }
@@ -325,6 +337,15 @@ MagicSearchList::buildContacts(const std::list<std::shared_ptr<vorlane::SearchRe
 
 void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
     qDebug().noquote() << logFormat().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
+    // The rows shown already, in their order: the views keep their rows.
+    if (!m_orderChangedSinceResults && holdsExactly(contacts)) {
+        releaseLater(std::exchange(m_replacedRows, {}));
+        return;
+    }
+    m_orderChangedSinceResults = false;
+    // The rows replaced, and those of a refresh that shows other contacts now.
+    QList<QSharedPointer<QObject>> replaced = std::exchange(m_replacedRows, {});
+    replaced.append(m_list);
     QList<QSharedPointer<QObject>> items;
     items.reserve(contacts.size());
     // Contacts are objects: no cast through the meta-object for each one.
@@ -334,7 +355,30 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
     // Told while the rows are still the few left before: a proxy changes its sorting cheaply then.
     emit resultsAboutToBeApplied(contactsInOrder(contacts));
     AbstractListProxy::resetData(items);
-    m_replacedRows.clear();
+    releaseLater(std::move(replaced));
+}
+
+void MagicSearchList::releaseLater(QList<QSharedPointer<QObject>> rows) {
+    if (rows.isEmpty())
+        return;
+    m_releasing.append(std::move(rows));
+    if (!m_releaseTimer.isActive())
+        m_releaseTimer.start();
+}
+
+void MagicSearchList::releaseSlice() {
+    m_releasing.resize(std::max<qsizetype>(0, m_releasing.size() - kReleaseSlice));
+    if (m_releasing.isEmpty())
+        m_releaseTimer.stop();
+}
+
+bool MagicSearchList::holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const {
+    if (contacts.size() != m_list.size())
+        return false;
+    for (qsizetype row = 0; row < contacts.size(); ++row)
+        if (contacts.at(row).get() != m_list.at(row).get())
+            return false;
+    return true;
 }
 
 bool MagicSearchList::contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <list>
 #include <memory>
@@ -85,12 +88,19 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const;
+    // Drops rows no longer shown a slice per event-loop turn: thousands of contacts destroyed at once would hold
+    // the UI thread for frames.
+    void releaseLater(QList<QSharedPointer<QObject>> rows);
+    void releaseSlice();
     // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
     [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;
     void clearData() override;
     void add(const QSharedPointer<FriendCore> &contact);
     // True while the content is replaced, until every receiver of the reset has run.
     [[nodiscard]] bool isResetting() const { return m_resetting; }
+    // Whether rows no longer shown are still to be released.
+    [[nodiscard]] bool hasRowsToRelease() const { return !m_releasing.isEmpty(); }
     void connectContact(FriendCore *contact);
 
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -168,6 +178,21 @@ private:
         int sourceFlags = 0;
     };
     QList<QSharedPointer<QObject>> m_replacedRows;
+    // The search the rows answer: asked again (a refresh), it keeps them until its results, and results with the
+    // same contacts in the same order leave them as they are, unless a held contact's order changed meanwhile.
+    struct SearchKey {
+        QString filter;
+        int sourceFlags = 0;
+        VorlaneEnums::MagicSearchAggregation aggregation = VorlaneEnums::MagicSearchAggregation::Friend;
+        int maxResults = -1;
+        bool operator==(const SearchKey &) const = default;
+    };
+    static constexpr qsizetype kReleaseSlice = 200;
+    QList<QSharedPointer<QObject>> m_releasing;
+    QTimer m_releaseTimer{this};
+    std::optional<SearchKey> m_shownSearch;
+    std::optional<SearchKey> m_requestedSearch;
+    bool m_orderChangedSinceResults = false;
     mutable QHash<const void *, BuiltContact> m_builtContacts;
     // Library thread: contacts announced as created, waiting for the end of the announcing turn.
     QList<QSharedPointer<FriendCore>> m_createdPending;

@@ -304,6 +304,14 @@ int MagicSearchProxy::loadUntil(const QString &address) {
     return row;
 }
 
+QString MagicSearchProxy::getFullNameAt(int row) const {
+    if (!m_sortFilterList || !m_list || row < 0 || row >= rowCount())
+        return {};
+    const QModelIndex inner = mapToSource(index(row, 0));
+    const FriendCore *contact = m_list->getCoreAt(m_sortFilterList->mapToSource(inner).row());
+    return contact ? contact->getFullName() : QString();
+}
+
 void MagicSearchProxy::requestUpdate() {
     if (m_updateRequested)
         return;

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE FriendGui *findFriendByAddress(const QString &address);
     // Like findFriendIndexByAddress, and shows rows up to that one.
     Q_INVOKABLE int loadUntil(const QString &address);
+    // Full name of the contact in a displayed row, without a handle on it; empty outside the rows.
+    Q_INVOKABLE [[nodiscard]] QString getFullNameAt(int row) const;
     // forceUpdate() once the event loop runs, however often it is asked for until then.
     Q_INVOKABLE void requestUpdate();
 

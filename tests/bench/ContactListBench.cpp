@@ -1,15 +1,18 @@
 // The contact list over 50 000 contacts in "app_friends", in an offscreen window under the application object: a
-// new result set laid out as its first page, and each further page of contacts shown at the end of the scroll.
+// new result set laid out as its first page (the same search run again, and a typed search replacing another),
+// and each further page of contacts shown when the scroll reaches the end, then scrolled through.
 // The budgets are the UI thread's processor time (a new result set 50 ms, a page 16 ms); the library thread, which
-// searches, is held busy while a page is laid out, so a row that waited for it would show.
+// searches, is held busy while a page is laid out and scrolled through, so a row that waited for it would show.
 // Run: build/tests/bench_contact_list [QtTest options]; not part of ctest.
 //
-// Measured (8 cores shared with other builds), view 800 high: page 38, step 57, ten favourites:
-// - RelWithDebInfo: new result set 108 to 120 ms (before: 3.8 s), a page 25 to 30 ms best, up to 98 ms
-//   (before: 0.64 to 1.8 s). Debug: 147 ms and 29 ms (before: 4.2 s and 0.7 to 2.3 s).
-// What is left of a result set: the rows of the first page destroyed and made again by the reset (about half),
-// the sections' filter over 50 000 rows and the check of their order, the old rows' release and the frame; of a
-// page, making its 57 rows (about 0.5 ms each), all at once as the sections are as tall as their rows.
+// Measured (8 cores shared with other builds), view 800 high: page 38, step 57, ten favourites. Rows are made only
+// where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling makes those
+// that come into view. RelWithDebInfo: the same search again 0.3 to 2.4 ms (no row changes; before: 108 to 120 ms);
+// a typed search of 2 475 results 58 to 66 ms best (before: 195 ms debug), then 36 to 45 ms releasing the previous
+// contacts a slice per turn; a page at the end of the scroll 7 to 9 ms best (before: 25 to 30 ms, and 45 to 52 ms
+// in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8 ms.
+// What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
+// builds the contacts (posted calls of the new contacts), the sections' filters and the rows of the first page.
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -25,6 +28,8 @@
 
 #include "BenchClock.hpp"
 #include "app/App.hpp"
+#include "core/search/MagicSearchList.hpp"
+#include "core/search/MagicSearchProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -56,12 +61,18 @@ public:
 private slots:
     void initTestCase();
     void newResultSetFirstPage();
+    void typedSearchFirstPage();
     void displayMorePage();
     void cleanupTestCase();
 
 private:
     // Runs a new search and waits until its first page is laid out; the UI thread's processor time it took.
     qint64 newResultSet();
+    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, and
+    // in `released` the time taken afterwards by releasing the contacts of the previous result set.
+    qint64 typedSearch(const QString &text, qint64 *released = nullptr);
+    // Scrolls the view to `contentY` and waits until the rows it shows are laid out.
+    bool scrollTo(qreal contentY);
     QObject *proxy(const char *name) const { return m_view->property(name).value<QObject *>(); }
 
     App *m_app;
@@ -120,6 +131,31 @@ qint64 ContactListBench::newResultSet() {
     return threadNanoseconds() - start;
 }
 
+qint64 ContactListBench::typedSearch(const QString &text, qint64 *released) {
+    QObject *main = proxy("mainModel");
+    QSignalSpy processed(main, SIGNAL(resultsProcessed()));
+    const qint64 start = threadNanoseconds();
+    m_view->setProperty("searchBarText", text);
+    if (!processed.wait(60000))
+        return -1;
+    if (!QQuickTest::qWaitForPolish(m_window.get()))
+        return -1;
+    const qint64 spent = threadNanoseconds() - start;
+    // The contacts of the previous result set are released over the following turns.
+    const auto list = qobject_cast<MagicSearchProxy *>(main)->getList();
+    const qint64 releaseStart = threadNanoseconds();
+    if (!QTest::qWaitFor([&list] { return !list->hasRowsToRelease(); }, 60000))
+        return -1;
+    if (released)
+        *released = threadNanoseconds() - releaseStart;
+    return spent;
+}
+
+bool ContactListBench::scrollTo(qreal contentY) {
+    m_view->setProperty("contentY", contentY);
+    return QQuickTest::qWaitForPolish(m_window.get());
+}
+
 void ContactListBench::newResultSetFirstPage() {
     QBENCHMARK {
         QVERIFY(newResultSet() >= 0);
@@ -138,15 +174,46 @@ void ContactListBench::newResultSetFirstPage() {
     QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 
+// Two texts that each match a few thousand contacts, mostly different ones.
+void ContactListBench::typedSearchFirstPage() {
+    const QStringList texts = {QStringLiteral("12"), QStringLiteral("34")};
+    QVERIFY(typedSearch(texts.last()) >= 0);
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    qint64 releasedTotal = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        qint64 released = 0;
+        const qint64 spent = typedSearch(texts.at(run % texts.size()), &released);
+        QVERIFY(spent >= 0);
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+        releasedTotal += released;
+    }
+    auto *contacts = qobject_cast<LimitProxy *>(proxy("contactsProxy"));
+    QCOMPARE(contacts->rowCount(), contacts->getInitialDisplayItems());
+    QVERIFY(typedSearch(QString()) >= 0);
+    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then releasing the "
+          "previous contacts, over the following turns: %.2f ms on average",
+          double(best) / 1e6, double(worst) / 1e6, kRuns, double(releasedTotal) / 1e6 / kRuns);
+    QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
 void ContactListBench::displayMorePage() {
     auto *contacts = qobject_cast<LimitProxy *>(proxy("contactsProxy"));
     QVERIFY(contacts);
     const int step = contacts->getDisplayItemsStep();
+    const qreal scrollStep = 120;
     qint64 best = std::numeric_limits<qint64>::max();
     qint64 worst = 0;
+    qint64 worstScroll = 0;
+    qint64 scrolled = 0;
+    int scrolls = 0;
     for (int run = 0; run < kRuns; ++run) {
         const int before = contacts->rowCount();
-        // The library thread stays busy until this page is laid out: a row that waited for it would wait 5 s.
+        const qreal end = m_view->property("contentHeight").toReal() - m_view->height();
+        QVERIFY(scrollTo(end - 1));
+        // The library thread stays busy until this page is laid out and scrolled through: a row that waited for it
+        // would wait 5 s.
         std::atomic<bool> laidOut = false;
         std::atomic<bool> releasedByUi = false;
         QMetaObject::invokeMethod(CoreModel::getInstance().get(), [&laidOut, &releasedByUi] {
@@ -155,10 +222,21 @@ void ContactListBench::displayMorePage() {
                 QThread::msleep(1);
             releasedByUi = laidOut.load();
         });
+        // Reaching the end shows the next page.
         const qint64 start = threadNanoseconds();
-        contacts->displayMore();
-        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QVERIFY(scrollTo(end));
         const qint64 spent = threadNanoseconds() - start;
+        QCOMPARE(contacts->rowCount(), before + step);
+        // Then its rows come into view, a step at a time, up to just before the next end.
+        const qreal nextEnd = m_view->property("contentHeight").toReal() - m_view->height();
+        for (qreal y = end + scrollStep; y < nextEnd; y += scrollStep) {
+            const qint64 stepStart = threadNanoseconds();
+            QVERIFY(scrollTo(y));
+            const qint64 stepSpent = threadNanoseconds() - stepStart;
+            worstScroll = std::max(worstScroll, stepSpent);
+            scrolled += stepSpent;
+            ++scrolls;
+        }
         laidOut = true;
         QTRY_VERIFY(releasedByUi.load());
         QCOMPARE(contacts->rowCount(), before + step);
@@ -169,8 +247,10 @@ void ContactListBench::displayMorePage() {
         contacts->displayMore();
         QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
     }
-    qInfo("page of %d contacts, UI thread: best %.2f ms, worst %.2f ms of %d", step, double(best) / 1e6,
-          double(worst) / 1e6, kRuns);
+    qInfo("page of %d contacts at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
+          double(best) / 1e6, double(worst) / 1e6, kRuns);
+    qInfo("scrolling through the pages by %g px, UI thread per step: mean %.2f ms, worst %.2f ms of %d", scrollStep,
+          double(scrolled) / 1e6 / std::max(scrolls, 1), double(worstScroll) / 1e6, scrolls);
     QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "BenchClock.hpp"
@@ -186,18 +187,33 @@ void MessagingPageBench::filterAndReadMarks() {
     QVERIFY(list && search);
     QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->property("count").toInt() == kMessages, 30000);
 
+    // The filter as the model applies it, then the list's layout of the rows it now shows (delegates made and
+    // placed), which otherwise waits for the next polish.
     QList<double> filters;
+    QList<double> filterLayouts;
     QList<double> clears;
+    QList<double> clearLayouts;
+    const auto timed = [list](const std::function<void()> &change, QList<double> &model, QList<double> &laidOut) {
+        const qint64 start = threadNanoseconds();
+        change();
+        const qint64 applied = threadNanoseconds();
+        QMetaObject::invokeMethod(list, "forceLayout");
+        const qint64 end = threadNanoseconds();
+        model.append(double(applied - start) / 1e6);
+        laidOut.append(double(end - applied) / 1e6);
+    };
     for (int run = 0; run < kRuns; ++run) {
-        qint64 start = threadNanoseconds();
-        search->setProperty("text", QStringLiteral("update 1%1").arg(run % 10));
-        filters.append(double(threadNanoseconds() - start) / 1e6);
-        start = threadNanoseconds();
-        search->setProperty("text", QString());
-        clears.append(double(threadNanoseconds() - start) / 1e6);
+        timed([search, run] { search->setProperty("text", QStringLiteral("update 1%1").arg(run % 10)); }, filters,
+              filterLayouts);
+        QCOMPARE(list->property("count").toInt(), 111);
+        timed([search] { search->setProperty("text", QString()); }, clears, clearLayouts);
+        QCOMPARE(list->property("count").toInt(), kMessages);
     }
     qInfo("%d messages: filter median %.2f ms, max %.2f ms; back to all median %.2f ms, max %.2f ms", kMessages,
           median(filters), worst(filters), median(clears), worst(clears));
+    qInfo("%d messages, the list's layout after it: filter median %.2f ms, max %.2f ms; back to all median %.2f ms, "
+          "max %.2f ms",
+          kMessages, median(filterLayouts), worst(filterLayouts), median(clearLayouts), worst(clearLayouts));
 
     QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 15000);
     QList<double> ticks;

@@ -67,6 +67,7 @@ private slots:
     void searchFillsTheList();
     void searchTextRules();
     void newSearchReusesShownContacts();
+    void refreshKeepsItsRows();
     void notInitialisedListNeverSearches();
     void olderResultsDropped();
     void resultConversion_data();
@@ -175,6 +176,40 @@ void TestMagicSearchList::newSearchReusesShownContacts() {
     list->setSearchText(QStringLiteral("alicia"));
     QTRY_COMPARE(processed.count(), 3);
     QCOMPARE(list->rowCount(), 1);
+}
+
+void TestMagicSearchList::refreshKeepsItsRows() {
+    auto list = searchedList(QStringLiteral("al"));
+    QVERIFY(list);
+    const QList<QPointer<FriendCore>> shown = {list->getCoreAt(0), list->getCoreAt(1), list->getCoreAt(2)};
+    QSignalSpy processed(list.get(), &MagicSearchList::resultsProcessed);
+    QSignalSpy reset(list.get(), &QAbstractItemModel::modelReset);
+
+    // The same search again: the rows stay while it runs, and the same answer changes nothing.
+    list->setSearchText(QStringLiteral("al"));
+    QCOMPARE(list->rowCount(), 3);
+    QVERIFY(processed.wait());
+    QCOMPARE(reset.count(), 0);
+    for (int row = 0; row < shown.size(); ++row)
+        QCOMPARE(list->getCoreAt(row), shown.at(row).data());
+
+    // A held contact renamed meanwhile: the answer is applied again, so the sections sort it anew.
+    list->getCoreAt(1)->setFullName(QStringLiteral("Alicia Stonehill"));
+    list->setSearchText(QStringLiteral("al"));
+    QVERIFY(processed.wait());
+    QCOMPARE(reset.count(), 1);
+    list->getCoreAt(1)->setFullName(QStringLiteral("Alicia Stone"));
+
+    // Another search, or the same with other settings, empties the list at once.
+    list->setMaxResults(2);
+    list->setSearchText(QStringLiteral("al"));
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(processed.wait());
+    list->setMaxResults(-1);
+    list->setSearchText(QStringLiteral("ali"));
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(processed.wait());
+    QCOMPARE(names(*list), (QStringList{"Alicia Stone", "Alina Marsh"}));
 }
 
 void TestMagicSearchList::searchTextRules() {

@@ -105,6 +105,12 @@ TestCase {
         return found
     }
 
+    // The menu of a hovered row, made over the next frames.
+    function menuOf(item) {
+        tryVerify(() => findChild(item, "friendPopup") !== null, 5000)
+        return findChild(item, "friendPopup")
+    }
+
     function test_initialShowsOnTheFirstRowOfEachLetter() {
         const anna = row({ searchResultItem: stored("sip:anna.lind" + domain) })
         const albert = row({ searchResultItem: stored("sip:albert.kern" + domain), previousInitial: anna.initial,
@@ -188,8 +194,10 @@ TestCase {
         compare(clickedSpy.count, data.clicked)
         if (data.clicked)
             compare(clickedSpy.signalArguments[0][0].button, data.button)
+        // A row without menu never makes one; a hovered row makes it over the next frames.
+        if (data.menu)
+            tryVerify(() => findChild(item, "friendPopup") !== null, 5000)
         const menu = findChild(item, "friendPopup")
-        // A row without menu never makes one.
         compare(menu !== null, data.menu)
         if (menu)
             compare(menu.popup.opened, data.opened)
@@ -213,7 +221,7 @@ TestCase {
 
     function test_menuOffersEditingOnlyForStoredContacts() {
         const unstored = row({ searchResultItem: contact("Anna"), isLastHovered: true })
-        const menu = part(unstored, "friendPopup")
+        const menu = menuOf(unstored)
         verify(menu.visible)
         menu.open()
         tryCompare(menu.popup, "opened", true, 5000)
@@ -224,7 +232,7 @@ TestCase {
 
         const gui = stored("sip:stella" + domain)
         const item = row({ searchResultItem: gui, isLastHovered: true, y: 60 })
-        const storedMenu = part(item, "friendPopup")
+        const storedMenu = menuOf(item)
         storedMenu.open()
         tryCompare(storedMenu.popup, "opened", true, 5000)
         verify(part(storedMenu.popup.contentItem, "favoriteButton").visible)
@@ -241,7 +249,7 @@ TestCase {
         compare(findChild(item, "callButton"), null)
         compare(findChild(item, "isSelectedCheck"), null)
         item.isLastHovered = true
-        const menu = part(item, "friendPopup")
+        const menu = menuOf(item)
         verify(menu.visible)
         item.isLastHovered = false
         verify(!menu.visible)
@@ -255,8 +263,13 @@ TestCase {
         tryVerify(() => findChild(item, "friendPopup") === null, 5000)
     }
 
-    function test_rightClickMakesAndOpensTheMenu() {
-        const item = row({ searchResultItem: contact("Anna") })
+    function test_rightClickMakesAndOpensTheMenu_data() {
+        return [{ tag: "not hovered", hovered: false }, { tag: "while the hover makes it", hovered: true }]
+    }
+
+    // Made at once, also when a hover has begun making it.
+    function test_rightClickMakesAndOpensTheMenu(data) {
+        const item = row({ searchResultItem: contact("Anna"), isLastHovered: data.hovered })
         compare(findChild(item, "friendPopup"), null)
         item.contactArea.handleClick({ button: Qt.RightButton })
         const menu = part(item, "friendPopup")
@@ -270,7 +283,7 @@ TestCase {
         const gui = stored("sip:stella" + domain)
         const before = gui.core.starred
         const item = row({ searchResultItem: gui, isLastHovered: true })
-        const menu = part(item, "friendPopup")
+        const menu = menuOf(item)
         menu.open()
         tryCompare(menu.popup, "opened", true, 5000)
         const favorite = part(menu.popup.contentItem, "favoriteButton")

@@ -53,6 +53,8 @@ TestCase {
         for (const section of [list.favoritesList, list.contactsList, list.suggestionsList])
             waitForItemPolished(section)
         waitForRendering(form)
+        // Back at the top once the results are in: the view scrolls there, animated.
+        tryCompare(list, "contentY", 0, 5000)
         return form
     }
 
@@ -73,12 +75,24 @@ TestCase {
         return null
     }
 
-    // Clicks a result row once the list has scrolled it into view.
-    function choose(form, row) {
+    // Clicks the contact row of an address once the list has scrolled it into view. Rows exist only where the list
+    // shows them: the row is looked up again after each move.
+    function choose(form, address) {
         const list = form.contactList
-        list.contentY = Math.min(row.mapToItem(list.contentItem, 0, 0).y, list.contentHeight - list.height)
-        tryVerify(() => row.mapToItem(list, 0, 0).y >= 0
-                  && row.mapToItem(list, 0, 0).y + row.height <= list.height, 5000)
+        const section = list.contactsList
+        const index = section.model.findFriendIndexByAddress(address)
+        verify(index >= 0 && index < section.count, address)
+        const made = section.revealIndex(index)
+        verify(made, address)
+        list.contentY = Math.min(made.mapToItem(list.contentItem, 0, 0).y, list.contentHeight - list.height)
+        let row = null
+        tryVerify(() => {
+            row = rowOf(section, address)
+            return row !== null && row.mapToItem(list, 0, 0).y >= 0
+                    && row.mapToItem(list, 0, 0).y + row.height <= list.height
+        }, 5000)
+        // A frame after the scroll: the rows it moved under the pointer have taken their hover.
+        waitForRendering(list)
         mouseClick(row)
     }
 
@@ -134,8 +148,7 @@ TestCase {
         const form = makeForm({ selectedParticipants: ["sip:preset@quickcalls.test"] })
         countSpy.target = form
         const address = Seed.contactAddress(4)
-        const row = rowOf(form.contactList.contactsList, address)
-        choose(form, row)
+        choose(form, address)
         // The form's list trails the contact list's until the event loop runs.
         compare(form.selectedParticipants, ["sip:preset@quickcalls.test"])
         compare(form.contactList.selectedContacts, ["sip:preset@quickcalls.test", address])
@@ -145,7 +158,7 @@ TestCase {
         tryCompare(form.participantList, "count", 2, 5000)
 
         // The same row again: as before, and one more count change only.
-        choose(form, row)
+        choose(form, address)
         tryCompare(form, "selectedParticipants", ["sip:preset@quickcalls.test"], 5000)
         wait(0)
         compare(countSpy.count, 2)
@@ -159,7 +172,7 @@ TestCase {
         tryVerify(() => rowOf(form.contactList.contactsList, address) !== null, 5000)
         const row = rowOf(form.contactList.contactsList, address)
         verify(!findChild(row, "isSelectedCheck").visible)
-        choose(form, row)
+        choose(form, address)
         tryCompare(form, "selectedParticipants", [other, address], 5000)
     }
 

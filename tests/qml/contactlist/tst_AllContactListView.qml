@@ -204,8 +204,11 @@ TestCase {
     function test_keyMoves(data) {
         const view = makeView(data.options)
         if (!data.options.hideSuggestions) {
+            // Every suggestion shown: selecting the last row of a limited section shows the next page.
             scrollToEnd(view)
             tryCompare(view.suggestionsList, "count", 20, 15000)
+            scrollToEnd(view)
+            tryCompare(view.suggestionsList, "count", Seed.callers, 15000)
         }
         const from = view[data.from]
         const fromRow = data.row === "last" ? from.count - 1 : data.row
@@ -295,6 +298,18 @@ TestCase {
         clickRow(view, rowOf(view.contactsList, Seed.contactAddress(2)), Qt.RightButton)
         compare(selectedSpy.count, 0)
         compare(view.selectedContacts, [address])
+    }
+
+    // Rows passing under the pointer make no menu; the row it rests on does.
+    function test_menuOfTheRowThePointerRestsOn() {
+        const view = makeView()
+        const first = view.favoritesList.itemAtIndex(0)
+        const second = view.favoritesList.itemAtIndex(1)
+        mouseMove(first, first.width / 2, first.height / 2)
+        mouseMove(second, second.width / 2, second.height / 2)
+        verify(first.isLastHovered || second.isLastHovered)
+        tryVerify(() => findChild(second, "friendPopup") !== null, 5000)
+        compare(findChild(first, "friendPopup"), null)
     }
 
     function test_ownAddressHidden_data() {

@@ -204,6 +204,31 @@ TestCase {
         compare(list.itemAtIndex(change + 1).dayLabel, "")
     }
 
+    // With a query the headings follow the shown rows: the first shown row and every day change among them.
+    function test_dayHeadingsOfFilteredRows() {
+        const page = makePage(false)
+        open(page, "301")
+        const list = child(page, "tolvarMessages")
+        page.showMessageSearch = true
+        const search = child(page, "tolvarMessageSearch")
+        for (const query of ["update 10", "update 2", "update 1", "update 19"]) {
+            search.text = query
+            const rows = page.displayedMessages
+            verify(rows.length > 1, query)
+            compare(list.count, rows.length, query)
+            let changes = 0
+            for (let i = 0; i < rows.length; ++i) {
+                const day = Tolvar.messageDay(rows[i].time)
+                const heading = i === 0 || day !== Tolvar.messageDay(rows[i - 1].time) ? day : ""
+                changes += i > 0 && heading.length > 0 ? 1 : 0
+                list.positionViewAtIndex(i, ListView.Contain)
+                tryVerify(() => list.itemAtIndex(i) !== null, 15000, query + " " + i)
+                compare(list.itemAtIndex(i).dayLabel, heading, query + " row " + i)
+            }
+            verify(query === "update 19" || changes > 0, query + " spans days")
+        }
+    }
+
     function test_followingTheEnd() {
         const page = makePage(false)
         open(page, "301")
@@ -232,6 +257,9 @@ TestCase {
         mouseClick(child(page, "tolvarSearchMessages"))
         const search = child(page, "tolvarMessageSearch")
         verify(search.activeFocus)
+        // A scroll to the end asked for just before the query was typed does not happen either.
+        verify(list.followEnd)
+        list.follow()
         search.text = "  "
         compare(page.displayedMessages.length, count + 2)
         list.positionViewAtIndex(10, ListView.Beginning)
@@ -253,8 +281,44 @@ TestCase {
         compare(page.displayedMessages.map(row => String(row.id)), ["g1"])
         search.text = "nothing like this"
         compare(page.displayedMessages.length, 0)
+        compare(child(page, "tolvarMessages").count, 0)
         search.text = ""
         compare(page.displayedMessages.length, Tolvar.messages.length)
+    }
+
+    // The list's filter keeps what the rule of the search gives: the message text, lower-cased, holds the trimmed,
+    // lower-cased query; an arriving message joins the shown rows when it matches.
+    function test_messageFilterRule_data() {
+        return [
+            {tag: "upper case", query: "HARBOUR UPDATE 7"},
+            {tag: "blanks around", query: "   update 25:  "},
+            {tag: "inner blanks count", query: "update  25"},
+            {tag: "every row", query: "meeting rooms"},
+            {tag: "accented", query: "Ü"}
+        ]
+    }
+
+    function test_messageFilterRule(data) {
+        const page = makePage(false)
+        open(page, "301")
+        page.showMessageSearch = true
+        const search = child(page, "tolvarMessageSearch")
+        search.text = data.query
+        const query = data.query.trim().toLowerCase()
+        const expected = () => Array.from(Tolvar.messages).filter(
+                               row => String(row.msg ?? "").toLowerCase().indexOf(query) >= 0).map(row => String(row.id))
+        compare(page.displayedMessages.map(row => String(row.id)), expected())
+        compare(child(page, "tolvarMessages").count, expected().length)
+        const count = Tolvar.messages.length
+        const matching = "filter " + data.tag
+        MessagingTest.addTeamMessage("301", matching, 21, "Grüße: " + data.query.toUpperCase())
+        MessagingTest.addTeamMessage("301", "other " + data.tag, 21, "Nothing to see")
+        tryVerify(() => Tolvar.messages.length === count + 2, 30000)
+        tryVerify(() => page.displayedMessages.length === expected().length, 30000)
+        compare(page.displayedMessages.map(row => String(row.id)), expected())
+        verify(page.displayedMessages.some(row => String(row.id) === matching), "the matching new message is shown")
+        search.text = ""
+        compare(child(page, "tolvarMessages").count, count + 2)
     }
 
     function test_readMarks() {

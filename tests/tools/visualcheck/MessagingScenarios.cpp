@@ -176,6 +176,30 @@ bool MessagingScenarios::sms(App &app, VorlanePeer &peer) {
     return true;
 }
 
+bool MessagingScenarios::search(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
+        return false;
+    page->setProperty("showMessageSearch", true);
+    auto *search = page->findChild<QQuickItem *>(QStringLiteral("tolvarMessageSearch"));
+    auto *list = page->findChild<QQuickItem *>(QStringLiteral("tolvarMessages"));
+    if (!search || !list)
+        return fail(QStringLiteral("The message search is missing"));
+    // Messages 10 and 100 to 109: rows of two days.
+    search->setProperty("text", QStringLiteral("UPDATE 10"));
+    if (list->property("count").toInt() != 11)
+        return fail(QStringLiteral("The search kept %1 messages").arg(list->property("count").toInt()));
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    return QTest::qWaitFor(
+               [list] {
+                   QQuickItem *first = nullptr;
+                   QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+                   return first != nullptr && list->property("atYBeginning").toBool();
+               },
+               10000) ||
+           fail(QStringLiteral("The list did not show its first row"));
+}
+
 bool MessagingScenarios::select(App &app, VorlanePeer &peer) {
     QQuickItem *page = messagingPage(app, peer, 1);
     auto *selection = page ? page->findChild<QQuickItem *>(QStringLiteral("tolvarConversationSelection")) : nullptr;

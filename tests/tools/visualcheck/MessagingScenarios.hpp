@@ -10,6 +10,8 @@ class VorlanePeer;
 // teammates, SMS parties and sending numbers of MessagingPageSeed:
 // - messagingTeam: tab Team chat, room 301 open with a half-written draft;
 // - messagingSms: tab SMS, the conversation of (555) 123-4567 open with a draft and the second sending number;
+// - messagingSearch: tab Team chat, room 301 open with the message search showing the messages of two days that
+//   hold "update 10";
 // - messagingSelect: tab Team chat with two rooms selected for a batch; its follow-up marks them read and waits
 //   until the server has seen the marks;
 // - messagingMenu: room 303 open with its conversation menu shown;
@@ -25,6 +27,7 @@ class VorlanePeer;
 namespace MessagingScenarios {
 bool team(App &app, VorlanePeer &peer);
 bool sms(App &app, VorlanePeer &peer);
+bool search(App &app, VorlanePeer &peer);
 bool select(App &app, VorlanePeer &peer);
 bool menu(App &app, VorlanePeer &peer);
 bool deleteMessages(App &app, VorlanePeer &peer);

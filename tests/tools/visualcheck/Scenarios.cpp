@@ -334,6 +334,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
+        {QStringLiteral("messagingSearch"), MessagingScenarios::search},
         {QStringLiteral("messagingMenu"), MessagingScenarios::menu},
         {QStringLiteral("messagingDelete"), MessagingScenarios::deleteMessages},
         {QStringLiteral("messagingForward"), MessagingScenarios::forward},

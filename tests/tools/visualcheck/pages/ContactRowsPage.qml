@@ -34,9 +34,9 @@ Rectangle {
         onTriggered: {
             if (!(allContacts.count >= 8 && searched.count >= 1 && accounts.count >= 4 && page.presencesArrived()))
                 return
-            // The hovered row shows its contact menu.
+            // The hovered row shows its contact menu, made over the frames after the hover.
             const hovered = contactsView.itemAtIndex(4)
-            if (!hovered)
+            if (!hovered || !hovered.friendPopup)
                 return
             if (!hovered.friendPopup.popup.opened)
                 hovered.friendPopup.open()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
-import QtQuick.Layouts
 import SettingsCpp
 import Vorlane
 import VorlaneScripts
@@ -250,16 +249,20 @@ Flickable {
         }
     }
 
-    ColumnLayout {
+    // Sections stacked by bindings rather than a layout: a section's place and height follow its rows at once, so
+    // that it makes the rows a scroll or a selection shows in the same turn.
+    Item {
         id: sectionsColumn
+        readonly property real sectionSpacing: Utils.getSizeWithScreenRatio(4)
         width: mainItem.width
-        spacing: 0
+        height: suggestionsList.y + (suggestionsList.visible ? suggestionsList.height : 0)
 
         BusyIndicator {
+            id: busyIndicator
             objectName: "busyIndicator"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: mainItem.busyIndicatorSize
-            Layout.preferredHeight: mainItem.busyIndicatorSize
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: mainItem.busyIndicatorSize
+            height: mainItem.busyIndicatorSize
             indicatorWidth: mainItem.busyIndicatorSize
             indicatorHeight: mainItem.busyIndicatorSize
             visible: mainItem.loading
@@ -267,6 +270,7 @@ Flickable {
         ContactSection {
             id: favoritesList
             objectName: "favoritesList"
+            y: busyIndicator.visible ? busyIndicator.height : 0
             //: "Favorites"
             title: qsTr("car_favorites_contacts_title")
             model: mainItem.showFavorites && (mainItem.searchBarText.length === 0 || mainItem.searchBarText === "*")
@@ -279,7 +283,7 @@ Flickable {
         ContactSection {
             id: contactsList
             objectName: "contactsList"
-            Layout.topMargin: favoritesList.visible ? Utils.getSizeWithScreenRatio(4) : 0
+            y: favoritesList.y + (favoritesList.visible ? favoritesList.height + sectionsColumn.sectionSpacing : 0)
             //: "Contacts"
             title: qsTr("generic_address_picker_contacts_list_title")
             model: contactsProxy
@@ -289,7 +293,8 @@ Flickable {
         ContactSection {
             id: suggestionsList
             objectName: "suggestionsList"
-            Layout.topMargin: favoritesList.visible || contactsList.visible ? Utils.getSizeWithScreenRatio(4) : 0
+            y: contactsList.y + (contactsList.visible ? contactsList.height : 0)
+               + (favoritesList.visible || contactsList.visible ? sectionsColumn.sectionSpacing : 0)
             //: "Suggestions"
             title: qsTr("generic_address_picker_suggestions_list_title")
             model: suggestionsProxy
@@ -304,9 +309,11 @@ Flickable {
     // qmllint disable unqualified
     component ContactSection: ContactListView {
         id: section
-        Layout.fillWidth: true
-        Layout.preferredHeight: contentHeight
+        width: sectionsColumn.width
+        height: implicitHeight
         visible: count > 0
+        shownTop: mainItem.contentY - y
+        shownBottom: mainItem.contentY + mainItem.height - y
         highlightText: mainItem.highlightText
         showActions: mainItem.showActions
         showContactMenu: mainItem.showContactMenu
@@ -321,6 +328,12 @@ Flickable {
         onAddContactToSelection: address => mainItem.addContactToSelection(address)
         onRemoveContactFromSelection: indexInSelection => mainItem.removeContactFromSelection(indexInSelection)
         onUpdatePosition: mainItem.updatePosition(section)
+        onRevealRequested: (top, bottom) => {
+            if (y + top < mainItem.contentY)
+                mainItem.contentY = y + top
+            else if (y + bottom > mainItem.contentY + mainItem.height)
+                mainItem.contentY = y + bottom - mainItem.height
+        }
     }
     // qmllint enable unqualified
 }

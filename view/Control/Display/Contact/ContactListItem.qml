@@ -26,14 +26,14 @@ FocusScope {
     property var selectedContacts: []
     property bool isSelected: false
     property bool isLastHovered: false
+    // Whether a hover has lasted long enough to make the menu; a list clears it for rows scrolled under the pointer.
+    property bool hoverSettled: true
     property var previousInitial
     property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
 
     readonly property var core: searchResultItem ? searchResultItem.core : null
     readonly property string displayName: core ? core.fullName : ""
-    readonly property string initial: displayName.length > 0
-                                      ? UtilsCpp.getInitials(displayName, 1).toLocaleLowerCase(AppCpp.localeAsString.replace("_", "-"))
-                                      : ""
+    readonly property string initial: initialOf(displayName)
     readonly property string addressFromFilter: core ? UtilsCpp.getAddressToDisplay(core.addresses, highlightText,
                                                                                      core.defaultAddress)
                                                      : ""
@@ -50,6 +50,13 @@ FocusScope {
     signal clicked(var mouse)
     signal contactDeletionRequested(FriendGui contact)
     signal containsMouseChanged(bool containsMouse)
+
+    // The letter a row shows for a name, compared between neighbouring rows.
+    function initialOf(name) {
+        return name && name.length > 0
+                ? UtilsCpp.getInitials(name, 1).toLocaleLowerCase(AppCpp.localeAsString.replace("_", "-"))
+                : ""
+    }
 
     // Writes the contact's vCard into the vCard folder and hands it to the mail composer as the body.
     function shareContact() {
@@ -240,7 +247,11 @@ FocusScope {
                     id: friendPopupLoader
                     objectName: "friendPopupLoader"
                     active: mainItem.showContactMenu
-                            && (mainItem._menuRequested || contactArea.containsMouse || mainItem.isLastHovered)
+                            && (mainItem._menuRequested
+                                || (mainItem.hoverSettled && (contactArea.containsMouse || mainItem.isLastHovered)))
+                    // Made over the next frames for a hover, as rows scrolled under the pointer are hovered one after
+                    // the other; at once when asked for (which ends a load under way).
+                    asynchronous: !mainItem._menuRequested
                     visible: mainItem.friendPopup !== null && mainItem._menuShown
                     sourceComponent: friendPopupComponent
                     // Kept once made: the pointer moves from the row onto the button and into the popup.

@@ -6,7 +6,8 @@ import VorlaneScripts
 
 // One titled, collapsible section of contact rows. It does not scroll itself: the enclosing view scrolls it and
 // joins the keyboard moves of its sections. It keeps its current row, highlighted contact and hovered row, turns
-// row clicks into selection signals and asks the enclosing view to bring the current row into view.
+// row clicks into selection signals and asks the enclosing view to bring the current row into view. It is as tall
+// as all its rows, but makes only those in the part the enclosing view shows (`shownTop` to `shownBottom`).
 ListView {
     id: mainItem
 
@@ -26,9 +27,19 @@ ListView {
     property real sectionsWeight: Typography.h4.weight
     property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
     property bool expanded: true
+    // The part of the section the enclosing view shows, in the section's coordinates: rows are made there (and
+    // in the cache around it) only.
+    property real shownTop: 0
+    property real shownBottom: height
 
     readonly property real headerHeight: headerItem ? headerItem.height : 0
+    readonly property real rowHeight: Utils.getSizeWithScreenRatio(56)
+    // Every row is as tall: the height is known without the rows.
+    readonly property real rowsHeight: expanded && count > 0 ? count * rowHeight + (count - 1) * spacing : 0
     property int lastMouseContainsIndex: -1
+    // The hovered row once the pointer rested on it a moment: only that row makes its menu, not every row
+    // scrolled under a still pointer.
+    property int _menuIndex: -1
     // A selection waits for its row to be created.
     property bool _moveToIndex: false
 
@@ -37,11 +48,27 @@ ListView {
     signal addContactToSelection(var address)
     signal removeContactFromSelection(var indexInSelection)
     signal updatePosition
+    // Asks the enclosing view to show this part of the section (in the section's coordinates).
+    signal revealRequested(real top, real bottom)
+
+    // The row at `index`, made by showing it when it is outside the shown part; null when there is no such row.
+    function revealIndex(index) {
+        if (index < 0 || index >= count)
+            return null
+        let row = itemAtIndex(index)
+        if (!row && expanded) {
+            const top = headerHeight + index * (rowHeight + spacing)
+            revealRequested(top, top + rowHeight)
+            forceLayout()
+            row = itemAtIndex(index)
+        }
+        return row
+    }
 
     function selectIndex(index, focusReason = Qt.OtherFocusReason) {
         if (expanded && index >= 0) {
             currentIndex = index
-            const row = itemAtIndex(index)
+            const row = revealIndex(index)
             if (row) {
                 highlightedContact = row.searchResultItem
                 row.forceActiveFocus(focusReason)
@@ -63,8 +90,11 @@ ListView {
     interactive: false
     highlightFollowsCurrentItem: false
     keyNavigationEnabled: false
-    cacheBuffer: Utils.getSizeWithScreenRatio(400)
-    implicitHeight: contentHeight
+    // Zero-high rows of a collapsed section would all fit in any cache.
+    cacheBuffer: expanded ? Utils.getSizeWithScreenRatio(400) : 0
+    displayMarginBeginning: -Math.min(Math.max(shownTop, 0), height)
+    displayMarginEnd: -Math.min(Math.max(height - shownBottom, 0), height)
+    implicitHeight: headerHeight + rowsHeight
     spacing: expanded ? Utils.getSizeWithScreenRatio(4) : 0
     currentIndex: -1
     Accessible.role: Accessible.List
@@ -92,6 +122,21 @@ ListView {
             selectIndex(currentIndex + 1, Qt.TabFocusReason)
             event.accepted = true
         }
+    }
+
+    onLastMouseContainsIndexChanged: {
+        _menuIndex = -1
+        if (lastMouseContainsIndex >= 0)
+            menuTimer.restart()
+        else
+            menuTimer.stop()
+    }
+
+    // Runs only while a hovered row waits for its menu.
+    Timer {
+        id: menuTimer
+        interval: 150
+        onTriggered: mainItem._menuIndex = mainItem.lastMouseContainsIndex
     }
 
     // Runs only while a selection waits for its row.
@@ -173,6 +218,7 @@ ListView {
         required property int index
 
         width: mainItem.width
+        height: visible ? mainItem.rowHeight : 0
         visible: mainItem.expanded
         searchResultItem: model["$modelData"]
         showInitials: mainItem.showInitials && model.isStored
@@ -181,10 +227,12 @@ ListView {
                     && mainItem.highlightedContact.core === searchResultItem.core
         // A row released by a reset has the index -1, the value of "no hovered row".
         isLastHovered: index >= 0 && mainItem.lastMouseContainsIndex === index
+        hoverSettled: index >= 0 && mainItem._menuIndex === index
+        // From the model: the row above may not be made.
         previousInitial: {
             mainItem.count
-            const above = index > 0 ? mainItem.itemAtIndex(index - 1) : null
-            return above ? above.initial : undefined
+            return index > 0 && mainItem.model.getFullNameAt ? initialOf(mainItem.model.getFullNameAt(index - 1))
+                                                           : undefined
         }
         showDefaultAddress: mainItem.showDefaultAddress
         showDisplayName: mainItem.showDisplayName

@@ -40,13 +40,8 @@ Item {
     property var forwardPayload: []
     property bool showMessageSearch: false
     property int composerCursor: 0
-    readonly property var displayedMessages: {
-        const query = messageSearch.text.trim().toLowerCase()
-        const rows = Tolvar.messages
-        if (query.length === 0)
-            return rows
-        return Array.from(rows).filter(row => String(row.msg ?? "").toLowerCase().indexOf(query) >= 0)
-    }
+    // The loaded messages that the search field's query keeps, filtered by the message list's model.
+    property alias displayedMessages: messageRows.shownRows
     property string draftKey: ""
     // qmllint disable type
     readonly property bool readingConversation: visible && selectedTarget.length > 0
@@ -423,7 +418,9 @@ Item {
     KeyedRowModel {
         id: messageRows
         roleName: "message"
-        rows: page.displayedMessages
+        filterField: "msg"
+        filterText: messageSearch.text
+        rows: Tolvar.messages
     }
 
     Rectangle {
@@ -1042,9 +1039,17 @@ Item {
                     model: messageRows
                     Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
+                    function following() {
+                        return followEnd && messageSearch.text.length === 0
+                    }
                     function follow() {
-                        if (followEnd && messageSearch.text.length === 0)
-                            Qt.callLater(messageList.positionViewAtEnd) // qmllint disable
+                        if (following())
+                            Qt.callLater(messageList.followNow) // qmllint disable
+                    }
+                    // Asked for earlier: a query typed meanwhile keeps the list where it is.
+                    function followNow() {
+                        if (following())
+                            positionViewAtEnd()
                     }
 
                     onMovementEnded: followEnd = atYEnd
@@ -1061,10 +1066,11 @@ Item {
                         sms: page.sms
                         dateLabel: page.dateAt(message.time, page.presenceClock)
                         dayLabel: {
-                            if (index <= 0)
+                            // Reading the count follows every change of the shown rows, not only of this index.
+                            if (index <= 0 || index > messageRows.count)
                                 return day
-                            const previous = page.displayedMessages[index - 1]
-                            return previous && Tolvar.messageDay(String(previous.time ?? "")) === day ? "" : day
+                            const previous = messageRows.valueAt(index - 1, "time")
+                            return Tolvar.messageDay(String(previous ?? "")) === day ? "" : day
                         }
                         selected: page.selectedMessageIds.indexOf(messageId) >= 0
                         selecting: page.selectedMessageIds.length > 0
