@@ -351,6 +351,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
         {QStringLiteral("account-list"), seededScenario},
         {QStringLiteral("chat-text"), seededScenario},
+        {QStringLiteral("calls-history"), seededScenario},
+        {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
     return table;
 }
@@ -383,6 +385,11 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // A chat text with links, an updated meeting invitation and the emoji picker searching.
         {QStringLiteral("chat-text"),
          {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}},
+        // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
+        {QStringLiteral("calls-history"),
+         {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
+        {QStringLiteral("calls-group"),
+         {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
         // The contacts tab's two-pane page.
         {QStringLiteral("contact-page"), {QString(), QStringLiteral("ContactOverviewPage")}}};
     return table;
