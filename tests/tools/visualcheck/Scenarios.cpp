@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallDetailScenarios.hpp"
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
@@ -337,6 +338,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
+        {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
+        {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
