@@ -69,6 +69,12 @@ TestCase {
         }
     }
     Component {
+        id: pageComponent
+        CallPage {
+            anchors.fill: parent
+        }
+    }
+    Component {
         id: conversationComponent
         CallHistoryConversation {
             anchors.fill: parent
@@ -386,5 +392,71 @@ TestCase {
         tryVerify(() => ContactTest.callLogCount(phone) === 0, 15000)
         verify(ContactTest.callLogCount(carla) > 0)
         verify(entry(anna) !== null)
+    }
+
+    // A pane the stack has just put in place is sized on the next polish.
+    function laidOut(item) {
+        tryVerify(() => item.width > 0, 5000)
+        waitForRendering(item)
+    }
+
+    function rowOf(list, addressOrSubject) {
+        for (let row = 0; row < list.count; ++row) {
+            const gui = list.model.getAt(row)
+            if (gui.core.remoteAddress === addressOrSubject || gui.core.displayName === addressOrSubject)
+                return row
+        }
+        return -1
+    }
+
+    // In the Calls tab: the selection rebuilds the right pane, a meeting's conversation goes over it until Back, and
+    // deleting a correspondent's history rebuilds the pane for the list's current row.
+    function test_15_inTheCallsTab() {
+        pane = pageComponent.createObject(area)
+        tryVerify(() => pane.historyPane !== null, 15000)
+        const list = pane.historyPane.listView
+        tryCompare(list, "loading", false, 15000)
+        tryVerify(() => rowOf(list, anna) >= 0, 15000)
+        const stack = pane.rightPanelStackView
+
+        list.currentIndex = rowOf(list, carla)
+        let detail = stack.currentItem
+        compare(detail.objectName, "callHistoryDetail")
+        compare(findChild(detail, "addressText").text, carla)
+        list.currentIndex = rowOf(list, "Planning")
+        verify(stack.currentItem !== detail)
+        detail = stack.currentItem
+        compare(detail.callHistoryGui.core.displayName, "Planning")
+        compare(stack.depth, 1)
+
+        const conversation = findChild(detail, "conversationAction").button
+        laidOut(detail)
+        mousePress(conversation)
+        compare(stack.depth, 2)
+        const chatPane = stack.currentItem
+        compare(chatPane.objectName, "callHistoryConversation")
+        mouseRelease(conversation)
+        tryVerify(() => chatPane.chat !== null, 15000)
+        tryCompare(stack, "busy", false, 5000)
+        mouseClick(findChild(chatPane, "chatBackButton"))
+        compare(stack.depth, 1)
+        compare(stack.currentItem, detail)
+        tryCompare(stack, "busy", false, 5000)
+
+        list.currentIndex = rowOf(list, anna)
+        detail = stack.currentItem
+        laidOut(detail)
+        const menu = findChild(detail, "detailOptions")
+        mouseClick(menu)
+        tryVerify(() => menu.popup.opened, 5000)
+        mouseClick(findChild(detail, "deleteHistoryButton"))
+        tryVerify(() => pane.deleteForUserPopup.opened, 5000)
+        pane.deleteForUserPopup.accepted()
+        pane.deleteForUserPopup.close()
+        tryVerify(() => rowOf(list, anna) < 0, 15000)
+        tryVerify(() => ContactTest.callLogCount(anna) === 0, 15000)
+        tryVerify(() => stack.currentItem !== detail && stack.currentItem.objectName === "callHistoryDetail", 15000)
+        compare(stack.currentItem.callHistoryGui.core.remoteAddress, list.model.getAt(list.currentIndex).core.remoteAddress)
+        verify(rowOf(list, carla) >= 0)
     }
 }
