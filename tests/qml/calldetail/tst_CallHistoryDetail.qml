@@ -161,12 +161,14 @@ TestCase {
             "accounts": [{ "user": "me", "default": true, "conferenceFactory": true }],
             "friends": [{ "name": "Carla Work", "givenName": "Carla", "familyName": "Work",
                           "addresses": [carla, "sip:carla.mobile@" + domain], "presence": "Busy" }],
-            "callLogs": [{ "peer": carla, "kind": "missed" }, { "peer": phone, "kind": "missed" },
+            "callLogs": [{ "peer": phone, "outgoing": true, "status": "Success", "daysAgo": 1, "time": "10:00",
+                           "duration": 65 },
+                         { "peer": carla, "kind": "missed" }, { "peer": phone, "kind": "missed" },
                          { "peer": phone, "kind": "outgoing" }, { "peer": anna, "kind": "outgoing" }],
             "meetings": [{ "subject": "Planning", "peer": anna, "chat": true },
                          { "subject": "Standup", "peer": anna, "chat": false }]
         }), "")
-        tryCompare(history, "count", 6, 15000)
+        tryCompare(history, "count", 7, 15000)
         SettingsCpp.disableMeetingsFeature = false
         tryCompare(SettingsCpp, "disableMeetingsFeature", false, 5000)
     }
@@ -201,9 +203,20 @@ TestCase {
     function test_04_callsWithThisAddress() {
         showPane(phone)
         const list = part("detailListView")
-        tryCompare(list, "count", 2, 15000)
+        tryCompare(list, "count", 3, 15000)
         verify(part("callsPane").visible)
-        tryVerify(() => list.itemAtIndex(1) !== null, 5000)
+        // Centred below the head, as high as its rows while they fit.
+        const slot = part("detailControl")
+        const calls = part("callsWithAddress")
+        compare(slot.width, part("contactDetail").width)
+        compare(calls.x + calls.width / 2, slot.width / 2)
+        tryCompare(list, "height", list.contentHeight, 5000)
+        verify(!part("callsScrollBar").visible)
+        tryVerify(() => list.itemAtIndex(2) !== null, 5000)
+        const yesterday = list.itemAtIndex(2)
+        compare(findChild(yesterday, "durationText").text, "1min 5s")
+        compare(findChild(yesterday, "dateText").text, "Yesterday | 10:00")
+        compare(findChild(yesterday, "callKindText").text, "Outgoing call")
         const missed = list.itemAtIndex(1)
         compare(findChild(missed, "callKindText").text, "Missed call")
         compare(String(findChild(missed, "statusIcon").imageSource), String(AppIcons.arrowDownLeft))
@@ -378,8 +391,8 @@ TestCase {
     function test_14_deleteHistoryWithThisCorrespondent() {
         showPane(phone)
         const list = part("detailListView")
-        tryCompare(list, "count", 2, 15000)
-        const others = history.count - 2
+        tryCompare(list, "count", 3, 15000)
+        const others = history.count - 3
         openMenu()
         mouseClick(part("deleteHistoryButton"))
         verify(!part("detailOptions").popup.visible)

@@ -399,6 +399,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
+        {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
+        {QStringLiteral("callDetailMeeting"), CallDetailScenarios::conversationFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;

@@ -95,8 +95,7 @@ ColumnLayout {
 
                 Text {
                     objectName: "contactNameText"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: parent.width
+                    Layout.fillWidth: true
                     text: detailAvatar.displayNameVal
                     textFormat: Text.PlainText
                     wrapMode: Text.NoWrap
@@ -197,6 +196,8 @@ ColumnLayout {
         id: detailControl
         objectName: "detailControl"
         Layout.fillWidth: true
+        // Not bounded by its content's widths: the host centres narrower content in it.
+        Layout.maximumWidth: Infinity
         Layout.fillHeight: true
         Layout.topMargin: Utils.getSizeWithScreenRatio(30)
     }

@@ -41,17 +41,24 @@ FocusScope {
             RowLayout {
                 id: headerInfos
                 objectName: "headerInfos"
+                Layout.fillWidth: true
                 Layout.leftMargin: Utils.getSizeWithScreenRatio(31)
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(41)
                 spacing: Utils.getSizeWithScreenRatio(12)
 
                 RoundButton {
+                    id: backButton
                     objectName: "chatBackButton"
                     visible: mainItem.backButtonVisible
                     style: ButtonStyle.noBackground
                     icon.source: AppIcons.leftArrow
                     Accessible.name: qsTr("return_accessible_name")
                     onPressed: mainItem.backButtonPressed()
+                    // Back points to the start of the line in both directions.
+                    transform: Scale {
+                        origin.x: backButton.width / 2
+                        xScale: headerInfos.LayoutMirroring.enabled ? -1 : 1
+                    }
                 }
                 Avatar {
                     objectName: "chatAvatar"
@@ -64,13 +71,19 @@ FocusScope {
                 }
                 Text {
                     objectName: "chatTitle"
+                    // Its natural width, narrower when the row has no room for it.
                     Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: mainItem.chat ? mainItem.chat.core.title : ""
                     textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                     color: DefaultStyle.main2_600
                     maximumLineCount: 1
                     font.pixelSize: Typography.h4.pixelSize
                     font.weight: 400
+                }
+                Item {
+                    Layout.fillWidth: true
                 }
             }
         }

@@ -142,7 +142,8 @@ FocusScope {
                 RoundedPane {
                     objectName: "callsPane"
                     width: parent.width
-                    height: Math.min(parent.height, detailListView.contentHeight) + topInset + bottomInset
+                    // The pane's inner margin is its padding.
+                    height: Math.min(parent.height, detailListView.contentHeight) + topPadding + bottomPadding
                     visible: detailListView.count > 0
                     background: Rectangle { // qmllint disable deferred-property-id
                         color: DefaultStyle.grey_0
