@@ -1660,7 +1660,7 @@ Ablauf: %1</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
-        <translation>Einen Anruf starten</translation>
+        <translation>Neuer Anruf</translation>
     </message>
     <message>
         <source>call_history_empty_title</source>

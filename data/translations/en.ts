@@ -1660,7 +1660,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
-        <translation>Start a call</translation>
+        <translation>New call</translation>
     </message>
     <message>
         <source>call_history_empty_title</source>

@@ -1660,7 +1660,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
-        <translation>Passer un appel</translation>
+        <translation>Nouvel appel</translation>
     </message>
     <message>
         <source>call_history_empty_title</source>

@@ -4,6 +4,7 @@ import Vorlane 1.0
 import VorlaneScripts 1.0
 import SettingsCpp 1.0
 import SettingsTest 1.0
+import UtilsCpp 1.0
 
 TestCase {
     id: testCase
@@ -200,14 +201,61 @@ TestCase {
         verify(searchBar.hasActiveFocus)
     }
 
+    function test_7a_callBackRingsThePeer() {
+        const rows = view.count
+        const peerRow = row(1)
+        compare(findChild(peerRow, "displayNameText").text, "peer")
+        mouseClick(findChild(peerRow, "callButton"))
+        verify(CallHistoryTest.peerRings())
+        // The call back is in the history too.
+        tryCompare(view, "count", rows + 1, 15000)
+        tryVerify(() => CallTest.callsWindow() === null, 30000)
+    }
+
+    function test_7b_meetingEntryOpensTheWaitingRoom() {
+        const disabled = SettingsCpp.disableMeetingsFeature
+        SettingsCpp.disableMeetingsFeature = false
+        tryCompare(SettingsCpp, "disableMeetingsFeature", false, 15000)
+        // Below the call back.
+        const meetingRow = row(1)
+        compare(findChild(meetingRow, "displayNameText").text, "Planning")
+        mouseClick(findChild(meetingRow, "callButton"))
+        tryVerify(() => CallTest.callsWindow() !== null && CallTest.callsWindow().visible, 15000)
+        const stack = findChild(CallTest.callsWindow().contentItem, "middleItemStackView")
+        tryVerify(() => stack.currentItem && stack.currentItem.objectName === "waitingRoom", 15000)
+        UtilsCpp.closeCallsWindow()
+        tryVerify(() => CallTest.callsWindow() === null || !CallTest.callsWindow().visible, 15000)
+        SettingsCpp.disableMeetingsFeature = disabled
+        tryCompare(SettingsCpp, "disableMeetingsFeature", disabled, 15000)
+    }
+
     function test_8_deleteAllEmptiesEveryView() {
         other = viewComponent.createObject(listArea, { searchBar: null, searchText: "peer" })
-        tryCompare(other, "count", 3, 15000)
+        tryVerify(() => other.count >= 3, 15000)
         deleteDialog.accepted()
         tryCompare(view, "count", 0, 15000)
         tryCompare(other, "count", 0, 15000)
         tryVerify(() => CallHistoryTest.logs().length === 0, 15000)
         tryCompare(view, "loading", false, 15000)
         compare(view.currentIndex, -1)
+    }
+
+    // More rows than a page: the first page, then one more page at the end, up to every row.
+    function test_9_pagingOverManyRows() {
+        other.destroy()
+        other = null
+        verify(CallHistoryTest.importLogs(100))
+        view.model.reload()
+        tryCompare(view, "count", 28, 15000)
+        tryCompare(view, "loading", false, 15000)
+        view.positionViewAtEnd()
+        tryCompare(view, "count", 70, 15000)
+        view.positionViewAtEnd()
+        tryCompare(view, "count", 100, 15000)
+        view.positionViewAtEnd()
+        compare(view.count, 100)
+        // A new filter starts again at the first page.
+        setSearch("peer")
+        tryCompare(view, "count", 28, 15000)
     }
 }

@@ -24,8 +24,8 @@ TestCase {
     Component {
         id: pageComponent
         CallPage {
-            width: testCase.width
-            height: testCase.height
+            width: 1200
+            height: 900
         }
     }
 
@@ -51,6 +51,8 @@ TestCase {
         page = createTemporaryObject(pageComponent, testCase)
         tryVerify(() => page.historyPane !== null, 15000)
         tryCompare(history(), "loading", false, 15000)
+        // Laid out before the first click.
+        waitForItemPolished(page.historyPane)
     }
 
     function cleanup() {
@@ -140,6 +142,15 @@ TestCase {
         verify(!historyPart("historySearchBar").visible)
         compare(page.selectedRowHistoryGui, null)
         compare(page.rightPanelStackView.currentItem.objectName, "emptySelection")
+
+        // While the list loads, neither the empty text nor the empty state shows.
+        history().model.reload()
+        compare(history().loading, true)
+        verify(!empty.visible)
+        compare(page.showDefaultItem, false)
+        tryCompare(history(), "loading", false, 15000)
+        verify(empty.visible)
+        compare(page.showDefaultItem, true)
 
         // The empty state's button opens the new-call pane.
         mouseClick(findChild(page, "noItemButton"))

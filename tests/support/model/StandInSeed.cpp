@@ -408,7 +408,7 @@ bool StandInSeed::seedCallLogs(const QJsonValue &value) {
         auto account = peerAccount(peer);
         if (!account)
             return false;
-        if (kind == QLatin1String("outgoing") ? !outgoingCall(vorlane::Address::parse(core(peer)))
+        if (kind == QLatin1String("outgoing")   ? !outgoingCall(vorlane::Address::parse(core(peer)))
             : kind == QLatin1String("missed")   ? !incomingCall(account, me, false)
             : kind == QLatin1String("declined") ? !incomingCall(account, me, true)
                                                 : !fail(QStringLiteral("No call kind \"%1\"").arg(kind)))

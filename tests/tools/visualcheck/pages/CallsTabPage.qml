@@ -9,7 +9,8 @@ Rectangle {
 
     property bool groupCall: false
     readonly property var history: callPage.historyPane ? callPage.historyPane.listView : null
-    readonly property var groupPane: callPage.shownList === "groupCall" ? callPage.listStackView.currentItem : null
+    readonly property var topPane: callPage.listStackView.currentItem
+    readonly property var groupPane: callPage.shownList === "groupCall" ? topPane : null
     readonly property bool ready: !callPage.listStackView.busy && (groupCall
         ? !!groupPane && groupPane.addParticipantsLayout.participantList.count === 2
           && !groupPane.addParticipantsLayout.contactList.loading
@@ -18,8 +19,8 @@ Rectangle {
 
     function openGroupCall() {
         callPage.goToNewCall()
-        callPage.listStackView.currentItem.callContactsList.groupCreationRequested()
-        const pane = callPage.listStackView.currentItem
+        topPane.callContactsList.groupCreationRequested()
+        const pane = topPane
         pane.addParticipantsLayout.selectedParticipants = ["sip:carla@tolvar.test", "sip:dario@tolvar.test"]
         pane.groupName.text = "Kundenbetreuung Nordrhein-Westfalen, Wochenbesprechung Außendienst"
     }

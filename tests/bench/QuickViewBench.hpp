@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "app/App.hpp"
+#include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
+#include "support/quick/AppQuickTestRun.hpp"
+
+// The frame of the benchmarks of one view under the application object.
+namespace QuickViewBench {
+
+// Runs `body` (the benchmark's QTest::qExec) under a started application object, offscreen unless a platform is
+// set, in private folders, with the debug lines of the models left out; its result.
+inline int run(char *program, const std::function<int(App *)> &body) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
+    TestEnvironment env;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZARNITH_ISOLATED_TEST", "1");
+    auto app = AppQuickTestRun::startApp(program);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    const int result = body(app.get());
+    app->shutdownApplication();
+    return result;
+}
+
+// The item made from `qml` by the application's engine, owned and shown by `window`; null with `error` set.
+inline QQuickItem *show(App *app, QQuickWindow *window, const QByteArray &qml, QString *error) {
+    QQmlComponent component(app->getEngine());
+    component.setData(qml, QUrl());
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    if (!item) {
+        *error = component.errorString();
+        return nullptr;
+    }
+    item->setParent(window);
+    item->setParentItem(window->contentItem());
+    return item;
+}
+
+} // namespace QuickViewBench
