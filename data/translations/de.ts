@@ -1647,8 +1647,16 @@ Ablauf: %1</translation>
 <context>
     <name>CallPage</name>
     <message>
+        <source>call_history_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
         <source>call_action_start_new_call</source>
         <translation>Neuer Anruf</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Keine Anrufe in Ihrem Verlauf</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
@@ -2245,6 +2253,71 @@ Ablauf: %1</translation>
     <message>
         <source>required</source>
         <translation>Erforderlich</translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryLayout</name>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>An Besprechung teilnehmen</translation>
+    </message>
+    <message>
+        <source>contact_conversation_action</source>
+        <translation>Unterhaltung</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Videoanruf</translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryDetail</name>
+    <message>
+        <source>call_history_options_accessible_name</source>
+        <translation>Optionen des Anrufverlaufs</translation>
+    </message>
+    <message>
+        <source>menu_see_existing_contact</source>
+        <translation>Kontakt anzeigen</translation>
+    </message>
+    <message>
+        <source>menu_add_address_to_contacts</source>
+        <translation>Zu den Kontakten hinzufügen</translation>
+    </message>
+    <message>
+        <source>menu_copy_sip_address</source>
+        <translation>SIP-Adresse kopieren</translation>
+    </message>
+    <message>
+        <source>menu_delete_history</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>sip_address_copied_to_clipboard_toast</source>
+        <translation>SIP-Adresse kopiert</translation>
+    </message>
+    <message>
+        <source>sip_address_copied_to_clipboard_message</source>
+        <translation>Die Adresse wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>sip_address_copy_to_clipboard_error</source>
+        <translation>Fehler beim Kopieren der Adresse</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
     </message>
 </context>
 <context>

@@ -1647,8 +1647,16 @@ Expiration : %1</translation>
 <context>
     <name>CallPage</name>
     <message>
+        <source>call_history_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
         <source>call_action_start_new_call</source>
         <translation>New call</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>No call in your history</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
@@ -2245,6 +2253,71 @@ Expiration : %1</translation>
     <message>
         <source>required</source>
         <translation>Required</translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryLayout</name>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>Join meeting</translation>
+    </message>
+    <message>
+        <source>contact_conversation_action</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Video call</translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryDetail</name>
+    <message>
+        <source>call_history_options_accessible_name</source>
+        <translation>Call history options</translation>
+    </message>
+    <message>
+        <source>menu_see_existing_contact</source>
+        <translation>Show contact</translation>
+    </message>
+    <message>
+        <source>menu_add_address_to_contacts</source>
+        <translation>Add to contacts</translation>
+    </message>
+    <message>
+        <source>menu_copy_sip_address</source>
+        <translation>Copy SIP address</translation>
+    </message>
+    <message>
+        <source>menu_delete_history</source>
+        <translation>Delete history</translation>
+    </message>
+    <message>
+        <source>sip_address_copied_to_clipboard_toast</source>
+        <translation>SIP address copied</translation>
+    </message>
+    <message>
+        <source>sip_address_copied_to_clipboard_message</source>
+        <translation>The address has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>sip_address_copy_to_clipboard_error</source>
+        <translation>Error copying address</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Back</translation>
     </message>
 </context>
 <context>

@@ -1647,8 +1647,16 @@ Expiration : %1</translation>
 <context>
     <name>CallPage</name>
     <message>
+        <source>call_history_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
         <source>call_action_start_new_call</source>
         <translation>Nouvel appel</translation>
+    </message>
+    <message>
+        <source>history_empty_title</source>
+        <translation>Aucun appel dans votre historique</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
@@ -2245,6 +2253,71 @@ Expiration : %1</translation>
     <message>
         <source>required</source>
         <translation>Requis</translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryLayout</name>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>Rejoindre la réunion</translation>
+    </message>
+    <message>
+        <source>contact_conversation_action</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Appel vidéo</translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryDetail</name>
+    <message>
+        <source>call_history_options_accessible_name</source>
+        <translation>Options de l&apos;historique d&apos;appels</translation>
+    </message>
+    <message>
+        <source>menu_see_existing_contact</source>
+        <translation>Voir le contact</translation>
+    </message>
+    <message>
+        <source>menu_add_address_to_contacts</source>
+        <translation>Ajouter aux contacts</translation>
+    </message>
+    <message>
+        <source>menu_copy_sip_address</source>
+        <translation>Copier l&apos;adresse SIP</translation>
+    </message>
+    <message>
+        <source>menu_delete_history</source>
+        <translation>Supprimer l&apos;historique</translation>
+    </message>
+    <message>
+        <source>sip_address_copied_to_clipboard_toast</source>
+        <translation>Adresse SIP copiée</translation>
+    </message>
+    <message>
+        <source>sip_address_copied_to_clipboard_message</source>
+        <translation>L&apos;adresse a été copiée dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>sip_address_copy_to_clipboard_error</source>
+        <translation>Erreur lors de la copie de l&apos;adresse</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@
 #include <vorlane/CallParams.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
+#include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreEnvironment.hpp>
@@ -81,7 +82,9 @@ const std::map<QString, StandInSeed::Section> &StandInSeed::sections() {
         {QStringLiteral("friends"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedFriends(value); }},
         {QStringLiteral("rooms"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedRooms(value); }},
         {QStringLiteral("callLogs"),
-         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedCallLogs(value); }}};
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedCallLogs(value); }},
+        {QStringLiteral("meetings"),
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedMeetings(value); }}};
     return table;
 }
 
@@ -186,6 +189,10 @@ bool StandInSeed::seedAccounts(const QJsonValue &value) {
             params->setIdentityAddress(identity);
             params->setServerAddress(vorlane::Address::parse(core(QStringLiteral("sip:") + domain)));
             params->enableRegister(registers);
+            // Meetings with a chat room need the domain's conference factory.
+            if (description.value(QStringLiteral("conferenceFactory")).toBool())
+                params->setConferenceFactoryAddress(
+                    vorlane::Address::parse(core(QStringLiteral("sip:conference-factory@") + domain)));
             // A published presence lets the application follow its contacts' presences.
             params->enablePublish(description.value(QStringLiteral("publish")).toBool(true));
             if (!pictureUri.isEmpty())
@@ -449,18 +456,47 @@ bool StandInSeed::outgoingCall(const std::shared_ptr<const vorlane::Address> &pe
         [&](const std::shared_ptr<vorlane::Core> &library) { call = library->inviteAddressWithParams(peer, nullptr); });
     if (!call)
         return fail(QStringLiteral("The application could not call %1").arg(QString::fromStdString(peer->asString())));
-    const bool running =
-        waitOnLibrary([call] { return call->getState() == vorlane::CallState::StreamsRunning; }, kRegistrationWaitMs,
-                      [this] {
-                          for (const auto &incoming : m_peer->core()->getCalls())
-                              if (incoming->getState() == vorlane::CallState::IncomingReceived)
-                                  incoming->accept();
-                      });
+    const bool running = waitOnLibrary([call] { return call->getState() == vorlane::CallState::StreamsRunning; },
+                                       kRegistrationWaitMs, [this] { acceptIncoming(); });
     if (!running)
         return fail(QStringLiteral("The call to %1 was not answered").arg(QString::fromStdString(peer->asString())));
     LibraryThreadCalls::run([call] { call->terminate(); });
     if (!waitOnLibrary([call] { return call->getState() == vorlane::CallState::Released; }, kRegistrationWaitMs))
         return fail(QStringLiteral("The call to %1 did not end").arg(QString::fromStdString(peer->asString())));
+    return true;
+}
+
+void StandInSeed::acceptIncoming() {
+    for (const auto &incoming : m_peer->core()->getCalls())
+        if (incoming->getState() == vorlane::CallState::IncomingReceived)
+            incoming->accept();
+}
+
+bool StandInSeed::seedMeetings(const QJsonValue &value) {
+    for (const QJsonValue &entry : value.toArray()) {
+        const QJsonObject meeting = entry.toObject();
+        const QString subject = meeting.value(QStringLiteral("subject")).toString();
+        const QString peer = meeting.value(QStringLiteral("peer")).toString();
+        if (!peerAccount(peer))
+            return false;
+        std::shared_ptr<vorlane::Conference> conference;
+        LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+            auto params = library->createConferenceParams(nullptr);
+            params->setSubject(core(subject));
+            params->enableChat(meeting.value(QStringLiteral("chat")).toBool());
+            conference = library->createConferenceWithParams(params);
+            if (conference && conference->inviteParticipants({vorlane::Address::parse(core(peer))}, nullptr) != 0)
+                conference.reset();
+        });
+        if (!conference)
+            return fail(QStringLiteral("The meeting %1 was not created").arg(subject));
+        if (!waitOnLibrary([conference] { return conference->getParticipantList().size() == 1; }, kRegistrationWaitMs,
+                           [this] { acceptIncoming(); }))
+            return fail(QStringLiteral("%1 did not join the meeting %2").arg(peer, subject));
+        LibraryThreadCalls::run([conference] { conference->terminate(); });
+        if (!waitOnLibrary([] { return CoreModel::getInstance()->getCore()->getCalls().empty(); }, kRegistrationWaitMs))
+            return fail(QStringLiteral("The meeting %1 did not end").arg(subject));
+    }
     return true;
 }
 

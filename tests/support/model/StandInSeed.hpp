@@ -15,10 +15,11 @@ class Address;
 // Fills the running application's library core and the switchboard from a JSON description, on the library thread,
 // so that a view finds stored data when it opens. Each top-level key is one section:
 //   "users":    [{"user", "password"}]                       switchboard users of the seed's domain
-//   "accounts": [{"user", "password", "displayName", "picture", "state", "default", "publish"}]
+//   "accounts": [{"user", "password", "displayName", "picture", "state", "default", "publish", "conferenceFactory"}]
 //               state "Ok" (registers), "Progress" (its domain answers nothing), "Failed" (wrong password),
 //               "Cleared" (registered, then unregistered) or "None" (never registers); "publish" (default true)
-//               lets it publish its presence
+//               lets it publish its presence; "conferenceFactory" (default false) gives it the domain's conference
+//               factory, which meetings with a chat room need
 //   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
 //   "rooms":    [{"peer", "messages": ["text"]}]                 the peer writes to the application's default account
@@ -26,6 +27,8 @@ class Address;
 //               "declined" (by the application), made as real calls; or [{"peer", "outgoing", "status",
 //               "daysAgo", "time", "duration"}] stored as finished logs first (status a CallStatus name such as
 //               "Declined", time "hh:mm" of local time), so that a history shows older dates
+//   "meetings": [{"subject", "peer", "chat"}]                      hosted by the application, joined by the peer and
+//               ended; with a chat room when "chat" is true
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
@@ -52,6 +55,7 @@ private:
     bool seedFriends(const QJsonValue &value);
     bool seedRooms(const QJsonValue &value);
     bool seedCallLogs(const QJsonValue &value);
+    bool seedMeetings(const QJsonValue &value);
     bool fail(const QString &reason);
     [[nodiscard]] QString picture(const QJsonValue &value);
     bool publishPresence(const QString &address, const QString &presence, const QString &note);
@@ -59,6 +63,8 @@ private:
     std::shared_ptr<vorlane::Account> peerAccount(const QString &address);
     // The identity of the application's default account; null with errorString() set.
     std::shared_ptr<const vorlane::Address> applicationIdentity();
+    // Lets the peer core answer the calls ringing at it.
+    void acceptIncoming();
     bool outgoingCall(const std::shared_ptr<const vorlane::Address> &peer);
     // The peer calls; the application declines when `decline`, else the peer hangs up before an answer.
     bool incomingCall(const std::shared_ptr<vorlane::Account> &account,

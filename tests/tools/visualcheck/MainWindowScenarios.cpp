@@ -79,7 +79,8 @@ QQuickItem *passwordTyped(App &app, const QString &email, const QString &passwor
 bool isBusinessScenario(const QString &scenario) {
     return scenario.startsWith(QLatin1String("signIn")) || scenario.startsWith(QLatin1String("mainLayout")) ||
            scenario == QLatin1String("mainPage") || scenario == QLatin1String("singleSignOn") ||
-           scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging"));
+           scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging")) ||
+           scenario.startsWith(QLatin1String("callDetail"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallDetailScenarios.hpp"
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
@@ -331,6 +332,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayout"), MainLayoutScenarios::registering},
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
+        {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
+        {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
@@ -404,6 +407,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
+        {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
+        {QStringLiteral("callDetailMeeting"), CallDetailScenarios::conversationFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
     return table;

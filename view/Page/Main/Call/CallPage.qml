@@ -86,13 +86,31 @@ AbstractMainPage {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
     // The pane of the selected history entry.
     Component {
         id: selectedEntryComponent
-        Item {
-            objectName: "emptySelection"
+        CallHistoryDetail {
+            objectName: "callHistoryDetail"
+            callHistoryGui: mainItem.selectedRowHistoryGui
+            deleteForUserPopup: mainItem.deleteForUserPopup
+            onCreateContactRequested: (name, address) => mainItem.createContactRequested(name, address)
+            onListViewUpdated: mainItem.listViewUpdated()
+            onConferenceChatDisplayRequested: mainItem.rightPanelStackView.push(conversationComponent, {
+                "callHistory": mainItem.selectedRowHistoryGui
+            })
         }
     }
+
+    // The conversation of the selected meeting, over its detail until Back.
+    Component {
+        id: conversationComponent
+        CallHistoryConversation {
+            onBackButtonPressed: mainItem.rightPanelStackView.pop()
+        }
+    }
+    // qmllint enable unqualified
 
     Dialog {
         id: deleteHistoryPopup
