@@ -1,0 +1,232 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp 1.0
+import SettingsTest 1.0
+
+// The call window's side panels opened from the control bar under the real application: the dial pad with DTMF at
+// the peer, and the participants of a meeting as administrator and as guest.
+TestCase {
+    id: testCase
+    name: "CallSidePanels"
+    when: windowShown
+
+    readonly property int streamsRunning: VorlaneEnums.CallState.StreamsRunning
+
+    SignalSpy { id: noticeSpy; signalName: "informationShown" }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        tryVerify(() => AppCpp.calls !== null, 15000)
+        verify(CallTest.signIn())
+        verify(CallTest.startPeer("alice"))
+    }
+
+    function cleanup() {
+        CallTest.setAutoAnswer(false)
+        ConferenceTest.end()
+        CallTest.endAllCalls()
+        tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        if (CallTest.callsWindow())
+            UtilsCpp.closeCallsWindow()
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
+        noticeSpy.clear()
+    }
+
+    function bar(window) {
+        return window.bottomButtonsLayout
+    }
+    function shownPanel(window) {
+        return window.rightPanel.contentLoader.item
+    }
+    function activate(window) {
+        window.requestActivate()
+        tryVerify(() => window.active, 15000)
+    }
+
+    function connectedWindow() {
+        CallTest.setAutoAnswer(true)
+        verify(CallTest.peerCalls("alice"))
+        tryVerify(() => CallTest.callsWindow() !== null, 15000)
+        const window = CallTest.callsWindow()
+        tryVerify(() => window.call !== null && window.callState === streamsRunning, 15000)
+        waitForRendering(window.contentItem)
+        return window
+    }
+
+    function openDialer(window) {
+        const b = bar(window)
+        mouseClick(b.moreOptionsButton)
+        tryCompare(b.moreOptionsButton.popup, "opened", true, 15000)
+        // Settled at its place above the button.
+        let last = NaN
+        tryVerify(() => {
+            const settled = b.moreOptionsButton.popup.y === last
+            last = b.moreOptionsButton.popup.y
+            return settled
+        }, 15000)
+        waitForRendering(window.contentItem)
+        mouseClick(findChild(b.moreOptionsMenu, "dialerEntry"))
+        tryCompare(b.moreOptionsButton.popup, "visible", false, 15000)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "dialerPanel")
+        return panel
+    }
+
+    // Keypad 0 and * reach the peer; main-row digits send nothing; Backspace drops the last shown character only.
+    function test_dialPadSendsKeypadDigits() {
+        const window = connectedWindow()
+        const panel = openDialer(window)
+        compare(window.rightPanel.headerTitleText, "Dialer")
+        const field = findChild(panel.searchBar, "searchTextField")
+        activate(window)
+        window.middleItemStackView.forceActiveFocus()
+        verify(KeyTest.click(window, Qt.Key_0, Qt.KeypadModifier))
+        verify(KeyTest.click(window, Qt.Key_Asterisk, Qt.KeypadModifier))
+        tryCompare(field, "text", "0*", 15000)
+        tryVerify(() => CallTest.peerDtmfs("alice") === "0*", 15000)
+        verify(KeyTest.click(window, Qt.Key_5, Qt.NoModifier))
+        verify(KeyTest.click(window, Qt.Key_Enter, Qt.KeypadModifier))
+        verify(KeyTest.click(window, Qt.Key_Backspace, Qt.NoModifier))
+        compare(field.text, "0")
+        // A pad key clicked goes out too.
+        verify(KeyTest.click(window, Qt.Key_7, Qt.KeypadModifier))
+        tryVerify(() => CallTest.peerDtmfs("alice") === "0*7", 15000)
+        compare(field.text, "07")
+        // No call was placed by Enter.
+        compare(window.callsModel.count, 1)
+    }
+
+    function meetingWindow(guests) {
+        verify(ConferenceTest.meetOnServer("Weekly", guests))
+        tryVerify(() => CallTest.callsWindow() !== null, 15000)
+        const window = CallTest.callsWindow()
+        tryVerify(() => window.call && window.isConference && window.callState === streamsRunning, 15000)
+        return window
+    }
+
+    function openParticipants(window) {
+        mouseClick(bar(window).participantListButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "participantListPanel")
+        return panel
+    }
+
+    function row(list, index) {
+        return findChild(list, "participantRow" + index)
+    }
+
+    // As administrator: switch and remove on the other rows, the add page, and invited peers as pending rows.
+    function test_participantsAsAdministrator() {
+        const window = meetingWindow(["dana", "erik"])
+        const panel = openParticipants(window)
+        const list = panel.participantList
+        const frame = window.rightPanel
+        tryCompare(list, "count", 3, 15000)
+        compare(frame.headerTitleText, "Participants (3)")
+        tryVerify(() => list.isMeAdmin, 15000)
+        tryVerify(() => row(list, 2) !== null, 15000)
+        // This user last, without own controls.
+        verify(row(list, 2).participantCore.isMe)
+        compare(findChild(row(list, 2), "adminSwitch").opacity, 0)
+        verify(!findChild(row(list, 2), "removeButton").enabled)
+        for (const index of [0, 1]) {
+            verify(findChild(row(list, index), "adminSwitch").enabled)
+            compare(findChild(row(list, index), "removeButton").opacity, 1)
+            verify(findChild(row(list, index), "adminLabel").visible)
+        }
+        verify(findChild(list, "participantListFooter").visible)
+        // The share menu in the frame's header.
+        verify(frame.customHeaderButtons)
+        compare(frame.customHeaderButtons.objectName, "participantsMenuButton")
+
+        // The switch grants the role; the rebuilt list shows what the conference reports.
+        const first = row(list, 0).participantCore
+        const firstAddress = first.sipAddress
+        verify(!first.isAdmin)
+        mouseClick(findChild(row(list, 0), "adminSwitch"))
+        tryVerify(() => row(list, 0) && row(list, 0).participantCore.sipAddress === firstAddress
+                  && row(list, 0).participantCore.isAdmin, 15000)
+
+        // Remove the other guest at once.
+        const removed = row(list, 1).participantCore.sipAddress
+        mouseClick(findChild(row(list, 1), "removeButton"))
+        tryCompare(list, "count", 2, 15000)
+        tryCompare(frame, "headerTitleText", "Participants (2)", 15000)
+        verify(row(list, 0).participantCore.sipAddress !== removed)
+
+        // The add page: title, count of the selection, and back with nothing selected.
+        mouseClick(findChild(list, "addParticipantsButton"))
+        tryCompare(panel.participantsStack, "depth", 2, 15000)
+        compare(frame.headerStack.currentIndex, 1)
+        compare(frame.headerTitleText, "Add participants")
+        compare(frame.headerSubtitleText, "0 selected participants")
+        frame.validateRequested()
+        tryCompare(panel.participantsStack, "depth", 1, 15000)
+        compare(frame.headerStack.currentIndex, 0)
+        compare(frame.headerSubtitleText, "")
+        compare(list.count, 2)
+
+        // Picking a peer: it shows at once as pending and is invited.
+        verify(CallTest.startPeer("fay"))
+        mouseClick(findChild(list, "addParticipantsButton"))
+        tryCompare(panel.participantsStack, "depth", 2, 15000)
+        const page = panel.participantsStack.currentItem
+        page.selectedParticipants = ["sip:fay@quickcalls.test"]
+        compare(frame.headerSubtitleText, "1 selected participant")
+        frame.validateRequested()
+        tryCompare(panel.participantsStack, "depth", 1, 15000)
+        tryCompare(list, "count", 3, 15000)
+        compare(frame.headerTitleText, "Participants (3)")
+        tryVerify(() => CallTest.peerCallState("fay") === VorlaneEnums.CallState.IncomingReceived, 15000)
+    }
+
+    // As guest: no switch, no remove button, no add button; the title follows who joins and leaves.
+    function test_participantsAsGuest() {
+        verify(ConferenceTest.hostConference("Standup"))
+        tryVerify(() => AppCpp.calls.currentCall !== null, 15000)
+        if (!CallTest.callsWindow())
+            UtilsCpp.openCallsWindow(AppCpp.calls.currentCall)
+        tryVerify(() => CallTest.callsWindow() !== null, 15000)
+        const window = CallTest.callsWindow()
+        tryVerify(() => window.call && window.isConference && window.callState === streamsRunning, 15000)
+        const panel = openParticipants(window)
+        const list = panel.participantList
+        tryCompare(list, "count", 3, 15000)
+        compare(window.rightPanel.headerTitleText, "Participants (3)")
+        verify(!list.isMeAdmin)
+        verify(!findChild(list, "participantListFooter").visible)
+        let admins = 0
+        for (let i = 0; i < 3; ++i) {
+            const r = row(list, i)
+            compare(findChild(r, "adminSwitch").opacity, 0)
+            verify(!findChild(r, "adminSwitch").enabled)
+            verify(!findChild(r, "removeButton").enabled)
+            compare(findChild(r, "adminLabel").visible, r.participantCore.isAdmin)
+            admins += r.participantCore.isAdmin ? 1 : 0
+        }
+        compare(admins, 1)
+
+        verify(ConferenceTest.invite("fay"))
+        tryCompare(window.rightPanel, "headerTitleText", "Participants (4)", 15000)
+        ConferenceTest.leave("fay")
+        tryCompare(window.rightPanel, "headerTitleText", "Participants (3)", 15000)
+    }
+
+    // "Share meeting link" copies the meeting's address and says so; the menu stays open.
+    function test_shareMeetingLink() {
+        const window = meetingWindow(["dana"])
+        noticeSpy.target = window
+        openParticipants(window)
+        const menu = window.rightPanel.customHeaderButtons
+        tryVerify(() => menu !== null && menu.visible, 15000)
+        mouseClick(menu)
+        tryCompare(menu.popup, "opened", true, 15000)
+        mouseClick(findChild(menu.popup.contentItem, "shareLinkButton"))
+        tryVerify(() => CallTest.clipboardText() === window.call.core.conference.core.uri, 15000)
+        compare(noticeSpy.count, 1)
+        compare(noticeSpy.signalArguments[0][0], "Copied")
+        compare(noticeSpy.signalArguments[0][2], true)
+        verify(menu.popup.visible)
+    }
+}
