@@ -156,6 +156,8 @@ TestCase {
         verify(row(list, 0).participantCore.sipAddress !== removed)
 
         // The add page: title, count of the selection, and back with nothing selected.
+        verify(findChild(list, "participantListFooter").visible)
+        waitForRendering(window.contentItem)
         mouseClick(findChild(list, "addParticipantsButton"))
         tryCompare(panel.participantsStack, "depth", 2, 15000)
         compare(frame.headerStack.currentIndex, 1)
@@ -169,11 +171,12 @@ TestCase {
 
         // Picking a peer: it shows at once as pending and is invited.
         verify(CallTest.startPeer("fay"))
+        waitForRendering(window.contentItem)
         mouseClick(findChild(list, "addParticipantsButton"))
         tryCompare(panel.participantsStack, "depth", 2, 15000)
         const page = panel.participantsStack.currentItem
-        page.selectedParticipants = ["sip:fay@quickcalls.test"]
-        compare(frame.headerSubtitleText, "1 selected participant")
+        page.contactList.addContactToSelection("sip:fay@quickcalls.test")
+        tryCompare(frame, "headerSubtitleText", "1 selected participant", 15000)
         frame.validateRequested()
         tryCompare(panel.participantsStack, "depth", 1, 15000)
         tryCompare(list, "count", 3, 15000)
@@ -218,8 +221,9 @@ TestCase {
         const window = meetingWindow(["dana"])
         noticeSpy.target = window
         openParticipants(window)
+        tryVerify(() => window.rightPanel.customHeaderButtons !== null, 15000)
         const menu = window.rightPanel.customHeaderButtons
-        tryVerify(() => menu !== null && menu.visible, 15000)
+        waitForRendering(window.contentItem)
         mouseClick(menu)
         tryCompare(menu.popup, "opened", true, 15000)
         mouseClick(findChild(menu.popup.contentItem, "shareLinkButton"))

@@ -134,7 +134,7 @@ ListView {
     footer: Item {
         objectName: "participantListFooter"
         width: mainItem.width
-        height: visible ? addButton.implicitHeight + Utils.getSizeWithScreenRatio(16) : 0
+        height: mainItem.isMeAdmin ? addButton.implicitHeight + Utils.getSizeWithScreenRatio(16) : 0
         visible: mainItem.isMeAdmin
         MediumButton {
             id: addButton

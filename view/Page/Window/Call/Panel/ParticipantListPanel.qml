@@ -53,13 +53,13 @@ Control.Control {
         target: mainItem.frame
         function onReturnRequested() {
             if (participantsStack.depth > 1)
-                participantsStack.pop()
+                participantsStack.pop(Control.StackView.Immediate)
         }
         function onValidateRequested() {
             if (participantsStack.depth < 2)
                 return
             participantList.model.addAddresses(participantsStack.selectedParticipants)
-            participantsStack.pop()
+            participantsStack.pop(Control.StackView.Immediate)
         }
     }
 
@@ -121,7 +121,7 @@ Control.Control {
                         mainItem.titleList()
                     }
                 }
-                onAddParticipantRequested: participantsStack.push(addPageComponent)
+                onAddParticipantRequested: participantsStack.push(addPageComponent, {}, Control.StackView.Immediate)
             }
         }
     }
@@ -135,6 +135,7 @@ Control.Control {
             searchBarBorderColor: DefaultStyle.grey_200
             Component.onCompleted: showSelection()
             onSelectedParticipantsChanged: showSelection()
+            onSelectedParticipantsCountChanged: showSelection()
 
             function showSelection() {
                 participantsStack.selectedParticipants = selectedParticipants.slice()
