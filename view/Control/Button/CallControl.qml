@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
-import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
 
@@ -9,8 +8,8 @@ import VorlaneScripts
 CheckableButton {
     id: mainItem
 
-    Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
-    Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+    implicitWidth: Utils.getSizeWithScreenRatio(55)
+    implicitHeight: Utils.getSizeWithScreenRatio(55)
     style: ButtonStyle.callControl
     pressedColor: DefaultStyle.main1_500_main
     hoveredColor: checked ? DefaultStyle.main1_600 : DefaultStyle.main1_200

@@ -22,6 +22,8 @@ ListView {
         currentCall: mainItem.call
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+    // qmllint disable unqualified
     delegate: Item {
         id: row
         required property var model
@@ -58,4 +60,5 @@ ListView {
             }
         }
     }
+    // qmllint enable unqualified
 }

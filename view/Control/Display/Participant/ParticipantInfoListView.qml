@@ -23,6 +23,8 @@ ListView {
         chat: mainItem.chatGui
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+    // qmllint disable unqualified
     delegate: Item {
         id: row
         required property var model
@@ -73,4 +75,5 @@ ListView {
             onClicked: mainItem.participantClicked(row.participantCore.username)
         }
     }
+    // qmllint enable unqualified
 }

@@ -39,6 +39,8 @@ ListView {
         visible: mainItem.contentHeight > mainItem.height
     }
 
+    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+    // qmllint disable unqualified
     delegate: Item {
         id: row
         required property var model
@@ -147,4 +149,5 @@ ListView {
             onClicked: mainItem.addParticipantRequested()
         }
     }
+    // qmllint enable unqualified
 }

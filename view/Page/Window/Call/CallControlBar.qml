@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
-import QtQuick.Layouts
 import SettingsCpp
 import Vorlane
 import VorlaneScripts
@@ -8,7 +7,8 @@ import VorlaneScripts
 // The call window's bar: answer and end, the connected call's pause, transfer, new call and call list, then camera,
 // microphone, the panel toggles and the more-options menu. The groups run left to right while a call starts and
 // right to left once it is connected; the window opens and closes the panels the toggles ask for.
-RowLayout {
+// Rows, not layouts: Qt 6.4's layouts kept a stale arrangement when a group appeared or the direction turned.
+Row {
     id: mainItem
     objectName: "bottomButtonsLayout"
 
@@ -44,24 +44,26 @@ RowLayout {
     readonly property alias moreOptionsButton: moreOptionsButton
     readonly property alias moreOptionsMenu: moreOptionsMenu
 
-    readonly property bool connectedState: callState === VorlaneEnums.CallState.Connected
-                                           || callState === VorlaneEnums.CallState.StreamsRunning
-                                           || callState === VorlaneEnums.CallState.Paused
-                                           || callState === VorlaneEnums.CallState.PausedByRemote
     readonly property bool speakerMuted: !call || call.core.speakerMuted
+    // Where Tab goes from the call buttons of a starting call: the camera while it can be used.
+    readonly property Item cameraOrMicrophone: videoCameraButton.visible && videoCameraButton.enabled
+                                               ? videoCameraButton : audioMicrophoneButton
 
     signal endCallRequested
     // A toggle or a menu entry asks for its panel (shown true) or to close the side panel (shown false).
     signal panelRequested(string name, bool shown)
     signal fullscreenRequested(bool fullscreen)
 
+    // Reads the state itself: a binding on it may not have followed yet when the state's change arrives here.
     function refreshLayout() {
-        if (connectedState) {
+        const state = callState
+        if (state === VorlaneEnums.CallState.Connected || state === VorlaneEnums.CallState.StreamsRunning
+                || state === VorlaneEnums.CallState.Paused || state === VorlaneEnums.CallState.PausedByRemote) {
             connectedCallButtons.visible = visible
             moreOptionsButtonVisibility = visible
             layoutDirection = Qt.RightToLeft
-        } else if (callState === VorlaneEnums.CallState.OutgoingInit
-                   || callState === VorlaneEnums.CallState.IncomingReceived) {
+        } else if (state === VorlaneEnums.CallState.OutgoingInit
+                   || state === VorlaneEnums.CallState.IncomingReceived) {
             connectedCallButtons.visible = false
             moreOptionsButtonVisibility = false
             layoutDirection = Qt.LeftToRight
@@ -73,9 +75,6 @@ RowLayout {
             children[i].enabled = enabled
     }
 
-    function usable(item) {
-        return item.visible && item.enabled
-    }
 
     spacing: Utils.getSizeWithScreenRatio(58)
     onCallStateChanged: refreshLayout()
@@ -107,15 +106,15 @@ RowLayout {
     }
 
     component EndButton: BigButton {
-        Layout.preferredWidth: Utils.getSizeWithScreenRatio(75)
-        Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+        implicitWidth: Utils.getSizeWithScreenRatio(75)
+        implicitHeight: Utils.getSizeWithScreenRatio(55)
         radius: Utils.getSizeWithScreenRatio(71)
         icon.width: Utils.getSizeWithScreenRatio(32)
         icon.height: Utils.getSizeWithScreenRatio(32)
         Control.ToolTip.text: Accessible.name
     }
 
-    RowLayout {
+    Row {
         objectName: "callButtons"
         spacing: Utils.getSizeWithScreenRatio(10)
         layoutDirection: Qt.LeftToRight
@@ -126,8 +125,7 @@ RowLayout {
             style: ButtonStyle.phoneGreenLightBorder
             //: "Accept the call"
             Accessible.name: qsTr("call_action_accept_call")
-            KeyNavigation.tab: !mainItem.startingCall ? mainItem.statisticsButton
-                             : mainItem.usable(videoCameraButton) ? videoCameraButton : audioMicrophoneButton
+            KeyNavigation.tab: mainItem.startingCall ? mainItem.cameraOrMicrophone : mainItem.statisticsButton
             KeyNavigation.backtab: endCallButton
             onClicked: {
                 if (mainItem.call)
@@ -142,8 +140,7 @@ RowLayout {
             //: "End call"
             Accessible.name: qsTr("call_action_end_call")
             KeyNavigation.tab: !mainItem.startingCall ? mainItem.statisticsButton
-                             : acceptCallButton.visible ? acceptCallButton
-                             : mainItem.usable(videoCameraButton) ? videoCameraButton : audioMicrophoneButton
+                             : acceptCallButton.visible ? acceptCallButton as Item : mainItem.cameraOrMicrophone
             KeyNavigation.backtab: mainItem.startingCall ? null : callListButton
             // While the call starts, Backtab goes back into the side panel when it shows.
             Keys.onBacktabPressed: event => {
@@ -161,7 +158,7 @@ RowLayout {
         }
     }
 
-    RowLayout {
+    Row {
         id: connectedCallButtons
         objectName: "connectedCallButtons"
         visible: false
@@ -230,7 +227,7 @@ RowLayout {
         }
     }
 
-    RowLayout {
+    Row {
         id: controlCallButtons
         objectName: "controlCallButtons"
         spacing: Utils.getSizeWithScreenRatio(10)
@@ -267,7 +264,7 @@ RowLayout {
                              ? qsTr("call_activate_microphone")
                              //: "Mute microphone"
                              : qsTr("call_deactivate_microphone")
-            KeyNavigation.backtab: mainItem.usable(videoCameraButton) ? videoCameraButton : null
+            KeyNavigation.backtab: videoCameraButton.visible && videoCameraButton.enabled ? videoCameraButton : null
             onClicked: {
                 if (mainItem.call)
                     mainItem.call.core.lSetMicrophoneMuted(!mainItem.call.core.microphoneMuted)
@@ -337,10 +334,17 @@ RowLayout {
             popup.contentItem: Column {
                 id: moreOptionsMenu
                 objectName: "moreOptionsMenu"
-                width: Math.max(layoutEntry.implicitWidth, fullscreenEntry.implicitWidth, dialerEntry.implicitWidth,
-                                recordEntry.implicitWidth, speakerEntry.implicitWidth, settingsEntry.implicitWidth)
+                // Measured from the texts, in bold as while hovered: the entries' own sizes lag behind a new text.
+                width: Math.max(entryWidth(layoutEntry), entryWidth(fullscreenEntry), entryWidth(dialerEntry),
+                                entryWidth(recordEntry), entryWidth(speakerEntry), entryWidth(settingsEntry))
                 spacing: Utils.getSizeWithScreenRatio(5)
 
+                function entryWidth(entry) {
+                    // The entry's row spaces its icon, text and trailing filler, and shares what is left between the
+                    // text and the filler: room for a word of slack.
+                    return Math.ceil(entry.leftPadding + entry.rightPadding + entry.icon.width + 2 * entry.spacing
+                                     + menuFont.advanceWidth(entry.text) + Utils.getSizeWithScreenRatio(30))
+                }
                 function closeToButton() {
                     moreOptionsButton.close()
                     moreOptionsButton.forceActiveFocus(Qt.TabFocusReason)
@@ -368,6 +372,12 @@ RowLayout {
                 Keys.onEscapePressed: closeToButton()
                 Keys.onLeftPressed: closeToButton()
 
+                FontMetrics {
+                    id: menuFont
+                    font.family: DefaultStyle.defaultFont
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Font.Bold
+                }
                 MenuEntry {
                     id: layoutEntry
                     objectName: "layoutEntry"

@@ -25,7 +25,7 @@ Control.Control {
     function shareLink() {
         const conference = call ? call.core.conference : null
         const link = conference ? conference.core.uri : call ? call.core.remoteAddress : ""
-        const window = Window.window
+        const window = Window.window as AbstractWindow
         if (!window)
             return
         if (link.length > 0 && UtilsCpp.copyToClipboard(link))
@@ -63,6 +63,7 @@ Control.Control {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: headerButtonComponent
         PopupButton {
@@ -83,7 +84,7 @@ Control.Control {
         }
     }
 
-    contentItem: Control.StackView {
+    contentItem: Control.StackView { // qmllint disable deferred-property-id
         id: participantsStack
         objectName: "participantsStack"
         // The addresses picked on the add page.
@@ -148,4 +149,5 @@ Control.Control {
             }
         }
     }
+    // qmllint enable unqualified
 }
