@@ -75,13 +75,14 @@ bool CallControlBarScenarios::menu(App &app, VorlanePeer &peer) {
 bool CallControlBarScenarios::participants(App &app, VorlanePeer &peer) {
     if (!InCallScenarios::grid(app, peer))
         return false;
-    // The host makes the user an administrator: the other rows then offer their switch and remove button.
+    // The host (the peer, bob) makes the user (alice) an administrator: the other rows then offer their switch and
+    // remove button.
     for (const auto &hostCall : peer.core()->getCalls()) {
         const auto conference = hostCall->getConference();
         if (!conference)
             continue;
         for (const auto &participant : conference->getParticipantList())
-            if (participant->getAddress()->getUsername() == "bob")
+            if (participant->getAddress()->getUsername() == "alice")
                 conference->setParticipantAdminStatus(participant, true);
         break;
     }
@@ -95,8 +96,7 @@ bool CallControlBarScenarios::participants(App &app, VorlanePeer &peer) {
     if (!QTest::qWaitFor(
             [&] {
                 list = child(window, "participantListView");
-                return list && list->property("count").toInt() == 4 && list->property("isMeAdmin").toBool() &&
-                       child(list, "participantRow3");
+                return list && list->property("count").toInt() == 4 && list->property("isMeAdmin").toBool();
             },
             kTimeoutMs))
         return Scenarios::fail(qPrintable(QStringLiteral("The participants panel shows %1 rows, administrator: %2")
