@@ -1662,6 +1662,86 @@ Ablauf: %1</translation>
         <source>history_call_start_title</source>
         <translation>Einen Anruf starten</translation>
     </message>
+    <message>
+        <source>call_history_empty_title</source>
+        <translation>Leerer Anrufverlauf</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_all_call_logs_title</source>
+        <translation>Anrufverlauf löschen?</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_all_call_logs_message</source>
+        <translation>Der Anrufverlauf wird endgültig gelöscht.</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_call_logs_title</source>
+        <translation>Anrufverlauf löschen?</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_call_logs_message</source>
+        <translation>Der Anrufverlauf mit diesem Kontakt wird endgültig gelöscht.</translation>
+    </message>
+    <message>
+        <source>call_history_call_list_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>call_history_list_options_accessible_name</source>
+        <translation>Optionen des Anrufverlaufs</translation>
+    </message>
+    <message>
+        <source>menu_delete_history</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>create_new_call_accessible_name</source>
+        <translation>Neuen Anruf starten</translation>
+    </message>
+    <message>
+        <source>call_search_in_history</source>
+        <translation>Anruf suchen</translation>
+    </message>
+    <message>
+        <source>call_forward_to_address_info</source>
+        <translation>Anrufe weiterleiten an: </translation>
+    </message>
+    <message>
+        <source>call_forward_to_address_info_voicemail</source>
+        <translation>Mailbox</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis gefunden…</translation>
+    </message>
+    <message>
+        <source>history_list_empty_history</source>
+        <translation>Keine Anrufe im Verlauf</translation>
+    </message>
+    <message>
+        <source>return_to_call_history_accessible_name</source>
+        <translation>Zurück zum Anrufverlauf</translation>
+    </message>
+    <message>
+        <source>call_start_group_call_title</source>
+        <translation>Gruppenanruf</translation>
+    </message>
+    <message>
+        <source>call_action_start_group_call</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>group_call_error_must_have_name</source>
+        <translation>Für den Anruf muss ein Name angegeben werden</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>Sie sind nicht verbunden</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -2298,6 +2378,75 @@ Ablauf: %1</translation>
             <numerusform>%1 ausgewählte Person</numerusform>
             <numerusform>%1 ausgewählte Personen</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryListView</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>call_outgoing</source>
+        <translation>Ausgehender Anruf</translation>
+    </message>
+    <message>
+        <source>notification_missed_call_title</source>
+        <translation>Verpasster Anruf</translation>
+    </message>
+    <message>
+        <source>call_name_accessible_button</source>
+        <translation>%1 anrufen</translation>
+    </message>
+    <message>
+        <source>call_history_entry_accessible_name</source>
+        <translation>%1 - %2 - %3 - Pfeil nach rechts für die Rückruftaste</translation>
+    </message>
+</context>
+<context>
+    <name>NewCallForm</name>
+    <message>
+        <source>call_start_group_call_title</source>
+        <translation>Gruppenanruf</translation>
+    </message>
+    <message>
+        <source>call_transfer_active_calls_label</source>
+        <translation>Laufender Anruf</translation>
+    </message>
+</context>
+<context>
+    <name>CallListView</name>
+    <message>
+        <source>meeting</source>
+        <translation>Besprechung</translation>
+    </message>
+    <message>
+        <source>call</source>
+        <translation>Anruf</translation>
+    </message>
+    <message>
+        <source>paused_call_or_meeting</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>ongoing_call_or_meeting</source>
+        <translation>%1 läuft</translation>
+    </message>
+    <message>
+        <source>transfer_call_name_accessible_name</source>
+        <translation>Anruf %1 übergeben</translation>
+    </message>
+    <message>
+        <source>resume_call_name_accessible_name</source>
+        <translation>Anruf %1 fortsetzen</translation>
+    </message>
+    <message>
+        <source>pause_call_name_accessible_name</source>
+        <translation>Anruf %1 halten</translation>
+    </message>
+    <message>
+        <source>end_call_name_accessible_name</source>
+        <translation>Anruf %1 beenden</translation>
     </message>
 </context>
 </TS>

@@ -1662,6 +1662,86 @@ Expiration : %1</translation>
         <source>history_call_start_title</source>
         <translation>Start a call</translation>
     </message>
+    <message>
+        <source>call_history_empty_title</source>
+        <translation>Empty call history</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_all_call_logs_title</source>
+        <translation>Delete call history ?</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_all_call_logs_message</source>
+        <translation>Call history will be permanently deleted.</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_call_logs_title</source>
+        <translation>Delete call history ?</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_call_logs_message</source>
+        <translation>Call history with this user will be permanently deleted.</translation>
+    </message>
+    <message>
+        <source>call_history_call_list_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>call_history_list_options_accessible_name</source>
+        <translation>Call history options</translation>
+    </message>
+    <message>
+        <source>menu_delete_history</source>
+        <translation>Delete history</translation>
+    </message>
+    <message>
+        <source>create_new_call_accessible_name</source>
+        <translation>Create new call</translation>
+    </message>
+    <message>
+        <source>call_search_in_history</source>
+        <translation>Find call</translation>
+    </message>
+    <message>
+        <source>call_forward_to_address_info</source>
+        <translation>Forward calls to: </translation>
+    </message>
+    <message>
+        <source>call_forward_to_address_info_voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result found…</translation>
+    </message>
+    <message>
+        <source>history_list_empty_history</source>
+        <translation>No call in history</translation>
+    </message>
+    <message>
+        <source>return_to_call_history_accessible_name</source>
+        <translation>Return to call history</translation>
+    </message>
+    <message>
+        <source>call_start_group_call_title</source>
+        <translation>Group call</translation>
+    </message>
+    <message>
+        <source>call_action_start_group_call</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>group_call_error_must_have_name</source>
+        <translation>A name must be provided for the call</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>You are not connected</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -2298,6 +2378,75 @@ Expiration : %1</translation>
             <numerusform>%1 selected participant</numerusform>
             <numerusform>%1 selected participants</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryListView</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>call_outgoing</source>
+        <translation>Outgoing call</translation>
+    </message>
+    <message>
+        <source>notification_missed_call_title</source>
+        <translation>Missed call</translation>
+    </message>
+    <message>
+        <source>call_name_accessible_button</source>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>call_history_entry_accessible_name</source>
+        <translation>%1 - %2 - %3 - right arrow for call-back button</translation>
+    </message>
+</context>
+<context>
+    <name>NewCallForm</name>
+    <message>
+        <source>call_start_group_call_title</source>
+        <translation>Group call</translation>
+    </message>
+    <message>
+        <source>call_transfer_active_calls_label</source>
+        <translation>Ongoing call</translation>
+    </message>
+</context>
+<context>
+    <name>CallListView</name>
+    <message>
+        <source>meeting</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>paused_call_or_meeting</source>
+        <translation>%1 paused</translation>
+    </message>
+    <message>
+        <source>ongoing_call_or_meeting</source>
+        <translation>Ongoing %1</translation>
+    </message>
+    <message>
+        <source>transfer_call_name_accessible_name</source>
+        <translation>Transfer call %1</translation>
+    </message>
+    <message>
+        <source>resume_call_name_accessible_name</source>
+        <translation>Resume %1 call</translation>
+    </message>
+    <message>
+        <source>pause_call_name_accessible_name</source>
+        <translation>Pause %1 call</translation>
+    </message>
+    <message>
+        <source>end_call_name_accessible_name</source>
+        <translation>End %1 call</translation>
     </message>
 </context>
 </TS>

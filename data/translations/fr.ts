@@ -1662,6 +1662,86 @@ Expiration : %1</translation>
         <source>history_call_start_title</source>
         <translation>Passer un appel</translation>
     </message>
+    <message>
+        <source>call_history_empty_title</source>
+        <translation>Historique d'appels vide</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_all_call_logs_title</source>
+        <translation>Supprimer l'historique d'appels ?</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_all_call_logs_message</source>
+        <translation>L'historique d'appels sera supprimé définitivement.</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_call_logs_title</source>
+        <translation>Supprimer l'historique d'appels ?</translation>
+    </message>
+    <message>
+        <source>history_dialog_delete_call_logs_message</source>
+        <translation>L'historique d'appels avec cet utilisateur sera supprimé définitivement.</translation>
+    </message>
+    <message>
+        <source>call_history_call_list_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>call_history_list_options_accessible_name</source>
+        <translation>Options de l'historique d'appels</translation>
+    </message>
+    <message>
+        <source>menu_delete_history</source>
+        <translation>Supprimer l'historique</translation>
+    </message>
+    <message>
+        <source>create_new_call_accessible_name</source>
+        <translation>Passer un nouvel appel</translation>
+    </message>
+    <message>
+        <source>call_search_in_history</source>
+        <translation>Rechercher un appel</translation>
+    </message>
+    <message>
+        <source>call_forward_to_address_info</source>
+        <translation>Transférer les appels vers : </translation>
+    </message>
+    <message>
+        <source>call_forward_to_address_info_voicemail</source>
+        <translation>Messagerie vocale</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat trouvé…</translation>
+    </message>
+    <message>
+        <source>history_list_empty_history</source>
+        <translation>Aucun appel dans l'historique</translation>
+    </message>
+    <message>
+        <source>return_to_call_history_accessible_name</source>
+        <translation>Retour à l'historique d'appels</translation>
+    </message>
+    <message>
+        <source>call_start_group_call_title</source>
+        <translation>Appel de groupe</translation>
+    </message>
+    <message>
+        <source>call_action_start_group_call</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>group_call_error_must_have_name</source>
+        <translation>Un nom doit être donné à l'appel</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>Vous n'êtes pas connecté</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -2298,6 +2378,75 @@ Expiration : %1</translation>
             <numerusform>%1 participant sélectionné</numerusform>
             <numerusform>%1 participants sélectionnés</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>CallHistoryListView</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>call_outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>notification_missed_call_title</source>
+        <translation>Appel manqué</translation>
+    </message>
+    <message>
+        <source>call_name_accessible_button</source>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>call_history_entry_accessible_name</source>
+        <translation>%1 - %2 - %3 - flèche droite pour le bouton de rappel</translation>
+    </message>
+</context>
+<context>
+    <name>NewCallForm</name>
+    <message>
+        <source>call_start_group_call_title</source>
+        <translation>Appel de groupe</translation>
+    </message>
+    <message>
+        <source>call_transfer_active_calls_label</source>
+        <translation>Appel en cours</translation>
+    </message>
+</context>
+<context>
+    <name>CallListView</name>
+    <message>
+        <source>meeting</source>
+        <translation>Réunion</translation>
+    </message>
+    <message>
+        <source>call</source>
+        <translation>Appel</translation>
+    </message>
+    <message>
+        <source>paused_call_or_meeting</source>
+        <translation>%1 en pause</translation>
+    </message>
+    <message>
+        <source>ongoing_call_or_meeting</source>
+        <translation>%1 en cours</translation>
+    </message>
+    <message>
+        <source>transfer_call_name_accessible_name</source>
+        <translation>Transférer l'appel %1</translation>
+    </message>
+    <message>
+        <source>resume_call_name_accessible_name</source>
+        <translation>Reprendre l'appel %1</translation>
+    </message>
+    <message>
+        <source>pause_call_name_accessible_name</source>
+        <translation>Mettre l'appel %1 en pause</translation>
+    </message>
+    <message>
+        <source>end_call_name_accessible_name</source>
+        <translation>Terminer l'appel %1</translation>
     </message>
 </context>
 </TS>

@@ -1,11 +1,13 @@
 #include "support/model/StandInSeed.hpp"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -26,11 +28,13 @@
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallEnums.hpp>
+#include <vorlane/CallLog.hpp>
 #include <vorlane/CallParams.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
@@ -382,17 +386,60 @@ bool StandInSeed::seedCallLogs(const QJsonValue &value) {
     const auto me = applicationIdentity();
     if (!me)
         return false;
+    // Stored logs first: each real call reloads the history, which then holds them too.
+    QJsonArray stored;
+    for (const QJsonValue &entry : value.toArray())
+        if (entry.toObject().contains(QStringLiteral("status")))
+            stored.append(entry);
+    if (!stored.isEmpty() && !importCallLogs(stored, me))
+        return false;
     for (const QJsonValue &entry : value.toArray()) {
+        if (entry.toObject().contains(QStringLiteral("status")))
+            continue;
         const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
         const QString kind = entry.toObject().value(QStringLiteral("kind")).toString();
         auto account = peerAccount(peer);
         if (!account)
             return false;
         if (kind == QLatin1String("outgoing") ? !outgoingCall(vorlane::Address::parse(core(peer)))
-            : kind == QLatin1String("missed") ? !missedCall(account, me)
-                                              : !fail(QStringLiteral("No call kind \"%1\"").arg(kind)))
+            : kind == QLatin1String("missed")   ? !incomingCall(account, me, false)
+            : kind == QLatin1String("declined") ? !incomingCall(account, me, true)
+                                                : !fail(QStringLiteral("No call kind \"%1\"").arg(kind)))
             return false;
     }
+    return true;
+}
+
+bool StandInSeed::importCallLogs(const QJsonArray &entries, const std::shared_ptr<const vorlane::Address> &me) {
+    static const QMap<QString, vorlane::CallStatus> statuses{
+        {QStringLiteral("Success"), vorlane::CallStatus::Success},
+        {QStringLiteral("Aborted"), vorlane::CallStatus::Aborted},
+        {QStringLiteral("Missed"), vorlane::CallStatus::Missed},
+        {QStringLiteral("Declined"), vorlane::CallStatus::Declined},
+        {QStringLiteral("EarlyAborted"), vorlane::CallStatus::EarlyAborted},
+        {QStringLiteral("AcceptedElsewhere"), vorlane::CallStatus::AcceptedElsewhere},
+        {QStringLiteral("DeclinedElsewhere"), vorlane::CallStatus::DeclinedElsewhere}};
+    std::list<std::shared_ptr<vorlane::CallLog>> logs;
+    int next = 0;
+    for (const QJsonValue &value : entries) {
+        const QJsonObject entry = value.toObject();
+        const QString status = entry.value(QStringLiteral("status")).toString();
+        if (!statuses.contains(status))
+            return fail(QStringLiteral("No call status \"%1\"").arg(status));
+        const QTime time = QTime::fromString(entry.value(QStringLiteral("time")).toString(), QStringLiteral("hh:mm"));
+        const QDateTime start(QDate::currentDate().addDays(-entry.value(QStringLiteral("daysAgo")).toInt()),
+                              time.isValid() ? time : QTime(12, 0));
+        const bool outgoing = entry.value(QStringLiteral("outgoing")).toBool();
+        auto log = std::make_shared<vorlane::CallLog>(
+            "seeded-" + std::to_string(next++), outgoing ? vorlane::CallDir::Outgoing : vorlane::CallDir::Incoming, me,
+            vorlane::Address::parse(core(entry.value(QStringLiteral("peer")).toString())));
+        log->setStartDate(time_t(start.toSecsSinceEpoch()));
+        log->setDuration(entry.value(QStringLiteral("duration")).toInt());
+        log->setStatus(statuses.value(status));
+        logs.push_back(log);
+    }
+    LibraryThreadCalls::withCore(
+        [&logs](const std::shared_ptr<vorlane::Core> &library) { vorlane::importCallLogs(*library, logs); });
     return true;
 }
 
@@ -417,8 +464,8 @@ bool StandInSeed::outgoingCall(const std::shared_ptr<const vorlane::Address> &pe
     return true;
 }
 
-bool StandInSeed::missedCall(const std::shared_ptr<vorlane::Account> &account,
-                             const std::shared_ptr<const vorlane::Address> &me) {
+bool StandInSeed::incomingCall(const std::shared_ptr<vorlane::Account> &account,
+                               const std::shared_ptr<const vorlane::Address> &me, bool decline) {
     auto params = m_peer->core()->createCallParams(nullptr);
     params->setAccount(account);
     auto call = m_peer->core()->inviteAddressWithParams(me, params);
@@ -432,9 +479,15 @@ bool StandInSeed::missedCall(const std::shared_ptr<vorlane::Account> &account,
     };
     if (!waitOnLibrary(ringing, kRegistrationWaitMs))
         return fail(QStringLiteral("The application got no call"));
-    call->terminate();
+    if (decline)
+        LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &library) {
+            for (const auto &incoming : library->getCalls())
+                incoming->decline(vorlane::Reason::Declined);
+        });
+    else
+        call->terminate();
     if (!waitOnLibrary([] { return CoreModel::getInstance()->getCore()->getCalls().empty(); }, kRegistrationWaitMs))
-        return fail(QStringLiteral("The missed call did not end"));
+        return fail(QStringLiteral("The incoming call did not end"));
     return true;
 }
 

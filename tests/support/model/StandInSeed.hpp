@@ -22,7 +22,10 @@ class Address;
 //   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
 //   "rooms":    [{"peer", "messages": ["text"]}]                 the peer writes to the application's default account
-//   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer) or "missed"
+//   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer), "missed" or
+//               "declined" (by the application), made as real calls; or [{"peer", "outgoing", "status",
+//               "daysAgo", "time", "duration"}] stored as finished logs first (status a CallStatus name such as
+//               "Declined", time "hh:mm" of local time), so that a history shows older dates
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
@@ -57,8 +60,10 @@ private:
     // The identity of the application's default account; null with errorString() set.
     std::shared_ptr<const vorlane::Address> applicationIdentity();
     bool outgoingCall(const std::shared_ptr<const vorlane::Address> &peer);
-    bool missedCall(const std::shared_ptr<vorlane::Account> &account,
-                    const std::shared_ptr<const vorlane::Address> &me);
+    // The peer calls; the application declines when `decline`, else the peer hangs up before an answer.
+    bool incomingCall(const std::shared_ptr<vorlane::Account> &account,
+                      const std::shared_ptr<const vorlane::Address> &me, bool decline);
+    bool importCallLogs(const QJsonArray &entries, const std::shared_ptr<const vorlane::Address> &me);
     // Waits, without handling the UI thread's events, until `done` holds on the library thread; `eachTurn` runs on
     // this thread before every check.
     bool waitOnLibrary(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &eachTurn = {});

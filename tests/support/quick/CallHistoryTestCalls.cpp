@@ -3,16 +3,24 @@
 #include <QDateTime>
 #include <QQmlEngine>
 
+#include <algorithm>
+#include <ctime>
+
 #include "app/App.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/CallHistoryCalls.hpp"
+#include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 
 CallHistoryTestCalls *CallHistoryTestCalls::create(QQmlEngine *, QJSEngine *) {
     static CallHistoryTestCalls *instance = new CallHistoryTestCalls();
@@ -45,6 +53,52 @@ bool CallHistoryTestCalls::declinedIncoming() {
 
 bool CallHistoryTestCalls::localConference(const QString &subject) {
     return m_calls && m_calls->localConference(subject.toStdString(), false);
+}
+
+bool CallHistoryTestCalls::importLogs(int count) {
+    if (!m_calls)
+        return false;
+    bool imported = false;
+    const std::string peer = m_calls->address("peer");
+    LibraryThreadCalls::run([&] {
+        auto core = CoreModel::getInstance()->getCore();
+        auto account = core ? core->getDefaultAccount() : nullptr;
+        if (!account)
+            return;
+        const auto local = account->getParams()->getIdentityAddress();
+        time_t oldest = time(nullptr);
+        for (const auto &log : account->getCallLogs())
+            oldest = std::min(oldest, log->getStartDate());
+        std::list<std::shared_ptr<vorlane::CallLog>> logs;
+        for (int i = 0; i < count; ++i) {
+            auto log = std::make_shared<vorlane::CallLog>("imported-" + std::to_string(i), vorlane::CallDir::Outgoing,
+                                                          local, vorlane::Address::parse(peer));
+            log->setStartDate(oldest - 60 * (i + 1));
+            log->setDuration(30);
+            log->setStatus(vorlane::CallStatus::Success);
+            logs.push_back(log);
+        }
+        vorlane::importCallLogs(*core, logs);
+        imported = true;
+    });
+    return imported;
+}
+
+bool CallHistoryTestCalls::peerRings() {
+    if (!m_calls)
+        return false;
+    auto peerCore = m_calls->peer().core();
+    const bool rang = m_calls->waitForPeer(
+        [&] {
+            for (const auto &call : peerCore->getCalls())
+                if (call->getState() == vorlane::CallState::IncomingReceived)
+                    return true;
+            return false;
+        },
+        15000);
+    LibraryThreadCalls::run([] { CoreModel::getInstance()->getCore()->terminateAllCalls(); });
+    m_calls->waitForPeer([&] { return peerCore->getCalls().empty(); }, 15000);
+    return rang;
 }
 
 QVariantList CallHistoryTestCalls::logs() const {

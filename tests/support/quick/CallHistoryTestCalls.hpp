@@ -26,6 +26,11 @@ public:
     Q_INVOKABLE bool missedIncoming();
     Q_INVOKABLE bool declinedIncoming();
     Q_INVOKABLE bool localConference(const QString &subject);
+    // Stores `count` finished calls with the peer, a minute apart and older than any call so far; the history
+    // lists them after its next reload.
+    Q_INVOKABLE bool importLogs(int count);
+    // True once the peer rings with a call of the application; every call then ends.
+    Q_INVOKABLE bool peerRings();
     // The default account's logs in the library's order: {start (date), duration, status, outgoing}.
     Q_INVOKABLE QVariantList logs() const;
     // True when the proxy works on the application object's call history list.

@@ -348,7 +348,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
         {QStringLiteral("account-list"), seededScenario},
-        {QStringLiteral("chat-text"), seededScenario}};
+        {QStringLiteral("chat-text"), seededScenario},
+        {QStringLiteral("calls-history"), seededScenario},
+        {QStringLiteral("calls-group"), seededScenario}};
     return table;
 }
 
@@ -379,7 +381,12 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountListPage")}},
         // A chat text with links, an updated meeting invitation and the emoji picker searching.
         {QStringLiteral("chat-text"),
-         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}},
+        // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
+        {QStringLiteral("calls-history"),
+         {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
+        {QStringLiteral("calls-group"),
+         {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}}};
     return table;
 }
 

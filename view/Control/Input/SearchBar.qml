@@ -27,6 +27,8 @@ FocusScope {
     property color placeholderTextColor: DefaultStyle.main2_400
     property real textInputWidth: Utils.getSizeWithScreenRatio(350)
     property string text: textField.searchText
+    // The text as typed, ahead of `text` by the search delay.
+    readonly property alias typedText: textField.text
 
     readonly property bool padIsPopup: !!numericPadPopup && typeof numericPadPopup.open === "function"
     readonly property bool padVisible: !!numericPadPopup && numericPadPopup.visible

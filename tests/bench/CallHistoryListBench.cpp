@@ -1,0 +1,201 @@
+// The call history list over 10 000 call logs of the default account, in an offscreen window under the
+// application object: a reload laid out as its first page, and each further page shown at the end of the scroll.
+// The budgets are the UI thread's processor time (first page after a reset 50 ms, a further page 30 ms); the logs
+// are read on the library thread, which does not count.
+// Run: build/tests/bench_call_history_list [QtTest options]; not part of ctest.
+//
+// Measured (Debug, 8 cores shared with other builds), view 800 high: first page 43, step 64. First page after a
+// reload: best 170 to 300 ms; a page at the end of the scroll: best about 240 ms. Both over budget. Half of a reload
+// and nearly all of a page is making the rows (their bindings and the avatar's lookups, about 8 ms a row in Debug);
+// the rest of a reload is the list's reset itself and the release of the 10 000 former entries.
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest>
+
+#include "BenchClock.hpp"
+#include "app/App.hpp"
+#include "framework/list/LimitProxy.hpp"
+#include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/AppQuickTestRun.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/CallLog.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
+
+namespace {
+constexpr int kLogs = 10000;
+constexpr int kPeers = 500;
+constexpr qint64 kFirstPageBudget = 50'000'000;
+constexpr qint64 kPageBudget = 30'000'000;
+constexpr int kRuns = 8;
+const std::string kDomain = "history-bench.test";
+} // namespace
+
+class CallHistoryListBench : public QObject {
+    Q_OBJECT
+public:
+    explicit CallHistoryListBench(App *app)
+        : m_app(app) {}
+
+private slots:
+    void initTestCase();
+    void firstPageAfterReset();
+    void displayMorePage();
+    void cleanupTestCase();
+
+private:
+    // Reloads the history and waits until its first page is laid out; the UI thread's processor time it took.
+    qint64 reload();
+    LimitProxy *proxy() const { return qobject_cast<LimitProxy *>(m_view->property("model").value<QObject *>()); }
+
+    App *m_app;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_view = nullptr;
+};
+
+void CallHistoryListBench::initTestCase() {
+    LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
+        auto params = core->createAccountParams();
+        const auto me = vorlane::Address::parse("sip:me@" + kDomain);
+        params->setIdentityAddress(me);
+        params->enableRegister(false);
+        auto account = core->createAccount(params);
+        core->addAccount(account);
+        std::list<std::shared_ptr<vorlane::CallLog>> logs;
+        const time_t start = time(nullptr) - time_t(kLogs) * 600;
+        for (int i = 0; i < kLogs; ++i) {
+            const auto dir = i % 3 == 0 ? vorlane::CallDir::Outgoing : vorlane::CallDir::Incoming;
+            auto log = std::make_shared<vorlane::CallLog>(
+                "bench-" + std::to_string(i), dir, me,
+                vorlane::Address::parse("sip:peer" + std::to_string(i % kPeers) + "@" + kDomain));
+            log->setStartDate(start + time_t(i) * 600);
+            log->setDuration(i % 7 == 0 ? 0 : 30 + i % 600);
+            log->setStatus(i % 7 == 0 ? vorlane::CallStatus::Missed
+                           : i % 11 == 0 ? vorlane::CallStatus::Declined
+                                         : vorlane::CallStatus::Success);
+            logs.push_back(log);
+        }
+        vorlane::importCallLogs(*core, logs);
+        core->setDefaultAccount(account);
+    });
+
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(480, 900);
+    m_window->show();
+    QQmlComponent component(m_app->getEngine());
+    component.setData("import QtQuick\nimport Vorlane\nCallHistoryListView { width: 420; height: 800 }", QUrl());
+    QObject *created = component.create();
+    QVERIFY2(created, qPrintable(component.errorString()));
+    m_view = qobject_cast<QQuickItem *>(created);
+    QVERIFY(m_view);
+    m_view->setParent(m_window.get());
+    m_view->setParentItem(m_window->contentItem());
+    QVERIFY(proxy());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->property("loading").toBool() &&
+                                 proxy()->rowCount() == proxy()->getInitialDisplayItems(),
+                             60000);
+    QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+}
+
+qint64 CallHistoryListBench::reload() {
+    QSignalSpy received(m_view, SIGNAL(resultsReceived()));
+    const qint64 start = threadNanoseconds();
+    QMetaObject::invokeMethod(proxy(), "reload");
+    // Waiting in the event loop costs this thread next to nothing while the library reads the logs.
+    if (!received.wait(60000))
+        return -1;
+    if (!QQuickTest::qWaitForPolish(m_window.get()))
+        return -1;
+    return threadNanoseconds() - start;
+}
+
+void CallHistoryListBench::firstPageAfterReset() {
+    QBENCHMARK {
+        QVERIFY(reload() >= 0);
+    }
+    QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 spent = reload();
+        QVERIFY(spent >= 0);
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    qInfo("reload of %d logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
+    QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
+void CallHistoryListBench::displayMorePage() {
+    LimitProxy *rows = proxy();
+    const int step = rows->getDisplayItemsStep();
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    // Scrolled to the end, the view asks for the next page and lays out its rows that come into reach. Each run
+    // starts at the top, so that reaching the end is a change the view sees.
+    const auto scrollToEnd = [this, rows, step] {
+        const int expected = rows->rowCount() + step;
+        QMetaObject::invokeMethod(m_view, "positionViewAtEnd");
+        return QTest::qWaitFor([rows, expected] { return rows->rowCount() == expected; }, 15000) &&
+               QQuickTest::qWaitForPolish(m_window.get());
+    };
+    const auto scrollToTop = [this] {
+        QMetaObject::invokeMethod(m_view, "positionViewAtBeginning");
+        return QQuickTest::qWaitForPolish(m_window.get());
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        QVERIFY(scrollToTop());
+        const int before = rows->rowCount();
+        const qint64 start = threadNanoseconds();
+        QVERIFY(scrollToEnd());
+        const qint64 spent = threadNanoseconds() - start;
+        QCOMPARE(rows->rowCount(), before + step);
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    QBENCHMARK {
+        QVERIFY(scrollToTop());
+        QVERIFY(scrollToEnd());
+    }
+    qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step, double(best) / 1e6,
+          double(worst) / 1e6, kRuns);
+    QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
+void CallHistoryListBench::cleanupTestCase() {
+    delete m_view;
+    m_view = nullptr;
+    m_window.reset();
+}
+
+int main(int argc, char *argv[]) {
+    if (TestHome::isolate().isEmpty())
+        return 1;
+    TestEnvironment env;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZARNITH_ISOLATED_TEST", "1");
+    auto app = AppQuickTestRun::startApp(argv[0]);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    int result = 0;
+    {
+        CallHistoryListBench bench(app.get());
+        result = QTest::qExec(&bench, argc, argv);
+    }
+    app->shutdownApplication();
+    return result;
+}
+
+#include "CallHistoryListBench.moc"

@@ -1,0 +1,6 @@
+// Runs the Qt Quick tests of the Calls tab (given with -input) under a started application object.
+#include "support/quick/IsolatedQuickTestRun.hpp"
+
+int main(int argc, char *argv[]) {
+    return IsolatedQuickTestRun::runUnderApp(argc, argv, "calls");
+}

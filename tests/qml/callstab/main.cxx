@@ -1,0 +1,7 @@
+// Runs the Qt Quick tests of the Calls tab page and the ongoing calls list (given with -input) under a started
+// application object.
+#include "support/quick/IsolatedQuickTestRun.hpp"
+
+int main(int argc, char *argv[]) {
+    return IsolatedQuickTestRun::runUnderApp(argc, argv, "callstab");
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import SettingsCpp 1.0
+import SettingsTest 1.0
+
+TestCase {
+    id: testCase
+    name: "OngoingCalls"
+    visible: true
+    when: windowShown
+    width: 600
+    height: 800
+
+    readonly property string domain: "@quickcalls.test"
+    readonly property int incomingReceived: 1
+    readonly property int streamsRunning: 8
+
+    // The call window as the list's rows reach it.
+    Item {
+        id: mainWindow
+        property bool callTerminatedByUser: false
+        property var endedCall: null
+        function endCall(call) {
+            endedCall = call
+        }
+    }
+
+    SignalSpy { id: transferSpy; signalName: "transferCallToAnotherRequested" }
+
+    Component {
+        id: listComponent
+        CallListView {
+            width: 500
+        }
+    }
+
+    Component {
+        id: formComponent
+        NewCallForm {
+            width: 500
+            height: 700
+        }
+    }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        tryVerify(() => AppCpp.calls !== null, 15000)
+        verify(CallTest.signIn())
+        // Also makes the switchboard's users dave, gina, hugo and jade.
+        verify(UtilsTest.signIn())
+        verify(CallTest.startPeer("dave"))
+        verify(CallTest.startPeer("gina"))
+        verify(CallTest.startPeer("hugo"))
+    }
+
+    function cleanup() {
+        CallTest.endAllCalls()
+        tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        tryVerify(() => CallTest.callsWindow() === null, 30000)
+    }
+
+    function answered(user) {
+        verify(CallTest.callPeer(user))
+        CallTest.peerAnswers(user)
+        tryVerify(() => CallTest.peerCallState(user) === streamsRunning, 15000)
+    }
+
+    function rowOf(list, user) {
+        for (let i = 0; i < list.count; ++i) {
+            const row = list.itemAtIndex(i)
+            if (row && row.core.remoteAddress === "sip:" + user + domain)
+                return row
+        }
+        return null
+    }
+
+    function test_1_noCallsNoContent() {
+        const list = createTemporaryObject(listComponent, testCase)
+        compare(list.count, 0)
+        compare(list.contentHeight, 0)
+    }
+
+    function test_2_callListPausesResumesAndEnds() {
+        answered("dave")
+        answered("gina")
+        const list = createTemporaryObject(listComponent, testCase)
+        tryCompare(list, "count", 2, 15000)
+        // In the order of the application's list: the newest last.
+        tryVerify(() => list.itemAtIndex(1) !== null, 5000)
+        compare(list.itemAtIndex(1).core.remoteAddress, "sip:gina" + domain)
+        const row = rowOf(list, "gina")
+        const pause = findChild(row, "pauseButton")
+        verify(pause.visible)
+        verify(!findChild(row, "transferButton").visible)
+        tryCompare(findChild(row, "callNameText"), "text", "gina", 15000)
+        compare(findChild(row, "callStateText").text, "Ongoing Call")
+        compare(String(pause.icon.source), String(AppIcons.pause))
+
+        mouseClick(pause)
+        tryCompare(row.core, "state", VorlaneEnums.CallState.Paused, 15000)
+        compare(findChild(row, "callStateText").text, "Call paused")
+        compare(String(pause.icon.source), String(AppIcons.play))
+        verify(Qt.colorEqual(pause.color, DefaultStyle.success_500_main))
+        compare(pause.Accessible.name, "Resume gina call")
+
+        // A held call resumes on click.
+        mouseClick(pause)
+        tryCompare(row.core, "state", VorlaneEnums.CallState.StreamsRunning, 15000)
+        compare(findChild(row, "callStateText").text, "Ongoing Call")
+        verify(Qt.colorEqual(pause.color, DefaultStyle.grey_500))
+
+        // The end button goes through the call window.
+        mainWindow.callTerminatedByUser = false
+        mouseClick(findChild(row, "endButton"))
+        compare(mainWindow.callTerminatedByUser, true)
+        compare(mainWindow.endedCall, row.modelData)
+    }
+
+    function test_3_transferListLeavesOutTheCurrentCallAndRingingOnes() {
+        answered("dave")
+        answered("gina")
+        verify(CallTest.peerCalls("hugo"))
+        tryVerify(() => AppCpp.calls.count === 3, 15000)
+        const current = AppCpp.calls.currentCall
+        verify(current !== null)
+        const list = createTemporaryObject(listComponent, testCase, { isTransferList: true })
+        tryCompare(list, "count", 2, 15000)
+        for (let i = 0; i < list.count; ++i) {
+            const row = list.itemAtIndex(i)
+            verify(row.core.remoteAddress !== current.core.remoteAddress)
+            verify(findChild(row, "endButton").visible)
+            verify(!findChild(row, "pauseButton").visible)
+        }
+        const ringing = rowOf(list, "hugo")
+        verify(ringing !== null)
+        compare(ringing.core.state, VorlaneEnums.CallState.IncomingReceived)
+        verify(!findChild(ringing, "transferButton").visible)
+        const other = current.core.remoteAddress.startsWith("sip:dave") ? rowOf(list, "gina") : rowOf(list, "dave")
+        verify(other !== null)
+        const transfer = findChild(other, "transferButton")
+        verify(transfer.visible)
+        transferSpy.target = list
+        transferSpy.clear()
+        mouseClick(transfer)
+        compare(transferSpy.count, 1)
+        compare(transferSpy.signalArguments[0][0], other.modelData)
+    }
+
+    function test_4_formShowsOtherCallsOnlyWhenAsked() {
+        answered("dave")
+        const form = createTemporaryObject(formComponent, testCase, { displayCurrentCalls: true })
+        const top = findChild(form, "topLayout")
+        // Only the current call: nothing above the search field.
+        compare(form.callList.count, 0)
+        verify(!top.visible)
+
+        answered("gina")
+        tryCompare(form.callList, "count", 1, 15000)
+        verify(top.visible)
+        verify(findChild(form, "ongoingCallsLabel").visible)
+        compare(findChild(form, "ongoingCallsLabel").text, "Ongoing call")
+        const area = findChild(form, "ongoingCallsArea")
+        verify(area.height <= form.height / 2)
+
+        // The list's transfer request passes through unchanged.
+        transferSpy.target = form
+        transferSpy.clear()
+        const row = form.callList.itemAtIndex(0)
+        form.callList.transferCallToAnotherRequested(row.modelData)
+        compare(transferSpy.count, 1)
+        compare(transferSpy.signalArguments[0][0], row.modelData)
+
+        form.displayCurrentCalls = false
+        verify(!top.visible)
+    }
+
+    function test_5_groupEntryFollowsTheMeetingsSetting() {
+        const disabled = SettingsCpp.disableMeetingsFeature
+        const form = createTemporaryObject(formComponent, testCase)
+        compare(form.startGroupButtonText, "Group call")
+        SettingsCpp.disableMeetingsFeature = true
+        verify(!form.groupCreationButton.visible)
+        SettingsCpp.disableMeetingsFeature = false
+        verify(form.groupCreationButton.visible)
+        SettingsCpp.disableMeetingsFeature = disabled
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The Calls tab on its group-call pane.
+CallsTabPage {
+    groupCall: true
+}

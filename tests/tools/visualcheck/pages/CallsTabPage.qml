@@ -1,0 +1,51 @@
+import QtQuick
+import SettingsCpp
+import Vorlane
+
+// The Calls tab over a seeded history: the second call selected under the call-forward banner, or (groupCall) the
+// group-call pane with a long name and two chosen participants.
+Rectangle {
+    id: page
+
+    property bool groupCall: false
+    readonly property var history: callPage.historyPane ? callPage.historyPane.listView : null
+    readonly property var groupPane: callPage.shownList === "groupCall" ? callPage.listStackView.currentItem : null
+    readonly property bool ready: !callPage.listStackView.busy && (groupCall
+        ? !!groupPane && groupPane.addParticipantsLayout.participantList.count === 2
+          && !groupPane.addParticipantsLayout.contactList.loading
+        : !!history && !history.loading && history.count >= 7 && history.currentIndex === 1
+          && SettingsCpp.callForwardToAddress === "voicemail")
+
+    function openGroupCall() {
+        callPage.goToNewCall()
+        callPage.listStackView.currentItem.callContactsList.groupCreationRequested()
+        const pane = callPage.listStackView.currentItem
+        pane.addParticipantsLayout.selectedParticipants = ["sip:carla@tolvar.test", "sip:dario@tolvar.test"]
+        pane.groupName.text = "Kundenbetreuung Nordrhein-Westfalen, Wochenbesprechung Außendienst"
+    }
+
+    color: DefaultStyle.grey_0
+
+    CallPage {
+        id: callPage
+        anchors.fill: parent
+    }
+
+    Connections {
+        target: page.history
+        enabled: !page.groupCall
+        function onCountChanged() {
+            if (page.history.count >= 7)
+                page.history.currentIndex = 1
+        }
+    }
+
+    Component.onCompleted: {
+        if (groupCall) {
+            openGroupCall()
+        } else {
+            SettingsCpp.disableCallForward = false
+            SettingsCpp.callForwardToAddress = "voicemail"
+        }
+    }
+}

@@ -1,0 +1,328 @@
+import QtQuick
+import QtQuick.Layouts
+import CustomControls
+import SettingsCpp
+import UtilsCpp
+import Vorlane
+import VorlaneScripts
+
+// The calls of the default account, newest first: filtered by a search text, loaded a page at a time, with a
+// current row kept in sight, arrow-key moves that carry a focus reason and a call-back button per row.
+ListView {
+    id: mainItem
+
+    property SearchBar searchBar
+    property bool loading: false
+    property string searchText: searchBar ? searchBar.text : ""
+    property real busyIndicatorSize: Utils.getSizeWithScreenRatio(60)
+    property bool keyboardFocus: FocusHelper.keyboardFocus
+    property bool lastFocusByNavigationKeyboard: false
+    property int lastMouseContainsIndex: -1
+
+    signal resultsReceived
+
+    // Icon, colour and turn of a call's status mark.
+    function statusIcon(status, outgoing) {
+        switch (status) {
+        case VorlaneEnums.CallStatus.Declined:
+        case VorlaneEnums.CallStatus.DeclinedElsewhere:
+        case VorlaneEnums.CallStatus.Aborted:
+        case VorlaneEnums.CallStatus.EarlyAborted:
+            return { "source": AppIcons.arrowElbow, "color": DefaultStyle.danger_500_main, "rotation": outgoing ? 180 : 0 }
+        case VorlaneEnums.CallStatus.Missed:
+            return { "source": outgoing ? AppIcons.arrowUpRight : AppIcons.arrowDownLeft,
+                "color": DefaultStyle.danger_500_main, "rotation": 0 }
+        default:
+            return { "source": outgoing ? AppIcons.arrowUpRight : AppIcons.arrowDownLeft,
+                "color": outgoing ? DefaultStyle.info_500_main : DefaultStyle.success_500_main, "rotation": 0 }
+        }
+    }
+
+    function callKindText(status, outgoing) {
+        return status === VorlaneEnums.CallStatus.Missed ? qsTr("notification_missed_call_title")
+            : outgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming")
+    }
+
+    function moveToCurrentItem() {
+        if (currentIndex >= 0)
+            Utils.updatePosition(mainItem, mainItem)
+    }
+
+    function focusSearchBar() {
+        if (!searchBar)
+            return false
+        searchBar.forceActiveFocus(Qt.BacktabFocusReason)
+        return true
+    }
+
+    function selectFirstRow() {
+        if (currentIndex === -1 && count > 0)
+            currentIndex = 0
+    }
+
+    function callBack(entry) {
+        if (entry.isConference) {
+            const window = UtilsCpp.getOrCreateCallsWindow()
+            if (!window)
+                return
+            window.setupConference(entry.conferenceInfo)
+            UtilsCpp.smartShowWindow(window)
+        } else {
+            UtilsCpp.createCall(entry.remoteAddress)
+        }
+    }
+
+    clip: true
+    keyNavigationEnabled: false
+    activeFocusOnTab: true
+    flickDeceleration: 10000
+    spacing: Utils.getSizeWithScreenRatio(10)
+    currentIndex: -1
+    Accessible.role: Accessible.List
+
+    Component.onCompleted: cacheBuffer = Math.max(0, height)
+    onCountChanged: {
+        // A reset may leave the current row past the end.
+        if (currentIndex >= count)
+            currentIndex = count - 1
+        selectFirstRow()
+        if (atYBeginning)
+            positionViewAtBeginning()
+    }
+    onActiveFocusChanged: {
+        if (activeFocus)
+            selectFirstRow()
+    }
+    onCurrentItemChanged: moveToCurrentItem()
+    onAtYEndChanged: {
+        if (atYEnd && count > 0)
+            callHistoryProxy.displayMore()
+    }
+    onResultsReceived: loading = false
+
+    Behavior on contentY {
+        NumberAnimation {
+            id: scrollAnimation
+            duration: 500
+            easing.type: Easing.OutExpo
+            alwaysRunToEnd: true
+        }
+    }
+
+    Connections {
+        target: mainItem.currentItem
+        function onYChanged() {
+            if (scrollAnimation.running && mainItem.currentItem.y !== 0)
+                mainItem.moveToCurrentItem()
+        }
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape) {
+            console.log("Back")
+            event.accepted = focusSearchBar()
+        } else if (event.key === Qt.Key_Up) {
+            if (currentIndex === 0) {
+                if (focusSearchBar()) {
+                    lastFocusByNavigationKeyboard = false
+                    event.accepted = true
+                }
+            } else if (currentIndex > 0) {
+                lastFocusByNavigationKeyboard = true
+                currentIndex = currentIndex - 1
+                currentItem.forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
+            }
+        } else if (event.key === Qt.Key_Down && currentIndex >= 0) {
+            lastFocusByNavigationKeyboard = true
+            currentIndex = Math.min(currentIndex + 1, count - 1)
+            currentItem.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        }
+    }
+
+    model: CallHistoryProxy {
+        id: callHistoryProxy
+
+        filterText: mainItem.searchText
+        initialDisplayItems: Math.max(20, Math.round(2 * mainItem.height / Utils.getSizeWithScreenRatio(56)))
+        displayItemsStep: Math.floor(3 * initialDisplayItems / 2)
+        onFilterTextChanged: maxDisplayItems = initialDisplayItems
+        onListAboutToBeReset: mainItem.loading = true
+        onModelAboutToBeReset: mainItem.loading = true
+        onModelReset: mainItem.resultsReceived()
+    }
+
+    // The page's delete-all confirmation empties the whole history.
+    Connections {
+        target: mainItem.deleteHistoryDialog()
+        function onAccepted() {
+            callHistoryProxy.removeAllEntries()
+        }
+    }
+
+    // The confirmation named "deleteHistoryPopup" of the enclosing page, if any.
+    function deleteHistoryDialog() {
+        for (let item = parent; item; item = item.parent) {
+            const dialog = item.deleteHistoryPopup
+            if (dialog)
+                return dialog
+        }
+        return null
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside the header and delegate components.
+    // qmllint disable unqualified
+    header: Item {
+        width: mainItem.width
+        height: busyIndicator.height
+
+        BusyIndicator {
+            id: busyIndicator
+            objectName: "historyBusyIndicator"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: mainItem.loading
+            height: visible ? mainItem.busyIndicatorSize : 0
+            indicatorWidth: mainItem.busyIndicatorSize
+            indicatorHeight: mainItem.busyIndicatorSize
+            indicatorColor: DefaultStyle.main1_500_main
+        }
+    }
+
+    delegate: FocusScope {
+        id: historyItem
+
+        required property var modelData
+        required property int index
+        readonly property var entry: modelData.core
+        readonly property var statusMark: mainItem.statusIcon(entry.status, entry.isOutgoing)
+        readonly property string dateText: UtilsCpp.formatDate(entry.date)
+        readonly property bool showsKeyboardFrame: backgroundMouseArea.keyboardFocus
+            || (backgroundMouseArea.activeFocus && mainItem.lastFocusByNavigationKeyboard)
+
+        objectName: "historyItem" + index
+        width: mainItem.width
+        height: Utils.getSizeWithScreenRatio(56)
+        Accessible.role: Accessible.ListItem
+
+        RowLayout {
+            z: 1
+            anchors.fill: parent
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
+            spacing: Utils.getSizeWithScreenRatio(10)
+
+            Avatar {
+                id: historyAvatar
+                objectName: "historyAvatar"
+                property var contactObj: UtilsCpp.findFriendByAddress(historyItem.entry.remoteAddress)
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                contact: contactObj && contactObj.value ? contactObj.value : null
+                displayNameVal: historyItem.entry.displayName
+                isConference: historyItem.entry.isConference
+                shadowEnabled: false
+                asynchronous: false
+                secured: securityLevel === VorlaneEnums.SecurityLevel.EndToEndEncryptedAndVerified
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Utils.getSizeWithScreenRatio(5)
+
+                Text {
+                    objectName: "displayNameText"
+                    Layout.fillWidth: true
+                    text: historyItem.entry.displayName
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                }
+                RowLayout {
+                    spacing: Utils.getSizeWithScreenRatio(6)
+
+                    EffectImage {
+                        id: statusIcon
+                        objectName: "statusIcon"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
+                        imageSource: historyItem.statusMark.source
+                        colorizationColor: historyItem.statusMark.color
+                        rotation: historyItem.statusMark.rotation
+                        transformOrigin: Item.Center
+                    }
+                    Text {
+                        objectName: "dateText"
+                        text: historyItem.dateText
+                        font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                        font.weight: 300
+                    }
+                }
+            }
+            BigButton {
+                id: callButton
+                objectName: "callButton"
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
+                style: ButtonStyle.noBackground
+                icon.source: AppIcons.phone
+                focusPolicy: Qt.NoFocus
+                activeFocusOnTab: false
+                visible: !historyItem.entry.isConference || !SettingsCpp.disableMeetingsFeature
+                Accessible.name: qsTr("call_name_accessible_button").arg(historyItem.entry.displayName)
+                onClicked: mainItem.callBack(historyItem.entry)
+                onActiveFocusChanged: {
+                    if (!activeFocus) {
+                        console.log("Unfocus button")
+                        focus = false
+                        backgroundMouseArea.focus = true
+                    }
+                }
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Left) {
+                        mainItem.lastFocusByNavigationKeyboard = true
+                        backgroundMouseArea.forceActiveFocus(Qt.BacktabFocusReason)
+                    }
+                }
+            }
+        }
+        MouseArea {
+            id: backgroundMouseArea
+            objectName: "backgroundMouseArea"
+            property bool keyboardFocus: FocusHelper.keyboardFocus
+            anchors.fill: parent
+            hoverEnabled: true
+            focus: true
+            Accessible.name: qsTr("call_history_entry_accessible_name")
+                .arg(mainItem.callKindText(historyItem.entry.status, historyItem.entry.isOutgoing))
+                .arg(historyItem.entry.displayName).arg(historyItem.dateText)
+            onContainsMouseChanged: {
+                if (containsMouse)
+                    mainItem.lastMouseContainsIndex = historyItem.index
+                else if (mainItem.lastMouseContainsIndex === historyItem.index)
+                    mainItem.lastMouseContainsIndex = -1
+            }
+            onPressed: {
+                mainItem.lastFocusByNavigationKeyboard = false
+                mainItem.currentIndex = historyItem.index
+                mainItem.forceActiveFocus()
+            }
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Right && callButton.visible)
+                    callButton.forceActiveFocus(Qt.TabFocusReason)
+            }
+
+            Rectangle {
+                objectName: "rowBackground"
+                anchors.fill: parent
+                opacity: 0.7
+                radius: Utils.getSizeWithScreenRatio(8)
+                color: mainItem.currentIndex === historyItem.index ? DefaultStyle.main2_200 : DefaultStyle.main2_100
+                border.color: DefaultStyle.main2_900
+                border.width: historyItem.showsKeyboardFrame ? Utils.getSizeWithScreenRatio(3) : 0
+                visible: mainItem.currentIndex === historyItem.index
+                    || mainItem.lastMouseContainsIndex === historyItem.index
+            }
+        }
+    }
+    // qmllint enable unqualified
+}
