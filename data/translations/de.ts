@@ -2449,4 +2449,22 @@ Ablauf: %1</translation>
         <translation>Anruf %1 beenden</translation>
     </message>
 </context>
+<context>
+    <name>CallTransferPanel</name>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Weiterleitung bestätigen</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>Sie leiten %1 an %2 weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>CallListPanel</name>
+    <message>
+        <source>Merger tous les appels</source>
+        <translation>Alle Anrufe zusammenführen</translation>
+    </message>
+</context>
 </TS>

@@ -2449,4 +2449,22 @@ Expiration : %1</translation>
         <translation>End %1 call</translation>
     </message>
 </context>
+<context>
+    <name>CallTransferPanel</name>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Confirm transfer</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>You are going to transfer %1 to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CallListPanel</name>
+    <message>
+        <source>Merger tous les appels</source>
+        <translation>Merge all calls</translation>
+    </message>
+</context>
 </TS>

@@ -2449,4 +2449,22 @@ Expiration : %1</translation>
         <translation>Terminer l'appel %1</translation>
     </message>
 </context>
+<context>
+    <name>CallTransferPanel</name>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Confirmer le transfert</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>Vous allez transférer %1 à %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CallListPanel</name>
+    <message>
+        <source>Merger tous les appels</source>
+        <translation>Fusionner tous les appels</translation>
+    </message>
+</context>
 </TS>

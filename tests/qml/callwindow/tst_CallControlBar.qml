@@ -172,9 +172,9 @@ TestCase {
         compare(b.connectedCallButtons.visible, data.connected)
         compare(b.moreOptionsButton.visible, data.more)
         compare(b.videoCameraButton.enabled, data.camera)
-        // Without its panel the transfer toggle stays hidden; its own rule is `shown`.
-        compare(b.transferCallButton.shown, data.setup !== "conference")
-        verify(!b.transferCallButton.visible)
+        compare(b.transferCallButton.visible, data.connected && data.setup !== "conference")
+        compare(b.newCallButton.visible, data.connected)
+        compare(b.callListButton.visible, data.connected)
         compare(b.screencastPanelButton.visible, data.sharing)
         compare(b.participantListButton.visible, data.sharing)
         // Right to left once connected: the end button at the right, the camera at the left.
@@ -258,6 +258,23 @@ TestCase {
         verify(b.moreOptionsButton.popup.visible)
         mouseClick(speaker)
         tryCompare(window.call.core, "speakerMuted", muted, 15000)
+    }
+
+    // Transfer twice: opened, then closed; the call list opened over the transfer panel takes its check.
+    function test_transferAndCallListToggles() {
+        const window = connectedWindow()
+        const b = bar(window)
+        mouseClick(b.transferCallButton)
+        verify(b.transferCallButton.checked)
+        compare(shownPanel(window).objectName, "callTransferPanel")
+        mouseClick(b.transferCallButton)
+        verify(!window.rightPanel.visible)
+        verify(!b.transferCallButton.checked)
+        mouseClick(b.transferCallButton)
+        mouseClick(b.callListButton)
+        compare(shownPanel(window).objectName, "callListPanel")
+        verify(b.callListButton.checked)
+        verify(!b.transferCallButton.checked)
     }
 
     // Toggles open and close their panel and uncheck the others; menu entries always load theirs and close the menu.
@@ -355,18 +372,19 @@ TestCase {
         tryVerify(() => window.active, 15000)
         b.videoCameraButton.forceActiveFocus(Qt.TabFocusReason)
         const order = [window.activeFocusItem.objectName]
-        for (let i = 0; i < 5; ++i) {
+        for (let i = 0; i < 8; ++i) {
             verify(KeyTest.click(window, Qt.Key_Tab, Qt.NoModifier))
             order.push(window.activeFocusItem ? window.activeFocusItem.objectName : "")
         }
-        // Transfer, new call and call list have no panel yet and stay hidden.
-        compare(order.slice(0, 6), ["videoCameraButton", "audioMicrophoneButton", "moreOptionsButton", "pauseButton",
-                                    "endCallButton", "openStatisticPanelButton"])
+        // The conversation panel is not available: its toggle stays hidden.
+        compare(order, ["videoCameraButton", "audioMicrophoneButton", "moreOptionsButton", "pauseButton",
+                        "transferCallButton", "newCallButton", "callListButton", "endCallButton",
+                        "openStatisticPanelButton"])
         // And back.
         verify(KeyTest.click(window, Qt.Key_Backtab, Qt.ShiftModifier))
         compare(window.activeFocusItem.objectName, "endCallButton")
         verify(KeyTest.click(window, Qt.Key_Backtab, Qt.ShiftModifier))
-        compare(window.activeFocusItem.objectName, "pauseButton")
+        compare(window.activeFocusItem.objectName, "callListButton")
     }
 
     // Without video the camera is absent and Tab from the end button of a starting call reaches the microphone.

@@ -20,6 +20,7 @@ TestCase {
         tryVerify(() => AppCpp.calls !== null, 15000)
         verify(CallTest.signIn())
         verify(CallTest.startPeer("alice"))
+        verify(CallTest.startPeer("carol"))
     }
 
     function cleanup() {
@@ -232,5 +233,129 @@ TestCase {
         compare(noticeSpy.signalArguments[0][0], "Copied")
         compare(noticeSpy.signalArguments[0][2], true)
         verify(menu.popup.visible)
+    }
+
+    // Bob talks to alice and to carol, who answered his call; the window shows the latest.
+    function twoCallsWindow() {
+        const window = connectedWindow()
+        verify(CallTest.callPeer("carol"))
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerAnswers("carol")
+        tryVerify(() => CallTest.peerCallState("carol") === streamsRunning, 15000)
+        tryVerify(() => window.callsModel.count === 2 && window.call.core.remoteAddress.indexOf("carol") >= 0
+                  && window.callState === streamsRunning, 15000)
+        waitForRendering(window.contentItem)
+        return window
+    }
+
+    function confirmation(window) {
+        let dialog = null
+        tryVerify(() => (dialog = findChild(window.popupLayout, "confirmationPopup")) !== null, 15000)
+        return dialog
+    }
+
+    // A contact is reached by a blind transfer once confirmed; cancelling leaves the call as it is.
+    function test_transferToAContact() {
+        const window = connectedWindow()
+        UtilsTest.addContact("sip:carol@quickcalls.test", "Carol Weiß")
+        let found = null
+        tryVerify(() => {
+            found = found && found.value ? found : UtilsCpp.findFriendByAddress("sip:carol@quickcalls.test")
+            return !!found && !!found.value
+        }, 15000)
+        const friend = found.value
+        const b = bar(window)
+        verify(b.transferCallButton.visible)
+        mouseClick(b.transferCallButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "callTransferPanel")
+        compare(window.rightPanel.headerTitleText, "Transfer " + window.call.core.remoteName + " to…")
+
+        const carolBefore = CallTest.peerCallState("carol")
+        panel.form.contactClicked(friend)
+        let dialog = confirmation(window)
+        compare(dialog.title, "Confirm transfer")
+        compare(dialog.text, "You are going to transfer " + window.call.core.remoteName + " to Carol Weiß.")
+        dialog.rejected()
+        dialog.close()
+        tryVerify(() => findChild(window.popupLayout, "confirmationPopup") === null, 15000)
+        compare(window.callState, streamsRunning)
+        compare(shownPanel(window), panel)
+        compare(CallTest.peerCallState("carol"), carolBefore)
+
+        panel.form.contactClicked(friend)
+        dialog = confirmation(window)
+        dialog.accepted()
+        dialog.close()
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        // Carol declines the transferred call: the peers are free for the next test.
+        CallTest.peerEnds("carol")
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.Released, 15000)
+    }
+
+    // Another ongoing call gets an attended transfer: the two peers talk to each other.
+    function test_transferToAnotherCall() {
+        const window = twoCallsWindow()
+        mouseClick(bar(window).transferCallButton)
+        const panel = shownPanel(window)
+        const list = panel.form.callList
+        tryCompare(list, "count", 1, 15000)
+        const other = list.itemAtIndex(0).modelData
+        verify(other.core.remoteAddress.indexOf("alice") >= 0)
+        panel.form.transferCallToAnotherRequested(other)
+        const dialog = confirmation(window)
+        compare(dialog.text, "You are going to transfer " + window.call.core.remoteName + " to " + other.core.remoteName
+                + ".")
+        dialog.accepted()
+        dialog.close()
+        // Carol is handed to alice: bob's calls end, and the peers' calls run.
+        tryCompare(window.callsModel, "haveCall", false, 15000)
+        tryVerify(() => CallTest.peerCallState("carol") === streamsRunning, 15000)
+        tryVerify(() => CallTest.peerCallState("alice") === streamsRunning, 15000)
+    }
+
+    // With two calls the call list offers "Merge all calls", which makes one conference; with one call it does not.
+    function test_callListMergesAllCalls() {
+        const window = connectedWindow()
+        mouseClick(bar(window).callListButton)
+        compare(shownPanel(window).objectName, "callListPanel")
+        compare(window.rightPanel.headerTitleText, "Call list")
+        tryVerify(() => window.rightPanel.customHeaderButtons !== null, 15000)
+        verify(!window.rightPanel.customHeaderButtons.visible)
+        compare(shownPanel(window).callList.count, 1)
+        window.rightPanel.visible = false
+
+        verify(CallTest.callPeer("carol"))
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerAnswers("carol")
+        tryVerify(() => window.callsModel.count === 2 && window.callState === streamsRunning, 15000)
+        waitForRendering(window.contentItem)
+        mouseClick(bar(window).callListButton)
+        tryVerify(() => window.rightPanel.customHeaderButtons !== null
+                  && window.rightPanel.customHeaderButtons.visible, 15000)
+        const menu = window.rightPanel.customHeaderButtons
+        tryCompare(shownPanel(window).callList, "count", 2, 15000)
+        waitForRendering(window.contentItem)
+        menu.open()
+        tryCompare(menu.popup, "opened", true, 15000)
+        const merge = findChild(menu.popup.contentItem, "mergeAllButton")
+        compare(merge.text, "Merge all calls")
+        merge.clicked()
+        tryVerify(() => window.isConference, 15000)
+    }
+
+    // The new-call pad's call button closes the side panel and calls the typed address.
+    function test_newCallFromThePad() {
+        const window = connectedWindow()
+        mouseClick(bar(window).newCallButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "newCallPanel")
+        compare(window.rightPanel.headerTitleText, "New call")
+        findChild(panel.form.searchBar, "searchTextField").text = "sip:carol@quickcalls.test"
+        tryCompare(panel.form.searchBar, "text", "sip:carol@quickcalls.test", 15000)
+        panel.numericPad.launchCall()
+        verify(!window.rightPanel.visible)
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerEnds("carol")
     }
 }

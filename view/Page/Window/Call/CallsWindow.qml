@@ -77,6 +77,9 @@ AbstractWindow {
     readonly property alias bottomButtonsLayout: bottomButtonsLayout
     // The panels of the side panel by name.
     readonly property var panelComponents: ({
+        "callTransferPanel": callTransferPanel,
+        "newCallPanel": newCallPanel,
+        "callListPanel": callListPanel,
         "dialerPanel": dialerPanel,
         "changeLayoutPanel": changeLayoutPanel,
         "settingsPanel": settingsPanel,
@@ -510,6 +513,55 @@ AbstractWindow {
                         rightPanel.visible = false
                 }
             }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: callTransferPanel
+        CallTransferPanel {
+            id: callTransferPanelIn
+            objectName: "callTransferPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            padContainer: numericPadContainer
+            height: rightPanel.contentItemHeight
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && callTransferPanelIn.visible)
+                        rightPanel.visible = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: newCallPanel
+        NewCallPanel {
+            objectName: "newCallPanel"
+            // qmllint disable unqualified
+            padContainer: numericPadContainer
+            frame: rightPanel
+            height: rightPanel.contentItemHeight
+            // The call placed from here has become the window's.
+            Connections {
+                target: mainWindow
+                function onCallChanged() {
+                    rightPanel.visible = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: callListPanel
+        CallListPanel {
+            objectName: "callListPanel"
+            // qmllint disable unqualified
+            callsModel: mainWindow.callsModel
+            frame: rightPanel
+            Keys.onEscapePressed: rightPanel.visible = false
             // qmllint enable unqualified
         }
     }
