@@ -44,16 +44,6 @@ QJsonArray rooms() {
             QJsonObject{{"id", 305}, {"name", ""}, {"users", QJsonArray{17, 24}}, {"roomType", 0}}};
 }
 
-QJsonArray users() {
-    return {QJsonObject{{"id", 17}, {"name", "Demo Agent"}, {"role", "agent"}},
-            QJsonObject{{"id", 21}, {"name", "Bob Martin"}, {"role", "agent"}, {"canJoinGroups", true}},
-            QJsonObject{{"id", 22}, {"name", "Alice Moreau"}, {"role", "super_agent"}, {"canJoinGroups", true}},
-            QJsonObject{{"id", 23}, {"name", "Carol Ng"}, {"category", "client"}, {"canJoinGroups", true}},
-            QJsonObject{{"id", 24}, {"name", "Dana Whitfield"}, {"role", "admin"}, {"canJoinGroups", true}},
-            QJsonObject{{"id", 25}, {"name", "Emil Novak"}, {"role", "buyer"}, {"canJoinGroups", true}},
-            QJsonObject{{"id", 1}, {"name", "Zarnith Bot"}, {"isSystem", true}}};
-}
-
 QJsonArray presence() {
     // 2 online, 1 offline; an online record needs a recent activity time.
     return {QJsonObject{{"user", 21}, {"stat", 2}, {"seen", ago(0)}, {"typing", 0}},
@@ -88,6 +78,16 @@ QJsonArray smsHistory() {
     return rows;
 }
 } // namespace
+
+QJsonArray MessagingPageSeed::users() {
+    return {QJsonObject{{"id", 17}, {"name", "Demo Agent"}, {"role", "agent"}},
+            QJsonObject{{"id", 21}, {"name", "Bob Martin"}, {"role", "agent"}, {"canJoinGroups", true}},
+            QJsonObject{{"id", 22}, {"name", "Alice Moreau"}, {"role", "super_agent"}, {"canJoinGroups", true}},
+            QJsonObject{{"id", 23}, {"name", "Carol Ng"}, {"category", "client"}, {"canJoinGroups", true}},
+            QJsonObject{{"id", 24}, {"name", "Dana Whitfield"}, {"role", "admin"}, {"canJoinGroups", true}},
+            QJsonObject{{"id", 25}, {"name", "Emil Novak"}, {"role", "buyer"}, {"canJoinGroups", true}},
+            QJsonObject{{"id", 1}, {"name", "Zarnith Bot"}, {"isSystem", true}}};
+}
 
 QJsonObject MessagingPageSeed::teamRow(const QString &room, const QString &id, int from, const QString &text,
                                        const QString &time) {

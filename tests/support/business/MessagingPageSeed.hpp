@@ -16,6 +16,8 @@ inline constexpr auto kGroupRoom = "303";
 inline constexpr auto kSmsParty = "15551234567";
 
 void seed(BusinessFake &fake);
+// The teammates of the directory, the current user and a system user included.
+[[nodiscard]] QJsonArray users();
 // Room 301's history, newest first, as the server sends it.
 [[nodiscard]] QJsonArray roomHistory();
 // A team message row of room `room` at `time`.

@@ -6,6 +6,8 @@
 #include <QQmlEngine>
 
 #include "support/business/BusinessFake.hpp"
+#include "support/business/BusinessFakeConversationVisibility.hpp"
+#include "support/business/BusinessFakeReactions.hpp"
 #include "support/business/MessagingPageSeed.hpp"
 
 QPointer<BusinessFake> MessagingTestBackend::s_fake;
@@ -62,8 +64,10 @@ int MessagingTestBackend::answerHeld(const QString &method) {
             continue;
         }
         m_heldFrames.removeAt(index);
-        const auto members =
-            s_fake->messaging().history().answer(method, frame.value(QLatin1String("params")).toArray());
+        const QJsonArray params = frame.value(QLatin1String("params")).toArray();
+        auto members = s_fake->messaging().groups().answer(method, params);
+        if (!members)
+            members = s_fake->messaging().history().answer(method, params);
         QJsonObject reply{{"jsonrpc", "2.0"}, {"id", frame.value(QLatin1String("id"))}};
         if (members) {
             for (auto it = members->constBegin(); it != members->constEnd(); ++it)
@@ -93,18 +97,100 @@ void MessagingTestBackend::typing(int user, const QString &room) {
 }
 
 void MessagingTestBackend::addTeamMessage(const QString &room, const QString &id, int from, const QString &text) {
+    addMessage(room, id, from, text, {});
+}
+
+void MessagingTestBackend::addReactableMessage(const QString &room, const QString &id, int from, const QString &text) {
+    const QJsonObject capabilities{{"supported", true}, {"scope", "conversation"}};
+    if (s_fake)
+        s_fake->chatApi().reactions().setMessage(QStringLiteral("team"), id, {}, 0, capabilities);
+    addMessage(room, id, from, text, capabilities);
+}
+
+void MessagingTestBackend::addMessage(const QString &room, const QString &id, int from, const QString &text,
+                                      const QJsonObject &capabilities) {
     if (!s_fake)
         return;
     BusinessFakeChatHistory &history = s_fake->messaging().history();
     QJsonArray rows = history.history(QStringLiteral("team"), room);
-    const QJsonObject row =
+    QJsonObject row =
         MessagingPageSeed::teamRow(room, id, from, text, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    if (!capabilities.isEmpty())
+        row.insert(QStringLiteral("reactionCapabilities"), capabilities);
     rows.prepend(row);
     history.setHistory(QStringLiteral("team"), room, rows);
     s_fake->messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{row});
 }
 
+int MessagingTestBackend::reactionPosts() const {
+    return s_fake ? int(s_fake->chatApi().reactions().received("POST").size()) : -1;
+}
+
 void MessagingTestBackend::setSenders(const QVariantList &senders) {
     if (s_fake)
         s_fake->messaging().setResult(QStringLiteral("getSmsSenders"), QJsonArray::fromVariantList(senders));
+}
+
+BusinessFakeConversationVisibility *MessagingTestBackend::visibility(bool messages) {
+    if (!s_fake)
+        return nullptr;
+    return messages ? &s_fake->chatApi().messageVisibility() : &s_fake->chatApi().visibility();
+}
+
+void MessagingTestBackend::holdVisibility(bool messages) {
+    if (BusinessFakeConversationVisibility *host = visibility(messages))
+        host->holdNext();
+}
+
+int MessagingTestBackend::releaseVisibility(bool messages) {
+    BusinessFakeConversationVisibility *host = visibility(messages);
+    return host ? host->releaseHeld() : -1;
+}
+
+void MessagingTestBackend::loseVisibility(bool messages) {
+    if (BusinessFakeConversationVisibility *host = visibility(messages))
+        host->loseNext();
+}
+
+int MessagingTestBackend::visibilityRequests(bool messages) const {
+    const BusinessFakeConversationVisibility *host = visibility(messages);
+    return host ? int(host->received().size()) : -1;
+}
+
+int MessagingTestBackend::heldVisibility(bool messages) const {
+    const BusinessFakeConversationVisibility *host = visibility(messages);
+    return host ? host->heldCount() : -1;
+}
+
+void MessagingTestBackend::addGroup(const QVariantMap &room) {
+    if (s_fake)
+        s_fake->messaging().groups().addGroup(QJsonObject::fromVariantMap(room));
+}
+
+void MessagingTestBackend::setGroupRenamable(bool renamable) {
+    if (s_fake)
+        s_fake->messaging().groups().setCanRename(renamable);
+}
+
+void MessagingTestBackend::failGroupCall(const QString &method, int call) {
+    if (s_fake)
+        s_fake->messaging().groups().failCall(method, call);
+}
+
+void MessagingTestBackend::leaveDirectory(const QString &id) {
+    if (!s_fake)
+        return;
+    QJsonArray users;
+    for (const QJsonValue &user : MessagingPageSeed::users())
+        if (QString::number(user.toObject().value(QLatin1String("id")).toInteger()) != id)
+            users.append(user);
+    s_fake->messaging().setResult(QStringLiteral("getAllUsers"), users);
+}
+
+void MessagingTestBackend::setReachable(bool reachable) {
+    if (!s_fake)
+        return;
+    s_fake->messaging().refuseHandshakes(!reachable);
+    if (!reachable)
+        s_fake->messaging().drop();
 }

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class BusinessFake;
+class BusinessFakeConversationVisibility;
 class QJSEngine;
 class QQmlEngine;
 
@@ -35,11 +37,34 @@ public:
     Q_INVOKABLE void typing(int user, const QString &room);
     // A new message of a teammate in a team room, stored and announced.
     Q_INVOKABLE void addTeamMessage(const QString &room, const QString &id, int from, const QString &text);
+    // The same for a message that takes reactions, known to the chat API's reactions host; the reactions posted
+    // to that host so far.
+    Q_INVOKABLE void addReactableMessage(const QString &room, const QString &id, int from, const QString &text);
+    Q_INVOKABLE int reactionPosts() const;
     // The sending numbers the next directory load answers.
     Q_INVOKABLE void setSenders(const QVariantList &senders);
+    // The chat API's visibility of conversations, or of messages when `messages`: the next answer waits until
+    // releaseVisibility(), or is lost on the way; the answers waiting and the number of requests received.
+    Q_INVOKABLE void holdVisibility(bool messages);
+    Q_INVOKABLE int releaseVisibility(bool messages);
+    Q_INVOKABLE void loseVisibility(bool messages);
+    Q_INVOKABLE int heldVisibility(bool messages) const;
+    Q_INVOKABLE int visibilityRequests(bool messages) const;
+    // A group room the host knows ("id", "name", "roomType" 1, "users"; listed in place of a fixture room of
+    // the same id), whether its details allow renaming, and a failing group call (0: every call of it).
+    Q_INVOKABLE void addGroup(const QVariantMap &room);
+    Q_INVOKABLE void setGroupRenamable(bool renamable);
+    Q_INVOKABLE void failGroupCall(const QString &method, int call);
+    // The next directory load answers the fixture's teammates without that one; an empty id: all of them.
+    Q_INVOKABLE void leaveDirectory(const QString &id);
+    // The messaging connection is cut and new ones are refused while unreachable.
+    Q_INVOKABLE void setReachable(bool reachable);
 
 private:
     explicit MessagingTestBackend(QObject *parent = nullptr);
+    [[nodiscard]] static BusinessFakeConversationVisibility *visibility(bool messages);
+    static void addMessage(const QString &room, const QString &id, int from, const QString &text,
+                           const QJsonObject &capabilities);
 
     static QPointer<BusinessFake> s_fake;
     QStringList m_held;

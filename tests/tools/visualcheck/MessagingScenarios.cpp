@@ -1,14 +1,20 @@
 #include "MessagingScenarios.hpp"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
 #include "app/App.hpp"
+#include "support/TestBuildPaths.hpp"
+#include "support/WavFile.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/business/BusinessFakeGroups.hpp"
 #include "support/business/MessagingPageSeed.hpp"
 
 namespace {
@@ -82,6 +88,76 @@ bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft
            fail(QStringLiteral("The list did not reach its end"));
 }
 
+// Room 301 open and the dialog of a message action on its last message shown.
+bool messageDialog(App &app, VorlanePeer &peer, const QString &action, const QString &dialogName) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
+        return false;
+    const QVariantList messages = MainWindowScenarios::service(app)->property("messages").toList();
+    auto *dialog = page->findChild<QObject *>(dialogName);
+    if (!dialog || messages.isEmpty())
+        return fail(QStringLiteral("The dialog is missing: ") + dialogName);
+    QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()), Q_ARG(QVariant, action));
+    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
+           fail(QStringLiteral("The dialog did not open: ") + dialogName);
+}
+
+// Waits until the popup of that name under the page is fully open.
+bool opened(QQuickItem *page, const QString &name) {
+    auto *popup = page->findChild<QObject *>(name);
+    return (popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000)) ||
+           fail(QStringLiteral("The dialog did not open: ") + name);
+}
+
+// The page on `tab` with the dialog that its button `buttonName` opens; null on failure.
+QObject *buttonDialog(App &app, VorlanePeer &peer, int tab, const QString &buttonName, const QString &dialogName) {
+    QQuickItem *page = messagingPage(app, peer, tab);
+    auto *button = page ? page->findChild<QQuickItem *>(buttonName) : nullptr;
+    if (!button) {
+        fail(QStringLiteral("The button is missing: ") + buttonName);
+        return nullptr;
+    }
+    QMetaObject::invokeMethod(button, "clicked");
+    return opened(page, dialogName) ? page->findChild<QObject *>(dialogName) : nullptr;
+}
+
+// Room 303 open with the viewer over a picture, a voice clip and a video, at `index`.
+bool viewerAt(App &app, VorlanePeer &peer, int index) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kGroupRoom), QString()))
+        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString clip = QDir(folder).filePath(QStringLiteral("Harbour briefing, Monday crew and keys.wav"));
+    if (!WavFile::writeSine(clip, 48000, 1, 75000, 0.3))
+        return fail(QStringLiteral("The voice clip could not be written"));
+    const QString media = QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/");
+    QObject *tolvar = MainWindowScenarios::service(app);
+    QVariantList items;
+    for (const QString &file : {media + QStringLiteral("picture.png"), clip, media + QStringLiteral("clip.mp4")}) {
+        QVariantMap info;
+        QMetaObject::invokeMethod(tolvar, "attachmentInfo", Q_RETURN_ARG(QVariantMap, info),
+                                  Q_ARG(QUrl, QUrl::fromLocalFile(file)));
+        items.append(info);
+    }
+    QMetaObject::invokeMethod(page, "previewAttachments", Q_ARG(QVariant, items), Q_ARG(QVariant, index));
+    if (!opened(page, QStringLiteral("tolvarAttachmentViewer")))
+        return false;
+    auto *viewer = page->findChild<QObject *>(QStringLiteral("tolvarAttachmentViewer"));
+    auto *image = viewer->findChild<QQuickItem *>(QStringLiteral("tolvarFullImagePreview"));
+    auto *time = viewer->findChild<QQuickItem *>(QStringLiteral("tolvarAttachmentTime"));
+    // The picture decoded, or the clip's length known.
+    return QTest::qWaitFor(
+               [image, time, index] {
+                   return index == 0 ? image && image->property("status").toInt() == 1
+                                     : time && time->property("text").toString().endsWith(QLatin1String("1:15"));
+               },
+               30000) ||
+           fail(QStringLiteral("The attachment did not load: %1 %2 %3")
+                    .arg(image ? image->property("status").toInt() : -1)
+                    .arg(time ? time->property("text").toString() : QStringLiteral("none"))
+                    .arg(viewer->property("title").toString()));
+}
+
 } // namespace
 
 bool MessagingScenarios::team(App &app, VorlanePeer &peer) {
@@ -108,6 +184,113 @@ bool MessagingScenarios::select(App &app, VorlanePeer &peer) {
     QMetaObject::invokeMethod(selection, "toggle", Q_ARG(QVariant, QStringLiteral("303")));
     QMetaObject::invokeMethod(selection, "toggle", Q_ARG(QVariant, QStringLiteral("304")));
     return selection->property("selected").toList().size() == 2 || fail(QStringLiteral("Nothing was selected"));
+}
+
+bool MessagingScenarios::menu(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kGroupRoom), QString()))
+        return false;
+    auto *menu = page->findChild<QObject *>(QStringLiteral("tolvarConversationActions"));
+    auto *button = page->findChild<QQuickItem *>(QStringLiteral("tolvarConversationMenu"));
+    if (!menu || !button)
+        return fail(QStringLiteral("The conversation menu is missing"));
+    QMetaObject::invokeMethod(menu, "showFor", Q_ARG(QVariant, QVariant::fromValue(button)));
+    return QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 10000) ||
+           fail(QStringLiteral("The conversation menu did not open"));
+}
+
+bool MessagingScenarios::deleteMessages(App &app, VorlanePeer &peer) {
+    return messageDialog(app, peer, QStringLiteral("delete"), QStringLiteral("tolvarDeleteMessages"));
+}
+
+bool MessagingScenarios::forward(App &app, VorlanePeer &peer) {
+    return messageDialog(app, peer, QStringLiteral("forward"), QStringLiteral("tolvarForwardDialog"));
+}
+
+bool MessagingScenarios::forwardRefused(App &app, VorlanePeer &peer) {
+    if (!forward(app, peer))
+        return false;
+    auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("messagingPage"));
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
+    const auto files = [](int first) {
+        QStringList links;
+        for (int n = first; n < first + 3; ++n)
+            links.append(QStringLiteral("https://files.zarnith.example/f/x%1?ffName=Site%20plan%1.pdf").arg(n));
+        return links;
+    };
+    page->setProperty("forwardPayload",
+                      QVariantList{QVariantMap{{"msg", "Plans for the harbour office"}, {"files", files(1)}},
+                                   QVariantMap{{"msg", "And the crew rota"}, {"files", files(4)}}});
+    QMetaObject::invokeMethod(dialog, "chosen", Q_ARG(bool, false), Q_ARG(QString, QStringLiteral("303")),
+                              Q_ARG(QString, QStringLiteral("Harbour office")));
+    return !dialog->property("notice").toString().isEmpty() || fail(QStringLiteral("The forward was not refused"));
+}
+
+bool MessagingScenarios::forwardSms(App &app, VorlanePeer &peer) {
+    if (!forward(app, peer))
+        return false;
+    auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("messagingPage"));
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
+    auto *composer = page->findChild<QQuickItem *>(QStringLiteral("tolvarComposer"));
+    QMetaObject::invokeMethod(dialog, "chosen", Q_ARG(bool, true),
+                              Q_ARG(QString, QLatin1String(MessagingPageSeed::kSmsParty)),
+                              Q_ARG(QString, QStringLiteral("(555) 123-4567")));
+    QObject *tolvar = MainWindowScenarios::service(app);
+    return QTest::qWaitFor(
+               [layout, dialog, composer, tolvar] {
+                   return layout->property("currentTab").toInt() == 2 && !dialog->property("visible").toBool() &&
+                          composer->property("text").toString().startsWith(QLatin1String("Forwarded message:")) &&
+                          tolvar->property("historyReady").toBool();
+               },
+               30000) ||
+           fail(QStringLiteral("The forward did not reach the SMS draft"));
+}
+
+bool MessagingScenarios::viewer(App &app, VorlanePeer &peer) {
+    return viewerAt(app, peer, 0);
+}
+
+bool MessagingScenarios::viewerAudio(App &app, VorlanePeer &peer) {
+    return viewerAt(app, peer, 1);
+}
+
+bool MessagingScenarios::group(App &app, VorlanePeer &peer) {
+    QObject *dialog = buttonDialog(app, peer, 1, QStringLiteral("tolvarNewGroup"), QStringLiteral("tolvarGroupDialog"));
+    if (!dialog)
+        return false;
+    QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, QStringLiteral("22")));
+    QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(QVariant, QStringLiteral("24")));
+    return dialog->property("selected").toList().size() == 2 || fail(QStringLiteral("Nothing was chosen"));
+}
+
+bool MessagingScenarios::members(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page)
+        return false;
+    runningFake->messaging().groups().addGroup(
+        QJsonObject{{"id", 304}, {"name", "Launch team"}, {"roomType", 1}, {"users", QJsonArray{17, 22, 25}}});
+    if (!openWithDraft(page, QStringLiteral("304"), QString()))
+        return false;
+    auto *menu = page->findChild<QObject *>(QStringLiteral("tolvarConversationActions"));
+    if (!menu)
+        return fail(QStringLiteral("The conversation menu is missing"));
+    QMetaObject::invokeMethod(menu, "chosen", Q_ARG(QString, QStringLiteral("members")));
+    if (!opened(page, QStringLiteral("tolvarMembersDialog")))
+        return false;
+    QObject *tolvar = MainWindowScenarios::service(app);
+    return QTest::qWaitFor(
+               [tolvar] { return tolvar->property("groupDetails").toMap().value("id").toString() == "304"; }, 30000) ||
+           fail(QStringLiteral("The group details did not load"));
+}
+
+bool MessagingScenarios::newText(App &app, VorlanePeer &peer) {
+    QObject *dialog = buttonDialog(app, peer, 2, QStringLiteral("tolvarNewSms"), QStringLiteral("tolvarNewTextDialog"));
+    auto *number = dialog ? dialog->findChild<QQuickItem *>(QStringLiteral("tolvarNewTextNumber")) : nullptr;
+    if (!number)
+        return fail(QStringLiteral("The number field is missing"));
+    number->setProperty("text", QStringLiteral("+1 (555) 987-6543"));
+    return true;
 }
 
 bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
@@ -62,33 +63,7 @@ Item {
     signal conversationTabRequested(bool sms)
 
     // Every labelled button of the page.
-    component ActionButton: Basic.Button {
-        id: actionButton
-
-        property bool primary: true
-
-        implicitHeight: 44
-        leftPadding: 18
-        rightPadding: 18
-
-        contentItem: Basic.Label {
-            text: actionButton.text
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            color: actionButton.primary ? "white" : actionButton.enabled ? "#142B50" : "#8793A8"
-        }
-        background: Rectangle {
-            radius: 9
-            color: actionButton.primary ? (!actionButton.enabled ? "#7E8AB5"
-                                                                 : actionButton.down ? "#283B9D" : "#4053C8")
-                                        : actionButton.hovered ? "#E9EEF8" : "white"
-            border.width: actionButton.activeFocus ? 2 : 1
-            border.color: actionButton.activeFocus ? "#4053C8" : actionButton.primary ? "transparent" : "#C8D3E6"
-        }
-    }
+    component ActionButton: TolvarActionButton {}
 
     // One attachment of the draft: a thumbnail or its kind, the name and the size.
     component AttachmentCard: Basic.Button {
@@ -206,9 +181,20 @@ Item {
     }
 
     function previewAttachments(media, index) {
-        // The attachment viewer is hosted beside the page once it exists.
-        void media
-        void index
+        attachmentViewer.items = Array.from(media)
+        attachmentViewer.currentIndex = index
+        attachmentViewer.open()
+    }
+
+    // Files chosen for the open draft: all of them within the limit of five attachments, else none.
+    function attachFiles(files) {
+        const allowed = 5 - attachmentCount
+        if (files.length > allowed) {
+            attachmentLimit.text = "Choose up to " + allowed + " more files. Nothing was added."
+            attachmentLimit.open()
+            return
+        }
+        attachedFiles = Array.from(attachedFiles).concat(files)
     }
 
     function insertAt(content) {
@@ -245,9 +231,11 @@ Item {
             break
         case "delete":
             deletionIds = [String(message.id)]
+            deleteDialog.open()
             break
         case "forward":
             forwardPayload = [message]
+            forwardDialog.open()
             break
         }
     }
@@ -379,9 +367,20 @@ Item {
 
         function onChanged() {
             page.syncSender()
+            groupDialog.pruneSelection()
         }
         function onMessagesHidden() {
             page.selectedMessageIds = []
+            deleteDialog.close()
+        }
+        function onConversationDeleted() {
+            deleteConversationDialog.close()
+        }
+        function onGroupCreated() {
+            groupDialog.close()
+        }
+        function onGroupUpdated() {
+            membersDialog.close()
         }
         function onMessageSent(target, sentSms, text) {
             page.confirmSent(target, sentSms, text)
@@ -505,9 +504,10 @@ Item {
                     text: "+ New text message"
                     enabled: Tolvar.connected
                     onClicked: {
-                        // A blank filter opens the new-text dialog once it is hosted beside the page.
                         if (filter.text.trim().length > 0)
                             page.selectSms(filter.text)
+                        else
+                            newSmsDialog.open()
                     }
                 }
                 ActionButton {
@@ -516,6 +516,7 @@ Item {
                     visible: !page.sms
                     text: "+ New group conversation"
                     enabled: Tolvar.connected
+                    onClicked: groupDialog.open()
                 }
                 Basic.Label {
                     Layout.fillWidth: true
@@ -828,6 +829,7 @@ Item {
                         implicitWidth: 38
                         implicitHeight: 38
                         Accessible.name: "Conversation options"
+                        onClicked: conversationMenu.showFor(optionsButton)
                         icon.source: "qrc:/data/tolvar-emoji/more.svg"
                         icon.width: 22
                         icon.height: 22
@@ -867,14 +869,20 @@ Item {
                     ZarnithIconButton {
                         glyph: "arrow-right"
                         label: "Forward selected messages"
-                        onClicked: page.forwardPayload = page.selectedMessages()
+                        onClicked: {
+                            page.forwardPayload = page.selectedMessages()
+                            forwardDialog.open()
+                        }
                     }
                     ZarnithIconButton {
                         glyph: "trash-simple"
                         label: "Delete selected messages"
                         danger: true
                         enabled: !Tolvar.messageActionBusy
-                        onClicked: page.deletionIds = Array.from(page.selectedMessageIds)
+                        onClicked: {
+                            page.deletionIds = Array.from(page.selectedMessageIds)
+                            deleteDialog.open()
+                        }
                     }
                     Basic.ToolButton {
                         text: "×"
@@ -1283,6 +1291,7 @@ Item {
                         primary: false
                         text: "Attach"
                         enabled: page.canAttach
+                        onClicked: filePicker.open()
                     }
                     ActionButton {
                         objectName: "tolvarOpenTemplates"
@@ -1351,5 +1360,94 @@ Item {
             else
                 Tolvar.discardVoiceRecording(file)
         }
+    }
+
+    TolvarConversationMenu {
+        id: conversationMenu
+        objectName: "tolvarConversationActions"
+        groupRoom: !page.sms && Number(page.activeRoom.roomType) === 1
+        batchBusy: conversationSelection.batch.busy === true
+        onChosen: key => {
+            switch (key) {
+            case "mute":
+                Tolvar.setNotificationsMuted(!Tolvar.notificationsMuted)
+                break
+            case "members":
+                membersDialog.selected = Array.from(page.activeRoom.users ?? []).map(id => String(id))
+                Tolvar.loadGroupDetails()
+                membersDialog.open()
+                break
+            case "refresh":
+                Tolvar.refresh()
+                break
+            default:
+                deleteConversationDialog.open()
+            }
+        }
+    }
+
+    TolvarConfirmDialog {
+        id: deleteConversationDialog
+        objectName: "tolvarDeleteConversation"
+        title: "Delete conversation for me?"
+        message: "This clears the current conversation from your saved history. Other participants keep their "
+                 + "messages. New messages can bring the conversation back."
+        onConfirmed: Tolvar.deleteConversation()
+    }
+
+    TolvarConfirmDialog {
+        id: deleteDialog
+        objectName: "tolvarDeleteMessages"
+        title: "Delete for me?"
+        maximumWidth: 420
+        contentSpacing: 18
+        confirmObjectName: "tolvarConfirmDelete"
+        message: "These messages will be hidden from your saved history. Other participants keep their copies."
+        onConfirmed: Tolvar.hideMessages(page.deletionIds)
+    }
+
+    TolvarForwardDialog {
+        id: forwardDialog
+        roomLabel: room => page.roomLabel(room)
+        numberLabel: phone => page.displayNumber(phone)
+        onChosen: (toSms, target, title) => {
+            const refusal = page.prepareForward(toSms, target, title)
+            if (refusal.length > 0)
+                notice = refusal
+            else
+                close()
+        }
+    }
+
+    TolvarNewTextDialog {
+        id: newSmsDialog
+        onChosen: number => page.selectSms(number)
+    }
+
+    TolvarMembersDialog {
+        id: membersDialog
+        clockTime: page.presenceClock
+    }
+
+    TolvarGroupDialog {
+        id: groupDialog
+        clockTime: page.presenceClock
+    }
+
+    TolvarFilePicker {
+        id: filePicker
+        draftKey: page.draftKey
+        onChosen: files => page.attachFiles(files)
+    }
+
+    MessageDialog {
+        id: attachmentLimit
+        objectName: "tolvarAttachmentLimit"
+        title: "Attachment limit"
+    }
+
+    TolvarAttachmentViewer {
+        id: attachmentViewer
+        active: page.visible
     }
 }

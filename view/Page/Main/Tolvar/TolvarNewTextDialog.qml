@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+
+// Asks for the number of a new text conversation. "Open conversation" accepts 3 to 15 digits, written in any
+// form; it emits `chosen` with the text as typed and closes.
+Basic.Dialog {
+    id: dialog
+
+    readonly property int digitCount: number.text.replace(/\D/g, "").length
+
+    signal chosen(string number)
+
+    objectName: "tolvarNewTextDialog"
+    title: "New text message"
+    modal: true
+    anchors.centerIn: parent
+    width: 390
+    standardButtons: Basic.Dialog.Cancel
+
+    onOpened: {
+        number.text = ""
+        number.forceActiveFocus()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        Basic.Label {
+            Layout.fillWidth: true
+            text: "Who would you like to text?"
+            wrapMode: Text.Wrap
+            color: "#142B50"
+            horizontalAlignment: Text.AlignLeft
+            font.pixelSize: 16
+        }
+        Basic.TextField {
+            id: number
+            objectName: "tolvarNewTextNumber"
+            Layout.fillWidth: true
+            placeholderText: "Phone number"
+            Accessible.name: "New text recipient"
+            selectByMouse: true
+            font.pixelSize: 16
+        }
+        TolvarActionButton {
+            objectName: "tolvarNewTextOpen"
+            Layout.fillWidth: true
+            text: "Open conversation"
+            enabled: dialog.digitCount >= 3 && dialog.digitCount <= 15
+            onClicked: {
+                dialog.chosen(number.text)
+                dialog.close()
+            }
+        }
+    }
+}
