@@ -358,4 +358,15 @@ TestCase {
         tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
         CallTest.peerEnds("carol")
     }
+
+    // The window's call becoming a conference closes the transfer panel.
+    function test_transferPanelClosesInAConference() {
+        const window = twoCallsWindow()
+        mouseClick(bar(window).transferCallButton)
+        compare(shownPanel(window).objectName, "callTransferPanel")
+        window.callsModel.lMergeAll()
+        tryVerify(() => window.isConference, 15000)
+        tryCompare(window.rightPanel, "visible", false, 15000)
+        verify(!bar(window).transferCallButton.visible)
+    }
 }
