@@ -267,10 +267,10 @@ QQuickWindow *App::getOrCreateCallsWindow(const QVariant &call) {
         const QUrl url(QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Call/CallsWindow.qml"));
         qInfo().noquote() << logFormat().arg(QStringLiteral("Creating subwindow: `%1`.").arg(url.toString()));
         QQmlComponent component(m_engine, url);
-        if (component.isError()) {
-            qWarning() << component.errors();
-            abort();
-        }
+        // A fatal message is written before the process ends; a warning would wait for the logging thread, which
+        // the ending process never lets run.
+        if (component.isError())
+            qFatal("Errors found in the calls window:\n%s", qPrintable(component.errorString()));
         qInfo().noquote() << logFormat().arg(QStringLiteral("Subwindow status: `%1`.").arg(component.status()));
         QObject *object = component.create();
         auto *window = qobject_cast<QQuickWindow *>(object);

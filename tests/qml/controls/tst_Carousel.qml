@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Vorlane 1.0
 
 // The slides with their dot row: the direction of the sliding fade, quick moves, the current dot and the indicator
-// over it, with slides from a Repeater.
+// over it, with slides from a Repeater; mirrored, the slides keep to the right edge and the directions swap.
 TestCase {
     id: testCase
     name: "Carousel"
@@ -20,19 +21,30 @@ TestCase {
             itemsCount: 3
             itemsList: Repeater {
                 model: 3
+                // Narrower than the carousel: its place shows which edge the slides keep to.
                 delegate: Rectangle {
                     required property int index
                     objectName: "slide" + index
+                    Layout.maximumWidth: 300
                     color: ["#fdd", "#dfd", "#ddf"][index]
                 }
             }
         }
     }
 
-    function make() {
+    function make(mirrored) {
         const carousel = createTemporaryObject(carouselComponent, testCase)
+        if (mirrored) {
+            carousel.LayoutMirroring.enabled = true
+            carousel.LayoutMirroring.childrenInherit = true
+        }
         waitForItemPolished(carousel)
         return carousel
+    }
+
+    // Where a settled slide sits: the layout's start edge.
+    function homeX(carousel, slide) {
+        return carousel.LayoutMirroring.enabled ? findChild(carousel, "carouselStackLayout").width - slide.width : 0
     }
 
     function slide(carousel, index) {
@@ -64,13 +76,15 @@ TestCase {
 
     function test_direction_data() {
         return [
-            { tag: "forward comes from the right", from: 0, to: 2, sign: 1 },
-            { tag: "back comes from the left", from: 2, to: 1, sign: -1 }
+            { tag: "forward comes from the right", from: 0, to: 2, sign: 1, mirrored: false },
+            { tag: "back comes from the left", from: 2, to: 1, sign: -1, mirrored: false },
+            { tag: "mirrored forward comes from the left", from: 0, to: 2, sign: -1, mirrored: true },
+            { tag: "mirrored back comes from the right", from: 2, to: 1, sign: 1, mirrored: true }
         ]
     }
 
     function test_direction(data) {
-        const carousel = make()
+        const carousel = make(data.mirrored)
         if (data.from !== 0) {
             carousel.goToSlide(data.from)
             tryCompare(slide(carousel, data.from), "opacity", 1, 15000)
@@ -81,10 +95,11 @@ TestCase {
         verify(target.visible)
         verify(!slide(carousel, data.from).visible)
         // The move starts a third of the width away on its side and fades in from nothing.
-        verify(target.x * data.sign > 0, "x " + target.x)
-        verify(Math.abs(target.x) <= target.width / 3 + 0.01)
+        const home = homeX(carousel, target)
+        verify((target.x - home) * data.sign > 0, "x " + target.x + " home " + home)
+        verify(Math.abs(target.x - home) <= target.width / 3 + 0.01)
         verify(target.opacity < 1)
-        tryCompare(target, "x", 0, 15000)
+        tryCompare(target, "x", home, 15000)
         tryCompare(target, "opacity", 1, 15000)
         compare(carousel.currentItem, dot(carousel, data.to))
         tryVerify(() => indicatorCentredOn(carousel, data.to), 15000)
@@ -110,6 +125,26 @@ TestCase {
         compare(first.opacity, 1)
         compare(first.x, 0)
         compare(findChild(carousel, "carouselStackLayout").transition, null)
+    }
+
+    // The stack lays its slides out at x = 0; mirrored, they keep to the right edge, also after a resize and once a
+    // move has settled, and go back to the left when the mirroring ends.
+    function test_mirroredSlidesKeepToTheRight() {
+        const carousel = make(true)
+        const stack = findChild(carousel, "carouselStackLayout")
+        const first = slide(carousel, 0)
+        compare(first.width, 300)
+        tryCompare(first, "x", stack.width - 300, 15000)
+        carousel.width = 500
+        waitForItemPolished(carousel)
+        tryCompare(first, "x", stack.width - 300, 15000)
+        compare(stack.width, 500)
+        carousel.goToSlide(1)
+        const second = slide(carousel, 1)
+        tryVerify(() => second.opacity === 1 && second.x === stack.width - 300, 15000)
+        carousel.LayoutMirroring.enabled = false
+        tryCompare(second, "x", 0, 15000)
+        compare(first.x, 0)
     }
 
     function test_mirroredIndicator() {

@@ -76,6 +76,12 @@ TestCase {
         return layout.centralView.item
     }
 
+    // Waits for the central view's property; a later change of the devices may build the view again.
+    function tryCentral(layout, property, value) {
+        tryVerify(() => centralItem(layout) && centralItem(layout)[property] === value, 15000,
+                  "central view's " + property)
+    }
+
     function sideTiles(layout) {
         const list = findChild(centralItem(layout), "sideStickers")
         const tiles = []
@@ -234,7 +240,7 @@ TestCase {
         compare(layout.conferenceLayout, VorlaneEnums.ConferenceLayout.ActiveSpeaker)
         tryCompare(layout, "currentView", "activeSpeaker", 15000)
         compare(layout.preview.visible, false)
-        tryCompare(centralItem(layout), "sideStickersVisible", true, 15000)
+        tryCentral(layout, "sideStickersVisible", true)
         tryVerify(() => sideTiles(layout).length === 2, 15000, "side tiles")
         // The speaking device (the first present and unmuted one, bob here) has the strong border.
         tryVerify(() => sideTiles(layout).some(row => findChild(row, "sideTile").displayBorder
@@ -255,7 +261,7 @@ TestCase {
         call.core.conferenceVideoLayout = VorlaneEnums.ConferenceLayout.Grid
         tryCompare(layout, "currentView", "grid", 15000)
         compare(layout.preview.visible, false)
-        tryCompare(centralItem(layout), "participantCount", 2, 15000)
+        tryCentral(layout, "participantCount", 2)
         call.core.conferenceVideoLayout = VorlaneEnums.ConferenceLayout.ActiveSpeaker
         tryCompare(layout, "currentView", "activeSpeaker", 15000)
 

@@ -3,8 +3,8 @@ import QtTest
 import Vorlane 1.0
 import VorlaneScripts
 
-// The two-pane frame: the divider's bounds, the choice between the empty state and the detail stack, and the
-// empty-state button's signal at the press.
+// The two-pane frame: the divider's bounds, the choice between the empty state and the detail stack, the
+// empty-state button's signal at the press, and the list on the right when mirrored.
 TestCase {
     id: testCase
     name: "AbstractMainPage"
@@ -34,8 +34,13 @@ TestCase {
 
     SignalSpy { id: pressSpy; signalName: "noItemButtonPressed" }
 
-    function frame() {
-        const page = createTemporaryObject(frameComponent, testCase, { width: testCase.width, height: testCase.height })
+    function frame(mirrored) {
+        const page = createTemporaryObject(frameComponent, testCase, {
+                                               width: testCase.width,
+                                               height: testCase.height,
+                                               "LayoutMirroring.enabled": !!mirrored,
+                                               "LayoutMirroring.childrenInherit": true
+                                           })
         verify(findChild(page, "splitView") !== null, "split")
         verify(findChild(page, "leftPanel") !== null, "left")
         waitForRendering(page)
@@ -95,26 +100,49 @@ TestCase {
 
     function test_dividerBounds_data() {
         return [
-            { tag: "far left stops at 200", by: -600, width: 200 },
-            { tag: "far right stops at 500", by: 600, width: 500 },
-            { tag: "inside the bounds", by: -100, width: 0 }
+            { tag: "far left stops at 200", by: -600, width: 200, grows: 0, mirrored: false },
+            { tag: "far right stops at 500", by: 600, width: 500, grows: 0, mirrored: false },
+            { tag: "inside the bounds", by: -100, width: 0, grows: -100, mirrored: false },
+            { tag: "mirrored far left stops at 500", by: -600, width: 500, grows: 0, mirrored: true },
+            { tag: "mirrored far right stops at 200", by: 600, width: 200, grows: 0, mirrored: true },
+            { tag: "mirrored inside the bounds", by: 100, width: 0, grows: -100, mirrored: true }
         ]
     }
 
     function test_dividerBounds(data) {
-        const page = frame()
+        const page = frame(data.mirrored)
         const left = findChild(page, "leftPanel")
         const split = findChild(page, "splitView")
-        compare(left.width, Utils.getSizeWithScreenRatio(404))
-        const x = left.width + Utils.getSizeWithScreenRatio(3)
+        const right = page.rightPanel
+        const start = Utils.getSizeWithScreenRatio(404)
+        compare(left.width, start)
+        const handle = Utils.getSizeWithScreenRatio(3)
+        const x = data.mirrored ? split.width - left.width - handle : left.width + handle
         const y = split.height / 2
         mousePress(split, x, y)
         mouseMove(split, x + data.by / 2, y)
         mouseMove(split, x + data.by, y)
         mouseRelease(split, x + data.by, y)
-        const start = Utils.getSizeWithScreenRatio(404)
-        compare(left.width, data.width > 0 ? Utils.getSizeWithScreenRatio(data.width) : start + data.by)
-        const right = page.rightPanel
-        compare(right.x + right.width, split.width)
+        compare(left.width, data.width > 0 ? Utils.getSizeWithScreenRatio(data.width) : start + data.grows)
+        // The list keeps to its edge, the detail panel fills the rest.
+        if (data.mirrored) {
+            compare(left.x + left.width, split.width)
+            compare(right.x, 0)
+        } else {
+            compare(left.x, 0)
+            compare(right.x + right.width, split.width)
+        }
+    }
+
+    // Mirrored, the list is on the right of the detail panel, and back on the left once the mirroring ends.
+    function test_mirroredListOnTheRight() {
+        const page = frame(true)
+        const left = findChild(page, "leftPanel")
+        const split = findChild(page, "splitView")
+        tryCompare(left, "x", split.width - left.width, 15000)
+        verify(page.rightPanel.x < left.x)
+        page.LayoutMirroring.enabled = false
+        tryCompare(left, "x", 0, 15000)
+        verify(page.rightPanel.x > left.x)
     }
 }

@@ -10,7 +10,6 @@
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
-#include "core/call/CallList.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Address.hpp>
@@ -48,15 +47,9 @@ bool CallControlBarScenarios::menu(App &app, VorlanePeer &peer) {
     if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + Scenarios::kDomain),
                                               audio))
         return Scenarios::fail("The peer placed no call");
-    QSharedPointer<CallCore> call;
-    if (!QTest::qWaitFor(
-            [&] {
-                const auto list = app.getCallList();
-                call = list ? list->getFirstIncomingCall() : nullptr;
-                return call != nullptr;
-            },
-            kTimeoutMs))
-        return Scenarios::fail("The application got no call");
+    const auto call = Scenarios::incomingCall(app);
+    if (!call)
+        return false;
     emit call->lAccept(false);
     if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
         return Scenarios::fail("The call did not start");

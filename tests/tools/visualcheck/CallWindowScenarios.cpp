@@ -12,7 +12,6 @@
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
-#include "core/call/CallList.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
@@ -54,15 +53,9 @@ bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
     peer.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
     if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse("sip:alice@tolvar.test"), nullptr))
         return fail("The peer placed no call");
-    QSharedPointer<CallCore> call;
-    if (!QTest::qWaitFor(
-            [&] {
-                const auto list = app.getCallList();
-                call = list ? list->getFirstIncomingCall() : nullptr;
-                return call != nullptr;
-            },
-            kTimeoutMs))
-        return fail("The application got no call");
+    const auto call = Scenarios::incomingCall(app);
+    if (!call)
+        return false;
     // As the toast's accept action does: the window opens with the answer and sees the call connect.
     emit call->lAccept(false);
     CallGui::openCallsWindow(call);

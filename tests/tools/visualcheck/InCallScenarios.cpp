@@ -17,7 +17,6 @@
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
-#include "core/call/CallList.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
@@ -63,18 +62,6 @@ int gridCells(QQuickItem *layout) {
     return grid ? grid->property("participantCount").toInt() : -1;
 }
 
-QSharedPointer<CallCore> incomingCall(App &app) {
-    QSharedPointer<CallCore> call;
-    const bool found = QTest::qWaitFor(
-        [&] {
-            const auto list = app.getCallList();
-            call = list ? list->getFirstIncomingCall() : nullptr;
-            return call != nullptr;
-        },
-        kTimeoutMs);
-    return found ? call : nullptr;
-}
-
 // The running one-to-one call's peer side, for the follow-up.
 std::shared_ptr<vorlane::Call> peerCall;
 QPointer<QQuickItem> shownLayout;
@@ -93,9 +80,9 @@ bool InCallScenarios::oneToOne(App &app, VorlanePeer &peer) {
     audio->enableVideo(false);
     peerCall =
         peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), audio);
-    const auto call = peerCall ? incomingCall(app) : nullptr;
+    const auto call = peerCall ? Scenarios::incomingCall(app) : nullptr;
     if (!call)
-        return fail("The application got no call");
+        return false;
     emit call->lAccept(false);
     if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
         return fail("The call did not start");
@@ -191,9 +178,9 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
     const auto conference = peer.core()->createConferenceWithParams(params);
     if (!conference || conference->inviteParticipants(invited, nullptr) != 0)
         return fail("The meeting was not made");
-    const auto call = incomingCall(app);
+    const auto call = Scenarios::incomingCall(app);
     if (!call)
-        return fail("The application was not invited");
+        return false;
     emit call->lAccept(true);
     if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == 3; }, kTimeoutMs))
         return fail("The members did not join");

@@ -7,7 +7,6 @@
 
 #include "Scenarios.hpp"
 #include "app/App.hpp"
-#include "core/call/CallList.hpp"
 #include "core/chat/ChatList.hpp"
 #include "support/VorlanePeer.hpp"
 
@@ -84,13 +83,7 @@ bool NotificationScenarios::incomingCall(App &app, VorlanePeer &peer) {
     params->enableVideo(false);
     if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(kAlice), params))
         return fail("The peer could not call");
-    const bool ringing = QTest::qWaitFor(
-        [&] {
-            const auto list = app.getCallList();
-            return list && list->getFirstIncomingCall() != nullptr;
-        },
-        kTimeoutMs);
-    return ringing || fail("The application got no call");
+    return Scenarios::incomingCall(app) != nullptr;
 }
 
 bool NotificationScenarios::directMessage(App &app, VorlanePeer &peer) {

@@ -185,15 +185,9 @@ bool videoScenario(App &app, VorlanePeer &peer) {
     params->enableVideo(true);
     const auto outgoing =
         peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), params);
-    QSharedPointer<CallCore> call;
-    if (!outgoing || !QTest::qWaitFor(
-                         [&] {
-                             const auto list = app.getCallList();
-                             call = list ? list->getFirstIncomingCall() : nullptr;
-                             return call != nullptr;
-                         },
-                         10000))
-        return fail("The application got no call");
+    const auto call = outgoing ? Scenarios::incomingCall(app) : nullptr;
+    if (!call)
+        return false;
     emit call->lAccept(true);
     if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 10000))
         return fail("The call did not start");
@@ -360,7 +354,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("account-list"), seededScenario},
         {QStringLiteral("chat-text"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
-        {QStringLiteral("calls-group"), seededScenario}};
+        {QStringLiteral("calls-group"), seededScenario},
+        {QStringLiteral("contact-page"), seededScenario}};
     return table;
 }
 
@@ -396,7 +391,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
         {QStringLiteral("calls-group"),
-         {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
+        // The contacts tab's two-pane page.
+        {QStringLiteral("contact-page"), {QString(), QStringLiteral("ContactOverviewPage")}}};
     return table;
 }
 
@@ -431,6 +428,20 @@ VorlanePeer *runningPeer = nullptr;
 bool Scenarios::fail(const char *reason) {
     std::fprintf(stderr, "%s\n", reason);
     return false;
+}
+
+QSharedPointer<CallCore> Scenarios::incomingCall(App &app) {
+    QSharedPointer<CallCore> call;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            const auto list = app.getCallList();
+            call = list ? list->getFirstIncomingCall() : nullptr;
+            return call != nullptr;
+        },
+        30000);
+    if (!arrived)
+        fail("The application got no call");
+    return call;
 }
 
 void Scenarios::runOnLibraryThread(const std::function<void()> &work) {

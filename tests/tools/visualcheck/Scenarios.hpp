@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -7,6 +8,7 @@
 #include <memory>
 
 class App;
+class CallCore;
 class QQuickWindow;
 class VorlanePeer;
 namespace vorlane {
@@ -44,6 +46,8 @@ public:
 
     // The common start: the main window with alice's account registered and bob registered on the peer.
     static bool startWithPeer(App &app, VorlanePeer &peer);
+    // Waits for the application's first incoming call; null, with the reason written, when none comes.
+    [[nodiscard]] static QSharedPointer<CallCore> incomingCall(App &app);
     // The peer's core while a scenario runs.
     [[nodiscard]] static std::shared_ptr<vorlane::Core> peerCore();
 };

@@ -4,8 +4,8 @@ import Vorlane
 import VorlaneScripts
 
 // Slides shown one at a time above a row of dots; a wider pill marks the dot of the slide on screen. A newly shown
-// slide fades in while it slides the last third of the way in: from the right when moving forward, from the left
-// when moving back.
+// slide fades in while it slides the last third of the way in: from the reading direction's end when moving forward
+// (the right, the left when mirrored), from its start when moving back.
 ColumnLayout {
     id: mainItem
 
@@ -29,6 +29,9 @@ ColumnLayout {
 
         property int previousIndex: currentIndex
         property var transition: null
+        readonly property bool mirrored: LayoutMirroring.enabled
+        // The slides whose place this layout keeps.
+        property var placedSlides: []
 
         // The slides in order: the items a Repeater generated stand in its place, the Repeater is none.
         function slides() {
@@ -37,6 +40,26 @@ ColumnLayout {
                 if (!(children[i] instanceof Repeater))
                     result.push(children[i])
             return result
+        }
+
+        // A slide narrower than the layout sits at its start: the right edge when mirrored.
+        function homeX(slide) {
+            return mirrored ? width - slide.width : 0
+        }
+
+        // The stack puts every slide at x = 0 whenever it lays them out, mirrored or not; a slide not sliding in
+        // goes back to its home.
+        function place(slide) {
+            if (transition && transition.running && transition.fadeInTarget === slide)
+                return
+            const home = homeX(slide)
+            if (slide.x !== home)
+                slide.x = home
+        }
+
+        function placeAll() {
+            for (const slide of slides())
+                place(slide)
         }
 
         function goToSlideAtIndex(index) {
@@ -51,6 +74,18 @@ ColumnLayout {
         currentIndex: 0
         data: mainItem.itemsList // qmllint disable type
 
+        onWidthChanged: placeAll()
+        onMirroredChanged: placeAll()
+        onChildrenChanged: {
+            for (const slide of slides()) {
+                if (placedSlides.indexOf(slide) >= 0)
+                    continue
+                placedSlides.push(slide)
+                slide.xChanged.connect(() => place(slide))
+                slide.widthChanged.connect(() => place(slide))
+                place(slide)
+            }
+        }
         onCurrentIndexChanged: {
             mainItem.currentIndex = currentIndex
             if (currentIndex === previousIndex)
@@ -63,9 +98,12 @@ ColumnLayout {
                 transition.complete()
                 transition.destroy()
             }
+            const home = homeX(target)
+            const fromEnd = (currentIndex > previousIndex) !== mirrored
             transition = crossFader.createObject(carouselStackLayout, {
                                                      fadeInTarget: target,
-                                                     mirrored: currentIndex < previousIndex
+                                                     fromX: home + (fromEnd ? 1 : -1) * target.width / 3,
+                                                     toX: home
                                                  })
             transition.start()
         }
@@ -77,8 +115,9 @@ ColumnLayout {
         ParallelAnimation {
             id: anim
 
-            property bool mirrored: false
             property Item fadeInTarget
+            property real fromX
+            property real toX
 
             NumberAnimation {
                 target: anim.fadeInTarget
@@ -91,8 +130,8 @@ ColumnLayout {
             NumberAnimation {
                 target: anim.fadeInTarget
                 property: "x"
-                from: (anim.mirrored ? -1 : 1) * (anim.fadeInTarget ? anim.fadeInTarget.width / 3 : 0)
-                to: 0
+                from: anim.fromX
+                to: anim.toX
                 duration: 300
                 easing.type: Easing.OutCubic
             }

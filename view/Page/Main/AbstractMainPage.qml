@@ -5,8 +5,9 @@ import QtQuick.Templates as T
 import Vorlane
 import VorlaneScripts
 
-// The two-pane frame of the overview pages: a list on the left, and on the right either the empty state (picture,
-// sentence, create button) or the page's detail stack. The divider keeps the list between 200 and 500 wide.
+// The two-pane frame of the overview pages: a list at the start (the left, the right when mirrored), and beside it
+// either the empty state (picture, sentence, create button) or the page's detail stack. The divider keeps the list
+// between 200 and 500 wide.
 FocusScope {
     id: mainItem
 
@@ -22,6 +23,16 @@ FocusScope {
     property int rightPanelStackBottomMargin: 0
 
     signal noItemButtonPressed()
+
+    // The split view lays its panes out from the left whatever the mirroring: mirrored, the list goes last.
+    function orderPanes() {
+        const listIndex = LayoutMirroring.enabled ? 1 : 0
+        if (splitView.itemAt(listIndex) !== leftPanel)
+            splitView.moveItem(1 - listIndex, listIndex)
+    }
+
+    LayoutMirroring.onEnabledChanged: orderPanes()
+    Component.onCompleted: orderPanes()
 
     Control.SplitView {
         id: splitView

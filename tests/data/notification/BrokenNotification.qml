@@ -1,6 +1,0 @@
-import QtQuick
-
-// A copy of a notification window that cannot load: the property type does not exist.
-Item {
-    property NoSuchType broken
-}
