@@ -2366,4 +2366,170 @@ Ablauf: %1</translation>
         <translation>Anruf %1 beenden</translation>
     </message>
 </context>
+<context>
+    <name>CallControlBar</name>
+    <message>
+        <source>call_action_accept_call</source>
+        <translation>Anruf annehmen</translation>
+    </message>
+    <message>
+        <source>call_action_end_call</source>
+        <translation>Anruf beenden</translation>
+    </message>
+    <message>
+        <source>call_action_resume_call</source>
+        <translation>Anruf fortsetzen</translation>
+    </message>
+    <message>
+        <source>call_action_pause_call</source>
+        <translation>Anruf halten</translation>
+    </message>
+    <message>
+        <source>call_action_transfer_call</source>
+        <translation>Anruf weiterleiten</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call_hint</source>
+        <translation>Neuen Anruf starten</translation>
+    </message>
+    <message>
+        <source>call_display_call_list_hint</source>
+        <translation>Anrufliste anzeigen</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Video ausschalten</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Video einschalten</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Mikrofon einschalten</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Mikrofon stummschalten</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Bildschirm teilen…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Unterhaltung öffnen…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Teilnehmende verwalten</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>Weitere Optionen…</translation>
+    </message>
+    <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Layout ändern</translation>
+    </message>
+    <message>
+        <source>call_action_full_screen</source>
+        <translation>Vollbildmodus</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Wähltastatur</translation>
+    </message>
+    <message>
+        <source>call_action_stop_recording</source>
+        <translation>Aufzeichnung beenden</translation>
+    </message>
+    <message>
+        <source>call_action_record</source>
+        <translation>Anruf aufzeichnen</translation>
+    </message>
+    <message>
+        <source>call_activate_speaker_hint</source>
+        <translation>Lautsprecher einschalten</translation>
+    </message>
+    <message>
+        <source>call_deactivate_speaker_hint</source>
+        <translation>Lautsprecher stummschalten</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListView</name>
+    <message>
+        <source>meeting_participant_is_admin_label</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>meeting_participant_remove_accessible_name</source>
+        <translation>%1 entfernen</translation>
+    </message>
+    <message>
+        <source>meeting_add_participants_title</source>
+        <translation>Teilnehmende hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListPanel</name>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Teilnehmende (%1)</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Besprechungslink teilen</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Der Besprechungslink wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungslink konnte nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Teilnehmende hinzufügen</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 ausgewählte Person</numerusform>
+            <numerusform>%1 ausgewählte Personen</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CallTransferPanel</name>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Weiterleitung bestätigen</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>Sie leiten %1 an %2 weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>CallListPanel</name>
+    <message>
+        <source>Merger tous les appels</source>
+        <translation>Alle Anrufe zusammenführen</translation>
+    </message>
+</context>
 </TS>

@@ -2366,4 +2366,170 @@ Expiration : %1</translation>
         <translation>End %1 call</translation>
     </message>
 </context>
+<context>
+    <name>CallControlBar</name>
+    <message>
+        <source>call_action_accept_call</source>
+        <translation>Accept the call</translation>
+    </message>
+    <message>
+        <source>call_action_end_call</source>
+        <translation>End call</translation>
+    </message>
+    <message>
+        <source>call_action_resume_call</source>
+        <translation>Resume call</translation>
+    </message>
+    <message>
+        <source>call_action_pause_call</source>
+        <translation>Pause call</translation>
+    </message>
+    <message>
+        <source>call_action_transfer_call</source>
+        <translation>Transfer call</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call_hint</source>
+        <translation>Start new call</translation>
+    </message>
+    <message>
+        <source>call_display_call_list_hint</source>
+        <translation>View call list</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Turn off video</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Enable video</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Activate microphone</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Mute microphone</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Share screen…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Open conversation…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Manage participants</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>More options…</translation>
+    </message>
+    <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Change layout</translation>
+    </message>
+    <message>
+        <source>call_action_full_screen</source>
+        <translation>Full screen mode</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Dialer</translation>
+    </message>
+    <message>
+        <source>call_action_stop_recording</source>
+        <translation>End recording</translation>
+    </message>
+    <message>
+        <source>call_action_record</source>
+        <translation>Record call</translation>
+    </message>
+    <message>
+        <source>call_activate_speaker_hint</source>
+        <translation>Activate speaker</translation>
+    </message>
+    <message>
+        <source>call_deactivate_speaker_hint</source>
+        <translation>Mute speaker</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListView</name>
+    <message>
+        <source>meeting_participant_is_admin_label</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>meeting_participant_remove_accessible_name</source>
+        <translation>Remove %1</translation>
+    </message>
+    <message>
+        <source>meeting_add_participants_title</source>
+        <translation>Add participants</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListPanel</name>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Participants (%1)</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Share meeting link</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Meeting link has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Add participants</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 selected participant</numerusform>
+            <numerusform>%1 selected participants</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CallTransferPanel</name>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Confirm transfer</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>You are going to transfer %1 to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CallListPanel</name>
+    <message>
+        <source>Merger tous les appels</source>
+        <translation>Merge all calls</translation>
+    </message>
+</context>
 </TS>

@@ -2366,4 +2366,170 @@ Expiration : %1</translation>
         <translation>Terminer l'appel %1</translation>
     </message>
 </context>
+<context>
+    <name>CallControlBar</name>
+    <message>
+        <source>call_action_accept_call</source>
+        <translation>Accepter l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_end_call</source>
+        <translation>Terminer l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_resume_call</source>
+        <translation>Reprendre l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_pause_call</source>
+        <translation>Mettre l'appel en pause</translation>
+    </message>
+    <message>
+        <source>call_action_transfer_call</source>
+        <translation>Transférer l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_start_new_call_hint</source>
+        <translation>Démarrer un nouvel appel</translation>
+    </message>
+    <message>
+        <source>call_display_call_list_hint</source>
+        <translation>Afficher la liste des appels</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Désactiver la vidéo</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Activer la vidéo</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Activer le micro</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Couper le micro</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Partager l'écran…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Ouvrir la conversation…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Gérer les participants</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>Plus d'options…</translation>
+    </message>
+    <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Modifier la disposition</translation>
+    </message>
+    <message>
+        <source>call_action_full_screen</source>
+        <translation>Mode plein écran</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>call_action_stop_recording</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+    <message>
+        <source>call_action_record</source>
+        <translation>Enregistrer l'appel</translation>
+    </message>
+    <message>
+        <source>call_activate_speaker_hint</source>
+        <translation>Activer le haut-parleur</translation>
+    </message>
+    <message>
+        <source>call_deactivate_speaker_hint</source>
+        <translation>Couper le haut-parleur</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListView</name>
+    <message>
+        <source>meeting_participant_is_admin_label</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>meeting_participant_remove_accessible_name</source>
+        <translation>Retirer %1</translation>
+    </message>
+    <message>
+        <source>meeting_add_participants_title</source>
+        <translation>Ajouter des participants</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListPanel</name>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Participants (%1)</translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Partager le lien de la réunion</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Le lien de la réunion a été copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n'a pas pu être copié</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Ajouter des participants</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 participant sélectionné</numerusform>
+            <numerusform>%1 participants sélectionnés</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CallTransferPanel</name>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Confirmer le transfert</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>Vous allez transférer %1 à %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CallListPanel</name>
+    <message>
+        <source>Merger tous les appels</source>
+        <translation>Fusionner tous les appels</translation>
+    </message>
+</context>
 </TS>

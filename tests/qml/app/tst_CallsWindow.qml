@@ -21,12 +21,6 @@ TestCase {
 
     // Stand-ins for the control bar's buttons (the end button, the camera and microphone buttons and a group of two)
     // and for side panels, made by the application's engine inside its window.
-    readonly property string barQml: "import QtQuick; import QtQuick.Controls.Basic; Row {"
-        + " property alias endCall: endCall; property alias camera: camera; property alias microphone: microphone;"
-        + " property alias group: group; property alias groupLast: groupLast;"
-        + " Button { id: endCall } Button { id: camera } Button { id: microphone }"
-        + " Row { id: group; Button {} Button { id: groupLast } } }"
-
     function panel(window, name) {
         return CallTest.createInApp("import QtQuick; Item { objectName: \"" + name + "\" }", window.contentItem)
     }
@@ -188,25 +182,22 @@ TestCase {
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
         tryCompare(window, "startingCall", true, 15000)
-        const bar = CallTest.createInApp(barQml, window.contentItem)
-        verify(bar)
-        compare(window.firstButtonInBottomTab, null)
-        window.endCallButton = bar.endCall
-        window.videoCameraButton = bar.camera
-        window.audioMicrophoneButton = bar.microphone
-        window.controlCallButtons = bar.group
-        compare(window.firstButtonInBottomTab, bar.endCall)
-        compare(window.lastButtonInBottomTab, bar.groupLast)
+        const bar = window.bottomButtonsLayout
+        compare(window.firstButtonInBottomTab, bar.endCallButton)
+        // A button of the control group while the call starts.
+        verify(window.lastButtonInBottomTab)
+        compare(window.lastButtonInBottomTab.parent, bar.controlCallButtons)
 
         CallTest.peerAnswers("carol")
         tryCompare(window, "startingCall", false, 15000)
-        compare(window.firstButtonInBottomTab, bar.camera)
-        compare(window.lastButtonInBottomTab, bar.endCall)
-        bar.camera.enabled = false
-        compare(window.firstButtonInBottomTab, bar.microphone)
-        bar.camera.enabled = true
-        bar.camera.visible = false
-        compare(window.firstButtonInBottomTab, bar.microphone)
+        tryCompare(window, "callState", VorlaneEnums.CallState.StreamsRunning, 15000)
+        compare(window.firstButtonInBottomTab, bar.videoCameraButton)
+        compare(window.lastButtonInBottomTab, bar.endCallButton)
+        bar.videoCameraButton.enabled = false
+        compare(window.firstButtonInBottomTab, bar.audioMicrophoneButton)
+        bar.videoCameraButton.enabled = true
+        bar.videoCameraButton.visible = false
+        compare(window.firstButtonInBottomTab, bar.audioMicrophoneButton)
     }
 
     // Transfer ----------------------------------------------------------------------------------------------------

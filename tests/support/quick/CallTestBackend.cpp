@@ -140,6 +140,16 @@ void CallTestBackend::peerEnds(const QString &user) {
         p->latest->call->terminate();
 }
 
+void CallTestBackend::peerPauses(const QString &user, bool paused) {
+    Peer *p = peer(user);
+    if (!p || !p->latest->call)
+        return;
+    if (paused)
+        p->latest->call->pause();
+    else
+        p->latest->call->resume();
+}
+
 bool CallTestBackend::callPeer(const QString &user) {
     if (!peer(user))
         return false;

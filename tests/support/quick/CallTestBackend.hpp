@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE void pauseCurrentCall();
     // The peer hangs up its latest call.
     Q_INVOKABLE void peerEnds(const QString &user);
+    // The peer puts its latest call on hold, or takes it back.
+    Q_INVOKABLE void peerPauses(const QString &user, bool paused);
     // A scheduled meeting with that subject at the peer's address, starting that many minutes from now and
     // lasting `minutes`; its handle (ConferenceInfoGui). Joining it calls the peer, signed in by then.
     Q_INVOKABLE QObject *meeting(const QString &subject, const QString &user, int startsInMinutes, int minutes);

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "BuilderScenarios.hpp"
+#include "CallControlBarScenarios.hpp"
 #include "CallDetailScenarios.hpp"
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
@@ -325,6 +326,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
+        {QStringLiteral("controlbar-menu"), CallControlBarScenarios::menu},
+        {QStringLiteral("controlbar-participants"), CallControlBarScenarios::participants},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
         {QStringLiteral("signInRequest"), MainWindowScenarios::signInRequest},
         {QStringLiteral("signInVerification"), MainWindowScenarios::signInVerification},

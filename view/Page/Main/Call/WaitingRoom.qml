@@ -29,15 +29,7 @@ RowLayout {
         id: accounts
     }
 
-    component RoomButton: CheckableButton {
-        Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
-        Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
-        style: ButtonStyle.callControl
-        pressedColor: DefaultStyle.main1_500_main
-        hoveredColor: checked ? DefaultStyle.main1_600 : DefaultStyle.main1_200
-        icon.width: Utils.getSizeWithScreenRatio(32)
-        icon.height: Utils.getSizeWithScreenRatio(32)
-    }
+    component RoomButton: CallControl {}
     component RoomText: Text {
         Layout.fillWidth: true
         wrapMode: Text.Wrap

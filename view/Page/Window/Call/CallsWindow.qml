@@ -14,7 +14,10 @@ AbstractWindow {
 
     // Written by name by the application.
     property CallGui call
-    property ConferenceGui conference: call && call.core.conference ? call.core.conference : null
+    // Each read of the call's conference makes a handle owned by the script engine: the var keeps the window's own
+    // one alive, which a typed property alone would not, and the collector would take it from under the window.
+    property var conferenceObj: call ? call.core.conference : null
+    property ConferenceGui conference: conferenceObj ? conferenceObj : null
     property bool isConference: call ? call.core.isConference : false
     property var chatObj
     property ChatGui chat: chatObj && chatObj.value ? chatObj.value : null
@@ -49,11 +52,11 @@ AbstractWindow {
     }
     // The side panel's loaded content, set by the side-panel frame; null while no panel is loaded.
     property Item sidePanelContent: null
-    // Buttons of the control bar, set by the bar; they hold the points where Tab and Backtab enter it.
-    property Item endCallButton: null
-    property Item videoCameraButton: null
-    property Item audioMicrophoneButton: null
-    property Item controlCallButtons: null
+    // Buttons of the control bar where Tab and Backtab enter it.
+    readonly property Item endCallButton: bottomButtonsLayout.endCallButton
+    readonly property Item videoCameraButton: bottomButtonsLayout.videoCameraButton
+    readonly property Item audioMicrophoneButton: bottomButtonsLayout.audioMicrophoneButton
+    readonly property Item controlCallButtons: bottomButtonsLayout.controlCallButtons
     readonly property Item firstButtonInBottomTab: startingCall
                                                    ? endCallButton
                                                    : videoCameraButton && videoCameraButton.visible
@@ -71,11 +74,21 @@ AbstractWindow {
     readonly property alias middleItemStackView: middleItemStackView
     readonly property alias headerItem: headerItem
     readonly property alias rightPanel: rightPanel
+    readonly property alias bottomButtonsLayout: bottomButtonsLayout
+    // The panels of the side panel by name.
+    readonly property var panelComponents: ({
+        "callTransferPanel": callTransferPanel,
+        "newCallPanel": newCallPanel,
+        "callListPanel": callListPanel,
+        "dialerPanel": dialerPanel,
+        "changeLayoutPanel": changeLayoutPanel,
+        "settingsPanel": settingsPanel,
+        "screencastPanel": screencastPanel,
+        "participantListPanel": participantListPanel
+    })
 
     signal keyPressedOnDialer(var event)
     signal setUpConferenceRequested(ConferenceInfoGui conferenceInfo)
-    // Told when the window shows the in-call item again; the control bar follows it.
-    signal buttonsEnabledRequested(bool enabled)
 
     title: "Zarnith · Call"
     color: DefaultStyle.grey_0
@@ -94,7 +107,13 @@ AbstractWindow {
     }
 
     function setButtonsEnabled(enabled) {
-        buttonsEnabledRequested(enabled)
+        bottomButtonsLayout.setButtonsEnabled(enabled)
+    }
+
+    // Shows the side panel with the named panel loaded anew.
+    function showPanel(name) {
+        rightPanel.visible = true
+        rightPanel.replace(panelComponents[name])
     }
 
     function changeLayout(layoutIndex) {
@@ -251,8 +270,11 @@ AbstractWindow {
     onCallStateChanged: {
         switch (callState) {
         case VorlaneEnums.CallState.Connected:
-            if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName !== "inCallItem")
+            if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName !== "inCallItem") {
                 middleItemStackView.replace(inCallItem)
+                // From now on the bar stays, whatever the central area shows.
+                bottomButtonsLayout.visible = true
+            }
             if (call && call.core.encryption === VorlaneEnums.MediaEncryption.Zrtp && !call.core.isConference
                     && (!call.core.tokenVerified || call.core.isMismatch))
                 zrtpValidation.open()
@@ -446,24 +468,139 @@ AbstractWindow {
         id: settingsPanel
         MultimediaSettings {
             objectName: "settingsPanel"
-            call: mainWindow.call // qmllint disable unqualified
+            // qmllint disable unqualified
+            call: mainWindow.call
+            Keys.onEscapePressed: rightPanel.visible = false
+            // qmllint enable unqualified
         }
     }
     Component {
         id: changeLayoutPanel
         ChangeLayoutForm {
+            id: changeLayoutForm
             objectName: "changeLayoutPanel"
             // qmllint disable unqualified
             call: mainWindow.call
             onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && changeLayoutForm.visible)
+                        rightPanel.visible = false
+                }
+            }
             // qmllint enable unqualified
         }
     }
     Component {
         id: screencastPanel
         ScreencastSettings {
+            id: screencastSettings
             objectName: "screencastPanel"
-            call: mainWindow.call // qmllint disable unqualified
+            // qmllint disable unqualified
+            call: mainWindow.call
+            Keys.onEscapePressed: rightPanel.visible = false
+            // Sharing started here closes the panel; opened while sharing, it stays to switch the source.
+            onIsLocalScreenSharingChanged: {
+                if (isLocalScreenSharing)
+                    rightPanel.visible = false
+            }
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && screencastSettings.visible)
+                        rightPanel.visible = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: callTransferPanel
+        CallTransferPanel {
+            id: callTransferPanelIn
+            objectName: "callTransferPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            padContainer: numericPadContainer
+            height: rightPanel.contentItemHeight
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && callTransferPanelIn.visible)
+                        rightPanel.visible = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: newCallPanel
+        NewCallPanel {
+            objectName: "newCallPanel"
+            // qmllint disable unqualified
+            padContainer: numericPadContainer
+            frame: rightPanel
+            height: rightPanel.contentItemHeight
+            // The call placed from here has become the window's.
+            Connections {
+                target: mainWindow
+                function onCallChanged() {
+                    rightPanel.visible = false
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: callListPanel
+        CallListPanel {
+            objectName: "callListPanel"
+            // qmllint disable unqualified
+            callsModel: mainWindow.callsModel
+            frame: rightPanel
+            Keys.onEscapePressed: rightPanel.visible = false
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: dialerPanel
+        DialerPanel {
+            id: dialerPanelIn
+            objectName: "dialerPanel"
+            // qmllint disable unqualified
+            width: rightPanel.contentLoader.width
+            height: rightPanel.contentItemHeight
+            currentCall: mainWindow.callsModel.currentCall
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onKeyPressedOnDialer(event) {
+                    dialerPanelIn.handleKey(event)
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    Component {
+        id: participantListPanel
+        ParticipantListPanel {
+            objectName: "participantListPanel"
+            // qmllint disable unqualified
+            call: mainWindow.call
+            frame: rightPanel
+            height: rightPanel.contentItemHeight
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (!mainWindow.conference)
+                        rightPanel.visible = false
+                }
+            }
+            // qmllint enable unqualified
         }
     }
 
@@ -526,7 +663,9 @@ AbstractWindow {
                     // Loads a new panel, then gives it the properties of the map.
                     function replace(id, properties) {
                         customHeaderButtons = null
-                        contentLoader.sourceComponent = null
+                        // The same panel is built anew; another one replaces the shown one without an empty step.
+                        if (contentLoader.sourceComponent === id)
+                            contentLoader.sourceComponent = null
                         contentLoader.sourceComponent = id
                         if (properties && contentLoader.item)
                             for (const key in properties)
@@ -562,6 +701,40 @@ AbstractWindow {
                         anchors.bottom: parent.bottom
                         height: childrenRect.height
                     }
+                }
+            }
+            CallControlBar {
+                id: bottomButtonsLayout
+                Layout.alignment: Qt.AlignHCenter
+                // Follows the in-call item until a call connects from another central item (see onCallStateChanged).
+                visible: !middleItemStackView.currentItem
+                         || middleItemStackView.currentItem.objectName === "inCallItem"
+                call: mainWindow.call
+                conference: mainWindow.conference
+                callState: mainWindow.callState
+                startingCall: mainWindow.startingCall
+                chat: mainWindow.chat
+                cameraEnabled: mainWindow.cameraEnabled
+                fullscreen: mainWindow.isFullscreen
+                shownPanel: rightPanel.shownName
+                availablePanels: Object.keys(mainWindow.panelComponents)
+                sidePanel: rightPanel
+                statisticsButton: headerItem.openStatisticPanelButton
+                onEndCallRequested: {
+                    mainWindow.callTerminatedByUser = true
+                    mainWindow.endCall(mainWindow.call)
+                }
+                onPanelRequested: (name, shown) => {
+                    if (shown)
+                        mainWindow.showPanel(name)
+                    else
+                        rightPanel.visible = false
+                }
+                onFullscreenRequested: fullscreen => {
+                    if (fullscreen)
+                        mainWindow.showFullScreen()
+                    else
+                        mainWindow.showNormal()
                 }
             }
         }

@@ -1,0 +1,372 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp 1.0
+import SettingsTest 1.0
+
+// The call window's side panels opened from the control bar under the real application: the dial pad with DTMF at
+// the peer, and the participants of a meeting as administrator and as guest.
+TestCase {
+    id: testCase
+    name: "CallSidePanels"
+    when: windowShown
+
+    readonly property int streamsRunning: VorlaneEnums.CallState.StreamsRunning
+
+    SignalSpy { id: noticeSpy; signalName: "informationShown" }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        tryVerify(() => AppCpp.calls !== null, 15000)
+        verify(CallTest.signIn())
+        verify(CallTest.startPeer("alice"))
+        verify(CallTest.startPeer("carol"))
+    }
+
+    function cleanup() {
+        CallTest.setAutoAnswer(false)
+        ConferenceTest.end()
+        CallTest.endAllCalls()
+        tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        if (CallTest.callsWindow())
+            UtilsCpp.closeCallsWindow()
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
+        noticeSpy.clear()
+    }
+
+    function bar(window) {
+        return window.bottomButtonsLayout
+    }
+    function shownPanel(window) {
+        return window.rightPanel.contentLoader.item
+    }
+    function activate(window) {
+        window.requestActivate()
+        tryVerify(() => window.active, 15000)
+    }
+
+    function connectedWindow() {
+        CallTest.setAutoAnswer(true)
+        verify(CallTest.peerCalls("alice"))
+        tryVerify(() => CallTest.callsWindow() !== null, 15000)
+        const window = CallTest.callsWindow()
+        tryVerify(() => window.call !== null && window.callState === streamsRunning, 15000)
+        waitForRendering(window.contentItem)
+        return window
+    }
+
+    function openDialer(window) {
+        const b = bar(window)
+        mouseClick(b.moreOptionsButton)
+        tryCompare(b.moreOptionsButton.popup, "opened", true, 15000)
+        // Settled at its place above the button.
+        let last = NaN
+        tryVerify(() => {
+            const settled = b.moreOptionsButton.popup.y === last
+            last = b.moreOptionsButton.popup.y
+            return settled
+        }, 15000)
+        waitForRendering(window.contentItem)
+        mouseClick(findChild(b.moreOptionsMenu, "dialerEntry"))
+        tryCompare(b.moreOptionsButton.popup, "visible", false, 15000)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "dialerPanel")
+        return panel
+    }
+
+    // Keypad 0 and * reach the peer; main-row digits send nothing; Backspace drops the last shown character only.
+    function test_dialPadSendsKeypadDigits() {
+        const window = connectedWindow()
+        const panel = openDialer(window)
+        compare(window.rightPanel.headerTitleText, "Dialer")
+        const field = findChild(panel.searchBar, "searchTextField")
+        activate(window)
+        window.middleItemStackView.forceActiveFocus()
+        verify(KeyTest.click(window, Qt.Key_0, Qt.KeypadModifier))
+        verify(KeyTest.click(window, Qt.Key_Asterisk, Qt.KeypadModifier))
+        tryCompare(field, "text", "0*", 15000)
+        tryVerify(() => CallTest.peerDtmfs("alice") === "0*", 15000)
+        verify(KeyTest.click(window, Qt.Key_5, Qt.NoModifier))
+        verify(KeyTest.click(window, Qt.Key_Enter, Qt.KeypadModifier))
+        verify(KeyTest.click(window, Qt.Key_Backspace, Qt.NoModifier))
+        compare(field.text, "0")
+        // A pad key clicked goes out too.
+        verify(KeyTest.click(window, Qt.Key_7, Qt.KeypadModifier))
+        tryVerify(() => CallTest.peerDtmfs("alice") === "0*7", 15000)
+        compare(field.text, "07")
+        // No call was placed by Enter.
+        compare(window.callsModel.count, 1)
+    }
+
+    function meetingWindow(guests) {
+        verify(ConferenceTest.meetOnServer("Weekly", guests))
+        tryVerify(() => CallTest.callsWindow() !== null, 15000)
+        const window = CallTest.callsWindow()
+        tryVerify(() => window.call && window.isConference && window.callState === streamsRunning, 15000)
+        return window
+    }
+
+    function openParticipants(window) {
+        mouseClick(bar(window).participantListButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "participantListPanel")
+        return panel
+    }
+
+    function row(list, index) {
+        return findChild(list, "participantRow" + index)
+    }
+
+    // As administrator: switch and remove on the other rows, the add page, and invited peers as pending rows.
+    function test_participantsAsAdministrator() {
+        const window = meetingWindow(["dana", "erik"])
+        const panel = openParticipants(window)
+        const list = panel.participantList
+        const frame = window.rightPanel
+        tryCompare(list, "count", 3, 15000)
+        compare(frame.headerTitleText, "Participants (3)")
+        tryVerify(() => list.isMeAdmin, 15000)
+        tryVerify(() => row(list, 2) !== null, 15000)
+        // This user last, without own controls.
+        verify(row(list, 2).participantCore.isMe)
+        compare(findChild(row(list, 2), "adminSwitch").opacity, 0)
+        verify(!findChild(row(list, 2), "removeButton").enabled)
+        for (const index of [0, 1]) {
+            verify(findChild(row(list, index), "adminSwitch").enabled)
+            compare(findChild(row(list, index), "removeButton").opacity, 1)
+            verify(findChild(row(list, index), "adminLabel").visible)
+        }
+        verify(findChild(list, "participantListFooter").visible)
+        // The share menu in the frame's header.
+        verify(frame.customHeaderButtons)
+        compare(frame.customHeaderButtons.objectName, "participantsMenuButton")
+
+        // The switch grants the role; the rebuilt list shows what the conference reports.
+        const first = row(list, 0).participantCore
+        const firstAddress = first.sipAddress
+        verify(!first.isAdmin)
+        mouseClick(findChild(row(list, 0), "adminSwitch"))
+        tryVerify(() => row(list, 0) && row(list, 0).participantCore.sipAddress === firstAddress
+                  && row(list, 0).participantCore.isAdmin, 15000)
+
+        // Remove the other guest at once.
+        const removed = row(list, 1).participantCore.sipAddress
+        mouseClick(findChild(row(list, 1), "removeButton"))
+        tryCompare(list, "count", 2, 15000)
+        tryCompare(frame, "headerTitleText", "Participants (2)", 15000)
+        verify(row(list, 0).participantCore.sipAddress !== removed)
+
+        // The add page: title, count of the selection, and back with nothing selected.
+        verify(findChild(list, "participantListFooter").visible)
+        waitForRendering(window.contentItem)
+        mouseClick(findChild(list, "addParticipantsButton"))
+        tryCompare(panel.participantsStack, "depth", 2, 15000)
+        compare(frame.headerStack.currentIndex, 1)
+        compare(frame.headerTitleText, "Add participants")
+        compare(frame.headerSubtitleText, "0 selected participants")
+        frame.validateRequested()
+        tryCompare(panel.participantsStack, "depth", 1, 15000)
+        compare(frame.headerStack.currentIndex, 0)
+        compare(frame.headerSubtitleText, "")
+        compare(list.count, 2)
+
+        // Picking a peer: it shows at once as pending and is invited.
+        verify(CallTest.startPeer("fay"))
+        waitForRendering(window.contentItem)
+        mouseClick(findChild(list, "addParticipantsButton"))
+        tryCompare(panel.participantsStack, "depth", 2, 15000)
+        const page = panel.participantsStack.currentItem
+        page.contactList.addContactToSelection("sip:fay@quickcalls.test")
+        tryCompare(frame, "headerSubtitleText", "1 selected participant", 15000)
+        frame.validateRequested()
+        tryCompare(panel.participantsStack, "depth", 1, 15000)
+        tryCompare(list, "count", 3, 15000)
+        compare(frame.headerTitleText, "Participants (3)")
+        tryVerify(() => CallTest.peerCallState("fay") === VorlaneEnums.CallState.IncomingReceived, 15000)
+    }
+
+    // As guest: no switch, no remove button, no add button; the title follows who joins and leaves.
+    function test_participantsAsGuest() {
+        verify(ConferenceTest.hostConference("Standup"))
+        tryVerify(() => AppCpp.calls.currentCall !== null, 15000)
+        if (!CallTest.callsWindow())
+            UtilsCpp.openCallsWindow(AppCpp.calls.currentCall)
+        tryVerify(() => CallTest.callsWindow() !== null, 15000)
+        const window = CallTest.callsWindow()
+        tryVerify(() => window.call && window.isConference && window.callState === streamsRunning, 15000)
+        const panel = openParticipants(window)
+        const list = panel.participantList
+        tryCompare(list, "count", 3, 15000)
+        compare(window.rightPanel.headerTitleText, "Participants (3)")
+        verify(!list.isMeAdmin)
+        verify(!findChild(list, "participantListFooter").visible)
+        let admins = 0
+        for (let i = 0; i < 3; ++i) {
+            const r = row(list, i)
+            compare(findChild(r, "adminSwitch").opacity, 0)
+            verify(!findChild(r, "adminSwitch").enabled)
+            verify(!findChild(r, "removeButton").enabled)
+            compare(findChild(r, "adminLabel").visible, r.participantCore.isAdmin)
+            admins += r.participantCore.isAdmin ? 1 : 0
+        }
+        compare(admins, 1)
+
+        verify(ConferenceTest.invite("fay"))
+        tryCompare(window.rightPanel, "headerTitleText", "Participants (4)", 15000)
+        ConferenceTest.leave("fay")
+        tryCompare(window.rightPanel, "headerTitleText", "Participants (3)", 15000)
+    }
+
+    // "Share meeting link" copies the meeting's address and says so; the menu stays open.
+    function test_shareMeetingLink() {
+        const window = meetingWindow(["dana"])
+        noticeSpy.target = window
+        openParticipants(window)
+        tryVerify(() => window.rightPanel.customHeaderButtons !== null, 15000)
+        const menu = window.rightPanel.customHeaderButtons
+        waitForRendering(window.contentItem)
+        mouseClick(menu)
+        tryCompare(menu.popup, "opened", true, 15000)
+        mouseClick(findChild(menu.popup.contentItem, "shareLinkButton"))
+        tryVerify(() => CallTest.clipboardText() === window.call.core.conference.core.uri, 15000)
+        compare(noticeSpy.count, 1)
+        compare(noticeSpy.signalArguments[0][0], "Copied")
+        compare(noticeSpy.signalArguments[0][2], true)
+        verify(menu.popup.visible)
+    }
+
+    // Bob talks to alice and to carol, who answered his call; the window shows the latest.
+    function twoCallsWindow() {
+        const window = connectedWindow()
+        verify(CallTest.callPeer("carol"))
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerAnswers("carol")
+        tryVerify(() => CallTest.peerCallState("carol") === streamsRunning, 15000)
+        tryVerify(() => window.callsModel.count === 2 && window.call.core.remoteAddress.indexOf("carol") >= 0
+                  && window.callState === streamsRunning, 15000)
+        waitForRendering(window.contentItem)
+        return window
+    }
+
+    function confirmation(window) {
+        let dialog = null
+        tryVerify(() => (dialog = findChild(window.popupLayout, "confirmationPopup")) !== null, 15000)
+        return dialog
+    }
+
+    // A contact is reached by a blind transfer once confirmed; cancelling leaves the call as it is.
+    function test_transferToAContact() {
+        const window = connectedWindow()
+        UtilsTest.addContact("sip:carol@quickcalls.test", "Carol Weiß")
+        let found = null
+        tryVerify(() => {
+            found = found && found.value ? found : UtilsCpp.findFriendByAddress("sip:carol@quickcalls.test")
+            return !!found && !!found.value
+        }, 15000)
+        const friend = found.value
+        const b = bar(window)
+        verify(b.transferCallButton.visible)
+        mouseClick(b.transferCallButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "callTransferPanel")
+        compare(window.rightPanel.headerTitleText, "Transfer " + window.call.core.remoteName + " to…")
+
+        const carolBefore = CallTest.peerCallState("carol")
+        panel.form.contactClicked(friend)
+        let dialog = confirmation(window)
+        compare(dialog.title, "Confirm transfer")
+        compare(dialog.text, "You are going to transfer " + window.call.core.remoteName + " to Carol Weiß.")
+        dialog.rejected()
+        dialog.close()
+        tryVerify(() => findChild(window.popupLayout, "confirmationPopup") === null, 15000)
+        compare(window.callState, streamsRunning)
+        compare(shownPanel(window), panel)
+        compare(CallTest.peerCallState("carol"), carolBefore)
+
+        panel.form.contactClicked(friend)
+        dialog = confirmation(window)
+        dialog.accepted()
+        dialog.close()
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        // Carol declines the transferred call: the peers are free for the next test.
+        CallTest.peerEnds("carol")
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.Released, 15000)
+    }
+
+    // Another ongoing call gets an attended transfer: the two peers talk to each other.
+    function test_transferToAnotherCall() {
+        const window = twoCallsWindow()
+        mouseClick(bar(window).transferCallButton)
+        const panel = shownPanel(window)
+        const list = panel.form.callList
+        tryCompare(list, "count", 1, 15000)
+        const other = list.itemAtIndex(0).modelData
+        verify(other.core.remoteAddress.indexOf("alice") >= 0)
+        panel.form.transferCallToAnotherRequested(other)
+        const dialog = confirmation(window)
+        compare(dialog.text, "You are going to transfer " + window.call.core.remoteName + " to " + other.core.remoteName
+                + ".")
+        dialog.accepted()
+        dialog.close()
+        // Carol is handed to alice: bob's calls end, and the peers' calls run.
+        tryCompare(window.callsModel, "haveCall", false, 15000)
+        tryVerify(() => CallTest.peerCallState("carol") === streamsRunning, 15000)
+        tryVerify(() => CallTest.peerCallState("alice") === streamsRunning, 15000)
+    }
+
+    // With two calls the call list offers "Merge all calls", which makes one conference; with one call it does not.
+    function test_callListMergesAllCalls() {
+        const window = connectedWindow()
+        mouseClick(bar(window).callListButton)
+        compare(shownPanel(window).objectName, "callListPanel")
+        compare(window.rightPanel.headerTitleText, "Call list")
+        tryVerify(() => window.rightPanel.customHeaderButtons !== null, 15000)
+        verify(!window.rightPanel.customHeaderButtons.visible)
+        compare(shownPanel(window).callList.count, 1)
+        window.rightPanel.visible = false
+
+        verify(CallTest.callPeer("carol"))
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerAnswers("carol")
+        tryVerify(() => window.callsModel.count === 2 && window.callState === streamsRunning, 15000)
+        waitForRendering(window.contentItem)
+        mouseClick(bar(window).callListButton)
+        tryVerify(() => window.rightPanel.customHeaderButtons !== null
+                  && window.rightPanel.customHeaderButtons.visible, 15000)
+        const menu = window.rightPanel.customHeaderButtons
+        tryCompare(shownPanel(window).callList, "count", 2, 15000)
+        waitForRendering(window.contentItem)
+        menu.open()
+        tryCompare(menu.popup, "opened", true, 15000)
+        const merge = findChild(menu.popup.contentItem, "mergeAllButton")
+        compare(merge.text, "Merge all calls")
+        merge.clicked()
+        tryVerify(() => window.isConference, 15000)
+    }
+
+    // The new-call pad's call button closes the side panel and calls the typed address.
+    function test_newCallFromThePad() {
+        const window = connectedWindow()
+        mouseClick(bar(window).newCallButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "newCallPanel")
+        compare(window.rightPanel.headerTitleText, "New call")
+        findChild(panel.form.searchBar, "searchTextField").text = "sip:carol@quickcalls.test"
+        tryCompare(panel.form.searchBar, "text", "sip:carol@quickcalls.test", 15000)
+        panel.numericPad.launchCall()
+        verify(!window.rightPanel.visible)
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerEnds("carol")
+    }
+
+    // The window's call becoming a conference closes the transfer panel.
+    function test_transferPanelClosesInAConference() {
+        const window = twoCallsWindow()
+        mouseClick(bar(window).transferCallButton)
+        compare(shownPanel(window).objectName, "callTransferPanel")
+        window.callsModel.lMergeAll()
+        tryVerify(() => window.isConference, 15000)
+        tryCompare(window.rightPanel, "visible", false, 15000)
+        verify(!bar(window).transferCallButton.visible)
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Layouts
+import Vorlane
+import VorlaneScripts
+
+// The participants of a conversation to pick one from, as the mention list does: a click anywhere on a row names
+// its user.
+ListView {
+    id: mainItem
+
+    property ChatGui chatGui: null
+    property bool displayNameCapitalization: true
+    property int delegateHoverRectangleRadius: 0
+
+    signal participantClicked(string username)
+
+    height: contentHeight
+    clip: true
+    spacing: Utils.getSizeWithScreenRatio(5)
+    currentIndex: -1
+
+    model: ParticipantInfoProxy {
+        chat: mainItem.chatGui
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+    // qmllint disable unqualified
+    delegate: Item {
+        id: row
+        required property var model
+        readonly property var modelData: model["$modelData"]
+        required property int index
+        readonly property var participantCore: modelData.core
+        objectName: "participantInfoRow" + index
+        width: mainItem.width
+        height: Utils.getSizeWithScreenRatio(56)
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(18)
+            anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
+            spacing: Utils.getSizeWithScreenRatio(10)
+            Avatar {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                _address: row.participantCore.sipAddress
+                shadowEnabled: false
+            }
+            Text {
+                objectName: "participantName"
+                Layout.fillWidth: true
+                text: row.participantCore.displayName
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+        Rectangle {
+            objectName: "hoverHighlight"
+            anchors.fill: parent
+            visible: pointerArea.containsMouse
+            color: DefaultStyle.main2_200
+            opacity: 0.5
+            radius: mainItem.delegateHoverRectangleRadius
+        }
+        MouseArea {
+            id: pointerArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: mainItem.participantClicked(row.participantCore.username)
+        }
+    }
+    // qmllint enable unqualified
+}
