@@ -10,8 +10,8 @@
 // that come into view. RelWithDebInfo: the same search again 0.3 to 2.4 ms (no row changes; before: 108 to 120 ms);
 // a typed search of 2 475 results 58 to 66 ms best (before: 195 ms debug), then 36 to 45 ms releasing the previous
 // contacts a slice per turn; a page at the end of the scroll 7 to 9 ms best (before: 25 to 30 ms, and 45 to 52 ms
-// in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8 ms.
-// What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
+// in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8
+// ms. What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
 // builds the contacts (posted calls of the new contacts), the sections' filters and the rows of the first page.
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -65,9 +65,18 @@ private slots:
 private:
     // Runs a new search and waits until its first page is laid out; the UI thread's processor time it took.
     qint64 newResultSet();
-    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, and
-    // in `released` the time taken afterwards by releasing the contacts of the previous result set.
-    qint64 typedSearch(const QString &text, qint64 *released = nullptr);
+    // Where a typed search's time goes: asking (the rows emptied), waiting for the library's answer, applying the
+    // results to the list and its sections, and the layout of the first page.
+    struct Phases {
+        qint64 ask = 0;
+        qint64 wait = 0;
+        qint64 apply = 0;
+        qint64 layout = 0;
+    };
+    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, in
+    // `phases` where it went, and in `released` the time taken afterwards by releasing the contacts of the previous
+    // result set.
+    qint64 typedSearch(const QString &text, qint64 *released = nullptr, Phases *phases = nullptr);
     // Scrolls the view to `contentY` and waits until the rows it shows are laid out.
     bool scrollTo(qreal contentY);
     QObject *proxy(const char *name) const { return m_view->property(name).value<QObject *>(); }
@@ -128,18 +137,30 @@ qint64 ContactListBench::newResultSet() {
     return threadNanoseconds() - start;
 }
 
-qint64 ContactListBench::typedSearch(const QString &text, qint64 *released) {
+qint64 ContactListBench::typedSearch(const QString &text, qint64 *released, Phases *phases) {
     QObject *main = proxy("mainModel");
+    const auto list = qobject_cast<MagicSearchProxy *>(main)->getList();
     QSignalSpy processed(main, SIGNAL(resultsProcessed()));
+    qint64 applyStart = 0;
+    qint64 applyEnd = 0;
+    const auto atApply = connect(list.get(), &MagicSearchList::resultsAboutToBeApplied, this,
+                                 [&applyStart] { applyStart = threadNanoseconds(); });
+    const auto atApplied =
+        connect(list.get(), &MagicSearchList::resultsProcessed, this, [&applyEnd] { applyEnd = threadNanoseconds(); });
     const qint64 start = threadNanoseconds();
     m_view->setProperty("searchBarText", text);
-    if (!processed.wait(60000))
+    const qint64 asked = threadNanoseconds();
+    const bool answered = processed.wait(60000);
+    disconnect(atApply);
+    disconnect(atApplied);
+    if (!answered)
         return -1;
     if (!QQuickTest::qWaitForPolish(m_window.get()))
         return -1;
     const qint64 spent = threadNanoseconds() - start;
+    if (phases && applyStart > 0 && applyEnd >= applyStart)
+        *phases = {asked - start, applyStart - asked, applyEnd - applyStart, spent - (applyEnd - start)};
     // The contacts of the previous result set are released over the following turns.
-    const auto list = qobject_cast<MagicSearchProxy *>(main)->getList();
     const qint64 releaseStart = threadNanoseconds();
     if (!QTest::qWaitFor([&list] { return !list->hasRowsToRelease(); }, 60000))
         return -1;
@@ -178,10 +199,14 @@ void ContactListBench::typedSearchFirstPage() {
     qint64 best = std::numeric_limits<qint64>::max();
     qint64 worst = 0;
     qint64 releasedTotal = 0;
+    Phases bestPhases;
     for (int run = 0; run < kRuns; ++run) {
         qint64 released = 0;
-        const qint64 spent = typedSearch(texts.at(run % texts.size()), &released);
+        Phases phases;
+        const qint64 spent = typedSearch(texts.at(run % texts.size()), &released, &phases);
         QVERIFY(spent >= 0);
+        if (spent < best)
+            bestPhases = phases;
         best = std::min(best, spent);
         worst = std::max(worst, spent);
         releasedTotal += released;
@@ -192,6 +217,10 @@ void ContactListBench::typedSearchFirstPage() {
     qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then releasing the "
           "previous contacts, over the following turns: %.2f ms on average",
           double(best) / 1e6, double(worst) / 1e6, kRuns, double(releasedTotal) / 1e6 / kRuns);
+    qInfo("typed search, best run: asking %.2f ms, waiting for the answer %.2f ms, applying it %.2f ms, first page "
+          "%.2f ms",
+          double(bestPhases.ask) / 1e6, double(bestPhases.wait) / 1e6, double(bestPhases.apply) / 1e6,
+          double(bestPhases.layout) / 1e6);
     QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 
