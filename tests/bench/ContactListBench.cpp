@@ -74,8 +74,8 @@ private:
         qint64 layout = 0;
     };
     // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, in
-    // `phases` where it went, and in `released` the time taken afterwards by releasing the contacts of the previous
-    // result set.
+    // `phases` where it went, and in `released` the time taken afterwards by the rows just outside the first page
+    // and by releasing the contacts of the previous result set.
     qint64 typedSearch(const QString &text, qint64 *released = nullptr, Phases *phases = nullptr);
     // Scrolls the view to `contentY` and waits until the rows it shows are laid out.
     bool scrollTo(qreal contentY);
@@ -160,9 +160,15 @@ qint64 ContactListBench::typedSearch(const QString &text, qint64 *released, Phas
     const qint64 spent = threadNanoseconds() - start;
     if (phases && applyStart > 0 && applyEnd >= applyStart)
         *phases = {asked - start, applyStart - asked, applyEnd - applyStart, spent - (applyEnd - start)};
-    // The contacts of the previous result set are released over the following turns.
+    // Over the following turns, the rows just outside the first page are made and the contacts of the previous
+    // result set released.
     const qint64 releaseStart = threadNanoseconds();
-    if (!QTest::qWaitFor([&list] { return !list->hasRowsToRelease(); }, 60000))
+    QObject *contacts = proxy("contactsList");
+    if (!QTest::qWaitFor(
+            [&list, contacts] { return !list->hasRowsToRelease() && contacts->property("cacheBuffer").toInt() > 0; },
+            60000))
+        return -1;
+    if (!QQuickTest::qWaitForPolish(m_window.get()))
         return -1;
     if (released)
         *released = threadNanoseconds() - releaseStart;
@@ -214,7 +220,8 @@ void ContactListBench::typedSearchFirstPage() {
     auto *contacts = qobject_cast<LimitProxy *>(proxy("contactsProxy"));
     QCOMPARE(contacts->rowCount(), contacts->getInitialDisplayItems());
     QVERIFY(typedSearch(QString()) >= 0);
-    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then releasing the "
+    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then the rows around "
+          "it and releasing the "
           "previous contacts, over the following turns: %.2f ms on average",
           double(best) / 1e6, double(worst) / 1e6, kRuns, double(releasedTotal) / 1e6 / kRuns);
     qInfo("typed search, best run: asking %.2f ms, waiting for the answer %.2f ms, applying it %.2f ms, first page "
