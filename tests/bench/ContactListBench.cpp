@@ -5,14 +5,15 @@
 // searches, is held busy while a page is laid out and scrolled through, so a row that waited for it would show.
 // Run: build/tests/bench_contact_list [QtTest options]; not part of ctest.
 //
-// Measured (8 cores shared with other builds), view 800 high: page 38, step 57, ten favourites. Rows are made only
-// where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling makes those
-// that come into view. RelWithDebInfo: the same search again 0.3 to 2.4 ms (no row changes; before: 108 to 120 ms);
-// a typed search of 2 475 results 58 to 66 ms best (before: 195 ms debug), then 36 to 45 ms releasing the previous
-// contacts a slice per turn; a page at the end of the scroll 7 to 9 ms best (before: 25 to 30 ms, and 45 to 52 ms
-// in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8
-// ms. What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
-// builds the contacts (posted calls of the new contacts), the sections' filters and the rows of the first page.
+// Measured (8 cores shared with other builds, load 8 to 15), view 800 high: page 38, step 57, ten favourites. Rows are
+// made only where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling
+// makes those that come into view. RelWithDebInfo: the same search again 3 ms (no row changes); a typed search of
+// 2 475 results 30 to 38 ms best (before: 58 to 66 ms): asking 2 to 3.5 ms, waiting for the answer 8 to 13 ms (the
+// rows of the previous results destroyed, a frame), applying it 10 to 11 ms (the first page's rows), then 10 to 12 ms
+// until laid out (their avatars, a frame). Afterwards, over the following turns, 45 to 70 ms: the rows just outside
+// the first page (made a moment later) and the previous contacts released a slice per turn. A page at the end of the
+// scroll 7 to 9.5 ms best; a 120 px scroll step 8 to 10.7 ms on average. Debug: typed search 43 to 56 ms best, a page
+// 8 to 12 ms.
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
