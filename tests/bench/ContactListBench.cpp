@@ -5,12 +5,12 @@
 // searches, is held busy while a page is laid out and scrolled through, so a row that waited for it would show.
 // Run: build/tests/bench_contact_list [QtTest options]; not part of ctest.
 //
-// Measured (8 cores shared with other builds, load 8 to 15), view 800 high: page 38, step 57, ten favourites. Rows are
+// Measured (8 cores shared with other builds, load 6 to 15), view 800 high: page 38, step 57, ten favourites. Rows are
 // made only where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling
 // makes those that come into view. RelWithDebInfo: the same search again 3 ms (no row changes); a typed search of
-// 2 475 results 30 to 38 ms best (before: 58 to 66 ms): asking 2 to 3.5 ms, waiting for the answer 8 to 13 ms (the
-// rows of the previous results destroyed, a frame), applying it 10 to 11 ms (the first page's rows), then 10 to 12 ms
-// until laid out (their avatars, a frame). Afterwards, over the following turns, 45 to 70 ms: the rows just outside
+// 2 475 results 30 to 36 ms best (before: 58 to 66 ms): asking 2 to 2.5 ms, waiting for the answer 8 to 12 ms (the
+// rows of the previous results destroyed, a frame), applying it 10 to 12 ms (the first page's rows), then 10 to 12 ms
+// until laid out (their avatars, a frame). Afterwards, over the following turns, 55 to 62 ms: the rows just outside
 // the first page (made a moment later) and the previous contacts released a slice per turn. A page at the end of the
 // scroll 7 to 9.5 ms best; a 120 px scroll step 8 to 10.7 ms on average. Debug: typed search 43 to 56 ms best, a page
 // 8 to 12 ms.

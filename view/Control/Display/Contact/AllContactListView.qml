@@ -259,7 +259,7 @@ Flickable {
     // Runs only after the rows changed.
     Timer {
         id: cacheRowsTimer
-        interval: 100
+        interval: 250
         onTriggered: mainItem._cacheRows = true
     }
 
