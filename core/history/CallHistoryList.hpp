@@ -8,11 +8,13 @@
 
 class CallHistoryCore;
 class CoreModel;
+class SlicedRelease;
 template <class A, class B> class SafeConnection;
 
 // The call history of the default account, one CallHistoryCore per call log in the library's order.
 // It reloads as a whole: when created, when asked, when the default account changes and when a call
-// of that account ends.
+// of that account ends, in one model reset. A reload keeps the entries of unchanged logs, and one that was
+// not announced and finds nothing changed makes no reset. Former entries are released over later turns.
 class CallHistoryList : public ListProxy, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(CallHistoryList)
@@ -48,9 +50,14 @@ signals:
     void listAboutToBeReset();
 
 private:
-    // Library thread: builds the entries of the default account's logs and hands them over.
-    void load();
+    // Library thread: the entries of the default account's logs, reusing those of `current` that still show
+    // their log; hands them over to `apply`.
+    void load(const QList<QSharedPointer<QObject>> &current, bool signalReset);
+    // UI thread: the new content in one reset; none when it is the same and no reload was announced.
+    void apply(const QList<QSharedPointer<CallHistoryCore>> &entries, bool signalReset);
+    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<CallHistoryCore>> &entries) const;
     void removeLogsOfAddress(const QString &address);
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;
+    SlicedRelease *m_release = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendCoreRelay.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "framework/list/SlicedRelease.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -86,8 +87,7 @@ MagicSearchList::MagicSearchList(QObject *parent)
         else
             m_sortKeysStale = true;
     });
-    m_releaseTimer.setInterval(0);
-    connect(&m_releaseTimer, &QTimer::timeout, this, &MagicSearchList::releaseSlice);
+    m_release = new SlicedRelease(this);
     // Every contact reaches the lists through one relay; a list follows only the contacts it holds.
     FriendCoreRelay *relay = FriendCoreRelay::getInstance();
     connect(relay, &FriendCoreRelay::removed, this, [this](FriendCore *contact) {
@@ -359,17 +359,11 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
 }
 
 void MagicSearchList::releaseLater(QList<QSharedPointer<QObject>> rows) {
-    if (rows.isEmpty())
-        return;
-    m_releasing.append(std::move(rows));
-    if (!m_releaseTimer.isActive())
-        m_releaseTimer.start();
+    m_release->add(std::move(rows));
 }
 
-void MagicSearchList::releaseSlice() {
-    m_releasing.resize(std::max<qsizetype>(0, m_releasing.size() - kReleaseSlice));
-    if (m_releasing.isEmpty())
-        m_releaseTimer.stop();
+bool MagicSearchList::hasRowsToRelease() const {
+    return m_release->isPending();
 }
 
 bool MagicSearchList::holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const {

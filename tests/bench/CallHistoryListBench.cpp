@@ -45,6 +45,7 @@ private slots:
     void initTestCase();
     void firstPageAfterReset();
     void displayMorePage();
+    void reloadWithoutRows();
     void cleanupTestCase();
 
 private:
@@ -161,6 +162,37 @@ void CallHistoryListBench::displayMorePage() {
     qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
           double(best) / 1e6, double(worst) / 1e6, kRuns);
     QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
+// The model's share of a reload: the same reload with the view's rows taken away (the view has no model meanwhile),
+// until the proxy has the rows of its first page and their handles were read once.
+void CallHistoryListBench::reloadWithoutRows() {
+    LimitProxy *rows = proxy();
+    QVERIFY(rows);
+    m_view->setProperty("model", QVariant());
+    rows->setMaxDisplayItems(rows->getInitialDisplayItems());
+    const auto reloadModel = [rows]() -> qint64 {
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        const qint64 start = threadNanoseconds();
+        QMetaObject::invokeMethod(rows, "reload");
+        if (!reset.wait(60000))
+            return -1;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            delete rows->data(rows->index(row, 0), 0).value<QObject *>();
+        return threadNanoseconds() - start;
+    };
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 spent = reloadModel();
+        QVERIFY(spent >= 0);
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    QCOMPARE(rows->rowCount(), rows->getInitialDisplayItems());
+    qInfo("reload of %d logs without rows, first %d read, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          rows->rowCount(), double(best) / 1e6, double(worst) / 1e6, kRuns);
+    m_view->setProperty("model", QVariant::fromValue<QObject *>(rows));
 }
 
 void CallHistoryListBench::cleanupTestCase() {

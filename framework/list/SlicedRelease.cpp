@@ -1,0 +1,29 @@
+#include "framework/list/SlicedRelease.hpp"
+
+#include <algorithm>
+
+SlicedRelease::SlicedRelease(QObject *parent, qsizetype slice)
+    : QObject(parent)
+    , m_slice(std::max<qsizetype>(1, slice)) {
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &SlicedRelease::releaseSlice);
+}
+
+SlicedRelease::~SlicedRelease() = default;
+
+void SlicedRelease::add(QList<QSharedPointer<QObject>> items) {
+    if (items.isEmpty())
+        return;
+    if (m_items.isEmpty())
+        m_items = std::move(items);
+    else
+        m_items.append(std::move(items));
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void SlicedRelease::releaseSlice() {
+    m_items.resize(std::max<qsizetype>(0, m_items.size() - m_slice));
+    if (m_items.isEmpty())
+        m_timer.stop();
+}
