@@ -131,6 +131,10 @@ void CallHistoryList::apply(const QList<QSharedPointer<CallHistoryCore>> &entrie
     m_release->add(former);
 }
 
+bool CallHistoryList::hasEntriesToRelease() const {
+    return m_release->isPending();
+}
+
 bool CallHistoryList::holdsExactly(const QList<QSharedPointer<CallHistoryCore>> &entries) const {
     if (entries.size() != m_list.size())
         return false;

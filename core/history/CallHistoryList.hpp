@@ -32,6 +32,9 @@ public:
     // remove their logs, then removes the library's logs of that address.
     void removeEntriesWithFilter(const QString &filter);
 
+    // Whether entries of earlier content are still to be released.
+    [[nodiscard]] bool hasEntriesToRelease() const;
+
     // Role 0 gives a new CallHistoryGui of the row's entry.
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

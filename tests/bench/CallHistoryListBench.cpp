@@ -16,6 +16,8 @@
 
 #include "BenchClock.hpp"
 #include "QuickViewBench.hpp"
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryList.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
@@ -44,6 +46,7 @@ public:
 private slots:
     void initTestCase();
     void firstPageAfterReset();
+    void firstPageWithNewEntries();
     void displayMorePage();
     void reloadWithoutRows();
     void cleanupTestCase();
@@ -124,6 +127,32 @@ void CallHistoryListBench::firstPageAfterReset() {
         worst = std::max(worst, spent);
     }
     qInfo("reload of %d logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
+    QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
+// As above, but every log changed since the last reload (as when the default account changes): every entry is
+// built anew and the former ones are released over later turns, some of them while the first page is laid out.
+void CallHistoryListBench::firstPageWithNewEntries() {
+    const auto list = CallHistoryList::getApplicationList();
+    QVERIFY(list);
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QTRY_VERIFY_WITH_TIMEOUT(!list->hasEntriesToRelease(), 60000);
+        const auto first = list->getAt<CallHistoryCore>(0);
+        LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
+            for (const auto &log : core->getDefaultAccount()->getCallLogs())
+                log->setDuration(log->getDuration() + 1);
+        });
+        const qint64 spent = reload();
+        QVERIFY(spent >= 0);
+        QVERIFY(list->getAt<CallHistoryCore>(0) != first);
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
+    qInfo("reload of %d changed logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
           proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
     QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
