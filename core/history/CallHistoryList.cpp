@@ -89,7 +89,8 @@ void CallHistoryList::setSelf(const QSharedPointer<CallHistoryList> &me) {
 
 void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool signalReset) {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-    QList<QSharedPointer<CallHistoryCore>> entries;
+    // As the list holds them, so that the UI thread takes them over without a pass.
+    QList<QSharedPointer<QObject>> entries;
     if (auto account = historyDefaultAccount()) {
         QHash<const vorlane::CallLog *, QSharedPointer<CallHistoryCore>> shown;
         shown.reserve(current.size());
@@ -103,7 +104,7 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
         CallHistoryCore::Lookups lookups;
         for (const auto &log : logs) {
             if (auto kept = shown.value(log.get()); kept && kept->showsLog(log)) {
-                entries << kept;
+                entries << kept.staticCast<QObject>();
                 continue;
             }
             auto entry = CallHistoryCore::create(log, &lookups);
@@ -113,7 +114,7 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
                 if (removedEntry && findItem(removedEntry.get()).second >= 0)
                     remove(removedEntry.objectCast<QObject>());
             });
-            entries << entry;
+            entries << entry.staticCast<QObject>();
         }
     }
     m_modelConnection->runOnCoreSide([this, entries, signalReset]() {
@@ -122,12 +123,12 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
     });
 }
 
-void CallHistoryList::apply(const QList<QSharedPointer<CallHistoryCore>> &entries, bool signalReset) {
+void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset) {
     if (!signalReset && holdsExactly(entries))
         return;
     // The former entries go a slice at a time once the views have their new rows.
     const QList<QSharedPointer<QObject>> former = m_list;
-    resetData<CallHistoryCore>(entries);
+    AbstractListProxy::resetData(entries);
     m_release->add(former);
 }
 
@@ -135,7 +136,7 @@ bool CallHistoryList::hasEntriesToRelease() const {
     return m_release->isPending();
 }
 
-bool CallHistoryList::holdsExactly(const QList<QSharedPointer<CallHistoryCore>> &entries) const {
+bool CallHistoryList::holdsExactly(const QList<QSharedPointer<QObject>> &entries) const {
     if (entries.size() != m_list.size())
         return false;
     for (qsizetype row = 0; row < entries.size(); ++row)

@@ -57,8 +57,8 @@ private:
     // their log; hands them over to `apply`.
     void load(const QList<QSharedPointer<QObject>> &current, bool signalReset);
     // UI thread: the new content in one reset; none when it is the same and no reload was announced.
-    void apply(const QList<QSharedPointer<CallHistoryCore>> &entries, bool signalReset);
-    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<CallHistoryCore>> &entries) const;
+    void apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset);
+    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<QObject>> &entries) const;
     void removeLogsOfAddress(const QString &address);
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;
