@@ -136,15 +136,6 @@ bool CallHistoryList::hasEntriesToRelease() const {
     return m_release->isPending();
 }
 
-bool CallHistoryList::holdsExactly(const QList<QSharedPointer<QObject>> &entries) const {
-    if (entries.size() != m_list.size())
-        return false;
-    for (qsizetype row = 0; row < entries.size(); ++row)
-        if (entries.at(row).get() != m_list.at(row).get())
-            return false;
-    return true;
-}
-
 void CallHistoryList::removeLogsOfAddress(const QString &address) {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     auto account = historyDefaultAccount();

@@ -58,7 +58,6 @@ private:
     void load(const QList<QSharedPointer<QObject>> &current, bool signalReset);
     // UI thread: the new content in one reset; none when it is the same and no reload was announced.
     void apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset);
-    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<QObject>> &entries) const;
     void removeLogsOfAddress(const QString &address);
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;

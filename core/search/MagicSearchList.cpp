@@ -366,15 +366,6 @@ bool MagicSearchList::hasRowsToRelease() const {
     return m_release->isPending();
 }
 
-bool MagicSearchList::holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const {
-    if (contacts.size() != m_list.size())
-        return false;
-    for (qsizetype row = 0; row < contacts.size(); ++row)
-        if (contacts.at(row).get() != m_list.at(row).get())
-            return false;
-    return true;
-}
-
 bool MagicSearchList::contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const {
     for (qsizetype row = 1; row < contacts.size(); ++row)
         if (!contacts.at(row - 1) || !contacts.at(row) || contactLessThan(*contacts.at(row), *contacts.at(row - 1)))

@@ -89,7 +89,6 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
-    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const;
     // Drops rows no longer shown a slice per event-loop turn: thousands of contacts destroyed at once would hold
     // the UI thread for frames.
     void releaseLater(QList<QSharedPointer<QObject>> rows);

@@ -35,6 +35,18 @@ constexpr qint64 kFirstPageBudget = 50'000'000;
 constexpr qint64 kPageBudget = 30'000'000;
 constexpr int kRuns = 8;
 const std::string kDomain = "history-bench.test";
+
+// Best and worst of measured runs, in nanoseconds.
+struct Spread {
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    void add(qint64 spent) {
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    [[nodiscard]] double bestMs() const { return double(best) / 1e6; }
+    [[nodiscard]] double worstMs() const { return double(worst) / 1e6; }
+};
 } // namespace
 
 class CallHistoryListBench : public QObject {
@@ -118,17 +130,15 @@ void CallHistoryListBench::firstPageAfterReset() {
         QVERIFY(reload() >= 0);
     }
     QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     for (int run = 0; run < kRuns; ++run) {
         const qint64 spent = reload();
         QVERIFY(spent >= 0);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
     }
     qInfo("reload of %d logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
-          proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
-    QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+          proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
 // As above, but every log changed since the last reload (as when the default account changes): every entry is
@@ -136,8 +146,7 @@ void CallHistoryListBench::firstPageAfterReset() {
 void CallHistoryListBench::firstPageWithNewEntries() {
     const auto list = CallHistoryList::getApplicationList();
     QVERIFY(list);
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     for (int run = 0; run < kRuns; ++run) {
         QTRY_VERIFY_WITH_TIMEOUT(!list->hasEntriesToRelease(), 60000);
         const auto first = list->getAt<CallHistoryCore>(0);
@@ -148,13 +157,12 @@ void CallHistoryListBench::firstPageWithNewEntries() {
         const qint64 spent = reload();
         QVERIFY(spent >= 0);
         QVERIFY(list->getAt<CallHistoryCore>(0) != first);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
     }
     QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
     qInfo("reload of %d changed logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
-          proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
-    QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+          proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
 void CallHistoryListBench::displayMorePage() {
@@ -210,17 +218,15 @@ void CallHistoryListBench::reloadWithoutRows() {
             delete rows->data(rows->index(row, 0), 0).value<QObject *>();
         return threadNanoseconds() - start;
     };
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     for (int run = 0; run < kRuns; ++run) {
         const qint64 spent = reloadModel();
         QVERIFY(spent >= 0);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
     }
     QCOMPARE(rows->rowCount(), rows->getInitialDisplayItems());
     qInfo("reload of %d logs without rows, first %d read, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
-          rows->rowCount(), double(best) / 1e6, double(worst) / 1e6, kRuns);
+          rows->rowCount(), spread.bestMs(), spread.worstMs(), kRuns);
     m_view->setProperty("model", QVariant::fromValue<QObject *>(rows));
 }
 
