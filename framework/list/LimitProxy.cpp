@@ -131,12 +131,6 @@ void LimitProxy::setSortFilterList(SortFilterProxy *list) {
             if (guard && m_maxDisplayItems > 0 && guard->rowCount() >= m_maxDisplayItems)
                 setMaxDisplayItems(m_maxDisplayItems + 1);
         });
-        connect(items, &QAbstractItemModel::rowsRemoved, this, [this, guard] {
-            if (guard && m_maxDisplayItems > 0 && guard->rowCount() >= m_maxDisplayItems)
-                invalidate();
-        });
-        // A reset of the list resets the nested list and, through it, this proxy: filtering again after it would
-        // make the views drop and build their rows a second time.
     }
     connect(list, &SortFilterProxy::filterTextChanged, this, &LimitProxy::filterTextChanged);
     connect(list, &SortFilterProxy::filterTypeChanged, this, &LimitProxy::filterTypeChanged);

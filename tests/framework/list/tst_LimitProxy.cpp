@@ -97,6 +97,7 @@ private slots:
     void insertionAtTheLimitGrowsIt();
     void haveMoreFollowsRowsBeyondTheLimit();
     void listResetIsOneReset();
+    void listChangesMoveOnlyTheirRows();
     void filterTextAndTypeReachTheNestedList();
     void filterChangeKeepsTheLimit();
     void newNestedListKeepsFilter();
@@ -258,6 +259,27 @@ void TestLimitProxy::listResetIsOneReset() {
     QCOMPARE(shown(*m_proxy), (QList<int>{1, 2, 3, 4, 6}));
     QVERIFY(m_proxy->getHaveMore());
     QVERIFY(haveMoreChanged.count() > 0);
+}
+
+void TestLimitProxy::listChangesMoveOnlyTheirRows() {
+    m_list->fill(range(12));
+    m_proxy->setMaxDisplayItems(10);
+    // A view rebuilds every row on a layout change or a reset: a removal or a reset of the list makes none.
+    QSignalSpy layoutChanged(m_proxy, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(m_proxy, &QAbstractItemModel::modelReset);
+    QVERIFY(m_list->removeRows(3, 1));
+    QCOMPARE(shown(*m_proxy), QList<int>({0, 1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    QVERIFY(m_proxy->getHaveMore());
+    QCOMPARE(layoutChanged.count(), 0);
+    QCOMPARE(resets.count(), 0);
+
+    QList<QSharedPointer<QObject>> items;
+    for (int number : range(15))
+        items << makeItem(number);
+    m_list->resetData(items);
+    QCOMPARE(shown(*m_proxy), range(10));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(layoutChanged.count(), 0);
 }
 
 void TestLimitProxy::filterTextAndTypeReachTheNestedList() {
