@@ -219,6 +219,11 @@ ListView {
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                 contact: contactObj && contactObj.value ? contactObj.value : null
                 displayNameVal: historyItem.entry.displayName
+                // The entry names the call and the row's contact lookup brings the picture: no lookups of its own
+                // for either, nor for the contact's security level, which the ring below does not show.
+                displayNameObj: null
+                avatarObj: null
+                friendSecurityLevelObj: null
                 isConference: historyItem.entry.isConference
                 shadowEnabled: false
                 asynchronous: false
@@ -259,11 +264,14 @@ ListView {
                     }
                 }
             }
-            BigButton {
+            ListIconButton {
                 id: callButton
                 objectName: "callButton"
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
-                style: ButtonStyle.noBackground
+                leftPadding: Utils.getSizeWithScreenRatio(20)
+                rightPadding: Utils.getSizeWithScreenRatio(20)
+                topPadding: Utils.getSizeWithScreenRatio(11)
+                bottomPadding: Utils.getSizeWithScreenRatio(11)
                 icon.source: AppIcons.phone
                 focusPolicy: Qt.NoFocus
                 activeFocusOnTab: false
