@@ -176,7 +176,9 @@ TestCase {
         compare(view.currentIndex, 2)
         // Right reaches the call-back button, Left comes back to the row.
         keyClick(Qt.Key_Right)
-        verify(findChild(row(2), "callButton").activeFocus)
+        const callButton = findChild(row(2), "callButton")
+        verify(callButton.activeFocus)
+        verify(findChild(callButton, "keyboardFocusFrame").visible)
         keyClick(Qt.Key_Left)
         verify(findChild(row(2), "backgroundMouseArea").activeFocus)
         keyClick(Qt.Key_Up)
@@ -205,6 +207,9 @@ TestCase {
         const rows = view.count
         const peerRow = row(1)
         compare(findChild(peerRow, "displayNameText").text, "peer")
+        // The avatar's initials come from the entry's name.
+        tryVerify(() => findChild(peerRow, "initialsText") && findChild(peerRow, "initialsText").text.toUpperCase() === "P",
+                  15000)
         mouseClick(findChild(peerRow, "callButton"))
         verify(CallHistoryTest.peerRings())
         // The call back is in the history too.
