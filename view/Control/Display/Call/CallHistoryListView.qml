@@ -205,18 +205,20 @@ ListView {
         height: Utils.getSizeWithScreenRatio(56)
         Accessible.role: Accessible.ListItem
 
-        RowLayout {
+        // Anchored rather than laid out: a row has a fixed shape, and layouts cost most of a row's making.
+        Item {
             z: 1
             anchors.fill: parent
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
-            spacing: Utils.getSizeWithScreenRatio(10)
 
             Avatar {
                 id: historyAvatar
                 objectName: "historyAvatar"
                 property var contactObj: UtilsCpp.findFriendByAddress(historyItem.entry.remoteAddress)
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                anchors.left: parent.left
+                anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
+                anchors.verticalCenter: parent.verticalCenter
+                width: Utils.getSizeWithScreenRatio(45)
+                height: Utils.getSizeWithScreenRatio(45)
                 contact: contactObj && contactObj.value ? contactObj.value : null
                 displayNameVal: historyItem.entry.displayName
                 // The entry names the call and the row's contact lookup brings the picture: no lookups of its own
@@ -229,13 +231,19 @@ ListView {
                 asynchronous: false
                 secured: securityLevel === VorlaneEnums.SecurityLevel.EndToEndEncryptedAndVerified
             }
-            ColumnLayout {
-                Layout.fillWidth: true
+            Column {
+                anchors.left: historyAvatar.right
+                anchors.right: callButton.left
+                anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
+                anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: Utils.getSizeWithScreenRatio(5)
 
                 Text {
                     objectName: "displayNameText"
-                    Layout.fillWidth: true
+                    width: parent.width
+                    // Mirrored beside the avatar in a right-to-left layout.
+                    horizontalAlignment: Text.AlignLeft
                     text: historyItem.entry.displayName
                     textFormat: Text.PlainText
                     maximumLineCount: 1
@@ -243,14 +251,16 @@ ListView {
                     font.pixelSize: Typography.p1.pixelSize
                     font.weight: Typography.p1.weight
                 }
-                RowLayout {
+                Row {
+                    anchors.left: parent.left
                     spacing: Utils.getSizeWithScreenRatio(6)
 
                     EffectImage {
                         id: statusIcon
                         objectName: "statusIcon"
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Utils.getSizeWithScreenRatio(12)
+                        height: Utils.getSizeWithScreenRatio(12)
                         imageSource: historyItem.statusMark.source
                         colorizationColor: historyItem.statusMark.color
                         rotation: historyItem.statusMark.rotation
@@ -267,7 +277,9 @@ ListView {
             ListIconButton {
                 id: callButton
                 objectName: "callButton"
-                Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
+                anchors.right: parent.right
+                anchors.rightMargin: Utils.getSizeWithScreenRatio(5)
+                anchors.verticalCenter: parent.verticalCenter
                 leftPadding: Utils.getSizeWithScreenRatio(20)
                 rightPadding: Utils.getSizeWithScreenRatio(20)
                 topPadding: Utils.getSizeWithScreenRatio(11)
