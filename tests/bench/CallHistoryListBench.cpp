@@ -5,10 +5,10 @@
 // Run: build/tests/bench_call_history_list [QtTest options]; not part of ctest.
 //
 // Measured (8 cores shared with other builds), view 800 high: first page 43, step 64. Release (RelWithDebInfo) and
-// Debug are alike, the time being the QML engine's. First page after a reload: best 105 to 210 ms; a page at the end
-// of the scroll: best 120 to 130 ms (before the light call-back button and the row's shared lookups: 250 and 240 ms).
-// Both still over budget. With an empty row a page takes 1.5 ms and a reload 80 ms (the list's reset and the release
-// of the 10 000 former entries); of a page, the avatar takes about 60 ms and the rest of the row about 65 ms.
+// Debug are alike, the time being the QML engine's. First page after a reload: best 120 to 180 ms; a page at the end
+// of the scroll: best 105 to 180 ms (with a full push button per row, its own lookups in each avatar and layouts: 190
+// to 280 and 220 to 350 ms). Both still over budget. With an empty row a page takes 1.5 ms and a reload 80 ms (the
+// list's reset and the release of the 10 000 former entries); of a page, the avatar takes about 60 ms.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
