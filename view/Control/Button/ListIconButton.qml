@@ -4,9 +4,9 @@ import CustomControls
 import Vorlane
 import VorlaneScripts
 
-// An icon-only flat button for the rows of long lists: the tinted icon on no background, darker while hovered or
-// pressed, with the keyboard frame and the pointing hand of the other buttons. Made of a few items only (no content
-// stack, background loader or hint popup), so that a page of rows is quick to lay out.
+// An icon-only flat button for the rows of long lists: the tinted interface icon on no background, darker while
+// hovered or pressed, with the keyboard frame and the pointing hand of the other buttons. Made of a few items only
+// (no content stack, background loader, effect or hint popup), so that a page of rows is quick to lay out.
 T.AbstractButton {
     id: mainItem
 
@@ -15,22 +15,22 @@ T.AbstractButton {
     property color pressedIconColor: DefaultStyle.main2_800
     property bool keyboardFocus: FocusHelper.keyboardFocus
 
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    // The icon's size, whether or not its image has arrived.
+    implicitWidth: icon.width + leftPadding + rightPadding
+    implicitHeight: icon.height + topPadding + bottomPadding
     icon.width: Utils.getSizeWithScreenRatio(24)
     icon.height: Utils.getSizeWithScreenRatio(24)
     hoverEnabled: enabled
 
-    contentItem: EffectImage {
+    // An interface icon, recoloured by its image provider: no effect item per row.
+    contentItem: Image {
         objectName: "buttonIcon"
-        implicitWidth: mainItem.icon.width
-        implicitHeight: mainItem.icon.height
-        imageSource: mainItem.icon.source
-        imageWidth: mainItem.icon.width
-        imageHeight: mainItem.icon.height
-        colorizationColor: mainItem.down ? mainItem.pressedIconColor
-                         : mainItem.hovered ? mainItem.hoveredIconColor
-                         : mainItem.iconColor
+        sourceSize.width: mainItem.icon.width
+        sourceSize.height: mainItem.icon.height
+        fillMode: Image.PreserveAspectFit
+        source: Utils.tintedIconSource(mainItem.icon.source, mainItem.down ? mainItem.pressedIconColor
+                                                             : mainItem.hovered ? mainItem.hoveredIconColor
+                                                             : mainItem.iconColor)
     }
     background: Rectangle {
         objectName: "keyboardFocusFrame"
