@@ -73,6 +73,8 @@ ListView {
     }
 
     clip: true
+    // Rows that scroll out are kept and given to the rows that come in: a page makes few new items.
+    reuseItems: true
     keyNavigationEnabled: false
     activeFocusOnTab: true
     flickDeceleration: 10000
@@ -324,16 +326,12 @@ ListView {
             anchors.right: parent.right
             anchors.rightMargin: rowSizes.buttonMargin
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: rowSizes.buttonSidePadding
-            rightPadding: rowSizes.buttonSidePadding
-            topPadding: rowSizes.buttonEndPadding
-            bottomPadding: rowSizes.buttonEndPadding
-            icon.source: AppIcons.phone
-            focusPolicy: Qt.NoFocus
-            activeFocusOnTab: false
+            horizontalPadding: rowSizes.buttonSidePadding
+            verticalPadding: rowSizes.buttonEndPadding
+            iconSource: AppIcons.phone
             visible: !historyItem.entry.isConference || !SettingsCpp.disableMeetingsFeature
             Accessible.name: qsTr("call_name_accessible_button").arg(historyItem.entry.displayName)
-            onClicked: mainItem.callBack(historyItem.entry)
+            onActivated: mainItem.callBack(historyItem.entry)
             onActiveFocusChanged: {
                 if (!activeFocus) {
                     console.log("Unfocus button")

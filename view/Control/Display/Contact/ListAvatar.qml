@@ -4,10 +4,10 @@ import Vorlane
 import UtilsCpp
 import VorlaneScripts
 
-// The avatar of a row of a long list: the contact's picture or the initials on a disc, the contact's presence badge
-// and the verified or unsafe ring, as plain items made at once. It makes no lookup of its own: the row gives the
-// contact it found and the name it shows. A picture is drawn round only while there is one.
-Item {
+// The avatar of a row of a long list: a disc with the initials, the person or meeting icon or the contact's picture,
+// the contact's presence badge and the verified or unsafe ring, as a few plain items made at once. It makes no
+// lookup of its own: the row gives the contact it found and the name it shows.
+Rectangle {
     id: mainItem
 
     property FriendGui contact: null
@@ -27,88 +27,71 @@ Item {
     property bool securityBreach: securityLevel === VorlaneEnums.SecurityLevel.Unsafe
     readonly property string initials: isConference || displayNameVal.startsWith("+")
                                        ? "" : UtilsCpp.getInitials(displayNameVal)
+    readonly property bool ringed: secured || securityBreach
 
     // A picture: the badge stays at the lower right and the shield at the lower left in both directions.
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    Rectangle {
-        id: disc
-        objectName: "avatarDisc"
-        anchors.fill: parent
-        radius: width / 2
-        color: DefaultStyle.main2_200
-        visible: mainItem.pictureSource === ""
+    radius: width / 2
+    color: pictureSource === "" ? DefaultStyle.main2_200 : "transparent"
+    border.width: ringed ? Math.max(1, Math.round(2 * DefaultStyle.dp)) : 0
+    border.color: secured ? DefaultStyle.info_500_main : DefaultStyle.danger_500_main
 
-        // The plain text item: the interface's own measures itself once more.
-        Quick.Text {
-            objectName: "initialsText"
-            anchors.centerIn: parent
-            // Names come from outside: the initials stay plain text.
-            textFormat: Quick.Text.PlainText
-            text: mainItem.initials
-            color: DefaultStyle.main2_600
-            font.family: DefaultStyle.defaultFont
-            font.pixelSize: Math.trunc(disc.height * 36 / 120)
-            font.weight: Typography.h4.weight
-            font.capitalization: Font.AllUppercase
-        }
-        Image {
-            objectName: "initialsIcon"
-            readonly property bool wanted: mainItem.initials === ""
-            anchors.centerIn: parent
-            width: Math.round(mainItem.width / 2)
-            height: width
-            sourceSize.width: width
-            sourceSize.height: height
-            // Loaded only where it shows: most discs have initials.
-            source: !wanted ? "" : Utils.tintedIconSource(mainItem.isConference ? AppIcons.videoconference
-                                                                                 : AppIcons.profile,
-                                                          DefaultStyle.main2_600)
-        }
+    // The plain text item: the interface's own measures itself once more.
+    Quick.Text {
+        objectName: "initialsText"
+        anchors.centerIn: parent
+        visible: mainItem.pictureSource === ""
+        // Names come from outside: the initials stay plain text.
+        textFormat: Quick.Text.PlainText
+        text: mainItem.initials
+        color: DefaultStyle.main2_600
+        font.family: DefaultStyle.defaultFont
+        font.pixelSize: Math.trunc(mainItem.height * 36 / 120)
+        font.weight: Typography.h4.weight
+        font.capitalization: Font.AllUppercase
     }
+    // The picture inside the ring, drawn round, or else the person or meeting icon where there are no initials.
     Image {
+        id: picture
         objectName: "picture"
-        anchors.fill: parent
-        visible: mainItem.pictureSource !== ""
-        source: mainItem.pictureSource
+        readonly property bool isPicture: mainItem.pictureSource !== ""
+        anchors.centerIn: parent
+        width: isPicture ? mainItem.width - 2 * mainItem.border.width : Math.round(mainItem.width / 2)
+        height: width
         sourceSize.width: width
         sourceSize.height: height
         fillMode: Image.PreserveAspectCrop
-        mipmap: true
-        layer.enabled: visible
-        layer.samplerName: "src"
-        layer.effect: RoundEffect {
-            edgeSoftness: 0.9
-            shadowSoftness: 0.5
-            shadowOffset: 0.01
-        }
+        mipmap: isPicture
+        visible: !isPicture
+        source: isPicture ? mainItem.pictureSource
+              : mainItem.initials !== "" ? ""
+              : Utils.tintedIconSource(mainItem.isConference ? AppIcons.videoconference : AppIcons.profile,
+                                       DefaultStyle.main2_600)
     }
-    Rectangle {
-        id: ring
-        objectName: "securityRing"
-        anchors.fill: parent
-        visible: mainItem.secured || mainItem.securityBreach
-        radius: width / 2
-        color: "transparent"
-        border.width: Utils.getSizeWithScreenRatio(2)
-        border.color: mainItem.secured ? DefaultStyle.info_500_main : DefaultStyle.danger_500_main
-
-        Image {
-            objectName: "securityShield"
-            width: ring.width / 4.5
-            height: width
-            x: ring.width / 7
-            anchors.bottom: ring.bottom
-            sourceSize.width: width
-            sourceSize.height: height
-            // Loaded only while the ring shows.
-            source: !ring.visible ? "" : mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
-        }
+    RoundEffect {
+        objectName: "roundPicture"
+        anchors.fill: picture
+        visible: picture.isPicture
+        src: picture
+        edgeSoftness: 0.9
+        shadowSoftness: 0.5
+        shadowOffset: 0.01
+    }
+    Image {
+        objectName: "securityShield"
+        width: mainItem.width / 4.5
+        height: width
+        x: mainItem.width / 7
+        anchors.bottom: parent.bottom
+        sourceSize.width: width
+        sourceSize.height: height
+        // Loaded only while the ring shows.
+        source: !mainItem.ringed ? "" : mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
     }
     Image {
         objectName: "presenceBadge"
-        visible: mainItem.displayPresence && mainItem.contactCore !== null
         width: mainItem.width / 4.5
         height: width
         anchors.right: parent.right
@@ -117,6 +100,6 @@ Item {
         sourceSize.width: width
         sourceSize.height: height
         smooth: false
-        source: visible ? mainItem.contactCore.presenceIcon : ""
+        source: mainItem.displayPresence && mainItem.contactCore ? mainItem.contactCore.presenceIcon : ""
     }
 }
