@@ -210,7 +210,11 @@ TestCase {
         // The avatar's initials come from the entry's name.
         tryVerify(() => findChild(peerRow, "initialsText") && findChild(peerRow, "initialsText").text.toUpperCase() === "P",
                   15000)
-        mouseClick(findChild(peerRow, "callButton"))
+        // From the row by Right, then Space.
+        mouseClick(peerRow, 100, 10)
+        keyClick(Qt.Key_Right)
+        verify(findChild(peerRow, "callButton").activeFocus)
+        keyClick(Qt.Key_Space)
         verify(CallHistoryTest.peerRings())
         // The call back is in the history too.
         tryCompare(view, "count", rows + 1, 15000)
@@ -255,6 +259,19 @@ TestCase {
         tryCompare(view, "loading", false, 15000)
         view.positionViewAtEnd()
         tryCompare(view, "count", 70, 15000)
+        // The rows that scrolled out were given to the rows that came in: each shows its own call.
+        tryVerify(() => row(40) !== null, 15000)
+        let shown = 0
+        for (let i = 0; i < view.count; ++i) {
+            const item = row(i)
+            if (!item)
+                continue
+            const entry = view.model.getAt(i)
+            compare(findChild(item, "dateText").text, UtilsCpp.formatDate(entry.core.date), "row " + i)
+            compare(findChild(item, "historyAvatar").displayNameVal, entry.core.displayName)
+            ++shown
+        }
+        verify(shown >= 10, shown)
         view.positionViewAtEnd()
         tryCompare(view, "count", 100, 15000)
         view.positionViewAtEnd()
