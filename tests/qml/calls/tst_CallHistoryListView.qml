@@ -33,6 +33,14 @@ TestCase {
             width: 400
         }
         Item {
+            id: mirroredArea
+            y: 60
+            width: 500
+            height: 3 * testCase.rowHeight
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+        }
+        Item {
             id: listArea
             y: 60
             width: 500
@@ -201,6 +209,24 @@ TestCase {
         compare(background.border.width, 0)
         keyClick(Qt.Key_Escape)
         verify(searchBar.hasActiveFocus)
+    }
+
+    // Right to left: the avatar at the right edge, the name and date beside it, the call-back button at the left.
+    function test_7_mirroredRow() {
+        const mirrored = createTemporaryObject(viewComponent, mirroredArea, { searchBar: null })
+        tryCompare(mirrored, "count", view.count, 15000)
+        tryVerify(() => mirrored.itemAtIndex(1) !== null, 15000)
+        const item = mirrored.itemAtIndex(1)
+        const avatar = findChild(item, "historyAvatar")
+        const name = findChild(item, "displayNameText")
+        const date = findChild(item, "dateText")
+        const button = findChild(item, "callButton")
+        verify(avatar.x + avatar.width > item.width - 20, avatar.x)
+        verify(name.x + name.width <= avatar.x, name.x + name.width + " " + avatar.x)
+        verify(date.x + date.width <= avatar.x)
+        verify(findChild(item, "statusIcon").x > date.x)
+        verify(button.x + button.width <= name.x)
+        compare(name.effectiveHorizontalAlignment, Text.AlignRight)
     }
 
     function test_7a_callBackRingsThePeer() {

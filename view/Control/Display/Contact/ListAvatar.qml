@@ -29,10 +29,6 @@ Rectangle {
                                        ? "" : UtilsCpp.getInitials(displayNameVal)
     readonly property bool ringed: secured || securityBreach
 
-    // A picture: the badge stays at the lower right and the shield at the lower left in both directions.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
-
     radius: width / 2
     color: pictureSource === "" ? DefaultStyle.main2_200 : "transparent"
     border.width: ringed ? Math.max(1, Math.round(2 * DefaultStyle.dp)) : 0
@@ -79,6 +75,8 @@ Rectangle {
         shadowSoftness: 0.5
         shadowOffset: 0.01
     }
+    // A picture: the shield stays at the lower left and the badge at the lower right in both directions, placed
+    // by x rather than by mirrored anchors.
     Image {
         objectName: "securityShield"
         width: mainItem.width / 4.5
@@ -94,9 +92,8 @@ Rectangle {
         objectName: "presenceBadge"
         width: mainItem.width / 4.5
         height: width
-        anchors.right: parent.right
+        x: mainItem.width - width - mainItem.width / 15
         anchors.bottom: parent.bottom
-        anchors.rightMargin: mainItem.width / 15
         sourceSize.width: width
         sourceSize.height: height
         smooth: false
