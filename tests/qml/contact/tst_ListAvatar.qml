@@ -114,8 +114,8 @@ TestCase {
     // The picture is drawn round: its blue inside the disc, the window's white in the corners (where the picture has
     // red and blue).
     function test_pictureIsDrawnRound() {
-        UtilsTest.addContact("sip:paula" + domain, "Paula Photo",
-                             "file://" + imageTestHelper.writeExifJpeg(256, 256, 1))
+        const photo = imageTestHelper.writeExifJpeg(256, 256, 1) // qmllint disable unqualified
+        UtilsTest.addContact("sip:paula" + domain, "Paula Photo", "file://" + photo)
         const gui = stored("sip:paula" + domain)
         const avatar = createTemporaryObject(avatarComponent, testCase, { contact: gui, displayNameVal: "Paula Photo" })
         tryVerify(() => avatar.pictureSource !== "", 15000)

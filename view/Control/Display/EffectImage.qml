@@ -29,7 +29,8 @@ Item {
         fillMode: mainItem.fillMode
         retainWhileLoading: mainItem.retainWhileLoading
         visible: !tint.effectEnabled
-        source: mainItem.internalTint ? Utils.tintedIconSource(mainItem.imageSource, mainItem.colorizationColor) : mainItem.imageSource
+        source: mainItem.internalTint ? Utils.tintedIconSource(mainItem.imageSource, mainItem.colorizationColor)
+                                      : mainItem.imageSource
         onStatusChanged: mainItem.isImageReady = status === Image.Ready
     }
 
