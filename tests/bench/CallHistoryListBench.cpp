@@ -4,10 +4,11 @@
 // are read on the library thread, which does not count.
 // Run: build/tests/bench_call_history_list [QtTest options]; not part of ctest.
 //
-// Measured (Debug, 8 cores shared with other builds), view 800 high: first page 43, step 64. First page after a
-// reload: best 170 to 300 ms; a page at the end of the scroll: best about 240 ms. Both over budget. Half of a reload
-// and nearly all of a page is making the rows (their bindings and the avatar's lookups, about 8 ms a row in Debug);
-// the rest of a reload is the list's reset itself and the release of the 10 000 former entries.
+// Measured (8 cores shared with other builds, load 13 to 21), view 800 high: first page 43, step 64, RelWithDebInfo. A
+// page at the end of the scroll, the rows that scrolled out reused: best 14 to 25 ms; every row new: best 40 to 46 ms
+// (a row of a dozen plain items: the list avatar about a third, the call-back button and the accessible names
+// about a quarter each). First page after a reload: best 52 to 87 ms, about what a reload with an empty row takes
+// (80 to 115 ms, spread wide): the list's reset and the release of the 10 000 former entries, not the rows.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -61,11 +62,14 @@ private slots:
     void firstPageWithNewEntries();
     void displayMorePage();
     void reloadWithoutRows();
+    void displayMorePageOfNewRows();
     void cleanupTestCase();
 
 private:
     // Reloads the history and waits until its first page is laid out; the UI thread's processor time it took.
     qint64 reload();
+    // Scrolls to the end a few times, each showing one more page; the UI thread's best time of a page.
+    qint64 measurePages(const char *what);
     LimitProxy *proxy() const { return qobject_cast<LimitProxy *>(m_view->property("model").value<QObject *>()); }
 
     App *m_app;
@@ -165,11 +169,10 @@ void CallHistoryListBench::firstPageWithNewEntries() {
     QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
-void CallHistoryListBench::displayMorePage() {
+qint64 CallHistoryListBench::measurePages(const char *what) {
     LimitProxy *rows = proxy();
     const int step = rows->getDisplayItemsStep();
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     // Scrolled to the end, the view asks for the next page and lays out its rows that come into reach. Each run
     // starts at the top, so that reaching the end is a change the view sees.
     const auto scrollToEnd = [this, rows, step] {
@@ -183,21 +186,26 @@ void CallHistoryListBench::displayMorePage() {
         return QQuickTest::qWaitForPolish(m_window.get());
     };
     for (int run = 0; run < kRuns; ++run) {
-        QVERIFY(scrollToTop());
+        if (!scrollToTop())
+            return -1;
         const int before = rows->rowCount();
         const qint64 start = threadNanoseconds();
-        QVERIFY(scrollToEnd());
-        const qint64 spent = threadNanoseconds() - start;
-        QCOMPARE(rows->rowCount(), before + step);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        if (!scrollToEnd() || rows->rowCount() != before + step)
+            return -1;
+        spread.add(threadNanoseconds() - start);
     }
     QBENCHMARK {
-        QVERIFY(scrollToTop());
-        QVERIFY(scrollToEnd());
+        if (!scrollToTop() || !scrollToEnd())
+            return -1;
     }
-    qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
-          double(best) / 1e6, double(worst) / 1e6, kRuns);
+    qInfo("page of %d calls at the end of the scroll, %s, UI thread: best %.2f ms, worst %.2f ms of %d", step, what,
+          spread.bestMs(), spread.worstMs(), kRuns);
+    return spread.best;
+}
+
+void CallHistoryListBench::displayMorePage() {
+    const qint64 best = measurePages("rows that scrolled out reused");
+    QVERIFY(best >= 0);
     QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 
@@ -228,6 +236,14 @@ void CallHistoryListBench::reloadWithoutRows() {
     qInfo("reload of %d logs without rows, first %d read, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
           rows->rowCount(), spread.bestMs(), spread.worstMs(), kRuns);
     m_view->setProperty("model", QVariant::fromValue<QObject *>(rows));
+}
+
+// The cost of making rows: without reuse every row of a page is new. Measured, with no budget of its own.
+void CallHistoryListBench::displayMorePageOfNewRows() {
+    m_view->setProperty("reuseItems", false);
+    const qint64 best = measurePages("every row new");
+    m_view->setProperty("reuseItems", true);
+    QVERIFY(best >= 0);
 }
 
 void CallHistoryListBench::cleanupTestCase() {

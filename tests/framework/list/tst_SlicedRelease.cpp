@@ -58,7 +58,7 @@ void TestSlicedRelease::delayedFirstSliceWaitsForTheLastAddition() {
     const qint64 lastAddition = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(alive(watched) < 6, 15000);
     // Nothing goes before the delay after the last addition; then the rest follows a slice per turn.
-    QVERIFY(clock.elapsed() - lastAddition >= 150);
+    QVERIFY(clock.elapsed() - lastAddition >= 140); // a coarse timer may fire up to 5 % early
     QTRY_COMPARE(alive(watched), 0);
     QVERIFY(!release.isPending());
 }
