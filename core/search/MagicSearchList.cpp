@@ -86,7 +86,6 @@ MagicSearchList::MagicSearchList(QObject *parent)
         else
             m_sortKeysStale = true;
     });
-    m_releaseTimer.setInterval(0);
     connect(&m_releaseTimer, &QTimer::timeout, this, &MagicSearchList::releaseSlice);
     // Every contact reaches the lists through one relay; a list follows only the contacts it holds.
     FriendCoreRelay *relay = FriendCoreRelay::getInstance();
@@ -362,14 +361,17 @@ void MagicSearchList::releaseLater(QList<QSharedPointer<QObject>> rows) {
     if (rows.isEmpty())
         return;
     m_releasing.append(std::move(rows));
-    if (!m_releaseTimer.isActive())
-        m_releaseTimer.start();
+    // The first slice waits until the rows that replace these had time to be shown: releasing them first would
+    // delay that frame.
+    m_releaseTimer.start(kReleaseDelayMs);
 }
 
 void MagicSearchList::releaseSlice() {
     m_releasing.resize(std::max<qsizetype>(0, m_releasing.size() - kReleaseSlice));
     if (m_releasing.isEmpty())
         m_releaseTimer.stop();
+    else if (m_releaseTimer.interval() != 0)
+        m_releaseTimer.setInterval(0);
 }
 
 bool MagicSearchList::holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const {

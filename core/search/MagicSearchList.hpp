@@ -89,8 +89,8 @@ public:
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
     [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const;
-    // Drops rows no longer shown a slice per event-loop turn: thousands of contacts destroyed at once would hold
-    // the UI thread for frames.
+    // Drops rows no longer shown a slice per event-loop turn, from a moment after the last call on: thousands of
+    // contacts destroyed at once would hold the UI thread for frames.
     void releaseLater(QList<QSharedPointer<QObject>> rows);
     void releaseSlice();
     // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
@@ -188,6 +188,7 @@ private:
         bool operator==(const SearchKey &) const = default;
     };
     static constexpr qsizetype kReleaseSlice = 200;
+    static constexpr int kReleaseDelayMs = 100;
     QList<QSharedPointer<QObject>> m_releasing;
     QTimer m_releaseTimer{this};
     std::optional<SearchKey> m_shownSearch;

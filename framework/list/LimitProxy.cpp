@@ -135,7 +135,8 @@ void LimitProxy::setSortFilterList(SortFilterProxy *list) {
             if (guard && m_maxDisplayItems > 0 && guard->rowCount() >= m_maxDisplayItems)
                 invalidate();
         });
-        connect(items, &QAbstractItemModel::modelReset, this, [this] { invalidate(); });
+        // A reset of the list resets the nested list and, through it, this proxy: filtering again after it would
+        // make the views drop and build their rows a second time.
     }
     connect(list, &SortFilterProxy::filterTextChanged, this, &LimitProxy::filterTextChanged);
     connect(list, &SortFilterProxy::filterTypeChanged, this, &LimitProxy::filterTypeChanged);

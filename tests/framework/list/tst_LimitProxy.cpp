@@ -2,10 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "support/TestRunner.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "framework/list/ListProxy.hpp"
 #include "framework/list/SortFilterProxy.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 class Item : public QObject {
@@ -96,6 +96,7 @@ private slots:
     void setterRules();
     void insertionAtTheLimitGrowsIt();
     void haveMoreFollowsRowsBeyondTheLimit();
+    void listResetIsOneReset();
     void filterTextAndTypeReachTheNestedList();
     void filterChangeKeepsTheLimit();
     void newNestedListKeepsFilter();
@@ -238,6 +239,24 @@ void TestLimitProxy::haveMoreFollowsRowsBeyondTheLimit() {
     QVERIFY(m_list->removeRows(10, 2));
     QCOMPARE(countChanged.count(), 0);
     QVERIFY(!m_proxy->getHaveMore());
+    QVERIFY(haveMoreChanged.count() > 0);
+}
+
+void TestLimitProxy::listResetIsOneReset() {
+    m_list->fill(range(12));
+    m_proxy->setMaxDisplayItems(5);
+    QSignalSpy reset(m_proxy, &QAbstractItemModel::modelReset);
+    QSignalSpy layoutChanged(m_proxy, &QAbstractItemModel::layoutChanged);
+    QSignalSpy haveMoreChanged(m_proxy, &LimitProxy::haveMoreChanged);
+    // A view rebuilds its rows on each of these: a reset of the list is one reset here, and nothing after it.
+    QList<QSharedPointer<Item>> items;
+    for (int number : {9, 3, 7, 1, 8, 2, 6, 4})
+        items << makeItem(number);
+    m_list->resetData(items);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(layoutChanged.count(), 0);
+    QCOMPARE(shown(*m_proxy), (QList<int>{1, 2, 3, 4, 6}));
+    QVERIFY(m_proxy->getHaveMore());
     QVERIFY(haveMoreChanged.count() > 0);
 }
 
