@@ -24,12 +24,18 @@ file(GLOB TOLVAR_EMOJI_SET_STAMP ${TOLVAR_EMOJI_NPM_DIR}/installed-*)
 add_executable(tolvar_emoji_catalog_tool ${PROJECT_SOURCE_DIR}/data/tolvar-emoji/EmojiCatalogTool.cpp)
 target_link_libraries(tolvar_emoji_catalog_tool PRIVATE Qt6::Gui Qt6::Svg)
 set_target_properties(tolvar_emoji_catalog_tool PROPERTIES AUTOMOC OFF)
+# Under ThreadSanitizer the tool reports the hand-over of Qt's thread pool, whose locks Qt builds uninstrumented;
+# a build step is no place for those reports.
+set(TOLVAR_EMOJI_TOOL_ENV)
+if(TOLVAR_TSAN)
+    set(TOLVAR_EMOJI_TOOL_ENV ${CMAKE_COMMAND} -E env TSAN_OPTIONS=report_bugs=0)
+endif()
 
 # About 3 s for the whole set. The tool rewrites only files whose content changed: an unchanged resource list
 # builds nothing further.
 add_custom_command(OUTPUT ${TOLVAR_BUSINESS_EMOJI_DIR}/written.stamp
     BYPRODUCTS ${TOLVAR_BUSINESS_EMOJI_DIR}/tolvar-emoji.qrc ${TOLVAR_BUSINESS_EMOJI_DIR}/catalog.json
-    COMMAND tolvar_emoji_catalog_tool ${TOLVAR_EMOJI_NPM_DIR}/node_modules ${TOLVAR_EMOJI_SOURCE_DIR}/ATTRIBUTION.txt
+    COMMAND ${TOLVAR_EMOJI_TOOL_ENV} $<TARGET_FILE:tolvar_emoji_catalog_tool> ${TOLVAR_EMOJI_NPM_DIR}/node_modules ${TOLVAR_EMOJI_SOURCE_DIR}/ATTRIBUTION.txt
         ${TOLVAR_BUSINESS_EMOJI_DIR} ${TOLVAR_BUSINESS_EMOJI_SIZE}
     COMMAND ${CMAKE_COMMAND} -E touch ${TOLVAR_BUSINESS_EMOJI_DIR}/written.stamp
     DEPENDS tolvar_emoji_catalog_tool ${TOLVAR_EMOJI_SET_STAMP} ${TOLVAR_EMOJI_SOURCE_DIR}/ATTRIBUTION.txt

@@ -117,7 +117,8 @@ public:
 private:
     template <class ModelPointer>
     SafeConnection(const QSharedPointer<A> &core, const ModelPointer &model)
-        : m_core(core)
+        : m_modelConnections(std::make_shared<ModelConnections>(model))
+        , m_core(core)
         , m_model(model)
         , m_coreObject(core.get())
         , m_modelObject(model.get()) {
@@ -127,9 +128,15 @@ private:
                              [connections = m_modelConnections] { connections->disconnectAll(); });
     }
 
-    // The connections of the model's signals, which end with the core.
+    // The connections of the model's signals, which end with the core (on the core's thread). They are removed
+    // only while the model is held: Qt still reads a connection's sender once it has let go of its locks, and a
+    // model destroyed meanwhile on its own thread would be read freed. A model already going removes them itself.
     struct ModelConnections {
+        template <class ModelPointer>
+        explicit ModelConnections(const ModelPointer &model)
+            : model(model) {}
         QMutex mutex;
+        GuardedPointer<B> model;
         QList<QMetaObject::Connection> list;
         void add(const QMetaObject::Connection &connection) {
             QMutexLocker locker(&mutex);
@@ -140,9 +147,13 @@ private:
             {
                 QMutexLocker locker(&mutex);
                 taken.swap(list);
+                if (taken.isEmpty() || !model.lock())
+                    return;
             }
             for (const auto &connection : std::as_const(taken))
                 QObject::disconnect(connection);
+            QMutexLocker locker(&mutex);
+            model.unlock();
         }
     };
 
@@ -166,7 +177,7 @@ private:
             Qt::AutoConnection);
     }
 
-    std::shared_ptr<ModelConnections> m_modelConnections = std::make_shared<ModelConnections>();
+    std::shared_ptr<ModelConnections> m_modelConnections;
     GuardedPointer<A> m_core;
     GuardedPointer<B> m_model;
     QMutex m_mutex;

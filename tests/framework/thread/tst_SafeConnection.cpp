@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "support/TestRunner.hpp"
@@ -30,8 +31,16 @@ public:
         : m_destroyedFlag(destroyedFlag) {}
     ~ModelSide() override { m_destroyedFlag->store(true); }
     int value = 2;
+    // Called from disconnectNotify; owned by the test, so that it outlives the object.
+    std::function<void()> *disconnectHook = nullptr;
 signals:
     void changed();
+
+protected:
+    void disconnectNotify(const QMetaMethod &) override {
+        if (auto *hook = disconnectHook)
+            (*hook)();
+    }
 
 private:
     std::atomic<bool> *m_destroyedFlag;
@@ -56,6 +65,7 @@ private slots:
     void destroyedWhileLockedReportsLater();
     void signalHandlersRunOnEmittingThreadUntilContextGoes();
     void tearDownRemovesConnectionsBothWays();
+    void modelIsHeldWhileTheGoingCoreDisconnectsIt();
 
 private:
     // Runs `function` on the library thread and waits for it.
@@ -277,6 +287,29 @@ void TestSafeConnection::tearDownRemovesConnectionsBothWays() {
     QCOMPARE(calls, 0);
     QCOMPARE(m_link->getCoreLockCount(), 0);
     QCOMPARE(m_link->getModelLockCount(), 0);
+}
+
+void TestSafeConnection::modelIsHeldWhileTheGoingCoreDisconnectsIt() {
+    m_link->connectModelSignal(&ModelSide::changed, [] {});
+    const std::weak_ptr<ModelSide> weakModel = m_model;
+    bool disconnected = false;
+    bool heldMeanwhile = false;
+    // Qt calls the sender's disconnectNotify after it has let go of its locks. The test drops its own reference
+    // there: a model nobody holds would be destroyed on the library thread while Qt still reads it.
+    std::function<void()> hook = [&] {
+        if (QThread::currentThread() != thread())
+            return;
+        disconnected = true;
+        m_model.reset();
+        heldMeanwhile = !weakModel.expired();
+    };
+    m_model->disconnectHook = &hook;
+
+    m_core.reset();
+    QTRY_VERIFY(m_coreDestroyed.load());
+    QVERIFY(disconnected);
+    QVERIFY(heldMeanwhile);
+    QTRY_VERIFY(m_modelDestroyed.load());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestSafeConnection)

@@ -111,6 +111,26 @@ TestCase {
         return call
     }
 
+    // A view being built in the background (the calls window builds the layout asynchronously) is not dropped: a
+    // change of view waits until it is built, then the last view asked for is shown.
+    function test_viewChangeWaitsForTheBuildUnderWay() {
+        const layout = makeLayout()
+        tryVerify(() => layout.viewChosen && layout.currentView === "activeSpeaker", 15000)
+        const central = layout.centralView
+        tryCompare(central, "status", Loader.Ready, 15000)
+        central.asynchronous = true
+        layout.showView(layout.componentOf("paused"))
+        compare(central.status, Loader.Loading)
+        layout.showView(null)
+        layout.showView(layout.componentOf("waiting"))
+        compare(central.sourceComponent, layout.componentOf("paused"))
+        verify(layout.viewPending)
+        tryVerify(() => central.sourceComponent === layout.componentOf("waiting"), 15000)
+        verify(!layout.viewPending)
+        tryCompare(central, "status", Loader.Ready, 15000)
+        verify(central.item !== null)
+    }
+
     function test_oneToOneCallEndedByThePeer() {
         answeredCall("alice")
         const layout = makeLayout()

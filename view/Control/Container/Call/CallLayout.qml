@@ -47,10 +47,31 @@ Item {
         Qt.callLater(() => chooseView()) // qmllint disable
     }
 
+    // The view the device count asks for until a view is chosen.
+    readonly property Component countView: participantDeviceCount === 0 ? waitingForOthersComponent
+                                                                        : activeSpeakerComponent
+    property bool viewChosen: false
+    property Component pendingView: null
+    property bool viewPending: false
+
+    // Qt 6.4 can fault when a loader drops a view it is still building in the background (the calls window builds
+    // this layout asynchronously): a change of view waits until that build has finished.
+    function showView(component) {
+        if (callLayout.status === Loader.Loading) {
+            pendingView = component
+            viewPending = true
+            return
+        }
+        viewPending = false
+        pendingView = null
+        callLayout.sourceComponent = component
+    }
+
     function chooseView() {
         // The old view and its video items go before the new ones come.
         currentView = ""
-        callLayout.sourceComponent = null
+        viewChosen = true
+        showView(null)
         if (conferenceCore && !conferenceCore.isLocalScreenSharing && lastConfLayoutBeforeSharing !== -1) {
             conferenceLayout = lastConfLayoutBeforeSharing
             lastConfLayoutBeforeSharing = -1
@@ -65,7 +86,7 @@ Item {
             view = "activeSpeaker"
         else if (participantDeviceCount <= 1)
             view = "waiting"
-        callLayout.sourceComponent = componentOf(view)
+        showView(componentOf(view))
         currentView = view
     }
 
@@ -179,7 +200,17 @@ Item {
         id: callLayout
         objectName: "centralView"
         anchors.fill: parent
-        sourceComponent: mainItem.participantDeviceCount === 0 ? waitingForOthersComponent : activeSpeakerComponent
+        onStatusChanged: {
+            if (status !== Loader.Loading && mainItem.viewPending)
+                mainItem.showView(mainItem.pendingView)
+        }
+    }
+    Binding {
+        target: callLayout
+        property: "sourceComponent"
+        value: mainItem.countView
+        when: !mainItem.viewChosen && callLayout.status !== Loader.Loading
+        restoreMode: Binding.RestoreNone
     }
 
     Sticker {

@@ -397,6 +397,7 @@ AbstractWindow {
         id: inCallItem
         Loader {
             objectName: "inCallItem"
+            asynchronous: true
             // qmllint disable unqualified
             sourceComponent: Item {
                 CallLayout {
