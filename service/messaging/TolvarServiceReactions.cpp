@@ -30,29 +30,27 @@ QString reactionRequestPath(const QString &id, bool sms) {
 } // namespace
 
 QVariantList TolvarService::getMessages() const {
-    if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
-        return m_messages;
-    if (m_published.source.isSharedWith(m_messages) && m_published.hidden == m_hiddenMessages &&
-        m_published.reactions.isSharedWith(m_reactionCache) && m_published.target == m_activeTarget &&
-        m_published.sms == m_activeSms)
-        return m_published.rows;
-    QVariantList rows;
-    rows.reserve(m_messages.size());
-    const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
-    QString key;
-    for (const QVariant &entry : m_messages) {
-        const QVariantMap row = entry.toMap();
-        key.resize(0);
-        key.append(prefix).append(row.value(kReactionRowId).toString());
-        if (m_hiddenMessages.contains(key))
-            continue;
-        const auto cached = m_reactionCache.constFind(key);
-        rows.append(cached == m_reactionCache.constEnd() || MessageReactions::holdsState(row, *cached)
-                        ? entry
-                        : QVariant(MessageReactions::applyState(row, *cached)));
-    }
-    m_published = {m_messages, m_hiddenMessages, m_reactionCache, m_activeTarget, m_activeSms, rows};
-    return rows;
+    return m_publishedMessages.rows(
+        {sharedData(m_messages), m_hiddenMessages, sharedData(m_reactionCache), m_activeTarget, m_activeSms}, [this] {
+            if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
+                return m_messages;
+            QVariantList rows;
+            rows.reserve(m_messages.size());
+            const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
+            QString key;
+            for (const QVariant &entry : m_messages) {
+                const QVariantMap row = entry.toMap();
+                key.resize(0);
+                key.append(prefix).append(row.value(kReactionRowId).toString());
+                if (m_hiddenMessages.contains(key))
+                    continue;
+                const auto cached = m_reactionCache.constFind(key);
+                rows.append(cached == m_reactionCache.constEnd() || MessageReactions::holdsState(row, *cached)
+                                ? entry
+                                : QVariant(MessageReactions::applyState(row, *cached)));
+            }
+            return rows;
+        });
 }
 
 QVariantMap TolvarService::cachedMessage(const QString &id) const {
