@@ -486,6 +486,9 @@ private:
     void clearDirectoryViews();
     // Emits the signal of each published list whose rows changed since it was last announced.
     void announceLists();
+    // What `users` and `messages` publish, built from the stored state.
+    [[nodiscard]] QVariantList teammatesWithPresence(bool connected) const;
+    [[nodiscard]] QVariantList shownMessages() const;
     void onCountdownTick();
     void onDirectoryTimeout();
     void onReloadTimeout();

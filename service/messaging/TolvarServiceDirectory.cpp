@@ -157,28 +157,28 @@ QVariantList TolvarService::getUsers() const {
     const bool connected = isConnected();
     return m_publishedUsers.rows({sharedData(m_users), sharedData(m_teammateRows), sharedData(m_teammateIds),
                                   sharedData(m_presence), m_presenceLoaded, connected},
-                                 [this, connected] {
-                                     QVariantList users;
-                                     if (m_users.isEmpty())
-                                         return users;
-                                     users.reserve(m_teammateRows.size());
-                                     for (qsizetype i = 0; i < m_teammateRows.size(); ++i) {
-                                         const QVariantMap presence = presenceFields(m_teammateIds.at(i), connected);
-                                         const QVariant &row = m_teammateRows.at(i);
-                                         // Rows are copied only when their presence differs from the unknown one they
-                                         // were stored with.
-                                         if (presence.value(kPresence) == kUnknown &&
-                                             presence.value(kLastSeen).toString().isEmpty()) {
-                                             users.append(row);
-                                             continue;
-                                         }
-                                         QVariantMap user = row.toMap();
-                                         for (auto field = presence.begin(); field != presence.end(); ++field)
-                                             user.insert(field.key(), field.value());
-                                         users.append(user);
-                                     }
-                                     return users;
-                                 });
+                                 [this, connected] { return teammatesWithPresence(connected); });
+}
+
+QVariantList TolvarService::teammatesWithPresence(bool connected) const {
+    QVariantList users;
+    if (m_users.isEmpty())
+        return users;
+    users.reserve(m_teammateRows.size());
+    for (qsizetype i = 0; i < m_teammateRows.size(); ++i) {
+        const QVariantMap presence = presenceFields(m_teammateIds.at(i), connected);
+        const QVariant &row = m_teammateRows.at(i);
+        // Rows are copied only when their presence differs from the unknown one they were stored with.
+        if (presence.value(kPresence) == kUnknown && presence.value(kLastSeen).toString().isEmpty()) {
+            users.append(row);
+            continue;
+        }
+        QVariantMap user = row.toMap();
+        for (auto field = presence.begin(); field != presence.end(); ++field)
+            user.insert(field.key(), field.value());
+        users.append(user);
+    }
+    return users;
 }
 
 QVariantList TolvarService::getRooms() const {

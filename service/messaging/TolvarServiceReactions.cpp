@@ -31,26 +31,29 @@ QString reactionRequestPath(const QString &id, bool sms) {
 
 QVariantList TolvarService::getMessages() const {
     return m_publishedMessages.rows(
-        {sharedData(m_messages), m_hiddenMessages, sharedData(m_reactionCache), m_activeTarget, m_activeSms}, [this] {
-            if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
-                return m_messages;
-            QVariantList rows;
-            rows.reserve(m_messages.size());
-            const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
-            QString key;
-            for (const QVariant &entry : m_messages) {
-                const QVariantMap row = entry.toMap();
-                key.resize(0);
-                key.append(prefix).append(row.value(kReactionRowId).toString());
-                if (m_hiddenMessages.contains(key))
-                    continue;
-                const auto cached = m_reactionCache.constFind(key);
-                rows.append(cached == m_reactionCache.constEnd() || MessageReactions::holdsState(row, *cached)
-                                ? entry
-                                : QVariant(MessageReactions::applyState(row, *cached)));
-            }
-            return rows;
-        });
+        {sharedData(m_messages), m_hiddenMessages, sharedData(m_reactionCache), m_activeTarget, m_activeSms},
+        [this] { return shownMessages(); });
+}
+
+QVariantList TolvarService::shownMessages() const {
+    if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
+        return m_messages;
+    QVariantList rows;
+    rows.reserve(m_messages.size());
+    const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
+    QString key;
+    for (const QVariant &entry : m_messages) {
+        const QVariantMap row = entry.toMap();
+        key.resize(0);
+        key.append(prefix).append(row.value(kReactionRowId).toString());
+        if (m_hiddenMessages.contains(key))
+            continue;
+        const auto cached = m_reactionCache.constFind(key);
+        rows.append(cached == m_reactionCache.constEnd() || MessageReactions::holdsState(row, *cached)
+                        ? entry
+                        : QVariant(MessageReactions::applyState(row, *cached)));
+    }
+    return rows;
 }
 
 QVariantMap TolvarService::cachedMessage(const QString &id) const {
