@@ -16,6 +16,8 @@
 
 #include "BenchClock.hpp"
 #include "QuickViewBench.hpp"
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryList.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
@@ -33,6 +35,18 @@ constexpr qint64 kFirstPageBudget = 50'000'000;
 constexpr qint64 kPageBudget = 30'000'000;
 constexpr int kRuns = 8;
 const std::string kDomain = "history-bench.test";
+
+// Best and worst of measured runs, in nanoseconds.
+struct Spread {
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    void add(qint64 spent) {
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    [[nodiscard]] double bestMs() const { return double(best) / 1e6; }
+    [[nodiscard]] double worstMs() const { return double(worst) / 1e6; }
+};
 } // namespace
 
 class CallHistoryListBench : public QObject {
@@ -44,7 +58,9 @@ public:
 private slots:
     void initTestCase();
     void firstPageAfterReset();
+    void firstPageWithNewEntries();
     void displayMorePage();
+    void reloadWithoutRows();
     void cleanupTestCase();
 
 private:
@@ -114,17 +130,39 @@ void CallHistoryListBench::firstPageAfterReset() {
         QVERIFY(reload() >= 0);
     }
     QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     for (int run = 0; run < kRuns; ++run) {
         const qint64 spent = reload();
         QVERIFY(spent >= 0);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
     }
     qInfo("reload of %d logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
-          proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
-    QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+          proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
+}
+
+// As above, but every log changed since the last reload (as when the default account changes): every entry is
+// built anew and the former ones are released over later turns, some of them while the first page is laid out.
+void CallHistoryListBench::firstPageWithNewEntries() {
+    const auto list = CallHistoryList::getApplicationList();
+    QVERIFY(list);
+    Spread spread;
+    for (int run = 0; run < kRuns; ++run) {
+        QTRY_VERIFY_WITH_TIMEOUT(!list->hasEntriesToRelease(), 60000);
+        const auto first = list->getAt<CallHistoryCore>(0);
+        LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
+            for (const auto &log : core->getDefaultAccount()->getCallLogs())
+                log->setDuration(log->getDuration() + 1);
+        });
+        const qint64 spent = reload();
+        QVERIFY(spent >= 0);
+        QVERIFY(list->getAt<CallHistoryCore>(0) != first);
+        spread.add(spent);
+    }
+    QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
+    qInfo("reload of %d changed logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
 void CallHistoryListBench::displayMorePage() {
@@ -161,6 +199,35 @@ void CallHistoryListBench::displayMorePage() {
     qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
           double(best) / 1e6, double(worst) / 1e6, kRuns);
     QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
+// The model's share of a reload: the same reload with the view's rows taken away (the view has no model meanwhile),
+// until the proxy has the rows of its first page and their handles were read once.
+void CallHistoryListBench::reloadWithoutRows() {
+    LimitProxy *rows = proxy();
+    QVERIFY(rows);
+    m_view->setProperty("model", QVariant());
+    rows->setMaxDisplayItems(rows->getInitialDisplayItems());
+    const auto reloadModel = [rows]() -> qint64 {
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        const qint64 start = threadNanoseconds();
+        QMetaObject::invokeMethod(rows, "reload");
+        if (!reset.wait(60000))
+            return -1;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            delete rows->data(rows->index(row, 0), 0).value<QObject *>();
+        return threadNanoseconds() - start;
+    };
+    Spread spread;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 spent = reloadModel();
+        QVERIFY(spent >= 0);
+        spread.add(spent);
+    }
+    QCOMPARE(rows->rowCount(), rows->getInitialDisplayItems());
+    qInfo("reload of %d logs without rows, first %d read, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          rows->rowCount(), spread.bestMs(), spread.worstMs(), kRuns);
+    m_view->setProperty("model", QVariant::fromValue<QObject *>(rows));
 }
 
 void CallHistoryListBench::cleanupTestCase() {
