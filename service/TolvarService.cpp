@@ -95,7 +95,9 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         if (self)
             self->supervisorVoiceTicket(body, std::move(done), true);
     };
-    // On every `changed`: the supervisor's context, the runner's online state, then the channels' contexts.
+    // On every `changed`: the published lists' own signals, the supervisor's context, the runner's online state,
+    // then the channels' contexts.
+    connect(this, &TolvarService::changed, this, &TolvarService::announceLists);
     connect(this, &TolvarService::changed, this, &TolvarService::syncSupervisorContext);
     m_assistant = new TolvarAssistant(m_config, this);
     m_assistant->setPassFunctions(

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/PublishedList.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
@@ -60,15 +61,15 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString callStatus MEMBER m_callStatus NOTIFY changed)
     Q_PROPERTY(QString currentUserId MEMBER m_currentUserId NOTIFY changed)
     Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
-    Q_PROPERTY(QVariantList users READ getUsers NOTIFY changed)
+    Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
     Q_PROPERTY(bool creatingGroup MEMBER m_creatingGroup NOTIFY changed)
     Q_PROPERTY(QString groupError MEMBER m_groupError NOTIFY changed)
     Q_PROPERTY(int teamUnread READ getTeamUnread NOTIFY changed)
     Q_PROPERTY(int smsUnread READ getSmsUnread NOTIFY changed)
-    Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY changed)
-    Q_PROPERTY(QVariantList smsParties READ getSmsParties NOTIFY changed)
+    Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY roomsChanged)
+    Q_PROPERTY(QVariantList smsParties READ getSmsParties NOTIFY smsPartiesChanged)
     Q_PROPERTY(QVariantList senders MEMBER m_senders NOTIFY changed)
-    Q_PROPERTY(QVariantList messages READ getMessages NOTIFY changed)
+    Q_PROPERTY(QVariantList messages READ getMessages NOTIFY messagesChanged)
     Q_PROPERTY(QString activeTarget MEMBER m_activeTarget NOTIFY changed)
     Q_PROPERTY(QString activeTitle MEMBER m_activeTitle NOTIFY changed)
     Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
@@ -360,6 +361,8 @@ public:
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] int getLoginCodeResendSeconds() const;
+    // The published lists: kept between reads and built again only when what they are made from changes; each
+    // one's own signal follows a `changed` that changed its rows.
     [[nodiscard]] QVariantList getUsers() const;
     [[nodiscard]] int getTeamUnread() const;
     [[nodiscard]] int getSmsUnread() const;
@@ -438,7 +441,12 @@ public:
     Q_INVOKABLE static QString smsStatus(int status);
 
 signals:
+    // Any state of the service may have changed.
     void changed();
+    void usersChanged();
+    void roomsChanged();
+    void smsPartiesChanged();
+    void messagesChanged();
     void attachmentSaveReady(QUrl source, QUrl suggestion);
     void authenticated();
     void loginCodeRequested();
@@ -476,6 +484,11 @@ private:
     void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
     void clearDirectoryViews();
+    // Emits the signal of each published list whose rows changed since it was last announced.
+    void announceLists();
+    // What `users` and `messages` publish, built from the stored state.
+    [[nodiscard]] QVariantList teammatesWithPresence(bool connected) const;
+    [[nodiscard]] QVariantList shownMessages() const;
     void onCountdownTick();
     void onDirectoryTimeout();
     void onReloadTimeout();
@@ -659,17 +672,16 @@ private:
     QSet<QString> m_hiddenMessages;
     // Message key to its latest reaction state: "reactions", "reactionVersion", "reactionCapabilities".
     QHash<QString, QVariantMap> m_reactionCache;
-    // The last result of getMessages and the state it was built from: copies that share the stored
-    // containers, so that any change of them, which detaches, is noticed without comparing rows.
-    struct PublishedMessages {
-        QVariantList source;
-        QSet<QString> hidden;
-        QHash<QString, QVariantMap> reactions;
-        QString target;
-        bool sms = false;
-        QVariantList rows;
-    };
-    mutable PublishedMessages m_published;
+    // The published lists with the state each was built from: copies sharing the stored containers, so that a
+    // change of them, which detaches, is noticed without comparing rows.
+    mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,
+                          bool>
+        m_publishedMessages;
+    mutable PublishedList<SharedData<QVariantList>, SharedData<QVariantList>, SharedData<QStringList>,
+                          SharedData<QHash<QString, QVariantMap>>, bool, bool>
+        m_publishedUsers;
+    mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedRooms;
+    mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedSmsParties;
     SmsMessageCache m_smsCache;
     // One JSON-RPC call awaiting its reply.
     struct PendingCall {

@@ -413,7 +413,10 @@ void SettingsCore::setRingtone(QString path) {
 }
 
 QVariantList SettingsCore::getRingtonePresets() const {
-    return loadRingtonePresets(getRingtonePackageDataPath(), m_ringtonePath);
+    // Built again only when the ringtone or its file changes: each build reads the catalogue and hashes the file.
+    const QFileInfo current(m_ringtonePath);
+    return m_ringtonePresets.rows({m_ringtonePath, current.lastModified(), current.size()},
+                                  [this] { return loadRingtonePresets(getRingtonePackageDataPath(), m_ringtonePath); });
 }
 
 void SettingsCore::setIsSaved(bool saved) {

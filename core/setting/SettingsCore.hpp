@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFont>
 #include <QObject>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/PublishedList.hpp"
 
 class SettingsModel;
 template <class A, class B> class SafeConnection;
@@ -489,6 +491,8 @@ private:
     QVariantMap m_playbackDevice;
     QVariantMap m_ringerDevice;
     QString m_ringtonePath;
+    // The presets of the ringtone path and its file's time and size: QML reads them element by element.
+    mutable PublishedList<QString, QDateTime, qint64> m_ringtonePresets;
     QString m_ringtoneName;
     QString m_ringtoneFolder;
     QVariantList m_conferenceLayouts;

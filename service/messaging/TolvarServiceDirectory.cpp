@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace {
 const QString kId = QStringLiteral("id");
@@ -153,10 +154,16 @@ void TolvarService::retitleActiveRoom() {
 }
 
 QVariantList TolvarService::getUsers() const {
-    if (m_users.isEmpty())
-        return {};
     const bool connected = isConnected();
+    return m_publishedUsers.rows({sharedData(m_users), sharedData(m_teammateRows), sharedData(m_teammateIds),
+                                  sharedData(m_presence), m_presenceLoaded, connected},
+                                 [this, connected] { return teammatesWithPresence(connected); });
+}
+
+QVariantList TolvarService::teammatesWithPresence(bool connected) const {
     QVariantList users;
+    if (m_users.isEmpty())
+        return users;
     users.reserve(m_teammateRows.size());
     for (qsizetype i = 0; i < m_teammateRows.size(); ++i) {
         const QVariantMap presence = presenceFields(m_teammateIds.at(i), connected);
@@ -175,11 +182,28 @@ QVariantList TolvarService::getUsers() const {
 }
 
 QVariantList TolvarService::getRooms() const {
-    return visibleRows(m_rooms, m_roomKeys, m_hiddenConversations, roomKey);
+    return m_publishedRooms.rows({sharedData(m_rooms), sharedData(m_roomKeys), m_hiddenConversations},
+                                 [this] { return visibleRows(m_rooms, m_roomKeys, m_hiddenConversations, roomKey); });
 }
 
 QVariantList TolvarService::getSmsParties() const {
-    return visibleRows(m_smsParties, m_smsPartyKeys, m_hiddenConversations, smsPartyKey);
+    return m_publishedSmsParties.rows(
+        {sharedData(m_smsParties), sharedData(m_smsPartyKeys), m_hiddenConversations},
+        [this] { return visibleRows(m_smsParties, m_smsPartyKeys, m_hiddenConversations, smsPartyKey); });
+}
+
+void TolvarService::announceLists() {
+    // The getter brings its list up to date before its change is taken.
+    const auto announce = [this](auto &published, QVariantList (TolvarService::*read)() const,
+                                 void (TolvarService::*notify)()) {
+        std::ignore = (this->*read)();
+        if (published.takeChange())
+            emit(this->*notify)();
+    };
+    announce(m_publishedUsers, &TolvarService::getUsers, &TolvarService::usersChanged);
+    announce(m_publishedRooms, &TolvarService::getRooms, &TolvarService::roomsChanged);
+    announce(m_publishedSmsParties, &TolvarService::getSmsParties, &TolvarService::smsPartiesChanged);
+    announce(m_publishedMessages, &TolvarService::getMessages, &TolvarService::messagesChanged);
 }
 
 void TolvarService::clearDirectoryViews() {

@@ -181,6 +181,5 @@ void TolvarService::resetMessageState() {
     m_smsCache.clear();
     m_hiddenMessages.clear();
     m_reactionCache.clear();
-    m_published = {};
     dropAwaitedSms(false);
 }

@@ -30,12 +30,14 @@ QString reactionRequestPath(const QString &id, bool sms) {
 } // namespace
 
 QVariantList TolvarService::getMessages() const {
+    return m_publishedMessages.rows(
+        {sharedData(m_messages), m_hiddenMessages, sharedData(m_reactionCache), m_activeTarget, m_activeSms},
+        [this] { return shownMessages(); });
+}
+
+QVariantList TolvarService::shownMessages() const {
     if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
         return m_messages;
-    if (m_published.source.isSharedWith(m_messages) && m_published.hidden == m_hiddenMessages &&
-        m_published.reactions.isSharedWith(m_reactionCache) && m_published.target == m_activeTarget &&
-        m_published.sms == m_activeSms)
-        return m_published.rows;
     QVariantList rows;
     rows.reserve(m_messages.size());
     const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
@@ -51,7 +53,6 @@ QVariantList TolvarService::getMessages() const {
                         ? entry
                         : QVariant(MessageReactions::applyState(row, *cached)));
     }
-    m_published = {m_messages, m_hiddenMessages, m_reactionCache, m_activeTarget, m_activeSms, rows};
     return rows;
 }
 

@@ -1,8 +1,9 @@
 // The messaging page over the business singleton signed in to the fake with 500 rooms, 300 teammates and a room
 // of 2 000 messages; run by hand, not by ctest:
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_messaging_page
-// Reports the page's own work (processor time of the UI thread) for a new room list, a message filter and one
-// read-mark tick, and whether the page's timers stop while it is hidden.
+// Reports the page's own work (processor time of the UI thread) for a new room list, a change of the service with
+// the group and forward dialogs closed and open, a message filter and one read-mark tick, and whether the page's
+// timers stop while it is hidden.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -98,11 +99,15 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void roomListChange();
+    void dialogsOpenDuringChange();
     void filterAndReadMarks();
     void hiddenPageRunsNoTimer();
 
 private:
     [[nodiscard]] QQuickItem *page() const { return m_window->property("page").value<QQuickItem *>(); }
+    // A `changed` of the service with nothing new, then a teammate's presence pushed by the server and applied
+    // (the fake's share of the work included), each `kRuns` times.
+    void serviceChanges(const char *state);
 
     std::unique_ptr<ServiceBench> m_bench;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -150,8 +155,8 @@ void MessagingPageBench::cleanupTestCase() {
 }
 
 // A new room list applied by the page: the model's diff with the rows' bindings when one room moves to the top
-// with a new last message, then a `changed` of the service, on which every binding of the page reads the lists
-// again (the polish of the sidebar's column and the frame are not counted).
+// with a new last message, then a `changed` of the service that leaves its lists as they are (the polish of the
+// sidebar's column and the frame are not counted).
 void MessagingPageBench::roomListChange() {
     auto *rows = page()->findChild<QObject *>(QStringLiteral("tolvarRoomRows"));
     QVERIFY(rows);
@@ -159,6 +164,8 @@ void MessagingPageBench::roomListChange() {
     QList<double> moves;
     QList<double> changes;
     for (int run = 0; run < kRuns; ++run) {
+        // Each run starts from the service's list, as the page shows it.
+        rows->setProperty("rows", current);
         QVariantList moved = current;
         QVariantMap room = moved.takeAt(kRooms - 1 - run).toMap();
         room.insert(QStringLiteral("lastMsg"), QStringLiteral("Moved up %1").arg(run));
@@ -176,6 +183,56 @@ void MessagingPageBench::roomListChange() {
     qInfo("%d rooms, %d teammates: one room to the top median %.2f ms (max %.2f); a change of the service median "
           "%.2f ms (max %.2f); both median %.2f ms, max %.2f ms",
           kRooms, kUsers, median(moves), worst(moves), median(changes), worst(changes), median(sums), worst(sums));
+}
+
+void MessagingPageBench::serviceChanges(const char *state) {
+    QList<double> bare;
+    QList<double> presence;
+    int changes = 0;
+    const QMetaObject::Connection counter =
+        QObject::connect(m_service, &TolvarService::changed, m_service, [&changes] { ++changes; });
+    for (int run = 0; run < kRuns; ++run) {
+        qint64 start = threadNanoseconds();
+        QMetaObject::invokeMethod(m_service, "changed");
+        bare.append(double(threadNanoseconds() - start) / 1e6);
+
+        const int before = changes;
+        const QJsonObject record{{"user", 2000 + run}, {"stat", run % 2 == 0 ? 2 : 1}, {"seen", timeOf(60000 + run)}};
+        start = threadNanoseconds();
+        m_bench->fake().messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonArray{record}});
+        QTRY_VERIFY_WITH_TIMEOUT(changes > before, 30000);
+        presence.append(double(threadNanoseconds() - start) / 1e6);
+        const QVariantList users = m_service->property("users").toList();
+        const auto user = std::find_if(users.cbegin(), users.cend(), [run](const QVariant &row) {
+            return row.toMap().value(QStringLiteral("id")).toString() == QString::number(2000 + run);
+        });
+        QVERIFY(user != users.cend());
+        QCOMPARE(user->toMap().value(QStringLiteral("presence")).toString(), run % 2 == 0 ? "online" : "offline");
+    }
+    QObject::disconnect(counter);
+    qInfo("%s: a change of the service median %.2f ms (max %.2f); a teammate's presence median %.2f ms (max %.2f)",
+          state, median(bare), worst(bare), median(presence), worst(presence));
+}
+
+// The group and forward dialogs read the directory and the rooms while they show: a change of the service then
+// costs their lists too.
+void MessagingPageBench::dialogsOpenDuringChange() {
+    auto *group = page()->findChild<QObject *>(QStringLiteral("tolvarGroupDialog"));
+    auto *forward = page()->findChild<QObject *>(QStringLiteral("tolvarForwardDialog"));
+    QVERIFY(group && forward);
+    serviceChanges("dialogs closed");
+    QCOMPARE(page()->property("sms").toBool(), false);
+    for (QObject *dialog : {group, forward}) {
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 30000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(group->property("filteredPeople").toList().size(), kUsers, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(forward->property("rows").toList().size(), kRooms, 30000);
+    serviceChanges("group and forward dialogs open");
+    for (QObject *dialog : {group, forward}) {
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), 30000);
+    }
 }
 
 void MessagingPageBench::filterAndReadMarks() {

@@ -95,6 +95,7 @@ private slots:
 
     void importRingtone_data();
     void importRingtone();
+    void presetsKeptBetweenReads();
     void importSameFileTwiceWritesOnce();
     void sameNameDifferentContentKeepsBoth();
     void presets_data();
@@ -560,6 +561,22 @@ void TestSettingsCore::importSameFileTwiceWritesOnce() {
     QCOMPARE(QFileInfo(copy).lastModified(), written);
     QCOMPARE(filesIn(QFileInfo(copy).absolutePath()), 1);
     m_settings->setRingtone(QString());
+}
+
+// QML reads the presets element by element: reads share one list until the ringtone changes.
+void TestSettingsCore::presetsKeptBetweenReads() {
+    QTemporaryDir source;
+    const auto firstName = [this] {
+        return m_settings->getRingtonePresets().value(0).toMap().value(QStringLiteral("name")).toString();
+    };
+    m_settings->setRingtone(writeFile(source.path(), QStringLiteral("own.wav"), wav(3)));
+    const QVariantList presets = m_settings->getRingtonePresets();
+    QVERIFY(presets.isSharedWith(m_settings->getRingtonePresets()));
+    QCOMPARE(firstName(), QStringLiteral("own.wav (custom)"));
+    m_settings->setRingtone(writeFile(source.path(), QStringLiteral("other.wav"), wav(4)));
+    QCOMPARE(firstName(), QStringLiteral("other.wav (custom)"));
+    m_settings->setRingtone(QString());
+    QVERIFY(!firstName().endsWith(QStringLiteral("(custom)")));
 }
 
 void TestSettingsCore::sameNameDifferentContentKeepsBoth() {

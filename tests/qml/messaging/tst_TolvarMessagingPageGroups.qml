@@ -111,12 +111,15 @@ TestCase {
         // A chosen teammate who leaves the directory is dropped at the next change.
         mouseClick(member(dialog, "25"))
         compare(dialog.selected, ["24", "25"])
+        // The open dialog's rows follow the directory.
         MessagingTest.leaveDirectory("25")
         Tolvar.refresh()
         tryCompare(dialog, "selected", ["24"], 30000)
+        tryCompare(people, "count", 4, 15000)
         MessagingTest.leaveDirectory("")
         Tolvar.refresh()
         tryVerify(() => Tolvar.users.some(user => String(user.id) === "25"), 30000)
+        tryCompare(people, "count", 5, 15000)
 
         // Reopened: nothing chosen, an empty search.
         search.text = "dana"

@@ -47,6 +47,7 @@ private slots:
     void failedCallsKeepTheLists();
     void secondLoadDropsFirstConversationLists();
     void hiddenConversationsReloadedWithTheSocket();
+    void publishedListsChangeWithTheirRows();
 
 private:
     [[nodiscard]] std::unique_ptr<TolvarService> connectedService();
@@ -340,3 +341,54 @@ void TestTolvarDirectory::hiddenConversationsReloadedWithTheSocket() {
 
 TOLVAR_TEST_MAIN(TestTolvarDirectory)
 #include "tst_TolvarDirectory.moc"
+
+// Each list is kept between reads, and its own signal comes only with a `changed` that changed its rows.
+void TestTolvarDirectory::publishedListsChangeWithTheirRows() {
+    auto service = connectedService();
+    QVERIFY(service);
+    QTRY_COMPARE(service->property("users").toList().first().toMap().value("presence").toString(),
+                 QStringLiteral("offline"));
+    // Conversations hidden by an earlier sign-in come back once the server's visibility is known.
+    QTRY_COMPARE(service->property("rooms").toList().size(), 2);
+    QTRY_COMPARE(service->property("smsParties").toList().size(), 1);
+    QVERIFY(settle(*service));
+    const std::pair<const char *, const char *> lists[] = {{"users", SIGNAL(usersChanged())},
+                                                           {"rooms", SIGNAL(roomsChanged())},
+                                                           {"smsParties", SIGNAL(smsPartiesChanged())},
+                                                           {"messages", SIGNAL(messagesChanged())}};
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const auto &[property, signal] : lists) {
+        // Two reads share their rows: a script touching elements one by one costs no rebuild.
+        QVERIFY(service->property(property).toList().isSharedWith(service->property(property).toList()));
+        spies.push_back(std::make_unique<QSignalSpy>(service.get(), signal));
+    }
+    const auto counts = [&spies] {
+        QList<int> values;
+        for (const auto &spy : spies)
+            values.append(int(spy->count()));
+        return values;
+    };
+    const QVariantList users = service->property("users").toList();
+
+    emit service->changed();
+    QVERIFY(reload(*service));
+    QCOMPARE(counts(), (QList<int>{0, 0, 0, 0}));
+    QVERIFY(service->property("users").toList().isSharedWith(users));
+
+    messaging().setResult(QStringLiteral("getAllRooms"), parse(R"([{"id": 900, "latest": "2027"}])"));
+    QVERIFY(reload(*service));
+    QTRY_COMPARE(counts(), (QList<int>{0, 1, 0, 0}));
+    QCOMPARE(column(service->property("rooms").toList(), "id"), QStringList{"900"});
+
+    // Bob comes online: the teammates change, nothing else does.
+    messaging().notify(
+        QStringLiteral("updatePresence"),
+        QJsonArray{QJsonArray{QJsonObject{{"user", 21}, {"stat", 2}, {"seen", "2026-12-14T12:05:00Z"}}}});
+    QTRY_COMPARE(counts(), (QList<int>{1, 1, 0, 0}));
+    QCOMPARE(service->property("users").toList().at(1).toMap().value("presence").toString(), QStringLiteral("online"));
+
+    service->signOut();
+    QTRY_COMPARE(counts(), (QList<int>{2, 2, 1, 0}));
+    for (const auto &[property, signal] : lists)
+        QCOMPARE(service->property(property).toList(), QVariantList());
+}

@@ -17,25 +17,17 @@ TolvarMessagingDialog {
     property var numberLabel: phone => String(phone)
     readonly property bool smsTab: tabs.currentIndex === 1
     readonly property string query: search.text.toLowerCase()
-    readonly property var rows: smsTab
-                                ? Array.from(partyRows.rows).filter(
-                                      party => String(party.phone ?? "").toLowerCase().indexOf(query) >= 0)
-                                : Array.from(roomRows.rows).filter(
-                                      room => String(roomLabel(room)).toLowerCase().indexOf(query) >= 0)
+    // The destinations while the dialog shows; read again only when the service's list of the tab changes.
+    readonly property var rows: !visible ? []
+                                         : smsTab ? Array.from(Tolvar.smsParties).filter(
+                                                        party => String(party.phone ?? "").toLowerCase().indexOf(
+                                                            query) >= 0)
+                                                  : Array.from(Tolvar.rooms).filter(
+                                                        room => String(roomLabel(room)).toLowerCase().indexOf(
+                                                            query) >= 0)
 
     // A destination: `target` is the room's id or the number as typed or stored.
     signal chosen(bool sms, string target, string title)
-
-    // The destinations read once per change while the dialog shows: a read of the service's lists builds them whole.
-    KeyedRowModel {
-        id: partyRows
-        keyField: "phone"
-        rows: dialog.visible && dialog.smsTab ? Tolvar.smsParties : []
-    }
-    KeyedRowModel {
-        id: roomRows
-        rows: dialog.visible && !dialog.smsTab ? Tolvar.rooms : []
-    }
 
     objectName: "tolvarForwardDialog"
     title: "Forward to a conversation"

@@ -16,9 +16,11 @@ Basic.Dialog {
     property var selected: []
     // Renewed by the host, so that the presence lines move with the page's.
     property double clockTime: Date.now()
+    // The directory while the dialog shows; read again only when the service's list changes.
+    readonly property var directory: visible ? Array.from(Tolvar.users) : []
     readonly property var filteredPeople: {
         const query = search.text.trim().toLowerCase()
-        return Array.from(users.rows).filter(
+        return directory.filter(
                     user => TolvarTeam.eligible(user) && TolvarTeam.name(user).toLowerCase().indexOf(query) >= 0)
     }
 
@@ -26,7 +28,7 @@ Basic.Dialog {
     function pruneSelection() {
         if (Tolvar.creatingGroup || selected.length === 0)
             return
-        const directory = Array.from(users.rows)
+        const directory = Array.from(Tolvar.users)
         const kept = Array.from(selected).filter(
                        id => directory.some(user => String(user.id) === id && TolvarTeam.eligible(user)))
         if (kept.length !== selected.length)
@@ -36,13 +38,6 @@ Basic.Dialog {
     function toggle(id) {
         selected = TolvarChatTools.toggle(selected, id)
         Tolvar.clearGroupError()
-    }
-
-    // The directory read once per change while the dialog shows: a read of `Tolvar.users` builds the whole list, and
-    // a script walking it element by element would read it again for each one.
-    KeyedRowModel {
-        id: users
-        rows: dialog.visible ? Tolvar.users : []
     }
 
     objectName: "tolvarGroupDialog"
@@ -138,7 +133,7 @@ Basic.Dialog {
         Basic.Label {
             objectName: "tolvarGroupGuidance"
             Layout.fillWidth: true
-            text: users.rows.length < 2
+            text: dialog.directory.length < 2
                   ? "A group needs at least two teammates. You can start a direct chat from the team list."
                   : dialog.selected.length > 0
                     ? dialog.selected.length + " selected · " + (dialog.selected.length + 1) + " members including you"
@@ -185,7 +180,7 @@ Basic.Dialog {
                 anchors.centerIn: parent
                 width: parent.width - 32
                 visible: people.count === 0
-                text: users.rows.length > 0 ? "No teammates match your search." : "No teammates are available yet."
+                text: dialog.directory.length > 0 ? "No teammates match your search." : "No teammates are available yet."
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: "#586B88"

@@ -16,7 +16,8 @@ TolvarMessagingDialog {
     property var selected: []
     // Renewed by the host, so that the presence lines move with the page's.
     property double clockTime: Date.now()
-    readonly property var people: Array.from(users.rows).filter(user => TolvarTeam.eligible(user))
+    // The eligible teammates while the dialog shows; read again only when the service's directory changes.
+    readonly property var people: visible ? Array.from(Tolvar.users).filter(user => TolvarTeam.eligible(user)) : []
     readonly property string detailsName: String(Tolvar.groupDetails.name ?? "") // qmllint disable type
     readonly property bool canRename: Tolvar.groupDetails.canRename === true // qmllint disable type
     readonly property var unmanaged: Array.from(selected).filter(
@@ -27,12 +28,6 @@ TolvarMessagingDialog {
     function showDetailsName() {
         nameField.text = detailsName
         nameField.edited = false
-    }
-
-    // The directory read once per change while the dialog shows (a read of `Tolvar.users` builds the whole list).
-    KeyedRowModel {
-        id: users
-        rows: dialog.visible ? Tolvar.users : []
     }
 
     objectName: "tolvarMembersDialog"
