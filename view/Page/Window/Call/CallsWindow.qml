@@ -657,8 +657,7 @@ AbstractWindow {
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
                     visible: false
                     headerValidateButtonText: qsTr("add")
-                    leftPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
-                    rightPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+                    sidePaddings: shownName !== "chatPanel"
 
                     // Loads a new panel, then gives it the properties of the map.
                     function replace(id, properties) {
