@@ -501,9 +501,12 @@ AbstractWindow {
             // qmllint disable unqualified
             call: mainWindow.call
             Keys.onEscapePressed: rightPanel.visible = false
-            // Sharing started here closes the panel; opened while sharing, it stays to switch the source.
+            // Sharing started here closes the panel; opened while sharing, it stays to switch the source. The
+            // initial bindings report a running share too, before the panel is complete.
+            property bool completed: false
+            Component.onCompleted: completed = true
             onIsLocalScreenSharingChanged: {
-                if (isLocalScreenSharing)
+                if (completed && isLocalScreenSharing)
                     rightPanel.visible = false
             }
             Connections {
