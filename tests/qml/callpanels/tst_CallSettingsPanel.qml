@@ -79,7 +79,7 @@ TestCase {
         compare(block.width, fullWidth)
     }
 
-    // The content keeps the wide padding at the start side and clear of the scroll bar, in both directions.
+    // Title and content keep to the start side, the content clear of the scroll bar, in both directions.
     function test_sidePaddingsFollowTheDirection_data() {
         return [
             { tag: "left to right", component: frameComponent, start: 17, end: 5 },
@@ -92,6 +92,8 @@ TestCase {
         const block = frame.contentLoader.item
         const mirrored = frame.mirrored
         compare(mirrored, data.component === mirroredFrameComponent)
+        // The title stands at the start side.
+        compare(findChild(frame, "headerTitle").effectiveHorizontalAlignment, mirrored ? Text.AlignRight : Text.AlignLeft)
         // Gaps between the block and the card's left and right edges.
         const gaps = () => {
             const left = block.mapToItem(frame, 0, 0).x

@@ -110,6 +110,8 @@ Control.Page {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         verticalAlignment: Text.AlignVCenter
+                        // Set, so that it mirrors to the start side in right-to-left.
+                        horizontalAlignment: Text.AlignLeft
                         text: mainItem.headerTitleText
                         maximumLineCount: 1
                         elide: Text.ElideRight
