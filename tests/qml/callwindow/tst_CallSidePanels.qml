@@ -411,4 +411,44 @@ TestCase {
         tryCompare(window.rightPanel, "visible", false, 15000)
         compare(shownPanel(window), null)
     }
+
+    // Sharing started from the panel closes it; opened again while sharing it stays for another source.
+    function test_sharingStartedClosesTheScreenSharingPanel() {
+        const window = meetingWindow(["dana"])
+        const b = bar(window)
+        tryVerify(() => b.screencastPanelButton.visible, 15000)
+        waitForRendering(window.contentItem)
+        mouseClick(b.screencastPanelButton)
+        let panel = shownPanel(window)
+        compare(panel.objectName, "screencastPanel")
+        compare(window.rightPanel.headerTitleText, "Share your screen")
+        let screens = findChild(panel, "screensLayout")
+        tryVerify(() => screens.itemAtIndex(0) !== null, 15000)
+        screens.itemAtIndex(0).clicked()
+        const share = () => findChild(shownPanel(window), "shareButton")
+        tryVerify(() => share().enabled, 15000)
+        verify(!panel.isLocalScreenSharing)
+        compare(share().text, "Share")
+        share().clicked()
+        tryVerify(() => window.conference.core.isLocalScreenSharing, 15000)
+        tryCompare(window.rightPanel, "visible", false, 15000)
+
+        waitForRendering(window.contentItem)
+        mouseClick(b.screencastPanelButton)
+        panel = shownPanel(window)
+        compare(panel.objectName, "screencastPanel")
+        verify(panel.isLocalScreenSharing)
+        compare(share().text, "Stop")
+        screens = findChild(panel, "screensLayout")
+        tryVerify(() => screens.itemAtIndex(0) !== null, 15000)
+        screens.itemAtIndex(0).clicked()
+        tryVerify(() => window.call.core.videoSourceDescriptor.core.screenSharingIndex === 0, 15000)
+        verify(window.rightPanel.visible)
+        compare(shownPanel(window), panel)
+        // Stopping keeps the panel too.
+        share().clicked()
+        tryVerify(() => !window.conference.core.isLocalScreenSharing, 15000)
+        verify(window.rightPanel.visible)
+        compare(share().text, "Share")
+    }
 }
