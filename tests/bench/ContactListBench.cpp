@@ -13,7 +13,6 @@
 // in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8 ms.
 // What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
 // builds the contacts (posted calls of the new contacts), the sections' filters and the rows of the first page.
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,16 +26,14 @@
 #include <atomic>
 
 #include "BenchClock.hpp"
+#include "QuickViewBench.hpp"
 #include "app/App.hpp"
 #include "core/search/MagicSearchList.hpp"
 #include "core/search/MagicSearchProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
-#include "support/TestEnvironment.hpp"
-#include "support/TestHome.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/AppQuickTestRun.hpp"
 
 #include <vorlane/Core.hpp>
 #include <vorlane/Friend.hpp>
@@ -261,22 +258,10 @@ void ContactListBench::cleanupTestCase() {
 }
 
 int main(int argc, char *argv[]) {
-    if (TestHome::isolate().isEmpty())
-        return 1;
-    TestEnvironment env;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZARNITH_ISOLATED_TEST", "1");
-    auto app = AppQuickTestRun::startApp(argv[0]);
-    // The search models log each result they record: the lines are not the list's work.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    int result = 0;
-    {
-        ContactListBench bench(app.get());
-        result = QTest::qExec(&bench, argc, argv);
-    }
-    app->shutdownApplication();
-    return result;
+    return QuickViewBench::run(argv[0], [argc, argv](App *app) {
+        ContactListBench bench(app);
+        return QTest::qExec(&bench, argc, argv);
+    });
 }
 
 #include "ContactListBench.moc"

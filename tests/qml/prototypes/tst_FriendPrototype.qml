@@ -52,8 +52,10 @@ TestCase {
         compare(contact.isSaved, false)
         tryVerify(() => (row = rowOf(list, "Erik")) !== null, 15000, "the renamed contact's row")
         mouseClick(findChild(row, "revertButton"))
-        tryCompare(contact, "givenName", "Erika", 10000)
-        compare(contact.isSaved, true)
+        // The undo restores the name and the saved state at once; the library's echo of the creation's save may set
+        // the name first, without the saved state, so the wait is on the saved state.
+        tryCompare(contact, "isSaved", true, 10000)
+        compare(contact.givenName, "Erika")
 
         // "X" removes the contact from the store and the list.
         tryVerify(() => (row = rowOf(list, "Erika")) !== null, 15000, "the contact's row")

@@ -42,17 +42,9 @@ bool rendered(QQuickWindow *window) {
 bool CallControlBarScenarios::menu(App &app, VorlanePeer &peer) {
     if (!Scenarios::startWithPeer(app, peer))
         return false;
-    auto audio = peer.core()->createCallParams(nullptr);
-    audio->enableVideo(false);
-    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + Scenarios::kDomain),
-                                              audio))
-        return Scenarios::fail("The peer placed no call");
-    const auto call = Scenarios::incomingCall(app);
+    const auto call = Scenarios::answeredAudioCall(app, peer);
     if (!call)
         return false;
-    emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
-        return Scenarios::fail("The call did not start");
     CallGui::openCallsWindow(call);
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     QQuickItem *button = child(window, "moreOptionsButton");

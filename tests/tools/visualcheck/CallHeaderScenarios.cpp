@@ -51,16 +51,9 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
     peer.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
     Scenarios::runOnLibraryThread(
         [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::SRTP); });
-    auto audio = peer.core()->createCallParams(nullptr);
-    audio->enableVideo(false);
-    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), audio))
-        return Scenarios::fail("The peer placed no call");
-    const auto call = Scenarios::incomingCall(app);
+    const auto call = Scenarios::answeredAudioCall(app, peer);
     if (!call)
         return false;
-    emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
-        return Scenarios::fail("The call did not start");
     CallGui::openCallsWindow(call);
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     QQuickItem *header = child(window, "headerItem");

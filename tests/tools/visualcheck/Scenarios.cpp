@@ -450,6 +450,24 @@ QSharedPointer<CallCore> Scenarios::incomingCall(App &app) {
     return call;
 }
 
+QSharedPointer<CallCore> Scenarios::answeredAudioCall(App &app, VorlanePeer &peer) {
+    auto audio = peer.core()->createCallParams(nullptr);
+    audio->enableVideo(false);
+    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), audio)) {
+        fail("The peer placed no call");
+        return nullptr;
+    }
+    const auto call = incomingCall(app);
+    if (!call)
+        return nullptr;
+    emit call->lAccept(false);
+    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 30000)) {
+        fail("The call did not start");
+        return nullptr;
+    }
+    return call;
+}
+
 void Scenarios::runOnLibraryThread(const std::function<void()> &work) {
     onLibraryThread(work);
 }

@@ -48,6 +48,9 @@ public:
     static bool startWithPeer(App &app, VorlanePeer &peer);
     // Waits for the application's first incoming call; null, with the reason written, when none comes.
     [[nodiscard]] static QSharedPointer<CallCore> incomingCall(App &app);
+    // The peer calls alice without video and the application answers; the call once its media run, else null with
+    // the reason written.
+    [[nodiscard]] static QSharedPointer<CallCore> answeredAudioCall(App &app, VorlanePeer &peer);
     // The peer's core while a scenario runs.
     [[nodiscard]] static std::shared_ptr<vorlane::Core> peerCore();
 };
