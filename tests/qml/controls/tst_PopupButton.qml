@@ -29,20 +29,28 @@ TestCase {
         }
     }
 
-    function make(x, y) {
-        return createTemporaryObject(buttonComponent, testCase, { x: x, y: y })
+    function make(x, y, mirrored) {
+        const button = createTemporaryObject(buttonComponent, testCase, { x: x, y: y })
+        button.LayoutMirroring.enabled = mirrored === true
+        return button
     }
 
+    // The popup is 130 by 100 with its padding. Mirrored, it keeps to the button's right edge and goes beside the
+    // button on its left first.
     function test_placement_data() {
         return [
             { tag: "fits below", x: 20, y: 20, px: 0, py: 30 },
             { tag: "bottom-right corner", x: 360, y: 260, px: -130, py: 300 - 100 - 260 },
             { tag: "bottom-left corner", x: 0, y: 270, px: 30, py: 300 - 100 - 270 },
+            { tag: "mirrored, fits below", x: 250, y: 20, px: 30 - 130, py: 30, mirrored: true },
+            { tag: "mirrored, near the left edge", x: 50, y: 20, px: -50, py: 30, mirrored: true },
+            { tag: "mirrored, bottom-right corner", x: 370, y: 270, px: -130, py: 300 - 100 - 270, mirrored: true },
+            { tag: "mirrored, bottom-left corner", x: 0, y: 270, px: 30, py: 300 - 100 - 270, mirrored: true },
         ]
     }
 
     function test_placement(data) {
-        const button = make(data.x, data.y)
+        const button = make(data.x, data.y, data.mirrored)
         button.open()
         tryCompare(button.popup, "repositionCount", 1)
         compare(button.popup.x, data.px)

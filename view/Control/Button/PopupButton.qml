@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic as Control
 import Vorlane
 import VorlaneScripts
 
-// The three-dots button: owns one popup, opens it beside itself inside the window and moves keyboard focus
-// between itself and the popup's entries.
+// The three-dots button: owns one popup, opens it beside itself inside the window (mirrored in right-to-left) and
+// moves keyboard focus between itself and the popup's entries.
 Button {
     id: mainItem
 
@@ -150,12 +150,18 @@ Button {
             const windowWidth = mainItem.Window.width
             const windowHeight = mainItem.Window.height
             const newY = Math.max(Math.min(origin.y + windowHeight - popupHeight, mainItem.popupY), origin.y)
-            let newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, 0), origin.x)
+            // Below the button from its start edge (the right one when mirrored); overlapping the button, beside
+            // it on the other side of that edge, or on the start side when there is no room there.
+            const mirrored = mainItem.mirrored
+            const startX = mirrored ? mainItem.width - popupWidth : 0
+            let newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, startX), origin.x)
             if (newY < mainItem.height && newY + popupHeight > 0)
-                newX += mainItem.width
+                newX += mirrored ? -mainItem.width : mainItem.width
             const inWindow = windowContent ? mainItem.mapToItem(windowContent, newX, newY) : Qt.point(newX, newY)
-            if (inWindow.x + popupWidth >= windowWidth)
+            if (!mirrored && inWindow.x + popupWidth >= windowWidth)
                 newX = -popupWidth
+            else if (mirrored && inWindow.x < 0)
+                newX = mainItem.width
             x = newX
             y = newY
             ++repositionCount
