@@ -150,19 +150,20 @@ Button {
             const windowWidth = mainItem.Window.width
             const windowHeight = mainItem.Window.height
             const newY = Math.max(Math.min(origin.y + windowHeight - popupHeight, mainItem.popupY), origin.y)
-            // Below the button from its start edge (the right one when mirrored); overlapping the button, beside
-            // it on the other side of that edge, or on the start side when there is no room there.
+            // Placed along the reading direction from the button's start edge (its right edge when mirrored):
+            // below the button from that edge, or beside it past its end edge when it overlaps the button, before its
+            // start edge when there is no room there. Mirrored, the place turns back into the parent's coordinates.
             const mirrored = mainItem.mirrored
-            const startX = mirrored ? mainItem.width - popupWidth : 0
-            let newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, startX), origin.x)
+            const windowStart = mirrored ? mainItem.width - origin.x - windowWidth : origin.x
+            let alongX = Math.max(Math.min(windowStart + windowWidth - popupWidth, 0), windowStart)
             if (newY < mainItem.height && newY + popupHeight > 0)
-                newX += mirrored ? -mainItem.width : mainItem.width
-            const inWindow = windowContent ? mainItem.mapToItem(windowContent, newX, newY) : Qt.point(newX, newY)
-            if (!mirrored && inWindow.x + popupWidth >= windowWidth)
-                newX = -popupWidth
-            else if (mirrored && inWindow.x < 0)
-                newX = mainItem.width
-            x = newX
+                alongX += mainItem.width
+            if (alongX - windowStart + popupWidth >= windowWidth)
+                alongX = -popupWidth
+            placeAlong = alongX
+            // Mirrored, the popup's right edge keeps its place also while a change of width waits for the next
+            // placement.
+            x = Qt.binding(() => mainItem.mirrored ? mainItem.width - placeAlong - width : placeAlong)
             y = newY
             ++repositionCount
         }
@@ -170,6 +171,8 @@ Button {
             positionTimer.restart()
         }
         property int repositionCount: 0
+        // The place of the popup's start edge along the reading direction, from the button's start edge.
+        property real placeAlong: 0
 
         x: 0
         y: mainItem.popupY
