@@ -188,6 +188,17 @@ TestCase {
         verify(indicatorCentredOn(carousel, 2))
     }
 
+    // The layout keeps room for the dots: they stay inside the carousel, below the slides.
+    function test_dotsInsideTheCarousel() {
+        const carousel = make()
+        const row = findChild(carousel, "carouselButtonsLayout")
+        waitForItemPolished(row)
+        const bottom = row.mapToItem(carousel, 0, row.height).y
+        verify(row.height > 0)
+        verify(bottom <= carousel.height + 0.01, "dots end at " + bottom + " of " + carousel.height)
+        verify(findChild(carousel, "carouselStackLayout").height <= row.mapToItem(carousel, 0, 0).y)
+    }
+
     function test_outOfRangeIgnored_data() {
         return [ { tag: "below", index: -1 }, { tag: "above", index: 3 } ]
     }

@@ -161,9 +161,7 @@ Button {
             if (alongX - windowStart + popupWidth >= windowWidth)
                 alongX = -popupWidth
             placeAlong = alongX
-            // Mirrored, the popup's right edge keeps its place also while a change of width waits for the next
-            // placement.
-            x = Qt.binding(() => mainItem.mirrored ? mainItem.width - placeAlong - width : placeAlong)
+            x = mirrored ? mainItem.width - alongX - width : alongX
             y = newY
             ++repositionCount
         }
@@ -181,7 +179,12 @@ Button {
                      | Control.Popup.CloseOnEscape
         modal: false
         focus: false
-        onWidthChanged: requestPosition()
+        // Mirrored, the right edge keeps its place at once; the next placement then checks the window.
+        onWidthChanged: {
+            if (visible && mainItem.mirrored)
+                x = mainItem.width - placeAlong - width
+            requestPosition()
+        }
         onHeightChanged: requestPosition()
         // Placed before its first frame, so it never shows at the default place.
         onVisibleChanged: updatePosition()

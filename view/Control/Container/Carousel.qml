@@ -141,6 +141,8 @@ ColumnLayout {
     Item {
         objectName: "carouselDots"
         Layout.fillWidth: true
+        // As high as the dots, so that the layout keeps room for them below the slides.
+        implicitHeight: carouselButtonsLayout.implicitHeight
 
         Rectangle {
             id: currentIndicator
