@@ -412,6 +412,12 @@ TestCase {
         compare(shownPanel(window), null)
     }
 
+    // Whether the window's conference shares the local screen; null while the window's call has none (under load the
+    // call was seen once without its conference right after a share stopped).
+    function localSharing(window) {
+        return window.conference ? window.conference.core.isLocalScreenSharing : null
+    }
+
     // Sharing started from the panel closes it; opened again while sharing it stays for another source.
     function test_sharingStartedClosesTheScreenSharingPanel() {
         const window = meetingWindow(["dana"])
@@ -430,7 +436,7 @@ TestCase {
         verify(!panel.isLocalScreenSharing)
         compare(share().text, "Share")
         share().clicked()
-        tryVerify(() => window.conference.core.isLocalScreenSharing, 15000)
+        tryVerify(() => localSharing(window) === true, 15000)
         tryCompare(window.rightPanel, "visible", false, 15000)
 
         waitForRendering(window.contentItem)
@@ -447,7 +453,7 @@ TestCase {
         compare(shownPanel(window), panel)
         // Stopping keeps the panel too.
         share().clicked()
-        tryVerify(() => !window.conference.core.isLocalScreenSharing, 15000)
+        tryVerify(() => localSharing(window) === false, 15000)
         verify(window.rightPanel.visible)
         compare(share().text, "Share")
     }
