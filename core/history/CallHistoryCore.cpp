@@ -62,7 +62,8 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<vorlane::CallLog> &callLo
         if (const auto info = callLog->getConferenceInfo()) {
             m_conferenceInfo = ConferenceInfoCore::create(info);
             m_remoteAddress = historyUriOnly(info->getUri());
-            m_displayName = Utils::fromCoreString(info->getSubject());
+            m_meetingSubject = Utils::fromCoreString(info->getSubject());
+            m_displayName = m_meetingSubject;
             m_remoteLibraryAddress = info->getUri();
         } else {
             m_remoteAddress = historyUriOnly(remote);
@@ -186,6 +187,23 @@ void CallHistoryCore::setDisplayName(const QString &name) {
         return;
     m_displayName = name;
     emit displayNameChanged();
+}
+
+bool CallHistoryCore::showsLog(const std::shared_ptr<vorlane::CallLog> &callLog) const {
+    if (!callLog || !m_callHistoryModel || m_callHistoryModel->getCallLog() != callLog)
+        return false;
+    if (m_status != VorlaneEnums::CallStatus(int(callLog->getStatus())) ||
+        m_date.toMSecsSinceEpoch() != qint64(callLog->getStartDate()) * 1000 ||
+        m_isOutgoing != (callLog->getDir() == vorlane::CallDir::Outgoing) || m_duration != callLog->getDuration() ||
+        m_isConference != callLog->wasConference())
+        return false;
+    if (!m_isConference)
+        return true;
+    const auto info = callLog->getConferenceInfo();
+    if ((info == nullptr) != (m_conferenceInfo == nullptr) || m_hasChat != (callLog->getChatRoom() != nullptr))
+        return false;
+    return !info || (m_remoteAddress == historyUriOnly(info->getUri()) &&
+                     m_meetingSubject == Utils::fromCoreString(info->getSubject()));
 }
 
 ConferenceInfoGui *CallHistoryCore::getConferenceInfo() const {

@@ -64,6 +64,9 @@ public:
     [[nodiscard]] VorlaneEnums::CallStatus getStatus() const { return m_status; }
     [[nodiscard]] int getDuration() const { return m_duration; }
     [[nodiscard]] std::shared_ptr<CallHistoryModel> getModel() const { return m_callHistoryModel; }
+    // Library thread: whether the entry was built from this log and still shows it as it is now (status,
+    // date, direction, duration, meeting and its chat). A log that changed needs a new entry.
+    [[nodiscard]] bool showsLog(const std::shared_ptr<vorlane::CallLog> &callLog) const;
 
     // Removes the log from the library, then emits `removed`.
     Q_INVOKABLE void remove();
@@ -100,6 +103,8 @@ private:
     QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> m_callHistoryModelConnection;
     QSharedPointer<SafeConnection<CallHistoryCore, CoreModel>> m_coreModelConnection;
 
+    // The meeting's subject when the entry was built; the display name may follow a contact since.
+    QString m_meetingSubject;
     // Library-thread state: the remote address as the library reads it and the matched contact.
     std::shared_ptr<const vorlane::Address> m_remoteLibraryAddress;
     std::shared_ptr<vorlane::Friend> m_libraryFriend;

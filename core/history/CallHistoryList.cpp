@@ -5,9 +5,11 @@
 
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryGui.hpp"
+#include "framework/list/SlicedRelease.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/history/CallHistoryModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -35,7 +37,8 @@ QSharedPointer<CallHistoryList> CallHistoryList::create() {
 }
 
 CallHistoryList::CallHistoryList()
-    : ListProxy(nullptr) {
+    : ListProxy(nullptr)
+    , m_release(new SlicedRelease(this)) {
     checkMainThread(QStringLiteral("CallHistoryList"));
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
@@ -52,7 +55,8 @@ void CallHistoryList::setSelf(const QSharedPointer<CallHistoryList> &me) {
         checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
         if (signalReset)
             emit listAboutToBeReset();
-        link->runOnModelSide([this]() { load(); });
+        // The rows as they are now: an implicitly shared copy, read on the library thread.
+        link->runOnModelSide([this, current = m_list, signalReset]() { load(current, signalReset); });
     });
     link->connectModelSignal(
         &CoreModel::defaultAccountChanged,
@@ -83,14 +87,26 @@ void CallHistoryList::setSelf(const QSharedPointer<CallHistoryList> &me) {
     emit lUpdate(true);
 }
 
-void CallHistoryList::load() {
+void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool signalReset) {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-    QList<QSharedPointer<CallHistoryCore>> entries;
+    // As the list holds them, so that the UI thread takes them over without a pass.
+    QList<QSharedPointer<QObject>> entries;
     if (auto account = historyDefaultAccount()) {
+        QHash<const vorlane::CallLog *, QSharedPointer<CallHistoryCore>> shown;
+        shown.reserve(current.size());
+        for (const auto &item : current) {
+            auto entry = item.objectCast<CallHistoryCore>();
+            if (entry && entry->getModel())
+                shown.insert(entry->getModel()->getCallLog().get(), entry);
+        }
         const auto logs = account->getCallLogs();
         entries.reserve(qsizetype(logs.size()));
         CallHistoryCore::Lookups lookups;
         for (const auto &log : logs) {
+            if (auto kept = shown.value(log.get()); kept && kept->showsLog(log)) {
+                entries << kept.staticCast<QObject>();
+                continue;
+            }
             auto entry = CallHistoryCore::create(log, &lookups);
             // Handled on this list's thread; the entry may be gone by then.
             connect(entry.get(), &CallHistoryCore::removed, this, [this, weak = entry.toWeakRef()]() {
@@ -98,13 +114,26 @@ void CallHistoryList::load() {
                 if (removedEntry && findItem(removedEntry.get()).second >= 0)
                     remove(removedEntry.objectCast<QObject>());
             });
-            entries << entry;
+            entries << entry.staticCast<QObject>();
         }
     }
-    m_modelConnection->runOnCoreSide([this, entries]() {
+    m_modelConnection->runOnCoreSide([this, entries, signalReset]() {
         checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-        resetData<CallHistoryCore>(entries);
+        apply(entries, signalReset);
     });
+}
+
+void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset) {
+    if (!signalReset && holdsExactly(entries))
+        return;
+    // The former entries go a slice at a time once the views have their new rows.
+    const QList<QSharedPointer<QObject>> former = m_list;
+    AbstractListProxy::resetData(entries);
+    m_release->add(former);
+}
+
+bool CallHistoryList::hasEntriesToRelease() const {
+    return m_release->isPending();
 }
 
 void CallHistoryList::removeLogsOfAddress(const QString &address) {

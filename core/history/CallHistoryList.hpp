@@ -8,11 +8,13 @@
 
 class CallHistoryCore;
 class CoreModel;
+class SlicedRelease;
 template <class A, class B> class SafeConnection;
 
 // The call history of the default account, one CallHistoryCore per call log in the library's order.
 // It reloads as a whole: when created, when asked, when the default account changes and when a call
-// of that account ends.
+// of that account ends, in one model reset. A reload keeps the entries of unchanged logs, and one that was
+// not announced and finds nothing changed makes no reset. Former entries are released over later turns.
 class CallHistoryList : public ListProxy, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(CallHistoryList)
@@ -29,6 +31,9 @@ public:
     // Asks the entries whose display name or remote address contains the text (letter case kept) to
     // remove their logs, then removes the library's logs of that address.
     void removeEntriesWithFilter(const QString &filter);
+
+    // Whether entries of earlier content are still to be released.
+    [[nodiscard]] bool hasEntriesToRelease() const;
 
     // Role 0 gives a new CallHistoryGui of the row's entry.
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -48,9 +53,13 @@ signals:
     void listAboutToBeReset();
 
 private:
-    // Library thread: builds the entries of the default account's logs and hands them over.
-    void load();
+    // Library thread: the entries of the default account's logs, reusing those of `current` that still show
+    // their log; hands them over to `apply`.
+    void load(const QList<QSharedPointer<QObject>> &current, bool signalReset);
+    // UI thread: the new content in one reset; none when it is the same and no reload was announced.
+    void apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset);
     void removeLogsOfAddress(const QString &address);
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;
+    SlicedRelease *m_release = nullptr;
 };

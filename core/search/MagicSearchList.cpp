@@ -12,6 +12,7 @@
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendCoreRelay.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "framework/list/SlicedRelease.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -86,8 +87,8 @@ MagicSearchList::MagicSearchList(QObject *parent)
         else
             m_sortKeysStale = true;
     });
-    m_releaseTimer.setInterval(0);
-    connect(&m_releaseTimer, &QTimer::timeout, this, &MagicSearchList::releaseSlice);
+    // The first slice waits until the rows that replace the released ones had time to be shown.
+    m_release = new SlicedRelease(this, SlicedRelease::kDefaultSlice, kReleaseDelayMs);
     // Every contact reaches the lists through one relay; a list follows only the contacts it holds.
     FriendCoreRelay *relay = FriendCoreRelay::getInstance();
     connect(relay, &FriendCoreRelay::removed, this, [this](FriendCore *contact) {
@@ -359,26 +360,11 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
 }
 
 void MagicSearchList::releaseLater(QList<QSharedPointer<QObject>> rows) {
-    if (rows.isEmpty())
-        return;
-    m_releasing.append(std::move(rows));
-    if (!m_releaseTimer.isActive())
-        m_releaseTimer.start();
+    m_release->add(std::move(rows));
 }
 
-void MagicSearchList::releaseSlice() {
-    m_releasing.resize(std::max<qsizetype>(0, m_releasing.size() - kReleaseSlice));
-    if (m_releasing.isEmpty())
-        m_releaseTimer.stop();
-}
-
-bool MagicSearchList::holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const {
-    if (contacts.size() != m_list.size())
-        return false;
-    for (qsizetype row = 0; row < contacts.size(); ++row)
-        if (contacts.at(row).get() != m_list.at(row).get())
-            return false;
-    return true;
+bool MagicSearchList::hasRowsToRelease() const {
+    return m_release->isPending();
 }
 
 bool MagicSearchList::contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const {

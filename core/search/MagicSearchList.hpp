@@ -24,6 +24,7 @@ class CoreModel;
 class FriendCore;
 class FriendGui;
 class MagicSearchModel;
+class SlicedRelease;
 
 // UI-thread list of the contacts found by one contact search. Its own library search runs on the library
 // thread, where the results become contacts; they replace the rows in one reset. Contacts created in the core
@@ -88,11 +89,9 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
-    [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<FriendCore>> &contacts) const;
-    // Drops rows no longer shown a slice per event-loop turn: thousands of contacts destroyed at once would hold
+    // Drops rows no longer shown a slice per event-loop turn, from a moment after the last call on: thousands of contacts destroyed at once would hold
     // the UI thread for frames.
     void releaseLater(QList<QSharedPointer<QObject>> rows);
-    void releaseSlice();
     // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
     [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;
     void clearData() override;
@@ -100,7 +99,7 @@ public:
     // True while the content is replaced, until every receiver of the reset has run.
     [[nodiscard]] bool isResetting() const { return m_resetting; }
     // Whether rows no longer shown are still to be released.
-    [[nodiscard]] bool hasRowsToRelease() const { return !m_releasing.isEmpty(); }
+    [[nodiscard]] bool hasRowsToRelease() const;
     void connectContact(FriendCore *contact);
 
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -187,9 +186,8 @@ private:
         int maxResults = -1;
         bool operator==(const SearchKey &) const = default;
     };
-    static constexpr qsizetype kReleaseSlice = 200;
-    QList<QSharedPointer<QObject>> m_releasing;
-    QTimer m_releaseTimer{this};
+    static constexpr int kReleaseDelayMs = 100;
+    SlicedRelease *m_release = nullptr;
     std::optional<SearchKey> m_shownSearch;
     std::optional<SearchKey> m_requestedSearch;
     bool m_orderChangedSinceResults = false;

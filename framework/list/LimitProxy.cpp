@@ -131,11 +131,6 @@ void LimitProxy::setSortFilterList(SortFilterProxy *list) {
             if (guard && m_maxDisplayItems > 0 && guard->rowCount() >= m_maxDisplayItems)
                 setMaxDisplayItems(m_maxDisplayItems + 1);
         });
-        connect(items, &QAbstractItemModel::rowsRemoved, this, [this, guard] {
-            if (guard && m_maxDisplayItems > 0 && guard->rowCount() >= m_maxDisplayItems)
-                invalidate();
-        });
-        connect(items, &QAbstractItemModel::modelReset, this, [this] { invalidate(); });
     }
     connect(list, &SortFilterProxy::filterTextChanged, this, &LimitProxy::filterTextChanged);
     connect(list, &SortFilterProxy::filterTypeChanged, this, &LimitProxy::filterTypeChanged);

@@ -72,6 +72,16 @@ public:
         return getAt(index).template objectCast<T>();
     }
 
+    // Whether the list holds exactly these objects, in this order.
+    template <class T> [[nodiscard]] bool holdsExactly(const QList<QSharedPointer<T>> &items) const {
+        if (items.size() != m_list.size())
+            return false;
+        for (qsizetype row = 0; row < items.size(); ++row)
+            if (items.at(row).get() != m_list.at(row).get())
+                return false;
+        return true;
+    }
+
     // Every item as T, in order; an item of another class gives a null entry.
     template <class T> [[nodiscard]] QList<QSharedPointer<T>> getSharedList() const {
         QList<QSharedPointer<T>> result;

@@ -1,9 +1,11 @@
-// Call history of a default account with 2 000 call logs: a reload of the list, and a filter change
-// in a view. Run: build/tests/bench_call_history [QtTest options]; not part of ctest.
+// Call history of a default account with 2 000 call logs: a reload of the list (with the entries of the
+// unchanged logs kept, and with every log changed so that every entry is new), and a filter change in a view.
+// Run: build/tests/bench_call_history [QtTest options]; not part of ctest.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 
+#include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -36,11 +38,15 @@ class CallHistoryBench : public QObject {
 private slots:
     void initTestCase();
     void reload();
+    void reloadWithNewEntries();
     void filterChange();
 
 private:
-    // Reloads on this thread (the library and the list share it) and lets the previous entries go.
+    // Reloads on this thread (the library and the list share it, announced, so always in a reset) and lets
+    // the previous entries go.
     void reloadNow();
+    // Every log changes its duration: no entry can be kept.
+    void changeEveryLog();
 
     std::unique_ptr<CoreModelFixture> m_fixture;
     QSharedPointer<CallHistoryList> m_list;
@@ -80,8 +86,16 @@ void CallHistoryBench::initTestCase() {
 }
 
 void CallHistoryBench::reloadNow() {
-    emit m_list->lUpdate(false);
+    emit m_list->lUpdate(true);
+    // The former entries are released a slice per turn; counted here too.
+    while (m_list->hasEntriesToRelease())
+        QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void CallHistoryBench::changeEveryLog() {
+    for (const auto &log : m_fixture->core()->getDefaultAccount()->getCallLogs())
+        log->setDuration(log->getDuration() + 1);
 }
 
 void CallHistoryBench::reload() {
@@ -93,6 +107,22 @@ void CallHistoryBench::reload() {
     timer.start();
     reloadNow();
     const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed <= kReloadBudgetMs, qPrintable(QStringLiteral("reload took %1 ms").arg(elapsed)));
+}
+
+void CallHistoryBench::reloadWithNewEntries() {
+    QBENCHMARK {
+        changeEveryLog();
+        reloadNow();
+    }
+    QCOMPARE(m_list->rowCount(), kLogs);
+    changeEveryLog();
+    const auto before = m_list->getAt<CallHistoryCore>(0);
+    QElapsedTimer timer;
+    timer.start();
+    reloadNow();
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY(m_list->getAt<CallHistoryCore>(0) != before);
     QVERIFY2(elapsed <= kReloadBudgetMs, qPrintable(QStringLiteral("reload took %1 ms").arg(elapsed)));
 }
 

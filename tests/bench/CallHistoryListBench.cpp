@@ -4,10 +4,11 @@
 // are read on the library thread, which does not count.
 // Run: build/tests/bench_call_history_list [QtTest options]; not part of ctest.
 //
-// Measured (Debug, 8 cores shared with other builds), view 800 high: first page 43, step 64. First page after a
-// reload: best 170 to 300 ms; a page at the end of the scroll: best about 240 ms. Both over budget. Half of a reload
-// and nearly all of a page is making the rows (their bindings and the avatar's lookups, about 8 ms a row in Debug);
-// the rest of a reload is the list's reset itself and the release of the 10 000 former entries.
+// Measured (8 cores shared with other builds, load 13 to 21), view 800 high: first page 43, step 64, RelWithDebInfo. A
+// page at the end of the scroll, the rows that scrolled out reused: best 14 to 25 ms; every row new: best 40 to 46 ms
+// (a row of a dozen plain items: the list avatar about a third, the call-back button and the accessible names
+// about a quarter each). First page after a reload: best 52 to 87 ms, about what a reload with an empty row takes
+// (80 to 115 ms, spread wide): the list's reset and the release of the 10 000 former entries, not the rows.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -16,6 +17,8 @@
 
 #include "BenchClock.hpp"
 #include "QuickViewBench.hpp"
+#include "core/history/CallHistoryCore.hpp"
+#include "core/history/CallHistoryList.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
@@ -33,6 +36,18 @@ constexpr qint64 kFirstPageBudget = 50'000'000;
 constexpr qint64 kPageBudget = 30'000'000;
 constexpr int kRuns = 8;
 const std::string kDomain = "history-bench.test";
+
+// Best and worst of measured runs, in nanoseconds.
+struct Spread {
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    void add(qint64 spent) {
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    [[nodiscard]] double bestMs() const { return double(best) / 1e6; }
+    [[nodiscard]] double worstMs() const { return double(worst) / 1e6; }
+};
 } // namespace
 
 class CallHistoryListBench : public QObject {
@@ -44,12 +59,17 @@ public:
 private slots:
     void initTestCase();
     void firstPageAfterReset();
+    void firstPageWithNewEntries();
     void displayMorePage();
+    void reloadWithoutRows();
+    void displayMorePageOfNewRows();
     void cleanupTestCase();
 
 private:
     // Reloads the history and waits until its first page is laid out; the UI thread's processor time it took.
     qint64 reload();
+    // Scrolls to the end a few times, each showing one more page; the UI thread's best time of a page.
+    qint64 measurePages(const char *what);
     LimitProxy *proxy() const { return qobject_cast<LimitProxy *>(m_view->property("model").value<QObject *>()); }
 
     App *m_app;
@@ -114,24 +134,45 @@ void CallHistoryListBench::firstPageAfterReset() {
         QVERIFY(reload() >= 0);
     }
     QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     for (int run = 0; run < kRuns; ++run) {
         const qint64 spent = reload();
         QVERIFY(spent >= 0);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
     }
     qInfo("reload of %d logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
-          proxy()->getInitialDisplayItems(), double(best) / 1e6, double(worst) / 1e6, kRuns);
-    QVERIFY2(best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+          proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
-void CallHistoryListBench::displayMorePage() {
+// As above, but every log changed since the last reload (as when the default account changes): every entry is
+// built anew and the former ones are released over later turns, some of them while the first page is laid out.
+void CallHistoryListBench::firstPageWithNewEntries() {
+    const auto list = CallHistoryList::getApplicationList();
+    QVERIFY(list);
+    Spread spread;
+    for (int run = 0; run < kRuns; ++run) {
+        QTRY_VERIFY_WITH_TIMEOUT(!list->hasEntriesToRelease(), 60000);
+        const auto first = list->getAt<CallHistoryCore>(0);
+        LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
+            for (const auto &log : core->getDefaultAccount()->getCallLogs())
+                log->setDuration(log->getDuration() + 1);
+        });
+        const qint64 spent = reload();
+        QVERIFY(spent >= 0);
+        QVERIFY(list->getAt<CallHistoryCore>(0) != first);
+        spread.add(spent);
+    }
+    QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
+    qInfo("reload of %d changed logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
+}
+
+qint64 CallHistoryListBench::measurePages(const char *what) {
     LimitProxy *rows = proxy();
     const int step = rows->getDisplayItemsStep();
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     // Scrolled to the end, the view asks for the next page and lays out its rows that come into reach. Each run
     // starts at the top, so that reaching the end is a change the view sees.
     const auto scrollToEnd = [this, rows, step] {
@@ -145,22 +186,64 @@ void CallHistoryListBench::displayMorePage() {
         return QQuickTest::qWaitForPolish(m_window.get());
     };
     for (int run = 0; run < kRuns; ++run) {
-        QVERIFY(scrollToTop());
+        if (!scrollToTop())
+            return -1;
         const int before = rows->rowCount();
         const qint64 start = threadNanoseconds();
-        QVERIFY(scrollToEnd());
-        const qint64 spent = threadNanoseconds() - start;
-        QCOMPARE(rows->rowCount(), before + step);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        if (!scrollToEnd() || rows->rowCount() != before + step)
+            return -1;
+        spread.add(threadNanoseconds() - start);
     }
     QBENCHMARK {
-        QVERIFY(scrollToTop());
-        QVERIFY(scrollToEnd());
+        if (!scrollToTop() || !scrollToEnd())
+            return -1;
     }
-    qInfo("page of %d calls at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
-          double(best) / 1e6, double(worst) / 1e6, kRuns);
+    qInfo("page of %d calls at the end of the scroll, %s, UI thread: best %.2f ms, worst %.2f ms of %d", step, what,
+          spread.bestMs(), spread.worstMs(), kRuns);
+    return spread.best;
+}
+
+void CallHistoryListBench::displayMorePage() {
+    const qint64 best = measurePages("rows that scrolled out reused");
+    QVERIFY(best >= 0);
     QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+}
+
+// The model's share of a reload: the same reload with the view's rows taken away (the view has no model meanwhile),
+// until the proxy has the rows of its first page and their handles were read once.
+void CallHistoryListBench::reloadWithoutRows() {
+    LimitProxy *rows = proxy();
+    QVERIFY(rows);
+    m_view->setProperty("model", QVariant());
+    rows->setMaxDisplayItems(rows->getInitialDisplayItems());
+    const auto reloadModel = [rows]() -> qint64 {
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        const qint64 start = threadNanoseconds();
+        QMetaObject::invokeMethod(rows, "reload");
+        if (!reset.wait(60000))
+            return -1;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            delete rows->data(rows->index(row, 0), 0).value<QObject *>();
+        return threadNanoseconds() - start;
+    };
+    Spread spread;
+    for (int run = 0; run < kRuns; ++run) {
+        const qint64 spent = reloadModel();
+        QVERIFY(spent >= 0);
+        spread.add(spent);
+    }
+    QCOMPARE(rows->rowCount(), rows->getInitialDisplayItems());
+    qInfo("reload of %d logs without rows, first %d read, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
+          rows->rowCount(), spread.bestMs(), spread.worstMs(), kRuns);
+    m_view->setProperty("model", QVariant::fromValue<QObject *>(rows));
+}
+
+// The cost of making rows: without reuse every row of a page is new. Measured, with no budget of its own.
+void CallHistoryListBench::displayMorePageOfNewRows() {
+    m_view->setProperty("reuseItems", false);
+    const qint64 best = measurePages("every row new");
+    m_view->setProperty("reuseItems", true);
+    QVERIFY(best >= 0);
 }
 
 void CallHistoryListBench::cleanupTestCase() {

@@ -5,14 +5,15 @@
 // searches, is held busy while a page is laid out and scrolled through, so a row that waited for it would show.
 // Run: build/tests/bench_contact_list [QtTest options]; not part of ctest.
 //
-// Measured (8 cores shared with other builds), view 800 high: page 38, step 57, ten favourites. Rows are made only
-// where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling makes those
-// that come into view. RelWithDebInfo: the same search again 0.3 to 2.4 ms (no row changes; before: 108 to 120 ms);
-// a typed search of 2 475 results 58 to 66 ms best (before: 195 ms debug), then 36 to 45 ms releasing the previous
-// contacts a slice per turn; a page at the end of the scroll 7 to 9 ms best (before: 25 to 30 ms, and 45 to 52 ms
-// in debug measured this way); a 120 px scroll step 8 to 9 ms on average. Debug: 5 to 6 ms, 82 to 90 ms, 8 to 10 ms, 8 ms.
-// What is left of a typed search: the list's reset to nothing at the start, the UI thread's share while the library
-// builds the contacts (posted calls of the new contacts), the sections' filters and the rows of the first page.
+// Measured (8 cores shared with other builds, load 6 to 15), view 800 high: page 38, step 57, ten favourites. Rows are
+// made only where the view shows them: a page reaching the end makes none (its rows are below the end), scrolling
+// makes those that come into view. RelWithDebInfo: the same search again 3 ms (no row changes); a typed search of
+// 2 475 results 30 to 36 ms best (before: 58 to 66 ms): asking 2 to 2.5 ms, waiting for the answer 8 to 12 ms (the
+// rows of the previous results destroyed, a frame), applying it 10 to 12 ms (the first page's rows), then 10 to 12 ms
+// until laid out (their avatars, a frame). Afterwards, over the following turns, 55 to 62 ms: the rows just outside
+// the first page (made a moment later) and the previous contacts released a slice per turn. A page at the end of the
+// scroll 7 to 9.5 ms best; a 120 px scroll step 8 to 10.7 ms on average. Debug: typed search 43 to 56 ms best, a page
+// 8 to 12 ms.
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -65,9 +66,18 @@ private slots:
 private:
     // Runs a new search and waits until its first page is laid out; the UI thread's processor time it took.
     qint64 newResultSet();
-    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, and
-    // in `released` the time taken afterwards by releasing the contacts of the previous result set.
-    qint64 typedSearch(const QString &text, qint64 *released = nullptr);
+    // Where a typed search's time goes: asking (the rows emptied), waiting for the library's answer, applying the
+    // results to the list and its sections, and the layout of the first page.
+    struct Phases {
+        qint64 ask = 0;
+        qint64 wait = 0;
+        qint64 apply = 0;
+        qint64 layout = 0;
+    };
+    // Types a search text and waits until its first page is laid out; the UI thread's processor time it took, in
+    // `phases` where it went, and in `released` the time taken afterwards by the rows just outside the first page
+    // and by releasing the contacts of the previous result set.
+    qint64 typedSearch(const QString &text, qint64 *released = nullptr, Phases *phases = nullptr);
     // Scrolls the view to `contentY` and waits until the rows it shows are laid out.
     bool scrollTo(qreal contentY);
     QObject *proxy(const char *name) const { return m_view->property(name).value<QObject *>(); }
@@ -128,20 +138,38 @@ qint64 ContactListBench::newResultSet() {
     return threadNanoseconds() - start;
 }
 
-qint64 ContactListBench::typedSearch(const QString &text, qint64 *released) {
+qint64 ContactListBench::typedSearch(const QString &text, qint64 *released, Phases *phases) {
     QObject *main = proxy("mainModel");
+    const auto list = qobject_cast<MagicSearchProxy *>(main)->getList();
     QSignalSpy processed(main, SIGNAL(resultsProcessed()));
+    qint64 applyStart = 0;
+    qint64 applyEnd = 0;
+    const auto atApply = connect(list.get(), &MagicSearchList::resultsAboutToBeApplied, this,
+                                 [&applyStart] { applyStart = threadNanoseconds(); });
+    const auto atApplied =
+        connect(list.get(), &MagicSearchList::resultsProcessed, this, [&applyEnd] { applyEnd = threadNanoseconds(); });
     const qint64 start = threadNanoseconds();
     m_view->setProperty("searchBarText", text);
-    if (!processed.wait(60000))
+    const qint64 asked = threadNanoseconds();
+    const bool answered = processed.wait(60000);
+    disconnect(atApply);
+    disconnect(atApplied);
+    if (!answered)
         return -1;
     if (!QQuickTest::qWaitForPolish(m_window.get()))
         return -1;
     const qint64 spent = threadNanoseconds() - start;
-    // The contacts of the previous result set are released over the following turns.
-    const auto list = qobject_cast<MagicSearchProxy *>(main)->getList();
+    if (phases && applyStart > 0 && applyEnd >= applyStart)
+        *phases = {asked - start, applyStart - asked, applyEnd - applyStart, spent - (applyEnd - start)};
+    // Over the following turns, the rows just outside the first page are made and the contacts of the previous
+    // result set released.
     const qint64 releaseStart = threadNanoseconds();
-    if (!QTest::qWaitFor([&list] { return !list->hasRowsToRelease(); }, 60000))
+    QObject *contacts = proxy("contactsList");
+    if (!QTest::qWaitFor(
+            [&list, contacts] { return !list->hasRowsToRelease() && contacts->property("cacheBuffer").toInt() > 0; },
+            60000))
+        return -1;
+    if (!QQuickTest::qWaitForPolish(m_window.get()))
         return -1;
     if (released)
         *released = threadNanoseconds() - releaseStart;
@@ -178,10 +206,14 @@ void ContactListBench::typedSearchFirstPage() {
     qint64 best = std::numeric_limits<qint64>::max();
     qint64 worst = 0;
     qint64 releasedTotal = 0;
+    Phases bestPhases;
     for (int run = 0; run < kRuns; ++run) {
         qint64 released = 0;
-        const qint64 spent = typedSearch(texts.at(run % texts.size()), &released);
+        Phases phases;
+        const qint64 spent = typedSearch(texts.at(run % texts.size()), &released, &phases);
         QVERIFY(spent >= 0);
+        if (spent < best)
+            bestPhases = phases;
         best = std::min(best, spent);
         worst = std::max(worst, spent);
         releasedTotal += released;
@@ -189,9 +221,14 @@ void ContactListBench::typedSearchFirstPage() {
     auto *contacts = qobject_cast<LimitProxy *>(proxy("contactsProxy"));
     QCOMPARE(contacts->rowCount(), contacts->getInitialDisplayItems());
     QVERIFY(typedSearch(QString()) >= 0);
-    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then releasing the "
+    qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then the rows around "
+          "it and releasing the "
           "previous contacts, over the following turns: %.2f ms on average",
           double(best) / 1e6, double(worst) / 1e6, kRuns, double(releasedTotal) / 1e6 / kRuns);
+    qInfo("typed search, best run: asking %.2f ms, waiting for the answer %.2f ms, applying it %.2f ms, first page "
+          "%.2f ms",
+          double(bestPhases.ask) / 1e6, double(bestPhases.wait) / 1e6, double(bestPhases.apply) / 1e6,
+          double(bestPhases.layout) / 1e6);
     QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 

@@ -62,6 +62,7 @@ private slots:
     void filter_data();
     void filter();
     void removeEntriesWithFilter();
+    void reloadKeepsTheEntriesOfUnchangedLogs();
     void removeAllEntries();
 
 private:
@@ -148,12 +149,16 @@ void TestCallHistoryList::reloadsOnTheDefaultAccountOnly() {
     QTRY_COMPARE(proxy.rowCount(), 4);
     QSignalSpy aboutToReset(&proxy, &CallHistoryProxy::listAboutToBeReset);
     QSignalSpy resets(list().get(), &QAbstractItemModel::modelReset);
+    const auto before = list()->getSharedList<CallHistoryCore>();
 
-    // A call of the default account: a reload without the busy announcement.
+    // A call of the default account: a reload without the busy announcement; the other calls keep their entries.
     QVERIFY(m_calls->missedIncoming());
     QTRY_COMPARE(proxy.rowCount(), 5);
     QCOMPARE(aboutToReset.count(), 0);
     QCOMPARE(resets.count(), 1);
+    QCOMPARE(list()->getSharedList<CallHistoryCore>().mid(0, 4), before);
+    QCOMPARE(list()->getAt<CallHistoryCore>(4)->getStatus(), VorlaneEnums::CallStatus::Missed);
+    QCOMPARE(list()->getAt<CallHistoryCore>(4)->getModel()->getCallLog(), m_calls->appAccount()->getCallLogs().back());
 
     // A call on another account changes nothing.
     QVERIFY(m_calls->answeredOnAccount("second"));
@@ -174,11 +179,14 @@ void TestCallHistoryList::reloadsOnTheDefaultAccountOnly() {
     m_fixture->core()->setDefaultAccount(me);
     QTRY_COMPARE(proxy.rowCount(), 5);
     QCOMPARE(aboutToReset.count(), 2);
+    QCOMPARE(resets.count(), 3);
 
-    // A proxy's reload announces itself.
+    // A proxy's reload announces itself and ends in a reset; the entries of unchanged logs stay.
+    const auto shown = list()->getSharedList<CallHistoryCore>();
     proxy.reload();
     QCOMPARE(aboutToReset.count(), 3);
     QTRY_COMPARE(resets.count(), 4);
+    QCOMPARE(list()->getSharedList<CallHistoryCore>(), shown);
 }
 
 void TestCallHistoryList::filter_data() {
@@ -219,10 +227,59 @@ void TestCallHistoryList::removeEntriesWithFilter() {
     QVERIFY(!namesOf(other).contains(QStringLiteral("Weekly")));
 }
 
+void TestCallHistoryList::reloadKeepsTheEntriesOfUnchangedLogs() {
+    // No model tester here: the handles it reads are never deleted and would keep the former entries.
+    CallHistoryProxy proxy;
+    QTRY_COMPARE(proxy.rowCount(), 4);
+    auto before = list()->getSharedList<CallHistoryCore>();
+    QSignalSpy resets(list().get(), &QAbstractItemModel::modelReset);
+
+    // The library drops the second log and the last one changes its status: the reload drops the one entry,
+    // replaces the other, and keeps every other entry as it was.
+    const auto logs = m_calls->appAccount()->getCallLogs();
+    const auto second = *std::next(logs.begin(), 1);
+    const auto last = logs.back();
+    m_fixture->core()->removeCallLog(second);
+    last->setStatus(vorlane::CallStatus::Declined);
+    emit list()->lUpdate(false);
+    QTRY_COMPARE(proxy.rowCount(), 3);
+    QCOMPARE(resets.count(), 1);
+    auto after = list()->getSharedList<CallHistoryCore>();
+    QCOMPARE(after.at(0), before.at(0));
+    QCOMPARE(after.at(1), before.at(2));
+    QVERIFY(after.at(2) != before.at(3));
+    QCOMPARE(after.at(2)->getModel()->getCallLog(), last);
+    QCOMPARE(after.at(2)->getStatus(), VorlaneEnums::CallStatus::Declined);
+    // Newest first in the proxy.
+    for (int row = 0; row < 3; ++row) {
+        std::unique_ptr<CallHistoryGui> gui(proxy.getAt(row).value<CallHistoryGui *>());
+        QVERIFY(gui);
+        QCOMPARE(gui->getCore(), after.at(2 - row).get());
+    }
+
+    // Nothing changed: no reset; an announced reload still resets, with the same entries.
+    QSignalSpy aboutToReset(list().get(), &QAbstractItemModel::modelAboutToBeReset);
+    emit list()->lUpdate(false);
+    proxy.reload();
+    QTRY_COMPARE(resets.count(), 2);
+    QCOMPARE(aboutToReset.count(), 1);
+    QCOMPARE(list()->getSharedList<CallHistoryCore>(), after);
+
+    // A former entry is released once the list lets it go (entries of earlier tests may be held by handles).
+    const QWeakPointer<CallHistoryCore> replaced = after.at(2);
+    last->setStatus(vorlane::CallStatus::Missed);
+    emit list()->lUpdate(false);
+    QTRY_COMPARE(resets.count(), 3);
+    QCOMPARE(list()->getAt<CallHistoryCore>(2)->getStatus(), VorlaneEnums::CallStatus::Missed);
+    before.clear();
+    after.clear();
+    QTRY_VERIFY(replaced.isNull());
+}
+
 void TestCallHistoryList::removeAllEntries() {
     CallHistoryProxy proxy;
     CallHistoryProxy other;
-    QTRY_COMPARE(proxy.rowCount(), 4);
+    QTRY_COMPARE(proxy.rowCount(), 3);
     QSignalSpy resets(list().get(), &QAbstractItemModel::modelReset);
     QSignalSpy removedRows(list().get(), &QAbstractItemModel::rowsRemoved);
     proxy.removeAllEntries();

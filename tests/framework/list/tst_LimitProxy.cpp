@@ -2,10 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "support/TestRunner.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "framework/list/ListProxy.hpp"
 #include "framework/list/SortFilterProxy.hpp"
+#include "support/TestRunner.hpp"
 
 namespace {
 class Item : public QObject {
@@ -96,6 +96,8 @@ private slots:
     void setterRules();
     void insertionAtTheLimitGrowsIt();
     void haveMoreFollowsRowsBeyondTheLimit();
+    void listResetIsOneReset();
+    void listChangesMoveOnlyTheirRows();
     void filterTextAndTypeReachTheNestedList();
     void filterChangeKeepsTheLimit();
     void newNestedListKeepsFilter();
@@ -239,6 +241,45 @@ void TestLimitProxy::haveMoreFollowsRowsBeyondTheLimit() {
     QCOMPARE(countChanged.count(), 0);
     QVERIFY(!m_proxy->getHaveMore());
     QVERIFY(haveMoreChanged.count() > 0);
+}
+
+void TestLimitProxy::listResetIsOneReset() {
+    m_list->fill(range(12));
+    m_proxy->setMaxDisplayItems(5);
+    QSignalSpy reset(m_proxy, &QAbstractItemModel::modelReset);
+    QSignalSpy layoutChanged(m_proxy, &QAbstractItemModel::layoutChanged);
+    QSignalSpy haveMoreChanged(m_proxy, &LimitProxy::haveMoreChanged);
+    // A view rebuilds its rows on each of these: a reset of the list is one reset here, and nothing after it.
+    QList<QSharedPointer<Item>> items;
+    for (int number : {9, 3, 7, 1, 8, 2, 6, 4})
+        items << makeItem(number);
+    m_list->resetData(items);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(layoutChanged.count(), 0);
+    QCOMPARE(shown(*m_proxy), (QList<int>{1, 2, 3, 4, 6}));
+    QVERIFY(m_proxy->getHaveMore());
+    QVERIFY(haveMoreChanged.count() > 0);
+}
+
+void TestLimitProxy::listChangesMoveOnlyTheirRows() {
+    m_list->fill(range(12));
+    m_proxy->setMaxDisplayItems(10);
+    // A view rebuilds every row on a layout change or a reset: a removal or a reset of the list makes none.
+    QSignalSpy layoutChanged(m_proxy, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(m_proxy, &QAbstractItemModel::modelReset);
+    QVERIFY(m_list->removeRows(3, 1));
+    QCOMPARE(shown(*m_proxy), QList<int>({0, 1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    QVERIFY(m_proxy->getHaveMore());
+    QCOMPARE(layoutChanged.count(), 0);
+    QCOMPARE(resets.count(), 0);
+
+    QList<QSharedPointer<QObject>> items;
+    for (int number : range(15))
+        items << makeItem(number);
+    m_list->resetData(items);
+    QCOMPARE(shown(*m_proxy), range(10));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(layoutChanged.count(), 0);
 }
 
 void TestLimitProxy::filterTextAndTypeReachTheNestedList() {

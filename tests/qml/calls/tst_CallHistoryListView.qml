@@ -33,6 +33,14 @@ TestCase {
             width: 400
         }
         Item {
+            id: mirroredArea
+            y: 60
+            width: 500
+            height: 3 * testCase.rowHeight
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+        }
+        Item {
             id: listArea
             y: 60
             width: 500
@@ -176,7 +184,9 @@ TestCase {
         compare(view.currentIndex, 2)
         // Right reaches the call-back button, Left comes back to the row.
         keyClick(Qt.Key_Right)
-        verify(findChild(row(2), "callButton").activeFocus)
+        const callButton = findChild(row(2), "callButton")
+        verify(callButton.activeFocus)
+        verify(findChild(callButton, "keyboardFocusFrame").visible)
         keyClick(Qt.Key_Left)
         verify(findChild(row(2), "backgroundMouseArea").activeFocus)
         keyClick(Qt.Key_Up)
@@ -201,11 +211,36 @@ TestCase {
         verify(searchBar.hasActiveFocus)
     }
 
+    // Right to left: the avatar at the right edge, the name and date beside it, the call-back button at the left.
+    function test_7_mirroredRow() {
+        const mirrored = createTemporaryObject(viewComponent, mirroredArea, { searchBar: null })
+        tryCompare(mirrored, "count", view.count, 15000)
+        tryVerify(() => mirrored.itemAtIndex(1) !== null, 15000)
+        const item = mirrored.itemAtIndex(1)
+        const avatar = findChild(item, "historyAvatar")
+        const name = findChild(item, "displayNameText")
+        const date = findChild(item, "dateText")
+        const button = findChild(item, "callButton")
+        verify(avatar.x + avatar.width > item.width - 20, avatar.x)
+        verify(name.x + name.width <= avatar.x, name.x + name.width + " " + avatar.x)
+        verify(date.x + date.width <= avatar.x)
+        verify(findChild(item, "statusIcon").x > date.x)
+        verify(button.x + button.width <= name.x)
+        compare(name.effectiveHorizontalAlignment, Text.AlignRight)
+    }
+
     function test_7a_callBackRingsThePeer() {
         const rows = view.count
         const peerRow = row(1)
         compare(findChild(peerRow, "displayNameText").text, "peer")
-        mouseClick(findChild(peerRow, "callButton"))
+        // The avatar's initials come from the entry's name.
+        tryVerify(() => findChild(peerRow, "initialsText") && findChild(peerRow, "initialsText").text.toUpperCase() === "P",
+                  15000)
+        // From the row by Right, then Space.
+        mouseClick(peerRow, 100, 10)
+        keyClick(Qt.Key_Right)
+        verify(findChild(peerRow, "callButton").activeFocus)
+        keyClick(Qt.Key_Space)
         verify(CallHistoryTest.peerRings())
         // The call back is in the history too.
         tryCompare(view, "count", rows + 1, 15000)
@@ -250,6 +285,19 @@ TestCase {
         tryCompare(view, "loading", false, 15000)
         view.positionViewAtEnd()
         tryCompare(view, "count", 70, 15000)
+        // The rows that scrolled out were given to the rows that came in: each shows its own call.
+        tryVerify(() => row(40) !== null, 15000)
+        let shown = 0
+        for (let i = 0; i < view.count; ++i) {
+            const item = row(i)
+            if (!item)
+                continue
+            const entry = view.model.getAt(i)
+            compare(findChild(item, "dateText").text, UtilsCpp.formatDate(entry.core.date), "row " + i)
+            compare(findChild(item, "historyAvatar").displayNameVal, entry.core.displayName)
+            ++shown
+        }
+        verify(shown >= 10, shown)
         view.positionViewAtEnd()
         tryCompare(view, "count", 100, 15000)
         view.positionViewAtEnd()

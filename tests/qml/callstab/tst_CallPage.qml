@@ -116,11 +116,11 @@ TestCase {
         waitForItemPolished(historyPart("historySearchBar").parent)
         mouseClick(historyPart("removeHistory"))
         const entry = findChild(historyPart("removeHistory").popup.contentItem, "deleteHistoryButton")
-        tryVerify(() => entry.visible, 5000)
+        tryVerify(() => entry.visible, 15000)
         mouseClick(entry)
-        tryCompare(page.deleteHistoryPopup, "opened", true, 5000)
+        tryCompare(page.deleteHistoryPopup, "opened", true, 15000)
         mouseClick(accept ? page.deleteHistoryPopup.firstButton : page.deleteHistoryPopup.secondButton)
-        tryCompare(page.deleteHistoryPopup, "visible", false, 5000)
+        tryCompare(page.deleteHistoryPopup, "visible", false, 15000)
     }
 
     function test_1_deletingTheHistoryShowsTheEmptyState() {

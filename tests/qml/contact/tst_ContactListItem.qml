@@ -69,6 +69,8 @@ TestCase {
     }
 
     function init() {
+        // The pointer left by an earlier test (a menu entry clicked) may lie over the next test's row: away from it.
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
         mainWindow.notices = []
         mainWindow.chats = []
         mail.clear()

@@ -90,6 +90,25 @@ TestCase {
         return null
     }
 
+    // The row of an address, made by scrolling to it when it is outside the shown part (rows just outside it are
+    // made a moment after the results).
+    function revealRow(section, address) {
+        const index = section.model.findFriendIndexByAddress(address)
+        return index >= 0 && index < section.count ? section.revealIndex(index) : null
+    }
+
+    function test_rowsJustBelowTheViewFollowTheFirstPage() {
+        const view = makeView()
+        const section = view.contactsList
+        let below = 0
+        while (section.y + section.headerHeight + below * (section.rowHeight + section.spacing) < view.height)
+            ++below
+        verify(below + 1 < section.count)
+        // Made once the first page is shown, ready for scrolling; none further down.
+        tryVerify(() => section.itemAtIndex(below) !== null && section.itemAtIndex(below + 1) !== null, 5000)
+        compare(section.itemAtIndex(section.count - 1), null)
+    }
+
     function test_firstPageThenEndOfScroll() {
         const view = makeView()
         compare(view.favoritesList.count, Seed.starredRows.length)
@@ -250,12 +269,12 @@ TestCase {
     function test_highlightSharedAndClearedByANewSearch() {
         const view = makeView()
         // A favourite is also a contact: both rows show it.
-        const favourite = rowOf(view.favoritesList, Seed.contactAddress(0))
+        const favourite = revealRow(view.favoritesList, Seed.contactAddress(0))
         selectedSpy.target = view
         clickRow(view, favourite)
         compare(selectedSpy.count, 1)
         verify(favourite.isSelected)
-        tryVerify(() => rowOf(view.contactsList, Seed.contactAddress(0)).isSelected, 5000)
+        tryVerify(() => revealRow(view.contactsList, Seed.contactAddress(0)).isSelected, 5000)
         // Clicking it again selects it again.
         clickRow(view, favourite)
         compare(selectedSpy.count, 2)
@@ -270,7 +289,7 @@ TestCase {
         addedSpy.target = view
         removedSpy.target = view
         const address = Seed.contactAddress(1)
-        const row = rowOf(view.contactsList, address)
+        const row = revealRow(view.contactsList, address)
         clickRow(view, row)
         compare(addedSpy.count, 1)
         compare(addedSpy.signalArguments[0][0], address)
@@ -295,7 +314,7 @@ TestCase {
         // A right click selects nothing.
         view.multiSelectionEnabled = true
         selectedSpy.target = view
-        clickRow(view, rowOf(view.contactsList, Seed.contactAddress(2)), Qt.RightButton)
+        clickRow(view, revealRow(view.contactsList, Seed.contactAddress(2)), Qt.RightButton)
         compare(selectedSpy.count, 0)
         compare(view.selectedContacts, [address])
     }

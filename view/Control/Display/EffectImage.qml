@@ -1,5 +1,6 @@
 import QtQuick
 import Vorlane
+import VorlaneScripts
 
 // The icon item of the interface: one image, optionally recoloured into one colour and with a drop shadow.
 // Interface icons ("image://internal/…") are tinted by their image provider through a "color" query item;
@@ -19,11 +20,6 @@ Item {
     property bool retainWhileLoading: true
     readonly property alias status: image.status
 
-    function tintedSource() {
-        const text = String(imageSource)
-        return text + (text.indexOf("?") < 0 ? "?" : "&") + "color=" + encodeURIComponent(String(colorizationColor))
-    }
-
     RetainImage {
         id: image
         anchors.centerIn: parent
@@ -33,7 +29,8 @@ Item {
         fillMode: mainItem.fillMode
         retainWhileLoading: mainItem.retainWhileLoading
         visible: !tint.effectEnabled
-        source: mainItem.internalTint ? mainItem.tintedSource() : mainItem.imageSource
+        source: mainItem.internalTint ? Utils.tintedIconSource(mainItem.imageSource, mainItem.colorizationColor)
+                                      : mainItem.imageSource
         onStatusChanged: mainItem.isImageReady = status === Image.Ready
     }
 

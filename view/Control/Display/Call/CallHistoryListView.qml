@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import QtQuick as Quick
 import CustomControls
 import SettingsCpp
 import UtilsCpp
@@ -73,6 +73,8 @@ ListView {
     }
 
     clip: true
+    // Rows that scroll out are kept and given to the rows that come in: a page makes few new items.
+    reuseItems: true
     keyNavigationEnabled: false
     activeFocusOnTab: true
     flickDeceleration: 10000
@@ -189,6 +191,24 @@ ListView {
         }
     }
 
+    // The sizes of a row, scaled once for the view rather than in every row.
+    QtObject {
+        id: rowSizes
+        readonly property real height: Utils.getSizeWithScreenRatio(56)
+        readonly property real avatar: Utils.getSizeWithScreenRatio(45)
+        readonly property real margin: Utils.getSizeWithScreenRatio(10)
+        readonly property real lineSpacing: Utils.getSizeWithScreenRatio(5)
+        readonly property real statusIcon: Utils.getSizeWithScreenRatio(12)
+        readonly property real statusSpacing: Utils.getSizeWithScreenRatio(6)
+        readonly property real buttonMargin: Utils.getSizeWithScreenRatio(5)
+        readonly property real buttonSidePadding: Utils.getSizeWithScreenRatio(20)
+        readonly property real buttonEndPadding: Utils.getSizeWithScreenRatio(11)
+        readonly property real radius: Utils.getSizeWithScreenRatio(8)
+        readonly property real frame: Utils.getSizeWithScreenRatio(3)
+    }
+
+    // A row is a few plain items placed by anchors: long histories make it by the page, so each item and binding
+    // counts. The mouse area comes first, under the rest.
     delegate: FocusScope {
         id: historyItem
 
@@ -202,89 +222,9 @@ ListView {
 
         objectName: "historyItem" + index
         width: mainItem.width
-        height: Utils.getSizeWithScreenRatio(56)
+        height: rowSizes.height
         Accessible.role: Accessible.ListItem
 
-        RowLayout {
-            z: 1
-            anchors.fill: parent
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
-            spacing: Utils.getSizeWithScreenRatio(10)
-
-            Avatar {
-                id: historyAvatar
-                objectName: "historyAvatar"
-                property var contactObj: UtilsCpp.findFriendByAddress(historyItem.entry.remoteAddress)
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                contact: contactObj && contactObj.value ? contactObj.value : null
-                displayNameVal: historyItem.entry.displayName
-                isConference: historyItem.entry.isConference
-                shadowEnabled: false
-                asynchronous: false
-                secured: securityLevel === VorlaneEnums.SecurityLevel.EndToEndEncryptedAndVerified
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: Utils.getSizeWithScreenRatio(5)
-
-                Text {
-                    objectName: "displayNameText"
-                    Layout.fillWidth: true
-                    text: historyItem.entry.displayName
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    font.pixelSize: Typography.p1.pixelSize
-                    font.weight: Typography.p1.weight
-                }
-                RowLayout {
-                    spacing: Utils.getSizeWithScreenRatio(6)
-
-                    EffectImage {
-                        id: statusIcon
-                        objectName: "statusIcon"
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
-                        imageSource: historyItem.statusMark.source
-                        colorizationColor: historyItem.statusMark.color
-                        rotation: historyItem.statusMark.rotation
-                        transformOrigin: Item.Center
-                    }
-                    Text {
-                        objectName: "dateText"
-                        text: historyItem.dateText
-                        font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: 300
-                    }
-                }
-            }
-            BigButton {
-                id: callButton
-                objectName: "callButton"
-                Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
-                style: ButtonStyle.noBackground
-                icon.source: AppIcons.phone
-                focusPolicy: Qt.NoFocus
-                activeFocusOnTab: false
-                visible: !historyItem.entry.isConference || !SettingsCpp.disableMeetingsFeature
-                Accessible.name: qsTr("call_name_accessible_button").arg(historyItem.entry.displayName)
-                onClicked: mainItem.callBack(historyItem.entry)
-                onActiveFocusChanged: {
-                    if (!activeFocus) {
-                        console.log("Unfocus button")
-                        focus = false
-                        backgroundMouseArea.focus = true
-                    }
-                }
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Left) {
-                        mainItem.lastFocusByNavigationKeyboard = true
-                        backgroundMouseArea.forceActiveFocus(Qt.BacktabFocusReason)
-                    }
-                }
-            }
-        }
         MouseArea {
             id: backgroundMouseArea
             objectName: "backgroundMouseArea"
@@ -315,12 +255,95 @@ ListView {
                 objectName: "rowBackground"
                 anchors.fill: parent
                 opacity: 0.7
-                radius: Utils.getSizeWithScreenRatio(8)
+                radius: rowSizes.radius
                 color: mainItem.currentIndex === historyItem.index ? DefaultStyle.main2_200 : DefaultStyle.main2_100
                 border.color: DefaultStyle.main2_900
-                border.width: historyItem.showsKeyboardFrame ? Utils.getSizeWithScreenRatio(3) : 0
+                border.width: historyItem.showsKeyboardFrame ? rowSizes.frame : 0
                 visible: mainItem.currentIndex === historyItem.index
                     || mainItem.lastMouseContainsIndex === historyItem.index
+            }
+        }
+        ListAvatar {
+            id: historyAvatar
+            objectName: "historyAvatar"
+            property var contactObj: UtilsCpp.findFriendByAddress(historyItem.entry.remoteAddress)
+            anchors.left: parent.left
+            anchors.leftMargin: rowSizes.margin
+            anchors.verticalCenter: parent.verticalCenter
+            width: rowSizes.avatar
+            height: rowSizes.avatar
+            contact: contactObj && contactObj.value ? contactObj.value : null
+            displayNameVal: historyItem.entry.displayName
+            isConference: historyItem.entry.isConference
+        }
+        // The name and, under it, the status mark and the date: a column centred beside the avatar.
+        Quick.Text {
+            id: nameText
+            objectName: "displayNameText"
+            anchors.left: historyAvatar.right
+            anchors.right: callButton.left
+            anchors.leftMargin: rowSizes.margin
+            anchors.rightMargin: rowSizes.margin
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -(dateText.height + rowSizes.lineSpacing) / 2
+            // Mirrored beside the avatar in a right-to-left layout.
+            horizontalAlignment: Quick.Text.AlignLeft
+            text: historyItem.entry.displayName
+            textFormat: Quick.Text.PlainText
+            elide: Quick.Text.ElideRight
+            font: Typography.p1
+            color: DefaultStyle.main2_600
+        }
+        Image {
+            id: statusIcon
+            objectName: "statusIcon"
+            readonly property url imageSource: historyItem.statusMark.source
+            readonly property color colorizationColor: historyItem.statusMark.color
+            anchors.left: nameText.left
+            anchors.verticalCenter: dateText.verticalCenter
+            width: rowSizes.statusIcon
+            height: rowSizes.statusIcon
+            sourceSize.width: width
+            sourceSize.height: height
+            source: Utils.tintedIconSource(imageSource, colorizationColor)
+            rotation: historyItem.statusMark.rotation
+        }
+        Quick.Text {
+            id: dateText
+            objectName: "dateText"
+            anchors.left: statusIcon.right
+            anchors.leftMargin: rowSizes.statusSpacing
+            anchors.top: nameText.bottom
+            anchors.topMargin: rowSizes.lineSpacing
+            text: historyItem.dateText
+            textFormat: Quick.Text.PlainText
+            font: Typography.p3
+            color: DefaultStyle.main2_600
+        }
+        ListIconButton {
+            id: callButton
+            objectName: "callButton"
+            anchors.right: parent.right
+            anchors.rightMargin: rowSizes.buttonMargin
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalPadding: rowSizes.buttonSidePadding
+            verticalPadding: rowSizes.buttonEndPadding
+            iconSource: AppIcons.phone
+            visible: !historyItem.entry.isConference || !SettingsCpp.disableMeetingsFeature
+            Accessible.name: qsTr("call_name_accessible_button").arg(historyItem.entry.displayName)
+            onActivated: mainItem.callBack(historyItem.entry)
+            onActiveFocusChanged: {
+                if (!activeFocus) {
+                    console.log("Unfocus button")
+                    focus = false
+                    backgroundMouseArea.focus = true
+                }
+            }
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Left) {
+                    mainItem.lastFocusByNavigationKeyboard = true
+                    backgroundMouseArea.forceActiveFocus(Qt.BacktabFocusReason)
+                }
             }
         }
     }

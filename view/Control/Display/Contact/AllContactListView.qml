@@ -43,6 +43,9 @@ Flickable {
     readonly property alias suggestionsProxy: suggestionsProxy
     // Set only around the view's own scrolling, which animates.
     property bool _animateScroll: false
+    // Off for a moment after the rows change: a new result set makes the rows of its first page before those
+    // around them, which only serve scrolling.
+    property bool _cacheRows: true
 
     signal contactSelected(FriendGui contact)
     signal contactDeletionRequested(FriendGui contact)
@@ -204,7 +207,11 @@ Flickable {
                 forceUpdate()
             }
         }
-        onModelReset: mainItem.resetSelections()
+        onModelReset: {
+            mainItem.resetSelections()
+            mainItem._cacheRows = false
+            cacheRowsTimer.restart()
+        }
         onResultsProcessed: {
             mainItem.loading = false
             mainItem.scrollAnimated(() => mainItem.contentY = 0)
@@ -247,6 +254,13 @@ Flickable {
             if (SettingsCpp.syncLdapContacts)
                 magicSearchProxy.requestUpdate()
         }
+    }
+
+    // Runs only after the rows changed.
+    Timer {
+        id: cacheRowsTimer
+        interval: 250
+        onTriggered: mainItem._cacheRows = true
     }
 
     // Sections stacked by bindings rather than a layout: a section's place and height follow its rows at once, so
@@ -314,6 +328,7 @@ Flickable {
         visible: count > 0
         shownTop: mainItem.contentY - y
         shownBottom: mainItem.contentY + mainItem.height - y
+        cacheRows: mainItem._cacheRows
         highlightText: mainItem.highlightText
         showActions: mainItem.showActions
         showContactMenu: mainItem.showContactMenu

@@ -27,6 +27,8 @@ ListView {
     property real sectionsWeight: Typography.h4.weight
     property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
     property bool expanded: true
+    // Whether rows just outside the shown part are made ahead, for scrolling.
+    property bool cacheRows: true
     // The part of the section the enclosing view shows, in the section's coordinates: rows are made there (and
     // in the cache around it) only.
     property real shownTop: 0
@@ -91,7 +93,7 @@ ListView {
     highlightFollowsCurrentItem: false
     keyNavigationEnabled: false
     // Zero-high rows of a collapsed section would all fit in any cache.
-    cacheBuffer: expanded ? Utils.getSizeWithScreenRatio(400) : 0
+    cacheBuffer: expanded && cacheRows ? Utils.getSizeWithScreenRatio(400) : 0
     displayMarginBeginning: -Math.min(Math.max(shownTop, 0), height)
     displayMarginEnd: -Math.min(Math.max(height - shownBottom, 0), height)
     implicitHeight: headerHeight + rowsHeight

@@ -32,6 +32,12 @@ function appIcon(name) {
     return Vorlane.AppIcons[name]
 }
 
+// An interface icon ("image://internal/…") recoloured into `color` by its image provider.
+function tintedIconSource(source, color) {
+    const text = String(source)
+    return text + (text.indexOf("?") < 0 ? "?" : "&") + "color=" + encodeURIComponent(String(color))
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // Callbacks and collections.
 
