@@ -129,13 +129,13 @@ bool ToolModel::isLocal(const std::shared_ptr<const vorlane::Conference> &confer
     const auto address = device ? device->getAddress() : nullptr;
     if (!core || !identity || !address)
         return false;
+    // Several accounts may share the identity: the device is local when it is the contact of any of them.
     for (const auto &account : core->getAccountList()) {
         const auto params = account->getParams();
         const auto own = params ? params->getIdentityAddress() : nullptr;
-        if (own && own->weakEqual(identity)) {
-            const auto contact = account->getContactAddress();
-            return contact && contact->equal(address);
-        }
+        const auto contact = own && own->weakEqual(identity) ? account->getContactAddress() : nullptr;
+        if (contact && contact->equal(address))
+            return true;
     }
     return false;
 }

@@ -21,6 +21,15 @@ TestCase {
             height: 600
         }
     }
+    Component {
+        id: mirroredFrameComponent
+        CallSettingsPanel {
+            width: 393
+            height: 600
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+        }
+    }
     // Content whose height the test changes.
     Component {
         id: blockComponent
@@ -68,6 +77,53 @@ TestCase {
         block.implicitHeight = 50
         tryCompare(bar, "visible", false)
         compare(block.width, fullWidth)
+    }
+
+    // Title and content keep to the start side, the content clear of the scroll bar, in both directions.
+    function test_sidePaddingsFollowTheDirection_data() {
+        return [
+            { tag: "left to right", component: frameComponent, start: 17, end: 5 },
+            { tag: "right to left", component: mirroredFrameComponent, start: 17, end: 5 }
+        ]
+    }
+    function test_sidePaddingsFollowTheDirection(data) {
+        const frame = createTemporaryObject(data.component, testCase)
+        frame.contentLoader.sourceComponent = blockComponent
+        const block = frame.contentLoader.item
+        const mirrored = frame.mirrored
+        compare(mirrored, data.component === mirroredFrameComponent)
+        // The title stands at the start side.
+        compare(findChild(frame, "headerTitle").effectiveHorizontalAlignment, mirrored ? Text.AlignRight : Text.AlignLeft)
+        // Gaps between the block and the card's left and right edges.
+        const gaps = () => {
+            const left = block.mapToItem(frame, 0, 0).x
+            return { left: left, right: frame.width - left - block.width }
+        }
+        const start = Utils.getSizeWithScreenRatio(data.start)
+        const end = Utils.getSizeWithScreenRatio(data.end)
+        let g = gaps()
+        compare(g.left, mirrored ? end : start)
+        compare(g.right, mirrored ? start : end)
+
+        block.implicitHeight = frame.contentItemHeight * 2
+        tryCompare(frame.scrollBar, "visible", true)
+        const room = frame.scrollBar.width + Utils.getSizeWithScreenRatio(10)
+        g = gaps()
+        compare(g.left, mirrored ? end + room : start)
+        compare(g.right, mirrored ? start : end + room)
+        // The bar stands in the room left free.
+        const barX = frame.scrollBar.mapToItem(frame, 0, 0).x
+        if (mirrored)
+            verify(barX + frame.scrollBar.width <= g.left)
+        else
+            verify(barX >= frame.width - g.right)
+
+        block.implicitHeight = 50
+        frame.sidePaddings = false
+        tryCompare(frame.scrollBar, "visible", false)
+        g = gaps()
+        compare(g.left, 0)
+        compare(g.right, 0)
     }
 
     function test_closeOnlyHides() {

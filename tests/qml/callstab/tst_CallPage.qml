@@ -111,6 +111,9 @@ TestCase {
     }
 
     function deleteAllFromMenu(accept) {
+        // A list that just filled shows the search bar: the click waits for the pane's column to lay it out below
+        // the title row, or it lands on the bar still standing over the menu button.
+        waitForItemPolished(historyPart("historySearchBar").parent)
         mouseClick(historyPart("removeHistory"))
         const entry = findChild(historyPart("removeHistory").popup.contentItem, "deleteHistoryButton")
         tryVerify(() => entry.visible, 15000)

@@ -369,4 +369,92 @@ TestCase {
         tryCompare(window.rightPanel, "visible", false, 15000)
         verify(!bar(window).transferCallButton.visible)
     }
+
+    // Panels meant for a one-to-one call close once the window's call becomes a conference; the call list stays.
+    function test_panelsOnAConferenceAppearing_data() {
+        return [
+            { tag: "layout", name: "changeLayoutPanel", closes: true },
+            { tag: "screen sharing", name: "screencastPanel", closes: true },
+            { tag: "call list", name: "callListPanel", closes: false }
+        ]
+    }
+    function test_panelsOnAConferenceAppearing(data) {
+        const window = twoCallsWindow()
+        // As the bar asks for it.
+        bar(window).panelRequested(data.name, true)
+        compare(shownPanel(window).objectName, data.name)
+        window.callsModel.lMergeAll()
+        tryVerify(() => window.isConference, 15000)
+        if (data.closes) {
+            tryCompare(window.rightPanel, "visible", false, 15000)
+            compare(shownPanel(window), null)
+        } else {
+            // Settled on the conference: still shown.
+            waitForRendering(window.contentItem)
+            verify(window.rightPanel.visible)
+            compare(shownPanel(window).objectName, data.name)
+        }
+    }
+
+    // The window moving from its meeting to a plain call closes the participants panel.
+    function test_participantsPanelClosesWhenTheCallLeavesTheConference() {
+        const window = meetingWindow(["dana"])
+        openParticipants(window)
+        tryCompare(shownPanel(window).participantList, "count", 2, 15000)
+        // A plain call placed from the meeting becomes the window's call.
+        verify(CallTest.callPeer("carol"))
+        tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
+        CallTest.peerAnswers("carol")
+        tryVerify(() => window.call.core.remoteAddress.indexOf("carol") >= 0 && !window.isConference
+                  && window.callState === streamsRunning, 15000)
+        compare(window.conference, null)
+        tryCompare(window.rightPanel, "visible", false, 15000)
+        compare(shownPanel(window), null)
+    }
+
+    // Whether the window's conference shares the local screen; null while the window's call has none (under load the
+    // call was seen once without its conference right after a share stopped).
+    function localSharing(window) {
+        return window.conference ? window.conference.core.isLocalScreenSharing : null
+    }
+
+    // Sharing started from the panel closes it; opened again while sharing it stays for another source.
+    function test_sharingStartedClosesTheScreenSharingPanel() {
+        const window = meetingWindow(["dana"])
+        const b = bar(window)
+        tryVerify(() => b.screencastPanelButton.visible, 15000)
+        waitForRendering(window.contentItem)
+        mouseClick(b.screencastPanelButton)
+        let panel = shownPanel(window)
+        compare(panel.objectName, "screencastPanel")
+        compare(window.rightPanel.headerTitleText, "Share your screen")
+        let screens = findChild(panel, "screensLayout")
+        tryVerify(() => screens.itemAtIndex(0) !== null, 15000)
+        screens.itemAtIndex(0).clicked()
+        const share = () => findChild(shownPanel(window), "shareButton")
+        tryVerify(() => share().enabled, 15000)
+        verify(!panel.isLocalScreenSharing)
+        compare(share().text, "Share")
+        share().clicked()
+        tryVerify(() => localSharing(window) === true, 15000)
+        tryCompare(window.rightPanel, "visible", false, 15000)
+
+        waitForRendering(window.contentItem)
+        mouseClick(b.screencastPanelButton)
+        panel = shownPanel(window)
+        compare(panel.objectName, "screencastPanel")
+        verify(panel.isLocalScreenSharing)
+        compare(share().text, "Stop")
+        screens = findChild(panel, "screensLayout")
+        tryVerify(() => screens.itemAtIndex(0) !== null, 15000)
+        screens.itemAtIndex(0).clicked()
+        tryVerify(() => window.call.core.videoSourceDescriptor.core.screenSharingIndex === 0, 15000)
+        verify(window.rightPanel.visible)
+        compare(shownPanel(window), panel)
+        // Stopping keeps the panel too.
+        share().clicked()
+        tryVerify(() => localSharing(window) === false, 15000)
+        verify(window.rightPanel.visible)
+        compare(share().text, "Share")
+    }
 }

@@ -156,6 +156,49 @@ TestCase {
         tryVerify(() => indicatorCentredOn(carousel, 1), 15000)
     }
 
+    // A layout of the dot row moves the indicator with the dots at once; only a change of slide slides it.
+    function test_indicatorFollowsTheRowAtOnce_data() {
+        return [
+            { tag: "mirrored from the start", mirrored: true, mirrorLater: false, width: 400 },
+            { tag: "mirroring switched on", mirrored: false, mirrorLater: true, width: 400 },
+            { tag: "mirrored, resized", mirrored: true, mirrorLater: false, width: 300 },
+            { tag: "resized", mirrored: false, mirrorLater: false, width: 300 }
+        ]
+    }
+
+    function test_indicatorFollowsTheRowAtOnce(data) {
+        const carousel = make(data.mirrored)
+        const row = findChild(carousel, "carouselButtonsLayout")
+        waitForItemPolished(row)
+        if (data.mirrorLater) {
+            carousel.LayoutMirroring.enabled = true
+            carousel.LayoutMirroring.childrenInherit = true
+        }
+        carousel.width = data.width
+        waitForItemPolished(carousel)
+        waitForItemPolished(row)
+        verify(indicatorCentredOn(carousel, 0))
+
+        carousel.goToSlide(2)
+        // The move starts over the dot it leaves.
+        verify(indicatorCentredOn(carousel, 0))
+        tryVerify(() => indicatorCentredOn(carousel, 2), 15000)
+        carousel.width = data.width + 50
+        waitForItemPolished(carousel)
+        verify(indicatorCentredOn(carousel, 2))
+    }
+
+    // The layout keeps room for the dots: they stay inside the carousel, below the slides.
+    function test_dotsInsideTheCarousel() {
+        const carousel = make()
+        const row = findChild(carousel, "carouselButtonsLayout")
+        waitForItemPolished(row)
+        const bottom = row.mapToItem(carousel, 0, row.height).y
+        verify(row.height > 0)
+        verify(bottom <= carousel.height + 0.01, "dots end at " + bottom + " of " + carousel.height)
+        verify(findChild(carousel, "carouselStackLayout").height <= row.mapToItem(carousel, 0, 0).y)
+    }
+
     function test_outOfRangeIgnored_data() {
         return [ { tag: "below", index: -1 }, { tag: "above", index: 3 } ]
     }

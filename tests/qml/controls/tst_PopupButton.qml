@@ -29,20 +29,28 @@ TestCase {
         }
     }
 
-    function make(x, y) {
-        return createTemporaryObject(buttonComponent, testCase, { x: x, y: y })
+    function make(x, y, mirrored) {
+        const button = createTemporaryObject(buttonComponent, testCase, { x: x, y: y })
+        button.LayoutMirroring.enabled = mirrored === true
+        return button
     }
 
+    // The popup is 120 by 90, 130 by 100 with its padding. Mirrored, it keeps to the button's right edge and goes
+    // beside the button on its left first: the left-to-right places seen in a mirror.
     function test_placement_data() {
         return [
             { tag: "fits below", x: 20, y: 20, px: 0, py: 30 },
             { tag: "bottom-right corner", x: 360, y: 260, px: -130, py: 300 - 100 - 260 },
             { tag: "bottom-left corner", x: 0, y: 270, px: 30, py: 300 - 100 - 270 },
+            { tag: "mirrored, fits below", x: 250, y: 20, px: 30 - 120, py: 30, mirrored: true },
+            { tag: "mirrored, no room on the left", x: 50, y: 20, px: 40, py: 30, mirrored: true },
+            { tag: "mirrored, bottom-right corner", x: 370, y: 270, px: -120, py: 300 - 100 - 270, mirrored: true },
+            { tag: "mirrored, bottom-left corner", x: 0, y: 270, px: 40, py: 300 - 100 - 270, mirrored: true },
         ]
     }
 
     function test_placement(data) {
-        const button = make(data.x, data.y)
+        const button = make(data.x, data.y, data.mirrored)
         button.open()
         tryCompare(button.popup, "repositionCount", 1)
         compare(button.popup.x, data.px)
@@ -95,5 +103,18 @@ TestCase {
         tryCompare(button.popup, "repositionCount", 2)
         wait(0)
         compare(button.popup.repositionCount, 2)
+    }
+
+    // Mirrored, a popup whose content narrows keeps its right edge at the button's right edge at once, not only after
+    // the next placement.
+    function test_mirroredWidthChangeKeepsTheRightEdge() {
+        const button = make(250, 20, true)
+        button.open()
+        tryCompare(button.popup, "repositionCount", 1)
+        compare(button.popup.x + button.popup.width, button.width)
+        button.popup.width = 90
+        compare(button.popup.x + button.popup.width, button.width)
+        tryCompare(button.popup, "repositionCount", 2)
+        compare(button.popup.x + button.popup.width, button.width)
     }
 }

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic as Control
 import Vorlane
 import VorlaneScripts
 
-// The three-dots button: owns one popup, opens it beside itself inside the window and moves keyboard focus
-// between itself and the popup's entries.
+// The three-dots button: owns one popup, opens it beside itself inside the window (mirrored in right-to-left) and
+// moves keyboard focus between itself and the popup's entries.
 Button {
     id: mainItem
 
@@ -150,13 +150,18 @@ Button {
             const windowWidth = mainItem.Window.width
             const windowHeight = mainItem.Window.height
             const newY = Math.max(Math.min(origin.y + windowHeight - popupHeight, mainItem.popupY), origin.y)
-            let newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, 0), origin.x)
+            // Placed along the reading direction from the button's start edge (its right edge when mirrored):
+            // below the button from that edge, or beside it past its end edge when it overlaps the button, before its
+            // start edge when there is no room there. Mirrored, the place turns back into the parent's coordinates.
+            const mirrored = mainItem.mirrored
+            const windowStart = mirrored ? mainItem.width - origin.x - windowWidth : origin.x
+            let alongX = Math.max(Math.min(windowStart + windowWidth - popupWidth, 0), windowStart)
             if (newY < mainItem.height && newY + popupHeight > 0)
-                newX += mainItem.width
-            const inWindow = windowContent ? mainItem.mapToItem(windowContent, newX, newY) : Qt.point(newX, newY)
-            if (inWindow.x + popupWidth >= windowWidth)
-                newX = -popupWidth
-            x = newX
+                alongX += mainItem.width
+            if (alongX - windowStart + popupWidth >= windowWidth)
+                alongX = -popupWidth
+            placeAlong = alongX
+            x = mirrored ? mainItem.width - alongX - width : alongX
             y = newY
             ++repositionCount
         }
@@ -164,6 +169,8 @@ Button {
             positionTimer.restart()
         }
         property int repositionCount: 0
+        // The place of the popup's start edge along the reading direction, from the button's start edge.
+        property real placeAlong: 0
 
         x: 0
         y: mainItem.popupY
@@ -172,7 +179,12 @@ Button {
                      | Control.Popup.CloseOnEscape
         modal: false
         focus: false
-        onWidthChanged: requestPosition()
+        // Mirrored, the right edge keeps its place at once; the next placement then checks the window.
+        onWidthChanged: {
+            if (visible && mainItem.mirrored)
+                x = mainItem.width - placeAlong - width
+            requestPosition()
+        }
         onHeightChanged: requestPosition()
         // Placed before its first frame, so it never shows at the default place.
         onVisibleChanged: updatePosition()

@@ -141,24 +141,55 @@ ColumnLayout {
     Item {
         objectName: "carouselDots"
         Layout.fillWidth: true
+        // As high as the dots, so that the layout keeps room for them below the slides.
+        implicitHeight: carouselButtonsLayout.implicitHeight
 
         Rectangle {
             id: currentIndicator
             objectName: "currentIndicator"
+
+            // The dot it stands on; it slides over from the previous one, for the time of the move offset by
+            // `slideOffset`. A layout of the row (its first one, a resize, mirroring) moves it with the dots at once.
+            property int shownIndex: 0
+            property real slideOffset: 0
+
+            // The x that centres the indicator on the dot at `index`; the row's own x counts where a mirrored layout
+            // moves it.
+            function centredX(index) {
+                const dot = carouselButton.count > index ? carouselButton.itemAt(index) : null
+                return dot ? carouselButtonsLayout.x + dot.x + dot.width / 2 - width / 2 : 0
+            }
+
+            function slideTo(index) {
+                if (index === shownIndex)
+                    return
+                indicatorSlide.stop()
+                slideOffset = centredX(shownIndex) + slideOffset - centredX(index)
+                shownIndex = index
+                indicatorSlide.start()
+            }
+
             width: Utils.getSizeWithScreenRatio(13)
             height: Utils.getSizeWithScreenRatio(8)
             radius: Utils.getSizeWithScreenRatio(30)
             color: DefaultStyle.main1_500_main
             z: 1
-            // Centred on the current dot; the row's own x counts where a mirrored layout moves it.
-            x: mainItem.currentItem ? carouselButtonsLayout.x + mainItem.currentItem.x + mainItem.currentItem.width / 2
-                                      - width / 2
-                                    : 0
+            x: centredX(shownIndex) + slideOffset
 
-            Behavior on x {
-                NumberAnimation {
-                    duration: 100
-                    easing.type: Easing.Linear
+            Component.onCompleted: shownIndex = mainItem.currentIndex
+
+            NumberAnimation {
+                id: indicatorSlide
+                target: currentIndicator
+                property: "slideOffset"
+                to: 0
+                duration: 100
+                easing.type: Easing.Linear
+            }
+            Connections {
+                target: mainItem
+                function onCurrentIndexChanged() {
+                    currentIndicator.slideTo(mainItem.currentIndex)
                 }
             }
         }

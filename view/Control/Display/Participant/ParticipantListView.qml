@@ -66,6 +66,8 @@ ListView {
             Text {
                 objectName: "participantName"
                 Layout.fillWidth: true
+                // Set, so that it mirrors beside the avatar in right-to-left.
+                horizontalAlignment: Text.AlignLeft
                 text: row.participantCore.displayName
                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
                 font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase

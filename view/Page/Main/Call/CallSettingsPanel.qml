@@ -16,6 +16,8 @@ Control.Page {
     property Item customHeaderButtons: null
     readonly property int contentItemHeight: Math.floor(scrollView.height)
     property bool closeButtonVisible: true
+    // Off, the content reaches both sides of the card.
+    property bool sidePaddings: true
     property var firstContentFocusableItem: undefined
     property string headerTitleText
     property string headerSubtitleText
@@ -29,8 +31,9 @@ Control.Page {
     clip: true
     topPadding: Utils.getSizeWithScreenRatio(20)
     bottomPadding: Utils.getSizeWithScreenRatio(20)
-    leftPadding: Utils.getSizeWithScreenRatio(17)
-    rightPadding: Utils.getSizeWithScreenRatio(5)
+    // The wider padding is at the start side: the left one, the right one when mirrored.
+    leftPadding: !sidePaddings ? 0 : Utils.getSizeWithScreenRatio(mirrored ? 5 : 17)
+    rightPadding: !sidePaddings ? 0 : Utils.getSizeWithScreenRatio(mirrored ? 17 : 5)
 
     // The row keeps only the latest item: earlier ones leave it.
     onCustomHeaderButtonsChanged: {
@@ -107,6 +110,8 @@ Control.Page {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         verticalAlignment: Text.AlignVCenter
+                        // Set, so that it mirrors to the start side in right-to-left.
+                        horizontalAlignment: Text.AlignLeft
                         text: mainItem.headerTitleText
                         maximumLineCount: 1
                         elide: Text.ElideRight
@@ -185,11 +190,14 @@ Control.Page {
             objectName: "contentControl"
             width: scrollView.width
             padding: 0
-            rightPadding: scrollBar.visible ? scrollBar.width + Utils.getSizeWithScreenRatio(10) : 0
+            // Room for the scroll bar, on the side where it stands.
+            readonly property real barRoom: scrollBar.visible ? scrollBar.width + Utils.getSizeWithScreenRatio(10) : 0
+            leftPadding: mirrored ? barRoom : 0
+            rightPadding: mirrored ? 0 : barRoom
             contentItem: Loader { // qmllint disable deferred-property-id
                 id: contentLoader
                 objectName: "contentLoader"
-                width: contentControl.width - contentControl.rightPadding
+                width: contentControl.width - contentControl.barRoom
             }
         }
     }

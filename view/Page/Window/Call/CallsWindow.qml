@@ -502,9 +502,12 @@ AbstractWindow {
             // qmllint disable unqualified
             call: mainWindow.call
             Keys.onEscapePressed: rightPanel.visible = false
-            // Sharing started here closes the panel; opened while sharing, it stays to switch the source.
+            // Sharing started here closes the panel; opened while sharing, it stays to switch the source. The
+            // initial bindings report a running share too, before the panel is complete.
+            property bool completed: false
+            Component.onCompleted: completed = true
             onIsLocalScreenSharingChanged: {
-                if (isLocalScreenSharing)
+                if (completed && isLocalScreenSharing)
                     rightPanel.visible = false
             }
             Connections {
@@ -658,8 +661,7 @@ AbstractWindow {
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
                     visible: false
                     headerValidateButtonText: qsTr("add")
-                    leftPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
-                    rightPadding: shownName === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+                    sidePaddings: shownName !== "chatPanel"
 
                     // Loads a new panel, then gives it the properties of the map.
                     function replace(id, properties) {
