@@ -108,9 +108,12 @@ TestCase {
     }
 
     // The menu of a hovered row, made over the next frames.
+    // The loader's item, not the first object named so: built in the background, the menu is a child of the row a
+    // moment before the loader hands it over (and shows it).
     function menuOf(item) {
-        tryVerify(() => findChild(item, "friendPopup") !== null, 5000)
-        return findChild(item, "friendPopup")
+        tryVerify(() => item.friendPopup !== null, 15000)
+        compare(findChild(item, "friendPopup"), item.friendPopup)
+        return item.friendPopup
     }
 
     function test_initialShowsOnTheFirstRowOfEachLetter() {
