@@ -83,6 +83,7 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<vorlane::CallLog> &callLo
         }
         if (auto name = lookups->names.constFind(key); name != lookups->names.constEnd()) {
             m_displayName = *name;
+            m_libraryPlainName = m_displayName;
             return;
         }
     }
@@ -94,6 +95,7 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<vorlane::CallLog> &callLo
             lookups->contacts.insert(key, m_friendModel);
     } else {
         m_displayName = ToolModel::getDisplayName(remote);
+        m_libraryPlainName = m_displayName;
         if (lookups)
             lookups->names.insert(key, m_displayName);
     }
@@ -171,6 +173,7 @@ void CallHistoryCore::onRemoved(const std::shared_ptr<vorlane::Friend> &contact)
         return;
     m_libraryFriend.reset();
     const QString name = ToolModel::getDisplayName(m_remoteLibraryAddress);
+    m_libraryPlainName = name;
     m_coreModelConnection->runOnCoreSide([this, name]() {
         m_friendModel.reset();
         m_friendModelConnection.reset();
@@ -204,6 +207,20 @@ bool CallHistoryCore::showsLog(const std::shared_ptr<vorlane::CallLog> &callLog)
         return false;
     return !info || (m_remoteAddress == historyUriOnly(info->getUri()) &&
                      m_meetingSubject == Utils::fromCoreString(info->getSubject()));
+}
+
+QString CallHistoryCore::takeNewPlainName(QHash<QString, QString> &names) {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    if (m_isConference || m_libraryFriend || !m_remoteLibraryAddress)
+        return {};
+    const QString key = Utils::fromCoreString(m_remoteLibraryAddress->asString());
+    auto name = names.constFind(key);
+    if (name == names.constEnd())
+        name = names.insert(key, ToolModel::getDisplayName(m_remoteLibraryAddress));
+    if (*name == m_libraryPlainName)
+        return {};
+    m_libraryPlainName = *name;
+    return m_libraryPlainName;
 }
 
 ConferenceInfoGui *CallHistoryCore::getConferenceInfo() const {

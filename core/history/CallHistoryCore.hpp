@@ -67,6 +67,11 @@ public:
     // Library thread: whether the entry was built from this log and still shows it as it is now (status,
     // date, direction, duration, meeting and its chat). A log that changed needs a new entry.
     [[nodiscard]] bool showsLog(const std::shared_ptr<vorlane::CallLog> &callLog) const;
+    // Library thread: for an entry that shows neither a contact nor a meeting (whose names it follows already), the
+    // name a new entry would show for the same party when it is not the one this entry was given; null otherwise.
+    // Such a name may change without its log (one of the user's own accounts renamed). `names` caches the names by
+    // remote address across one load.
+    [[nodiscard]] QString takeNewPlainName(QHash<QString, QString> &names);
 
     // Removes the log from the library, then emits `removed`.
     Q_INVOKABLE void remove();
@@ -108,4 +113,6 @@ private:
     // Library-thread state: the remote address as the library reads it and the matched contact.
     std::shared_ptr<const vorlane::Address> m_remoteLibraryAddress;
     std::shared_ptr<vorlane::Friend> m_libraryFriend;
+    // The name given without a contact, as last handed to the UI thread; read and written on the library thread.
+    QString m_libraryPlainName;
 };

@@ -91,6 +91,7 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     // As the list holds them, so that the UI thread takes them over without a pass.
     QList<QSharedPointer<QObject>> entries;
+    QList<Rename> names;
     if (auto account = historyDefaultAccount()) {
         QHash<const vorlane::CallLog *, QSharedPointer<CallHistoryCore>> shown;
         shown.reserve(current.size());
@@ -102,8 +103,11 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
         const auto logs = account->getCallLogs();
         entries.reserve(qsizetype(logs.size()));
         CallHistoryCore::Lookups lookups;
+        QHash<QString, QString> keptNames;
         for (const auto &log : logs) {
             if (auto kept = shown.value(log.get()); kept && kept->showsLog(log)) {
+                if (QString name = kept->takeNewPlainName(keptNames); !name.isNull())
+                    names.append({kept, std::move(name)});
                 entries << kept.staticCast<QObject>();
                 continue;
             }
@@ -117,13 +121,16 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
             entries << entry.staticCast<QObject>();
         }
     }
-    m_modelConnection->runOnCoreSide([this, entries, signalReset]() {
+    m_modelConnection->runOnCoreSide([this, entries, names, signalReset]() {
         checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-        apply(entries, signalReset);
+        apply(entries, names, signalReset);
     });
 }
 
-void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset) {
+void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, const QList<Rename> &names,
+                            bool signalReset) {
+    for (const auto &[entry, name] : names)
+        entry->setDisplayName(name);
     if (!signalReset && holdsExactly(entries))
         return;
     // The former entries go a slice at a time once the views have their new rows.

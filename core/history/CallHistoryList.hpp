@@ -56,8 +56,11 @@ private:
     // Library thread: the entries of the default account's logs, reusing those of `current` that still show
     // their log; hands them over to `apply`.
     void load(const QList<QSharedPointer<QObject>> &current, bool signalReset);
-    // UI thread: the new content in one reset; none when it is the same and no reload was announced.
-    void apply(const QList<QSharedPointer<QObject>> &entries, bool signalReset);
+    // A kept entry and the name it shows now.
+    using Rename = QPair<QSharedPointer<CallHistoryCore>, QString>;
+    // UI thread: the kept entries' names, then the new content in one reset; none when it is the same and no reload
+    // was announced.
+    void apply(const QList<QSharedPointer<QObject>> &entries, const QList<Rename> &names, bool signalReset);
     void removeLogsOfAddress(const QString &address);
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;

@@ -63,6 +63,7 @@ private slots:
     void filter();
     void removeEntriesWithFilter();
     void reloadKeepsTheEntriesOfUnchangedLogs();
+    void keptEntriesFollowTheNameOfAnOwnAccount();
     void removeAllEntries();
 
 private:
@@ -274,6 +275,34 @@ void TestCallHistoryList::reloadKeepsTheEntriesOfUnchangedLogs() {
     before.clear();
     after.clear();
     QTRY_VERIFY(replaced.isNull());
+}
+
+void TestCallHistoryList::keptEntriesFollowTheNameOfAnOwnAccount() {
+    CallHistoryProxy proxy;
+    QTRY_COMPARE(proxy.rowCount(), 3);
+    const auto entries = list()->getSharedList<CallHistoryCore>();
+    QList<QSharedPointer<CallHistoryCore>> peerEntries;
+    for (const auto &entry : entries)
+        if (!entry->getIsConference() && entry->getRemoteAddress() == QStringLiteral("sip:peer@history.test"))
+            peerEntries << entry;
+    QVERIFY(!peerEntries.isEmpty());
+    for (const auto &entry : std::as_const(peerEntries))
+        QCOMPARE(entry->getDisplayName(), QStringLiteral("peer"));
+
+    // The peer's address becomes one of the user's own accounts: its logs are unchanged, so the entries are kept, and
+    // they take the account's name; without the account they go back to the address's.
+    const auto own = m_fixture->addAccount("peer", kDomain, "", false, false, "Peer Desk");
+    QVERIFY(own);
+    emit list()->lUpdate(false);
+    for (const auto &entry : std::as_const(peerEntries))
+        QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("Peer Desk"));
+    QCOMPARE(list()->getSharedList<CallHistoryCore>(), entries);
+
+    m_fixture->core()->removeAccount(own);
+    emit list()->lUpdate(false);
+    for (const auto &entry : std::as_const(peerEntries))
+        QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("peer"));
+    QCOMPARE(list()->getSharedList<CallHistoryCore>(), entries);
 }
 
 void TestCallHistoryList::removeAllEntries() {
