@@ -8,6 +8,7 @@
 #include "framework/list/SlicedRelease.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/history/CallHistoryModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -28,6 +29,19 @@ std::shared_ptr<vorlane::Account> historyDefaultAccount() {
 std::shared_ptr<const vorlane::Address> historyIdentityOf(const std::shared_ptr<vorlane::Account> &account) {
     const auto params = account ? account->getParams() : nullptr;
     return params ? params->getIdentityAddress() : nullptr;
+}
+
+// The user's own identities with their display names: a name given to an entry without a contact changes without
+// its log only with these.
+QString historyOwnIdentities() {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    QString identities;
+    if (core)
+        for (const auto &account : core->getAccountList())
+            if (const auto identity = historyIdentityOf(account))
+                identities += Utils::fromCoreString(identity->asString()) + QLatin1Char('\n');
+    return identities;
 }
 
 } // namespace
@@ -104,9 +118,12 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
         entries.reserve(qsizetype(logs.size()));
         CallHistoryCore::Lookups lookups;
         QHash<QString, QString> keptNames;
+        const QString identities = historyOwnIdentities();
+        const bool renameKept = identities != m_loadedIdentities;
+        m_loadedIdentities = identities;
         for (const auto &log : logs) {
             if (auto kept = shown.value(log.get()); kept && kept->showsLog(log)) {
-                if (QString name = kept->takeNewPlainName(keptNames); !name.isNull())
+                if (QString name = renameKept ? kept->takeNewPlainName(keptNames) : QString(); !name.isNull())
                     names.append({kept, std::move(name)});
                 entries << kept.staticCast<QObject>();
                 continue;

@@ -65,4 +65,6 @@ private:
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;
     SlicedRelease *m_release = nullptr;
+    // The user's identities at the last load (library thread): kept entries are renamed only when these changed.
+    QString m_loadedIdentities;
 };
