@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 // Processor time of the calling thread, so other work on a busy machine does not count.
 inline qint64 threadNanoseconds() {
@@ -9,6 +11,18 @@ inline qint64 threadNanoseconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+// Best and worst of measured runs, in nanoseconds.
+struct Spread {
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 worst = 0;
+    void add(qint64 spent) {
+        best = std::min(best, spent);
+        worst = std::max(worst, spent);
+    }
+    [[nodiscard]] double bestMs() const { return double(best) / 1e6; }
+    [[nodiscard]] double worstMs() const { return double(worst) / 1e6; }
+};
 
 // A distinct ISO 8601 time of December 2026 for each of the first 40 320 numbers, one minute apart.
 inline QString timeOf(int i) {

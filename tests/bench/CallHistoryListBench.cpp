@@ -36,18 +36,6 @@ constexpr qint64 kFirstPageBudget = 50'000'000;
 constexpr qint64 kPageBudget = 30'000'000;
 constexpr int kRuns = 8;
 const std::string kDomain = "history-bench.test";
-
-// Best and worst of measured runs, in nanoseconds.
-struct Spread {
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
-    void add(qint64 spent) {
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
-    }
-    [[nodiscard]] double bestMs() const { return double(best) / 1e6; }
-    [[nodiscard]] double worstMs() const { return double(worst) / 1e6; }
-};
 } // namespace
 
 class CallHistoryListBench : public QObject {

@@ -189,22 +189,21 @@ void ContactListBench::newResultSetFirstPage() {
     QCOMPARE(contacts->rowCount(), contacts->getInitialDisplayItems());
     QCOMPARE(proxy("favoritesList")->property("count").toInt(), int(kContacts) / kStarredEvery);
 
-    qint64 best = std::numeric_limits<qint64>::max();
+    Spread spread;
     for (int run = 0; run < kRuns; ++run) {
         const qint64 spent = newResultSet();
         QVERIFY(spent >= 0);
-        best = std::min(best, spent);
+        spread.add(spent);
     }
-    qInfo("new result set, first page laid out, UI thread, best of %d: %.2f ms", kRuns, double(best) / 1e6);
-    QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+    qInfo("new result set, first page laid out, UI thread, best of %d: %.2f ms", kRuns, spread.bestMs());
+    QVERIFY2(spread.best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
 // Two texts that each match a few thousand contacts, mostly different ones.
 void ContactListBench::typedSearchFirstPage() {
     const QStringList texts = {QStringLiteral("12"), QStringLiteral("34")};
     QVERIFY(typedSearch(texts.last()) >= 0);
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     qint64 releasedTotal = 0;
     Phases bestPhases;
     for (int run = 0; run < kRuns; ++run) {
@@ -212,10 +211,9 @@ void ContactListBench::typedSearchFirstPage() {
         Phases phases;
         const qint64 spent = typedSearch(texts.at(run % texts.size()), &released, &phases);
         QVERIFY(spent >= 0);
-        if (spent < best)
+        if (spent < spread.best)
             bestPhases = phases;
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
         releasedTotal += released;
     }
     auto *contacts = qobject_cast<LimitProxy *>(proxy("contactsProxy"));
@@ -224,12 +222,12 @@ void ContactListBench::typedSearchFirstPage() {
     qInfo("typed search, first page laid out, UI thread: best %.2f ms, worst %.2f ms of %d; then the rows around "
           "it and releasing the "
           "previous contacts, over the following turns: %.2f ms on average",
-          double(best) / 1e6, double(worst) / 1e6, kRuns, double(releasedTotal) / 1e6 / kRuns);
+          spread.bestMs(), spread.worstMs(), kRuns, double(releasedTotal) / 1e6 / kRuns);
     qInfo("typed search, best run: asking %.2f ms, waiting for the answer %.2f ms, applying it %.2f ms, first page "
           "%.2f ms",
           double(bestPhases.ask) / 1e6, double(bestPhases.wait) / 1e6, double(bestPhases.apply) / 1e6,
           double(bestPhases.layout) / 1e6);
-    QVERIFY2(best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+    QVERIFY2(spread.best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
 void ContactListBench::displayMorePage() {
@@ -237,8 +235,7 @@ void ContactListBench::displayMorePage() {
     QVERIFY(contacts);
     const int step = contacts->getDisplayItemsStep();
     const qreal scrollStep = 120;
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 worst = 0;
+    Spread spread;
     qint64 worstScroll = 0;
     qint64 scrolled = 0;
     int scrolls = 0;
@@ -274,18 +271,17 @@ void ContactListBench::displayMorePage() {
         laidOut = true;
         QTRY_VERIFY(releasedByUi.load());
         QCOMPARE(contacts->rowCount(), before + step);
-        best = std::min(best, spent);
-        worst = std::max(worst, spent);
+        spread.add(spent);
     }
     QBENCHMARK {
         contacts->displayMore();
         QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
     }
     qInfo("page of %d contacts at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
-          double(best) / 1e6, double(worst) / 1e6, kRuns);
+          spread.bestMs(), spread.worstMs(), kRuns);
     qInfo("scrolling through the pages by %g px, UI thread per step: mean %.2f ms, worst %.2f ms of %d", scrollStep,
           double(scrolled) / 1e6 / std::max(scrolls, 1), double(worstScroll) / 1e6, scrolls);
-    QVERIFY2(best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
+    QVERIFY2(spread.best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
 void ContactListBench::cleanupTestCase() {
