@@ -1,7 +1,15 @@
 # The application's layers as libraries. Each folder (framework/, model/, core/, app/) is one library built from
 # its own sources; it links the layer below it and may not include a layer above it.
 
-option(TOLVAR_PRECOMPILED_HEADERS "Precompile the common Qt headers of the layer libraries" OFF)
+# Clang instantiates a precompiled header's templates once, which saves about a third of a unity batch's time; GCC
+# gains little from it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(TOLVAR_PRECOMPILED_HEADERS_DEFAULT ON)
+else()
+    set(TOLVAR_PRECOMPILED_HEADERS_DEFAULT OFF)
+endif()
+option(TOLVAR_PRECOMPILED_HEADERS "Precompile the common Qt headers of the layer libraries"
+    ${TOLVAR_PRECOMPILED_HEADERS_DEFAULT})
 option(TOLVAR_UNITY_BUILD "Compile the sources of each layer library in batches" ON)
 
 # The Qt and standard headers most of the layers' files include, directly or through their own headers.

@@ -16,6 +16,9 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # Keeps compilations with the tests' precompiled header cacheable.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# A compilation the cache has not seen runs once, not after a run of the preprocessor to look it up: the compiler's
+# dependency list identifies it.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 
 configure=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1"
   -DBUILD_SHARED_LIBS=ON)
