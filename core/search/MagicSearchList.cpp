@@ -384,7 +384,7 @@ void MagicSearchList::connectContact(FriendCore *contact) {
     FriendCoreRelay::relay(contact, true);
 }
 
-void MagicSearchList::add(const QSharedPointer<FriendCore> &contact) {
+void MagicSearchList::addContact(const QSharedPointer<FriendCore> &contact) {
     if (!contact)
         return;
     connectContact(contact.get());
@@ -400,7 +400,7 @@ void MagicSearchList::onCreatedInCore(const QSharedPointer<FriendCore> &contact)
     if (const void *libraryFriend = libraryFriendOf(*contact);
         libraryFriend && m_libraryFriends.contains(libraryFriend))
         return;
-    add(contact);
+    addContact(contact);
     auto *handle = new FriendGui(contact);
     // Queued receivers only read the contact: the handle goes once they have run. A queued call posted after them
     // keeps that order; a deferred delete may run first inside a nested event loop that flushes such deletions.

@@ -95,7 +95,8 @@ public:
     // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
     [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;
     void clearData() override;
-    void add(const QSharedPointer<FriendCore> &contact);
+    // Appends a contact connected to the list's relay.
+    void addContact(const QSharedPointer<FriendCore> &contact);
     // True while the content is replaced, until every receiver of the reset has run.
     [[nodiscard]] bool isResetting() const { return m_resetting; }
     // Whether rows no longer shown are still to be released.

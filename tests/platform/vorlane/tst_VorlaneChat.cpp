@@ -32,6 +32,18 @@ constexpr const char *kDomain = "chat.test";
 // Chat callbacks of one core, its rooms and messages, as readable lines.
 class ChatEvents : public vorlane::CoreListener, public vorlane::ChatMessageListener, public vorlane::ChatRoomListener {
 public:
+    // Events the listeners share by name: each keeps its overloads.
+    using vorlane::ChatRoomListener::onChatRoomRead;
+    using vorlane::ChatRoomListener::onEphemeralMessageDeleted;
+    using vorlane::ChatRoomListener::onEphemeralMessageTimerStarted;
+    using vorlane::ChatRoomListener::onMessagesReceived;
+    using vorlane::ChatRoomListener::onNewMessageReaction;
+    using vorlane::CoreListener::onChatRoomRead;
+    using vorlane::CoreListener::onMessagesReceived;
+    using vorlane::CoreListener::onNewMessageReaction;
+    using vorlane::ChatMessageListener::onEphemeralMessageDeleted;
+    using vorlane::ChatMessageListener::onEphemeralMessageTimerStarted;
+    using vorlane::ChatMessageListener::onNewMessageReaction;
     QStringList lines;
     QList<State> states;
     QList<size_t> progress;

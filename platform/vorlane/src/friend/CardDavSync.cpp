@@ -510,7 +510,9 @@ void CardDavSync::sendDeletions() {
         sendUploads();
         return;
     }
-    const auto [href, etag] = deleted.front();
+    // Named copies: lambdas below capture them.
+    const std::string href = deleted.front().first;
+    const std::string etag = deleted.front().second;
     Request request;
     request.method = "DELETE";
     request.url = m_base.resolved(QUrl::fromEncoded(QByteArray::fromStdString(href)));
@@ -719,8 +721,9 @@ void CardDavSync::applyAndFinish() {
         for (const auto &[href, fetched] : self->m_fetched) {
             const auto &[etag, card] = fetched;
             // Removed here meanwhile: the next exchange deletes it there.
+            const std::string hrefText = href.toStdString();
             if (std::any_of(ld.davDeleted.begin(), ld.davDeleted.end(),
-                            [&](const auto &deleted) { return deleted.first == href.toStdString(); }))
+                            [&hrefText](const auto &deleted) { return deleted.first == hrefText; }))
                 continue;
             VcardFields fields;
             if (!vcard_codec::read(card, fields)) {
