@@ -127,10 +127,11 @@ void TestParticipantList::followsTheConference() {
     QCOMPARE(users(proxy), QStringLiteral("carol bob me"));
     QVERIFY(rowOf(*list, QStringLiteral("me"))->getIsMe());
 
-    // The same call again does nothing; another handle of it clears and rebuilds the rows.
+    // The same call again does nothing; another handle of it clears and rebuilds the rows. A rebuild starts with a
+    // reset at once, so it is looked for before any event runs: a conference event still on its way may rebuild the
+    // rows meanwhile, as it should.
     const int before = resets.count();
     proxy.setCurrentCall(&call);
-    QCoreApplication::processEvents();
     QCOMPARE(resets.count(), before);
     QCOMPARE(calls.count(), 1);
     CallGui again(m_callCore);

@@ -185,8 +185,13 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
     if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == 3; }, kTimeoutMs))
         return fail("The members did not join");
     CallGui::openCallsWindow(call);
-    emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
     shownLayout = callLayout(app);
+    // The layout is asked for once the window shows the meeting's devices: the meeting's own layout, which the call
+    // takes when the meeting reaches it, would replace an earlier request.
+    if (!QTest::qWaitFor(
+            [&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; }, kTimeoutMs))
+        return fail("The call window does not show the meeting's four devices");
+    emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
     if (!QTest::qWaitFor(
             [&] {
                 return shownLayout && shownLayout->property("currentView").toString() == QLatin1String("grid") &&
