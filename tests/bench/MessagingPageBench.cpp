@@ -199,7 +199,8 @@ void MessagingPageBench::serviceChanges(const char *state) {
         const int before = changes;
         const QJsonObject record{{"user", 2000 + run}, {"stat", run % 2 == 0 ? 2 : 1}, {"seen", timeOf(60000 + run)}};
         start = threadNanoseconds();
-        m_bench->fake().messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonArray{record}});
+        m_bench->fake().messaging().notify(QStringLiteral("updatePresence"),
+                                           QJsonArray{QJsonValue(QJsonArray{record})});
         QTRY_VERIFY_WITH_TIMEOUT(changes > before, 30000);
         presence.append(double(threadNanoseconds() - start) / 1e6);
         const QVariantList users = m_service->property("users").toList();

@@ -383,7 +383,7 @@ void TestTolvarDirectory::publishedListsChangeWithTheirRows() {
     // Bob comes online: the teammates change, nothing else does.
     messaging().notify(
         QStringLiteral("updatePresence"),
-        QJsonArray{QJsonArray{QJsonObject{{"user", 21}, {"stat", 2}, {"seen", "2026-12-14T12:05:00Z"}}}});
+        QJsonArray{QJsonValue(QJsonArray{QJsonObject{{"user", 21}, {"stat", 2}, {"seen", "2026-12-14T12:05:00Z"}}})});
     QTRY_COMPARE(counts(), (QList<int>{1, 1, 0, 0}));
     QCOMPARE(service->property("users").toList().at(1).toMap().value("presence").toString(), QStringLiteral("online"));
 

@@ -120,7 +120,7 @@ void TestTolvarPresence::pushedRecordsFollowTheOrderRules() {
     QVERIFY(service);
     QTRY_COMPARE(presenceOf(*service, "21"), (QStringList{"offline", kNoon}));
 
-    messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonArray{pushed}});
+    messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonValue(QJsonArray{pushed})});
     QVERIFY(settle(*service));
     QCOMPARE(presenceOf(*service, "21"), presence);
 }
@@ -131,7 +131,8 @@ void TestTolvarPresence::recordDuringTheSnapshotSurvivesIt() {
     QVERIFY(service);
     QVERIFY(service->isPresenceLoading());
 
-    messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonArray{record(21, 2, "2026-12-14T12:00:30Z")}});
+    messaging().notify(QStringLiteral("updatePresence"),
+                       QJsonArray{QJsonValue(QJsonArray{record(21, 2, "2026-12-14T12:00:30Z")})});
     QVERIFY(settle(*service));
     QCOMPARE(presenceOf(*service, "21").first(), QStringLiteral("online"));
 
@@ -206,16 +207,19 @@ void TestTolvarPresence::typingText_data() {
 
     const QJsonObject bob = record(21, 2, kNoon, 301);
     const QJsonObject alice = record("22", 2, kNoon, "301");
-    QTest::newRow("two typists") << QJsonArray{QJsonArray{bob, alice}} << false
+    QTest::newRow("two typists") << QJsonArray{QJsonValue(QJsonArray{bob, alice})} << false
                                  << QStringLiteral("Bob Martin, Alice Moreau are typing…");
-    QTest::newRow("one typist") << QJsonArray{QJsonArray{alice}} << false << QStringLiteral("Alice Moreau is typing…");
-    QTest::newRow("typist in another room") << QJsonArray{QJsonArray{record(21, 2, kNoon, 302)}} << false << QString();
-    QTest::newRow("the user's own echo") << QJsonArray{QJsonArray{record(17, 2, kNoon, 301)}} << false << QString();
+    QTest::newRow("one typist") << QJsonArray{QJsonValue(QJsonArray{alice})} << false
+                                << QStringLiteral("Alice Moreau is typing…");
+    QTest::newRow("typist in another room")
+        << QJsonArray{QJsonValue(QJsonArray{record(21, 2, kNoon, 302)})} << false << QString();
+    QTest::newRow("the user's own echo") << QJsonArray{QJsonValue(QJsonArray{record(17, 2, kNoon, 301)})} << false
+                                         << QString();
     QTest::newRow("typing 0 clears") << QJsonArray{QJsonArray{bob, alice}, QJsonArray{record(21, 2, kNoon, 0)}} << false
                                      << QStringLiteral("Alice Moreau is typing…");
     QTest::newRow("typing \"0\" clears") << QJsonArray{QJsonArray{bob}, QJsonArray{record(21, 2, kNoon, "0")}} << false
                                          << QString();
-    QTest::newRow("SMS conversation") << QJsonArray{QJsonArray{bob}} << true << QString();
+    QTest::newRow("SMS conversation") << QJsonArray{QJsonValue(QJsonArray{bob})} << true << QString();
 }
 
 void TestTolvarPresence::typingText() {
@@ -237,7 +241,7 @@ void TestTolvarPresence::typingEndsAfterSixSeconds() {
     QVERIFY(openLoaded(*service, kRoom, false));
     QElapsedTimer clock;
     clock.start();
-    messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonArray{record(21, 2, kNoon, 301)}});
+    messaging().notify(QStringLiteral("updatePresence"), QJsonArray{QJsonValue(QJsonArray{record(21, 2, kNoon, 301)})});
     QTRY_COMPARE(::typingText(*service), QStringLiteral("Bob Martin is typing…"));
     QTRY_COMPARE_WITH_TIMEOUT(::typingText(*service), QString(), 20000);
     // The service times the indication on the wall clock, this test on the monotonic one: they may differ by a

@@ -92,8 +92,8 @@ void MessagingTestBackend::release(const QString &method) {
 void MessagingTestBackend::typing(int user, const QString &room) {
     if (s_fake)
         s_fake->messaging().notify(QStringLiteral("updatePresence"),
-                                   QJsonArray{QJsonArray{QJsonObject{
-                                       {"user", user}, {"stat", 2}, {"typing", room.isEmpty() ? 0 : room.toInt()}}}});
+                                   QJsonArray{QJsonValue(QJsonArray{QJsonObject{
+                                       {"user", user}, {"stat", 2}, {"typing", room.isEmpty() ? 0 : room.toInt()}}})});
 }
 
 void MessagingTestBackend::addTeamMessage(const QString &room, const QString &id, int from, const QString &text) {
