@@ -51,9 +51,10 @@ void ChatMessageContentModel::createThumbnail() {
     const QString path = m_content ? QString::fromStdString(m_content->getFilePath()) : QString();
     if (path.isEmpty())
         return;
+    // The path first: whoever is told of the download or the thumbnail finds the file where they point.
+    emit filePathChanged(m_content, path);
     emit wasDownloadedChanged(m_content, QFileInfo(path).isFile());
     emit thumbnailChanged(QStringLiteral("image://%1/%2").arg(QLatin1String(ThumbnailProvider::ProviderId), path));
-    emit filePathChanged(m_content, path);
 }
 
 bool ChatMessageContentModel::downloadFile(const QString &name, QString *error) {

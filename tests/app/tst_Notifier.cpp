@@ -35,6 +35,7 @@
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -230,7 +231,7 @@ bool TestNotifier::peerSends(Peer *from, const std::function<std::shared_ptr<vor
         QMutexLocker locker(&m_handled->mutex);
         return m_handled->ids.contains(id);
     };
-    if (id.isEmpty() || !QTest::qWaitFor(handled, kWaitMs))
+    if (id.isEmpty() || !TestWait::until(handled, kWaitMs))
         return false;
     settle();
     return true;

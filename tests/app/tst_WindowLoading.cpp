@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/brokenwindow/BrokenWindowPaths.hpp"
 
 namespace {
@@ -79,7 +80,7 @@ int startWithBrokenWindow(char *program, const char *rcc, const std::function<vo
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
     app->initCore();
     app->prepareConnections(app);
-    const bool started = QTest::qWaitFor([&] { return app->getMainWindow() != nullptr; }, kWaitMs);
+    const bool started = TestWait::until([&] { return app->getMainWindow() != nullptr; }, kWaitMs);
     if (started)
         then(*app);
     app->shutdownApplication();

@@ -13,6 +13,7 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/assistant/FakeAiTool.hpp"
 #include <desktop/SleepInhibitor.hpp>
 
@@ -107,7 +108,7 @@ bool TestTolvarAssistant::checkWith(TolvarAssistant &runner, const ToolSetup &cl
             return false;
     }
     runner.check();
-    return QTest::qWaitFor([&runner] { return !runner.isChecking(); }, 60000);
+    return TestWait::until([&runner] { return !runner.isChecking(); }, 60000);
 }
 
 QProcess *TestTolvarAssistant::startWorker(TolvarAssistant &runner, const QString &kind) {

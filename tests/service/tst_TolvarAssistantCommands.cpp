@@ -12,6 +12,7 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/assistant/FakeAiTool.hpp"
 
 namespace {
@@ -84,7 +85,7 @@ std::unique_ptr<TolvarAssistant> TestTolvarAssistantCommands::runnerWith(const Q
     config.timing.assistantStartupCheck = 600000;
     auto runner = std::make_unique<TolvarAssistant>(config, nullptr);
     runner->check();
-    if (!QTest::qWaitFor([&runner] { return !runner->isChecking(); }, 60000) || runner->getKind() != kind)
+    if (!TestWait::until([&runner] { return !runner->isChecking(); }, 60000) || runner->getKind() != kind)
         return nullptr;
     return runner;
 }

@@ -10,12 +10,13 @@
 #include <QTest>
 
 #include "service/SessionFile.hpp"
-#include "service/supervisor/SupervisorIdentity.hpp"
-#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/TolvarService.hpp"
+#include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
+#include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -168,7 +169,7 @@ bool TestTolvarServiceContexts::signIn(const QJsonObject &answer, bool remember)
     if (!ServiceBench::signInDemo(*m_service, remember))
         return false;
     // The line number the sign-in asks for is in.
-    if (!QTest::qWaitFor([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
+    if (!TestWait::until([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
         return false;
     m_bench->server().clearRequests();
     return true;

@@ -10,6 +10,7 @@
 #include "service/TolvarService.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 
 namespace {
@@ -110,7 +111,7 @@ std::shared_ptr<Outcome> TestTolvarServiceHttp::send(const QUrl &url, const QJso
 Outcome TestTolvarServiceHttp::call(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer,
                                     const QByteArray &method) {
     const auto outcome = send(url, body, post, bearer, method);
-    if (!QTest::qWaitFor([outcome] { return outcome->called; }, 10000))
+    if (!TestWait::until([outcome] { return outcome->called; }, 10000))
         qWarning("The request did not complete");
     return *outcome;
 }

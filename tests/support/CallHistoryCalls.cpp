@@ -4,6 +4,7 @@
 
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -64,7 +65,7 @@ std::string CallHistoryCalls::address(const std::string &user) const {
 }
 
 bool CallHistoryCalls::waitFor(const std::function<bool()> &check, int timeoutMs) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             m_peer->iterate();
             bool done = false;
@@ -75,7 +76,7 @@ bool CallHistoryCalls::waitFor(const std::function<bool()> &check, int timeoutMs
 }
 
 bool CallHistoryCalls::waitForPeer(const std::function<bool()> &check, int timeoutMs) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             m_peer->iterate();
             return check();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
@@ -33,7 +34,7 @@ bool CallRecording::record(const QString &path, int ms, bool video) {
     VorlanePeer alice(QString(), {nullptr, clock});
     VorlanePeer bob(QString(), {nullptr, clock});
     const auto until = [&](const std::function<bool()> &done) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 alice.iterate();
                 bob.iterate();

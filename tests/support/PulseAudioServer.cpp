@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "support/LocalDaemon.hpp"
+#include "support/TestWait.hpp"
 #include <vesmira/vsm.h>
 
 PulseAudioServer::~PulseAudioServer() {
@@ -45,7 +46,7 @@ bool PulseAudioServer::start() {
         return false;
     }
     // The socket appears once the daemon listens.
-    if (!QTest::qWaitFor([this] { return QFileInfo::exists(m_socket) || m_daemon.state() != QProcess::Running; },
+    if (!TestWait::until([this] { return QFileInfo::exists(m_socket) || m_daemon.state() != QProcess::Running; },
                          10000) ||
         !QFileInfo::exists(m_socket)) {
         m_error = QStringLiteral("PulseAudio did not open its socket");

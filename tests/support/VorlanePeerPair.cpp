@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
@@ -31,7 +32,7 @@ bool VorlanePeerPair::both(const std::function<bool()> &done) {
 }
 
 bool VorlanePeerPair::both(const std::function<bool()> &done, int timeoutMs) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             alice.iterate();
             bob.iterate();

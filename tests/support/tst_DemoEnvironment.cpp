@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "tools/demo/DemoEnvironment.hpp"
 #include "tools/demo/DemoEnvironmentPaths.hpp"
 
@@ -23,7 +24,7 @@ constexpr int kSkipped = 77;
 bool startIn(QProcess &process, const QString &folder) {
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), {QStringLiteral("--folder"), folder});
-    return QTest::qWaitFor(
+    return TestWait::until(
                [&] {
                    return QFile::exists(DemoEnvironment::developmentFile(folder)) ||
                           process.state() == QProcess::NotRunning;

@@ -7,6 +7,7 @@
 #include "framework/qml/RequestDialog.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/RegisteredPeer.hpp"
 #include <vorlane/Account.hpp>
@@ -110,7 +111,7 @@ std::shared_ptr<vorlane::Call> TestCliModel::ringingFromBob() {
     params->setAccount(m_bob->account);
     m_bob->core.core()->inviteAddressWithParams(vorlane::Address::parse("sip:me@cli.test"), params);
     std::shared_ptr<vorlane::Call> incoming;
-    const bool rang = QTest::qWaitFor(
+    const bool rang = TestWait::until(
         [&] {
             for (const auto &call : m_fixture->core()->getCalls())
                 if (call->getState() == CallState::IncomingReceived)

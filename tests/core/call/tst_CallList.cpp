@@ -11,6 +11,7 @@
 #include "core/call/CallProxy.hpp"
 #include "core/conference/ConferenceCore.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Call.hpp>
@@ -83,7 +84,7 @@ void TestCallList::cleanup() {
 QSharedPointer<CallCore> TestCallList::listed(const char *user) {
     const QString address = QString::fromStdString(m_peers->address(user));
     QSharedPointer<CallCore> found;
-    const bool listedInTime = QTest::qWaitFor(
+    const bool listedInTime = TestWait::until(
         [&] {
             for (const auto &call : m_list->getSharedList<CallCore>())
                 if (call->getRemoteAddress() == address)
@@ -97,10 +98,10 @@ QSharedPointer<CallCore> TestCallList::listed(const char *user) {
 QSharedPointer<CallCore> TestCallList::answered(CallPeers::Peer &peer, const char *user) {
     m_peers->callApplication(peer);
     auto call = listed(user);
-    if (!call || !QTest::qWaitFor([&] { return call->getState() == State::IncomingReceived; }, 5000))
+    if (!call || !TestWait::until([&] { return call->getState() == State::IncomingReceived; }, 5000))
         return nullptr;
     emit call->lAccept(false);
-    return QTest::qWaitFor([&] { return call->getState() == State::StreamsRunning; }, 5000) ? call : nullptr;
+    return TestWait::until([&] { return call->getState() == State::StreamsRunning; }, 5000) ? call : nullptr;
 }
 
 void TestCallList::pressHeadset(vorlane::HeadsetButton button) {

@@ -19,6 +19,7 @@
 #include "model/setting/SettingsModel.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/core/CreatedCallCores.hpp"
 #include "support/model/CallPeers.hpp"
 #include <vesmira/vsm.h>
@@ -95,7 +96,7 @@ void TestCameraGui::cleanup() {
 
 void *TestCameraGui::requestRenderer(CameraGui &item) {
     void *renderer = item.createRenderer();
-    if (!QTest::qWaitFor([&] { return item.getNativeWindowId() == renderer; }, 2000))
+    if (!TestWait::until([&] { return item.getNativeWindowId() == renderer; }, 2000))
         return nullptr;
     return renderer;
 }

@@ -12,6 +12,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Account.hpp>
@@ -156,7 +157,7 @@ std::shared_ptr<vorlane::ChatRoom> TestChatCore::receiveFrom(CallPeers::Peer &pe
             Qt::DirectConnection);
     });
     message->send();
-    const bool arrived = QTest::qWaitFor([&] { return reported->load(); }, 5000);
+    const bool arrived = TestWait::until([&] { return reported->load(); }, 5000);
     m_peers->library().run([&] { disconnect(connection); });
     return arrived ? bobsBasicRoom(peer.account->getParams()->getIdentityAddress()->asStringUriOnly()) : nullptr;
 }

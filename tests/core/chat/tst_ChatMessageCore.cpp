@@ -17,6 +17,7 @@
 #include "model/chat/ChatMessageModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Account.hpp>
@@ -144,7 +145,7 @@ QSharedPointer<ChatMessageCore> TestChatMessageCore::receive(CallPeers::Peer &al
     QSharedPointer<ChatMessageCore> core;
     const std::string user = alice.account->getParams()->getIdentityAddress()->getUsername();
     const QString id = QString::fromStdString(message->getMessageId());
-    const bool arrived = QTest::qWaitFor(
+    const bool arrived = TestWait::until(
         [&] {
             core = bobsLast(user);
             return core && core->getMessageId() == id;

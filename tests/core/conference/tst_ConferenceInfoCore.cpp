@@ -8,6 +8,7 @@
 #include "model/conference/ConferenceInfoModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -302,7 +303,7 @@ void TestConferenceInfoCore::schedulerReportsReachTheObject() {
         QObject::connect(CoreModel::getInstance().get(), &CoreModel::conferenceInfoReceived,
                          CoreModel::getInstance().get(), [announced] { ++*announced; });
     });
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(TestWait::until(
         [&] {
             bool ok = false;
             library.run([&] { ok = account->getState() == vorlane::RegistrationState::Ok; });

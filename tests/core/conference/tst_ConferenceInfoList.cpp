@@ -8,6 +8,7 @@
 #include "core/conference/ConferenceInfoList.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include "support/model/MeetingAccount.hpp"
 #include <vorlane/Account.hpp>
@@ -33,7 +34,7 @@ QStringList rowsOf(const ConferenceInfoList &list) {
 }
 
 bool settles(const ConferenceInfoList &list, const QStringList &rows) {
-    return QTest::qWaitFor([&] { return !list.isUpdating() && rowsOf(list) == rows; }, 20000);
+    return TestWait::until([&] { return !list.isUpdating() && rowsOf(list) == rows; }, 20000);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/conference/ConferenceInfoProxy.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include "support/model/MeetingAccount.hpp"
 
@@ -38,7 +39,7 @@ public:
         proxy = std::make_unique<ConferenceInfoProxy>();
         const auto list = proxy->getList();
         ready = list &&
-                QTest::qWaitFor(
+                TestWait::until(
                     [&] { return !list->isUpdating() && list->rowCount() > qsizetype(meetings.size()) / 2; }, 20000);
     }
     ~MeetingsFixture() {

@@ -19,6 +19,7 @@
 #include "support/SlapdServer.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/CoreModelFixture.hpp"
 
 #include <vorlane/Core.hpp>
@@ -143,7 +144,7 @@ void TestLdapCore::save(LdapCore *core) {
 bool TestLdapCore::restartCore() {
     m_fixture->core()->stop();
     m_fixture->model()->start();
-    return QTest::qWaitFor([this] { return m_fixture->core()->getGlobalState() == vorlane::GlobalState::On; }, 10000);
+    return TestWait::until([this] { return m_fixture->core()->getGlobalState() == vorlane::GlobalState::On; }, 10000);
 }
 
 void TestLdapCore::newDirectoryIsOutOfTheCoreUntilSaved() {

@@ -10,6 +10,7 @@
 #include "model/setting/SettingsModel.hpp"
 #include "support/SignalRecorder.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/WavFile.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include <vesmira/vsm.h>
@@ -144,7 +145,7 @@ std::unique_ptr<SoundPlayerGui> TestSoundPlayerCore::newPlayer() {
 bool TestSoundPlayerCore::playing(SoundPlayerCore *core, const QString &source) {
     core->setSource(source);
     emit core->lPlay();
-    return QTest::qWaitFor([core] { return core->getPlaybackState() == PlaybackState::PlayingState; }, 5000);
+    return TestWait::until([core] { return core->getPlaybackState() == PlaybackState::PlayingState; }, 5000);
 }
 
 void TestSoundPlayerCore::noOutputReportsAndDoesNothing() {

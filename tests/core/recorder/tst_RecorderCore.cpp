@@ -148,10 +148,18 @@ void TestRecorderCore::recordsAVoiceMessageThatPlays() {
     QSignalSpy rebuilt(player.getCore(), &SoundPlayerCore::modelRebuilt);
     QVERIFY(rebuilt.wait(15000));
     player.getCore()->setSource(file.absoluteFilePath());
+    // Every state is seen, even when a loaded machine hands the start and the end over in one round of events.
+    QSignalSpy playback(player.getCore(), &SoundPlayerCore::playbackStateChanged);
+    const auto playbackStates = [&playback] {
+        QList<VorlaneEnums::PlaybackState> states;
+        for (const QList<QVariant> &arguments : std::as_const(playback))
+            states.append(arguments.at(0).value<VorlaneEnums::PlaybackState>());
+        return states;
+    };
     emit player.getCore()->lPlay();
-    QTRY_COMPARE_WITH_TIMEOUT(player.getCore()->getPlaybackState(), VorlaneEnums::PlaybackState::PlayingState, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(playbackStates().contains(VorlaneEnums::PlaybackState::PlayingState), 15000);
     QVERIFY(std::abs(player.getCore()->getDuration() - recorded) < 20);
-    QTRY_COMPARE_WITH_TIMEOUT(player.getCore()->getPlaybackState(), VorlaneEnums::PlaybackState::StoppedState, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(playbackStates().last(), VorlaneEnums::PlaybackState::StoppedState, 30000);
     const double played = double(vsm_snd_card_get_played_frames(speaker) - framesBefore) / 16.;
     QVERIFY2(std::abs(played - recorded) < 100, qPrintable(QStringLiteral("%1 ms of %2").arg(played).arg(recorded)));
     QVERIFY(vsm_snd_card_get_played_peak(speaker) > 0.3f);

@@ -13,6 +13,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/CallRecording.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/WavFile.hpp"
 #include "support/model/CallPeers.hpp"
 #include <vorlane/Call.hpp>
@@ -107,7 +108,7 @@ void TestRecordingList::useFolder(const QString &folder) {
 QSharedPointer<RecordingList> TestRecordingList::scannedList() {
     auto list = RecordingList::create();
     QSignalSpy loading(list.get(), &RecordingList::loadingChanged);
-    if (!QTest::qWaitFor([&] { return !loading.isEmpty() && !loading.last().first().toBool(); }, 15000))
+    if (!TestWait::until([&] { return !loading.isEmpty() && !loading.last().first().toBool(); }, 15000))
         return nullptr;
     return list;
 }

@@ -13,6 +13,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/videoSource/VideoSourceDescriptorModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
@@ -166,7 +167,7 @@ std::unique_ptr<TestCallModel::Peer> TestCallModel::peer(const char *user) {
         return nullptr;
     p->iterator = std::make_unique<PeerIterator>(p->core.core());
     p->account = p->core.addAccount(user, kDomain, "secret");
-    if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+    if (!TestWait::until([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
         return nullptr;
     return p;
 }
@@ -184,14 +185,14 @@ std::pair<std::unique_ptr<Watched>, std::unique_ptr<Watched>> TestCallModel::con
     other.core.core()->addListener(listener);
     m_created.reset();
     auto outgoing = m_fixture->core()->inviteAddressWithParams(address(user), nullptr);
-    const bool rang = outgoing && QTest::qWaitFor([&] { return incoming && m_created; }, 3000);
+    const bool rang = outgoing && TestWait::until([&] { return incoming && m_created; }, 3000);
     other.core.core()->removeListener(listener);
     if (!rang)
         return {};
     auto app = std::move(m_created);
     auto peerCall = std::make_unique<Watched>(incoming);
     peerCall->model->accept(false);
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] { return app->reached(CallState::StreamsRunning) && peerCall->reached(CallState::StreamsRunning); },
             3000))
         return {};

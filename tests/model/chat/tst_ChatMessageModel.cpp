@@ -13,6 +13,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/ChatPeers.hpp"
 #include <vorlane/Account.hpp>
@@ -115,7 +116,7 @@ std::shared_ptr<vorlane::ChatMessage>
 TestChatMessageModel::deliver(const std::shared_ptr<vorlane::ChatMessage> &message) {
     const int before = m_chat.received->count();
     message->send();
-    if (!QTest::qWaitFor([&] { return m_chat.received->count() > before; }, 5000))
+    if (!TestWait::until([&] { return m_chat.received->count() > before; }, 5000))
         return nullptr;
     const auto messages = m_chat.received->last().at(2).value<std::list<std::shared_ptr<vorlane::ChatMessage>>>();
     return messages.empty() ? nullptr : messages.back();

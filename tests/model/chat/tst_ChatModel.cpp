@@ -10,6 +10,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/CaptureCard.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/ChatPeers.hpp"
 #include <vorlane/Account.hpp>
@@ -131,7 +132,7 @@ std::shared_ptr<vorlane::ChatRoom> TestChatModel::roomWithHistory() {
 std::shared_ptr<vorlane::ChatMessage> TestChatModel::deliver(const std::shared_ptr<vorlane::ChatMessage> &message) {
     const int before = m_chat.received->count();
     message->send();
-    if (!QTest::qWaitFor([&] { return m_chat.received->count() > before; }, 5000))
+    if (!TestWait::until([&] { return m_chat.received->count() > before; }, 5000))
         return nullptr;
     const auto messages = m_chat.received->last().at(2).value<std::list<std::shared_ptr<vorlane::ChatMessage>>>();
     return messages.empty() ? nullptr : messages.back();

@@ -5,6 +5,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/chat/ChatModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/VorlaneRecordingNetwork.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -179,7 +180,7 @@ std::shared_ptr<vorlane::ChatRoom> TestChatModelGroups::joinedGroup() {
     auto room = createGroup({uri("b"), uri("c")});
     if (!room)
         return nullptr;
-    const bool joined = QTest::qWaitFor(
+    const bool joined = TestWait::until(
         [&] {
             return room->getState() == vorlane::ChatRoom::State::Created && m_members[0]->room() &&
                    m_members[1]->room() && m_members[0]->room()->getState() == vorlane::ChatRoom::State::Created &&

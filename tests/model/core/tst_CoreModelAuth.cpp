@@ -9,6 +9,7 @@
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/TlsTestServer.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -82,7 +83,7 @@ bool TestCoreModelAuth::restartWith(const QByteArray &configuration) {
         file.close();
     }
     m_model->start();
-    return QTest::qWaitFor([this] { return isOn(m_model); }, 5000);
+    return TestWait::until([this] { return isOn(m_model); }, 5000);
 }
 
 void TestCoreModelAuth::migration_data() {

@@ -6,8 +6,8 @@
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
-#include "support/model/CoreModelFixture.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
@@ -87,7 +87,7 @@ void TestCoreModelEvents::init() {
 
 std::shared_ptr<vorlane::Call> TestCoreModelEvents::callAlice(VorlanePeer &bob) {
     auto call = bob.core()->inviteAddressWithParams(vorlane::Address::parse(uri("alice")), nullptr);
-    if (!call || !QTest::qWaitFor([this] { return m_fixture->core()->getCallsNb() == 1; }, 3000))
+    if (!call || !TestWait::until([this] { return m_fixture->core()->getCallsNb() == 1; }, 3000))
         return nullptr;
     return call;
 }

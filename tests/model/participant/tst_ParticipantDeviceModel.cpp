@@ -4,6 +4,7 @@
 #include "model/participant/ParticipantDeviceModel.hpp"
 #include "model/participant/ParticipantModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/ConferencePeers.hpp"
 
 #include <vorlane/Address.hpp>
@@ -34,7 +35,7 @@ bool streamsRunning(const std::shared_ptr<vorlane::Call> &call) {
 bool offerVideo(const ConferencePeers &peers, const std::shared_ptr<vorlane::ParticipantDevice> &device, bool video,
                 MediaDirection direction) {
     const auto call = peers.carolsCall();
-    if (!QTest::qWaitFor([&] { return streamsRunning(call); }, 5000))
+    if (!TestWait::until([&] { return streamsRunning(call); }, 5000))
         return false;
     ConferencePeers::update(call, [&](vorlane::CallParams &params) {
         params.enableVideo(video);
@@ -42,7 +43,7 @@ bool offerVideo(const ConferencePeers &peers, const std::shared_ptr<vorlane::Par
         params.setVideoDirection(direction);
     });
     const auto shown = video ? direction : MediaDirection::Inactive;
-    if (!QTest::qWaitFor([&] { return device->getStreamCapability(vorlane::StreamType::Video) == shown; }, 5000))
+    if (!TestWait::until([&] { return device->getStreamCapability(vorlane::StreamType::Video) == shown; }, 5000))
         return false;
     // Its callbacks, queued with the change, are delivered now.
     peers.fixture.core()->iterate();

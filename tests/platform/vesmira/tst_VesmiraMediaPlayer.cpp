@@ -6,6 +6,7 @@
 #include <vesmira/vsm.h>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/WavFile.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ struct Playback {
     }
     // The end of file is delivered where the owner dispatches the factory's notifications.
     bool waitForEof(int count = 1) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 vsm_factory_dispatch_notifications(factory);
                 return eofCount >= count;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
@@ -123,7 +124,7 @@ struct Peers {
         return true;
     }
     bool all(const std::function<bool()> &done, int timeoutMs = 3000) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 alice.iterate();
                 bob.iterate();

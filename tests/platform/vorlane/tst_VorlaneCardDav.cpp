@@ -12,6 +12,7 @@
 #include "support/SecretScan.hpp"
 #include "support/TestCertificates.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Address.hpp>
@@ -215,7 +216,7 @@ bool TestVorlaneCardDav::sync(VorlanePeer &peer, const std::shared_ptr<vorlane::
                               SyncRecorder &recorder, int timeoutMs) {
     const int before = recorder.ends;
     list->synchronizeFriendsFromServer();
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             peer.iterate();
             return recorder.ends > before;
@@ -324,7 +325,7 @@ void TestVorlaneCardDav::sendsLocalAdditionsChangesAndRemovals() {
     bob->edit();
     bob->getVcard()->setJobTitle("Director");
     bob->done();
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(TestWait::until(
         [&] {
             peer.iterate();
             return recorder.ends > ends;

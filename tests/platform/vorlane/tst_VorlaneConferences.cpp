@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
@@ -156,7 +157,7 @@ struct Trio {
         });
     }
     bool all(const std::function<bool()> &done, int timeoutMs = 5000) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 host.iterate();
                 bob.iterate();

@@ -8,6 +8,7 @@
 #include "support/TestBuildPaths.hpp"
 #include "support/TestCertificates.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Address.hpp>
@@ -89,7 +90,7 @@ std::list<std::shared_ptr<vorlane::SearchResult>> TestVorlaneLdapSearch::run(Vor
     auto reports = std::make_shared<Reports>();
     search->addListener(reports);
     search->getContactsListAsync(filter, "", sources, MagicSearch::Aggregation::Friend);
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 peer.iterate();
                 return reports->count > 0;

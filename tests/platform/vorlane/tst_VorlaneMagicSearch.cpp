@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Address.hpp>
@@ -89,7 +90,7 @@ TestVorlaneMagicSearch::run(VorlanePeer &peer, const std::shared_ptr<MagicSearch
     // Results never come before an iterate.
     if (reports->count != 0)
         return {};
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 peer.iterate();
                 return reports->count > 0;

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
@@ -92,7 +93,7 @@ struct Pair {
         });
     }
     bool all(const std::function<bool()> &done, int timeoutMs = 20000) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 alice->iterate();
                 bob->iterate();

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/VorlaneRecordingNetwork.hpp"
@@ -78,7 +79,7 @@ public:
 
     // Iterates every core until the predicate holds.
     bool iterateUntil(const std::function<bool()> &done, int timeoutMs = 3000) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 for (const auto &peer : m_peers)
                     peer->iterate();

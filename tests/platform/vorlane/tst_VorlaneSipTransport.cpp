@@ -4,6 +4,7 @@
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
 
@@ -239,7 +240,7 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
                                                       nullptr);
     QVERIFY(call);
     const auto both = [&](const std::function<bool()> &done) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 alice.peer->iterate();
                 bob.peer->iterate();
@@ -290,7 +291,7 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
                                                       nullptr);
     QVERIFY(call);
     const auto both = [&](const std::function<bool()> &done) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 alice.peer->iterate();
                 bob.peer->iterate();

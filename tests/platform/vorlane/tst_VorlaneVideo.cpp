@@ -2,6 +2,7 @@
 
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
@@ -158,7 +159,7 @@ struct VideoCall {
     std::shared_ptr<vorlane::Call> outgoing, incoming;
 
     bool iterateUntil(const std::function<bool()> &done) {
-        return QTest::qWaitFor(
+        return TestWait::until(
             [&] {
                 alice.iterate();
                 bob.iterate();

@@ -13,6 +13,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -75,9 +76,9 @@ void TestLiveChatConversationActions::cleanup() {
 
 bool TestLiveChatConversationActions::signIn() {
     if (!ServiceBench::signInDemo(*m_service) ||
-        !QTest::qWaitFor([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
+        !TestWait::until([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
         return false;
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] {
             const QVariantMap state = liveChat()->getState();
             return state.value("ready").toBool() && !state.value("inboxBusy").toBool() &&

@@ -14,6 +14,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -122,14 +123,14 @@ void TestTolvarLiveChatService::cleanup() {
         QDir(liveChat()->dataFolder()).removeRecursively();
     m_service->signOut();
     // The last presence of the sign-out is answered before the next test counts requests.
-    QVERIFY(QTest::qWaitFor([this] { return settled(*m_service); }, 20000));
+    QVERIFY(TestWait::until([this] { return settled(*m_service); }, 20000));
     m_service.reset();
     desktop::DesktopLock::setOverride(std::nullopt);
 }
 
 bool TestTolvarLiveChatService::signIn() {
     if (!ServiceBench::signInDemo(*m_service) ||
-        !QTest::qWaitFor([this] { return state().value("ready").toBool() && !state().value("inboxBusy").toBool(); },
+        !TestWait::until([this] { return state().value("ready").toBool() && !state().value("inboxBusy").toBool(); },
                          20000))
         return false;
     // Tests drive polls by hand.
@@ -156,7 +157,7 @@ QList<BusinessFakeLiveChat::Call> TestTolvarLiveChatService::listCalls() {
 bool TestTolvarLiveChatService::waitPrimed() {
     // The handshake's snapshot is the first unread list request; once it is answered and settled the
     // unread total stands.
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] {
             const auto calls = portal().calls("list");
             return std::any_of(calls.begin(), calls.end(), [](const auto &call) { return call.item("limit") == "100"; }) &&
@@ -476,7 +477,7 @@ void TestTolvarLiveChatService::notifications() {
                                                          {"unread", true}});
     portal().setConversations({watched, control});
     QVERIFY(signIn());
-    QVERIFY(QTest::qWaitFor([this] { return portal().calls("list").size() >= 2 && settled(*m_service); }, 20000));
+    QVERIFY(TestWait::until([this] { return portal().calls("list").size() >= 2 && settled(*m_service); }, 20000));
 
     if (setup == "muted") {
         // Read at the start of a context: switch to another scope and back.
@@ -489,7 +490,7 @@ void TestTolvarLiveChatService::notifications() {
         m_service->setProperty("lineIdentity", QStringLiteral("sip:other@zarnith.example"));
         m_service->setProperty("lineIdentity", line);
         QTRY_VERIFY(state().value("ready").toBool());
-        QVERIFY(QTest::qWaitFor([this] { return settled(*m_service) && !state().value("inboxBusy").toBool(); }, 20000));
+        QVERIFY(TestWait::until([this] { return settled(*m_service) && !state().value("inboxBusy").toBool(); }, 20000));
     } else if (setup == "push off") {
         const QJsonArray sites = portal().sites();
         portal().setSites(sites, {QJsonObject{{"siteId", kSiteA}, {"push", false}, {"email", true}}});

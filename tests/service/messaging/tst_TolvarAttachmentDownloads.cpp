@@ -11,6 +11,7 @@
 #include "framework/file/Paths.hpp"
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -93,7 +94,9 @@ void TestTolvarAttachmentDownloads::init() {
 
 std::unique_ptr<TolvarService> TestTolvarAttachmentDownloads::signedInService() {
     auto service = m_bench->makeService();
-    if (!ServiceBench::signInDemo(*service) || !ServiceBench::waitDirectory(*service))
+    // The sign-in's own requests have ended before the test counts requests.
+    if (!ServiceBench::signInDemo(*service) || !ServiceBench::waitDirectory(*service) ||
+        !MessagingProbe::repliesHandled(*service))
         return nullptr;
     m_bench->server().clearRequests();
     return service;

@@ -11,6 +11,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -76,7 +77,7 @@ bool TestTolvarChatToasts::clickMarker(TolvarService &service, QSignalSpy &opene
     const qsizetype before = opened.size();
     click(ZarnithNotificationRoute{service.toastScope(), QStringLiteral("sms"), QStringLiteral("15550000000"), {}}
               .launchText());
-    return QTest::qWaitFor([&] { return opened.size() == before + 1; }, 20000);
+    return TestWait::until([&] { return opened.size() == before + 1; }, 20000);
 }
 
 void TestTolvarChatToasts::clickBeforeTheFirstConnectionWaitsForIt() {

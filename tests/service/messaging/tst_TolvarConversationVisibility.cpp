@@ -10,6 +10,7 @@
 #include "service/TolvarService.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -95,7 +96,7 @@ QStringList TestTolvarConversationVisibility::requestIds() const {
 bool TestTolvarConversationVisibility::reloadAndWalk(int requests) {
     const qsizetype before = visibility().received("team").size();
     m_service->refresh();
-    return QTest::qWaitFor([&] { return visibility().received("team").size() >= before + requests; }, 20000) &&
+    return TestWait::until([&] { return visibility().received("team").size() >= before + requests; }, 20000) &&
            MessagingProbe::settleChatApi(*m_service) && visibility().received("team").size() == before + requests;
 }
 
@@ -218,7 +219,7 @@ void TestTolvarConversationVisibility::walkOfManyRooms() {
     service.refresh();
     QTRY_COMPARE(visibility().heldCount(), 1);
     QCOMPARE(visibility().received("team").size(), 1);
-    // Each block is asked for once the one before has answered; the second answer is not valid.
+    // Each block is asked for once the one before has answered (the second is held); the third answer is not valid.
     visibility().holdNext();
     visibility().alterNext(
         [](QJsonObject &answer) { changeData(answer, [](QJsonObject &data) { data.insert("scope", "account"); }); });
@@ -229,8 +230,9 @@ void TestTolvarConversationVisibility::walkOfManyRooms() {
     QCOMPARE(service.property("rooms").toList().size(), 448);
 
     QCOMPARE(visibility().releaseHeld(), 1);
-    QVERIFY(MessagingProbe::settleChatApi(*m_service));
-    QCOMPARE(visibility().received("team").size(), 2);
+    QTRY_COMPARE(visibility().received("team").size(), 3);
+    QVERIFY(MessagingProbe::repliesHandled(*m_service));
+    QCOMPARE(visibility().received("team").size(), 3);
     QCOMPARE(service.hiddenConversations(), (QSet<QString>{"team:1005", "team:1440"}));
     QCOMPARE(QSettings().value(service.chatSettingsPrefix() + "hiddenConversations").toStringList().size(), 2);
 

@@ -9,6 +9,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -78,14 +79,14 @@ bool settle(TolvarService &service) {
     bool done = false;
     service.rpc(
         QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
-    return QTest::qWaitFor([&done] { return done; }, 20000);
+    return TestWait::until([&done] { return done; }, 20000);
 }
 } // namespace
 
 std::unique_ptr<TolvarService> TestTolvarDirectory::connectedService() {
     auto service = m_bench->makeService();
-    if (!ServiceBench::signInDemo(*service) || !QTest::qWaitFor([&service] { return service->isConnected(); }, 20000) ||
-        !QTest::qWaitFor([this] { return messaging().frames().size() >= 8; }, 20000) || !settle(*service))
+    if (!ServiceBench::signInDemo(*service) || !TestWait::until([&service] { return service->isConnected(); }, 20000) ||
+        !TestWait::until([this] { return messaging().frames().size() >= 8; }, 20000) || !settle(*service))
         return nullptr;
     return service;
 }
@@ -93,7 +94,7 @@ std::unique_ptr<TolvarService> TestTolvarDirectory::connectedService() {
 bool TestTolvarDirectory::reload(TolvarService &service) {
     const qsizetype frames = messaging().frames().size();
     service.refresh();
-    return QTest::qWaitFor([&] { return messaging().frames().size() >= frames + 8; }, 20000) && settle(service);
+    return TestWait::until([&] { return messaging().frames().size() >= frames + 8; }, 20000) && settle(service);
 }
 
 void TestTolvarDirectory::normalizePhone_data() {

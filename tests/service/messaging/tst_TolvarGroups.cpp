@@ -7,6 +7,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -129,7 +130,7 @@ std::unique_ptr<TolvarService> TestTolvarGroups::openGroup(const QJsonObject &ro
     const QString id = QString::number(room.value("id").toInteger());
     service->openRoom(id, room.value("name").toString());
     service->loadGroupDetails();
-    if (!QTest::qWaitFor([&] { return service->property("groupDetails").toMap().value("id").toString() == id; }))
+    if (!TestWait::until([&] { return service->property("groupDetails").toMap().value("id").toString() == id; }))
         return nullptr;
     return service;
 }

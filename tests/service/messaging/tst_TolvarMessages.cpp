@@ -9,6 +9,7 @@
 #include "service/TolvarService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -91,6 +92,8 @@ std::unique_ptr<TolvarService> TestTolvarMessages::visibleService() {
     if (!ServiceBench::signInDemo(*service) || !ServiceBench::waitDirectory(*service) || !settle(*service))
         return nullptr;
     service->setConversationVisible(true);
+    if (!MessagingProbe::repliesHandled(*service))
+        return nullptr;
     return service;
 }
 
@@ -99,7 +102,7 @@ bool TestTolvarMessages::openLoaded(TolvarService &service, const QString &targe
         service.openSms(target);
     else
         service.openRoom(target, QStringLiteral("Room ") + target);
-    return QTest::qWaitFor([&service] { return service.property("historyReady").toBool(); }, 20000);
+    return TestWait::until([&service] { return service.property("historyReady").toBool(); }, 20000);
 }
 
 void TestTolvarMessages::teamHistoryOldestFirst() {

@@ -12,6 +12,7 @@
 #include "service/TolvarService.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -94,7 +95,7 @@ TestTolvarMessagingSocket::connectedService(const std::function<void(TolvarServi
     auto service = m_bench->makeService(tune);
     if (!ServiceBench::signInDemo(*service))
         return nullptr;
-    if (!QTest::qWaitFor([&service] { return service->isConnected(); }, 20000))
+    if (!TestWait::until([&service] { return service->isConnected(); }, 20000))
         return nullptr;
     return service;
 }

@@ -7,6 +7,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -189,7 +190,7 @@ void TestTolvarPresence::typingNoticeAtMostEveryThreeSeconds() {
     QElapsedTimer clock;
     clock.start();
     // Every key stroke calls it; the second notice waits three seconds.
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(TestWait::until(
         [&] {
             service->notifyTyping();
             return notices().size() >= 2;

@@ -10,6 +10,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/UnwritableSettings.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
@@ -119,7 +120,7 @@ bool TestTolvarReactions::openRoom() {
 }
 
 bool TestTolvarReactions::settled() {
-    return QTest::qWaitFor([this] { return !m_service->property("messageActionBusy").toBool(); }, 20000) &&
+    return TestWait::until([this] { return !m_service->property("messageActionBusy").toBool(); }, 20000) &&
            MessagingProbe::settleChatApi(*m_service);
 }
 

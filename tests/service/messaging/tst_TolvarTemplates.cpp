@@ -9,6 +9,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
@@ -94,7 +95,7 @@ void TestTolvarTemplates::cleanup() {
 }
 
 bool TestTolvarTemplates::idle() const {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] {
             return !m_service->property("templatesLoading").toBool() && !m_service->property("templateBusy").toBool();
         },

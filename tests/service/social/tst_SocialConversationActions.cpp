@@ -10,6 +10,7 @@
 #include "service/social/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/UnwritableSettings.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/SocialServiceBench.hpp"
@@ -58,7 +59,7 @@ void TestSocialConversationActions::cleanup() {
 
 bool TestSocialConversationActions::showFirstPage() {
     social()->setVisible(true);
-    return QTest::qWaitFor([this] { return !m_bench->state().value("inboxBusy").toBool() && m_bench->settled(); },
+    return TestWait::until([this] { return !m_bench->state().value("inboxBusy").toBool() && m_bench->settled(); },
                            20000) &&
            threadIds() == QStringList({"t2", "t1", "t3"});
 }

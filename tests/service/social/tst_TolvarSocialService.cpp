@@ -12,6 +12,7 @@
 #include "service/social/TolvarSocialService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
 
@@ -94,7 +95,7 @@ QList<BusinessFakeSocial::Received> TestTolvarSocialService::listRequests() {
 
 bool TestTolvarSocialService::showFirstPage() {
     social()->setVisible(true);
-    return QTest::qWaitFor([this] { return !state().value("inboxBusy").toBool() && settled(); }, 20000) &&
+    return TestWait::until([this] { return !state().value("inboxBusy").toBool() && settled(); }, 20000) &&
            threadIds() == QStringList({"t2", "t1", "t3"});
 }
 

@@ -22,6 +22,7 @@
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
 
@@ -155,7 +156,7 @@ void TestTolvarSocialServiceMedia::load(const QJsonArray &messages) {
 QUrl TestTolvarSocialServiceMedia::open(const QString &messageId, int index) {
     QSignalSpy ready(social(), &TolvarSocialService::previewReady);
     social()->attachment(messageId, index);
-    if (!QTest::qWaitFor([this] { return !state().value("attachmentBusy").toBool(); }, kWait) || ready.isEmpty())
+    if (!TestWait::until([this] { return !state().value("attachmentBusy").toBool(); }, kWait) || ready.isEmpty())
         return QUrl();
     return ready.first().at(0).toUrl();
 }

@@ -22,6 +22,7 @@
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
 
@@ -44,7 +45,6 @@ const QString kUnconfirmed =
 const QString kUndelivered = QStringLiteral("Message was not sent. Review the draft before trying again.");
 const QString kSendPath = QStringLiteral("/app/ad-manager/api/social-posting/inbox-send");
 constexpr int kWait = SocialServiceBench::kWait;
-constexpr qint64 kMiB = 1048576;
 
 using Script = BusinessFakeSocial::Script;
 const auto scripted = &SocialServiceBench::scripted;
@@ -105,7 +105,7 @@ private:
     // The fake's thread "t3" (Facebook) open, with a draft of `text` and these files.
     bool openDraft(const QString &text, const QList<QUrl> &files);
     bool waitSent() {
-        return QTest::qWaitFor([this] { return m_bench->idle(); }, kWait);
+        return TestWait::until([this] { return m_bench->idle(); }, kWait);
     }
     [[nodiscard]] QJsonObject savedSend() const { return social()->savedCommand("send", QString()); }
 

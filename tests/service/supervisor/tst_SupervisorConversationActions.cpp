@@ -14,6 +14,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/SupervisorBench.hpp"
 
@@ -116,7 +117,7 @@ QVariantMap TestSupervisorConversationActions::run(const QVariantList &ids, cons
 
 bool TestSupervisorConversationActions::listed() {
     supervisor()->history();
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] {
             return !assistant().calls("history:list").isEmpty() && !supervisor()->property("historyBusy").toBool();
         },

@@ -14,6 +14,7 @@
 #include "service/ZarnithSessionStore.hpp"
 #include "service/supervisor/ZarnithAssistantDraftRecovery.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 constexpr int kWait = 20000;
@@ -129,7 +130,7 @@ bool TestZarnithAssistantDraftRecovery::run(bool &ok, const std::function<bool()
                                             called = true;
                                             ok = result;
                                         });
-    static_cast<void>(QTest::qWaitFor([&] { return called || (until && until()); }, kWait));
+    static_cast<void>(TestWait::until([&] { return called || (until && until()); }, kWait));
     return called;
 }
 

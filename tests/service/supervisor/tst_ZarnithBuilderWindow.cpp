@@ -14,6 +14,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include "support/business/WorkflowPlanFixture.hpp"
@@ -92,7 +93,7 @@ Browser *TestZarnithBuilderWindow::openOnDashboard() {
     if (!browser || !browser->webView())
         return nullptr;
     QSignalSpy loads(browser->webView(), &desktop::WebView::loadFinished);
-    if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, kWait) || !loads.first().first().toBool())
+    if (!TestWait::until([&] { return !loads.isEmpty(); }, kWait) || !loads.first().first().toBool())
         return nullptr;
     return browser->webView()->url() == QUrl(kOrigin + "/app/dashboard") ? browser : nullptr;
 }
@@ -100,7 +101,7 @@ Browser *TestZarnithBuilderWindow::openOnDashboard() {
 bool TestZarnithBuilderWindow::runAndWaitForLoad(Browser *browser, const QString &script) {
     QSignalSpy loads(browser->webView(), &desktop::WebView::loadFinished);
     browser->webView()->runScript(script);
-    return QTest::qWaitFor([&] { return !loads.isEmpty(); }, kWait) && loads.last().first().toBool();
+    return TestWait::until([&] { return !loads.isEmpty(); }, kWait) && loads.last().first().toBool();
 }
 
 void TestZarnithBuilderWindow::signInContinueAndClose() {

@@ -6,6 +6,7 @@
 #include "service/TolvarService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -79,7 +80,7 @@ void TestZarnithSupervisorHistory::cleanup() {
 bool TestZarnithSupervisorHistory::listed(const QString &query, const QString &channel) {
     const qsizetype before = assistant().calls("history:list").size();
     supervisor()->history(query, channel);
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this, before] {
             return assistant().calls("history:list").size() > before && !supervisor()->property("historyBusy").toBool();
         },

@@ -15,6 +15,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -113,7 +114,7 @@ bool TestZarnithSupervisorMedia::enter() {
 }
 
 bool TestZarnithSupervisorMedia::idle() const {
-    return QTest::qWaitFor([this] { return transfer()->downloading().isEmpty(); }, kWait);
+    return TestWait::until([this] { return transfer()->downloading().isEmpty(); }, kWait);
 }
 
 void TestZarnithSupervisorMedia::previewIsCachedUntilItsFileGoes() {

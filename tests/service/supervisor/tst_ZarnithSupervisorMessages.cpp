@@ -11,6 +11,7 @@
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -98,7 +99,7 @@ bool TestZarnithSupervisorMessages::opened(const QString &id) {
     if (!m_bench->enter())
         return false;
     supervisor()->openConversation(id);
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this, id] {
             return supervisor()->getConversationId() == id && supervisor()->getConversationReady() &&
                    !supervisor()->getBusy() && assistant().calls("history:read").size() >= 2;
@@ -109,7 +110,7 @@ bool TestZarnithSupervisorMessages::opened(const QString &id) {
 bool TestZarnithSupervisorMessages::refreshed(bool older) {
     const qsizetype before = assistant().calls("history:read").size();
     supervisor()->refresh(older);
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this, before] { return assistant().calls("history:read").size() > before && m_bench->settled(); }, 20000);
 }
 
@@ -361,7 +362,8 @@ void TestZarnithSupervisorMessages::notFoundAndDeleted() {
     // A conversation that vanished from the server while shown: the user goes on in a new one.
     assistant().script("history:read", 404, {{"error", "not_found"}});
     QVERIFY(refreshed());
-    QTRY_VERIFY(supervisor()->getConversationId() != kFirst);
+    // Opening another conversation waits until the move to the new one is saved.
+    QTRY_VERIFY(supervisor()->getConversationId() != kFirst && supervisor()->getConversationReady());
     QCOMPARE(model().rowCount(), 0);
     QVERIFY(supervisor()->deletedConversations().contains(kFirst));
 

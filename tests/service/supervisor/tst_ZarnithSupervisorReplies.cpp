@@ -8,6 +8,7 @@
 #include "service/TolvarService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -92,7 +93,7 @@ void TestZarnithSupervisorReplies::cleanup() {
 bool TestZarnithSupervisorReplies::askStatus() {
     const qsizetype before = assistant().calls("notifications").size();
     supervisor()->notificationRequest({{"action", "status"}});
-    return QTest::qWaitFor([&] { return assistant().calls("notifications").size() > before && m_bench->settled(); },
+    return TestWait::until([&] { return assistant().calls("notifications").size() > before && m_bench->settled(); },
                            kWait);
 }
 

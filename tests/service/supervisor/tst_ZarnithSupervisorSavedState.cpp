@@ -8,6 +8,7 @@
 #include "service/TolvarService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -118,7 +119,7 @@ bool TestZarnithSupervisorSavedState::restart(bool entered) {
     if (!m_bench->signIn())
         return false;
     ZarnithSupervisor *assistant = supervisor();
-    return QTest::qWaitFor(
+    return TestWait::until(
         [assistant] { return !assistant->getBusy() && (assistant->getLoaded() || !assistant->getError().isEmpty()); },
         kWait);
 }
@@ -127,7 +128,7 @@ bool TestZarnithSupervisorSavedState::restartWith(const QJsonObject &saved, bool
     m_bench->start();
     if (!m_bench->enter())
         return false;
-    if (!QTest::qWaitFor([this] { return m_bench->settled(); }, kWait) || !m_bench->writeDocument(saved))
+    if (!TestWait::until([this] { return m_bench->settled(); }, kWait) || !m_bench->writeDocument(saved))
         return false;
     m_bench->service().signOut();
     assistant().clearCalls();

@@ -18,6 +18,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -101,7 +102,7 @@ bool TestZarnithSupervisorSelection::enterWith(int maxFiles) {
     if (!m_bench->enter())
         return false;
     supervisor()->openConversation(kFirst);
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] { return transfer()->conversationId() == kFirst && transfer()->isEnabled() && m_bench->settled(); },
         kWait);
 }
@@ -114,7 +115,7 @@ QUrl TestZarnithSupervisorSelection::file(const QString &name, const QByteArray 
 }
 
 bool TestZarnithSupervisorSelection::prepared() const {
-    return QTest::qWaitFor([this] { return !transfer()->isBusy() && transfer()->state() != "preparing"; }, kWait);
+    return TestWait::until([this] { return !transfer()->isBusy() && transfer()->state() != "preparing"; }, kWait);
 }
 
 void TestZarnithSupervisorSelection::copiesAndHashes_data() {

@@ -15,6 +15,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -111,15 +112,15 @@ bool TestZarnithSupervisorTransfer::enterFirst() {
     if (!m_bench->enter())
         return false;
     supervisor()->openConversation(kFirst);
-    return QTest::qWaitFor([this] { return transfer()->conversationId() == kFirst && exchanged(); }, kWait);
+    return TestWait::until([this] { return transfer()->conversationId() == kFirst && exchanged(); }, kWait);
 }
 
 bool TestZarnithSupervisorTransfer::reopenFirst() {
     supervisor()->openConversation(kThird);
-    if (!QTest::qWaitFor([this] { return transfer()->conversationId() == kThird && exchanged(); }, kWait))
+    if (!TestWait::until([this] { return transfer()->conversationId() == kThird && exchanged(); }, kWait))
         return false;
     supervisor()->openConversation(kFirst);
-    return QTest::qWaitFor([this] { return transfer()->conversationId() == kFirst && exchanged(); }, kWait);
+    return TestWait::until([this] { return transfer()->conversationId() == kFirst && exchanged(); }, kWait);
 }
 
 void TestZarnithSupervisorTransfer::capabilities_data() {

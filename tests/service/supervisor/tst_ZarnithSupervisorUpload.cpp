@@ -16,6 +16,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {
@@ -105,7 +106,7 @@ bool TestZarnithSupervisorUpload::enter() {
     if (!m_bench->enter() || !m_bench->allowSending())
         return false;
     supervisor()->openConversation(kFirst);
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] { return transfer()->conversationId() == kFirst && transfer()->isEnabled() && m_bench->settled(); },
         kWait);
 }
@@ -120,7 +121,7 @@ bool TestZarnithSupervisorUpload::select(const QList<qint64> &sizes) {
         urls.append(QUrl::fromLocalFile(out.fileName()));
     }
     transfer()->selectFiles(urls);
-    return QTest::qWaitFor([this] { return !transfer()->isBusy() && transfer()->state() == "selected"; }, kWait);
+    return TestWait::until([this] { return !transfer()->isBusy() && transfer()->state() == "selected"; }, kWait);
 }
 
 bool TestZarnithSupervisorUpload::settled() const {

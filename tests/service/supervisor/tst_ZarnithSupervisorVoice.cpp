@@ -13,6 +13,7 @@
 #include "support/ApplicationState.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include <desktop/SuspendWatcher.hpp>
 
@@ -140,7 +141,7 @@ bool TestZarnithSupervisorVoice::listening() {
         if (voice()->phase() != QLatin1String("listening"))
             qWarning().noquote() << "voice:" << voice()->error() << "supervisor:" << supervisor()->getError();
     });
-    return QTest::qWaitFor(
+    return TestWait::until(
                [this] {
                    return voice()->phase() == QLatin1String("listening") ||
                           (!voice()->isActive() && !supervisor()->getVoiceStarting());
@@ -272,10 +273,9 @@ void TestZarnithSupervisorVoice::muteSendsSilence() {
     const qsizetype before = server().frames().size();
     // Frames go on, silent; the level stays 0 while they are captured.
     QSignalSpy changed(voice(), &ZarnithSupervisorVoice::changed);
-    QTRY_VERIFY_WITH_TIMEOUT(server().frames().size() >= before + 20, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(server().frames().size() >= before + 20 && !changed.isEmpty(), kWait);
     const auto frames = server().frames().mid(before + 5);
     QVERIFY(std::all_of(frames.begin(), frames.end(), [](const QByteArray &frame) { return peakOf(frame) == 0; }));
-    QVERIFY(changed.size() > 0);
     QCOMPARE(voice()->level(), 0.0);
     // Unmuting sends nothing.
     voice()->mute();

@@ -9,6 +9,7 @@
 #include "service/TolvarService.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 // Replies are answered quickly by the fake; a reply that waits this long was never answered.
@@ -70,7 +71,7 @@ void LiveChatBench::tearDown() {
     const QString folder = liveChat()->dataFolder();
     m_service->signOut();
     // The last presence of the sign-out is answered before the next test counts requests.
-    (void)QTest::qWaitFor([this] { return settled(); }, 20000);
+    (void)TestWait::until([this] { return settled(); }, 20000);
     m_service.reset();
     if (!folder.isEmpty())
         QDir(folder).removeRecursively();
@@ -79,7 +80,7 @@ void LiveChatBench::tearDown() {
 
 bool LiveChatBench::signIn() {
     if (!ServiceBench::signInDemo(*m_service) ||
-        !QTest::qWaitFor(
+        !TestWait::until(
             [this] { return state().value("ready").toBool() && state().value("threads").toList().size() == 2; }, 20000))
         return false;
     liveChat()->findChild<QTimer *>(QStringLiteral("livechatPoll"))->stop();
@@ -88,14 +89,14 @@ bool LiveChatBench::signIn() {
 
 bool LiveChatBench::open(const QString &id) {
     liveChat()->openThread(id);
-    return QTest::qWaitFor([this] { return state().value("historyReady").toBool() && settled(); }, 20000) &&
+    return TestWait::until([this] { return state().value("historyReady").toBool() && settled(); }, 20000) &&
            liveChat()->threadId() == id;
 }
 
 bool LiveChatBench::onScreen() {
     liveChat()->setVisible(true);
     return setApplicationState(Qt::ApplicationActive) &&
-           QTest::qWaitFor([this] { return state().value("active").toBool() && settled(); }, 20000);
+           TestWait::until([this] { return state().value("active").toBool() && settled(); }, 20000);
 }
 
 bool LiveChatBench::settled() const {

@@ -8,6 +8,7 @@
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/BusinessFakeConversationVisibility.hpp"
 #include "support/business/BusinessFakeMessaging.hpp"
 
@@ -17,18 +18,18 @@ bool settle(TolvarService &service) {
     bool done = false;
     service.rpc(
         QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
-    return QTest::qWaitFor([&done] { return done; }, 20000);
+    return TestWait::until([&done] { return done; }, 20000);
 }
 
 bool settleChatApi(TolvarService &service) {
     bool done = false;
     service.chatHttp(
         QStringLiteral("settle"), {}, "GET", [&done](int, const QByteArray &) { done = true; }, false);
-    return QTest::qWaitFor([&done] { return done; }, 20000);
+    return TestWait::until([&done] { return done; }, 20000);
 }
 
 bool repliesHandled(TolvarService &service) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&service] {
             const auto replies = service.networkAccessManager()->findChildren<QNetworkReply *>();
             return std::none_of(replies.cbegin(), replies.cend(),
@@ -38,7 +39,7 @@ bool repliesHandled(TolvarService &service) {
 }
 
 bool settleFirstWalks(TolvarService &service, BusinessFakeConversationVisibility &visibility) {
-    if (!QTest::qWaitFor([&visibility] { return visibility.received().size() >= 2; }, 20000) || !settle(service) ||
+    if (!TestWait::until([&visibility] { return visibility.received().size() >= 2; }, 20000) || !settle(service) ||
         !settleChatApi(service))
         return false;
     visibility.reset();
@@ -62,7 +63,7 @@ bool openLoaded(TolvarService &service, const QString &target, bool sms) {
         service.openSms(target);
     else
         service.openRoom(target, QStringLiteral("Room ") + target);
-    return QTest::qWaitFor([&service] { return service.property("historyReady").toBool(); }, 20000) && settle(service);
+    return TestWait::until([&service] { return service.property("historyReady").toBool(); }, 20000) && settle(service);
 }
 
 void changeData(QJsonObject &answer, const std::function<void(QJsonObject &data)> &change) {

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include <vorlane/Switchboard.hpp>
 
@@ -31,6 +32,10 @@ ServiceBench::makeVisibleService(const std::function<void(TolvarServiceConfig &)
     if (!signInDemo(*service) || !waitDirectory(*service) || !MessagingProbe::settle(*service))
         return nullptr;
     service->setConversationVisible(true);
+    // The requests that the sign-in and the shown conversations started (visibility walks, pushed rooms) have
+    // answered.
+    if (!MessagingProbe::repliesHandled(*service))
+        return nullptr;
     return service;
 }
 
@@ -51,16 +56,16 @@ void ServiceBench::reset() {
 bool ServiceBench::signInDemo(TolvarService &service, bool remember) {
     service.signIn(QString::fromLatin1(BusinessFake::kDemoUser), QString::fromLatin1(BusinessFake::kDemoPassword),
                    remember);
-    return QTest::qWaitFor([&service] { return service.property("signedIn").toBool(); }, 20000);
+    return TestWait::until([&service] { return service.property("signedIn").toBool(); }, 20000);
 }
 
 bool ServiceBench::waitDirectory(TolvarService &service) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&service] { return service.isConnected() && !service.property("senders").toList().isEmpty(); }, 20000);
 }
 
 bool ServiceBench::waitIdle(TolvarService &service) {
-    return QTest::qWaitFor([&service] { return !service.property("busy").toBool(); }, 20000);
+    return TestWait::until([&service] { return !service.property("busy").toBool(); }, 20000);
 }
 
 HttpResponse ServiceBench::json(int status, const QByteArray &body) {

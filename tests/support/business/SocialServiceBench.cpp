@@ -6,6 +6,7 @@
 #include "service/TolvarService.hpp"
 #include "service/social/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 SocialServiceBench::SocialServiceBench()
@@ -41,16 +42,16 @@ bool SocialServiceBench::begin(bool fixtureUnread) {
     if (!ServiceBench::signInDemo(*m_service))
         return false;
     // The scope is final once the line is known; its first unread snapshot has counted the fixture.
-    if (!QTest::qWaitFor([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
+    if (!TestWait::until([this] { return !m_service->property("activeNumber").toString().isEmpty(); }, 20000))
         return false;
     if (fixtureUnread &&
-        !QTest::qWaitFor([this] { return state().value(QStringLiteral("unreadCount")).toInt() == 4; }, 20000))
+        !TestWait::until([this] { return state().value(QStringLiteral("unreadCount")).toInt() == 4; }, 20000))
         return false;
     // From here on the social service keeps the context given here.
     QObject::disconnect(m_service.get(), &TolvarService::changed, m_service.get(), &TolvarService::syncSocialContext);
     m_wire = std::make_shared<Wire>();
     social()->setContext(social()->scope(), social()->dataFolder(), counted(m_wire));
-    if (!QTest::qWaitFor([this] { return requestsSettled(); }, 20000))
+    if (!TestWait::until([this] { return requestsSettled(); }, 20000))
         return false;
     fake().clearReceived();
     m_bench->server().clearRequests();
@@ -83,11 +84,11 @@ bool SocialServiceBench::idle() const {
 
 bool SocialServiceBench::showList(int pages) {
     social()->setVisible(true);
-    if (!QTest::qWaitFor([this] { return idle(); }, kWait))
+    if (!TestWait::until([this] { return idle(); }, kWait))
         return false;
     for (int page = 1; page < pages; ++page) {
         social()->moreThreads();
-        if (!QTest::qWaitFor([this] { return idle(); }, kWait))
+        if (!TestWait::until([this] { return idle(); }, kWait))
             return false;
     }
     return !state().value(QStringLiteral("threads")).toList().isEmpty();
@@ -95,7 +96,7 @@ bool SocialServiceBench::showList(int pages) {
 
 bool SocialServiceBench::open(const QString &id) {
     social()->openThread(id);
-    return QTest::qWaitFor([this] { return idle(); }, kWait) &&
+    return TestWait::until([this] { return idle(); }, kWait) &&
            state().value(QStringLiteral("historyReady")).toBool() && social()->threadId() == id;
 }
 

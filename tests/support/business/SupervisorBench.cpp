@@ -9,6 +9,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 const QString kProvisioning = QStringLiteral("provisioning.zarnith.example");
@@ -64,7 +65,7 @@ bool SupervisorBench::enter(const QJsonObject &answer) {
     ZarnithSupervisor *assistant = supervisor();
     const auto *transfer = qobject_cast<ZarnithSupervisorTransfer *>(assistant->getTransfer());
     // The attachment exchange of the open conversation is over too, so no late request follows.
-    return QTest::qWaitFor(
+    return TestWait::until(
         [assistant, transfer] {
             return assistant->getLoaded() && assistant->getConversationReady() &&
                    !assistant->property("historyBusy").toBool() && assistant->property("notificationsReady").toBool() &&
@@ -82,13 +83,13 @@ bool SupervisorBench::enterForVoice() {
         return false;
     ZarnithSupervisor *assistant = supervisor();
     assistant->setVisible(true);
-    return QTest::qWaitFor([this, assistant] { return settled() && !assistant->getBusy(); }, 20000);
+    return TestWait::until([this, assistant] { return settled() && !assistant->getBusy(); }, 20000);
 }
 
 bool SupervisorBench::open(const QString &conversationId) {
     ZarnithSupervisor *assistant = supervisor();
     assistant->openConversation(conversationId);
-    return QTest::qWaitFor(
+    return TestWait::until(
         [assistant, conversationId] {
             return assistant->getConversationId() == conversationId && assistant->getConversationReady() &&
                    !assistant->getBusy();
@@ -99,14 +100,14 @@ bool SupervisorBench::open(const QString &conversationId) {
 bool SupervisorBench::allowSending() {
     ZarnithSupervisor *assistant = supervisor();
     assistant->allowAI(true);
-    return QTest::qWaitFor([assistant] { return assistant->getConsent() && !assistant->isConsentSaving(); }, 20000);
+    return TestWait::until([assistant] { return assistant->getConsent() && !assistant->isConsentSaving(); }, 20000);
 }
 
 bool SupervisorBench::queue(const QString &text) {
     ZarnithSupervisor *assistant = supervisor();
     assistant->setDraft(text);
     assistant->send();
-    return QTest::qWaitFor([assistant] { return !assistant->property("acceptingMessage").toBool(); }, 20000);
+    return TestWait::until([assistant] { return !assistant->property("acceptingMessage").toBool(); }, 20000);
 }
 
 QJsonObject SupervisorBench::savedDocument() const {

@@ -4,6 +4,7 @@
 
 #include "core/call/CallCore.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/TestWait.hpp"
 
 CreatedCallCores::CreatedCallCores(CallPeers &peers) : m_peers(peers) {
     auto *model = CoreModel::getInstance().get();
@@ -25,7 +26,7 @@ CreatedCallCores::~CreatedCallCores() {
 
 QSharedPointer<CallCore> CreatedCallCores::next() {
     QSharedPointer<CallCore> call;
-    const bool created = QTest::qWaitFor(
+    const bool created = TestWait::until(
         [&] {
             QMutexLocker locker(&m_mutex);
             call = std::exchange(m_created, nullptr);
@@ -41,7 +42,7 @@ QSharedPointer<CallCore> CreatedCallCores::answered(CallPeers::Peer &peer) {
     if (!call)
         return nullptr;
     emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 5000))
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 5000))
         return nullptr;
     return call;
 }

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -50,7 +51,7 @@ CallPeers::CallPeers(const char *domain)
         core->addAccount(bob);
         core->setDefaultAccount(bob);
     });
-    m_ready = QTest::qWaitFor(
+    m_ready = TestWait::until(
         [&] {
             bool ok = false;
             m_library.run([&] { ok = bob->getState() == vorlane::RegistrationState::Ok; });
@@ -75,7 +76,7 @@ std::unique_ptr<CallPeers::Peer> CallPeers::peer(const char *user) const {
     p->core.core()->addListener(p->listener);
     p->iterator = std::make_unique<PeerIterator>(p->core.core());
     p->account = p->core.addAccount(user, m_domain, "secret");
-    if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+    if (!TestWait::until([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
         return nullptr;
     return p;
 }
@@ -88,7 +89,7 @@ bool CallPeers::endAllCalls() const {
     if (!m_library.isReady())
         return true;
     m_library.run([this] { m_library.core()->terminateAllCalls(); });
-    return QTest::qWaitFor(
+    return TestWait::until(
         [this] {
             int calls = 0;
             m_library.run([&] { calls = m_library.core()->getCallsNb(); });

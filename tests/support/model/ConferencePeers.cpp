@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -65,7 +66,7 @@ ConferencePeers::ConferencePeers(const char *domain)
     if (!fixture.isReady() || !bob.start("bob", domain) || !carol.start("carol", domain))
         return;
     me = fixture.addAccount("me", domain, "secret");
-    if (!me || !QTest::qWaitFor([&] { return me->getState() == vorlane::RegistrationState::Ok; }, 5000))
+    if (!me || !TestWait::until([&] { return me->getState() == vorlane::RegistrationState::Ok; }, 5000))
         return;
     m_myListener = std::make_shared<Member>(true, [this](const auto &conference) {
         m_mine = conference;
@@ -94,7 +95,7 @@ ConferencePeers::~ConferencePeers() {
         if (core)
             core->terminateAllCalls();
     // Best effort: the cores go away with their calls whether or not every hang-up was answered.
-    (void)QTest::qWaitFor(
+    (void)TestWait::until(
         [&] {
             return fixture.core()->getCallsNb() + bob.core.core()->getCallsNb() + carol.core.core()->getCallsNb() == 0;
         },
@@ -119,7 +120,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &su
         invited.push_back(carol.account->getParams()->getIdentityAddress()->clone());
     if (conference->inviteParticipants(invited, nullptr) != 0)
         return nullptr;
-    const bool joined = QTest::qWaitFor(
+    const bool joined = TestWait::until(
         [&] {
             const auto created = [](const std::shared_ptr<vorlane::Conference> &c) {
                 return c && c->getState() == vorlane::Conference::State::Created;
@@ -151,7 +152,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
                                         carol.account->getParams()->getIdentityAddress()->clone()},
                                        nullptr) != 0)
         return nullptr;
-    const bool joined = QTest::qWaitFor(
+    const bool joined = TestWait::until(
         [&] {
             for (const auto &c : {conference, m_bobs, m_carols})
                 if (!c || c->getState() != vorlane::Conference::State::Created ||
@@ -173,7 +174,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::hostHere(const std::string
         if (conference->addParticipant(peer->account->getParams()->getIdentityAddress()) != 0)
             return nullptr;
         ++joined;
-        if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == joined; }, 8000))
+        if (!TestWait::until([&] { return conference->getParticipantList().size() == joined; }, 8000))
             return nullptr;
     }
     return conference;

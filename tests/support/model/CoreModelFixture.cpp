@@ -5,6 +5,7 @@
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -14,7 +15,7 @@
 CoreModelFixture::CoreModelFixture() {
     m_model = CoreModel::create(QString(), QThread::currentThread());
     m_model->start();
-    m_ready = QTest::qWaitFor([this] { return core()->getGlobalState() == vorlane::GlobalState::On; }, 5000);
+    m_ready = TestWait::until([this] { return core()->getGlobalState() == vorlane::GlobalState::On; }, 5000);
     m_settings = SettingsModel::create();
 }
 

@@ -7,6 +7,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/TestWait.hpp"
 #include <vorlane/Core.hpp>
 
 LibraryThreadFixture::LibraryThreadFixture() {
@@ -17,7 +18,7 @@ LibraryThreadFixture::LibraryThreadFixture() {
         m_model->start();
         SettingsModel::create();
     });
-    m_ready = QTest::qWaitFor(
+    m_ready = TestWait::until(
         [this] {
             bool on = false;
             run([&] { on = m_model->getCore()->getGlobalState() == vorlane::GlobalState::On; });
@@ -60,7 +61,7 @@ bool LibraryThreadFixture::createFriendLists() const {
         [[maybe_unused]] const auto app = ToolModel::getAppFriendList();
         [[maybe_unused]] const auto ldap = ToolModel::getLdapFriendList();
     });
-    const bool done = QTest::qWaitFor([&] { return *announced >= 2; }, 5000);
+    const bool done = TestWait::until([&] { return *announced >= 2; }, 5000);
     run([&] { QObject::disconnect(connection); });
     flush();
     return done;

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "support/TestWait.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -44,7 +45,7 @@ std::string MeetingAccount::address(const std::string &user) const {
 }
 
 bool MeetingAccount::waitFor(vorlane::RegistrationState state, int timeoutMs) const {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             bool reached = false;
             m_library.run([&] { reached = m_account->getState() == state; });

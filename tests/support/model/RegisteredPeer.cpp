@@ -4,6 +4,7 @@
 
 #include "framework/utils/Utils.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -17,7 +18,7 @@ bool RegisteredPeer::start(const char *user, const char *domain) {
     // The test owns the peer: the core holds it without owning it.
     core.core()->addListener(std::shared_ptr<vorlane::CoreListener>(this, [](auto *) {}));
     account = core.addAccount(user, domain, "secret");
-    return QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000);
+    return TestWait::until([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 5000);
 }
 
 void RegisteredPeer::onCallCreated(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call) {

@@ -11,6 +11,7 @@
 #include "core/call/CallGui.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
 #include "support/quick/QuickTestDomain.hpp"
@@ -135,7 +136,7 @@ void CallPanelTestBackend::setStatisticsAvailable(bool available) {
 
 QObject *CallPanelTestBackend::nextCall() {
     QSharedPointer<CallCore> call;
-    (void)QTest::qWaitFor(
+    (void)TestWait::until(
         [&] {
             QMutexLocker locker(&m_mutex);
             call = std::exchange(m_latest, nullptr);
@@ -164,7 +165,7 @@ bool CallPanelTestBackend::mergeIntoConference() {
 
 void CallPanelTestBackend::endAllCalls() {
     LibraryThreadCalls::withCore([](const auto &core) { core->terminateAllCalls(); });
-    (void)QTest::qWaitFor(
+    (void)TestWait::until(
         [] {
             bool none = false;
             LibraryThreadCalls::withCore([&none](const auto &core) { none = core->getCalls().empty(); });

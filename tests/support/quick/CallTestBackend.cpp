@@ -18,6 +18,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -106,7 +107,7 @@ bool CallTestBackend::peerCalls(const QString &user) {
 void CallTestBackend::peerAnswers(const QString &user) {
     Peer *p = peer(user);
     // On a loaded machine the application may report its call before the invitation reached the peer.
-    if (p && QTest::qWaitFor(
+    if (p && TestWait::until(
                  [p] { return p->latest->call && p->latest->call->getState() == vorlane::CallState::IncomingReceived; },
                  5000))
         p->latest->call->accept();

@@ -9,6 +9,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -117,7 +118,7 @@ bool ChatTestBackend::peerSendsToGroup(const QString &user, const QString &subje
     params->setAccount(p->account);
     params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
     auto group = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
-    if (!group || !QTest::qWaitFor([&] { return group->getState() == vorlane::ChatRoom::State::Created; }, 10000))
+    if (!group || !TestWait::until([&] { return group->getState() == vorlane::ChatRoom::State::Created; }, 10000))
         return false;
     p->groups.push_back(group);
     group->createMessageFromUtf8(text.toStdString())->send();
@@ -188,5 +189,5 @@ bool ChatTestBackend::setMainWindowActive(bool active) {
         m_other.show();
         m_other.requestActivate();
     }
-    return QTest::qWaitFor([&] { return main->isActive() == active; }, 5000);
+    return TestWait::until([&] { return main->isActive() == active; }, 5000);
 }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "model/core/CoreModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
 #include "support/quick/QuickTestDomain.hpp"
@@ -64,7 +65,7 @@ bool ConferenceTestBackend::hostConference(const QString &subject) {
                                          nullptr) != 0)
         return false;
     // The application answers as its user would.
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
                 for (const auto &call : core->getCalls())
@@ -105,7 +106,7 @@ bool ConferenceTestBackend::meetOnServer(const QString &subject, const QStringLi
     if (!conference)
         return false;
     const std::size_t expected = 1 + invited.size();
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             std::size_t devices = 0;
             LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &) {
@@ -124,7 +125,7 @@ bool ConferenceTestBackend::invite(const QString &user) {
     const auto before = m_conference->getParticipantList().size();
     if (m_conference->inviteParticipants({vorlane::Address::parse(QuickTestDomain::sipAddress(user))}, nullptr) != 0)
         return false;
-    return QTest::qWaitFor([&] { return m_conference->getParticipantList().size() == before + 1; }, kJoinTimeoutMs);
+    return TestWait::until([&] { return m_conference->getParticipantList().size() == before + 1; }, kJoinTimeoutMs);
 }
 
 void ConferenceTestBackend::leave(const QString &user) {
@@ -142,7 +143,7 @@ bool ConferenceTestBackend::share(const QString &user, bool enabled) {
     params->enableScreenSharing(enabled);
     params->enableVideo(true);
     call->update(params);
-    return QTest::qWaitFor([&] { return (m_conference->getScreenSharingParticipantDevice() != nullptr) == enabled; },
+    return TestWait::until([&] { return (m_conference->getScreenSharingParticipantDevice() != nullptr) == enabled; },
                            kJoinTimeoutMs);
 }
 
@@ -156,7 +157,7 @@ bool ConferenceTestBackend::hostSees(const QString &user,
                                      const std::function<bool(const vorlane::ParticipantDevice &)> &test) {
     const std::string address = QuickTestDomain::sipAddress(user);
     return m_conference &&
-           QTest::qWaitFor(
+           TestWait::until(
                [&] {
                    for (const auto &device : m_conference->getParticipantDeviceList())
                        if (device->getAddress()->asStringUriOnly().rfind(address, 0) == 0 && test(*device))

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "model/core/CoreModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -42,7 +43,7 @@ std::shared_ptr<vorlane::Account> QuickTestDomain::signInBob(std::shared_ptr<vor
             core->setDefaultAccount(account);
         });
     }
-    const bool registered = QTest::qWaitFor(
+    const bool registered = TestWait::until(
         [&account] {
             bool ok = false;
             LibraryThreadCalls::run([&] { ok = account && account->getState() == vorlane::RegistrationState::Ok; });
@@ -58,7 +59,7 @@ std::shared_ptr<vorlane::Account> QuickTestDomain::startPeer(VorlanePeer &peer, 
         return nullptr;
     iterator = std::make_unique<PeerIterator>(peer.core());
     auto account = peer.addAccount(user.toStdString(), kName, "secret");
-    if (!QTest::qWaitFor([&] { return account->getState() == vorlane::RegistrationState::Ok; }, timeoutMs))
+    if (!TestWait::until([&] { return account->getState() == vorlane::RegistrationState::Ok; }, timeoutMs))
         return nullptr;
     return account;
 }

@@ -20,6 +20,7 @@
 #include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -132,7 +133,7 @@ bool UtilsTestBackend::setBobRegistered(bool registered) {
         params->enableRegister(registered);
         account->setParams(params);
     });
-    return QTest::qWaitFor(
+    return TestWait::until(
         [account, registered] {
             bool ok = false;
             LibraryThreadCalls::run(
@@ -180,7 +181,7 @@ QVariant UtilsTestBackend::chatOfSecondAccount(const QString &peerUser) {
         core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("jade", "", "secret", "", "", kQuickDomain));
         core->addAccount(account);
     });
-    const bool registered = QTest::qWaitFor(
+    const bool registered = TestWait::until(
         [account] {
             bool ok = false;
             LibraryThreadCalls::run([&] { ok = account->getState() == vorlane::RegistrationState::Ok; });
@@ -242,7 +243,7 @@ UtilsTestBackend::Peer *UtilsTestBackend::peer(const QString &user) {
         p->core.core()->addListener(p->listener);
         p->iterator = std::make_unique<PeerIterator>(p->core.core());
         p->account = p->core.addAccount(user.toStdString(), kQuickDomain, "secret");
-        if (!QTest::qWaitFor([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
+        if (!TestWait::until([&] { return p->account->getState() == vorlane::RegistrationState::Ok; }, 3000))
             return nullptr;
         slot = std::move(p);
     }

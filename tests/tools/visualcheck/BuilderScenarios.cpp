@@ -19,6 +19,7 @@
 #include "service/supervisor/WorkflowPlan.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include "support/business/WorkflowPlanFixture.hpp"
@@ -47,7 +48,7 @@ bool grabWindow(Browser *browser, const QString &path) {
     QImage image;
     // The hint row is drawn now, not at the next event loop pass.
     browser->repaint();
-    const bool drawn = QTest::qWaitFor(
+    const bool drawn = TestWait::until(
         [&] {
             image = browser->screen()->grabWindow(browser->winId()).toImage();
             const QWidget *host = browser->findChild<QWidget *>(QStringLiteral("builderHost"));
@@ -63,11 +64,11 @@ bool grabWindow(Browser *browser, const QString &path) {
 bool loadAfter(Browser *browser, const QString &script) {
     QSignalSpy loads(browser->webView(), &desktop::WebView::loadFinished);
     browser->webView()->runScript(script);
-    return QTest::qWaitFor([&] { return !loads.isEmpty(); }, kWait) && loads.last().first().toBool();
+    return TestWait::until([&] { return !loads.isEmpty(); }, kWait) && loads.last().first().toBool();
 }
 
 bool hintBecomes(Browser *browser, const QString &text) {
-    return QTest::qWaitFor([&] { return browser->hintText() == text; }, kWait) ||
+    return TestWait::until([&] { return browser->hintText() == text; }, kWait) ||
            fail(QStringLiteral("The hint reads \"%1\", not \"%2\"").arg(browser->hintText(), text));
 }
 
@@ -84,7 +85,7 @@ bool openDraft(SupervisorBench &bench, const QString &screenshot) {
         return fail(QStringLiteral("The builder window did not start its page"));
     browser->move(0, 0);
     QSignalSpy loads(browser->webView(), &desktop::WebView::loadFinished);
-    if (!QTest::qWaitFor([&] { return !loads.isEmpty(); }, kWait) ||
+    if (!TestWait::until([&] { return !loads.isEmpty(); }, kWait) ||
         browser->webView()->url() != QUrl(kOrigin + "/app/dashboard") ||
         !grabWindow(browser, sibling(screenshot, QStringLiteral("-dashboard"))))
         return fail(QStringLiteral("The dashboard did not show"));
@@ -96,7 +97,7 @@ bool openDraft(SupervisorBench &bench, const QString &screenshot) {
     bench.bench().fake().crmPages().setReviewedDesign(normalisePlan(design));
     QSignalSpy messages(browser, &Browser::messageAccepted);
     browser->findChild<QPushButton *>(QStringLiteral("builderContinue"))->click();
-    if (!QTest::qWaitFor([&] { return browser->isDraftOpened(); }, kWait))
+    if (!TestWait::until([&] { return browser->isDraftOpened(); }, kWait))
         return fail(QStringLiteral("The builder page did not open: %1").arg(browser->hintText()));
     if (bench.bench().fake().crmPages().reviewedPlans() != QList<QJsonObject>{design.value("plan").toObject()})
         return fail(QStringLiteral("The CRM did not review the plan once"));

@@ -12,6 +12,7 @@
 #include "core/call/CallGui.hpp"
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallParams.hpp>
@@ -32,7 +33,7 @@ bool rendered(QQuickWindow *window) {
     bool swapped = false;
     const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
     window->update();
-    const bool done = QTest::qWaitFor([&swapped] { return swapped; }, kTimeoutMs);
+    const bool done = TestWait::until([&swapped] { return swapped; }, kTimeoutMs);
     QObject::disconnect(connection);
     return done;
 }
@@ -48,11 +49,11 @@ bool CallControlBarScenarios::menu(App &app, VorlanePeer &peer) {
     CallGui::openCallsWindow(call);
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     QQuickItem *button = child(window, "moreOptionsButton");
-    if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }, kTimeoutMs))
+    if (!button || !TestWait::until([&] { return button->isVisible(); }, kTimeoutMs))
         return Scenarios::fail("The bar shows no more-options button");
     QMetaObject::invokeMethod(button, "open");
     QObject *popup = button->property("popup").value<QObject *>();
-    if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kTimeoutMs))
+    if (!popup || !TestWait::until([&] { return popup->property("opened").toBool(); }, kTimeoutMs))
         return Scenarios::fail("The more-options menu did not open");
     return rendered(window) && rendered(window);
 }
@@ -78,7 +79,7 @@ bool CallControlBarScenarios::participants(App &app, VorlanePeer &peer) {
     toggle->setProperty("checked", true);
     QMetaObject::invokeMethod(window, "showPanel", Q_ARG(QVariant, QStringLiteral("participantListPanel")));
     QQuickItem *list = nullptr;
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 list = child(window, "participantListView");
                 return list && list->property("count").toInt() == 4 && list->property("isMeAdmin").toBool();

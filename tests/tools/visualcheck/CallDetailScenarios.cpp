@@ -17,6 +17,7 @@
 #include "support/model/StandInSeed.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -41,7 +42,7 @@ bool seedHistory(App &app, VorlanePeer &peer) {
     if (!MainWindowScenarios::mainPage(app, peer))
         return false;
     QObject *tolvar = MainWindowScenarios::service(app);
-    if (!QTest::qWaitFor([tolvar] { return tolvar->property("callStatus").toString() == QLatin1String("Registered"); },
+    if (!TestWait::until([tolvar] { return tolvar->property("callStatus").toString() == QLatin1String("Registered"); },
                          30000))
         return fail(QStringLiteral("The line did not register"));
     // The line's meetings with a chat room need the domain's conference factory.
@@ -124,7 +125,7 @@ QQuickItem *selectEntry(App &app, const QString &key) {
         }
         return -1;
     };
-    if (!QTest::qWaitFor([&] { return !list->property("loading").toBool() && rowOf() >= 0; }, 30000)) {
+    if (!TestWait::until([&] { return !list->property("loading").toBool() && rowOf() >= 0; }, 30000)) {
         fail(QStringLiteral("The history has no entry ") + key);
         return nullptr;
     }
@@ -134,7 +135,7 @@ QQuickItem *selectEntry(App &app, const QString &key) {
     list->setProperty("currentIndex", row);
     auto *stack = page->property("rightPanelStackView").value<QQuickItem *>();
     QQuickItem *detail = nullptr;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestWait::until(
         [&] {
             detail = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
             auto *entry = detail ? detail->property("callHistoryGui").value<QObject *>() : nullptr;
@@ -168,10 +169,10 @@ bool CallDetailScenarios::contact(App &app, VorlanePeer &peer) {
         return false;
     auto *layout = detail->property("layout").value<QObject *>();
     // The contact found for the address: its presence line and "Show contact".
-    if (!QTest::qWaitFor([layout] { return layout->property("isLocalFriend").toBool(); }, 30000))
+    if (!TestWait::until([layout] { return layout->property("isLocalFriend").toBool(); }, 30000))
         return fail(QStringLiteral("The contact of the entry was not found"));
     auto *presence = detail->findChild<QQuickItem *>(QStringLiteral("presenceText"));
-    if (presence && !QTest::qWaitFor([presence] { return !presence->property("text").toString().isEmpty(); }, 10000))
+    if (presence && !TestWait::until([presence] { return !presence->property("text").toString().isEmpty(); }, 10000))
         std::fprintf(stderr, "The contact's presence did not arrive\n");
     return true;
 }
@@ -199,7 +200,7 @@ bool CallDetailScenarios::menuFollowUp(QQuickWindow *window, const QString &scre
         return fail(QStringLiteral("The options button is missing"));
     QMetaObject::invokeMethod(options, "open");
     auto *popup = options->property("popup").value<QObject *>();
-    if (!QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000))
+    if (!TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000))
         return fail(QStringLiteral("The options menu did not open"));
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-menu")));
 }
@@ -211,7 +212,7 @@ bool CallDetailScenarios::conversationFollowUp(QQuickWindow *window, const QStri
         return fail(QStringLiteral("The meeting's detail is missing"));
     QMetaObject::invokeMethod(detail, "conferenceChatDisplayRequested");
     QQuickItem *conversation = nullptr;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestWait::until(
         [&] {
             conversation = stack->property("currentItem").value<QQuickItem *>();
             return conversation && conversation->objectName() == QLatin1String("callHistoryConversation") &&

@@ -16,6 +16,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallParams.hpp>
@@ -61,7 +62,7 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
         return Scenarios::fail("The call window shows no header");
     emit call->lStartRecording();
     QMetaObject::invokeMethod(header, "statisticsPanelToggled");
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 return shown(header, "screenSharingOrRecordBanner") && shown(header, "securityStateLayout") &&
                        !text(window, "audioBandwidth").isEmpty() && text(header, "durationText") != "00:00";
@@ -94,7 +95,7 @@ bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
     gui->setParent(window);
     QMetaObject::invokeMethod(window, "setupConference", Q_ARG(QVariant, QVariant::fromValue<QObject *>(gui)));
     window->show();
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 QQuickItem *stack = child(window, "middleItemStackView");
                 return stack && !stack->property("busy").toBool() && shown(window, "waitingRoom") &&

@@ -15,6 +15,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Core.hpp>
@@ -59,10 +60,10 @@ bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
     // As the toast's accept action does: the window opens with the answer and sees the call connect.
     emit call->lAccept(false);
     CallGui::openCallsWindow(call);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
         return fail("The call did not start");
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    if (!QTest::qWaitFor([&] { return opened(child(window, "zrtpValidation")); }, kTimeoutMs))
+    if (!TestWait::until([&] { return opened(child(window, "zrtpValidation")); }, kTimeoutMs))
         return fail("The call window opened no code check");
     // The dialog's entry has settled.
     QTest::qWait(500);
@@ -83,7 +84,7 @@ bool CallWindowScenarios::zrtpFollowUp(QQuickWindow *window, const QString &scre
         if (token != peerCode)
             wrong = token;
     QMetaObject::invokeMethod(dialog, "checkToken", Q_ARG(QVariant, wrong));
-    if (!QTest::qWaitFor([&] { return dialog->property("securityError").toBool(); }, kTimeoutMs))
+    if (!TestWait::until([&] { return dialog->property("securityError").toBool(); }, kTimeoutMs))
         return fail("The wrong code raised no alert");
     QTest::qWait(300);
     if (!VisualCheck::grabTo(window, picturePath(screenshot, "-alert")))
@@ -93,7 +94,7 @@ bool CallWindowScenarios::zrtpFollowUp(QQuickWindow *window, const QString &scre
     QMetaObject::invokeMethod(dialog, "close");
     window->close();
     QObject *question = child(window, "terminateAllCallsDialog");
-    if (!QTest::qWaitFor([&] { return opened(question); }, kTimeoutMs))
+    if (!TestWait::until([&] { return opened(question); }, kTimeoutMs))
         return fail("Closing asked nothing");
     QTest::qWait(300);
     return VisualCheck::grabTo(window, picturePath(screenshot, "-closing"));

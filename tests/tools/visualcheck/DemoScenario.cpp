@@ -24,6 +24,7 @@
 #include "tools/demo/DemoEnvironment.hpp"
 #include "tools/demo/DemoEnvironmentPaths.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -97,11 +98,11 @@ std::shared_ptr<vorlane::Call> placeCall(const char *user) {
     const QString domain = BusinessFakeAccount::sipLine().domain;
     LibraryUtils::createCall(QStringLiteral("sip:%1@%2").arg(QLatin1String(user), domain));
     std::shared_ptr<vorlane::Call> call;
-    if (!QTest::qWaitFor([&] { return (call = callTo(user)) != nullptr; }, kWaitMs)) {
+    if (!TestWait::until([&] { return (call = callTo(user)) != nullptr; }, kWaitMs)) {
         fail(QStringLiteral("No call to %1 was made").arg(QLatin1String(user)));
         return nullptr;
     }
-    if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::StreamsRunning; }, kWaitMs)) {
+    if (!TestWait::until([&] { return stateOf(call) == vorlane::Call::State::StreamsRunning; }, kWaitMs)) {
         fail(QStringLiteral("The call to %1 did not reach its streams (state %2)")
                  .arg(QLatin1String(user))
                  .arg(int(stateOf(call))));
@@ -115,7 +116,7 @@ std::shared_ptr<vorlane::Call> placeCall(const char *user) {
         });
         return packets;
     };
-    if (!QTest::qWaitFor([&] { return receivedPackets() > 0; }, kWaitMs)) {
+    if (!TestWait::until([&] { return receivedPackets() > 0; }, kWaitMs)) {
         fail(QStringLiteral("No audio arrived from %1").arg(QLatin1String(user)));
         return nullptr;
     }
@@ -126,7 +127,7 @@ std::shared_ptr<vorlane::Call> placeCall(const char *user) {
 // Hangs up and waits until the call is gone and logged as answered.
 bool hangUp(const std::shared_ptr<vorlane::Call> &call, const char *user) {
     onLibraryThread([&] { call->terminate(); });
-    if (!QTest::qWaitFor([&] { return stateOf(call) == vorlane::Call::State::Released && !callTo(user); }, kWaitMs))
+    if (!TestWait::until([&] { return stateOf(call) == vorlane::Call::State::Released && !callTo(user); }, kWaitMs))
         return fail(QStringLiteral("The call to %1 did not end").arg(QLatin1String(user)));
     bool logged = false;
     onLibraryThread([&] {
@@ -149,7 +150,7 @@ bool teamRoom(App &app) {
     const auto roomListed = [service] {
         return MessagingProbe::column(service->property("rooms").toList(), "id").contains(QStringLiteral("301"));
     };
-    if (!QTest::qWaitFor(roomListed, kWaitMs))
+    if (!TestWait::until(roomListed, kWaitMs))
         return fail(QStringLiteral("The team room is not listed"));
     service->setConversationVisible(true);
     if (!MessagingProbe::openLoaded(*service, QStringLiteral("301"), false) ||
@@ -158,10 +159,10 @@ bool teamRoom(App &app) {
     QSignalSpy sent(service, &TolvarService::messageSent);
     const QString text = QStringLiteral("Hello from the demo");
     service->sendMessage(text);
-    if (!QTest::qWaitFor([&sent] { return !sent.isEmpty(); }, kWaitMs))
+    if (!TestWait::until([&sent] { return !sent.isEmpty(); }, kWaitMs))
         return fail(QStringLiteral("The server did not confirm the message: ") + service->property("error").toString());
     progress(QStringLiteral("the server confirmed a message to the team room"));
-    return QTest::qWaitFor([&] { return hasText(service->property("messages").toList(), text); }, kWaitMs) ||
+    return TestWait::until([&] { return hasText(service->property("messages").toList(), text); }, kWaitMs) ||
            fail(QStringLiteral("The sent message is not in the room"));
 }
 
@@ -173,7 +174,7 @@ int DemoScenario::prepare(App &app) {
     const QString developmentFile = DemoEnvironment::developmentFile(folder);
     environment->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     environment->process.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), {QStringLiteral("--folder"), folder});
-    const bool ready = QTest::qWaitFor(
+    const bool ready = TestWait::until(
         [&] { return QFile::exists(developmentFile) || environment->process.state() == QProcess::NotRunning; }, 60000);
     if (environment->process.state() == QProcess::NotRunning) {
         if (environment->process.exitCode() == kSkipped) {
@@ -203,7 +204,7 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
     if (!MainWindowScenarios::signInDemo(app))
         return false;
     QString server;
-    if (!QTest::qWaitFor([&server] { return !(server = registeredAt()).isEmpty(); }, kWaitMs))
+    if (!TestWait::until([&server] { return !(server = registeredAt()).isEmpty(); }, kWaitMs))
         return fail(QStringLiteral("The provisioned line did not register"));
     progress(QStringLiteral("the line registered at ") + server);
     const auto echo = placeCall(DemoEnvironment::kEchoUser);
@@ -215,7 +216,7 @@ bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screensh
     if (!call)
         return false;
     QQuickWindow *callsWindow = nullptr;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestWait::until(
         [&callsWindow] {
             for (QWindow *window : QGuiApplication::topLevelWindows())
                 if (window->objectName() == QLatin1String("calls") && window->isVisible())

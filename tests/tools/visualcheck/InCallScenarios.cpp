@@ -20,6 +20,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
@@ -44,7 +45,7 @@ QQuickItem *callLayout(App &app) {
     QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     QQuickItem *layout = nullptr;
     if (window)
-        (void)QTest::qWaitFor(
+        (void)TestWait::until(
             [&] { return (layout = window->findChild<QQuickItem *>(QStringLiteral("callLayout"))) != nullptr; },
             kTimeoutMs);
     return layout;
@@ -84,13 +85,13 @@ bool InCallScenarios::oneToOne(App &app, VorlanePeer &peer) {
     if (!call)
         return false;
     emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
         return fail("The call did not start");
     CallGui::openCallsWindow(call);
     shownLayout = callLayout(app);
     if (!shownLayout)
         return fail("The call window shows no in-call area");
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 QQuickItem *preview = tile(shownLayout, "preview");
                 return tile(shownLayout, "activeSpeakerTile") && preview && preview->isVisible();
@@ -109,7 +110,7 @@ bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &scre
     auto params = Scenarios::peerCore()->createCallParams(peerCall);
     params->enableVideo(true);
     peerCall->update(params);
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 QQuickItem *large = tile(shownLayout, "activeSpeakerTile");
                 return large && large->property("videoShown").toBool();
@@ -182,17 +183,17 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
     if (!call)
         return false;
     emit call->lAccept(true);
-    if (!QTest::qWaitFor([&] { return conference->getParticipantList().size() == 3; }, kTimeoutMs))
+    if (!TestWait::until([&] { return conference->getParticipantList().size() == 3; }, kTimeoutMs))
         return fail("The members did not join");
     CallGui::openCallsWindow(call);
     shownLayout = callLayout(app);
     // The layout is asked for once the window shows the meeting's devices: the meeting's own layout, which the call
     // takes when the meeting reaches it, would replace an earlier request.
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; }, kTimeoutMs))
         return fail("The call window does not show the meeting's four devices");
     emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 return shownLayout && shownLayout->property("currentView").toString() == QLatin1String("grid") &&
                        gridCells(shownLayout) == 4;

@@ -9,6 +9,7 @@
 
 #include "MainWindowScenarios.hpp"
 #include "app/App.hpp"
+#include "support/TestWait.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
 
 namespace {
@@ -56,9 +57,9 @@ QQuickItem *signedIn(App &app, VorlanePeer &peer, bool lineReachable, int timeou
         return nullptr;
     }
     const bool counted =
-        selectTab(layout, 3) && QTest::qWaitFor([tolvar] { return unreadOf(tolvar, "social") > 0; }, 30000) &&
-        selectTab(layout, 6) && QTest::qWaitFor([tolvar] { return unreadOf(tolvar, "liveChat") > 0; }, 30000) &&
-        QTest::qWaitFor([tolvar] { return tolvar->property("smsUnread").toInt() == 120; }, 30000);
+        selectTab(layout, 3) && TestWait::until([tolvar] { return unreadOf(tolvar, "social") > 0; }, 30000) &&
+        selectTab(layout, 6) && TestWait::until([tolvar] { return unreadOf(tolvar, "liveChat") > 0; }, 30000) &&
+        TestWait::until([tolvar] { return tolvar->property("smsUnread").toInt() == 120; }, 30000);
     if (!counted) {
         fail(QStringLiteral("The unread counts did not arrive"));
         return nullptr;
@@ -73,7 +74,7 @@ QQuickItem *signedIn(App &app, VorlanePeer &peer, bool lineReachable, int timeou
 
 bool callStatus(App &app, const QString &status) {
     QObject *tolvar = service(app);
-    return QTest::qWaitFor([tolvar, &status] { return tolvar->property("callStatus").toString() == status; }, 30000) ||
+    return TestWait::until([tolvar, &status] { return tolvar->property("callStatus").toString() == status; }, 30000) ||
            fail(QStringLiteral("The line's status is not ") + status);
 }
 

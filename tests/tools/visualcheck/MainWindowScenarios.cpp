@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/App.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
@@ -31,7 +32,7 @@ QQuickItem *currentPage(QQuickWindow *window) {
 
 QQuickItem *waitForPage(App &app, const QString &name) {
     QQuickItem *page = nullptr;
-    const bool shown = QTest::qWaitFor(
+    const bool shown = TestWait::until(
         [&] {
             page = currentPage(app.getMainWindow());
             return page && page->objectName() == name;
@@ -49,7 +50,7 @@ void setText(QQuickItem *page, const char *field, const QString &text) {
 bool submitUntilError(App &app, QQuickItem *page) {
     QObject *tolvar = service(app);
     QMetaObject::invokeMethod(page, "submit");
-    const bool answered = QTest::qWaitFor(
+    const bool answered = TestWait::until(
         [tolvar] { return !tolvar->property("busy").toBool() && !tolvar->property("error").toString().isEmpty(); },
         30000);
     return answered || fail(QStringLiteral("The service gave no error"));
@@ -59,7 +60,7 @@ bool requestCode(App &app, QQuickItem *page, const QString &email) {
     QMetaObject::invokeMethod(page, "showMode", Q_ARG(QVariant, QStringLiteral("request")));
     setText(page, "tolvarEmail", email);
     QMetaObject::invokeMethod(page, "submit");
-    return QTest::qWaitFor([page] { return page->property("loginMode").toString() == QLatin1String("verification"); },
+    return TestWait::until([page] { return page->property("loginMode").toString() == QLatin1String("verification"); },
                            30000) ||
            fail(QStringLiteral("No code was requested: ") + service(app)->property("error").toString());
 }
@@ -134,7 +135,7 @@ bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
     if (!signInDemo(app))
         return false;
     QObject *tolvar = service(app);
-    return QTest::qWaitFor([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000) ||
+    return TestWait::until([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000) ||
            fail(QStringLiteral("The line's number did not arrive"));
 }
 
@@ -144,17 +145,17 @@ bool MainWindowScenarios::singleSignOn(App &app, VorlanePeer &) {
         return fail(QStringLiteral("The sign-in page did not show"));
     if (!MainWindowTestBackend::create(nullptr, nullptr)->restartWithHeldProvisioning())
         return fail(QStringLiteral("The provisioning could not be held"));
-    if (!QTest::qWaitFor([&app] { return app.getCoreGlobalState() == 4; }, 30000))
+    if (!TestWait::until([&app] { return app.getCoreGlobalState() == 4; }, 30000))
         return fail(QStringLiteral("The core did not wait for its provisioning"));
     app.setProperty("remainingTimeBeforeOidcTimeout", 754000);
     auto *waitPage = app.getMainWindow()->findChild<QObject *>(QStringLiteral("singleSignOnPage"));
-    return (waitPage && QTest::qWaitFor([waitPage] { return waitPage->property("item").value<QObject *>(); }, 10000)) ||
+    return (waitPage && TestWait::until([waitPage] { return waitPage->property("item").value<QObject *>(); }, 10000)) ||
            fail(QStringLiteral("The wait page did not show"));
 }
 
 bool MainWindowScenarios::singleSignOnFollowUp(QQuickWindow *window, const QString &) {
     MainWindowTestBackend::create(nullptr, nullptr)->releaseProvisioning();
-    return QTest::qWaitFor(
+    return TestWait::until(
                [window] {
                    QQuickItem *page = currentPage(window);
                    return page && page->objectName() == QLatin1String("tolvarLoginPage");

@@ -12,6 +12,7 @@
 #include "MainWindowScenarios.hpp"
 #include "app/App.hpp"
 #include "support/TestBuildPaths.hpp"
+#include "support/TestWait.hpp"
 #include "support/WavFile.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/business/BusinessFakeGroups.hpp"
@@ -44,7 +45,7 @@ QQuickItem *messagingPage(App &app, VorlanePeer &peer, int tab) {
         return nullptr;
     }
     layout->setProperty("currentTab", tab);
-    const bool loaded = QTest::qWaitFor(
+    const bool loaded = TestWait::until(
         [tolvar] {
             return tolvar->property("connected").toBool() && tolvar->property("rooms").toList().size() == 5 &&
                    tolvar->property("smsParties").toList().size() == 4 &&
@@ -66,7 +67,7 @@ bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft
     else
         QMetaObject::invokeMethod(page, "selectRoom", Q_ARG(QVariant, target), Q_ARG(QVariant, QString()));
     auto *list = page->findChild<QQuickItem *>(QStringLiteral("tolvarMessages"));
-    if (!list || !QTest::qWaitFor([list] { return list->isVisible() && list->property("count").toInt() > 0; }, 30000))
+    if (!list || !TestWait::until([list] { return list->isVisible() && list->property("count").toInt() > 0; }, 30000))
         return fail(QStringLiteral("The conversation did not open"));
     auto *composer = page->findChild<QQuickItem *>(QStringLiteral("tolvarComposer"));
     if (!composer)
@@ -75,7 +76,7 @@ bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft
     page->setProperty("replyQuote", quote);
     auto *banner = page->findChild<QQuickItem *>(QStringLiteral("tolvarDraftBanner"));
     // The list has followed its end once the column was laid out with the banner.
-    return QTest::qWaitFor(
+    return TestWait::until(
                [list, banner, &quote] {
                    if (!quote.isEmpty() && (!banner || banner->height() <= 0))
                        return false;
@@ -98,14 +99,14 @@ bool messageDialog(App &app, VorlanePeer &peer, const QString &action, const QSt
     if (!dialog || messages.isEmpty())
         return fail(QStringLiteral("The dialog is missing: ") + dialogName);
     QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()), Q_ARG(QVariant, action));
-    return QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
+    return TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
            fail(QStringLiteral("The dialog did not open: ") + dialogName);
 }
 
 // Waits until the popup of that name under the page is fully open.
 bool opened(QQuickItem *page, const QString &name) {
     auto *popup = page->findChild<QObject *>(name);
-    return (popup && QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 10000)) ||
+    return (popup && TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000)) ||
            fail(QStringLiteral("The dialog did not open: ") + name);
 }
 
@@ -146,7 +147,7 @@ bool viewerAt(App &app, VorlanePeer &peer, int index) {
     auto *image = viewer->findChild<QQuickItem *>(QStringLiteral("tolvarFullImagePreview"));
     auto *time = viewer->findChild<QQuickItem *>(QStringLiteral("tolvarAttachmentTime"));
     // The picture decoded, or the clip's length known.
-    return QTest::qWaitFor(
+    return TestWait::until(
                [image, time, index] {
                    return index == 0 ? image && image->property("status").toInt() == 1
                                      : time && time->property("text").toString().endsWith(QLatin1String("1:15"));
@@ -190,7 +191,7 @@ bool MessagingScenarios::search(App &app, VorlanePeer &peer) {
     if (list->property("count").toInt() != 11)
         return fail(QStringLiteral("The search kept %1 messages").arg(list->property("count").toInt()));
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-    return QTest::qWaitFor(
+    return TestWait::until(
                [list] {
                    QQuickItem *first = nullptr;
                    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
@@ -219,7 +220,7 @@ bool MessagingScenarios::menu(App &app, VorlanePeer &peer) {
     if (!menu || !button)
         return fail(QStringLiteral("The conversation menu is missing"));
     QMetaObject::invokeMethod(menu, "showFor", Q_ARG(QVariant, QVariant::fromValue(button)));
-    return QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 10000) ||
+    return TestWait::until([menu] { return menu->property("opened").toBool(); }, 10000) ||
            fail(QStringLiteral("The conversation menu did not open"));
 }
 
@@ -261,7 +262,7 @@ bool MessagingScenarios::forwardSms(App &app, VorlanePeer &peer) {
                               Q_ARG(QString, QLatin1String(MessagingPageSeed::kSmsParty)),
                               Q_ARG(QString, QStringLiteral("(555) 123-4567")));
     QObject *tolvar = MainWindowScenarios::service(app);
-    return QTest::qWaitFor(
+    return TestWait::until(
                [layout, dialog, composer, tolvar] {
                    return layout->property("currentTab").toInt() == 2 && !dialog->property("visible").toBool() &&
                           composer->property("text").toString().startsWith(QLatin1String("Forwarded message:")) &&
@@ -303,7 +304,7 @@ bool MessagingScenarios::members(App &app, VorlanePeer &peer) {
     if (!opened(page, QStringLiteral("tolvarMembersDialog")))
         return false;
     QObject *tolvar = MainWindowScenarios::service(app);
-    return QTest::qWaitFor(
+    return TestWait::until(
                [tolvar] { return tolvar->property("groupDetails").toMap().value("id").toString() == "304"; }, 30000) ||
            fail(QStringLiteral("The group details did not load"));
 }
@@ -325,7 +326,7 @@ bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {
     const auto marks = [] { return runningFake->messaging().calls().count(QStringLiteral("markChatMessagesReadV2")); };
     const qsizetype before = marks();
     QMetaObject::invokeMethod(markRead, "clicked");
-    return QTest::qWaitFor([&] { return marks() >= before + 2 && !selection->property("selecting").toBool(); },
+    return TestWait::until([&] { return marks() >= before + 2 && !selection->property("selecting").toBool(); },
                            30000) ||
            fail(QStringLiteral("The server did not see the marks"));
 }

@@ -10,6 +10,7 @@
 #include "core/chat/ChatList.hpp"
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -56,7 +57,7 @@ std::shared_ptr<vorlane::ChatRoom> peerRoom(VorlanePeer &peer, bool group) {
 
 // Waits until the application lists a conversation with a last message.
 bool messageArrived(App &app) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             const auto chats = app.getChatList();
             return chats && chats->rowCount() > 0;

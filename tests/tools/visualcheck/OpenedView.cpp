@@ -1,5 +1,6 @@
 #include "OpenedView.hpp"
 
+#include "support/TestWait.hpp"
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -65,7 +66,7 @@ QObject *OpenedView::open(QQuickWindow *window, const QString &name, const QVari
 }
 
 bool OpenedView::waitUntilReady(QObject *view, int timeoutMs) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [view] {
             const QVariant ready = view->property("ready");
             return !ready.isValid() || ready.toBool();

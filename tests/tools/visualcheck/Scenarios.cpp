@@ -41,6 +41,7 @@
 #include "support/VorlanePeer.hpp"
 #include "support/model/StandInSeed.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -78,7 +79,7 @@ bool registerAccount(const std::string &user, const std::string &password) {
     });
     if (!account)
         return false;
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             bool ok = false;
             onLibraryThread([&] { ok = account->getState() == vorlane::RegistrationState::Ok; });
@@ -190,7 +191,7 @@ bool videoScenario(App &app, VorlanePeer &peer) {
     if (!call)
         return false;
     emit call->lAccept(true);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 10000))
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 10000))
         return fail("The call did not start");
 
     QQmlComponent component(app.getEngine());
@@ -201,7 +202,7 @@ bool videoScenario(App &app, VorlanePeer &peer) {
     if (!videoWindow)
         return fail(qPrintable(QStringLiteral("The video window could not be made: ") + component.errorString()));
     handle->setParent(videoWindow);
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 const auto items = cameraItems(videoWindow->contentItem());
                 return items.size() == 2 && std::all_of(items.begin(), items.end(),
@@ -210,7 +211,7 @@ bool videoScenario(App &app, VorlanePeer &peer) {
             15000))
         return fail("The video items got no renderer");
     // The first frames follow the renderers.
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 const QImage picture = VisualCheck::grab(videoWindow);
                 return VisualCheck::hasContent(itemPicture(picture, videoWindow, QStringLiteral("remote"))) &&
@@ -251,7 +252,7 @@ bool videoFollowUp(QQuickWindow *window, const QString &screenshot) {
 
 // Whether a popup of that name opens in the main window (the window creates one for each use).
 bool openedPopup(App &app, const QString &name) {
-    return QTest::qWaitFor(
+    return TestWait::until(
         [&] {
             const auto *popup = app.getMainWindow()->findChild<QObject *>(name);
             return popup && popup->property("opened").toBool();
@@ -282,7 +283,7 @@ bool callWaitingScenario(App &app, VorlanePeer &peer) {
         params->enableRegister(false);
         account->setParams(params);
     });
-    if (!QTest::qWaitFor(
+    if (!TestWait::until(
             [&] {
                 bool unregistered = false;
                 onLibraryThread([&] { unregistered = account->getState() != vorlane::RegistrationState::Ok; });
@@ -438,7 +439,7 @@ bool Scenarios::fail(const char *reason) {
 
 QSharedPointer<CallCore> Scenarios::incomingCall(App &app) {
     QSharedPointer<CallCore> call;
-    const bool arrived = QTest::qWaitFor(
+    const bool arrived = TestWait::until(
         [&] {
             const auto list = app.getCallList();
             call = list ? list->getFirstIncomingCall() : nullptr;
@@ -461,7 +462,7 @@ QSharedPointer<CallCore> Scenarios::answeredAudioCall(App &app, VorlanePeer &pee
     if (!call)
         return nullptr;
     emit call->lAccept(false);
-    if (!QTest::qWaitFor([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 30000)) {
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, 30000)) {
         fail("The call did not start");
         return nullptr;
     }
@@ -550,7 +551,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     seedTimer.start(20);
     VisualCheck::watchQmlWarnings();
     QQuickWindow *openedWindow = nullptr;
-    if (!QTest::qWaitFor([&] { return app->getMainWindow() != nullptr; }, 20000)) {
+    if (!TestWait::until([&] { return app->getMainWindow() != nullptr; }, 20000)) {
         qCritical("The main window did not appear");
         result = 1;
     } else if (!seeded) {

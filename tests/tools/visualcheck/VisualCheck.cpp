@@ -1,5 +1,6 @@
 #include "VisualCheck.hpp"
 
+#include "support/TestWait.hpp"
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -62,13 +63,13 @@ QStringList VisualCheck::qmlWarnings() {
 bool VisualCheck::waitUntilSettled(QQuickWindow *window, int timeoutMs) {
     if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
         return false;
-    if (!QTest::qWaitFor([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
+    if (!TestWait::until([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
         return false;
     // A gallery page filled by the stand-ins may hold the picture until its `ready` is true.
-    if (!QTest::qWaitFor([window] { return pageReady(window); }, timeoutMs))
+    if (!TestWait::until([window] { return pageReady(window); }, timeoutMs))
         return false;
     // A page filled late loads its pictures after it became ready.
-    if (!QTest::qWaitFor([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
+    if (!TestWait::until([window] { return !anyImageLoading(window->contentItem()); }, timeoutMs))
         return false;
     // Let the last loaded pictures reach a frame.
     window->update();

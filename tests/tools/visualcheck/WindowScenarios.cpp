@@ -15,6 +15,7 @@
 #include "core/utils/LibraryUtils.hpp"
 #include "support/VorlanePeer.hpp"
 
+#include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Core.hpp>
@@ -64,7 +65,7 @@ bool stackedOldestLowest(const QList<QObject *> &list) {
 
 QObject *openedOne(QQuickWindow *window, const QString &name) {
     QObject *found = nullptr;
-    const bool opened = QTest::qWaitFor(
+    const bool opened = TestWait::until(
         [&] {
             const auto popups = named(window, name);
             found = popups.size() == 1 && allOpened(popups) ? popups.first() : nullptr;
@@ -95,7 +96,7 @@ bool WindowScenarios::notices(App &app, VorlanePeer &peer) {
     LibraryUtils::showInformationPopup(QStringLiteral("Recording ended"), QStringLiteral("Saved in your captures."),
                                        true);
     QQuickWindow *window = app.getMainWindow();
-    if (!QTest::qWaitFor([&] { return ::notices(window).size() == 3 && allOpened(::notices(window)); }, 10000))
+    if (!TestWait::until([&] { return ::notices(window).size() == 3 && allOpened(::notices(window)); }, 10000))
         return fail(QStringLiteral("The three notices did not open"));
     return stackedOldestLowest(::notices(window));
 }
@@ -113,11 +114,11 @@ bool WindowScenarios::noticesFollowUp(QQuickWindow *window, const QString &scree
         return false;
     for (int i = 0; i < 50; ++i)
         LibraryUtils::showInformationPopup(QStringLiteral("Notice %1").arg(i), QString(), i % 2 == 0);
-    if (!QTest::qWaitFor([&] { return ::notices(window).size() == 52; }, 10000))
+    if (!TestWait::until([&] { return ::notices(window).size() == 52; }, 10000))
         return fail(QStringLiteral("The fifty notices did not stack"));
     while (!::notices(window).isEmpty())
         QMetaObject::invokeMethod(::notices(window).constFirst(), "close");
-    if (!QTest::qWaitFor([&] { return named(window, QStringLiteral("informationPopup")).isEmpty(); }, 10000))
+    if (!TestWait::until([&] { return named(window, QStringLiteral("informationPopup")).isEmpty(); }, 10000))
         return fail(QStringLiteral("Closed notices are left: %1").arg(named(window, "informationPopup").size()));
     return true;
 }
@@ -151,7 +152,7 @@ bool WindowScenarios::addressChooser(App &app, VorlanePeer &peer) {
     core->setFamilyName(QStringLiteral("Brenner"));
     core->appendAddress(QStringLiteral("sip:bob@") + QLatin1String(kDomain));
     core->appendPhoneNumber(QStringLiteral("Mobile"), QString::fromLatin1(kNumberUser));
-    if (!QTest::qWaitFor([core] { return core->getAllAddresses().size() == 2; }, 10000))
+    if (!TestWait::until([core] { return core->getAllAddresses().size() == 2; }, 10000))
         return fail(QStringLiteral("The contact's addresses did not arrive"));
     QMetaObject::invokeMethod(window, "startCallWithContact", Q_ARG(QVariant, QVariant::fromValue(contact)),
                               Q_ARG(QVariant, false), Q_ARG(QVariant, {}));
@@ -159,7 +160,7 @@ bool WindowScenarios::addressChooser(App &app, VorlanePeer &peer) {
     if (!chooser)
         return fail(QStringLiteral("The address chooser did not open"));
     auto *list = chooser->findChild<QQuickItem *>(QStringLiteral("popuplist"));
-    return list && QTest::qWaitFor([list] { return list->hasActiveFocus(); }, 10000);
+    return list && TestWait::until([list] { return list->hasActiveFocus(); }, 10000);
 }
 
 // Return takes the first entry: the peer account behind it rings.
@@ -175,9 +176,9 @@ bool WindowScenarios::addressChooserFollowUp(QQuickWindow *window, const QString
                 return true;
         return false;
     };
-    if (!QTest::qWaitFor(ringing, 10000))
+    if (!TestWait::until(ringing, 10000))
         return fail(QStringLiteral("No peer account rings"));
-    if (!QTest::qWaitFor([window] { return named(window, QStringLiteral("addressChooser")).isEmpty(); }, 10000))
+    if (!TestWait::until([window] { return named(window, QStringLiteral("addressChooser")).isEmpty(); }, 10000))
         return fail(QStringLiteral("The chooser stayed"));
     return true;
 }

@@ -16,6 +16,7 @@
 #include "core/chat/content/ChatMessageContentProxy.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Account.hpp>
@@ -348,7 +349,7 @@ void TestChatMessageContentList::downloadReloadsOnce() {
     QSharedPointer<ChatMessageCore> message;
     const auto bobsRoom = bobsRoomWith("alice");
     QVERIFY(bobsRoom);
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(TestWait::until(
         [&] {
             m_peers->library().run([&] {
                 auto last = bobsRoom->getLastMessageInHistory();
