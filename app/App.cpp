@@ -39,6 +39,7 @@
 #include "desktop/TerminationSignals.hpp"
 #include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
 #include "framework/provider/EmojiResource.hpp"
@@ -598,8 +599,7 @@ void App::showRequestDialog(RequestDialog *request) {
         return;
     }
     Utils::smartShowWindow(m_mainWindow);
-    QMetaObject::invokeMethod(m_mainWindow, "showConfirmationPopup",
-                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(request)));
+    Navigation::instance()->showConfirmation(request, m_mainWindow);
 }
 
 bool App::forwardCommands(bool forward) {

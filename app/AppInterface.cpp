@@ -11,6 +11,7 @@
 #include "core/setting/SettingsCore.hpp"
 #include "core/setting/module/SettingsCppType.hpp"
 #include "framework/base/BuildInfo.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/MaskedTextAccessibility.hpp"
@@ -116,7 +117,7 @@ void App::onCurrentCallChanged() {
     }
     Utils::showCallsWindow(window);
     if (m_mainWindow)
-        QMetaObject::invokeMethod(m_mainWindow, "callCreated");
+        Navigation::instance()->announceCallCreated();
     qDebug() << "App : call created" << handle;
 }
 
@@ -316,8 +317,7 @@ void App::connectCoreModel() {
         link->runOnCoreSide([this, registered] {
             checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
             if (m_openMainPageOnAccount && m_mainWindow)
-                QMetaObject::invokeMethod(m_mainWindow, "openMainPage", Qt::DirectConnection,
-                                          Q_ARG(QVariant, registered));
+                Navigation::instance()->openMainPage(registered);
             m_openMainPageOnAccount = false;
         });
     });
@@ -398,8 +398,7 @@ void App::onFetchConfigRequested(const QString &path, bool askForConfirmation) {
             link->runOnModelSide([] { CliModel::getInstance()->clearQueue(); });
         dialog->deleteLater();
     });
-    QMetaObject::invokeMethod(m_mainWindow, "showConfirmationPopup",
-                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(dialog)));
+    Navigation::instance()->showConfirmation(dialog, m_mainWindow);
 }
 
 void App::onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &core,
@@ -459,10 +458,8 @@ void App::onAuthenticationRequested(const std::shared_ptr<vorlane::Core> &core,
                 });
             },
             Qt::DirectConnection);
-        QMetaObject::invokeMethod(m_mainWindow, "reauthenticateAccount", Qt::DirectConnection,
-                                  Q_ARG(QVariant, Utils::fromCoreString(authInfo->getUsername())),
-                                  Q_ARG(QVariant, Utils::fromCoreString(authInfo->getDomain())),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(callback)));
+        Navigation::instance()->reauthenticate(Utils::fromCoreString(authInfo->getUsername()),
+                                               Utils::fromCoreString(authInfo->getDomain()), callback);
     });
 }
 

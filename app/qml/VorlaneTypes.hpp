@@ -77,6 +77,7 @@
 #include "core/search/MagicSearchProxy.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
 #include "core/timezone/TimeZoneProxy.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/qml/BubbleWidth.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/EmojiGrid.hpp"
@@ -392,6 +393,17 @@ struct PhoneNumberProxyType {
 };
 
 // One program-owned instance each, whatever engine asks.
+struct NavigationType {
+    Q_GADGET
+    QML_FOREIGN(Navigation)
+    QML_NAMED_ELEMENT(Navigation)
+    QML_SINGLETON
+public:
+    static Navigation *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+        return Navigation::create(qmlEngine, jsEngine);
+    }
+};
+
 struct LoginPageCppType {
     Q_GADGET
     QML_FOREIGN(LoginPage)

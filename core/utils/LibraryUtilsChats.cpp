@@ -20,6 +20,7 @@
 #include "core/recorder/RecorderCore.hpp"
 #include "core/recorder/RecorderGui.hpp"
 #include "core/utils/VariantProducer.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/thread/Thread.hpp"
 #include "model/call/CallModel.hpp"
 #include "model/chat/ChatMessageContentModel.hpp"
@@ -273,8 +274,7 @@ void LibraryUtils::openChat(ChatGui *chat) {
     const auto open = [guardedChat, window] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guardedChat, window] {
             if (guardedChat && window)
-                QMetaObject::invokeMethod(window, "openChat",
-                                          Q_ARG(QVariant, QVariant::fromValue<QObject *>(guardedChat.data())));
+                Navigation::instance()->openChat(guardedChat.data());
         });
     };
     QMetaObject::invokeMethod(context, [localAddress, open] {

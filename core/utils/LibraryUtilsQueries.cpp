@@ -12,6 +12,7 @@
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
 #include "core/utils/VariantProducer.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "model/chat/ChatModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -217,14 +218,12 @@ void LibraryUtils::openContactAtAddress(const QString &address) {
     QMetaObject::invokeMethod(model.get(), [address] {
         const bool found = ToolModel::findFriendByAddress(address) != nullptr;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [address, found] {
-            QQuickWindow *window = getMainWindow();
-            if (!window)
+            if (!getMainWindow())
                 return;
             if (found)
-                QMetaObject::invokeMethod(window, "displayContactPage", Q_ARG(QVariant, address));
+                Navigation::instance()->displayContactPage(address);
             else
-                QMetaObject::invokeMethod(window, "displayCreateContactPage", Q_ARG(QVariant, QString()),
-                                          Q_ARG(QVariant, address));
+                Navigation::instance()->displayCreateContactPage(QString(), address);
         });
     });
 }

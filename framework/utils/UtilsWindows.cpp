@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 
+#include "framework/navigation/Navigation.hpp"
 #include "framework/qml/UiContext.hpp"
 
 bool Utils::hasApplication() {
@@ -86,12 +87,7 @@ void Utils::smartShowWindow(QQuickWindow *window) {
 
 void Utils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,
                                  QQuickWindow *window) {
-    if (!window)
-        window = getMainWindow();
-    if (!window)
-        return;
-    QMetaObject::invokeMethod(window, "showInformationPopup", Qt::AutoConnection, Q_ARG(QVariant, title),
-                              Q_ARG(QVariant, description), Q_ARG(QVariant, isSuccess));
+    Navigation::instance()->showInformation(title, description, isSuccess, window);
 }
 
 void Utils::setGlobalCursor(Qt::CursorShape cursor) {

@@ -12,6 +12,7 @@
 
 #include "app/App.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/Thread.hpp"
 #include "model/core/CoreModel.hpp"
@@ -30,15 +31,10 @@
 namespace {
 const QString kErrorTitle = QStringLiteral("Error");
 
-// A window with the function the settings object calls for its notices.
+// The window the settings object shows its notices in, through the navigation object.
 const QByteArray kPopupWindow = R"(
 import QtQuick
-Window {
-    property var popups: []
-    function showInformationPopup(title, description, isSuccess) {
-        popups = popups.concat([[title, description, isSuccess]])
-    }
-}
+Window {}
 )";
 
 QByteArray wav(int extra = 32) {
@@ -112,6 +108,7 @@ private:
     QSharedPointer<SettingsCore> m_settings;
     QQmlEngine *m_engine = nullptr;
     QQuickWindow *m_window = nullptr;
+    QVariantList m_popups;
     QString m_configPath;
 };
 
@@ -133,7 +130,7 @@ QString TestSettingsCore::configFileText() const {
 }
 
 QVariantList TestSettingsCore::popups() const {
-    return m_window->property("popups").toList();
+    return m_popups;
 }
 
 void TestSettingsCore::initTestCase() {
@@ -162,6 +159,11 @@ void TestSettingsCore::initTestCase() {
     m_window = qobject_cast<QQuickWindow *>(component.create());
     QVERIFY2(m_window, qPrintable(component.errorString()));
     App::getInstance()->setLastActiveWindow(m_window);
+    connect(Navigation::instance(), &Navigation::informationRequested, this,
+            [this](QQuickWindow *window, const QString &title, const QString &description, bool isSuccess) {
+                if (window == m_window)
+                    m_popups.append(QVariant(QVariantList{title, description, isSuccess}));
+            });
 }
 
 void TestSettingsCore::cleanupTestCase() {
@@ -190,7 +192,7 @@ void TestSettingsCore::init() {
         QTest::qWait(10);
     }
     m_settings->setIsSaved(true);
-    m_window->setProperty("popups", QVariantList());
+    m_popups.clear();
 }
 
 void TestSettingsCore::trackedEditMarksUnsavedOnce() {

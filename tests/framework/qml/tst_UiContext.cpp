@@ -4,36 +4,13 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "support/RecordingUiContext.hpp"
 #include "support/TestRunner.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/UiContext.hpp"
 #include "framework/utils/Utils.hpp"
 
 namespace {
-
-// A context of the test's own: answers with its fields and records what the helpers hand to the application.
-class RecordingContext : public UiContext {
-public:
-    QQmlEngine *getEngine() const override { return nullptr; }
-    float getScreenRatio() const override { return ratio; }
-    QQuickWindow *getMainWindow() const override { return mainWindow; }
-    QQuickWindow *getLastActiveWindow() const override { return lastActiveWindow; }
-    void setLastActiveWindow(QQuickWindow *window) override { lastActiveWindow = window; }
-    QQuickWindow *getOrCreateCallsWindow(CallGui *) override {
-        requests.append(QStringLiteral("calls window"));
-        return callsWindow;
-    }
-    void closeCallsWindow() override { requests.append(QStringLiteral("close calls window")); }
-    void showCallsWindow(QQuickWindow *) override { requests.append(QStringLiteral("show calls window")); }
-    void setupConference(ConferenceInfoGui *) override { requests.append(QStringLiteral("conference")); }
-    void useFetchConfig(const QString &configUrl) override { requests.append(configUrl); }
-
-    float ratio = 1.0f;
-    QQuickWindow *mainWindow = nullptr;
-    QQuickWindow *lastActiveWindow = nullptr;
-    QQuickWindow *callsWindow = nullptr;
-    QStringList requests;
-};
 
 // Width in pixels of the left side of the frame, read in the middle rows.
 int leftStrokeWidth(DashRectangle &item) {
@@ -93,7 +70,7 @@ void TestUiContext::withoutContextHelpersAnswerAlone() {
 }
 
 void TestUiContext::helpersReachTheRegisteredContext() {
-    RecordingContext context;
+    RecordingUiContext context;
     context.mainWindow = m_window;
     context.callsWindow = m_window;
     UiContext::set(&context);
@@ -119,9 +96,9 @@ void TestUiContext::helpersReachTheRegisteredContext() {
 }
 
 void TestUiContext::releaseLeavesAnotherContext() {
-    RecordingContext other;
+    RecordingUiContext other;
     {
-        RecordingContext registered;
+        RecordingUiContext registered;
         UiContext::set(&registered);
         UiContext::release(&other);
         QCOMPARE(UiContext::get(), &registered);
@@ -141,7 +118,7 @@ void TestUiContext::dashedFrameFollowsScreenRatio_data() {
 void TestUiContext::dashedFrameFollowsScreenRatio() {
     QFETCH(bool, registered);
     QFETCH(float, ratio);
-    RecordingContext context;
+    RecordingUiContext context;
     context.ratio = ratio;
     if (registered)
         UiContext::set(&context);

@@ -4,8 +4,9 @@
 #include <QTest>
 #include <QThread>
 
-#include "support/TestRunner.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/utils/Utils.hpp"
+#include "support/TestRunner.hpp"
 
 // Window and popup helpers, against a real QML window.
 class TestUtilsWindows : public QObject {
@@ -28,11 +29,7 @@ void TestUtilsWindows::initTestCase() {
     m_engine.loadData(R"(
         import QtQuick
         Window {
-            property var calls: []
             property var threads: []
-            function showInformationPopup(title, description, isSuccess) {
-                calls = calls.concat([[title, description, isSuccess]])
-            }
         })");
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
@@ -40,13 +37,20 @@ void TestUtilsWindows::initTestCase() {
 }
 
 void TestUtilsWindows::popupFromAnotherThreadReachesTheWindow() {
+    // The request reaches the window's thread, for that window.
+    QList<QVariantList> requests;
+    connect(Navigation::instance(), &Navigation::informationRequested, this,
+            [&requests](QQuickWindow *window, const QString &title, const QString &description, bool isSuccess) {
+                requests.append({QVariant::fromValue(window), title, description, isSuccess,
+                                 QThread::currentThread() == qApp->thread()});
+            });
     QThread *worker = QThread::create([this] { Utils::showInformationPopup("Title", "Text", false, m_window); });
     worker->start();
     QVERIFY(worker->wait(5000));
     delete worker;
-    QTRY_COMPARE(m_window->property("calls").toList().size(), 1);
-    const QVariantList call = m_window->property("calls").toList().first().toList();
-    QCOMPARE(call, (QVariantList{"Title", "Text", false}));
+    QTRY_COMPARE(requests.size(), 1);
+    QCOMPARE(requests.first(), (QVariantList{QVariant::fromValue(m_window), "Title", "Text", false, true}));
+    disconnect(Navigation::instance(), &Navigation::informationRequested, this, nullptr);
 }
 
 void TestUtilsWindows::popupWithoutWindowDoesNothing() {

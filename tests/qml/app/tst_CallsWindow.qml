@@ -61,13 +61,17 @@ TestCase {
     function test_lastCallEndClosesTheWindow_data() {
         return [
             { tag: "peer hangs up", byUser: false, interval: 2500 },
-            { tag: "user ends", byUser: true, interval: 1500 }
+            { tag: "user ends", byUser: true, interval: 1500 },
+            // The end button of a list of calls, in the main window as in this one.
+            { tag: "user ends from a list of calls", byList: true, interval: 1500 }
         ]
     }
 
     function test_lastCallEndClosesTheWindow(data) {
         const window = answeredWindow()
-        if (data.byUser) {
+        if (data.byList) {
+            Navigation.endCall(window.call, null)
+        } else if (data.byUser) {
             window.callTerminatedByUser = true
             window.endCall(window.call)
         } else {

@@ -23,16 +23,22 @@ TestCase {
     readonly property string anna: "sip:anna.lind@" + domain
     property var pane: null
 
-    // The window functions the views reach by name; calls go on to the application's main window.
-    Item {
-        id: mainWindow
+    // What the views ask through the navigation object; calls asked of the test's window go on to the application's
+    // main window.
+    QtObject {
+        id: requests
         property var contactPages: []
         property var calls: []
-        function displayContactPage(address) {
-            contactPages = contactPages.concat([address])
+    }
+    Connections {
+        target: Navigation
+        function onContactPageRequested(window, address) {
+            requests.contactPages = requests.contactPages.concat([address])
         }
-        function startCallWithContact(contact, videoEnabled, parentItem) {
-            calls = calls.concat([{ contact: contact, video: videoEnabled, parentItem: parentItem }])
+        function onCallWithContactRequested(window, contact, videoEnabled, parentItem) {
+            if (window !== testCase.Window.window)
+                return
+            requests.calls = requests.calls.concat([{ contact: contact, video: videoEnabled, parentItem: parentItem }])
             UtilsTest.mainWindow().startCallWithContact(contact, videoEnabled, parentItem)
         }
     }
@@ -88,8 +94,8 @@ TestCase {
     SignalSpy { id: backSpy; signalName: "backButtonPressed" }
 
     function init() {
-        mainWindow.contactPages = []
-        mainWindow.calls = []
+        requests.contactPages = []
+        requests.calls = []
         deleteForUser.opened = 0
         createContactSpy.clear()
         updatedSpy.clear()
@@ -195,7 +201,7 @@ TestCase {
         compare(String(show.icon.source), String(AppIcons.adressBook))
         mouseClick(show)
         verify(!part("detailOptions").popup.visible)
-        compare(mainWindow.contactPages, [carla])
+        compare(requests.contactPages, [carla])
         compare(createContactSpy.count, 0)
     }
 
@@ -243,7 +249,7 @@ TestCase {
         compare(createContactSpy.count, 1)
         compare(createContactSpy.signalArguments[0][0], layout.contactName)
         compare(createContactSpy.signalArguments[0][1], phone)
-        compare(mainWindow.contactPages, [])
+        compare(requests.contactPages, [])
     }
 
     function test_06_messageOpensTheSmsConversation() {
@@ -285,9 +291,9 @@ TestCase {
         pane = layoutComponent.createObject(area, { contact: contact })
         compare(pane.contactAddress, contact.core.defaultAddress)
         mouseClick(findChild(pane, "callAction").button)
-        compare(mainWindow.calls.length, 1)
-        compare(mainWindow.calls[0].video, false)
-        compare(mainWindow.calls[0].parentItem, pane)
+        compare(requests.calls.length, 1)
+        compare(requests.calls[0].video, false)
+        compare(requests.calls[0].parentItem, pane)
         const chooser = findChild(pane, "addressChooser")
         verify(chooser !== null)
         tryVerify(() => chooser.opened, 5000)

@@ -16,13 +16,17 @@ TestCase {
     readonly property int incomingReceived: 1
     readonly property int streamsRunning: 8
 
-    // The call window as the list's rows reach it.
-    Item {
-        id: mainWindow
-        property bool callTerminatedByUser: false
+    // The requests to end a call that the list's rows make of the call window.
+    QtObject {
+        id: endRequests
+        property int count: 0
         property var endedCall: null
-        function endCall(call) {
-            endedCall = call
+    }
+    Connections {
+        target: Navigation
+        function onEndCallRequested(window, call) {
+            ++endRequests.count
+            endRequests.endedCall = call
         }
     }
 
@@ -111,10 +115,11 @@ TestCase {
         verify(Qt.colorEqual(pause.color, DefaultStyle.grey_500))
 
         // The end button goes through the call window.
-        mainWindow.callTerminatedByUser = false
+        const ends = endRequests.count
+        const ended = row.modelData
         mouseClick(findChild(row, "endButton"))
-        compare(mainWindow.callTerminatedByUser, true)
-        compare(mainWindow.endedCall, row.modelData)
+        compare(endRequests.count, ends + 1)
+        compare(endRequests.endedCall, ended)
     }
 
     function test_3_transferListLeavesOutTheCurrentCallAndRingingOnes() {

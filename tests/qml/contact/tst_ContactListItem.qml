@@ -15,16 +15,21 @@ TestCase {
 
     readonly property string domain: "@quickcalls.test"
 
-    // The window functions the row reaches by name.
-    Item {
-        id: mainWindow
+    // What the row asks of the window that shows it, through the navigation object.
+    QtObject {
+        id: requests
         property var notices: []
         property var chats: []
-        function showInformationPopup(title, description, isSuccess) {
-            notices = notices.concat([{ title: title, description: description, isSuccess: isSuccess }])
+    }
+    Connections {
+        target: Navigation
+        function onInformationRequested(window, title, description, isSuccess) {
+            if (window === testCase.Window.window)
+                requests.notices = requests.notices.concat([{ title: title, description: description,
+                                                              isSuccess: isSuccess }])
         }
-        function displayChatPage(address) {
-            chats = chats.concat([address])
+        function onChatPageRequested(window, address) {
+            requests.chats = requests.chats.concat([address])
         }
     }
 
@@ -71,8 +76,8 @@ TestCase {
     function init() {
         // The pointer left by an earlier test (a menu entry clicked) may lie over the next test's row: away from it.
         mouseMove(testCase, testCase.width - 1, testCase.height - 1)
-        mainWindow.notices = []
-        mainWindow.chats = []
+        requests.notices = []
+        requests.chats = []
         mail.clear()
         clickedSpy.clear()
         deletionSpy.clear()
@@ -307,7 +312,7 @@ TestCase {
         verify(ContactTest.blockVcardFile("CarlaWork.vcf", true))
         item.shareContact()
         verify(ContactTest.blockVcardFile("CarlaWork.vcf", false))
-        compare(mainWindow.notices.length, 0)
+        compare(requests.notices.length, 0)
         tryVerify(() => ContactTest.mainWindowNotices().length === before + 1, 5000)
         const notice = ContactTest.mainWindowNotices()[before]
         compare(notice.title, "Error")
@@ -329,8 +334,8 @@ TestCase {
         const gui = stored(data.address)
         const item = row({ searchResultItem: gui })
         item.shareContact()
-        compare(mainWindow.notices.length, 1)
-        const notice = mainWindow.notices[0]
+        compare(requests.notices.length, 1)
+        const notice = requests.notices[0]
         compare(notice.title, "VCard created")
         const folder = ContactTest.vcardsFolder()
         const path = notice.description.replace("VCard has been saved in ", "")

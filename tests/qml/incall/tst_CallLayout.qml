@@ -29,11 +29,17 @@ TestCase {
     Component {
         id: hostWindowComponent
         Window {
+            id: hostWindow
             property var notices: []
             readonly property alias layout: hostedLayout
             property alias call: hostedLayout.call
-            function showInformationPopup(title, description, isSuccess) {
-                notices = notices.concat([{ title: title, description: description, isSuccess: isSuccess }])
+            Connections {
+                target: Navigation
+                function onInformationRequested(window, title, description, isSuccess) {
+                    if (window === hostWindow)
+                        hostWindow.notices = hostWindow.notices.concat([{ title: title, description: description,
+                                                                          isSuccess: isSuccess }])
+                }
             }
             width: 1000
             height: 600

@@ -48,6 +48,14 @@ TestCase {
                 created.open()
             }
             // qmllint enable unqualified
+
+            Connections {
+                target: Navigation
+                function onReauthenticationRequested(window, identity, domain, callback) {
+                    if (window === requestWindow)
+                        requestWindow.reauthenticateAccount(identity, domain, callback)
+                }
+            }
         }
     }
 

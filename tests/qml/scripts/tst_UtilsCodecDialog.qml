@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import Vorlane
 import VorlaneScripts
 
 Item {
     id: root
 
-    // A window with the popup functions of the application windows, recording what it is asked to show.
+    // A window that records the popups the navigation object asks of it.
     Window {
         id: testWindow
         width: 200
@@ -14,20 +15,6 @@ Item {
         property var loadingPopups: []
         property int loadingCloses: 0
         property var notices: []
-        function showConfirmationLambdaPopup(title, text, details, callback, firstButtonText, secondButtonText) {
-            confirmations.push({ title: title, text: text, details: details, callback: callback,
-                                 firstButtonText: firstButtonText, secondButtonText: secondButtonText })
-        }
-        function showLoadingPopup(text, cancelButtonVisible) {
-            loadingPopups.push({ text: text, cancelButtonVisible: cancelButtonVisible })
-        }
-        function closeLoadingPopup() {
-            ++loadingCloses
-        }
-        function showInformationPopup(title, description, isSuccess) {
-            notices.push({ title: title, description: description, isSuccess: isSuccess })
-            noticeCount = notices.length
-        }
         property int noticeCount: 0
         function reset() {
             confirmations = []
@@ -35,6 +22,29 @@ Item {
             loadingCloses = 0
             notices = []
             noticeCount = 0
+        }
+        Connections {
+            target: Navigation
+            function onQuestionRequested(window, title, text, details, callback, firstButtonText, secondButtonText) {
+                if (window === testWindow)
+                    testWindow.confirmations.push({ title: title, text: text, details: details, callback: callback,
+                                                    firstButtonText: firstButtonText,
+                                                    secondButtonText: secondButtonText })
+            }
+            function onLoadingRequested(window, text, cancellable) {
+                if (window === testWindow)
+                    testWindow.loadingPopups.push({ text: text, cancelButtonVisible: cancellable })
+            }
+            function onLoadingCloseRequested(window) {
+                if (window === testWindow)
+                    ++testWindow.loadingCloses
+            }
+            function onInformationRequested(window, title, description, isSuccess) {
+                if (window !== testWindow)
+                    return
+                testWindow.notices.push({ title: title, description: description, isSuccess: isSuccess })
+                testWindow.noticeCount = testWindow.notices.length
+            }
         }
     }
 

@@ -36,13 +36,7 @@ TestCase {
 
     Component {
         id: windowComponent
-        AbstractWindow {
-            signal chatPageRequested(string address)
-
-            function displayChatPage(address) {
-                chatPageRequested(address)
-            }
-        }
+        AbstractWindow {}
     }
 
     Component {
@@ -69,7 +63,8 @@ TestCase {
         win = windowComponent.createObject(windowOwner)
         win.show()
         tryVerify(() => win.visible && win.width > 0, 15000)
-        chatPageSpy.target = win
+        // The message action asks the main window for the conversation.
+        chatPageSpy.target = main
 
         dave.core.givenName = "Dave"
         dave.core.appendAddress("sip:dave" + domain)

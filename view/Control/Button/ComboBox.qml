@@ -18,11 +18,8 @@ Control.ComboBox {
     property real leftMargin: Utils.getSizeWithScreenRatio(10)
     property bool oneLine: false
     property bool showSelectedCheck: false
-    // The main and call windows name themselves `mainWindow`; elsewhere the window that shows the field.
-    // qmllint disable unqualified
-    property real maximumPopupHeight: typeof mainWindow !== "undefined" && mainWindow ? mainWindow.height
-                                                                                    : Window.height
-    // qmllint enable unqualified
+    // The height of the window that shows the field.
+    property real maximumPopupHeight: Window.height
     property var textFormatter: value => value
     property string selectedValueText
     property bool shadowEnabled: activeFocus || hovered

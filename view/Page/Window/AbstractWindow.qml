@@ -8,12 +8,12 @@ import UtilsCpp
 import Vorlane
 import VorlaneScripts
 
-// The base of the application's top-level windows. Every page, and the application logic by name, shows through
-// it the stacked notices, the one loading popup and confirmation dialogs, and calls, messages or transfers to a
-// contact through an address chooser. The window reports itself as last active window, keeps the display awake
+// The base of the application's top-level windows. Every page, and the application logic through the navigation
+// object, shows through it the stacked notices, the one loading popup and confirmation dialogs, and calls, messages
+// or transfers to a contact through an address chooser. The window reports itself as last active window, keeps the display awake
 // in full screen and carries the frame-rate counter.
 Control.ApplicationWindow {
-    id: mainWindow
+    id: thisWindow
 
     readonly property bool isFullscreen: visibility === Window.FullScreen
     readonly property alias popupLayout: popupLayout
@@ -32,12 +32,12 @@ Control.ApplicationWindow {
 
     onActiveChanged: {
         if (active)
-            UtilsCpp.setLastActiveWindow(mainWindow)
+            UtilsCpp.setLastActiveWindow(thisWindow)
     }
     onVisibleChanged: AppCpp.handleAppActivity()
     onIsFullscreenChanged: DesktopToolsCpp.screenSaverStatus = !isFullscreen
     Component.onDestruction: {
-        if (UtilsCpp.getLastActiveWindow() === mainWindow)
+        if (UtilsCpp.getLastActiveWindow() === thisWindow)
             UtilsCpp.setLastActiveWindow(null)
         if (isFullscreen)
             DesktopToolsCpp.screenSaverStatus = true
@@ -139,7 +139,7 @@ Control.ApplicationWindow {
     }
 
     function openAddressChooser(contact, parentItem, onChosen) {
-        const chooser = addressChooserPopupComp.createObject(parentItem ? parentItem : mainWindow.contentItem, {
+        const chooser = addressChooserPopupComp.createObject(parentItem ? parentItem : thisWindow.contentItem, {
             contact: contact
         })
         chooser.addressChosen.connect(address => {
@@ -171,9 +171,9 @@ Control.ApplicationWindow {
         const count = contactAddresses(contact).length
         console.info("SEND MESSAGE TO", contact.core.fullName, "addresses count", count)
         if (count > 1)
-            openAddressChooser(contact, parentItem, address => mainWindow.displayChatPage(address))
+            openAddressChooser(contact, parentItem, address => Navigation.displayChatPage(address))
         else
-            mainWindow.displayChatPage(contact.core.defaultAddress)
+            Navigation.displayChatPage(contact.core.defaultAddress)
     }
 
     function transferCallToContact(call, contact, parentItem) {
@@ -187,6 +187,36 @@ Control.ApplicationWindow {
             const address = singleAddress(contact)
             if (address.length > 0)
                 call.core.lTransferCall(address)
+        }
+    }
+
+    // Requests of the views and of the application logic that are meant for this window.
+    Connections {
+        target: Navigation
+        function onInformationRequested(window, title, description, isSuccess) {
+            if (window === thisWindow)
+                thisWindow.showInformationPopup(title, description, isSuccess)
+        }
+        function onLoadingRequested(window, text, cancellable, callback) {
+            if (window === thisWindow)
+                thisWindow.showLoadingPopup(text, cancellable, callback)
+        }
+        function onLoadingCloseRequested(window) {
+            if (window === thisWindow)
+                thisWindow.closeLoadingPopup()
+        }
+        function onConfirmationRequested(window, requestDialog) {
+            if (window === thisWindow)
+                thisWindow.showConfirmationPopup(requestDialog)
+        }
+        function onQuestionRequested(window, title, text, details, callback, firstButtonText, secondButtonText) {
+            if (window === thisWindow)
+                thisWindow.showConfirmationLambdaPopup(title, text, details, callback, firstButtonText,
+                                                       secondButtonText)
+        }
+        function onCallWithContactRequested(window, contact, video, origin) {
+            if (window === thisWindow)
+                thisWindow.startCallWithContact(contact, video, origin instanceof Item ? origin : null)
         }
     }
 
@@ -206,7 +236,7 @@ Control.ApplicationWindow {
         objectName: "popupLayout"
         anchors.fill: parent
 
-        property real nextY: mainWindow.height
+        property real nextY: thisWindow.height
         // The notices on screen, oldest first.
         property var popupList: []
         readonly property int popupCount: popupList.length
@@ -214,7 +244,7 @@ Control.ApplicationWindow {
         // Oldest lowest, 15 apart. The notice's own bottom margin counts in: starting at the window's edge would
         // push the oldest up by that margin and onto the one above it.
         function place() {
-            nextY = mainWindow.height
+            nextY = thisWindow.height
             for (let i = 0; i < popupList.length; ++i) {
                 const notice = popupList[i]
                 notice.y = nextY - notice.height - (i === 0 ? notice.bottomMargin : 0)

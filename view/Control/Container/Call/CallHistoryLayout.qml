@@ -43,7 +43,7 @@ ColumnLayout {
 
     function call(video) {
         if (specificAddress === "")
-            mainWindow.startCallWithContact(contact, video, mainItem) // qmllint disable unqualified
+            Navigation.startCallWithContact(contact, video, mainItem)
         else if (video)
             UtilsCpp.createCall(specificAddress, { "localVideoEnabled": true })
         else

@@ -116,13 +116,7 @@ Item {
     function shareLink() {
         if (!conferenceCore)
             return
-        const window = Window.window
-        const notify = (title, text, success) => {
-            if (window && typeof window.showInformationPopup === "function")
-                window.showInformationPopup(title, text, success)
-            else
-                UtilsCpp.showInformationPopup(title, text, success)
-        }
+        const notify = (title, text, success) => Navigation.showInformation(title, text, success, mainItem)
         if (UtilsCpp.copyToClipboard(conferenceCore.uri)) {
             //: "Copied"
             notify(qsTr("copied"),

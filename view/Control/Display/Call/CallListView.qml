@@ -11,7 +11,7 @@ ListView {
     id: mainItem
 
     property bool isTransferList: false
-    // The application's current call; the call window's own objects are reached through its id, mainWindow.
+    // The application's current call.
     readonly property var currentCall: AppCpp.calls ? AppCpp.calls.currentCall : null // qmllint disable
     property string currentRemoteAddress: currentCall && currentCall.core ? currentCall.core.remoteAddress : ""
 
@@ -175,10 +175,7 @@ ListView {
                 Accessible.name: qsTr("end_call_name_accessible_name").arg(callRow.callName)
                 KeyNavigation.left: pauseButton
                 KeyNavigation.right: pauseButton
-                onClicked: {
-                    mainWindow.callTerminatedByUser = true
-                    mainWindow.endCall(callRow.modelData)
-                }
+                onClicked: Navigation.endCall(callRow.modelData, mainItem)
             }
         }
     }

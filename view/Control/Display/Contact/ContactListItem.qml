@@ -74,7 +74,7 @@ FocusScope {
             // The path is shown in rich text: escaped.
             //: "VCard has been saved in %1"
             const text = qsTr("information_popup_vcard_creation_success").arg(Utils.unscapeHtml(filepath))
-            mainWindow.showInformationPopup(title, text) // qmllint disable unqualified
+            Navigation.showInformation(title, text, true, mainItem)
         }
         //: "Share contact"
         UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, filepath)
@@ -304,7 +304,7 @@ FocusScope {
                 Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
                 onClicked: {
                     console.debug("[ContactListItem.qml] Open conversation")
-                    mainWindow.displayChatPage(mainItem.addressFromFilter)
+                    Navigation.displayChatPage(mainItem.addressFromFilter)
                 }
                 KeyNavigation.right: callButton
                 KeyNavigation.left: videoCallButton.visible ? videoCallButton : callButton

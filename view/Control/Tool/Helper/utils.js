@@ -588,16 +588,16 @@ function write(fileName, text) {
 
 // The message in the window's confirmation popup, with one button.
 function infoDialog(window, message) {
-    window.showConfirmationLambdaPopup("", message, "", function () {}, "", qsTranslate("utils", "okButton"))
+    Vorlane.Navigation.confirm("", message, "", function () {}, window, "", qsTranslate("utils", "okButton"))
 }
 
 // Offers the codec's download; its outcome shows once, after which the handlers go.
-function openCodecOnlineInstallerDialog(mainWindow, coreObject, cancelCallBack, successCallBack, errorCallBack) {
+function openCodecOnlineInstallerDialog(window, coreObject, cancelCallBack, successCallBack, errorCallBack) {
     const name = capitalizeFirstLetter(coreObject.mimeType)
     const description = coreObject.encoderDescription
     const details = qsTranslate("utils", "download_codec").replace(/%([12])/g,
                                                                    (match, n) => n === "1" ? name : description)
-    mainWindow.showConfirmationLambdaPopup("", qsTranslate("utils", "codec_install"), details, function (confirmed) {
+    Vorlane.Navigation.confirm("", qsTranslate("utils", "codec_install"), details, function (confirmed) {
         if (!confirmed) {
             if (cancelCallBack)
                 cancelCallBack()
@@ -608,8 +608,8 @@ function openCodecOnlineInstallerDialog(mainWindow, coreObject, cancelCallBack, 
             coreObject.loaded.disconnect(handlers.loaded)
             coreObject.extractError.disconnect(handlers.extractError)
             coreObject.downloadError.disconnect(handlers.downloadError)
-            mainWindow.closeLoadingPopup()
-            mainWindow.showInformationPopup(title, text, success)
+            Vorlane.Navigation.closeLoading(window)
+            Vorlane.Navigation.showInformation(title, text, success, window)
             if (callback)
                 callback()
         }
@@ -632,7 +632,8 @@ function openCodecOnlineInstallerDialog(mainWindow, coreObject, cancelCallBack, 
         coreObject.loaded.connect(handlers.loaded)
         coreObject.extractError.connect(handlers.extractError)
         coreObject.downloadError.connect(handlers.downloadError)
-        mainWindow.showLoadingPopup(qsTranslate("utils", "loading_popup_codec_install_progress"), false, undefined)
+        Vorlane.Navigation.showLoading(qsTranslate("utils", "loading_popup_codec_install_progress"), false, undefined,
+                                       window)
         coreObject.downloadAndExtract()
-    })
+    }, window)
 }

@@ -97,7 +97,7 @@ FocusScope {
                             onClicked: {
                                 detailOptions.close()
                                 if (contactDetail.isLocalFriend)
-                                    mainWindow.displayContactPage(contactDetail.contactAddress) // qmllint disable unqualified
+                                    Navigation.displayContactPage(contactDetail.contactAddress)
                                 else
                                     mainItem.createContactRequested(contactDetail.contactName,
                                                                     contactDetail.contactAddress)

@@ -449,7 +449,7 @@ AbstractMainPage {
                     Layout.fillHeight: true
                     numPadPopup: numericPadPopupItem
                     searchBarColor: DefaultStyle.grey_100
-                    onContactClicked: contact => mainWindow.startCallWithContact(contact, false, callContactsList)
+                    onContactClicked: contact => Navigation.startCallWithContact(contact, false, callContactsList)
                     onGroupCreationRequested: {
                         console.log("groupe call requetsed")
                         listStackView.push(groupCallItem)

@@ -9,7 +9,7 @@ import VorlaneScripts
 // The call window: follows the application's current call, ends it, closes itself after the last call and asks
 // before a close ends running calls. Meeting views join through setupConference/joinConference.
 AbstractWindow {
-    id: mainWindow
+    id: callsWindow
     objectName: "calls"
 
     // Written by name by the application.
@@ -40,13 +40,13 @@ AbstractWindow {
     readonly property CallProxy callsModel: CallProxy {
         id: callsModel
         sourceModel: AppCpp.calls // qmllint disable
-        onCurrentCallChanged: mainWindow.followCurrentCall()
+        onCurrentCallChanged: callsWindow.followCurrentCall()
         onHaveCallChanged: {
             if (!haveCall) {
-                mainWindow.callEnded(null)
+                callsWindow.callEnded(null)
             } else {
                 autoCloseWindow.stop()
-                mainWindow.setButtonsEnabled(true)
+                callsWindow.setButtonsEnabled(true)
             }
         }
     }
@@ -152,7 +152,7 @@ AbstractWindow {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 showInCallItem()
             // Written after the state reaction that led here, which reads the call.
-            Qt.callLater(mainWindow.followCurrentCall)
+            Qt.callLater(callsWindow.followCurrentCall)
         }
     }
 
@@ -237,7 +237,7 @@ AbstractWindow {
     function adoptCall(handle) {
         const previous = ownCall
         if (!previous || previous.core !== handle.core)
-            ownCall = handle.newHandle(mainWindow)
+            ownCall = handle.newHandle(callsWindow)
         call = ownCall
         if (previous && previous !== ownCall)
             previous.release()
@@ -264,7 +264,7 @@ AbstractWindow {
         callTerminatedByUser = false
         closeLoadingPopup()
         if (call && joinAddress.length > 0 && !joinedCall && call.core.remoteAddress.indexOf(joinAddress) >= 0)
-            joinedCall = call.newHandle(mainWindow)
+            joinedCall = call.newHandle(callsWindow)
     }
 
     onCallStateChanged: {
@@ -301,9 +301,7 @@ AbstractWindow {
         console.info("Transfer state:", transferState)
         switch (transferState) {
         case VorlaneEnums.CallState.OutgoingInit: {
-            const window = UtilsCpp.getOrCreateCallsWindow()
-            if (window)
-                window.showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
+            callsWindow.showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
             break
         }
         case VorlaneEnums.CallState.Error:
@@ -316,15 +314,23 @@ AbstractWindow {
                                      false)
             } else if (transferState === VorlaneEnums.CallState.Connected) {
                 const main = UtilsCpp.getMainWindow()
-                if (main) {
+                if (main)
                     UtilsCpp.smartShowWindow(main)
-                    main.transferCallSucceed()
-                }
+                Navigation.announceTransferSucceeded()
             }
             break
         }
         default:
             break
+        }
+    }
+
+    // A call ended from a list of calls, in this window or in the main window's.
+    Connections {
+        target: Navigation
+        function onEndCallRequested(window, call) {
+            callsWindow.callTerminatedByUser = true
+            callsWindow.endCall(call)
         }
     }
 
@@ -343,8 +349,8 @@ AbstractWindow {
     // Listens to the keys that reach the focused item, without taking them from it.
     WindowKeyWatcher {
         id: keyWatcher
-        window: mainWindow
-        onPressed: mainWindow.handleKeyPress(keyWatcher)
+        window: callsWindow
+        onPressed: callsWindow.handleKeyPress(keyWatcher)
     }
 
     function handleKeyPress(event) {
@@ -355,9 +361,9 @@ AbstractWindow {
     }
 
     Connections {
-        target: mainWindow.call ? mainWindow.call.core : null
+        target: callsWindow.call ? callsWindow.call.core : null
         function onSecurityUpdated() {
-            const core = mainWindow.call.core
+            const core = callsWindow.call.core
             if (core.encryption === VorlaneEnums.MediaEncryption.Zrtp) {
                 if (core.tokenVerified) {
                     zrtpValidation.close()
@@ -379,7 +385,7 @@ AbstractWindow {
 
     Timer {
         id: autoCloseWindow
-        interval: mainWindow.callTerminatedByUser ? 1500 : 2500
+        interval: callsWindow.callTerminatedByUser ? 1500 : 2500
         repeat: false
         onTriggered: UtilsCpp.closeCallsWindow()
     }
@@ -406,8 +412,8 @@ AbstractWindow {
                     anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
                     anchors.topMargin: Utils.getSizeWithScreenRatio(10)
                     anchors.rightMargin: rightPanel.visible ? 0 : Utils.getSizeWithScreenRatio(10)
-                    call: mainWindow.call ? mainWindow.call : null
-                    callTerminatedByUser: mainWindow.callTerminatedByUser
+                    call: callsWindow.call ? callsWindow.call : null
+                    callTerminatedByUser: callsWindow.callTerminatedByUser
                 }
             }
             // qmllint enable unqualified
@@ -427,12 +433,12 @@ AbstractWindow {
                     rightPanel.visible = false
                 }
             }
-            onJoinConfRequested: uri => mainWindow.joinConference(uri, {"microEnabled": microEnabled,
+            onJoinConfRequested: uri => callsWindow.joinConference(uri, {"microEnabled": microEnabled,
                                                                        "localVideoEnabled": localVideoEnabled})
-            onCancelJoiningRequested: mainWindow.cancelJoinConference()
-            onCancelAfterJoinRequested: mainWindow.cancelAfterJoin()
+            onCancelJoiningRequested: callsWindow.cancelJoinConference()
+            onCancelAfterJoinRequested: callsWindow.cancelAfterJoin()
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onSetUpConferenceRequested(conferenceInfo) {
                     waitingRoomIn.conferenceInfo = conferenceInfo
                 }
@@ -453,7 +459,7 @@ AbstractWindow {
         EncryptionSettings {
             objectName: "encryptionPanel"
             // qmllint disable unqualified
-            call: mainWindow.call
+            call: callsWindow.call
             onEncryptionValidationRequested: zrtpValidation.open()
             // qmllint enable unqualified
         }
@@ -462,7 +468,7 @@ AbstractWindow {
         id: statsPanel
         CallStatistics {
             objectName: "statsPanel"
-            call: mainWindow.call // qmllint disable unqualified
+            call: callsWindow.call // qmllint disable unqualified
         }
     }
     Component {
@@ -470,7 +476,7 @@ AbstractWindow {
         MultimediaSettings {
             objectName: "settingsPanel"
             // qmllint disable unqualified
-            call: mainWindow.call
+            call: callsWindow.call
             Keys.onEscapePressed: rightPanel.visible = false
             // qmllint enable unqualified
         }
@@ -481,13 +487,13 @@ AbstractWindow {
             id: changeLayoutForm
             objectName: "changeLayoutPanel"
             // qmllint disable unqualified
-            call: mainWindow.call
-            onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+            call: callsWindow.call
+            onChangeLayoutRequested: index => callsWindow.changeLayout(index)
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onConferenceChanged() {
-                    if (mainWindow.conference && changeLayoutForm.visible)
+                    if (callsWindow.conference && changeLayoutForm.visible)
                         rightPanel.visible = false
                 }
             }
@@ -500,7 +506,7 @@ AbstractWindow {
             id: screencastSettings
             objectName: "screencastPanel"
             // qmllint disable unqualified
-            call: mainWindow.call
+            call: callsWindow.call
             Keys.onEscapePressed: rightPanel.visible = false
             // Sharing started here closes the panel; opened while sharing, it stays to switch the source. The
             // initial bindings report a running share too, before the panel is complete.
@@ -511,9 +517,9 @@ AbstractWindow {
                     rightPanel.visible = false
             }
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onConferenceChanged() {
-                    if (mainWindow.conference && screencastSettings.visible)
+                    if (callsWindow.conference && screencastSettings.visible)
                         rightPanel.visible = false
                 }
             }
@@ -526,14 +532,14 @@ AbstractWindow {
             id: callTransferPanelIn
             objectName: "callTransferPanel"
             // qmllint disable unqualified
-            call: mainWindow.call
+            call: callsWindow.call
             padContainer: numericPadContainer
             height: rightPanel.contentItemHeight
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onConferenceChanged() {
-                    if (mainWindow.conference && callTransferPanelIn.visible)
+                    if (callsWindow.conference && callTransferPanelIn.visible)
                         rightPanel.visible = false
                 }
             }
@@ -550,7 +556,7 @@ AbstractWindow {
             height: rightPanel.contentItemHeight
             // The call placed from here has become the window's.
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onCallChanged() {
                     rightPanel.visible = false
                 }
@@ -563,7 +569,7 @@ AbstractWindow {
         CallListPanel {
             objectName: "callListPanel"
             // qmllint disable unqualified
-            callsModel: mainWindow.callsModel
+            callsModel: callsWindow.callsModel
             frame: rightPanel
             Keys.onEscapePressed: rightPanel.visible = false
             // qmllint enable unqualified
@@ -577,10 +583,10 @@ AbstractWindow {
             // qmllint disable unqualified
             width: rightPanel.contentLoader.width
             height: rightPanel.contentItemHeight
-            currentCall: mainWindow.callsModel.currentCall
+            currentCall: callsWindow.callsModel.currentCall
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onKeyPressedOnDialer(event) {
                     dialerPanelIn.handleKey(event)
                 }
@@ -593,14 +599,14 @@ AbstractWindow {
         ParticipantListPanel {
             objectName: "participantListPanel"
             // qmllint disable unqualified
-            call: mainWindow.call
+            call: callsWindow.call
             frame: rightPanel
             height: rightPanel.contentItemHeight
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
-                target: mainWindow
+                target: callsWindow
                 function onConferenceChanged() {
-                    if (!mainWindow.conference)
+                    if (!callsWindow.conference)
                         rightPanel.visible = false
                 }
             }
@@ -624,17 +630,17 @@ AbstractWindow {
                 Layout.bottomMargin: Utils.getSizeWithScreenRatio(10)
                 Layout.leftMargin: Utils.getSizeWithScreenRatio(20)
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
-                call: mainWindow.call
-                conference: mainWindow.conference
-                callState: mainWindow.callState
+                call: callsWindow.call
+                conference: callsWindow.conference
+                callState: callsWindow.callState
                 readonly property var centralItem: middleItemStackView.currentItem
                 inWaitingRoom: centralItem !== null && centralItem.objectName === "waitingRoom"
                 meeting: inWaitingRoom ? centralItem.conferenceInfo : null // qmllint disable
                 sidePanelVisible: rightPanel.visible
-                firstButtonInBottomTab: mainWindow.firstButtonInBottomTab
-                lastButtonInBottomTab: mainWindow.lastButtonInBottomTab
-                onEncryptionPanelToggled: mainWindow.toggleRightPanel(encryptionPanel, "encryptionPanel")
-                onStatisticsPanelToggled: mainWindow.toggleRightPanel(statsPanel, "statsPanel")
+                firstButtonInBottomTab: callsWindow.firstButtonInBottomTab
+                lastButtonInBottomTab: callsWindow.lastButtonInBottomTab
+                onEncryptionPanelToggled: callsWindow.toggleRightPanel(encryptionPanel, "encryptionPanel")
+                onStatisticsPanelToggled: callsWindow.toggleRightPanel(statsPanel, "statsPanel")
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -683,7 +689,7 @@ AbstractWindow {
                     Connections {
                         target: rightPanel.contentLoader
                         function onItemChanged() {
-                            mainWindow.panelChanged(rightPanel.contentLoader.item)
+                            callsWindow.panelChanged(rightPanel.contentLoader.item)
                         }
                     }
                     Keys.onTabPressed: event => {
@@ -712,32 +718,32 @@ AbstractWindow {
                 // Follows the in-call item until a call connects from another central item (see onCallStateChanged).
                 visible: !middleItemStackView.currentItem
                          || middleItemStackView.currentItem.objectName === "inCallItem"
-                call: mainWindow.call
-                conference: mainWindow.conference
-                callState: mainWindow.callState
-                startingCall: mainWindow.startingCall
-                chat: mainWindow.chat
-                cameraEnabled: mainWindow.cameraEnabled
-                fullscreen: mainWindow.isFullscreen
+                call: callsWindow.call
+                conference: callsWindow.conference
+                callState: callsWindow.callState
+                startingCall: callsWindow.startingCall
+                chat: callsWindow.chat
+                cameraEnabled: callsWindow.cameraEnabled
+                fullscreen: callsWindow.isFullscreen
                 shownPanel: rightPanel.shownName
-                availablePanels: Object.keys(mainWindow.panelComponents)
+                availablePanels: Object.keys(callsWindow.panelComponents)
                 sidePanel: rightPanel
                 statisticsButton: headerItem.openStatisticPanelButton
                 onEndCallRequested: {
-                    mainWindow.callTerminatedByUser = true
-                    mainWindow.endCall(mainWindow.call)
+                    callsWindow.callTerminatedByUser = true
+                    callsWindow.endCall(callsWindow.call)
                 }
                 onPanelRequested: (name, shown) => {
                     if (shown)
-                        mainWindow.showPanel(name)
+                        callsWindow.showPanel(name)
                     else
                         rightPanel.visible = false
                 }
                 onFullscreenRequested: fullscreen => {
                     if (fullscreen)
-                        mainWindow.showFullScreen()
+                        callsWindow.showFullScreen()
                     else
-                        mainWindow.showNormal()
+                        callsWindow.showNormal()
                 }
             }
         }
@@ -757,7 +763,7 @@ AbstractWindow {
         readonly property bool shown: y >= 0
 
         function open() {
-            if (mainWindow.isConference)
+            if (callsWindow.isConference)
                 return
             y = Utils.getSizeWithScreenRatio(10) / 2
             autoCloseZrtpToast.restart()
@@ -798,16 +804,16 @@ AbstractWindow {
         title: qsTr("call_close_window_dialog_title")
         text: qsTr("call_close_window_dialog_message")
         onAccepted: {
-            mainWindow.callTerminatedByUser = true
-            if (mainWindow.call)
-                mainWindow.call.core.lTerminateAllCalls()
+            callsWindow.callTerminatedByUser = true
+            if (callsWindow.call)
+                callsWindow.call.core.lTerminateAllCalls()
         }
     }
 
     ZrtpAuthenticationDialog {
         id: zrtpValidation
         objectName: "zrtpValidation"
-        call: mainWindow.call
+        call: callsWindow.call
         modal: true
         closePolicy: Control.Popup.NoAutoClose
     }

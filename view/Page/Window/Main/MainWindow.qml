@@ -8,9 +8,9 @@ import VorlaneScripts
 
 // The application's main window: the splash while the core is not running, the single sign-on wait page while the
 // core is configuring, otherwise the business sign-in page until the service is signed in, then the main layout.
-// The application logic reaches the main layout, the password dialog and the codec proposal through it by name.
+// The navigation object's page requests, the password dialog and the codec proposal go through it.
 AbstractWindow {
-    id: mainWindow
+    id: appWindow
 
     property var accountProxy: null
     property bool authenticationPopupOpened: false
@@ -134,7 +134,7 @@ AbstractWindow {
         console.info("Showing authentication dialog")
         // Set at once: a second request may come before the dialog has finished opening.
         authenticationPopupOpened = true
-        const dialog = authenticationPopupComp.createObject(mainWindow, {
+        const dialog = authenticationPopupComp.createObject(appWindow, {
             identity: identity === undefined || identity === null ? "" : String(identity),
             domain: domain === undefined || domain === null ? "" : String(domain),
             callback: callback
@@ -156,23 +156,60 @@ AbstractWindow {
     Connections {
         target: Tolvar
         function onAuthenticated() {
-            mainWindow.openMainPage(false)
+            appWindow.openMainPage(false)
         }
         function onChanged() {
             if (!Tolvar.signedIn && !Tolvar.busy)
-                mainWindow.initStackViewItem()
+                appWindow.initStackViewItem()
+        }
+    }
+
+    // Pages asked for through the navigation object.
+    Connections {
+        target: Navigation
+        function onMainPageRequested(window, connectionSucceed) {
+            if (window === appWindow)
+                appWindow.openMainPage(connectionSucceed)
+        }
+        function onContactPageRequested(window, address) {
+            if (window === appWindow)
+                appWindow.displayContactPage(address)
+        }
+        function onCreateContactPageRequested(window, name, address) {
+            if (window === appWindow)
+                appWindow.displayCreateContactPage(name, address)
+        }
+        function onChatPageRequested(window, address) {
+            if (window === appWindow)
+                appWindow.displayChatPage(address)
+        }
+        function onChatRequested(window, chat) {
+            if (window === appWindow)
+                appWindow.openChat(chat)
+        }
+        function onCallCreated(window) {
+            if (window === appWindow)
+                appWindow.callCreated()
+        }
+        function onTransferSucceeded(window) {
+            if (window === appWindow)
+                appWindow.transferCallSucceed()
+        }
+        function onReauthenticationRequested(window, identity, domain, callback) {
+            if (window === appWindow)
+                appWindow.reauthenticateAccount(identity, domain, callback)
         }
     }
 
     Connections {
         target: SettingsCpp
         function onAssistantGoDirectlyToThirdPartySipAccountLoginChanged() {
-            mainWindow.initStackViewItem()
+            appWindow.initStackViewItem()
         }
         function onIsSavedChanged(saved) {
             if (saved)
                 UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"),
-                                              qsTr("information_popup_changes_saved"), true, mainWindow)
+                                              qsTr("information_popup_changes_saved"), true, appWindow)
         }
     }
 
@@ -180,8 +217,8 @@ AbstractWindow {
         target: LoginPageCpp
         function onRegistrationStateChanged() {
             if (LoginPageCpp.registrationState === VorlaneEnums.RegistrationState.Ok) {
-                mainWindow.openMainPage(true)
-                mainWindow.proposeH264CodecsDownload()
+                appWindow.openMainPage(true)
+                appWindow.proposeH264CodecsDownload()
             }
         }
     }
@@ -193,19 +230,19 @@ AbstractWindow {
             id: proxy
             onInitializedChanged: {
                 if (isInitialized) {
-                    mainWindow.accountProxy = proxy // qmllint disable unqualified
-                    mainWindow.initStackViewItem()
+                    appWindow.accountProxy = proxy // qmllint disable unqualified
+                    appWindow.initStackViewItem()
                 }
             }
             Component.onCompleted: {
                 if (isInitialized) {
-                    mainWindow.accountProxy = proxy // qmllint disable unqualified
-                    mainWindow.initStackViewItem()
+                    appWindow.accountProxy = proxy // qmllint disable unqualified
+                    appWindow.initStackViewItem()
                 }
             }
             Component.onDestruction: {
-                if (mainWindow.accountProxy === proxy) // qmllint disable unqualified
-                    mainWindow.accountProxy = null
+                if (appWindow.accountProxy === proxy) // qmllint disable unqualified
+                    appWindow.accountProxy = null
             }
         }
     }
@@ -214,7 +251,7 @@ AbstractWindow {
         id: mainStackViewLoader
         anchors.fill: parent
         active: AppCpp.coreStarted
-        onLoaded: mainWindow.initStackViewItem()
+        onLoaded: appWindow.initStackViewItem()
         sourceComponent: Control.StackView {
             id: mainWindowStackView
             objectName: "mainWindowStackView"
@@ -232,7 +269,7 @@ AbstractWindow {
                     Component.onCompleted: {
                         const codec = model["$modelData"]
                         if (codec && codec.core && codec.core.mimeType === "H264")
-                            Utils.openCodecOnlineInstallerDialog(mainWindow, codec.core)
+                            Utils.openCodecOnlineInstallerDialog(appWindow, codec.core)
                     }
                 }
             }
@@ -313,8 +350,8 @@ AbstractWindow {
     Component {
         id: mainPageComponent
         MainLayout {
-            onAddAccountRequest: mainWindow.goToLogin() // qmllint disable unqualified
-            onAccountRemoved: mainWindow.initStackViewItem() // qmllint disable unqualified
+            onAddAccountRequest: appWindow.goToLogin() // qmllint disable unqualified
+            onAccountRemoved: appWindow.initStackViewItem() // qmllint disable unqualified
         }
     }
 
@@ -322,9 +359,9 @@ AbstractWindow {
         id: authenticationPopupComp
         AuthenticationDialog {
             objectName: "authenticationDialog"
-            onOpened: mainWindow.authenticationPopupOpened = true // qmllint disable unqualified
+            onOpened: appWindow.authenticationPopupOpened = true // qmllint disable unqualified
             onClosed: {
-                mainWindow.authenticationPopupOpened = false // qmllint disable unqualified
+                appWindow.authenticationPopupOpened = false // qmllint disable unqualified
                 destroy()
             }
         }
