@@ -68,10 +68,6 @@ SettingsCore::SettingsCore(QObject *parent)
     m_defaultDomain = model->getDefaultDomain();
     m_emojiFont = model->getEmojiFont();
     m_textMessageFont = model->getTextMessageFont();
-    m_themeMainColor = model->getThemeMainColor();
-    m_themeAboutPictureUrl = model->getThemeAboutPictureUrl();
-    m_commandLine = model->getCommandLine();
-    m_disableCommandLine = model->getDisableCommandLine();
     m_shortcutCount = model->getShortcutCount();
     m_shortcuts = model->getShortcuts();
     m_cardDAVMinCharForResearch = 0;
@@ -81,28 +77,12 @@ SettingsCore::SettingsCore(QObject *parent)
 SettingsCore::SettingsCore(const SettingsCore &other)
     : QObject(nullptr)
     , AbstractObject() {
-    m_disableChatFeature = other.m_disableChatFeature;
-    m_disableBroadcastFeature = other.m_disableBroadcastFeature;
-    m_disableCallForward = other.m_disableCallForward;
-    m_hideSettings = other.m_hideSettings;
-    m_hideAccountSettings = other.m_hideAccountSettings;
-    m_disableCallRecordings = other.m_disableCallRecordings;
-    m_assistantHideCreateAccount = other.m_assistantHideCreateAccount;
-    m_assistantDisableQrCode = other.m_assistantDisableQrCode;
-    m_assistantHideThirdPartyAccount = other.m_assistantHideThirdPartyAccount;
-    m_hideSipAddresses = other.m_hideSipAddresses;
-    m_darkModeAllowed = other.m_darkModeAllowed;
-    m_maxAccount = other.m_maxAccount;
-    m_assistantGoDirectlyToThirdPartySipAccountLogin = other.m_assistantGoDirectlyToThirdPartySipAccountLogin;
-    m_assistantThirdPartySipAccountDomain = other.m_assistantThirdPartySipAccountDomain;
-    m_assistantThirdPartySipAccountTransport = other.m_assistantThirdPartySipAccountTransport;
-    m_exitOnClose = other.m_exitOnClose;
-    m_syncLdapContacts = other.m_syncLdapContacts;
-    m_configLocale = other.m_configLocale;
+#define TOLVAR_SETTING_CORE_COPY(Type, name, Name, section, key, storage, def, setter, core)                           \
+    TOLVAR_SETTING_WIRED_##core(m_##name = other.m_##name;)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_COPY)
+#undef TOLVAR_SETTING_CORE_COPY
     m_shortcutCount = other.m_shortcutCount;
     m_shortcuts = other.m_shortcuts;
-    m_disableCommandLine = other.m_disableCommandLine;
-    m_commandLine = other.m_commandLine;
 
     m_vfsEnabled = other.m_vfsEnabled;
     m_mediaEncryptions = other.m_mediaEncryptions;
@@ -159,24 +139,10 @@ SettingsCore::~SettingsCore() = default;
 
 // Every value that has a SettingsModel getter of its own (construction and undo).
 void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
-    m_disableChatFeature = model->getDisableChatFeature();
-    m_disableBroadcastFeature = model->getDisableBroadcastFeature();
-    m_disableCallForward = model->getDisableCallForward();
-    m_hideSettings = model->getHideSettings();
-    m_hideAccountSettings = model->getHideAccountSettings();
-    m_disableCallRecordings = model->getDisableCallRecordings();
-    m_assistantHideCreateAccount = model->getAssistantHideCreateAccount();
-    m_assistantDisableQrCode = model->getAssistantDisableQrCode();
-    m_assistantHideThirdPartyAccount = model->getAssistantHideThirdPartyAccount();
-    m_hideSipAddresses = model->getHideSipAddresses();
-    m_darkModeAllowed = model->getDarkModeAllowed();
-    m_maxAccount = model->getMaxAccount();
-    m_assistantGoDirectlyToThirdPartySipAccountLogin = model->getAssistantGoDirectlyToThirdPartySipAccountLogin();
-    m_assistantThirdPartySipAccountDomain = model->getAssistantThirdPartySipAccountDomain();
-    m_assistantThirdPartySipAccountTransport = model->getAssistantThirdPartySipAccountTransport();
-    m_exitOnClose = model->getExitOnClose();
-    m_syncLdapContacts = model->getSyncLdapContacts();
-    m_configLocale = model->getConfigLocale();
+#define TOLVAR_SETTING_CORE_READ(Type, name, Name, section, key, storage, def, setter, core)                           \
+    TOLVAR_SETTING_WIRED_##core(m_##name = model->get##Name();)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_READ)
+#undef TOLVAR_SETTING_CORE_READ
 
     m_vfsEnabled = model->getVfsEnabled();
     m_mediaEncryptionMandatory = model->getMediaEncryptionMandatory();

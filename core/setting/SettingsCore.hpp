@@ -16,9 +16,20 @@
 
 #include "framework/base/AbstractObject.hpp"
 #include "framework/list/PublishedList.hpp"
+#include "model/setting/SettingKeyTable.hpp"
 
 class SettingsModel;
 template <class A, class B> class SafeConnection;
+
+// The settings of SettingKeyTable.hpp that this object carries (core column Synced or Reloaded): the arguments
+// after the first are kept for those, dropped for the others.
+#define TOLVAR_SETTING_WIRED_Synced(...) __VA_ARGS__
+#define TOLVAR_SETTING_WIRED_Reloaded(...) __VA_ARGS__
+#define TOLVAR_SETTING_WIRED_Apart(...)
+// Those of them that a save writes (core column Synced).
+#define TOLVAR_SETTING_SAVED_Synced(...) __VA_ARGS__
+#define TOLVAR_SETTING_SAVED_Reloaded(...)
+#define TOLVAR_SETTING_SAVED_Apart(...)
 
 // The settings as QML sees them (singleton SettingsCpp), on the UI thread. It keeps a copy of the
 // values of SettingsModel (library thread): most edits stay here until save(); write-through values
@@ -97,48 +108,15 @@ class SettingsCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isSaved READ getIsSaved WRITE setIsSaved NOTIFY isSavedChanged)
     Q_PROPERTY(
         bool showAccountDevices READ getShowAccountDevices WRITE setShowAccountDevices NOTIFY showAccountDevicesChanged)
-    // Write-through values: writing emits the request; the value follows the model's answer.
-    Q_PROPERTY(
-        bool disableChatFeature READ getDisableChatFeature WRITE setDisableChatFeature NOTIFY disableChatFeatureChanged)
-    Q_PROPERTY(bool disableBroadcastFeature READ getDisableBroadcastFeature WRITE setDisableBroadcastFeature NOTIFY
-                   disableBroadcastFeatureChanged)
-    Q_PROPERTY(
-        bool disableCallForward READ getDisableCallForward WRITE setDisableCallForward NOTIFY disableCallForwardChanged)
-    Q_PROPERTY(bool hideSettings READ getHideSettings WRITE setHideSettings NOTIFY hideSettingsChanged)
-    Q_PROPERTY(bool hideAccountSettings READ getHideAccountSettings WRITE setHideAccountSettings NOTIFY
-                   hideAccountSettingsChanged)
-    Q_PROPERTY(bool disableCallRecordings READ getDisableCallRecordings WRITE setDisableCallRecordings NOTIFY
-                   disableCallRecordingsChanged)
-    Q_PROPERTY(bool assistantHideCreateAccount READ getAssistantHideCreateAccount WRITE setAssistantHideCreateAccount
-                   NOTIFY assistantHideCreateAccountChanged)
-    Q_PROPERTY(bool assistantDisableQrCode READ getAssistantDisableQrCode WRITE setAssistantDisableQrCode NOTIFY
-                   assistantDisableQrCodeChanged)
-    Q_PROPERTY(bool assistantHideThirdPartyAccount READ getAssistantHideThirdPartyAccount WRITE
-                   setAssistantHideThirdPartyAccount NOTIFY assistantHideThirdPartyAccountChanged)
-    Q_PROPERTY(bool hideSipAddresses READ getHideSipAddresses WRITE setHideSipAddresses NOTIFY hideSipAddressesChanged)
-    Q_PROPERTY(bool darkModeAllowed READ getDarkModeAllowed WRITE setDarkModeAllowed NOTIFY darkModeAllowedChanged)
-    Q_PROPERTY(int maxAccount READ getMaxAccount WRITE setMaxAccount NOTIFY maxAccountChanged)
-    Q_PROPERTY(
-        bool assistantGoDirectlyToThirdPartySipAccountLogin READ getAssistantGoDirectlyToThirdPartySipAccountLogin WRITE
-            setAssistantGoDirectlyToThirdPartySipAccountLogin NOTIFY
-                assistantGoDirectlyToThirdPartySipAccountLoginChanged)
-    Q_PROPERTY(QString assistantThirdPartySipAccountDomain READ getAssistantThirdPartySipAccountDomain WRITE
-                   setAssistantThirdPartySipAccountDomain NOTIFY assistantThirdPartySipAccountDomainChanged)
-    Q_PROPERTY(QString assistantThirdPartySipAccountTransport READ getAssistantThirdPartySipAccountTransport WRITE
-                   setAssistantThirdPartySipAccountTransport NOTIFY assistantThirdPartySipAccountTransportChanged)
-    Q_PROPERTY(bool exitOnClose READ getExitOnClose WRITE setExitOnClose NOTIFY exitOnCloseChanged)
-    Q_PROPERTY(bool syncLdapContacts READ getSyncLdapContacts WRITE setSyncLdapContacts NOTIFY syncLdapContactsChanged)
-    Q_PROPERTY(QString configLocale READ getConfigLocale WRITE setConfigLocale NOTIFY configLocaleChanged)
+    // Write-through values: writing emits the request; the value follows the model's answer. Those of the table:
+#define TOLVAR_SETTING_CORE_PROPERTY(Type, name, Name, section, key, storage, def, setter, core)                       \
+    TOLVAR_SETTING_WIRED_##core(Q_PROPERTY(Type name READ get##Name WRITE set##Name NOTIFY name##Changed))
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_PROPERTY)
+#undef TOLVAR_SETTING_CORE_PROPERTY
     Q_PROPERTY(int shortcutCount MEMBER m_shortcutCount NOTIFY shortcutCountChanged)
     Q_PROPERTY(QVariantList shortcuts MEMBER m_shortcuts NOTIFY shortcutsChanged)
-    Q_PROPERTY(
-        bool disableCommandLine READ getDisableCommandLine WRITE setDisableCommandLine NOTIFY disableCommandLineChanged)
-    Q_PROPERTY(QString commandLine READ getCommandLine WRITE setCommandLine NOTIFY commandLineChanged)
     Q_PROPERTY(QFont emojiFont READ getEmojiFont CONSTANT)
     Q_PROPERTY(QFont textMessageFont READ getTextMessageFont CONSTANT)
-    Q_PROPERTY(QString themeMainColor READ getThemeMainColor WRITE setThemeMainColor NOTIFY themeMainColorChanged)
-    Q_PROPERTY(QString themeAboutPictureUrl READ getThemeAboutPictureUrl WRITE setThemeAboutPictureUrl NOTIFY
-                   themeAboutPictureUrlChanged)
 
 public:
     // Library thread: builds, wires and hands the object to the UI thread.
@@ -183,91 +161,171 @@ public:
     [[nodiscard]] static QString getRingtonePackageDataPath();
 
     // --- Readers ---------------------------------------------------------------------------
-    [[nodiscard]] bool getVfsEnabled() const { return m_vfsEnabled; }
-    [[nodiscard]] bool getDisableMeetingsFeature() const { return m_disableMeetingsFeature; }
-    [[nodiscard]] bool getVideoEnabled() const { return m_videoEnabled; }
-    [[nodiscard]] bool getEchoCancellationEnabled() const { return m_echoCancellationEnabled; }
-    [[nodiscard]] bool getNoiseSuppressionEnabled() const { return m_noiseSuppressionEnabled; }
-    [[nodiscard]] bool getShowPastMeetings() const { return m_showPastMeetings; }
-    [[nodiscard]] bool getAutoDownloadReceivedFiles() const { return m_autoDownloadReceivedFiles; }
+#define TOLVAR_SETTING_CORE_GETTER(Type, name, Name, section, key, storage, def, setter, core)                         \
+    TOLVAR_SETTING_WIRED_##core([[nodiscard]] Type get##Name() const { return m_##name; })
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_GETTER)
+#undef TOLVAR_SETTING_CORE_GETTER
+    [[nodiscard]] bool getVfsEnabled() const {
+        return m_vfsEnabled;
+    }
+    [[nodiscard]] bool getDisableMeetingsFeature() const {
+        return m_disableMeetingsFeature;
+    }
+    [[nodiscard]] bool getVideoEnabled() const {
+        return m_videoEnabled;
+    }
+    [[nodiscard]] bool getEchoCancellationEnabled() const {
+        return m_echoCancellationEnabled;
+    }
+    [[nodiscard]] bool getNoiseSuppressionEnabled() const {
+        return m_noiseSuppressionEnabled;
+    }
+    [[nodiscard]] bool getShowPastMeetings() const {
+        return m_showPastMeetings;
+    }
+    [[nodiscard]] bool getAutoDownloadReceivedFiles() const {
+        return m_autoDownloadReceivedFiles;
+    }
     [[nodiscard]] QString getDownloadFolder() const;
-    [[nodiscard]] bool getDisplayNotificationContent() const { return m_displayNotificationContent; }
-    [[nodiscard]] int getEchoCancellationCalibration() const { return m_echoCancellationCalibration; }
-    [[nodiscard]] bool getAutomaticallyRecordCallsEnabled() const { return m_automaticallyRecordCallsEnabled; }
-    [[nodiscard]] bool getCallToneIndicationsEnabled() const { return m_callToneIndicationsEnabled; }
-    [[nodiscard]] bool getAutoAnswerEnabled() const { return m_autoAnswerEnabled; }
-    [[nodiscard]] bool getAutoAnswerActive() const { return m_autoAnswerActive; }
-    [[nodiscard]] bool getKeepCallViewInBackground() const { return m_keepCallViewInBackground; }
-    [[nodiscard]] bool getCaptureGraphRunning() const { return m_captureGraphRunning; }
-    [[nodiscard]] QVariantList getCaptureDevices() const { return m_captureDevices; }
-    [[nodiscard]] QVariantList getPlaybackDevices() const { return m_playbackDevices; }
-    [[nodiscard]] QVariantList getRingerDevices() const { return m_ringerDevices; }
-    [[nodiscard]] QVariantList getConferenceLayouts() const { return m_conferenceLayouts; }
-    [[nodiscard]] QVariantList getMediaEncryptions() const { return m_mediaEncryptions; }
-    [[nodiscard]] float getPlaybackGain() const { return m_playbackGain; }
-    [[nodiscard]] float getCaptureGain() const { return m_captureGain; }
-    [[nodiscard]] QVariantMap getCaptureDevice() const { return m_captureDevice; }
-    [[nodiscard]] QVariantMap getPlaybackDevice() const { return m_playbackDevice; }
-    [[nodiscard]] QVariantMap getRingerDevice() const { return m_ringerDevice; }
-    [[nodiscard]] QString getCallForwardToAddress() const { return m_callForwardToAddress; }
-    [[nodiscard]] bool getIpv6Enabled() const { return m_ipv6Enabled; }
-    [[nodiscard]] bool getHideFps() const { return m_hideFps; }
-    [[nodiscard]] bool getAutoStart() const { return m_autoStart; }
-    [[nodiscard]] QVariantMap getConferenceLayout() const { return m_conferenceLayout; }
-    [[nodiscard]] QVariantMap getMediaEncryption() const { return m_mediaEncryption; }
-    [[nodiscard]] bool getMediaEncryptionMandatory() const { return m_mediaEncryptionMandatory; }
+    [[nodiscard]] bool getDisplayNotificationContent() const {
+        return m_displayNotificationContent;
+    }
+    [[nodiscard]] int getEchoCancellationCalibration() const {
+        return m_echoCancellationCalibration;
+    }
+    [[nodiscard]] bool getAutomaticallyRecordCallsEnabled() const {
+        return m_automaticallyRecordCallsEnabled;
+    }
+    [[nodiscard]] bool getCallToneIndicationsEnabled() const {
+        return m_callToneIndicationsEnabled;
+    }
+    [[nodiscard]] bool getAutoAnswerEnabled() const {
+        return m_autoAnswerEnabled;
+    }
+    [[nodiscard]] bool getAutoAnswerActive() const {
+        return m_autoAnswerActive;
+    }
+    [[nodiscard]] bool getKeepCallViewInBackground() const {
+        return m_keepCallViewInBackground;
+    }
+    [[nodiscard]] bool getCaptureGraphRunning() const {
+        return m_captureGraphRunning;
+    }
+    [[nodiscard]] QVariantList getCaptureDevices() const {
+        return m_captureDevices;
+    }
+    [[nodiscard]] QVariantList getPlaybackDevices() const {
+        return m_playbackDevices;
+    }
+    [[nodiscard]] QVariantList getRingerDevices() const {
+        return m_ringerDevices;
+    }
+    [[nodiscard]] QVariantList getConferenceLayouts() const {
+        return m_conferenceLayouts;
+    }
+    [[nodiscard]] QVariantList getMediaEncryptions() const {
+        return m_mediaEncryptions;
+    }
+    [[nodiscard]] float getPlaybackGain() const {
+        return m_playbackGain;
+    }
+    [[nodiscard]] float getCaptureGain() const {
+        return m_captureGain;
+    }
+    [[nodiscard]] QVariantMap getCaptureDevice() const {
+        return m_captureDevice;
+    }
+    [[nodiscard]] QVariantMap getPlaybackDevice() const {
+        return m_playbackDevice;
+    }
+    [[nodiscard]] QVariantMap getRingerDevice() const {
+        return m_ringerDevice;
+    }
+    [[nodiscard]] QString getCallForwardToAddress() const {
+        return m_callForwardToAddress;
+    }
+    [[nodiscard]] bool getIpv6Enabled() const {
+        return m_ipv6Enabled;
+    }
+    [[nodiscard]] bool getHideFps() const {
+        return m_hideFps;
+    }
+    [[nodiscard]] bool getAutoStart() const {
+        return m_autoStart;
+    }
+    [[nodiscard]] QVariantMap getConferenceLayout() const {
+        return m_conferenceLayout;
+    }
+    [[nodiscard]] QVariantMap getMediaEncryption() const {
+        return m_mediaEncryption;
+    }
+    [[nodiscard]] bool getMediaEncryptionMandatory() const {
+        return m_mediaEncryptionMandatory;
+    }
     [[nodiscard]] bool getCreateEndToEndEncryptedMeetingsAndGroupCalls() const {
         return m_createEndToEndEncryptedMeetingsAndGroupCalls;
     }
-    [[nodiscard]] QStringList getVideoDevices() const { return m_videoDevices; }
-    [[nodiscard]] QString getVideoDevice() const { return m_videoDevice; }
-    [[nodiscard]] int getVideoDeviceIndex() const { return m_videoDevices.indexOf(m_videoDevice); }
-    [[nodiscard]] bool getLogsEnabled() const { return m_logsEnabled; }
-    [[nodiscard]] bool getFullLogsEnabled() const { return m_fullLogsEnabled; }
-    [[nodiscard]] bool getCrashReporterEnabled() const { return m_crashReporterEnabled; }
-    [[nodiscard]] QString getLogsEmail() const { return m_logsEmail; }
-    [[nodiscard]] QString getLogsFolder() const { return m_logsFolder; }
-    [[nodiscard]] QString getRingtoneName() const { return m_ringtoneName; }
-    [[nodiscard]] QString getRingtonePath() const { return m_ringtonePath; }
-    [[nodiscard]] QUrl getRingtoneFolder() const { return QUrl::fromLocalFile(m_ringtoneFolder); }
+    [[nodiscard]] QStringList getVideoDevices() const {
+        return m_videoDevices;
+    }
+    [[nodiscard]] QString getVideoDevice() const {
+        return m_videoDevice;
+    }
+    [[nodiscard]] int getVideoDeviceIndex() const {
+        return m_videoDevices.indexOf(m_videoDevice);
+    }
+    [[nodiscard]] bool getLogsEnabled() const {
+        return m_logsEnabled;
+    }
+    [[nodiscard]] bool getFullLogsEnabled() const {
+        return m_fullLogsEnabled;
+    }
+    [[nodiscard]] bool getCrashReporterEnabled() const {
+        return m_crashReporterEnabled;
+    }
+    [[nodiscard]] QString getLogsEmail() const {
+        return m_logsEmail;
+    }
+    [[nodiscard]] QString getLogsFolder() const {
+        return m_logsFolder;
+    }
+    [[nodiscard]] QString getRingtoneName() const {
+        return m_ringtoneName;
+    }
+    [[nodiscard]] QString getRingtonePath() const {
+        return m_ringtonePath;
+    }
+    [[nodiscard]] QUrl getRingtoneFolder() const {
+        return QUrl::fromLocalFile(m_ringtoneFolder);
+    }
     [[nodiscard]] QVariantList getRingtonePresets() const;
-    [[nodiscard]] bool dndEnabled() const { return m_dnd; }
-    [[nodiscard]] bool getIsSaved() const { return m_isSaved; }
-    [[nodiscard]] bool getShowAccountDevices() const { return m_showAccountDevices; }
-    [[nodiscard]] bool getDisableChatFeature() const { return m_disableChatFeature; }
-    [[nodiscard]] bool getDisableBroadcastFeature() const { return m_disableBroadcastFeature; }
-    [[nodiscard]] bool getDisableCallForward() const { return m_disableCallForward; }
-    [[nodiscard]] bool getHideSettings() const { return m_hideSettings; }
-    [[nodiscard]] bool getHideAccountSettings() const { return m_hideAccountSettings; }
-    [[nodiscard]] bool getDisableCallRecordings() const { return m_disableCallRecordings; }
-    [[nodiscard]] bool getAssistantHideCreateAccount() const { return m_assistantHideCreateAccount; }
-    [[nodiscard]] bool getAssistantDisableQrCode() const { return m_assistantDisableQrCode; }
-    [[nodiscard]] bool getAssistantHideThirdPartyAccount() const { return m_assistantHideThirdPartyAccount; }
-    [[nodiscard]] bool getHideSipAddresses() const { return m_hideSipAddresses; }
-    [[nodiscard]] bool getDarkModeAllowed() const { return m_darkModeAllowed; }
-    [[nodiscard]] int getMaxAccount() const { return m_maxAccount; }
-    [[nodiscard]] bool getAssistantGoDirectlyToThirdPartySipAccountLogin() const {
-        return m_assistantGoDirectlyToThirdPartySipAccountLogin;
+    [[nodiscard]] bool dndEnabled() const {
+        return m_dnd;
     }
-    [[nodiscard]] QString getAssistantThirdPartySipAccountDomain() const {
-        return m_assistantThirdPartySipAccountDomain;
+    [[nodiscard]] bool getIsSaved() const {
+        return m_isSaved;
     }
-    [[nodiscard]] QString getAssistantThirdPartySipAccountTransport() const {
-        return m_assistantThirdPartySipAccountTransport;
+    [[nodiscard]] bool getShowAccountDevices() const {
+        return m_showAccountDevices;
     }
-    [[nodiscard]] bool getExitOnClose() const { return m_exitOnClose; }
-    [[nodiscard]] bool getSyncLdapContacts() const { return m_syncLdapContacts; }
-    [[nodiscard]] QString getConfigLocale() const { return m_configLocale; }
-    [[nodiscard]] bool getDisableCommandLine() const { return m_disableCommandLine; }
-    [[nodiscard]] QString getCommandLine() const { return m_commandLine; }
-    [[nodiscard]] QFont getEmojiFont() const { return m_emojiFont; }
-    [[nodiscard]] QFont getTextMessageFont() const { return m_textMessageFont; }
-    [[nodiscard]] QString getThemeMainColor() const { return m_themeMainColor; }
-    [[nodiscard]] QString getThemeAboutPictureUrl() const { return m_themeAboutPictureUrl; }
-    [[nodiscard]] int getCardDAVMinCharForResearch() const { return m_cardDAVMinCharForResearch; }
-    [[nodiscard]] bool isCheckForUpdateAvailable() const { return m_checkForUpdateAvailable; }
-    [[nodiscard]] bool getAutoCheckForUpdateOnStart() const { return m_autoCheckForUpdateOnStart; }
-    [[nodiscard]] QString getDefaultDomain() const { return m_defaultDomain; }
+    [[nodiscard]] QFont getEmojiFont() const {
+        return m_emojiFont;
+    }
+    [[nodiscard]] QFont getTextMessageFont() const {
+        return m_textMessageFont;
+    }
+    [[nodiscard]] int getCardDAVMinCharForResearch() const {
+        return m_cardDAVMinCharForResearch;
+    }
+    [[nodiscard]] bool isCheckForUpdateAvailable() const {
+        return m_checkForUpdateAvailable;
+    }
+    [[nodiscard]] bool getAutoCheckForUpdateOnStart() const {
+        return m_autoCheckForUpdateOnStart;
+    }
+    [[nodiscard]] QString getDefaultDomain() const {
+        return m_defaultDomain;
+    }
 
     // --- Setters (UI thread) -----------------------------------------------------------------
     void setVfsEnabled(bool enabled);
@@ -306,6 +364,11 @@ public:
     void setShowAccountDevices(bool show);
 
 signals:
+    // The settings of the table: the value changed; the write-through request.
+#define TOLVAR_SETTING_CORE_SIGNALS(Type, name, Name, section, key, storage, def, setter, core)                        \
+    TOLVAR_SETTING_WIRED_##core(void name##Changed(); void set##Name(Type data);)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_SIGNALS)
+#undef TOLVAR_SETTING_CORE_SIGNALS
     void vfsEnabledChanged();
     void disableMeetingsFeatureChanged();
     void videoEnabledChanged();
@@ -350,54 +413,10 @@ signals:
     void dndChanged();
     void isSavedChanged(bool saved);
     void showAccountDevicesChanged(bool show);
-    void disableChatFeatureChanged();
-    void disableBroadcastFeatureChanged();
-    void disableCallForwardChanged();
-    void hideSettingsChanged();
-    void hideAccountSettingsChanged();
-    void disableCallRecordingsChanged();
-    void assistantHideCreateAccountChanged();
-    void assistantDisableQrCodeChanged();
-    void assistantHideThirdPartyAccountChanged();
-    void hideSipAddressesChanged();
-    void darkModeAllowedChanged();
-    void maxAccountChanged();
-    void assistantGoDirectlyToThirdPartySipAccountLoginChanged();
-    void assistantThirdPartySipAccountDomainChanged();
-    void assistantThirdPartySipAccountTransportChanged();
-    void exitOnCloseChanged();
-    void syncLdapContactsChanged();
-    void configLocaleChanged();
     void shortcutCountChanged();
     void shortcutsChanged();
-    void disableCommandLineChanged();
-    void commandLineChanged();
-    void themeMainColorChanged();
-    void themeAboutPictureUrlChanged();
 
     // Requests of the write-through values, applied by the model at once.
-    void setDisableChatFeature(bool data);
-    void setDisableBroadcastFeature(bool data);
-    void setDisableCallForward(bool data);
-    void setHideSettings(bool data);
-    void setHideAccountSettings(bool data);
-    void setDisableCallRecordings(bool data);
-    void setAssistantHideCreateAccount(bool data);
-    void setAssistantDisableQrCode(bool data);
-    void setAssistantHideThirdPartyAccount(bool data);
-    void setHideSipAddresses(bool data);
-    void setDarkModeAllowed(bool data);
-    void setMaxAccount(int data);
-    void setAssistantGoDirectlyToThirdPartySipAccountLogin(bool data);
-    void setAssistantThirdPartySipAccountDomain(QString data);
-    void setAssistantThirdPartySipAccountTransport(QString data);
-    void setExitOnClose(bool data);
-    void setSyncLdapContacts(bool data);
-    void setConfigLocale(QString data);
-    void setDisableCommandLine(bool data);
-    void setCommandLine(QString data);
-    void setThemeMainColor(QString data);
-    void setThemeAboutPictureUrl(QString data);
 
     // Direct requests: the model applies them at once, bypassing save.
     void lSetPlaybackGain(float gain);
@@ -437,51 +456,30 @@ private:
     void fillFromModel(const std::shared_ptr<SettingsModel> &model);
     void applyAccountRules(const std::shared_ptr<SettingsModel> &model, bool *hasDefaultAccount);
 
-    bool m_disableChatFeature = false;
-    bool m_disableBroadcastFeature = false;
-    bool m_disableCallForward = false;
-    bool m_hideSettings = false;
-    bool m_hideAccountSettings = false;
-    bool m_disableCallRecordings = false;
-    bool m_assistantHideCreateAccount = false;
-    bool m_assistantDisableQrCode = false;
-    bool m_assistantHideThirdPartyAccount = false;
-    bool m_hideSipAddresses = false;
-    bool m_darkModeAllowed = false;
-    int m_maxAccount = 0;
-    bool m_assistantGoDirectlyToThirdPartySipAccountLogin = false;
-    QString m_assistantThirdPartySipAccountDomain;
-    QString m_assistantThirdPartySipAccountTransport;
-    bool m_exitOnClose = false;
-    bool m_syncLdapContacts = false;
-    QString m_configLocale;
-    int m_shortcutCount = 0;
+    int m_shortcutCount = SettingKeyDefaults::shortcutCount();
     QVariantList m_shortcuts;
-    bool m_disableCommandLine = false;
-    QString m_commandLine;
     QFont m_emojiFont;
     QFont m_textMessageFont;
-    QString m_themeMainColor;
-    QString m_themeAboutPictureUrl;
 
     float m_micVolume = 0.f;
-    bool m_vfsEnabled = false;
+    bool m_vfsEnabled = SettingKeyDefaults::vfsEnabled();
     QVariantList m_mediaEncryptions;
     QVariantMap m_mediaEncryption;
     bool m_mediaEncryptionMandatory = false;
-    bool m_createEndToEndEncryptedMeetingsAndGroupCalls = false;
+    bool m_createEndToEndEncryptedMeetingsAndGroupCalls =
+        SettingKeyDefaults::createEndToEndEncryptedMeetingsAndGroupCalls();
     bool m_disableMeetingsFeature = false;
     bool m_videoEnabled = false;
     bool m_echoCancellationEnabled = false;
     bool m_noiseSuppressionEnabled = false;
     bool m_autoDownloadReceivedFiles = false;
     QString m_downloadFolder;
-    bool m_displayNotificationContent = false;
-    bool m_automaticallyRecordCallsEnabled = false;
+    bool m_displayNotificationContent = SettingKeyDefaults::displayNotificationContent();
+    bool m_automaticallyRecordCallsEnabled = SettingKeyDefaults::automaticallyRecordCallsEnabled();
     bool m_callToneIndicationsEnabled = false;
-    bool m_autoAnswerEnabled = false;
+    bool m_autoAnswerEnabled = SettingKeyDefaults::autoAnswerEnabled();
     bool m_autoAnswerActive = false;
-    bool m_keepCallViewInBackground = false;
+    bool m_keepCallViewInBackground = SettingKeyDefaults::keepCallViewInBackground();
     bool m_showPastMeetings = false;
 
     QVariantList m_captureDevices;
@@ -505,15 +503,21 @@ private:
     float m_playbackGain = 0.f;
     int m_echoCancellationCalibration = 0;
     bool m_ipv6Enabled = false;
-    QString m_callForwardToAddress;
-    bool m_autoStart = false;
-    bool m_hideFps = false;
+    QString m_callForwardToAddress = SettingKeyDefaults::callForwardToAddress();
+    bool m_autoStart = SettingKeyDefaults::autoStart();
+    bool m_hideFps = SettingKeyDefaults::hideFps();
     bool m_logsEnabled = false;
     bool m_fullLogsEnabled = false;
-    bool m_crashReporterEnabled = false;
+    bool m_crashReporterEnabled = SettingKeyDefaults::crashReporterEnabled();
     QString m_logsFolder;
     QString m_logsEmail;
     bool m_dnd = false;
+
+    // The settings of the table, each from its default until the model is read.
+#define TOLVAR_SETTING_CORE_MEMBER(Type, name, Name, section, key, storage, def, setter, core)                         \
+    TOLVAR_SETTING_WIRED_##core(Type m_##name = SettingKeyDefaults::name();)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_MEMBER)
+#undef TOLVAR_SETTING_CORE_MEMBER
 
     bool m_isSaved = true;
     // Set by the direct requests on the UI thread, read and cleared there too.

@@ -197,39 +197,18 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     });
 
     // --- Write-through values: request to the model, answer back as copy --------------------------
-#define TOLVAR_WRITE_THROUGH(name, Name, Type)                                                                         \
-    link->connectModelSignal(&SettingsModel::name##Changed, [this, onCore](Type value) {                               \
-        onCore([this, value] {                                                                                         \
-            if (assign(m_##name, value))                                                                               \
-                emit name##Changed();                                                                                  \
-        });                                                                                                            \
-    });                                                                                                                \
-    link->connectCoreSignal(&SettingsCore::set##Name, [link, modelObject](Type value) {                                \
-        link->runOnModelSide([modelObject, value] { modelObject->set##Name(value); });                                 \
-    });
-    TOLVAR_WRITE_THROUGH(disableChatFeature, DisableChatFeature, bool)
-    TOLVAR_WRITE_THROUGH(disableBroadcastFeature, DisableBroadcastFeature, bool)
-    TOLVAR_WRITE_THROUGH(disableCallForward, DisableCallForward, bool)
-    TOLVAR_WRITE_THROUGH(hideSettings, HideSettings, bool)
-    TOLVAR_WRITE_THROUGH(hideAccountSettings, HideAccountSettings, bool)
-    TOLVAR_WRITE_THROUGH(disableCallRecordings, DisableCallRecordings, bool)
-    TOLVAR_WRITE_THROUGH(assistantHideCreateAccount, AssistantHideCreateAccount, bool)
-    TOLVAR_WRITE_THROUGH(assistantDisableQrCode, AssistantDisableQrCode, bool)
-    TOLVAR_WRITE_THROUGH(assistantHideThirdPartyAccount, AssistantHideThirdPartyAccount, bool)
-    TOLVAR_WRITE_THROUGH(hideSipAddresses, HideSipAddresses, bool)
-    TOLVAR_WRITE_THROUGH(darkModeAllowed, DarkModeAllowed, bool)
-    TOLVAR_WRITE_THROUGH(maxAccount, MaxAccount, int)
-    TOLVAR_WRITE_THROUGH(assistantGoDirectlyToThirdPartySipAccountLogin, AssistantGoDirectlyToThirdPartySipAccountLogin,
-                         bool)
-    TOLVAR_WRITE_THROUGH(assistantThirdPartySipAccountDomain, AssistantThirdPartySipAccountDomain, QString)
-    TOLVAR_WRITE_THROUGH(assistantThirdPartySipAccountTransport, AssistantThirdPartySipAccountTransport, QString)
-    TOLVAR_WRITE_THROUGH(exitOnClose, ExitOnClose, bool)
-    TOLVAR_WRITE_THROUGH(syncLdapContacts, SyncLdapContacts, bool)
-    TOLVAR_WRITE_THROUGH(configLocale, ConfigLocale, QString)
-    TOLVAR_WRITE_THROUGH(commandLine, CommandLine, QString)
-    TOLVAR_WRITE_THROUGH(disableCommandLine, DisableCommandLine, bool)
-    TOLVAR_WRITE_THROUGH(themeAboutPictureUrl, ThemeAboutPictureUrl, QString)
-    TOLVAR_WRITE_THROUGH(themeMainColor, ThemeMainColor, QString)
+#define TOLVAR_WRITE_THROUGH(Type, name, Name, section, key, storage, def, setter, core)                               \
+    TOLVAR_SETTING_WIRED_##core(link->connectModelSignal(&SettingsModel::name##Changed,                                \
+                                                         [this, onCore](Type value) {                                  \
+                                                             onCore([this, value] {                                    \
+                                                                 if (assign(m_##name, value))                          \
+                                                                     emit name##Changed();                             \
+                                                             });                                                       \
+                                                         });                                                           \
+                                link->connectCoreSignal(&SettingsCore::set##Name, [link, modelObject](Type value) {    \
+                                    link->runOnModelSide([modelObject, value] { modelObject->set##Name(value); });     \
+                                });)
+    TOLVAR_SETTING_KEYS(TOLVAR_WRITE_THROUGH)
 #undef TOLVAR_WRITE_THROUGH
 
     // --- Direct requests ----------------------------------------------------------------------
@@ -384,6 +363,10 @@ void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     if (!model)
         return;
+#define TOLVAR_SETTING_CORE_SAVE(Type, name, Name, section, key, storage, def, setter, core)                           \
+    TOLVAR_SETTING_SAVED_##core(model->set##Name(m_##name);)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_SAVE)
+#undef TOLVAR_SETTING_CORE_SAVE
     model->setVfsEnabled(m_vfsEnabled);
     model->setVideoEnabled(m_videoEnabled);
     model->setEchoCancellationEnabled(m_echoCancellationEnabled);
@@ -419,28 +402,10 @@ void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
     model->setFullLogsEnabled(m_fullLogsEnabled);
     // Each switch keeps its own value: the crash reporter is not the log collection.
     model->setCrashReporterEnabled(m_crashReporterEnabled);
-    model->setDisableChatFeature(m_disableChatFeature);
     model->setShowPastMeetings(m_showPastMeetings);
-    model->setDisableBroadcastFeature(m_disableBroadcastFeature);
-    model->setDisableCallForward(m_disableCallForward);
-    model->setHideSettings(m_hideSettings);
-    model->setHideAccountSettings(m_hideAccountSettings);
     model->setHideFps(m_hideFps);
-    model->setDisableCallRecordings(m_disableCallRecordings);
-    model->setAssistantHideCreateAccount(m_assistantHideCreateAccount);
-    model->setAssistantDisableQrCode(m_assistantDisableQrCode);
-    model->setAssistantHideThirdPartyAccount(m_assistantHideThirdPartyAccount);
-    model->setHideSipAddresses(m_hideSipAddresses);
-    model->setDarkModeAllowed(m_darkModeAllowed);
-    model->setMaxAccount(m_maxAccount);
-    model->setAssistantGoDirectlyToThirdPartySipAccountLogin(m_assistantGoDirectlyToThirdPartySipAccountLogin);
-    model->setAssistantThirdPartySipAccountDomain(m_assistantThirdPartySipAccountDomain);
-    model->setAssistantThirdPartySipAccountTransport(m_assistantThirdPartySipAccountTransport);
-    model->setExitOnClose(m_exitOnClose);
-    model->setSyncLdapContacts(m_syncLdapContacts);
     model->setIpv6Enabled(m_ipv6Enabled);
     model->setAutoStart(m_autoStart);
-    model->setConfigLocale(m_configLocale);
     model->setDownloadFolder(m_downloadFolder);
     model->setCallForwardToAddress(m_callForwardToAddress);
 }
@@ -478,30 +443,23 @@ void SettingsCore::writeFromModel(const std::shared_ptr<SettingsModel> &model) {
 }
 
 void SettingsCore::emitWriteThroughRequests(const SettingsCore &other, bool all) {
-    emit setDisableChatFeature(other.m_disableChatFeature);
-    emit setDisableBroadcastFeature(other.m_disableBroadcastFeature);
-    emit setDisableCallForward(other.m_disableCallForward);
-    emit setHideSettings(other.m_hideSettings);
-    emit setHideAccountSettings(other.m_hideAccountSettings);
-    emit setDisableCallRecordings(other.m_disableCallRecordings);
-    emit setAssistantHideCreateAccount(other.m_assistantHideCreateAccount);
-    emit setAssistantDisableQrCode(other.m_assistantDisableQrCode);
-    emit setAssistantHideThirdPartyAccount(other.m_assistantHideThirdPartyAccount);
-    emit setHideSipAddresses(other.m_hideSipAddresses);
-    emit setDarkModeAllowed(other.m_darkModeAllowed);
-    emit setMaxAccount(other.m_maxAccount);
-    emit setAssistantGoDirectlyToThirdPartySipAccountLogin(other.m_assistantGoDirectlyToThirdPartySipAccountLogin);
-    emit setAssistantThirdPartySipAccountDomain(other.m_assistantThirdPartySipAccountDomain);
-    emit setAssistantThirdPartySipAccountTransport(other.m_assistantThirdPartySipAccountTransport);
-    emit setExitOnClose(other.m_exitOnClose);
-    emit setSyncLdapContacts(other.m_syncLdapContacts);
-    emit setConfigLocale(other.m_configLocale);
+#define TOLVAR_SETTING_CORE_REQUEST(Type, name, Name, section, key, storage, def, setter, core)                        \
+    TOLVAR_SETTING_SAVED_##core(emit set##Name(other.m_##name);)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_REQUEST)
+#undef TOLVAR_SETTING_CORE_REQUEST
     if (!all)
         return;
-    emit setCommandLine(other.m_commandLine);
-    emit setDisableCommandLine(other.m_disableCommandLine);
-    emit setThemeMainColor(other.m_themeMainColor);
-    emit setThemeAboutPictureUrl(other.m_themeAboutPictureUrl);
+        // The values a save leaves alone come back on reload.
+#define TOLVAR_SETTING_CORE_RELOADED_Reloaded(...) __VA_ARGS__
+#define TOLVAR_SETTING_CORE_RELOADED_Synced(...)
+#define TOLVAR_SETTING_CORE_RELOADED_Apart(...)
+#define TOLVAR_SETTING_CORE_REQUEST(Type, name, Name, section, key, storage, def, setter, core)                        \
+    TOLVAR_SETTING_CORE_RELOADED_##core(emit set##Name(other.m_##name);)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_REQUEST)
+#undef TOLVAR_SETTING_CORE_REQUEST
+#undef TOLVAR_SETTING_CORE_RELOADED_Apart
+#undef TOLVAR_SETTING_CORE_RELOADED_Synced
+#undef TOLVAR_SETTING_CORE_RELOADED_Reloaded
 }
 
 void SettingsCore::reset(const SettingsCore &other) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/base/AbstractObject.hpp"
+#include "model/setting/SettingKeyTable.hpp"
 #include <vorlane/Conference.hpp>
 #include <vorlane/Enums.hpp>
 
@@ -64,101 +65,39 @@ public:
     [[nodiscard]] bool isCheckForUpdateAvailable() const;
     [[nodiscard]] bool isFileStoreEncrypted() const;
 
-    // --- Section "ui" --------------------------------------------------------------------
-    [[nodiscard]] bool getAssistantDisableQrCode() const;
-    void setAssistantDisableQrCode(bool value);
-    [[nodiscard]] bool getAssistantGoDirectlyToThirdPartySipAccountLogin() const;
-    void setAssistantGoDirectlyToThirdPartySipAccountLogin(bool value);
-    [[nodiscard]] bool getAssistantHideCreateAccount() const;
-    void setAssistantHideCreateAccount(bool value);
-    [[nodiscard]] bool getAssistantHideThirdPartyAccount() const;
-    void setAssistantHideThirdPartyAccount(bool value);
-    [[nodiscard]] QString getAssistantThirdPartySipAccountDomain() const;
-    void setAssistantThirdPartySipAccountDomain(const QString &value);
-    [[nodiscard]] QString getAssistantThirdPartySipAccountTransport() const;
-    void setAssistantThirdPartySipAccountTransport(const QString &value);
-    [[nodiscard]] bool getAutoAnswerEnabled() const;
-    void setAutoAnswerEnabled(bool value);
+    // --- The keys of SettingKeyTable.hpp ------------------------------------------------
+#define TOLVAR_SETTING_MODEL_SETTER_OnChange(Type, Name) void set##Name(SettingParam<Type> value);
+#define TOLVAR_SETTING_MODEL_SETTER_Always(Type, Name) void set##Name(SettingParam<Type> value);
+#define TOLVAR_SETTING_MODEL_SETTER_ReadOnly(Type, Name)
+#define TOLVAR_SETTING_MODEL_ACCESSORS(Type, name, Name, section, key, storage, def, setter, core)                     \
+    [[nodiscard]] Type get##Name() const;                                                                              \
+    TOLVAR_SETTING_MODEL_SETTER_##setter(Type, Name)
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_MODEL_ACCESSORS)
+#undef TOLVAR_SETTING_MODEL_ACCESSORS
+#undef TOLVAR_SETTING_MODEL_SETTER_ReadOnly
+#undef TOLVAR_SETTING_MODEL_SETTER_Always
+#undef TOLVAR_SETTING_MODEL_SETTER_OnChange
+
+    // --- Other keys ----------------------------------------------------------------------
     [[nodiscard]] bool getAutoCheckForUpdateOnStart() const;
-    [[nodiscard]] bool getAutoStart() const;
-    void setAutoStart(bool value);
-    [[nodiscard]] bool getAutomaticallyRecordCallsEnabled() const;
-    void setAutomaticallyRecordCallsEnabled(bool value);
-    [[nodiscard]] QString getCallForwardToAddress() const;
-    void setCallForwardToAddress(const QString &value);
     [[nodiscard]] QString getChatNotificationSoundPath() const;
     [[nodiscard]] bool isCheckForUpdateEnabled() const;
-    [[nodiscard]] QString getCommandLine() const;
-    void setCommandLine(const QString &value);
-    [[nodiscard]] bool getDarkModeAllowed() const;
-    void setDarkModeAllowed(bool value);
-    [[nodiscard]] bool getDisableBroadcastFeature() const;
-    void setDisableBroadcastFeature(bool value);
-    [[nodiscard]] bool getDisableCallForward() const;
-    void setDisableCallForward(bool value);
-    [[nodiscard]] bool getDisableCallRecordings() const;
-    void setDisableCallRecordings(bool value);
-    [[nodiscard]] bool getDisableChatFeature() const;
-    void setDisableChatFeature(bool value);
-    [[nodiscard]] bool getDisableCommandLine() const;
-    void setDisableCommandLine(bool value);
     [[nodiscard]] bool getDisableMeetingsFeature() const;
-    [[nodiscard]] bool getDisplayNotificationContent() const;
-    void setDisplayNotificationContent(bool value);
     [[nodiscard]] QString getDownloadFolder() const;
     void setDownloadFolder(const QString &folder);
     [[nodiscard]] QFont getEmojiFont() const;
-    [[nodiscard]] bool getExitOnClose() const;
-    void setExitOnClose(bool value);
-    [[nodiscard]] bool getHideAccountSettings() const;
-    void setHideAccountSettings(bool value);
-    [[nodiscard]] bool getHideFps() const;
-    void setHideFps(bool value);
-    [[nodiscard]] bool getHideSettings() const;
-    void setHideSettings(bool value);
-    [[nodiscard]] bool getHideSipAddresses() const;
-    void setHideSipAddresses(bool value);
-    [[nodiscard]] bool getKeepCallViewInBackground() const;
-    void setKeepCallViewInBackground(bool value);
-    [[nodiscard]] QString getConfigLocale() const;
-    void setConfigLocale(const QString &value);
-    [[nodiscard]] int getMaxAccount() const;
-    void setMaxAccount(int value);
     [[nodiscard]] QString getSavedCallsFolder() const;
-    [[nodiscard]] int getShortcutCount() const;
     [[nodiscard]] QVariantList getShortcuts() const;
     [[nodiscard]] bool getShowPastMeetings() const;
     void setShowPastMeetings(bool value);
-    [[nodiscard]] bool getSyncLdapContacts() const;
-    void setSyncLdapContacts(bool value);
     [[nodiscard]] bool getSystrayNotificationBlink() const;
     [[nodiscard]] bool getSystrayNotificationFiltered() const;
     [[nodiscard]] bool getSystrayNotificationGlobal() const;
     [[nodiscard]] QFont getTextMessageFont() const;
-    [[nodiscard]] QString getThemeAboutPictureUrl() const;
-    void setThemeAboutPictureUrl(const QString &value);
-    [[nodiscard]] QString getThemeMainColor() const;
-    void setThemeMainColor(const QString &value);
-    [[nodiscard]] bool getUsernameOnlyForCardDAVLookupsInCalls() const;
-    [[nodiscard]] bool getUsernameOnlyForLdapLookupsInCalls() const;
-    [[nodiscard]] bool getVfsEnabled() const;
-    void setVfsEnabled(bool value);
-
-    // --- Section "app" -------------------------------------------------------------------
-    [[nodiscard]] bool getCreateEndToEndEncryptedMeetingsAndGroupCalls() const;
-    void setCreateEndToEndEncryptedMeetingsAndGroupCalls(bool value);
     [[nodiscard]] QString getDefaultDomain() const;
-    [[nodiscard]] bool getCrashReporterEnabled() const;
-    void setCrashReporterEnabled(bool value);
-
-    // --- Section "misc" ------------------------------------------------------------------
-    [[nodiscard]] QString getOverriddenBZipPath() const;
     [[nodiscard]] int getEphemeralNotReadLifetime() const;
     [[nodiscard]] QString getVersionCheckUrl() const;
     void setVersionCheckUrl(const QString &url);
-
-    // --- Section "carddav_0" -------------------------------------------------------------
-    [[nodiscard]] int getCardDAVMinCharResearch() const;
 
     // --- Values kept by the core ---------------------------------------------------------
     [[nodiscard]] bool getIpv6Enabled() const;
@@ -225,6 +164,10 @@ public:
     void startEchoCancellerCalibration();
 
 signals:
+#define TOLVAR_SETTING_MODEL_SIGNAL(Type, name, Name, section, key, storage, def, setter, core)                        \
+    void name##Changed(Type value);
+    TOLVAR_SETTING_KEYS(TOLVAR_SETTING_MODEL_SIGNAL)
+#undef TOLVAR_SETTING_MODEL_SIGNAL
     void logsEnabledChanged(bool status);
     void fullLogsEnabledChanged(bool status);
     void captureDevicesChanged(QVariantList devices);
@@ -245,51 +188,15 @@ signals:
     void videoEnabledChanged(bool enabled);
     void setCaptureDeviceFailed(QString error);
 
-    void assistantDisableQrCodeChanged(bool value);
-    void assistantGoDirectlyToThirdPartySipAccountLoginChanged(bool value);
-    void assistantHideCreateAccountChanged(bool value);
-    void assistantHideThirdPartyAccountChanged(bool value);
-    void assistantThirdPartySipAccountDomainChanged(QString value);
-    void assistantThirdPartySipAccountTransportChanged(QString value);
-    void autoAnswerEnabledChanged(bool value);
     void autoCheckForUpdateOnStartChanged();
-    void autoStartChanged(bool value);
-    void automaticallyRecordCallsEnabledChanged(bool value);
-    void callForwardToAddressChanged(QString value);
     void chatNotificationSoundPathChanged(QString chatNotificationSoundPath);
     void checkForUpdateEnabledChanged();
-    void commandLineChanged(QString value);
-    void darkModeAllowedChanged(bool value);
-    void disableBroadcastFeatureChanged(bool value);
-    void disableCallForwardChanged(bool value);
-    void disableCallRecordingsChanged(bool value);
-    void disableChatFeatureChanged(bool value);
-    void disableCommandLineChanged(bool value);
     void disableMeetingsFeatureChanged();
-    void displayNotificationContentChanged(bool value);
     void dndChanged(bool value);
     void downloadFolderChanged(QString folder);
-    void exitOnCloseChanged(bool value);
-    void hideAccountSettingsChanged(bool value);
-    void hideFpsChanged(bool value);
-    void hideSettingsChanged(bool value);
-    void hideSipAddressesChanged(bool value);
-    void keepCallViewInBackgroundChanged(bool value);
-    void configLocaleChanged(QString value);
-    void maxAccountChanged(int value);
-    void shortcutCountChanged(int count);
     void shortcutsChanged(QVariantList shortcuts);
     void showPastMeetingsChanged(bool value);
-    void syncLdapContactsChanged(bool value);
-    void themeAboutPictureUrlChanged(QString value);
-    void themeMainColorChanged(QString value);
-    void usernameOnlyForCardDAVLookupsInCallsChanged(bool value);
-    void usernameOnlyForLdapLookupsInCallsChanged(bool value);
-    void vfsEnabledChanged(bool value);
-    void createEndToEndEncryptedMeetingsAndGroupCallsChanged(bool value);
-    void crashReporterEnabledChanged(bool value);
     void versionCheckUrlChanged();
-    void cardDAVMinCharResearchChanged(int min);
     void logsUploadUrlChanged();
     void showAudioCodecsChanged(bool status);
     void ipv6EnabledChanged(bool value);

@@ -16,6 +16,7 @@
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/Thread.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/setting/SettingKeyTable.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
@@ -30,6 +31,21 @@
 
 namespace {
 const QString kErrorTitle = QStringLiteral("Error");
+
+// Whether the settings object carries a setting of the table as a property of its own.
+constexpr bool kCarried_Synced = true;
+constexpr bool kCarried_Reloaded = true;
+constexpr bool kCarried_Apart = false;
+
+// A setting of the table as the model reads it (library thread).
+QVariant modelValue(const SettingsModel &model, const QString &wanted) {
+#define TOLVAR_TEST_MODEL_VALUE(Type, name, Name, section, key, storage, def, setter, core)                            \
+    if (wanted == QLatin1String(#name))                                                                                \
+        return QVariant::fromValue(model.get##Name());
+    TOLVAR_SETTING_KEYS(TOLVAR_TEST_MODEL_VALUE)
+#undef TOLVAR_TEST_MODEL_VALUE
+    return QVariant();
+}
 
 // The window the settings object shows its notices in, through the navigation object.
 const QByteArray kPopupWindow = R"(
@@ -70,6 +86,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void everyTableSettingHasOneDefault_data();
+    void everyTableSettingHasOneDefault();
 
     void trackedEditMarksUnsavedOnce();
     void autoStartIsSavedWithoutSignal();
@@ -193,6 +211,37 @@ void TestSettingsCore::init() {
     }
     m_settings->setIsSaved(true);
     m_popups.clear();
+}
+
+void TestSettingsCore::everyTableSettingHasOneDefault_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("carried");
+#define TOLVAR_TEST_ROW(Type, name, Name, section, key, storage, def, setter, core)                                    \
+    QTest::newRow(#name) << QStringLiteral(#name) << QVariant::fromValue(Type(def)) << kCarried_##core;
+    TOLVAR_SETTING_KEYS(TOLVAR_TEST_ROW)
+#undef TOLVAR_TEST_ROW
+}
+
+// With no key written, the model, the settings object and its starting copy all answer the table's default.
+void TestSettingsCore::everyTableSettingHasOneDefault() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, carried);
+    QVariant fromModel;
+    onLibrary([&] { fromModel = modelValue(*SettingsModel::getInstance(), name); });
+    QCOMPARE(fromModel, expected);
+
+    const QMetaObject &meta = SettingsCore::staticMetaObject;
+    const QMetaProperty property = meta.property(meta.indexOfProperty(qPrintable(name)));
+    if (carried)
+        QVERIFY(property.isValid() && property.isWritable() && property.hasNotifySignal());
+    if (property.isValid()) {
+        QCOMPARE(property.read(m_settings.get()), expected);
+        // The copy a save or undo starts from, before any model is read.
+        const SettingsCore copy(*m_settings);
+        QCOMPARE(property.read(&copy), expected);
+    }
 }
 
 void TestSettingsCore::trackedEditMarksUnsavedOnce() {
