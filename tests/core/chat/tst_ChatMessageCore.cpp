@@ -303,7 +303,7 @@ void TestChatMessageCore::receivedFileDownload() {
     // The thumbnail request brings the path and the image address.
     QSignalSpy pathChanged(content.get(), &ChatMessageContentCore::filePathChanged);
     emit content->lCreateThumbnail(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!content->getFilePath().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!content->getFilePath().isEmpty() && !content->getThumbnail().isEmpty(), 5000);
     QCOMPARE(QFileInfo(content->getFilePath()).absolutePath(), QFileInfo(m_downloads.path()).absoluteFilePath());
     QCOMPARE(content->getThumbnail(), QUrl(QStringLiteral("image://thumbnail/") + content->getFilePath()));
     QVERIFY(content->isFile());

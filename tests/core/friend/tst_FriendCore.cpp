@@ -6,6 +6,7 @@
 
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/qml/UiContext.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendModel.hpp"
@@ -34,15 +35,18 @@ namespace {
 
 constexpr const char *kDomain = "contacts.test";
 
-// The main window's information popup, as the views offer it.
+// The main window's notices, as the navigation object asks for them.
 class PopupWindow : public QQuickWindow {
     Q_OBJECT
 public:
-    QStringList popups;
-public slots:
-    void showInformationPopup(const QVariant &title, const QVariant &message, const QVariant &success) {
-        popups << title.toString() + "|" + message.toString() + "|" + (success.toBool() ? "ok" : "failed");
+    PopupWindow() {
+        connect(Navigation::instance(), &Navigation::informationRequested, this,
+                [this](QQuickWindow *window, const QString &title, const QString &message, bool success) {
+                    if (window == this)
+                        popups << title + "|" + message + "|" + (success ? "ok" : "failed");
+                });
     }
+    QStringList popups;
 };
 
 class TestUiContext : public UiContext {

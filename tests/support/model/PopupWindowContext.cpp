@@ -1,10 +1,15 @@
 #include "support/model/PopupWindowContext.hpp"
 
-void PopupRecordingWindow::showInformationPopup(const QVariant &title, const QVariant &description,
-                                                const QVariant &isSuccess) {
-    popups << QStringLiteral("%1 %2: %3")
-                  .arg(isSuccess.toBool() ? QStringLiteral("success") : QStringLiteral("failure"), title.toString(),
-                       description.toString());
+#include "framework/navigation/Navigation.hpp"
+
+PopupRecordingWindow::PopupRecordingWindow() {
+    connect(Navigation::instance(), &Navigation::informationRequested, this,
+            [this](QQuickWindow *window, const QString &title, const QString &description, bool isSuccess) {
+                if (window == this)
+                    popups << QStringLiteral("%1 %2: %3")
+                                  .arg(isSuccess ? QStringLiteral("success") : QStringLiteral("failure"), title,
+                                       description);
+            });
 }
 
 PopupWindowContext::PopupWindowContext() {

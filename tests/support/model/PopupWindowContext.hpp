@@ -2,16 +2,14 @@
 
 #include <QQuickWindow>
 #include <QStringList>
-#include <QVariant>
 
 #include "framework/qml/UiContext.hpp"
 
-// A calls window that records the notices shown on it, e.g. "success Recording ended: …".
+// A calls window that records the notices the navigation object asks of it, e.g. "success Recording ended: …".
 class PopupRecordingWindow : public QQuickWindow {
     Q_OBJECT
 public:
-    Q_INVOKABLE void showInformationPopup(const QVariant &title, const QVariant &description,
-                                          const QVariant &isSuccess);
+    PopupRecordingWindow();
 
     QStringList popups;
 };
