@@ -13,6 +13,7 @@ endforeach()
 set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Style/DefaultStyle.qml
     ${PROJECT_SOURCE_DIR}/view/Style/AppIcons.qml ${PROJECT_SOURCE_DIR}/view/Style/Themes.qml
     ${PROJECT_SOURCE_DIR}/view/Style/Typography.qml ${PROJECT_SOURCE_DIR}/view/Style/FileViewStyle.qml
+    ${PROJECT_SOURCE_DIR}/view/Style/BusinessPalette.qml
     PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_add_qml_module(tolvar_app
     URI Vorlane

@@ -24,7 +24,7 @@ Basic.Button {
         font.family: DefaultStyle.defaultFont
         font.pixelSize: 13
         font.weight: Quick.Font.DemiBold
-        color: mainItem.enabled ? "#4053C8" : "#9AA6BE"
+        color: mainItem.enabled ? BusinessPalette.indigo_482 : BusinessPalette.slate_325
         horizontalAlignment: Quick.Text.AlignHCenter
         verticalAlignment: Quick.Text.AlignVCenter
         elide: Quick.Text.ElideRight
@@ -35,8 +35,9 @@ Basic.Button {
         objectName: "background"
         radius: 9
         border.width: mainItem.activeFocus ? 2 : 1
-        border.color: "#D1DAEE"
-        color: !mainItem.enabled ? "white" : mainItem.down ? "#E5EBF8" : mainItem.hovered ? "#EEF1FC" : "white"
+        border.color: BusinessPalette.slate_124
+        color: !mainItem.enabled ? "white" : mainItem.down ? BusinessPalette.slate_65b
+               : mainItem.hovered ? BusinessPalette.slate_39 : "white"
 
         // The keyboard frame is the widened border: shown exactly while the button holds the focus.
         Quick.Item {

@@ -116,14 +116,14 @@ ColumnLayout {
         Layout.fillWidth: true
         text: qsTr("Ringtone")
         font: Typography.p2l
-        color: "#142B50"
+        color: BusinessPalette.navy_804
     }
     Rectangle {
         objectName: "ringtoneCard"
         Layout.fillWidth: true
         implicitHeight: content.implicitHeight + Utils.getSizeWithScreenRatio(32)
-        color: "#F4F6FC"
-        border.color: "#DCE3F1"
+        color: BusinessPalette.slate_27
+        border.color: BusinessPalette.slate_96
         border.width: 1
         radius: Utils.getSizeWithScreenRatio(12)
 
@@ -147,7 +147,7 @@ ColumnLayout {
                     Layout.preferredHeight: Layout.preferredWidth
                     Layout.alignment: Qt.AlignTop
                     radius: Utils.getSizeWithScreenRatio(10)
-                    color: "#E3E9FA"
+                    color: BusinessPalette.slate_65
 
                     EffectImage {
                         anchors.centerIn: parent
@@ -156,7 +156,7 @@ ColumnLayout {
                         imageSource: AppIcons.musicNotes
                         imageWidth: Utils.getSizeWithScreenRatio(24)
                         imageHeight: Utils.getSizeWithScreenRatio(24)
-                        colorizationColor: "#4053C8"
+                        colorizationColor: BusinessPalette.indigo_482
                     }
                 }
                 ColumnLayout {
@@ -167,7 +167,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         text: qsTr("Current ringtone")
                         font: Typography.p1s
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                     }
                     ComboBox {
                         id: presetPicker
@@ -183,8 +183,8 @@ ColumnLayout {
                         showSelectedCheck: true
                         maximumPopupHeight: Utils.getSizeWithScreenRatio(308)
                         color: "white"
-                        textColor: "#142B50"
-                        borderColor: "#CCD6E8"
+                        textColor: BusinessPalette.navy_804
+                        borderColor: BusinessPalette.slate_145
                         oneLine: true
                         shadowEnabled: false
 
@@ -204,7 +204,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         font: Typography.p1s
                         wrapMode: Quick.Text.WordWrap
-                        color: root.playing ? "#3446B5" : "#66738B"
+                        color: root.playing ? BusinessPalette.indigo_543 : BusinessPalette.slate_527b
                         text: root.playing ? qsTr("Playing preview…")
                                            //: %1 is the number of ringtones in the list
                                            : qsTr("%1 available ringtones").arg(root.presets ? root.presets.length : 0)
@@ -252,7 +252,7 @@ ColumnLayout {
         textFormat: Quick.Text.PlainText
         font: Typography.p1s
         wrapMode: Quick.Text.WordWrap
-        color: root.errorText.length > 0 ? "#B42318" : "#66738B"
+        color: root.errorText.length > 0 ? BusinessPalette.red_600 : BusinessPalette.slate_527b
         text: root.errorText.length > 0 ? root.errorText
             : root.fileAdded ? qsTr("Ringtone selected. Select Save to use it for incoming calls.")
             : qsTr("Pick a ringtone or choose your own WAV / MKV file (up to 20 MB). Preview, then Save.")

@@ -44,7 +44,7 @@ Window {
                 required property var modelData
                 height: 20
                 width: ListView.view ? ListView.view.width : 0
-                color: "#11111111"
+                color: BusinessPalette.grey_933_a7
                 Text {
                     text: parent.modelData && parent.modelData.core ? parent.modelData.core.identityAddress : ""
                 }

@@ -108,7 +108,7 @@ Item {
             objectName: "navigationRail"
             Layout.fillHeight: true
             Layout.preferredWidth: 180
-            color: "#142B50"
+            color: BusinessPalette.navy_804
 
             ColumnLayout {
                 anchors.fill: parent
@@ -193,16 +193,17 @@ Item {
                     onClicked: tabLayout.currentTab = 4
                     contentItem: Basic.Label {
                         text: contactsLink.text
-                        color: "#DDE7FB"
+                        color: BusinessPalette.slate_75
                         font.pixelSize: 14
                         horizontalAlignment: Text.AlignLeft
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
                         radius: 9
-                        color: contactsLink.hovered || tabLayout.currentTab === 4 ? "#213D66" : "transparent"
+                        color: contactsLink.hovered || tabLayout.currentTab === 4 ? BusinessPalette.navy_735
+                               : "transparent"
                         border.width: contactsLink.activeFocus ? 2 : 0
-                        border.color: "#A6BAFF"
+                        border.color: BusinessPalette.slate_175
                     }
                 }
 
@@ -211,7 +212,7 @@ Item {
                     Layout.preferredHeight: 1
                     Layout.topMargin: 4
                     Layout.bottomMargin: 4
-                    color: "#355074"
+                    color: BusinessPalette.slate_669
                 }
 
                 Basic.Button {
@@ -237,16 +238,17 @@ Item {
                             Layout.fillWidth: true
                             text: settingsLink.text
                             horizontalAlignment: Text.AlignLeft
-                            color: "#DDE7FB"
+                            color: BusinessPalette.slate_75
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
                         }
                     }
                     background: Rectangle {
                         radius: 9
-                        color: settingsLink.hovered || tabLayout.currentTab === 5 ? "#213D66" : "transparent"
+                        color: settingsLink.hovered || tabLayout.currentTab === 5 ? BusinessPalette.navy_735
+                               : "transparent"
                         border.width: settingsLink.activeFocus ? 2 : 0
-                        border.color: "#A6BAFF"
+                        border.color: BusinessPalette.slate_175
                     }
                 }
 
@@ -262,7 +264,7 @@ Item {
                     onClicked: Tolvar.signOut()
                     contentItem: Basic.Label {
                         text: signOutLink.text
-                        color: signOutLink.hovered ? "white" : "#B9C9E5"
+                        color: signOutLink.hovered ? "white" : BusinessPalette.slate_188
                         font.pixelSize: 13
                         font.underline: signOutLink.hovered || signOutLink.activeFocus
                         verticalAlignment: Text.AlignVCenter
@@ -277,7 +279,7 @@ Item {
                 Basic.Label {
                     Layout.topMargin: 12
                     text: "Zarnith for Windows"
-                    color: "#AABCE0"
+                    color: BusinessPalette.slate_227
                     font.pixelSize: 11
                 }
             }
@@ -315,7 +317,8 @@ Item {
                         text: "Calls: " + Tolvar.callStatus + "   \u00B7   Messages: "
                               + (Tolvar.connected ? "Connected" : "Reconnecting")
                         textFormat: Text.PlainText
-                        color: Tolvar.callStatus === "Registered" ? "#24634B" : "#66738B"
+                        color: Tolvar.callStatus === "Registered" ? BusinessPalette.green_735
+                               : BusinessPalette.slate_527b
                         font.pixelSize: 12
                     }
                     Basic.Button {
@@ -331,13 +334,13 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: refreshButton.text
-                            color: "#142B50"
+                            color: BusinessPalette.navy_804
                         }
                         background: Rectangle {
                             radius: 8
-                            color: refreshButton.hovered ? "#ECF0F9" : "white"
+                            color: refreshButton.hovered ? BusinessPalette.slate_49 : "white"
                             border.width: 1
-                            border.color: "#C8D3E6"
+                            border.color: BusinessPalette.slate_157
                         }
                     }
                     Basic.Button {
@@ -359,7 +362,8 @@ Item {
                         }
                         background: Rectangle {
                             radius: 8
-                            color: newCallButton.down ? "#283B9D" : newCallButton.enabled ? "#4053C8" : "#7E8AB5"
+                            color: newCallButton.down ? BusinessPalette.indigo_614
+                                   : newCallButton.enabled ? BusinessPalette.indigo_482 : BusinessPalette.slate_398
                         }
                     }
                 }
@@ -372,11 +376,11 @@ Item {
                 padding: 12
                 text: Tolvar.sessionNotice ?? ""
                 textFormat: Text.PlainText
-                color: "#A12C42"
+                color: BusinessPalette.red_598
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 background: Rectangle {
-                    color: "#FFF0F1"
+                    color: BusinessPalette.red_29
                 }
             }
             Basic.Label {
@@ -386,17 +390,17 @@ Item {
                 padding: 12
                 text: Tolvar.error ?? ""
                 textFormat: Text.PlainText
-                color: "#A12C42"
+                color: BusinessPalette.red_598
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 background: Rectangle {
-                    color: "#FFF0F1"
+                    color: BusinessPalette.red_29
                 }
             }
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
-                color: "#E3E8F2"
+                color: BusinessPalette.slate_80
             }
 
             StackLayout {

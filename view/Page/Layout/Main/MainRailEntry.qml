@@ -36,14 +36,14 @@ Basic.Button {
         ZarnithUnreadBadge {
             objectName: "railBadge"
             count: entry.unread
-            color: "#6879EE"
+            color: BusinessPalette.indigo_329
             description: entry.badgeDescription
         }
     }
     background: Rectangle {
         radius: 8
-        color: entry.selected ? "#4053C8" : entry.hovered ? "#213D66" : "transparent"
+        color: entry.selected ? BusinessPalette.indigo_482 : entry.hovered ? BusinessPalette.navy_735 : "transparent"
         border.width: entry.showsFocus && entry.activeFocus ? 2 : 0
-        border.color: "#A6BAFF"
+        border.color: BusinessPalette.slate_175
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Vorlane
 
 // Who is signed in: the user's name, the caller-ID number the line presents and the line's extension. Every line
 // is plain text, cut at the right.
@@ -20,7 +21,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
-        color: "#142B50"
+        color: BusinessPalette.navy_804
         font.pixelSize: 19
         font.weight: Font.DemiBold
         Accessible.name: text
@@ -34,7 +35,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
-        color: "#142B50"
+        color: BusinessPalette.navy_804
         font.pixelSize: 15
         Accessible.name: "Caller ID " + identity.activeNumber
     }
@@ -48,7 +49,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
-        color: "#66738B"
+        color: BusinessPalette.slate_527b
         font.pixelSize: 12
         Accessible.name: text
 

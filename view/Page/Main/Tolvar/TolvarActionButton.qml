@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Vorlane
 
 // The labelled button of the messaging page and its dialogs: filled when `primary`, framed otherwise.
 Basic.Button {
@@ -18,14 +19,16 @@ Basic.Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: actionButton.primary ? "white" : actionButton.enabled ? "#142B50" : "#8793A8"
+        color: actionButton.primary ? "white" : actionButton.enabled ? BusinessPalette.navy_804
+               : BusinessPalette.slate_406
     }
     background: Rectangle {
         radius: 9
-        color: actionButton.primary ? (!actionButton.enabled ? "#7E8AB5"
-                                                             : actionButton.down ? "#283B9D" : "#4053C8")
-                                    : actionButton.hovered ? "#E9EEF8" : "white"
+        color: actionButton.primary ? (!actionButton.enabled ? BusinessPalette.slate_398
+                                                             : actionButton.down ? BusinessPalette.indigo_614 : BusinessPalette.indigo_482)
+                                    : actionButton.hovered ? BusinessPalette.slate_57c : "white"
         border.width: actionButton.activeFocus ? 2 : 1
-        border.color: actionButton.activeFocus ? "#4053C8" : actionButton.primary ? "transparent" : "#C8D3E6"
+        border.color: actionButton.activeFocus ? BusinessPalette.indigo_482 : actionButton.primary ? "transparent"
+                      : BusinessPalette.slate_157
     }
 }

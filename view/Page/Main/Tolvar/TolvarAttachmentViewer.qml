@@ -47,15 +47,15 @@ Basic.Dialog {
         text: viewer.title
         textFormat: Text.PlainText
         elide: Text.ElideMiddle
-        color: "#142B50"
+        color: BusinessPalette.navy_804
         font.pixelSize: 16
         horizontalAlignment: Text.AlignLeft
         font.weight: Font.DemiBold
     }
     background: Rectangle {
-        color: "#F5F7FC"
+        color: BusinessPalette.slate_25
         radius: 14
-        border.color: "#C8D3E6"
+        border.color: BusinessPalette.slate_157
     }
 
     Connections {
@@ -104,13 +104,13 @@ Basic.Dialog {
             }
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
-            color: "#526482"
+            color: BusinessPalette.slate_584
         }
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 10
-            color: "#E8EDF6"
+            color: BusinessPalette.slate_63
             clip: true
 
             Image {
@@ -152,7 +152,7 @@ Basic.Dialog {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.pixelSize: 16
             }
         }
@@ -164,7 +164,7 @@ Basic.Dialog {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
-            color: "#526482"
+            color: BusinessPalette.slate_584
         }
         // qmllint disable type
         RowLayout {
@@ -190,7 +190,7 @@ Basic.Dialog {
             Basic.Label {
                 objectName: "tolvarAttachmentTime"
                 text: TolvarChatTools.duration(player.position) + " / " + TolvarChatTools.duration(player.duration)
-                color: "#526482"
+                color: BusinessPalette.slate_584
             }
         }
         // qmllint enable type
@@ -208,7 +208,7 @@ Basic.Dialog {
             Basic.Label {
                 objectName: "tolvarPreviewCounter"
                 text: (viewer.currentIndex + 1) + " / " + viewer.items.length
-                color: "#526482"
+                color: BusinessPalette.slate_584
             }
             TolvarActionButton {
                 objectName: "tolvarPreviewNext"

@@ -26,7 +26,7 @@ TolvarMessagingDialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#526482"
+            color: BusinessPalette.slate_584
         }
         RowLayout {
             Layout.fillWidth: true

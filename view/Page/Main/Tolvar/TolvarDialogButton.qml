@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Vorlane
 
 // The push button of the business dialogs: the Basic look with a frame while it has the keyboard focus.
 Basic.Button {
@@ -13,7 +14,7 @@ Basic.Button {
         implicitHeight: 40
         color: control.down ? control.palette.mid : control.palette.button
         border.width: control.activeFocus ? 2 : 0
-        border.color: "#4053C8"
+        border.color: BusinessPalette.indigo_482
 
         Item {
             objectName: "keyboardFocusFrame"

@@ -127,7 +127,7 @@ Basic.Popup {
             color: "white"
             radius: 8
             border.width: 1
-            border.color: choice.activeFocus ? "#4053C8" : "#CBD5E7"
+            border.color: choice.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_149
 
             Item {
                 objectName: "keyboardFocusFrame"
@@ -140,7 +140,7 @@ Basic.Popup {
             text: choice.displayText
             textFormat: Quick.Text.PlainText
             horizontalAlignment: Quick.Text.AlignLeft
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             font.pixelSize: 12
             verticalAlignment: Quick.Text.AlignVCenter
             elide: Quick.Text.ElideRight
@@ -176,25 +176,25 @@ Basic.Popup {
                     font.pixelSize: 12
                     verticalAlignment: Quick.Text.AlignVCenter
                     elide: Quick.Text.ElideRight
-                    color: entry.lit ? "white" : "#142B50"
+                    color: entry.lit ? "white" : BusinessPalette.navy_804
                 }
 
                 background: Rectangle {
-                    color: entry.lit ? "#4053C8" : "white"
+                    color: entry.lit ? BusinessPalette.indigo_482 : "white"
                 }
             }
         }
     }
 
     T.Overlay.modal: Rectangle {
-        color: "#50142B50"
+        color: BusinessPalette.navy_804_a31
     }
 
     background: Rectangle {
         color: "white"
         radius: 18
         border.width: 1
-        border.color: "#CBD5E7"
+        border.color: BusinessPalette.slate_149
     }
 
     // Texts are aligned explicitly, so that mirroring puts them on the right.
@@ -215,7 +215,7 @@ Basic.Popup {
                 text: picker.reaction ? "Add a reaction" : "Choose an emoji"
                 textFormat: Quick.Text.PlainText
                 horizontalAlignment: Quick.Text.AlignLeft
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 elide: Quick.Text.ElideRight
@@ -232,7 +232,7 @@ Basic.Popup {
 
                 background: Rectangle {
                     radius: 10
-                    color: closeButton.hovered || closeButton.activeFocus ? "#EDF1F9" : "transparent"
+                    color: closeButton.hovered || closeButton.activeFocus ? BusinessPalette.slate_47 : "transparent"
 
                     Item {
                         objectName: "keyboardFocusFrame"
@@ -250,7 +250,7 @@ Basic.Popup {
             text: picker.policyText
             textFormat: Quick.Text.PlainText
             horizontalAlignment: Quick.Text.AlignLeft
-            color: "#65738A"
+            color: BusinessPalette.slate_531
             font.pixelSize: 12
             wrapMode: Quick.Text.WordWrap
         }
@@ -264,8 +264,8 @@ Basic.Popup {
             placeholderText: "Search emoji"
             horizontalAlignment: TextInput.AlignLeft
             Accessible.name: placeholderText
-            color: "#142B50"
-            placeholderTextColor: "#65738A"
+            color: BusinessPalette.navy_804
+            placeholderTextColor: BusinessPalette.slate_531
             selectByMouse: true
             onTextChanged: {
                 if (!picker.resetting)
@@ -273,10 +273,10 @@ Basic.Popup {
             }
 
             background: Rectangle {
-                color: "#F5F7FC"
+                color: BusinessPalette.slate_25
                 radius: 9
                 border.width: 1
-                border.color: searchField.activeFocus ? "#4053C8" : "#D4DDEA"
+                border.color: searchField.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_125
 
                 Item {
                     objectName: "keyboardFocusFrame"
@@ -382,9 +382,9 @@ Basic.Popup {
 
                     background: Rectangle {
                         radius: 9
-                        color: cell.hovered || cell.keyboardCurrent ? "#E9EEFA" : "transparent"
+                        color: cell.hovered || cell.keyboardCurrent ? BusinessPalette.slate_53 : "transparent"
                         border.width: cell.keyboardCurrent ? 1 : 0
-                        border.color: "#4053C8"
+                        border.color: BusinessPalette.indigo_482
                     }
                 }
 
@@ -400,7 +400,7 @@ Basic.Popup {
                 visible: emojiGrid.count === 0
                 text: "No matching emoji"
                 textFormat: Quick.Text.PlainText
-                color: "#65738A"
+                color: BusinessPalette.slate_531
             }
         }
 
@@ -410,7 +410,7 @@ Basic.Popup {
             text: picker.results.length + " emoji"
             textFormat: Quick.Text.PlainText
             horizontalAlignment: Quick.Text.AlignLeft
-            color: "#65738A"
+            color: BusinessPalette.slate_531
             font.pixelSize: 11
         }
     }

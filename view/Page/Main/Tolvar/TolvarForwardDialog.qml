@@ -48,7 +48,7 @@ TolvarMessagingDialog {
             text: "Choose a destination, then review the draft before sending."
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#526482"
+            color: BusinessPalette.slate_584
         }
         Basic.TextField {
             id: search
@@ -96,7 +96,7 @@ TolvarMessagingDialog {
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignLeft
-                    color: "#142B50"
+                    color: BusinessPalette.navy_804
                 }
                 onClicked: dialog.chosen(dialog.smsTab, dialog.smsTab ? String(modelData.phone) : String(modelData.id),
                                          text)
@@ -117,7 +117,7 @@ TolvarMessagingDialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#A12C42"
+            color: BusinessPalette.red_598
         }
         TolvarActionButton {
             Layout.alignment: Qt.AlignRight

@@ -56,12 +56,12 @@ Basic.Dialog {
     onOpened: search.forceActiveFocus()
 
     T.Overlay.modal: Rectangle {
-        color: "#80101F3A"
+        color: BusinessPalette.navy_855_a50
     }
     background: Rectangle {
         color: "white"
         radius: 18
-        border.color: "#CCD7EA"
+        border.color: BusinessPalette.slate_141
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
@@ -76,7 +76,7 @@ Basic.Dialog {
                 Layout.preferredHeight: 42
                 Layout.alignment: Qt.AlignTop
                 radius: 12
-                color: "#EAF0FF"
+                color: BusinessPalette.slate_41
 
                 Image {
                     anchors.centerIn: parent
@@ -95,7 +95,7 @@ Basic.Dialog {
                     Layout.fillWidth: true
                     text: "New group conversation"
                     wrapMode: Text.Wrap
-                    color: "#142B50"
+                    color: BusinessPalette.navy_804
                     horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 21
                     font.weight: Font.DemiBold
@@ -105,7 +105,7 @@ Basic.Dialog {
                     text: "Bring your teammates together."
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft
-                    color: "#586B88"
+                    color: BusinessPalette.slate_561
                     font.pixelSize: 13
                 }
             }
@@ -117,17 +117,17 @@ Basic.Dialog {
             Layout.preferredHeight: 46
             padding: 13
             font.pixelSize: 14
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             placeholderText: "Search teammates"
-            placeholderTextColor: "#62738F"
+            placeholderTextColor: BusinessPalette.slate_527
             Accessible.name: placeholderText
             selectByMouse: true
             enabled: !Tolvar.creatingGroup
             background: Rectangle {
-                color: "#F6F8FC"
+                color: BusinessPalette.slate_24
                 radius: 9
                 border.width: search.activeFocus ? 2 : 1
-                border.color: search.activeFocus ? "#4053C8" : "#CFD9EA"
+                border.color: search.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_135
             }
         }
         Basic.Label {
@@ -140,7 +140,7 @@ Basic.Dialog {
                     : "Choose at least two teammates. You’re included automatically."
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#586B88"
+            color: BusinessPalette.slate_561
             font.pixelSize: 13
         }
         ListView {
@@ -183,7 +183,7 @@ Basic.Dialog {
                 text: dialog.directory.length > 0 ? "No teammates match your search." : "No teammates are available yet."
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: "#586B88"
+                color: BusinessPalette.slate_561
                 font.pixelSize: 14
             }
         }
@@ -196,20 +196,20 @@ Basic.Dialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#A12C42"
+            color: BusinessPalette.red_598
             font.pixelSize: 13
             padding: 12
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
             background: Rectangle {
-                color: "#FFF1F3"
+                color: BusinessPalette.red_27
                 radius: 9
             }
         }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: "#E2E8F2"
+            color: BusinessPalette.slate_82
         }
         RowLayout {
             Layout.fillWidth: true

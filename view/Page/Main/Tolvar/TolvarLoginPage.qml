@@ -24,7 +24,7 @@ Rectangle {
     }
 
     objectName: "tolvarLoginPage"
-    color: "#F4F6FC"
+    color: BusinessPalette.slate_27
 
     function isEmail(text) {
         return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(String(text).trim())
@@ -67,9 +67,9 @@ Rectangle {
         Layout.fillWidth: true
         Layout.preferredHeight: 48
         font.pixelSize: 16
-        color: "#142B50"
-        placeholderTextColor: "#66738B"
-        selectionColor: "#4053C8"
+        color: BusinessPalette.navy_804
+        placeholderTextColor: BusinessPalette.slate_527b
+        selectionColor: BusinessPalette.indigo_482
         selectedTextColor: "white"
         leftPadding: 14
         rightPadding: 14
@@ -79,7 +79,7 @@ Rectangle {
             color: "white"
             radius: 8
             border.width: parent.activeFocus ? 2 : 1
-            border.color: parent.activeFocus ? "#4053C8" : "#C5CEE0"
+            border.color: parent.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_175b
         }
     }
 
@@ -93,13 +93,13 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14
-            color: link.enabled ? "#3446B5" : "#66738B"
+            color: link.enabled ? BusinessPalette.indigo_543 : BusinessPalette.slate_527b
         }
         background: Rectangle {
-            color: link.down ? "#E2E7F6" : "transparent"
+            color: link.down ? BusinessPalette.slate_75b : "transparent"
             radius: 6
             border.width: link.activeFocus ? 2 : 0
-            border.color: "#4053C8"
+            border.color: BusinessPalette.indigo_482
         }
     }
 
@@ -108,7 +108,7 @@ Rectangle {
         visible: text.length > 0
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        color: "#A12C42"
+        color: BusinessPalette.red_598
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
@@ -125,7 +125,7 @@ Rectangle {
             Layout.preferredWidth: page.width * 0.43
             Layout.minimumWidth: page.width * 0.43
             Layout.maximumWidth: page.width * 0.43
-            color: "#142B50"
+            color: BusinessPalette.navy_804
 
             ColumnLayout {
                 anchors.centerIn: parent
@@ -148,13 +148,13 @@ Rectangle {
                 Basic.Label {
                     Layout.fillWidth: true
                     text: "Calls, team conversations and business text messages, together on your desktop."
-                    color: "#C4D2ED"
+                    color: BusinessPalette.slate_151
                     font.pixelSize: 17
                     wrapMode: Text.WordWrap
                 }
                 Basic.Label {
                     text: "ZARNITH FOR WINDOWS"
-                    color: "#AABCE0"
+                    color: BusinessPalette.slate_227
                     font.pixelSize: 12
                     font.letterSpacing: 2
                 }
@@ -189,7 +189,7 @@ Rectangle {
                     Basic.Label {
                         Layout.fillWidth: true
                         text: page.verifying ? "Check your email" : "Welcome to Zarnith"
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                         font.pixelSize: 29
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
@@ -200,7 +200,7 @@ Rectangle {
                         text: page.verifying ? "Enter the six-digit code sent to " + Tolvar.loginCodeEmail + "."
                                              : "Sign in with your business phone account."
                         textFormat: Text.PlainText
-                        color: "#66738B"
+                        color: BusinessPalette.slate_527b
                         font.pixelSize: 15
                         wrapMode: Text.Wrap
                     }
@@ -227,13 +227,13 @@ Rectangle {
                                     font.weight: Font.DemiBold
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
-                                    color: modeButton.checked ? "white" : "#142B50"
+                                    color: modeButton.checked ? "white" : BusinessPalette.navy_804
                                 }
                                 background: Rectangle {
                                     radius: 8
-                                    color: modeButton.checked ? "#142B50" : "#E5EAF5"
+                                    color: modeButton.checked ? BusinessPalette.navy_804 : BusinessPalette.slate_71
                                     border.width: modeButton.activeFocus ? 2 : 0
-                                    border.color: "#4053C8"
+                                    border.color: BusinessPalette.indigo_482
                                 }
                             }
                         }
@@ -241,7 +241,7 @@ Rectangle {
                     Basic.Label {
                         visible: !page.verifying
                         text: "Email address"
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                     }
                     LoginField {
                         id: email
@@ -260,7 +260,7 @@ Rectangle {
                     Basic.Label {
                         visible: page.loginMode === "password"
                         text: "Password"
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                     }
                     LoginField {
                         id: password
@@ -274,7 +274,7 @@ Rectangle {
                     Basic.Label {
                         visible: page.verifying
                         text: "Login code"
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                     }
                     LoginField {
                         id: code
@@ -319,8 +319,8 @@ Rectangle {
                         text: "Keep me signed in on this computer"
                         checked: true
                         enabled: !Tolvar.busy
-                        palette.windowText: "#142B50"
-                        palette.highlight: "#4053C8"
+                        palette.windowText: BusinessPalette.navy_804
+                        palette.highlight: BusinessPalette.indigo_482
                     }
                     Notice {
                         objectName: "tolvarSessionNotice"
@@ -357,9 +357,10 @@ Rectangle {
                         }
                         background: Rectangle {
                             radius: 8
-                            color: !signIn.enabled ? "#94A1CB" : signIn.down ? "#263B92" : "#4053C8"
+                            color: !signIn.enabled ? BusinessPalette.slate_312
+                                   : signIn.down ? BusinessPalette.indigo_639 : BusinessPalette.indigo_482
                             border.width: signIn.activeFocus ? 2 : 0
-                            border.color: "#142B50"
+                            border.color: BusinessPalette.navy_804
                         }
                     }
                     LinkButton {
@@ -372,7 +373,7 @@ Rectangle {
                     Basic.Label {
                         Layout.fillWidth: true
                         text: "Your phone extension is set up automatically."
-                        color: "#66738B"
+                        color: BusinessPalette.slate_527b
                         font.pixelSize: 13
                         wrapMode: Text.Wrap
                     }

@@ -74,7 +74,7 @@ TolvarMessagingDialog {
         Basic.Label {
             Layout.fillWidth: true
             text: "Members"
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             horizontalAlignment: Text.AlignLeft
             font.weight: Font.DemiBold
         }
@@ -118,7 +118,7 @@ TolvarMessagingDialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#A12C42"
+            color: BusinessPalette.red_598
         }
         RowLayout {
             Layout.fillWidth: true

@@ -54,10 +54,10 @@ Item {
         onClicked: picked(index)
 
         background: Rectangle {
-            color: "#F5F7FC"
+            color: BusinessPalette.slate_25
             radius: 10
             border.width: 1
-            border.color: "#CBD5E7"
+            border.color: BusinessPalette.slate_149
         }
 
         contentItem: ColumnLayout {
@@ -86,7 +86,7 @@ Item {
                     leftPadding: 8
                     text: "▶"
                     textFormat: Quick.Text.PlainText
-                    color: "#4053C8"
+                    color: BusinessPalette.indigo_482
                     font.pixelSize: 22
                 }
 
@@ -97,7 +97,7 @@ Item {
                     horizontalAlignment: Quick.Text.AlignLeft
                     textFormat: Quick.Text.PlainText
                     elide: Quick.Text.ElideMiddle
-                    color: "#142B50"
+                    color: BusinessPalette.navy_804
                     font.pixelSize: 12
                 }
             }
@@ -132,9 +132,9 @@ Item {
 
         background: Rectangle {
             radius: 15
-            color: badge.mine ? "#E8EDFF" : "#F3F5F9"
+            color: badge.mine ? BusinessPalette.slate_45 : BusinessPalette.slate_35b
             border.width: 1
-            border.color: badge.mine ? "#A9B7EC" : "#E0E5EF"
+            border.color: badge.mine ? BusinessPalette.slate_206 : BusinessPalette.slate_92
         }
 
         contentItem: Item {
@@ -156,7 +156,7 @@ Item {
                     text: badge.count
                     textFormat: Quick.Text.PlainText
                     font.pixelSize: 12
-                    color: "#405373"
+                    color: BusinessPalette.slate_649
                 }
             }
         }
@@ -168,7 +168,7 @@ Item {
         objectName: "tolvarMessageHighlight"
         anchors.fill: parent
         radius: 12
-        color: bubble.selected ? "#E9EEFF" : "transparent"
+        color: bubble.selected ? BusinessPalette.slate_43 : "transparent"
     }
 
     Column {
@@ -192,7 +192,7 @@ Item {
                 textFormat: Quick.Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                color: "#65738A"
+                color: BusinessPalette.slate_531
             }
         }
 
@@ -210,9 +210,9 @@ Item {
                                        bubble.media.length > 0)
                 height: inner.implicitHeight + 24
                 radius: 14
-                color: bubble.outgoing ? "#142B50" : "#EDF2F9"
+                color: bubble.outgoing ? BusinessPalette.navy_804 : BusinessPalette.slate_47b
                 border.width: bubble.selected ? 2 : 0
-                border.color: "#4053C8"
+                border.color: BusinessPalette.indigo_482
 
                 Column {
                     id: inner
@@ -234,7 +234,7 @@ Item {
                         elide: Quick.Text.ElideRight
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
-                        color: bubble.outgoing ? "#D8E2FF" : "#4053C8"
+                        color: bubble.outgoing ? BusinessPalette.slate_76 : BusinessPalette.indigo_482
                     }
 
                     Quick.TextEdit {
@@ -247,9 +247,9 @@ Item {
                         readOnly: true
                         selectByMouse: true
                         font.pixelSize: 15
-                        color: bubble.outgoing ? "white" : "#142B50"
+                        color: bubble.outgoing ? "white" : BusinessPalette.navy_804
                         selectedTextColor: "white"
-                        selectionColor: "#4053C8"
+                        selectionColor: BusinessPalette.indigo_482
                         Accessible.role: Accessible.StaticText
                         Accessible.name: bubble.messageText
                     }
@@ -272,7 +272,7 @@ Item {
                         textFormat: Quick.Text.PlainText
                         wrapMode: Quick.Text.WordWrap
                         font.pixelSize: 11
-                        color: bubble.outgoing ? "#C3D1ED" : "#526482"
+                        color: bubble.outgoing ? BusinessPalette.slate_153 : BusinessPalette.slate_584
                     }
 
                     Quick.Text {
@@ -289,8 +289,8 @@ Item {
                         textFormat: Quick.Text.PlainText
                         wrapMode: Quick.Text.WordWrap
                         font.pixelSize: 11
-                        color: failed ? (bubble.outgoing ? "#FFBDC7" : "#A12C42")
-                                      : (bubble.outgoing ? "#C3D1ED" : "#526482")
+                        color: failed ? (bubble.outgoing ? BusinessPalette.red_129 : BusinessPalette.red_598)
+                                      : (bubble.outgoing ? BusinessPalette.slate_153 : BusinessPalette.slate_584)
                     }
                 }
 
@@ -333,7 +333,7 @@ Item {
                 }
                 background: Rectangle {
                     radius: 15
-                    color: reactButton.hovered || reactButton.activeFocus ? "#EDF1F9" : "transparent"
+                    color: reactButton.hovered || reactButton.activeFocus ? BusinessPalette.slate_47 : "transparent"
                 }
             }
 
@@ -358,7 +358,7 @@ Item {
                 }
                 background: Rectangle {
                     radius: 15
-                    color: actionsButton.hovered ? "#EDF1F9" : "transparent"
+                    color: actionsButton.hovered ? BusinessPalette.slate_47 : "transparent"
                 }
             }
 
@@ -378,7 +378,7 @@ Item {
 
                 background: Rectangle {
                     radius: 15
-                    color: selectToggle.hovered || selectToggle.activeFocus ? "#EDF1F9" : "transparent"
+                    color: selectToggle.hovered || selectToggle.activeFocus ? BusinessPalette.slate_47 : "transparent"
                 }
             }
 

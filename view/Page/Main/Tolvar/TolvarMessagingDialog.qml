@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
+import Vorlane
 
 // The frame of the messaging page's confirmation dialogs: modal, centred over the window, white with a light
 // border, as wide and high as the window less 32 allows up to `maximumWidth` and `maximumHeight` (0: its content's
@@ -30,6 +31,6 @@ Basic.Dialog {
     background: Rectangle {
         color: "white"
         radius: 14
-        border.color: "#CBD5E7"
+        border.color: BusinessPalette.slate_149
     }
 }

@@ -74,9 +74,9 @@ Item {
         Accessible.name: "Preview " + (String(media?.name ?? "") || "attachment")
 
         background: Rectangle {
-            color: card.hovered ? "#E2E9FA" : "#F5F7FC"
+            color: card.hovered ? BusinessPalette.slate_67 : BusinessPalette.slate_25
             radius: 9
-            border.color: "#C8D3E6"
+            border.color: BusinessPalette.slate_157
         }
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 5
@@ -108,7 +108,7 @@ Item {
                     visible: card.kind !== "image" || thumbnail.status === Image.Error
                     text: card.kind === "image" ? "Preview unavailable" : (card.kind || "file").toUpperCase()
                     textFormat: Text.PlainText
-                    color: "#4053C8"
+                    color: BusinessPalette.indigo_482
                     font.weight: Font.DemiBold
                     font.pixelSize: card.compact ? 11 : 14
                 }
@@ -117,7 +117,7 @@ Item {
                 Layout.fillWidth: true
                 text: String(card.media?.name ?? "") || "Attachment"
                 textFormat: Text.PlainText
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.pixelSize: 12
                 maximumLineCount: 1
                 elide: Text.ElideMiddle
@@ -127,7 +127,7 @@ Item {
                 visible: text.length > 0
                 text: String(card.media?.sizeText ?? "")
                 textFormat: Text.PlainText
-                color: "#526482"
+                color: BusinessPalette.slate_584
                 font.pixelSize: 11
             }
         }
@@ -437,7 +437,7 @@ Item {
             id: sidebar
             Layout.preferredWidth: 340
             Layout.fillHeight: true
-            color: "#F1F4FB"
+            color: BusinessPalette.slate_35
 
             readonly property string filterText: filter.text.toLowerCase()
             readonly property var conversationRows: page.sms ? Tolvar.smsParties : Tolvar.rooms
@@ -458,7 +458,7 @@ Item {
                     objectName: "tolvarMessagingTitle"
                     Layout.fillWidth: true
                     text: page.sms ? "Text messages" : "Team chat"
-                    color: "#142B50"
+                    color: BusinessPalette.navy_804
                     font.pixelSize: 24
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
@@ -467,7 +467,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.bottomMargin: 6
                     text: page.sms ? "Your business conversations" : "Stay connected with your team"
-                    color: "#526482"
+                    color: BusinessPalette.slate_584
                     font.pixelSize: 13
                     elide: Text.ElideRight
                 }
@@ -478,8 +478,8 @@ Item {
                     Layout.preferredHeight: 46
                     padding: 12
                     font.pixelSize: 14
-                    color: "#142B50"
-                    placeholderTextColor: "#62738F"
+                    color: BusinessPalette.navy_804
+                    placeholderTextColor: BusinessPalette.slate_527
                     placeholderText: page.sms ? "Search or enter a phone number" : "Find a conversation or teammate"
                     selectByMouse: true
                     Accessible.name: placeholderText
@@ -487,7 +487,7 @@ Item {
                         color: "white"
                         radius: 9
                         border.width: filter.activeFocus ? 2 : 1
-                        border.color: filter.activeFocus ? "#4053C8" : "#C8D3E6"
+                        border.color: filter.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_157
                     }
                     onAccepted: {
                         if (page.sms && text.trim().length > 0)
@@ -519,7 +519,7 @@ Item {
                     Layout.fillWidth: true
                     visible: !Tolvar.connected
                     text: "Connecting to messaging…"
-                    color: "#66738B"
+                    color: BusinessPalette.slate_527b
                     wrapMode: Text.Wrap
                 }
                 ZarnithConversationSelection {
@@ -592,12 +592,12 @@ Item {
 
                                 background: Rectangle {
                                     radius: 12
-                                    color: conversationRow.current ? "#142B50"
-                                                                   : conversationRow.hovered ? "#E5EBF8" : "white"
+                                    color: conversationRow.current ? BusinessPalette.navy_804
+                                                                   : conversationRow.hovered ? BusinessPalette.slate_65b : "white"
                                     border.width: 1
-                                    border.color: conversationRow.visualFocus ? "#4053C8"
-                                                                              : conversationRow.current ? "#142B50"
-                                                                                                        : "#D7E0EF"
+                                    border.color: conversationRow.visualFocus ? BusinessPalette.indigo_482
+                                                                              : conversationRow.current ? BusinessPalette.navy_804
+                                                                                                        : BusinessPalette.slate_110
                                 }
                                 contentItem: RowLayout {
                                     spacing: 8
@@ -612,7 +612,8 @@ Item {
                                         Layout.preferredWidth: 40
                                         Layout.preferredHeight: 40
                                         radius: 12
-                                        color: conversationRow.current ? "#4053C8" : "#E7ECFA"
+                                        color: conversationRow.current ? BusinessPalette.indigo_482
+                                               : BusinessPalette.slate_57
 
                                         Basic.Label {
                                             anchors.centerIn: parent
@@ -620,7 +621,7 @@ Item {
                                             textFormat: Text.PlainText
                                             font.bold: true
                                             font.pixelSize: page.sms ? 10 : 17
-                                            color: conversationRow.current ? "white" : "#4053C8"
+                                            color: conversationRow.current ? "white" : BusinessPalette.indigo_482
                                         }
                                     }
                                     ColumnLayout {
@@ -635,7 +636,7 @@ Item {
                                             textFormat: Text.PlainText
                                             font.pixelSize: 15
                                             font.weight: Font.DemiBold
-                                            color: conversationRow.current ? "white" : "#142B50"
+                                            color: conversationRow.current ? "white" : BusinessPalette.navy_804
                                             maximumLineCount: 1
                                             wrapMode: Text.NoWrap
                                             elide: Text.ElideRight
@@ -647,7 +648,8 @@ Item {
                                             text: TolvarTeam.preview(conversationRow.row)
                                             textFormat: Text.PlainText
                                             font.pixelSize: 13
-                                            color: conversationRow.current ? "#D8E2FF" : "#526482"
+                                            color: conversationRow.current ? BusinessPalette.slate_76
+                                                   : BusinessPalette.slate_584
                                             maximumLineCount: 1
                                             wrapMode: Text.NoWrap
                                             elide: Text.ElideRight
@@ -660,7 +662,8 @@ Item {
                                                 text: page.dateAt(conversationRow.row.latest, page.presenceClock)
                                                 textFormat: Text.PlainText
                                                 font.pixelSize: 10
-                                                color: conversationRow.current ? "#D8E2FF" : "#65738A"
+                                                color: conversationRow.current ? BusinessPalette.slate_76
+                                                       : BusinessPalette.slate_531
                                                 elide: Text.ElideRight
                                             }
                                             Basic.Label {
@@ -671,7 +674,7 @@ Item {
                                                 font.pixelSize: 11
                                                 padding: 4
                                                 background: Rectangle {
-                                                    color: "#4053C8"
+                                                    color: BusinessPalette.indigo_482
                                                     radius: 9
                                                 }
                                             }
@@ -687,7 +690,7 @@ Item {
                             topPadding: 16
                             bottomPadding: 4
                             text: "TEAM MEMBERS · " + Tolvar.users.length
-                            color: "#526482"
+                            color: BusinessPalette.slate_584
                             font.pixelSize: 11
                             font.letterSpacing: 1
                         }
@@ -716,7 +719,7 @@ Item {
                             width: directoryColumn.width
                             visible: Tolvar.connected && sidebar.conversationRows.length === 0
                             text: page.sms ? "No text conversations yet." : "Choose a teammate to start chatting."
-                            color: "#66738B"
+                            color: BusinessPalette.slate_527b
                             wrapMode: Text.Wrap
                         }
                     }
@@ -726,7 +729,7 @@ Item {
         Rectangle {
             Layout.preferredWidth: 1
             Layout.fillHeight: true
-            color: "#E3E8F2"
+            color: BusinessPalette.slate_80
         }
 
         // Conversation pane: the welcome card, or the open conversation with its messages and composer.
@@ -741,8 +744,8 @@ Item {
                 visible: page.selectedTarget.length === 0
                 width: Math.min(460, pane.width - 56)
                 height: emptyContent.implicitHeight + 72
-                color: "#F3F6FC"
-                border.color: "#DCE4F2"
+                color: BusinessPalette.slate_29
+                border.color: BusinessPalette.slate_94
                 radius: 22
 
                 ColumnLayout {
@@ -769,7 +772,7 @@ Item {
                         text: page.sms ? "Business texting, connected." : "A place for your team."
                         font.pixelSize: 25
                         font.weight: Font.DemiBold
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                         wrapMode: Text.WordWrap
                     }
                     Basic.Label {
@@ -778,7 +781,7 @@ Item {
                         text: page.sms ? "Choose a conversation or start a new text message."
                                        : "Choose a conversation or connect with a teammate."
                         font.pixelSize: 15
-                        color: "#526482"
+                        color: BusinessPalette.slate_584
                         wrapMode: Text.WordWrap
                     }
                 }
@@ -804,7 +807,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: 24
                         font.weight: Font.DemiBold
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                         elide: Text.ElideRight
                     }
                     ActionButton {
@@ -833,7 +836,7 @@ Item {
                         icon.color: "transparent"
                         background: Rectangle {
                             radius: 10
-                            color: optionsButton.hovered ? "#EDF1F9" : "transparent"
+                            color: optionsButton.hovered ? BusinessPalette.slate_47 : "transparent"
                         }
                     }
                 }
@@ -845,12 +848,12 @@ Item {
                     visible: page.showMessageSearch
                     placeholderText: "Find in loaded messages"
                     Accessible.name: placeholderText
-                    color: "#142B50"
+                    color: BusinessPalette.navy_804
                     selectByMouse: true
                     background: Rectangle {
-                        color: "#F5F7FC"
+                        color: BusinessPalette.slate_25
                         radius: 8
-                        border.color: "#C8D3E6"
+                        border.color: BusinessPalette.slate_157
                     }
                 }
                 RowLayout {
@@ -861,7 +864,7 @@ Item {
                     Basic.Label {
                         Layout.fillWidth: true
                         text: page.selectedMessageIds.length + " selected"
-                        color: "#4053C8"
+                        color: BusinessPalette.indigo_482
                     }
                     ZarnithIconButton {
                         glyph: "arrow-right"
@@ -893,7 +896,7 @@ Item {
                     Layout.fillHeight: true
                     visible: !Tolvar.historyReady
                     text: "Loading your saved history…"
-                    color: "#65738A"
+                    color: BusinessPalette.slate_531
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -905,7 +908,7 @@ Item {
                     text: visible ? TolvarTeam.roomStatus(page.activeRoom, Tolvar.users, Tolvar.currentUserId,
                                                           Tolvar.connected, page.presenceClock) : ""
                     textFormat: Text.PlainText
-                    color: "#586B88"
+                    color: BusinessPalette.slate_561
                     font.pixelSize: 13
                     elide: Text.ElideRight
                 }
@@ -917,7 +920,7 @@ Item {
 
                     Basic.Label {
                         text: "Send from"
-                        color: "#526482"
+                        color: BusinessPalette.slate_584
                         font.pixelSize: 14
                     }
                     Basic.ComboBox {
@@ -941,7 +944,7 @@ Item {
                             text: sender.displayText.length > 0 ? page.displayNumber(sender.displayText)
                                                                 : "Choose a sending number"
                             textFormat: Text.PlainText
-                            color: "#142B50"
+                            color: BusinessPalette.navy_804
                             font.pixelSize: 15
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
@@ -959,7 +962,8 @@ Item {
                         background: Rectangle {
                             color: "white"
                             radius: 9
-                            border.color: sender.activeFocus || sender.popup.visible ? "#4053C8" : "#C8D3E6"
+                            border.color: sender.activeFocus || sender.popup.visible ? BusinessPalette.indigo_482
+                                          : BusinessPalette.slate_157
                             border.width: sender.activeFocus ? 2 : 1
                         }
                         delegate: Basic.ItemDelegate {
@@ -976,15 +980,15 @@ Item {
                             contentItem: Basic.Label {
                                 text: page.displayNumber(senderOption.text)
                                 textFormat: Text.PlainText
-                                color: senderOption.highlightedRow ? "white" : "#142B50"
+                                color: senderOption.highlightedRow ? "white" : BusinessPalette.navy_804
                                 font.pixelSize: 15
                                 verticalAlignment: Text.AlignVCenter
                                 elide: Text.ElideRight
                             }
                             background: Rectangle {
                                 radius: 6
-                                color: senderOption.highlightedRow ? "#142B50"
-                                                                   : senderOption.hovered ? "#E9EEFA" : "white"
+                                color: senderOption.highlightedRow ? BusinessPalette.navy_804
+                                                                   : senderOption.hovered ? BusinessPalette.slate_53 : "white"
                             }
                         }
                         popup: Basic.Popup { // qmllint disable deferred-property-id
@@ -994,7 +998,7 @@ Item {
                             height: Math.min(senderList.contentHeight + 12, 276)
                             background: Rectangle {
                                 color: "white"
-                                border.color: "#BAC8E1"
+                                border.color: BusinessPalette.slate_194
                                 radius: 10
                             }
                             contentItem: ListView { // qmllint disable deferred-property-id
@@ -1014,14 +1018,14 @@ Item {
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
-                    color: "#DFE6F2"
+                    color: BusinessPalette.slate_88
                 }
                 Basic.Label {
                     objectName: "tolvarNoSender"
                     Layout.fillWidth: true
                     visible: page.sms && Tolvar.connected && Tolvar.senders.length === 0
                     text: "No SMS sending number is assigned to this account."
-                    color: "#A12C42"
+                    color: BusinessPalette.red_598
                     wrapMode: Text.Wrap
                 }
                 ListView {
@@ -1084,7 +1088,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: recoveryRow.implicitHeight + 20
                     visible: page.hasPendingTeamMessage
-                    color: "#F4F1E9"
+                    color: BusinessPalette.amber_65
                     radius: 9
 
                     RowLayout {
@@ -1100,7 +1104,7 @@ Item {
                                 text: "Saved message awaiting confirmation"
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
-                                color: "#142B50"
+                                color: BusinessPalette.navy_804
                             }
                             Basic.Label {
                                 objectName: "tolvarPendingMessageSummary"
@@ -1108,7 +1112,7 @@ Item {
                                 text: String(Tolvar.pendingTeamMessage.msg ?? "") || "Attachment" // qmllint disable type
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                                 maximumLineCount: 1
                                 elide: Text.ElideRight
                             }
@@ -1171,7 +1175,7 @@ Item {
                                 verticalAlignment: Text.AlignVCenter
                             }
                             background: Rectangle {
-                                color: "#142B50"
+                                color: BusinessPalette.navy_804
                                 radius: 13
                             }
                         }
@@ -1186,7 +1190,7 @@ Item {
                         Layout.fillWidth: true
                         text: Tolvar.uploadStatus
                         textFormat: Text.PlainText
-                        color: "#526482"
+                        color: BusinessPalette.slate_584
                         font.pixelSize: 12
                         elide: Text.ElideMiddle
                     }
@@ -1202,7 +1206,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 56
                     visible: page.replyQuote.length > 0 || page.forwardedFiles.length > 0
-                    color: "#EDF1FA"
+                    color: BusinessPalette.slate_45b
                     radius: 9
 
                     RowLayout {
@@ -1215,7 +1219,7 @@ Item {
                             text: page.replyQuote.length > 0 ? "Replying to: " + page.replyQuote
                                                              : page.forwardedFiles.length + " forwarded attachments"
                             textFormat: Text.PlainText
-                            color: "#526482"
+                            color: BusinessPalette.slate_584
                             maximumLineCount: 1
                             elide: Text.ElideRight
                         }
@@ -1240,9 +1244,9 @@ Item {
                         textFormat: TextEdit.PlainText
                         padding: 14
                         font.pixelSize: 15
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                         placeholderText: page.sms ? "Write a text message…" : "Write to your team…"
-                        placeholderTextColor: "#62738F"
+                        placeholderTextColor: BusinessPalette.slate_527
                         Accessible.name: placeholderText
                         wrapMode: TextEdit.Wrap
                         selectByMouse: true
@@ -1251,7 +1255,7 @@ Item {
                             color: "white"
                             radius: 10
                             border.width: composer.activeFocus ? 2 : 1
-                            border.color: composer.activeFocus ? "#4053C8" : "#C8D3E6"
+                            border.color: composer.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_157
                         }
                         onTextChanged: {
                             if (activeFocus && text.length > 0)
@@ -1285,7 +1289,8 @@ Item {
                         icon.color: "transparent"
                         background: Rectangle {
                             radius: 10
-                            color: emojiButton.hovered || emojiButton.activeFocus ? "#EDF1F9" : "transparent"
+                            color: emojiButton.hovered || emojiButton.activeFocus ? BusinessPalette.slate_47
+                                   : "transparent"
                         }
                         onClicked: {
                             page.composerCursor = composer.cursorPosition
@@ -1325,7 +1330,7 @@ Item {
                         text: Tolvar.typingText.length > 0 ? Tolvar.typingText
                                                            : "Enter to send · Shift+Enter for new line"
                         textFormat: Text.PlainText
-                        color: "#66738B"
+                        color: BusinessPalette.slate_527b
                         font.pixelSize: 11
                         elide: Text.ElideRight
                     }

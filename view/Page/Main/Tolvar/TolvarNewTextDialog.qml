@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Vorlane
 
 // Asks for the number of a new text conversation. "Open conversation" accepts 3 to 15 digits, written in any
 // form; it emits `chosen` with the text as typed and closes.
@@ -31,7 +32,7 @@ Basic.Dialog {
             Layout.fillWidth: true
             text: "Who would you like to text?"
             wrapMode: Text.Wrap
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             horizontalAlignment: Text.AlignLeft
             font.pixelSize: 16
         }

@@ -9,7 +9,7 @@ Rectangle {
     readonly property var service: Tolvar.social
 
     objectName: "socialPage"
-    color: "#F4F6FC"
+    color: BusinessPalette.slate_27
     Component.onCompleted: service.setVisible(visible)
     Component.onDestruction: service.setVisible(false)
     onVisibleChanged: service.setVisible(visible)
@@ -19,7 +19,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.margins: 22
         text: "Social"
-        color: "#142B50"
+        color: BusinessPalette.navy_804
         font.pixelSize: 22
         font.weight: Font.DemiBold
     }

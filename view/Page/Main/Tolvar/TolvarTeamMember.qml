@@ -3,6 +3,7 @@ import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import VorlaneScripts
+import Vorlane
 
 // One teammate in the team lists: initials under the picture, presence dot, name, role and presence line, and
 // the last-online time as tooltip. In a picking list (`selecting`) it is checkable and shows a check square;
@@ -39,9 +40,11 @@ Basic.ItemDelegate {
     background: Rectangle {
         objectName: "tolvarMemberBackground"
         radius: 12
-        color: row.selecting && row.checked ? "#EAF0FF" : row.hovered ? "#E8EEF9" : "white"
+        color: row.selecting && row.checked ? BusinessPalette.slate_41 : row.hovered ? BusinessPalette.slate_57b
+               : "white"
         border.width: row.activeFocus ? 2 : 1
-        border.color: row.activeFocus ? "#4053C8" : row.selecting && row.checked ? "#9DAFEF" : "#DFE6F2"
+        border.color: row.activeFocus ? BusinessPalette.indigo_482
+                      : row.selecting && row.checked ? BusinessPalette.slate_224 : BusinessPalette.slate_88
     }
 
     contentItem: RowLayout {
@@ -55,7 +58,7 @@ Basic.ItemDelegate {
             Rectangle {
                 anchors.fill: parent
                 radius: 14
-                color: "#E3EAF9"
+                color: BusinessPalette.slate_67b
                 clip: true
 
                 Quick.Text {
@@ -63,7 +66,7 @@ Basic.ItemDelegate {
                     anchors.centerIn: parent
                     text: TolvarTeam.initials(row.member)
                     textFormat: Quick.Text.PlainText
-                    color: "#314AAF"
+                    color: BusinessPalette.indigo_561
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
@@ -87,7 +90,7 @@ Basic.ItemDelegate {
                 width: 13
                 height: 13
                 radius: 7
-                color: row.online ? "#168365" : "#91A0B7"
+                color: row.online ? BusinessPalette.green_700 : BusinessPalette.slate_357
                 border.width: 2
                 border.color: "white"
             }
@@ -102,7 +105,7 @@ Basic.ItemDelegate {
                 Layout.fillWidth: true
                 text: row.text
                 textFormat: Quick.Text.PlainText
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 maximumLineCount: 1
@@ -114,7 +117,7 @@ Basic.ItemDelegate {
                 Layout.fillWidth: true
                 text: row.roleText + " · " + row.presenceText
                 textFormat: Quick.Text.PlainText
-                color: row.online ? "#146A53" : "#586B88"
+                color: row.online ? BusinessPalette.green_753 : BusinessPalette.slate_561
                 font.pixelSize: 12
                 maximumLineCount: 1
                 elide: Quick.Text.ElideRight
@@ -127,9 +130,9 @@ Basic.ItemDelegate {
             Layout.preferredWidth: 22
             Layout.preferredHeight: 22
             radius: 6
-            color: row.checked ? "#4053C8" : "white"
+            color: row.checked ? BusinessPalette.indigo_482 : "white"
             border.width: 1
-            border.color: row.checked ? "#4053C8" : "#9EADC4"
+            border.color: row.checked ? BusinessPalette.indigo_482 : BusinessPalette.slate_306
 
             Quick.Text {
                 anchors.centerIn: parent

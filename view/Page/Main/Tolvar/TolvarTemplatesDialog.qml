@@ -201,7 +201,7 @@ Basic.Dialog {
         color: "white"
         radius: 9
         border.width: field && field.activeFocus ? 2 : 1
-        border.color: field && field.activeFocus ? "#4053C8" : "#C8D3E6"
+        border.color: field && field.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_157
 
         Item {
             objectName: "keyboardFocusFrame"
@@ -227,7 +227,7 @@ Basic.Dialog {
         }
         background: Rectangle {
             radius: 8
-            color: headerButton.hovered ? "#5366D2" : "transparent"
+            color: headerButton.hovered ? BusinessPalette.indigo_425 : "transparent"
             border.width: headerButton.activeFocus ? 2 : 0
             border.color: "white"
 
@@ -243,7 +243,7 @@ Basic.Dialog {
         Layout.fillWidth: true
         visible: text !== ""
         textFormat: Quick.Text.PlainText
-        color: "#A33A3A"
+        color: BusinessPalette.red_567
         wrapMode: Quick.Text.Wrap
     }
 
@@ -268,7 +268,7 @@ Basic.Dialog {
         color: "white"
         radius: 10
         border.width: 1
-        border.color: "#D7E0EF"
+        border.color: BusinessPalette.slate_110
 
         RowLayout {
             anchors.fill: parent
@@ -284,7 +284,7 @@ Basic.Dialog {
                     Layout.fillWidth: true
                     text: row.title !== "" ? row.title : "Untitled"
                     textFormat: Quick.Text.PlainText
-                    color: "#142B50"
+                    color: BusinessPalette.navy_804
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                     elide: Quick.Text.ElideRight
@@ -295,7 +295,7 @@ Basic.Dialog {
                     Layout.fillWidth: true
                     text: row.preview
                     textFormat: Quick.Text.PlainText
-                    color: "#66738B"
+                    color: BusinessPalette.slate_527b
                     font.pixelSize: 12
                     wrapMode: Quick.Text.Wrap
                     maximumLineCount: 2
@@ -319,15 +319,15 @@ Basic.Dialog {
     }
 
     background: Rectangle {
-        color: "#F7F9FD"
+        color: BusinessPalette.slate_20
         radius: 14
         border.width: 1
-        border.color: "#C8D3E6"
+        border.color: BusinessPalette.slate_157
     }
 
     header: Rectangle {
         implicitHeight: 68
-        color: "#4053C8"
+        color: BusinessPalette.indigo_482
         radius: 14
 
         // Square lower corners: only the top ones are rounded.
@@ -423,7 +423,7 @@ Basic.Dialog {
                 text: searchField.text.trim() !== "" ? "No templates match your search."
                                                      : "No templates yet. Create one to reuse in any conversation."
                 textFormat: Quick.Text.PlainText
-                color: "#66738B"
+                color: BusinessPalette.slate_527b
                 wrapMode: Quick.Text.Wrap
                 horizontalAlignment: Quick.Text.AlignHCenter
             }
@@ -466,7 +466,7 @@ Basic.Dialog {
             Basic.Label {
                 text: "Title"
                 textFormat: Quick.Text.PlainText
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.weight: Font.DemiBold
             }
             Basic.TextField {
@@ -486,7 +486,7 @@ Basic.Dialog {
             Basic.Label {
                 text: "Message"
                 textFormat: Quick.Text.PlainText
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.weight: Font.DemiBold
             }
             Basic.ScrollView {
@@ -517,7 +517,7 @@ Basic.Dialog {
                 // Characters, not UTF-16 units: a surrogate pair counts once.
                 text: messageArea.text.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length + " characters"
                 textFormat: Quick.Text.PlainText
-                color: "#66738B"
+                color: BusinessPalette.slate_527b
                 font.pixelSize: 11
                 horizontalAlignment: Quick.Text.AlignRight
             }
@@ -580,7 +580,7 @@ Basic.Dialog {
             width: Math.max(0, deleteConfirm.wantedWidth - 36)
             text: "This removes the template from your account on every device."
             textFormat: Quick.Text.PlainText
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             wrapMode: Quick.Text.Wrap
         }
     }

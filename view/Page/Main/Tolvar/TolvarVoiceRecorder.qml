@@ -198,7 +198,7 @@ Basic.Dialog {
         color: "white"
         radius: 16
         border.width: 1
-        border.color: "#CBD5E7"
+        border.color: BusinessPalette.slate_149
     }
 
     header: Basic.Label {
@@ -206,7 +206,7 @@ Basic.Dialog {
         textFormat: Quick.Text.PlainText
         padding: 20
         bottomPadding: 4
-        color: "#142B50"
+        color: BusinessPalette.navy_804
         font.pixelSize: 18
         font.weight: Font.DemiBold
         wrapMode: Quick.Text.Wrap
@@ -223,7 +223,7 @@ Basic.Dialog {
                 : dialog.ready ? "Listen before attaching"
                 : "Record up to two minutes. Your microphone starts only when you press Record."
             textFormat: Quick.Text.PlainText
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             font.pixelSize: 16
             wrapMode: Quick.Text.WordWrap
         }
@@ -233,7 +233,7 @@ Basic.Dialog {
             text: dialog.ready ? dialog.metadata.formatText + " \u00B7 " + dialog.metadata.sizeText
                                : "WAV \u00B7 48 kHz \u00B7 uncompressed audio"
             textFormat: Quick.Text.PlainText
-            color: "#526482"
+            color: BusinessPalette.slate_584
             wrapMode: Quick.Text.WordWrap
         }
         Basic.Label {
@@ -242,7 +242,7 @@ Basic.Dialog {
             text: TolvarChatTools.duration(dialog.ready ? Number(dialog.metadata.durationMs) : recorder.duration)
             textFormat: Quick.Text.PlainText
             font.pixelSize: 32
-            color: dialog.recording ? "#B43B50" : "#4053C8"
+            color: dialog.recording ? BusinessPalette.red_531 : BusinessPalette.indigo_482
         }
         RowLayout {
             objectName: "chatRecordingPlaybackRow"
@@ -269,7 +269,7 @@ Basic.Dialog {
             Basic.Label {
                 text: TolvarChatTools.duration(dialog.playback.position)
                 textFormat: Quick.Text.PlainText
-                color: "#526482"
+                color: BusinessPalette.slate_584
             }
         }
         Basic.Label {
@@ -278,7 +278,7 @@ Basic.Dialog {
             visible: dialog.notice !== "" || dialog.recordingBlocked
             text: dialog.notice !== "" ? dialog.notice : dialog.callNotice
             textFormat: Quick.Text.PlainText
-            color: "#A12C42"
+            color: BusinessPalette.red_598
             wrapMode: Quick.Text.WordWrap
         }
         RowLayout {

@@ -61,7 +61,8 @@ Basic.Popup {
         required property var modelData
         required property int index
         readonly property bool danger: !!modelData.danger
-        readonly property string tint: !enabled ? "#A0AAC0" : danger ? "#B33850" : "#4053C8"
+        readonly property string tint: !enabled ? BusinessPalette.slate_310 : danger ? BusinessPalette.red_539
+                                      : BusinessPalette.indigo_482
 
         signal picked(var action)
 
@@ -83,7 +84,7 @@ Basic.Popup {
         background: Rectangle {
             objectName: "tileBackground"
             radius: 9
-            color: tile.hovered || tile.activeFocus ? (tile.danger ? "#FDEBF0" : "#EDF1FA")
+            color: tile.hovered || tile.activeFocus ? (tile.danger ? BusinessPalette.red_43 : BusinessPalette.slate_45b)
                                                      : "transparent"
 
             Item {
@@ -121,7 +122,8 @@ Basic.Popup {
                 horizontalAlignment: Quick.Text.AlignHCenter
                 elide: Quick.Text.ElideRight
                 font.pixelSize: 11
-                color: !tile.enabled ? "#A0AAC0" : tile.danger ? "#B33850" : "#142B50"
+                color: !tile.enabled ? BusinessPalette.slate_310 : tile.danger ? BusinessPalette.red_539
+                       : BusinessPalette.navy_804
             }
             Item {
                 Layout.fillHeight: true
@@ -130,7 +132,7 @@ Basic.Popup {
     }
 
     T.Overlay.modal: Rectangle {
-        color: "#16142B50"
+        color: BusinessPalette.navy_804_a9
     }
 
     background: Rectangle {
@@ -138,7 +140,7 @@ Basic.Popup {
         color: "white"
         radius: 14
         border.width: 1
-        border.color: "#CCD7E9"
+        border.color: BusinessPalette.slate_143
     }
 
     contentItem: ColumnLayout {
@@ -150,7 +152,7 @@ Basic.Popup {
             visible: menu.heading.length > 0
             text: menu.heading
             textFormat: Quick.Text.PlainText
-            color: "#526482"
+            color: BusinessPalette.slate_584
             font.pixelSize: 12
             font.weight: Font.DemiBold
             elide: Quick.Text.ElideRight

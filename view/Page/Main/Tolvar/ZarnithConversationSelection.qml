@@ -122,7 +122,7 @@ ColumnLayout {
             text: internal.busy ? bar.batch.completed + " / " + bar.batch.total
                 : bar.selecting ? bar.selected.length + " selected" : ""
             textFormat: Quick.Text.PlainText
-            color: "#526482"
+            color: BusinessPalette.slate_584
             font.pixelSize: 11
             elide: Quick.Text.ElideRight
             verticalAlignment: Quick.Text.AlignVCenter
@@ -156,7 +156,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: bar.selecting && bar.moreAvailable
         text: "Select all applies to loaded results."
-        color: "#62738F"
+        color: BusinessPalette.slate_527
         font.pixelSize: 10
         wrapMode: Quick.Text.WordWrap
     }
@@ -168,7 +168,7 @@ ColumnLayout {
         text: internal.error
         // The runner's own error text may come from a server.
         textFormat: Quick.Text.PlainText
-        color: "#9A3046"
+        color: BusinessPalette.red_604
         font.pixelSize: 11
         wrapMode: Quick.Text.WordWrap
     }
@@ -191,7 +191,7 @@ ColumnLayout {
             color: "white"
             radius: 14
             border.width: 1
-            border.color: "#CCD7E9"
+            border.color: BusinessPalette.slate_143
         }
 
         header: Basic.Label {
@@ -200,7 +200,7 @@ ColumnLayout {
             textFormat: Quick.Text.PlainText
             padding: 20
             bottomPadding: 6
-            color: "#142B50"
+            color: BusinessPalette.navy_804
             font.pixelSize: 17
             font.weight: Font.DemiBold
             wrapMode: Quick.Text.WordWrap
@@ -210,7 +210,7 @@ ColumnLayout {
             objectName: "conversationDeleteNotice"
             text: bar.deletionNotice
             textFormat: Quick.Text.PlainText
-            color: "#526482"
+            color: BusinessPalette.slate_584
             wrapMode: Quick.Text.WordWrap
         }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Vorlane
 
 // The square icon-only button of the business pages: one interface glyph tinted by the button's state, the
 // label as tooltip and accessible name, a destructive (`danger`) and a filled (`accented`) variant.
@@ -12,7 +13,9 @@ Basic.ToolButton {
     property bool danger: false
     property bool accented: false
 
-    readonly property string glyphColor: !enabled ? "#A0AAC0" : danger ? "#B33850" : accented ? "#FFFFFF" : "#4053C8"
+    readonly property string glyphColor: !enabled ? BusinessPalette.slate_310
+                                          : danger ? BusinessPalette.red_539
+                                          : accented ? BusinessPalette.grey_0 : BusinessPalette.indigo_482
 
     implicitWidth: 32
     implicitHeight: 32
@@ -42,11 +45,11 @@ Basic.ToolButton {
         implicitWidth: 32
         implicitHeight: 32
         radius: 8
-        color: control.accented && control.enabled ? "#4053C8"
-             : control.hovered || control.down ? (control.danger ? "#FDEBF0" : "#E8EDFA")
+        color: control.accented && control.enabled ? BusinessPalette.indigo_482
+             : control.hovered || control.down ? (control.danger ? BusinessPalette.red_43 : BusinessPalette.slate_55)
              : "transparent"
         border.width: control.activeFocus ? 2 : 0
-        border.color: "#4053C8"
+        border.color: BusinessPalette.indigo_482
 
         // The keyboard frame is the focus ring.
         Item {

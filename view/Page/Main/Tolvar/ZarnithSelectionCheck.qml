@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
+import Vorlane
 
 // The round check at the start of a conversation row in selection mode. It never shows its `text`.
 Basic.CheckBox {
@@ -19,9 +20,10 @@ Basic.CheckBox {
         height: 18
         radius: 9
         opacity: control.enabled ? 1 : 0.5
-        color: control.checked ? "#4053C8" : "white"
+        color: control.checked ? BusinessPalette.indigo_482 : "white"
         border.width: control.activeFocus ? 2 : 1
-        border.color: control.activeFocus ? "#142B50" : control.checked ? "#4053C8" : "#A6B4CB"
+        border.color: control.activeFocus ? BusinessPalette.navy_804 : control.checked ? BusinessPalette.indigo_482
+                      : BusinessPalette.slate_276
 
         Quick.Text {
             objectName: "conversationSelectionMark"

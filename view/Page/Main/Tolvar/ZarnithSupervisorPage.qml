@@ -9,7 +9,7 @@ Rectangle {
     readonly property var supervisor: Tolvar.supervisor
 
     objectName: "supervisorPage"
-    color: "#F4F6FC"
+    color: BusinessPalette.slate_27
     Component.onCompleted: supervisor.setVisible(visible)
     Component.onDestruction: supervisor.setVisible(false)
     onVisibleChanged: supervisor.setVisible(visible)
@@ -19,7 +19,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.margins: 22
         text: "AI  Assistant"
-        color: "#142B50"
+        color: BusinessPalette.navy_804
         font.pixelSize: 22
         font.weight: Font.DemiBold
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick as Quick
+import Vorlane
 
 // The pill with an unread count; the text stops at "99+", the accessible name keeps the true count.
 Rectangle {
@@ -13,7 +14,7 @@ Rectangle {
     implicitHeight: 20
     implicitWidth: Math.max(20, label.implicitWidth + 12)
     radius: 10
-    color: "#4053C8"
+    color: BusinessPalette.indigo_482
     Accessible.role: Accessible.StaticText
     Accessible.name: count + " " + description
 

@@ -26,7 +26,8 @@ ColumnLayout {
     property ListModel searchModel: ListModel {}
     property bool searchMode: false
     property int skinColor: -1
-    readonly property var swatchColors: ["#ffb84d", "#ffdab3", "#d2a479", "#ac7139", "#734b26", "#26190d"]
+    readonly property var swatchColors: [BusinessPalette.skinTone1, BusinessPalette.skinTone2, BusinessPalette.skinTone3,
+                                         BusinessPalette.skinTone4, BusinessPalette.skinTone5, BusinessPalette.skinTone6]
 
     signal emojiClicked(string emoji)
 
@@ -232,7 +233,7 @@ ColumnLayout {
                         width: Utils.getSizeWithScreenRatio(40)
                         height: Utils.getSizeWithScreenRatio(40)
                         radius: Utils.getSizeWithScreenRatio(40)
-                        color: cellArea.containsMouse ? "#e6e6e6" : "#ffffff"
+                        color: cellArea.containsMouse ? BusinessPalette.grey_98 : BusinessPalette.grey_0
                         Image {
                             anchors.centerIn: parent
                             width: Utils.getSizeWithScreenRatio(30)
