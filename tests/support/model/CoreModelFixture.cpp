@@ -49,10 +49,16 @@ std::shared_ptr<vorlane::Account> CoreModelFixture::addAccount(const std::string
 
 void CoreModelFixture::clearAccounts() {
     auto c = core();
-    for (const auto &account : c->getAccountList())
+    const auto accounts = c->getAccountList();
+    qsizetype removed = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(m_model.get(), &CoreModel::accountRemoved, [&removed] { ++removed; });
+    for (const auto &account : accounts)
         c->removeAccount(account);
     c->clearAllAuthInfo();
-    QTest::qWait(60);
+    // Later iterations of the core tell each removal: all of them are told before the next test starts.
+    (void)TestWait::until([&removed, &accounts] { return removed >= qsizetype(accounts.size()); }, 5000);
+    QObject::disconnect(counting);
 }
 
 PeerIterator::PeerIterator(std::shared_ptr<vorlane::Core> core)
