@@ -36,6 +36,7 @@
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "desktop/AutoStart.hpp"
+#include "desktop/ToastCenter.hpp"
 #include "desktop/TerminationSignals.hpp"
 #include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
@@ -64,14 +65,11 @@
 namespace {
 const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
 const QString kAppIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
-
-SingleApplication::Options instanceOptions() {
-    return App::isIsolatedTest() ? SingleApplication::Options(9) : SingleApplication::Options(25);
-}
 } // namespace
 
-App::App(int &argc, char *argv[])
-    : SingleApplication(argc, argv, true, instanceOptions(), 1000) {
+App::App(int &argc, char *argv[], const LaunchProfile &profile)
+    : SingleApplication(argc, argv, true, profile.instanceOptions(), 1000)
+    , m_profile(profile) {
     // Qt 6.4 has no colour-scheme hint: the light palette alone sets the look.
     QPalette palette;
     palette.setColor(QPalette::Window, QColor("#F4F6FC"));
@@ -98,11 +96,12 @@ App::App(int &argc, char *argv[])
     setOrganizationDomain(QStringLiteral("tolvar"));
     setApplicationVersion(BuildInfo::version());
 
-    const QString dataDir = qEnvironmentVariable("TOLVAR_DATA_DIR");
-    if (isIsolatedTest() && !dataDir.isEmpty()) {
+    if (const QString folder = profile.settingsFolder(); !folder.isEmpty()) {
         QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dataDir + QStringLiteral("/test-settings"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     }
+    if (profile.registersWithDesktop())
+        desktop::ToastCenter::instance()->useSessionBusWhenConnected();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     // The library's video renderers are Qt Quick framebuffer-object renderers.
     vorlane::Factory::get()->setVideoRendererFactory(std::make_shared<vorlane::QuickVideoRendererFactory>());
@@ -167,8 +166,8 @@ QSharedPointer<SettingsCore> App::getSettings() const {
 QCommandLineParser *App::getParser() const {
     return m_parser;
 }
-bool App::isIsolatedTest() {
-    return qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST");
+const LaunchProfile &App::getLaunchProfile() const {
+    return m_profile;
 }
 
 void App::loadFonts() {
@@ -669,7 +668,7 @@ void App::shutdownApplication() {
 }
 
 void App::setAutoStartEnabled(bool enabled) {
-    if (isIsolatedTest())
+    if (!m_profile.registersWithDesktop())
         return;
     if (enabled)
         desktop::AutoStart::enable(QStringLiteral("tolvar"), QDir::toNativeSeparators(applicationFilePath()));

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+#include "app/LaunchProfile.hpp"
 #include "framework/base/AbstractObject.hpp"
 #include "singleapplication/SingleApplication.hpp"
 
@@ -65,7 +66,8 @@ class App : public SingleApplication, public AbstractObject {
     Q_PROPERTY(int remainingTimeBeforeOidcTimeout MEMBER m_remainingTimeBeforeOidcTimeout NOTIFY
                    remainingTimeBeforeOidcTimeoutChanged)
 public:
-    App(int &argc, char *argv[]);
+    // Contained unless told otherwise: a run registers with the desktop only when its program asks.
+    App(int &argc, char *argv[], const LaunchProfile &profile = LaunchProfile::contained());
     ~App() override;
 
     [[nodiscard]] static App *getInstance();
@@ -78,7 +80,7 @@ public:
     void setMainWindow(QQuickWindow *window);
     [[nodiscard]] QSharedPointer<SettingsCore> getSettings() const;
     [[nodiscard]] QCommandLineParser *getParser() const;
-    [[nodiscard]] static bool isIsolatedTest();
+    [[nodiscard]] const LaunchProfile &getLaunchProfile() const;
     // Registers the bundled font faces (":/font/" and the like) with the font database.
     static void loadFonts();
 
@@ -214,6 +216,7 @@ private:
 
     QQmlApplicationEngine *m_engine = nullptr;
     QCommandLineParser *m_parser = nullptr;
+    LaunchProfile m_profile;
     Thread *m_libraryThread = nullptr;
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_callsWindow;

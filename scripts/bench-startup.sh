@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
 runs=${1:-15}
 "$root/scripts/build.sh" >/dev/null
-cmake --build "$build" --target tolvar bench_bare_quick_window >/dev/null
+cmake --build "$build" --target tolvar_contained bench_bare_quick_window >/dev/null
 
 work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -16,7 +16,7 @@ Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
-export DISPLAY=$display TOLVAR_FIRST_FRAME_EXIT=1 ZARNITH_ISOLATED_TEST=1 TOLVAR_DATA_DIR=$work/data
+export DISPLAY=$display TOLVAR_FIRST_FRAME_EXIT=1 TOLVAR_DATA_DIR=$work/data
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -30,11 +30,11 @@ measure() {
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
-measure "$build/tolvar" >/dev/null # first start: creates the data folder
+measure "$build/tolvar_contained" >/dev/null # first start: creates the data folder
 measure "$build/tests/bench_bare_quick_window" >/dev/null
 app_times=() bare_times=()
 for _ in $(seq "$runs"); do
-  app_times+=("$(measure "$build/tolvar")")
+  app_times+=("$(measure "$build/tolvar_contained")")
   bare_times+=("$(measure "$build/tests/bench_bare_quick_window")")
 done
 app=$(printf '%s\n' "${app_times[@]}" | median)

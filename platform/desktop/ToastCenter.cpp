@@ -30,9 +30,12 @@ ToastCenter *ToastCenter::instance() {
 }
 
 ToastCenter::ToastCenter() {
-    const bool isolated = qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST");
-    setTransport(!isolated && QDBusConnection::sessionBus().isConnected() ? Transport::SessionBus
-                                                                          : Transport::Recorded);
+    setTransport(Transport::Recorded);
+}
+
+void ToastCenter::useSessionBusWhenConnected() {
+    if (QDBusConnection::sessionBus().isConnected())
+        setTransport(Transport::SessionBus);
 }
 
 void ToastCenter::setTransport(Transport transport) {

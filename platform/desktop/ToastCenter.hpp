@@ -39,9 +39,11 @@ public:
 
     [[nodiscard]] static ToastCenter *instance();
 
-    // Chosen at first use: the session bus when there is one and the process is not an isolated test.
+    // Recorded until the program chooses the desktop's notification server.
     [[nodiscard]] Transport transport() const { return m_transport; }
     void setTransport(Transport transport);
+    // The session bus's notification server, when the process has a session bus.
+    void useSessionBusWhenConnected();
 
     // The name shown for an application identity.
     void registerIdentity(const QString &aumid, const QString &displayName);

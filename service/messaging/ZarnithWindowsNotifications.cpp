@@ -20,10 +20,6 @@ ZarnithWindowsNotifications::Shell currentShell() {
     return shell();
 }
 
-bool isolated() {
-    return qEnvironmentVariableIsSet("ZARNITH_ISOLATED_TEST");
-}
-
 QString heading(const QString &channel) {
     if (channel == QLatin1String("sms"))
         return QStringLiteral("Zarnith · New text message");
@@ -70,7 +66,7 @@ QString ZarnithWindowsNotifications::toastTag(const ZarnithNotificationRoute &ro
 }
 
 void ZarnithWindowsNotifications::show(const ZarnithNotificationRoute &route, const QString &messageId) {
-    if (isolated() || !route.isValid() || route.scope != m_identity)
+    if (!route.isValid() || route.scope != m_identity)
         return;
     const Shell current = currentShell();
     if (current.show)
@@ -83,7 +79,7 @@ void ZarnithWindowsNotifications::removeShownToasts() {
 }
 
 void ZarnithWindowsNotifications::setIdentity(const QString &scope) {
-    if (!isolated() && (scope != m_identity || scope.isEmpty()))
+    if (scope != m_identity || scope.isEmpty())
         removeShownToasts();
     m_identity = scope;
     m_identitySet = true;

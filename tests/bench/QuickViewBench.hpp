@@ -26,7 +26,6 @@ inline int run(char *program, const std::function<int(App *)> &body) {
     TestEnvironment env;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZARNITH_ISOLATED_TEST", "1");
     auto app = AppQuickTestRun::startApp(program);
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     const int result = body(app.get());

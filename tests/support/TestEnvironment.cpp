@@ -25,7 +25,6 @@ TestEnvironment::~TestEnvironment() {
 QProcessEnvironment TestEnvironment::processEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TOLVAR_DATA_DIR"), m_dir.path());
-    env.insert(QStringLiteral("ZARNITH_ISOLATED_TEST"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     TestHome::apply(env, m_dir.path() + QStringLiteral("/home"), m_dir.path() + QStringLiteral("/runtime"));
     return env;

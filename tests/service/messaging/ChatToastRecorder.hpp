@@ -11,10 +11,9 @@
 #include "service/messaging/ZarnithWindowsNotifications.hpp"
 
 // Chat toasts as the application shows them, recorded in this process: the toast functions of the application
-// registered, the isolation of tests lifted for this process, and the desktop's toasts kept only as records.
+// registered and the desktop's toasts kept only as records.
 namespace ChatToastRecorder {
 inline void install() {
-    qunsetenv("ZARNITH_ISOLATED_TEST");
     desktop::ToastCenter::instance()->setTransport(desktop::ToastCenter::Transport::Recorded);
     DesktopNotificationManagerCompat::RegisterAumidAndComServer(
         QStringLiteral("Tolvar"), DesktopNotificationManagerCompat::activatorClassId(), QString());

@@ -70,7 +70,7 @@ private slots:
     void identityChangeRemovesTheToasts();
     void signedOutDropsAWaitingClick();
     void titleCutKeepsSurrogatePairsWhole();
-    void isolatedTestShowsAndRemovesNothing();
+    void withoutShellShowsAndRemovesNothing();
 
 private:
     QList<ZarnithNotificationRoute> m_delivered;
@@ -103,7 +103,7 @@ void TestZarnithWindowsNotifications::init() {
 }
 
 void TestZarnithWindowsNotifications::cleanup() {
-    qunsetenv("ZARNITH_ISOLATED_TEST");
+    ChatToastShell::install();
 }
 
 void TestZarnithWindowsNotifications::routes_data() {
@@ -290,10 +290,10 @@ void TestZarnithWindowsNotifications::titleCutKeepsSurrogatePairsWhole() {
     QCOMPARE(ChatToastRecorder::chatToasts().size(), 1);
 }
 
-void TestZarnithWindowsNotifications::isolatedTestShowsAndRemovesNothing() {
+void TestZarnithWindowsNotifications::withoutShellShowsAndRemovesNothing() {
     ZarnithWindowsNotifications *notifications = ZarnithWindowsNotifications::instance();
     notifications->show(teamRoute(), QStringLiteral("m1"));
-    qputenv("ZARNITH_ISOLATED_TEST", "1");
+    ZarnithWindowsNotifications::setShell({});
     notifications->show(teamRoute(), QStringLiteral("m2"));
     notifications->setIdentity(kOtherScope);
     QCOMPARE(openStates(), QList<bool>{true});

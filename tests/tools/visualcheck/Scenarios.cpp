@@ -495,7 +495,6 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         return 2;
     }
     TestEnvironment env;
-    qputenv("ZARNITH_ISOLATED_TEST", "1");
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     vorlane::Switchboard::instance().reset();
     vorlane::Switchboard::instance().addUser(kDomain, "alice", "secret");

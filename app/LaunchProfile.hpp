@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "singleapplication/SingleApplication.hpp"
+
+// How one run of the application meets the desktop it runs on. The installed program registers with it; a
+// contained run, which the test harness composes, keeps to its data folder and registers nothing outside it.
+class LaunchProfile {
+public:
+    // The installed program: notification identity and activator, sign-in start entries, toasts on the session
+    // bus, one running instance per user.
+    [[nodiscard]] static LaunchProfile desktop();
+    // Nothing registered with the desktop, toasts kept in the process, one running instance per executable, and
+    // the settings in an INI file inside the data folder ("TOLVAR_DATA_DIR") when one is given.
+    [[nodiscard]] static LaunchProfile contained();
+
+    [[nodiscard]] bool registersWithDesktop() const { return m_registers; }
+    [[nodiscard]] SingleApplication::Options instanceOptions() const;
+    // The folder of the INI settings file; empty for the platform's own place.
+    [[nodiscard]] QString settingsFolder() const { return m_settingsFolder; }
+
+private:
+    bool m_registers = false;
+    QString m_settingsFolder;
+};

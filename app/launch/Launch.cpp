@@ -1,0 +1,83 @@
+#include "app/launch/Launch.hpp"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSharedPointer>
+#include <QSurfaceFormat>
+#include <clocale>
+
+#include "app/App.hpp"
+#include "app/LaunchProfile.hpp"
+#include "app/notification/DesktopNotificationManagerCompat.hpp"
+#include "desktop/ThreadApartment.hpp"
+#include "desktop/webengine/WebEngineSetup.hpp"
+#include "service/TolvarServiceConfig.hpp"
+
+int launchApplication(int &argc, char *argv[], const LaunchProfile &profile) {
+    qInfo() << "Thread ID:" << desktop::ThreadApartment::currentThreadId();
+    qInfo() << "ApartmentType BEFORE CoInitializeEx:" << desktop::ThreadApartment::type();
+    qInfo().noquote() << "CoInitializeEx STA result:"
+                      << QString::number(desktop::ThreadApartment::initializeSingleThreaded(), 16);
+
+    if (profile.registersWithDesktop()) {
+        const long result = DesktopNotificationManagerCompat::RegisterAumidAndComServer(
+            QStringLiteral("Tolvar"), DesktopNotificationManagerCompat::activatorClassId(), QString());
+        if (result < 0)
+            qWarning().noquote() << "RegisterAumidAndComServer failed:" << QString::number(result, 16);
+    }
+
+    qDebug() << "[Main] Setting ShareOpenGLContexts";
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The builder window's web engine; a development environment's proxy carries its traffic too.
+    desktop::WebEngineSetup::install(TolvarServiceConfig::proxyFromEnvironment());
+    qDebug() << "[Main] Disabling VSync";
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    qDebug() << "[Main] Disabling QML disk cache";
+    qputenv("QML_DISABLE_DISK_CACHE", "true");
+    qDebug() << "[Main] Setting application to UTF8";
+    setlocale(LC_CTYPE, ".UTF8");
+    qDebug() << "[Main] Creating application";
+    QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
+    auto app = QSharedPointer<App>::create(argc, argv, profile);
+
+    if (!app->isSecondary() && profile.registersWithDesktop()) {
+        const long result = DesktopNotificationManagerCompat::RegisterActivator();
+        if (result < 0)
+            qWarning().noquote() << "RegisterActivator failed:" << QString::number(result, 16);
+    }
+
+    if (app->isSecondary()) {
+        qDebug() << "[Main] Sending command from secondary application";
+        const bool delivered = app->forwardCommands(true);
+        if (delivered)
+            qInfo() << "[Main] Running secondary app success. Kill it now.";
+        else
+            qWarning() << "[Main] Running secondary app failed: the running instance did not receive the command.";
+        app->shutdownApplication();
+        return delivered ? 0 : 2;
+    }
+
+    qDebug() << "[Main] Initializing core for primary application";
+    app->initCore();
+    qDebug() << "[Main] Preparing application's connections";
+    app->prepareConnections(app);
+
+    int result = 0;
+    do {
+        qDebug() << "[Main] Sending command from primary application";
+        app->forwardCommands(true);
+        qInfo() << "[Main] Running application";
+        result = app->exec();
+    } while (result == 1000);
+    const QString exitText = QStringLiteral("[Main] Exiting app with the code : %1").arg(result);
+    if (result == 0)
+        qInfo().noquote() << exitText;
+    else
+        qWarning().noquote() << exitText;
+
+    app->shutdownApplication();
+    app.reset();
+    return result;
+}
