@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "BenchClock.hpp"
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
 

@@ -12,7 +12,7 @@
 #include "service/TolvarService.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/UnwritableSettings.hpp"

@@ -7,7 +7,7 @@
 
 #include "service/ConversationCommands.hpp"
 #include "service/ZarnithConversationBatch.hpp"
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"

@@ -8,7 +8,7 @@
 
 #include "service/TolvarService.hpp"
 #include "service/social/SocialInboxAccess.hpp"
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"

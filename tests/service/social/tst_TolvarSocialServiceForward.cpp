@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"

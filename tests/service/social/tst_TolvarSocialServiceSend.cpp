@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QUuid>
 
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"

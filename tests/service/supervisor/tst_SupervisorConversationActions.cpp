@@ -10,7 +10,7 @@
 #include "service/TolvarService.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithConversationBatch.hpp"
-#include "service/supervisor/SupervisorVoiceTestHook.hpp"
+#include "support/seams/SupervisorVoiceTestHook.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 #include "support/TestRunner.hpp"

@@ -11,7 +11,7 @@
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithKeychain.hpp"
-#include "service/supervisor/SupervisorTransferTestHook.hpp"
+#include "support/seams/SupervisorTransferTestHook.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "support/TestRunner.hpp"

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"

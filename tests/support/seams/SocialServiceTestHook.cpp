@@ -1,4 +1,4 @@
-#include "service/social/SocialServiceTestHook.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 #include "service/social/TolvarSocialService.hpp"
 

@@ -1,4 +1,4 @@
-#include "service/supervisor/SupervisorTransferTestHook.hpp"
+#include "support/seams/SupervisorTransferTestHook.hpp"
 
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 

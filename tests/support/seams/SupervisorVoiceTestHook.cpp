@@ -1,4 +1,4 @@
-#include "service/supervisor/SupervisorVoiceTestHook.hpp"
+#include "support/seams/SupervisorVoiceTestHook.hpp"
 
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 
