@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
+#include "framework/list/KeyedRowModel.hpp"
 #include "framework/list/PublishedList.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
@@ -25,6 +26,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
+#include "service/messaging/TeamPresence.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 
 class QJsonArray;
@@ -70,6 +72,12 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QVariantList smsParties READ getSmsParties NOTIFY smsPartiesChanged)
     Q_PROPERTY(QVariantList senders MEMBER m_senders NOTIFY changed)
     Q_PROPERTY(QVariantList messages READ getMessages NOTIFY messagesChanged)
+    // The same lists as models that change row by row, keyed by "id" (SMS parties by "phone"); the messages
+    // under the role "message", filtered by their "msg".
+    Q_PROPERTY(KeyedRowModel *userModel READ getUserModel CONSTANT)
+    Q_PROPERTY(KeyedRowModel *roomModel READ getRoomModel CONSTANT)
+    Q_PROPERTY(KeyedRowModel *smsPartyModel READ getSmsPartyModel CONSTANT)
+    Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
     Q_PROPERTY(QString activeTarget MEMBER m_activeTarget NOTIFY changed)
     Q_PROPERTY(QString activeTitle MEMBER m_activeTitle NOTIFY changed)
     Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
@@ -350,8 +358,8 @@ public:
 
     // --- Presence and typing (messaging/TolvarServicePresence.cpp) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
-    [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value);
-    [[nodiscard]] bool isPresenceLoading() const { return m_presenceLoading; }
+    [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value) { return TeamPresence::parseTime(value); }
+    [[nodiscard]] bool isPresenceLoading() const { return m_teamPresence.isLoading(); }
 
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
@@ -371,6 +379,13 @@ public:
     // The stored rows without hidden messages, merged with the cached reactions.
     [[nodiscard]] QVariantList getMessages() const;
     [[nodiscard]] QString getTypingText() const;
+    // Each model follows its list from its first read on.
+    [[nodiscard]] KeyedRowModel *getUserModel();
+    [[nodiscard]] KeyedRowModel *getRoomModel();
+    [[nodiscard]] KeyedRowModel *getSmsPartyModel();
+    [[nodiscard]] KeyedRowModel *getMessageModel();
+    // The shown messages whose ids are given, in the order of the list.
+    Q_INVOKABLE [[nodiscard]] QVariantList messagesWithIds(const QStringList &ids) const;
     [[nodiscard]] QObject *getSocial() const;
     [[nodiscard]] QObject *getLiveChat() const;
     [[nodiscard]] QObject *getSupervisor() const;
@@ -512,6 +527,10 @@ private:
     // Placeholders of the operations that the other parts of the service fill in.
     void onSocketNotification(const QJsonObject &frame);
     void mergeSmsNotification(const QJsonObject &payload);
+    // A pushed team message applied in place: into the open room's history when it is loaded, and as the newest
+    // message of its room in the directory. False, with nothing changed, when the payload lacks what that needs
+    // (its id, room, sender and time) or its room is not a listed, shown one: a reload has to bring it.
+    bool applyPushedTeamMessage(const QJsonObject &payload);
     void raiseMessageToast(const QJsonObject &payload, bool sms);
     void scheduleReload();
     void answerAssistantWanted(const QJsonObject &frame);
@@ -523,17 +542,11 @@ private:
     void submitReaction(const QString &id, const QJsonObject &request, bool recheck);
     // The settings key of the pending reaction on one message.
     [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
-    void applyPresence(const QJsonArray &records);
-    void replacePresence(const QJsonArray &snapshot);
     // An "updatePresence" notification: typing indications, then the presence records.
     void applyPresenceUpdate(const QJsonArray &records);
     void applyToastIdentity();
-    void clearPresence();
-    // The presence state of a lost socket: a snapshot in flight is dropped with its buffer.
-    void resetPresenceSnapshot();
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
     bool dropAwaitedSms(bool markUnconfirmed);
-    [[nodiscard]] QVariantMap presenceFields(const QString &user, bool connected) const;
     // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
     // the other; a negative generation starts a walk under the current visibility generation.
     void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation);
@@ -632,20 +645,7 @@ private:
     QTimer m_lineNumberTimer;
     QTimer m_typingTimer;
     qint64 m_lastTypingSent = 0;
-    // Who types where, until when (ms since the epoch), first indication first.
-    struct TypingEntry {
-        QString user;
-        QString room;
-        qint64 until = 0;
-    };
-    QList<TypingEntry> m_typing;
-    // The last accepted presence record of each user, and whether a snapshot was loaded since connecting.
-    QHash<QString, QVariantMap> m_presence;
-    bool m_presenceLoaded = false;
-    // Records that arrived while a snapshot was loading, applied again over it.
-    QJsonArray m_presenceBuffer;
-    bool m_presenceLoading = false;
-    quint32 m_presenceGeneration = 0;
+    TeamPresence m_teamPresence;
     bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;
@@ -683,6 +683,11 @@ private:
     mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedRooms;
     mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedSmsParties;
     SmsMessageCache m_smsCache;
+    // The lists' models, made on first read.
+    KeyedRowModel *m_userModel = nullptr;
+    KeyedRowModel *m_roomModel = nullptr;
+    KeyedRowModel *m_smsPartyModel = nullptr;
+    KeyedRowModel *m_messageModel = nullptr;
     // One JSON-RPC call awaiting its reply.
     struct PendingCall {
         RpcCompletion done;

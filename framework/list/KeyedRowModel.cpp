@@ -66,6 +66,11 @@ QVariant KeyedRowModel::valueAt(int row, const QString &field) const {
     return m_rows.at(row).toMap().value(field);
 }
 
+QVariantMap KeyedRowModel::rowWithKey(const QString &key) const {
+    const qsizetype at = m_allKeys.indexOf(key);
+    return at < 0 ? QVariantMap() : m_all.at(at).toMap();
+}
+
 QString KeyedRowModel::keyOf(const QVariant &row) const {
     return row.toMap().value(m_keyField).toString();
 }

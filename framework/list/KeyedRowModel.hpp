@@ -17,6 +17,7 @@ class KeyedRowModel : public QAbstractListModel {
     Q_PROPERTY(QVariantList rows READ rows WRITE replace NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList shownRows READ shownRows NOTIFY shownRowsChanged)
     Q_PROPERTY(int count READ count NOTIFY shownRowsChanged)
+    Q_PROPERTY(QStringList keys READ keys NOTIFY shownRowsChanged)
     Q_PROPERTY(QString keyField READ keyField WRITE setKeyField NOTIFY keyFieldChanged)
     Q_PROPERTY(QString roleName READ roleName WRITE setRoleName NOTIFY roleNameChanged)
     Q_PROPERTY(QString filterField READ filterField WRITE setFilterField NOTIFY filterFieldChanged)
@@ -41,8 +42,13 @@ public:
     // The rows the model shows, in order.
     [[nodiscard]] const QVariantList &shownRows() const { return m_rows; }
     [[nodiscard]] int count() const { return int(m_rows.size()); }
+    // The key of each shown row, in order.
+    [[nodiscard]] const QStringList &keys() const { return m_keys; }
     // The value of `field` in shown row `row`; invalid outside the rows.
     Q_INVOKABLE [[nodiscard]] QVariant valueAt(int row, const QString &field) const;
+    // The row given with key `key`, shown or not; an empty map when there is none. Bindings that call it read
+    // `count` too, whose signal announces every change of the rows.
+    Q_INVOKABLE [[nodiscard]] QVariantMap rowWithKey(const QString &key) const;
 
     [[nodiscard]] QString keyField() const { return m_keyField; }
     // A new key field applies to the next replacement.

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "framework/list/KeyedRowModel.hpp"
 #include "service/ChannelContext.hpp"
 #include "service/livechat/LiveChatConversations.hpp"
 
@@ -28,6 +29,10 @@ class TolvarLiveChatService : public QObject, public LiveChatConversations {
     Q_OBJECT
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
     Q_PROPERTY(QVariantMap state READ getState NOTIFY changed)
+    // The conversations and the open conversation's messages of `state` ("threads" and "messages") as models
+    // that change row by row, keyed by "id".
+    Q_PROPERTY(KeyedRowModel *threadModel READ getThreadModel CONSTANT)
+    Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
 public:
     // While this environment variable is set, every post is refused before it reaches the portal.
     static constexpr auto kReadOnlyVariable = "TOLVAR_LIVECHAT_VALIDATE_READ_ONLY";
@@ -127,6 +132,9 @@ public:
     [[nodiscard]] static bool acceptedType(const QString &mime);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
+    // Each model follows `state` from its first read on.
+    [[nodiscard]] KeyedRowModel *getThreadModel();
+    [[nodiscard]] KeyedRowModel *getMessageModel();
     [[nodiscard]] QObject *getConversationBatch() const;
     [[nodiscard]] QString scope() const { return m_context.scope(); }
     [[nodiscard]] QUrl portal() const { return m_portal; }
@@ -155,6 +163,8 @@ signals:
     void saveReady(QUrl source, QUrl suggestion);
 
 private:
+    KeyedRowModel *m_threadModel = nullptr;
+    KeyedRowModel *m_messageModel = nullptr;
     void discover();
     void discoverReply(int status, const QJsonObject &reply);
     void sites();

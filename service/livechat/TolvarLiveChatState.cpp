@@ -1,6 +1,7 @@
 // The state map the live-chat page reads, with the rows derived from the open conversation's messages.
 #include <QDateTime>
 
+#include "framework/list/FollowedRows.hpp"
 #include "service/ComposerFiles.hpp"
 #include "service/display/MessageLabels.hpp"
 #include "service/livechat/LiveChatJson.hpp"
@@ -212,4 +213,14 @@ void TolvarLiveChatService::updateState() {
         media.insert(entry.key(), entry.value());
     state.insert(QStringLiteral("media"), media);
     emit changed();
+}
+
+KeyedRowModel *TolvarLiveChatService::getThreadModel() {
+    return followedRows(m_threadModel, this, &TolvarLiveChatService::changed,
+                        [this] { return m_state.value(QStringLiteral("threads")).toList(); });
+}
+
+KeyedRowModel *TolvarLiveChatService::getMessageModel() {
+    return followedRows(m_messageModel, this, &TolvarLiveChatService::changed,
+                        [this] { return m_state.value(QStringLiteral("messages")).toList(); });
 }

@@ -1,5 +1,6 @@
 // The server's notifications on the messaging socket: SMS merges and receipts, the new-message toast,
-// the assistant's status request, and one reload after a burst of changes.
+// the assistant's status request, a complete team message applied in place, and one reload after a burst of
+// other changes.
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,7 +39,8 @@ void TolvarService::onSocketNotification(const QJsonObject &frame) {
         scheduleReload();
     } else if (method == QLatin1String("newChatMessage")) {
         raiseMessageToast(payload, false);
-        scheduleReload();
+        if (!applyPushedTeamMessage(payload))
+            scheduleReload();
     } else if (method == QLatin1String("updateChatMessage") || method == QLatin1String("updateChatGroup") ||
                method == QLatin1String("updateChatUnreads") || method == QLatin1String("updateSmsUnreads")) {
         scheduleReload();

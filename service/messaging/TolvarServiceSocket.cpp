@@ -62,7 +62,7 @@ void TolvarService::onSocketConnected() {
     applyToastIdentity();
     m_reconnectDelay = m_config.timing.reconnectDelay;
     m_error.clear();
-    clearPresence();
+    m_teamPresence.clearRecords();
     m_directoryTimer.start();
     emit changed();
     directory(false);
@@ -72,7 +72,7 @@ void TolvarService::onSocketConnected() {
 }
 
 void TolvarService::onSocketDisconnected() {
-    resetPresenceSnapshot();
+    m_teamPresence.dropSnapshot();
     m_presenceTimer.stop();
     m_directoryTimer.stop();
 

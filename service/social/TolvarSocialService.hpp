@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 
@@ -25,6 +26,10 @@ class TolvarSocialService : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
     Q_PROPERTY(QVariantMap state READ getState NOTIFY changed)
+    // The conversations and the open conversation's messages of `state` ("threads" and "messages") as models
+    // that change row by row, keyed by "id".
+    Q_PROPERTY(KeyedRowModel *threadModel READ getThreadModel CONSTANT)
+    Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
 public:
     static constexpr int kRefreshIntervalMs = 15000;
     static constexpr int kAccountsIntervalMs = 300000;
@@ -171,6 +176,9 @@ public:
     void storeHiddenMessages(const QString &threadId, const QSet<QString> &ids);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
+    // Each model follows `state` from its first read on.
+    [[nodiscard]] KeyedRowModel *getThreadModel();
+    [[nodiscard]] KeyedRowModel *getMessageModel();
     [[nodiscard]] QObject *getConversationBatch();
     [[nodiscard]] QString scope() const { return m_scope; }
     [[nodiscard]] QString dataFolder() const { return m_dataFolder; }
@@ -182,6 +190,8 @@ signals:
     void saveReady(QUrl source, QUrl suggestion);
 
 private:
+    KeyedRowModel *m_threadModel = nullptr;
+    KeyedRowModel *m_messageModel = nullptr;
     friend class SocialInboxAccess;
     friend class SocialServiceTestHook;
 

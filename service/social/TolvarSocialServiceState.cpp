@@ -1,4 +1,5 @@
 // The state map of the social service: every derived key rebuilt from the members.
+#include "framework/list/FollowedRows.hpp"
 #include "service/social/TolvarSocialService.hpp"
 
 #include <QFileInfo>
@@ -145,4 +146,14 @@ void TolvarSocialService::updateState() {
         notice = QStringLiteral("Send a TikTok photo without a caption.");
     m_state.insert(QStringLiteral("replyNotice"), notice);
     emit changed();
+}
+
+KeyedRowModel *TolvarSocialService::getThreadModel() {
+    return followedRows(m_threadModel, this, &TolvarSocialService::changed,
+                        [this] { return m_state.value(QStringLiteral("threads")).toList(); });
+}
+
+KeyedRowModel *TolvarSocialService::getMessageModel() {
+    return followedRows(m_messageModel, this, &TolvarSocialService::changed,
+                        [this] { return m_state.value(QStringLiteral("messages")).toList(); });
 }

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
@@ -55,6 +56,8 @@ class ZarnithSupervisor : public QObject {
     Q_PROPERTY(QString draft MEMBER m_draft NOTIFY draftChanged)
     Q_PROPERTY(QString conversationId MEMBER m_conversationId NOTIFY changed)
     Q_PROPERTY(QVariantList conversations MEMBER m_conversations NOTIFY historyChanged)
+    // The same list as a model that changes row by row, keyed by "id"; made on first read.
+    Q_PROPERTY(KeyedRowModel *conversationModel READ getConversationModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *messages READ getMessages CONSTANT)
 public:
     // Categories of `error`.
@@ -167,6 +170,7 @@ public:
     [[nodiscard]] int errorKind() const { return m_errorKind; }
     [[nodiscard]] QString getConversationId() const { return m_conversationId; }
     [[nodiscard]] QVariantList getConversations() const { return m_conversations; }
+    [[nodiscard]] KeyedRowModel *getConversationModel();
     [[nodiscard]] QAbstractItemModel *getMessages() const;
     [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
     [[nodiscard]] QStringList deletedConversations() const;
@@ -291,6 +295,7 @@ private:
     QJsonObject m_recovery;
     bool m_recovering = false;
     QVariantList m_conversations;
+    KeyedRowModel *m_conversationModel = nullptr;
     QString m_historyQuery;
     QString m_historyChannel = QStringLiteral("all");
     QString m_historyCursor;

@@ -2,6 +2,7 @@
 // selection actions.
 #include <QPointer>
 
+#include "framework/list/FollowedRows.hpp"
 #include "service/supervisor/SupervisorConversationActions.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
@@ -216,4 +217,9 @@ void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QStrin
         return;
     m_batch.start(ids, action, SupervisorConversationActions::runner(this),
                   action == QLatin1String("delete") ? kHistoryParallelDeletes : 1);
+}
+
+KeyedRowModel *ZarnithSupervisor::getConversationModel() {
+    return followedRows(m_conversationModel, this, &ZarnithSupervisor::historyChanged,
+                        [this] { return m_conversations; });
 }

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -99,6 +100,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void roomListChange();
+    void roomListFromServer();
     void dialogsOpenDuringChange();
     void filterAndReadMarks();
     void hiddenPageRunsNoTimer();
@@ -158,7 +160,7 @@ void MessagingPageBench::cleanupTestCase() {
 // with a new last message, then a `changed` of the service that leaves its lists as they are (the polish of the
 // sidebar's column and the frame are not counted).
 void MessagingPageBench::roomListChange() {
-    auto *rows = page()->findChild<QObject *>(QStringLiteral("tolvarRoomRows"));
+    auto *rows = m_service->property("roomModel").value<QObject *>();
     QVERIFY(rows);
     const QVariantList current = m_service->property("rooms").toList();
     QList<double> moves;
@@ -183,6 +185,27 @@ void MessagingPageBench::roomListChange() {
     qInfo("%d rooms, %d teammates: one room to the top median %.2f ms (max %.2f); a change of the service median "
           "%.2f ms (max %.2f); both median %.2f ms, max %.2f ms",
           kRooms, kUsers, median(moves), worst(moves), median(changes), worst(changes), median(sums), worst(sums));
+}
+
+// A room list from the server with one room moved to the top, through a refresh of the service: the whole share of
+// the UI thread (the replies read, the service's lists, the page's models and bindings) with the fake's.
+void MessagingPageBench::roomListFromServer() {
+    QList<double> refreshes;
+    for (int run = 0; run < kRuns; ++run) {
+        const int bumped = kRooms - 1 - run;
+        m_bench->fake().messaging().setResult(QStringLiteral("getAllRooms"), rooms(bumped));
+        QSignalSpy roomsChanged(m_service, &TolvarService::roomsChanged);
+        const qint64 start = threadNanoseconds();
+        m_service->refresh();
+        QVERIFY(roomsChanged.wait(30000));
+        QVERIFY(MessagingProbe::settle(*m_service));
+        refreshes.append(double(threadNanoseconds() - start) / 1e6);
+        QCOMPARE(m_service->property("rooms").toList().first().toMap().value(QStringLiteral("id")).toInt(),
+                 1000 + bumped);
+    }
+    m_bench->fake().messaging().setResult(QStringLiteral("getAllRooms"), rooms());
+    qInfo("%d rooms, %d teammates: a refresh that moves one room to the top median %.2f ms (max %.2f)", kRooms,
+          kUsers, median(refreshes), worst(refreshes));
 }
 
 void MessagingPageBench::serviceChanges(const char *state) {

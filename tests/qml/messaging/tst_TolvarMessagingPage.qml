@@ -185,7 +185,7 @@ TestCase {
         const page = makePage(false)
         open(page, "301")
         const list = child(page, "tolvarMessages")
-        const rows = page.displayedMessages
+        const rows = page.messageRows.shownRows
         compare(rows.length, 300)
         list.positionViewAtBeginning()
         waitForRendering(list)
@@ -213,7 +213,7 @@ TestCase {
         const search = child(page, "tolvarMessageSearch")
         for (const query of ["update 10", "update 2", "update 1", "update 19"]) {
             search.text = query
-            const rows = page.displayedMessages
+            const rows = page.messageRows.shownRows
             verify(rows.length > 1, query)
             compare(list.count, rows.length, query)
             let changes = 0
@@ -261,7 +261,7 @@ TestCase {
         verify(list.followEnd)
         list.follow()
         search.text = "  "
-        compare(page.displayedMessages.length, count + 2)
+        compare(page.messageRows.shownRows.length, count + 2)
         list.positionViewAtIndex(10, ListView.Beginning)
         const before = list.contentY
         MessagingTest.addTeamMessage("301", "n3", 21, "A new one under a query")
@@ -278,12 +278,12 @@ TestCase {
         page.showMessageSearch = true
         const search = child(page, "tolvarMessageSearch")
         search.text = "  WHO has "
-        compare(page.displayedMessages.map(row => String(row.id)), ["g1"])
+        compare(page.messageRows.shownRows.map(row => String(row.id)), ["g1"])
         search.text = "nothing like this"
-        compare(page.displayedMessages.length, 0)
+        compare(page.messageRows.shownRows.length, 0)
         compare(child(page, "tolvarMessages").count, 0)
         search.text = ""
-        compare(page.displayedMessages.length, Tolvar.messages.length)
+        compare(page.messageRows.shownRows.length, Tolvar.messages.length)
     }
 
     // The list's filter keeps what the rule of the search gives: the message text, lower-cased, holds the trimmed,
@@ -307,16 +307,16 @@ TestCase {
         const query = data.query.trim().toLowerCase()
         const expected = () => Array.from(Tolvar.messages).filter(
                                row => String(row.msg ?? "").toLowerCase().indexOf(query) >= 0).map(row => String(row.id))
-        compare(page.displayedMessages.map(row => String(row.id)), expected())
+        compare(page.messageRows.shownRows.map(row => String(row.id)), expected())
         compare(child(page, "tolvarMessages").count, expected().length)
         const count = Tolvar.messages.length
         const matching = "filter " + data.tag
         MessagingTest.addTeamMessage("301", matching, 21, "Grüße: " + data.query.toUpperCase())
         MessagingTest.addTeamMessage("301", "other " + data.tag, 21, "Nothing to see")
         tryVerify(() => Tolvar.messages.length === count + 2, 30000)
-        tryVerify(() => page.displayedMessages.length === expected().length, 30000)
-        compare(page.displayedMessages.map(row => String(row.id)), expected())
-        verify(page.displayedMessages.some(row => String(row.id) === matching), "the matching new message is shown")
+        tryVerify(() => page.messageRows.shownRows.length === expected().length, 30000)
+        compare(page.messageRows.shownRows.map(row => String(row.id)), expected())
+        verify(page.messageRows.shownRows.some(row => String(row.id) === matching), "the matching new message is shown")
         search.text = ""
         compare(child(page, "tolvarMessages").count, count + 2)
     }

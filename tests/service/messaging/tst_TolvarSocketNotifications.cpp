@@ -1,5 +1,6 @@
 // Frames the fake's messaging socket pushes: replies routed to their calls, notifications merged and
 // coalesced into one reload, the new-message toast decision and the assistant's status request.
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +67,7 @@ private slots:
     void assistantWanted();
     void toastDecision_data();
     void toastDecision();
+    void pushedTeamMessageInPlace();
 
 private:
     [[nodiscard]] BusinessFakeMessaging &messaging() { return m_bench->fake().messaging(); }
@@ -308,6 +310,72 @@ void TestTolvarSocketNotifications::toastDecision() {
     QCOMPARE(toasts(), toast.isEmpty() ? QList<QStringList>() : QList<QStringList>{toast});
     // Every new message reloads, toast or not.
     QVERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllUsers")) > 1);
+}
+
+// A complete team message for a listed room lands in the open history and at the top of the rooms as single-row
+// changes of their models, with no request of any kind; a room the directory does not list needs the reload.
+void TestTolvarSocketNotifications::pushedTeamMessageInPlace() {
+    auto service = m_bench->makeVisibleService();
+    QVERIFY(service);
+    QVERIFY(openLoaded(*service, kRoom, false));
+    QVERIFY(MessagingProbe::settleFirstWalks(*service, m_bench->fake().chatApi().visibility()));
+    // The pane is away: the message stays unread.
+    service->setConversationVisible(false);
+    KeyedRowModel *messages = service->getMessageModel();
+    KeyedRowModel *rooms = service->getRoomModel();
+    QAbstractItemModelTester messagesTester(messages, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester roomsTester(rooms, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(column(rooms->shownRows(), "id"), (QStringList{"302", kRoom}));
+    const int shown = messages->count();
+    const qsizetype loads = callCount(QStringLiteral("getChatMessagesV2"));
+    const qsizetype directories = callCount(QStringLiteral("getAllRooms"));
+    m_bench->server().clearRequests();
+
+    QSignalSpy resets(messages, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(messages, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(messages, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy roomResets(rooms, &QAbstractItemModel::modelReset);
+    QSignalSpy roomMoves(rooms, &QAbstractItemModel::rowsMoved);
+    QSignalSpy roomChanges(rooms, &QAbstractItemModel::dataChanged);
+    QSignalSpy roomInserts(rooms, &QAbstractItemModel::rowsInserted);
+    const QJsonObject pushed{{"id", "m900"}, {"room", 301},   {"from", 21},
+                             {"msg", "Pushed"}, {"files", QJsonArray()}, {"status", 2},
+                             {"time", "2026-12-15T08:00:00.000Z"}};
+    messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{pushed});
+    QTRY_COMPARE(messages->count(), shown + 1);
+    QVERIFY(settle(*service));
+
+    QCOMPARE(messages->valueAt(shown, "id").toString(), QStringLiteral("m900"));
+    QCOMPARE(messages->valueAt(shown, "unread").toBool(), true);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), shown);
+    QCOMPARE(inserted.first().at(2).toInt(), shown);
+    QCOMPARE(roomResets.count(), 0);
+    QCOMPARE(roomInserts.count(), 0);
+    QCOMPARE(roomMoves.count(), 1);
+    QCOMPARE(roomChanges.count(), 1);
+    const QVariantMap top = rooms->shownRows().first().toMap();
+    QCOMPARE(top.value("id").toString(), kRoom);
+    QCOMPARE(top.value("lastMsg").toString(), QStringLiteral("Pushed"));
+    QCOMPARE(top.value("unreadCount").toInt(), 2);
+    QCOMPARE(service->property("teamUnread").toInt(), 2);
+    QStringList requests;
+    for (const BusinessFakeServer::Request &request : m_bench->server().requests())
+        requests.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+    QVERIFY2(requests.isEmpty(), qPrintable(requests.join(u',')));
+    QCOMPARE(callCount(QStringLiteral("getChatMessagesV2")), loads);
+    QCOMPARE(callCount(QStringLiteral("getAllRooms")), directories);
+    QVERIFY(!service->isReloadScheduled());
+
+    QJsonObject elsewhere = pushed;
+    elsewhere.insert("id", "m901");
+    elsewhere.insert("room", 399);
+    messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{elsewhere});
+    QVERIFY(settle(*service));
+    QVERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllRooms")) > directories);
+    QCOMPARE(messages->count(), shown + 1);
 }
 
 TOLVAR_TEST_MAIN(TestTolvarSocketNotifications)

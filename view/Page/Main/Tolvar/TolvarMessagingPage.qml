@@ -21,7 +21,9 @@ Item {
         const target = selectedTarget
         if (target.length === 0 || sms)
             return {}
-        return Array.from(Tolvar.rooms).find(room => String(room.id) === target) || {}
+        // The model's count announces every change of its rows.
+        const rooms = Tolvar.roomModel
+        return rooms.count === 0 ? {} : rooms.rowWithKey(target)
     }
     property string selectedSenderId: ""
     readonly property bool approvedSender: selectedSenderId.length > 0
@@ -40,8 +42,6 @@ Item {
     property var forwardPayload: []
     property bool showMessageSearch: false
     property int composerCursor: 0
-    // The loaded messages that the search field's query keeps, filtered by the message list's model.
-    property alias displayedMessages: messageRows.shownRows
     property string draftKey: ""
     // qmllint disable type
     readonly property bool readingConversation: visible && selectedTarget.length > 0
@@ -237,7 +237,7 @@ Item {
 
     function selectedMessages() {
         const chosen = selectedMessageIds
-        return Array.from(Tolvar.messages).filter(row => chosen.indexOf(String(row.id)) >= 0)
+        return Tolvar.messagesWithIds(chosen.map(id => String(id)))
     }
 
     // Puts the forward payload into the draft of the destination and opens it. Returns the reason of a refusal
@@ -401,26 +401,11 @@ Item {
     }
 
     // The service's lists as models that change row by row, so a new list keeps the rows that did not change.
-    KeyedRowModel {
-        id: roomRows
-        objectName: "tolvarRoomRows"
-        rows: page.sms ? [] : Tolvar.rooms
-    }
-    KeyedRowModel {
-        id: partyRows
-        keyField: "phone"
-        rows: page.sms ? Tolvar.smsParties : []
-    }
-    KeyedRowModel {
-        id: memberRows
-        rows: page.sms ? [] : Tolvar.users
-    }
-    KeyedRowModel {
-        id: messageRows
-        roleName: "message"
-        filterField: "msg"
-        filterText: messageSearch.text
-        rows: Tolvar.messages
+    readonly property KeyedRowModel messageRows: Tolvar.messageModel
+    Binding {
+        target: page.messageRows
+        property: "filterText"
+        value: messageSearch.text
     }
 
     Rectangle {
@@ -440,7 +425,7 @@ Item {
             color: BusinessPalette.slate_35
 
             readonly property string filterText: filter.text.toLowerCase()
-            readonly property var conversationRows: page.sms ? Tolvar.smsParties : Tolvar.rooms
+            readonly property KeyedRowModel conversationModel: page.sms ? Tolvar.smsPartyModel : Tolvar.roomModel
 
             function rowTitle(row) {
                 return page.sms ? String(row.phone ?? "") : page.roomLabel(row)
@@ -528,8 +513,11 @@ Item {
                     Layout.fillWidth: true
                     available: Tolvar.connected && !Tolvar.messageActionBusy && !Tolvar.sending
                     ids: {
+                        // The model's keys are the rooms' ids and the parties' numbers as text.
+                        if (sidebar.filterText.length === 0)
+                            return sidebar.conversationModel.keys
                         const shown = []
-                        for (const row of Array.from(sidebar.conversationRows)) {
+                        for (const row of Array.from(sidebar.conversationModel.shownRows)) {
                             if (sidebar.rowShown(row))
                                 shown.push(String(page.sms ? row.phone : row.id))
                         }
@@ -558,7 +546,7 @@ Item {
                         spacing: 8
 
                         Repeater {
-                            model: page.sms ? partyRows : roomRows
+                            model: sidebar.conversationModel
 
                             delegate: Basic.ItemDelegate {
                                 id: conversationRow
@@ -689,13 +677,13 @@ Item {
                             width: directoryColumn.width
                             topPadding: 16
                             bottomPadding: 4
-                            text: "TEAM MEMBERS · " + Tolvar.users.length
+                            text: "TEAM MEMBERS · " + Tolvar.userModel.count
                             color: BusinessPalette.slate_584
                             font.pixelSize: 11
                             font.letterSpacing: 1
                         }
                         Repeater {
-                            model: memberRows
+                            model: page.sms ? null : Tolvar.userModel
 
                             delegate: TolvarTeamMember {
                                 required property var row
@@ -717,7 +705,7 @@ Item {
                         Basic.Label {
                             objectName: "tolvarConversationsEmpty"
                             width: directoryColumn.width
-                            visible: Tolvar.connected && sidebar.conversationRows.length === 0
+                            visible: Tolvar.connected && sidebar.conversationModel.count === 0
                             text: page.sms ? "No text conversations yet." : "Choose a teammate to start chatting."
                             color: BusinessPalette.slate_527b
                             wrapMode: Text.Wrap
@@ -1040,7 +1028,7 @@ Item {
                     visible: Tolvar.historyReady
                     clip: true
                     spacing: 12
-                    model: messageRows
+                    model: page.messageRows
                     Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
                     function following() {
@@ -1071,9 +1059,9 @@ Item {
                         dateLabel: page.dateAt(message.time, page.presenceClock)
                         dayLabel: {
                             // Reading the count follows every change of the shown rows, not only of this index.
-                            if (index <= 0 || index > messageRows.count)
+                            if (index <= 0 || index > page.messageRows.count)
                                 return day
-                            const previous = messageRows.valueAt(index - 1, "time")
+                            const previous = page.messageRows.valueAt(index - 1, "time")
                             return Tolvar.messageDay(String(previous ?? "")) === day ? "" : day
                         }
                         selected: page.selectedMessageIds.indexOf(messageId) >= 0

@@ -1,0 +1,90 @@
+// A team message pushed by the server, applied where it belongs without reading the room or the directory again.
+#include <QGuiApplication>
+#include <algorithm>
+
+#include "service/TolvarService.hpp"
+#include "service/messaging/MessageReactions.hpp"
+
+namespace {
+const QString kPushedId = QStringLiteral("id");
+const QString kPushedRoom = QStringLiteral("room");
+const QString kPushedFrom = QStringLiteral("from");
+const QString kPushedTime = QStringLiteral("time");
+const QString kPushedMsg = QStringLiteral("msg");
+const QString kPushedUnread = QStringLiteral("unread");
+const QString kPushedUnreadCount = QStringLiteral("unreadCount");
+const QString kPushedLatest = QStringLiteral("latest");
+const QString kPushedLastMsg = QStringLiteral("lastMsg");
+
+// One more unread message on a room row, in the member the row counts with ("unreadCount" wins).
+void countPushedUnread(QVariantMap &room) {
+    const QString &key = room.contains(kPushedUnreadCount) ? kPushedUnreadCount : kPushedUnread;
+    const QVariant value = room.value(key);
+    bool ok = false;
+    const qint64 count = value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong(&ok);
+    room.insert(key, value.typeId() == QMetaType::Bool || !ok ? 1 : std::max<qint64>(count, 0) + 1);
+}
+} // namespace
+
+bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
+    const QString id = jsonIdText(payload.value(kPushedId));
+    const QString room = jsonIdText(payload.value(kPushedRoom));
+    const QString from = jsonIdText(payload.value(kPushedFrom));
+    const QString time = payload.value(kPushedTime).toString();
+    if (id.isEmpty() || room.isEmpty() || from.isEmpty() || time.isEmpty())
+        return false;
+    const QString roomKey = QStringLiteral("team:") + room;
+    const qsizetype at = m_roomKeys.size() == m_rooms.size() ? m_roomKeys.indexOf(roomKey) : -1;
+    if (at < 0 || m_hiddenConversations.contains(roomKey))
+        return false;
+    const bool open = !m_activeSms && m_activeTarget == room;
+    // A history still loading may or may not hold the message: the reload decides.
+    if (open && !m_historyReady)
+        return false;
+
+    const bool incoming = from != m_currentUserId;
+    const bool read = open && m_conversationVisible && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    QVariantMap message = payload.toVariantMap();
+    if (incoming && !message.contains(kPushedUnread))
+        message.insert(kPushedUnread, true);
+    if (open) {
+        const QString key = messageKey(id, room, false);
+        QVariantMap &cached = m_reactionCache[key];
+        cached = MessageReactions::merge(cached, message);
+        message = MessageReactions::applyState(message, cached);
+        const auto same = std::find_if(m_messages.begin(), m_messages.end(),
+                                       [&id](const QVariant &row) { return row.toMap().value(kPushedId).toString() == id; });
+        if (same != m_messages.end()) {
+            *same = message;
+        } else {
+            // Oldest first, by the time's text as the loaded page is ordered.
+            const QString order = time.toLower();
+            const auto after = std::upper_bound(m_messages.begin(), m_messages.end(), order,
+                                                [](const QString &key, const QVariant &row) {
+                                                    return key < row.toMap().value(kPushedTime).toString().toLower();
+                                                });
+            m_messages.insert(after, message);
+        }
+    }
+
+    // The room shows the message as its newest and moves up to its place, newest first.
+    QVariantMap row = m_rooms.at(at).toMap();
+    const bool newest = row.value(kPushedLatest).toString() <= time;
+    if (newest) {
+        row.insert(kPushedLatest, time);
+        row.insert(kPushedLastMsg, payload.value(kPushedMsg).toString());
+    }
+    if (incoming && !read)
+        countPushedUnread(row);
+    qsizetype to = at;
+    if (newest) {
+        to = 0;
+        while (to < at && m_rooms.at(to).toMap().value(kPushedLatest).toString() > time)
+            ++to;
+    }
+    m_rooms.removeAt(at);
+    m_rooms.insert(to, row);
+    m_roomKeys.move(at, to);
+    emit changed();
+    return true;
+}
