@@ -93,6 +93,13 @@ TestCase {
     SignalSpy { id: messagingSpy; target: Tolvar; signalName: "openMessagingRequested" }
     SignalSpy { id: backSpy; signalName: "backButtonPressed" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function init() {
         requests.contactPages = []
         requests.calls = []
@@ -416,7 +423,7 @@ TestCase {
     // A pane the stack has just put in place is sized on the next polish.
     function laidOut(item) {
         tryVerify(() => item.width > 0, 5000)
-        waitForRendering(item)
+        rendered(item)
     }
 
     function rowOf(list, addressOrSubject) {

@@ -16,6 +16,13 @@ TestCase {
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => AppCpp.calls !== null, 15000)
@@ -64,7 +71,7 @@ TestCase {
             last = button.popup.y
             return settled
         }, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
     }
 
     // Alice calls bob, whose client answers.
@@ -74,7 +81,7 @@ TestCase {
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
         tryVerify(() => window.call !== null && window.callState === streamsRunning, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         return window
     }
 
@@ -83,7 +90,7 @@ TestCase {
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
         tryVerify(() => window.call !== null && window.startingCall, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         return window
     }
 
@@ -95,7 +102,7 @@ TestCase {
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
         tryCompare(window, "callState", VorlaneEnums.CallState.IncomingReceived, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         return window
     }
 
@@ -163,7 +170,7 @@ TestCase {
     function test_buttonsByState(data) {
         const window = windowFor(data.setup)
         // Laid out for the state.
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         const b = bar(window)
         verify(b.visible)
         compare(b.acceptCallButton.visible, data.accept)

@@ -15,6 +15,13 @@ TestCase {
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => AppCpp.calls !== null, 15000)
@@ -51,7 +58,7 @@ TestCase {
         tryVerify(() => CallTest.callsWindow() !== null, 15000)
         const window = CallTest.callsWindow()
         tryVerify(() => window.call !== null && window.callState === streamsRunning, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         return window
     }
 
@@ -66,7 +73,7 @@ TestCase {
             last = b.moreOptionsButton.popup.y
             return settled
         }, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(findChild(b.moreOptionsMenu, "dialerEntry"))
         tryCompare(b.moreOptionsButton.popup, "visible", false, 15000)
         const panel = shownPanel(window)
@@ -158,7 +165,7 @@ TestCase {
 
         // The add page: title, count of the selection, and back with nothing selected.
         verify(findChild(list, "participantListFooter").visible)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(findChild(list, "addParticipantsButton"))
         tryCompare(panel.participantsStack, "depth", 2, 15000)
         compare(frame.headerStack.currentIndex, 1)
@@ -172,7 +179,7 @@ TestCase {
 
         // Picking a peer: it shows at once as pending and is invited.
         verify(CallTest.startPeer("fay"))
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(findChild(list, "addParticipantsButton"))
         tryCompare(panel.participantsStack, "depth", 2, 15000)
         const page = panel.participantsStack.currentItem
@@ -224,7 +231,7 @@ TestCase {
         openParticipants(window)
         tryVerify(() => window.rightPanel.customHeaderButtons !== null, 15000)
         const menu = window.rightPanel.customHeaderButtons
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(menu)
         tryCompare(menu.popup, "opened", true, 15000)
         mouseClick(findChild(menu.popup.contentItem, "shareLinkButton"))
@@ -244,7 +251,7 @@ TestCase {
         tryVerify(() => CallTest.peerCallState("carol") === streamsRunning, 15000)
         tryVerify(() => window.callsModel.count === 2 && window.call.core.remoteAddress.indexOf("carol") >= 0
                   && window.callState === streamsRunning, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         return window
     }
 
@@ -329,13 +336,13 @@ TestCase {
         tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.IncomingReceived, 15000)
         CallTest.peerAnswers("carol")
         tryVerify(() => window.callsModel.count === 2 && window.callState === streamsRunning, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(bar(window).callListButton)
         tryVerify(() => window.rightPanel.customHeaderButtons !== null
                   && window.rightPanel.customHeaderButtons.visible, 15000)
         const menu = window.rightPanel.customHeaderButtons
         tryCompare(shownPanel(window).callList, "count", 2, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         menu.open()
         tryCompare(menu.popup, "opened", true, 15000)
         const merge = findChild(menu.popup.contentItem, "mergeAllButton")
@@ -390,7 +397,7 @@ TestCase {
             compare(shownPanel(window), null)
         } else {
             // Settled on the conference: still shown.
-            waitForRendering(window.contentItem)
+            rendered(window.contentItem)
             verify(window.rightPanel.visible)
             compare(shownPanel(window).objectName, data.name)
         }
@@ -423,7 +430,7 @@ TestCase {
         const window = meetingWindow(["dana"])
         const b = bar(window)
         tryVerify(() => b.screencastPanelButton.visible, 15000)
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(b.screencastPanelButton)
         let panel = shownPanel(window)
         compare(panel.objectName, "screencastPanel")
@@ -439,7 +446,7 @@ TestCase {
         tryVerify(() => localSharing(window) === true, 15000)
         tryCompare(window.rightPanel, "visible", false, 15000)
 
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         mouseClick(b.screencastPanelButton)
         panel = shownPanel(window)
         compare(panel.objectName, "screencastPanel")

@@ -14,6 +14,13 @@ TestCase {
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => AppCpp.calls !== null, 15000)
@@ -141,7 +148,7 @@ TestCase {
         verify(window)
         window.setupConference(meeting)
         window.show()
-        waitForRendering(window.contentItem)
+        rendered(window.contentItem)
         const room = window.middleItemStackView.currentItem
         compare(room.objectName, "waitingRoom")
         compare(room.conferenceInfo, meeting)
@@ -163,7 +170,7 @@ TestCase {
         mouseClick(window.rightPanel.closeButton)
         verify(!room.settingsButtonChecked)
         compare(shownPanel(window), null)
-        waitForRendering(room)
+        rendered(room)
 
         // Join with the microphone off: the call to the meeting's address carries the room's flags.
         mouseClick(findChild(room, "microphoneButton"))

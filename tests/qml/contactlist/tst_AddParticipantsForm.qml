@@ -38,6 +38,13 @@ TestCase {
 
     SignalSpy { id: countSpy; signalName: "selectedParticipantsCountChanged" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         verify(UtilsTest.signIn())
@@ -52,7 +59,7 @@ TestCase {
         const list = form.contactList
         for (const section of [list.favoritesList, list.contactsList, list.suggestionsList])
             waitForItemPolished(section)
-        waitForRendering(form)
+        rendered(form)
         // Back at the top once the results are in: the view scrolls there, animated.
         tryCompare(list, "contentY", 0, 5000)
         return form
@@ -92,7 +99,7 @@ TestCase {
                     && row.mapToItem(list, 0, 0).y + row.height <= list.height
         }, 5000)
         // A frame after the scroll: the rows it moved under the pointer have taken their hover.
-        waitForRendering(list)
+        rendered(list)
         mouseClick(row)
     }
 

@@ -29,6 +29,13 @@ TestCase {
     SignalSpy { id: selectedSpy; signalName: "contactSelected" }
     SignalSpy { id: updateSpy; signalName: "forceUpdate" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         verify(UtilsTest.signIn())
@@ -51,7 +58,7 @@ TestCase {
         // Laid out, and back at the top.
         for (const section of [view.favoritesList, view.contactsList, view.suggestionsList])
             waitForItemPolished(section)
-        waitForRendering(view)
+        rendered(view)
         tryCompare(view, "contentY", 0, 5000)
         return view
     }

@@ -76,6 +76,13 @@ TestCase {
         SignalSpy {}
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function test_badgeText_data() {
         return [
             { tag: "none", unread: 0, visible: false, text: "0" },
@@ -125,7 +132,7 @@ TestCase {
         rectangle.borderWidth = 0
         compare(fill.width, 200)
         compare(fill.height, 100)
-        waitForRendering(rectangle)
+        rendered(rectangle)
         const image = grabImage(rectangle)
         // Only the fill shows.
         verify(Qt.colorEqual(image.pixel(100, 1), "black"))

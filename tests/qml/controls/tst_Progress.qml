@@ -74,6 +74,13 @@ TestCase {
         SignalSpy {}
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function spy(target, signalName) {
         return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
@@ -123,7 +130,7 @@ TestCase {
         ring.value = 33.5
         compare(findChild(ring, "ringText").text, "33.5%")
         ring.value = 50
-        waitForRendering(ring)
+        rendered(ring)
         const image = grabImage(ring)
         // The ring runs through the middle of each side: the progress on the right, only the dial on the left.
         const shape = findChild(ring, "ring")
@@ -276,7 +283,7 @@ TestCase {
         bar.value = 50.5
         compare(bar.position, 0.5)
         compare(findChild(bar, "overlay").width, 150)
-        waitForRendering(ground)
+        rendered(ground)
         const image = grabImage(ground)
         // Inside the pill the white overlay lightens the gradient; past its width the gradient shows as it is.
         const inside = image.pixel(20 + 100, 20 + 30)

@@ -10,6 +10,14 @@ TestCase {
     visible: true
     when: windowShown
 
+    readonly property var helper: scriptsTestHelper // qmllint disable unqualified
+
+    // The day names come from the English catalogue, as in the application.
+    function initTestCase() {
+        helper.setDefaultLocale("")
+        verify(helper.loadLanguage("en"))
+    }
+
     Component {
         id: boxComponent
         CalendarComboBox {

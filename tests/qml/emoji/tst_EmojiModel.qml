@@ -24,6 +24,13 @@ TestCase {
         }
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function loadImage(source, x) {
         const image = createTemporaryObject(imageComponent, testCase,
                                             { x: x, sourceSize: Qt.size(48, 48), source: source })
@@ -54,7 +61,7 @@ TestCase {
         verify(toned.implicitWidth > 0)
         // Not the warning picture of a missing emoji.
         const missing = loadImage("image://emoji/emojiSvgs/0000.svg", 100)
-        waitForRendering(toned)
+        rendered(toned)
         const picture = grabImage(toned)
         verify(!picture.equals(grabImage(missing)))
         let drawn = 0

@@ -34,6 +34,13 @@ TestCase {
 
     SignalSpy { id: pressSpy; signalName: "noItemButtonPressed" }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function frame(mirrored) {
         const page = createTemporaryObject(frameComponent, testCase, {
                                                width: testCase.width,
@@ -43,7 +50,7 @@ TestCase {
                                            })
         verify(findChild(page, "splitView") !== null, "split")
         verify(findChild(page, "leftPanel") !== null, "left")
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 

@@ -38,11 +38,18 @@ TestCase {
         Tolvar.signOut()
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item) {
+        if (item.Window.window)
+            item.Window.window.update()
+        waitForRendering(item)
+    }
+
     function makePage(sms) {
         const page = createTemporaryObject(pageComponent, testCase,
                                            {sms: !!sms, width: testCase.width, height: testCase.height})
         verify(page)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -64,7 +71,7 @@ TestCase {
             page.selectRoom(target, "")
         tryCompare(page, "selectedTarget", page.sms ? Tolvar.smsTarget(target) : target, 15000)
         tryVerify(() => Tolvar.historyReady && Tolvar.messages.length > 0, 30000)
-        waitForRendering(page)
+        rendered(page)
     }
 
     function labelIn(item, name) {
@@ -188,7 +195,7 @@ TestCase {
         const rows = page.messageRows.shownRows
         compare(rows.length, 300)
         list.positionViewAtBeginning()
-        waitForRendering(list)
+        rendered(list)
         verify(list.itemAtIndex(0).dayLabel.length > 0, "the first row carries its heading")
         compare(list.itemAtIndex(1).dayLabel, "")
         let change = -1
@@ -198,7 +205,7 @@ TestCase {
         }
         verify(change > 0)
         list.positionViewAtIndex(change, ListView.Center)
-        waitForRendering(list)
+        rendered(list)
         compare(list.itemAtIndex(change).dayLabel, Tolvar.messageDay(rows[change].time))
         compare(list.itemAtIndex(change - 1).dayLabel, "")
         compare(list.itemAtIndex(change + 1).dayLabel, "")
@@ -328,7 +335,7 @@ TestCase {
         const timer = findChild(page, "tolvarReadMarks")
         verify(timer.running)
         list.positionViewAtIndex(100, ListView.Beginning)
-        waitForRendering(list)
+        rendered(list)
         // The first row whose bottom edge lies below the band.
         let below = null
         for (let i = 100; i < list.count && !below; ++i) {

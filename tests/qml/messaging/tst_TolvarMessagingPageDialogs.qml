@@ -31,11 +31,18 @@ TestCase {
         Tolvar.signOut()
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item) {
+        if (item.Window.window)
+            item.Window.window.update()
+        waitForRendering(item)
+    }
+
     function makePage(sms) {
         const page = createTemporaryObject(pageComponent, testCase,
                                            {sms: !!sms, width: testCase.width, height: testCase.height})
         verify(page)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -52,7 +59,7 @@ TestCase {
             page.selectRoom(target, "")
         tryCompare(page, "selectedTarget", page.sms ? Tolvar.smsTarget(target) : target, 15000)
         tryVerify(() => Tolvar.historyReady, 30000)
-        waitForRendering(page)
+        rendered(page)
     }
 
     function showMenu(page) {
@@ -253,7 +260,7 @@ TestCase {
         compare(composer.text, "Kept")
 
         // Into the open room: the draft takes the forward and the dialog closes.
-        waitForRendering(dialog.contentItem)
+        rendered(dialog.contentItem)
         mouseClick(child(dialog.contentItem, "tolvarForwardTeamTab"))
         search.text = "harbour"
         tryCompare(list, "count", 1)

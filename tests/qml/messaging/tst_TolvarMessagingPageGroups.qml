@@ -34,11 +34,18 @@ TestCase {
         Tolvar.signOut()
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item) {
+        if (item.Window.window)
+            item.Window.window.update()
+        waitForRendering(item)
+    }
+
     function makePage() {
         const page = createTemporaryObject(pageComponent, testCase,
                                            {sms: false, width: testCase.width, height: testCase.height})
         verify(page)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 

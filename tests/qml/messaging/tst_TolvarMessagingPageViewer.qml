@@ -50,13 +50,20 @@ TestCase {
         Tolvar.signOut()
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item) {
+        if (item.Window.window)
+            item.Window.window.update()
+        waitForRendering(item)
+    }
+
     function makePage() {
         const page = createTemporaryObject(pageComponent, testCase,
                                            {sms: false, width: testCase.width, height: testCase.height})
         verify(page)
         page.selectRoom("303", "")
         tryCompare(page, "selectedTarget", "303", 15000)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 

@@ -41,6 +41,13 @@ TestCase {
         id: boldMeter
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function makeRail(properties) {
         const rail = createTemporaryObject(railComponent, testCase, properties || {})
         verify(rail)
@@ -73,7 +80,7 @@ TestCase {
         tryVerify(() => findChild(tab(rail, 0), "buttonText").visible, 10000, "label after its icon")
         // The current tab shows its selected icon; a click moves the selection.
         compare(String(findChild(tab(rail, 0), "buttonIcon").imageSource), AppIcons.phoneSelected)
-        waitForRendering(rail)
+        rendered(rail)
         verify(tab(rail, 4).y > tab(rail, 1).y)
         mouseClick(tab(rail, 1))
         compare(rail.currentIndex, 1)
@@ -96,7 +103,7 @@ TestCase {
     function test_2_keys() {
         const rail = makeRail()
         rail.initButtons()
-        waitForRendering(rail)
+        rendered(rail)
         tab(rail, 0).forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Up)
         verify(tab(rail, 0).activeFocus, "Up on the first tab stays")

@@ -41,6 +41,13 @@ TestCase {
         SignalSpy {}
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         verify(UtilsTest.signIn())
@@ -54,7 +61,7 @@ TestCase {
         tryVerify(() => !list.loading && list.contactsList.count >= 2 && list.suggestionsList.count >= 1, 30000)
         for (const section of [list.favoritesList, list.contactsList, list.suggestionsList])
             waitForItemPolished(section)
-        waitForRendering(form)
+        rendered(form)
         form.forceActiveFocus()
         return form
     }

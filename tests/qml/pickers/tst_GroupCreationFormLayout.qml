@@ -26,6 +26,13 @@ TestCase {
         SignalSpy {}
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         verify(UtilsTest.signIn())
@@ -38,7 +45,7 @@ TestCase {
         const list = form.addParticipantsLayout.contactList
         tryVerify(() => !list.loading && list.contactsList.count >= 2, 30000)
         waitForItemPolished(list.contactsList)
-        waitForRendering(form)
+        rendered(form)
         return form
     }
 

@@ -9,6 +9,13 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 30000)
     }
@@ -16,7 +23,7 @@ TestCase {
     function openPrototype() {
         const window = createTemporaryQmlObject(
                          "import Vorlane\nCallPrototype { sipDomain: \"quickcalls.test\" }\n", testCase)
-        waitForRendering(window.contentItem, 10000)
+        rendered(window.contentItem, 10000)
         return window
     }
 

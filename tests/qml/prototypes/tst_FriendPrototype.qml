@@ -8,6 +8,13 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 30000)
     }
@@ -32,7 +39,7 @@ TestCase {
     function test_createListRevertRemove() {
         const window = createTemporaryQmlObject("import Vorlane\nFriendPrototype {}\n", testCase)
         const content = window.contentItem
-        waitForRendering(content, 10000)
+        rendered(content, 10000)
         const list = findChild(content, "friendList")
 
         typeInto(findChild(content, "newName"), "Erika")

@@ -13,6 +13,13 @@ TestCase {
 
     readonly property string peer: "carol"
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 30000)
     }
@@ -23,7 +30,7 @@ TestCase {
 
     // A window is checked through its content; an item in the test window.
     function waitDrawn(object) {
-        waitForRendering(object.contentItem ? object.contentItem : object, 10000)
+        rendered(object.contentItem ? object.contentItem : object, 10000)
     }
 
     function test_1_opensWithoutWarning_data() {
@@ -69,7 +76,7 @@ TestCase {
         const timer = findChild(circle, "ringTimer")
         compare(circle.width, 150)
         verify(!timer.running)
-        waitForRendering(circle)
+        rendered(circle)
         compare(redOnRing(grabImage(circle)), 0)
         circle.requestPaint(true)
         verify(timer.running)

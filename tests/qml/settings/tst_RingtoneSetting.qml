@@ -50,6 +50,13 @@ TestCase {
         signalName: "settled"
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function settle() {
         settledSpy.clear()
         MediaTest.settle()
@@ -253,9 +260,9 @@ TestCase {
         // Resized from the other layout, as a window is.
         const card = createTemporaryObject(cardComponent, testCase,
                                            { width: Utils.getSizeWithScreenRatio(data.width === 700 ? 580 : 700) })
-        waitForRendering(card)
+        rendered(card)
         card.width = Utils.getSizeWithScreenRatio(data.width)
-        waitForRendering(card)
+        rendered(card)
         const content = child(card, "ringtoneContent")
         tryCompare(content, "columns", data.columns)
         const choose = child(card, "chooseButton")

@@ -24,6 +24,13 @@ TestCase {
         }
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function isFill(pixel) {
         return Qt.colorEqual(pixel, "#4053C8")
     }
@@ -42,7 +49,7 @@ TestCase {
     // Corners in the order top left, top right, bottom right, bottom left.
     function test_corners(data) {
         const shape = createTemporaryObject(cornerComponent, testCase, data.radii)
-        waitForRendering(shape)
+        rendered(shape)
         const grab = grabImage(shape)
         const corners = [[1, 1], [78, 1], [78, 58], [1, 58]]
         for (let i = 0; i < 4; ++i)

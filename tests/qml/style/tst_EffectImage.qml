@@ -23,6 +23,13 @@ TestCase {
         }
     }
 
+    // The next frame, asked for so that it comes even when nothing changed since the last one.
+    function rendered(item, timeout) {
+        if (item.Window.window)
+            item.Window.window.update()
+        return waitForRendering(item, timeout)
+    }
+
     function create(properties) {
         return createTemporaryObject(effectComponent, testCase, properties)
     }
@@ -91,13 +98,13 @@ TestCase {
         const plain = ready(create({imageSource: data.source}))
         const tinted = ready(create({imageSource: data.source, colorizationColor: "#FF0000", x: 100}))
         tryVerify(function() { return tinted.status === Image.Ready })
-        waitForRendering(tinted)
+        rendered(tinted)
         compareTint(grabImage(tinted), grabImage(plain), data.plainInk, data.tag)
     }
 
     function test_falsyColourTintsBlack() {
         const effect = ready(create({imageSource: "qrc:/data/image/phone.svg", colorizationColor: ""}))
-        waitForRendering(effect)
+        rendered(effect)
         const grab = grabImage(effect)
         for (let y = 0; y < 48; ++y)
             for (let x = 0; x < 48; ++x) {
@@ -110,7 +117,7 @@ TestCase {
         const fallback = ready(create({imageSource: "image://internal/warning-circle.svg"}))
         const missing = ready(create({imageSource: "image://internal/does-not-exist.svg", colorizationColor: "#00FF00",
                                          x: 100}))
-        waitForRendering(missing)
+        rendered(missing)
         const a = grabImage(fallback)
         const b = grabImage(missing)
         for (let y = 0; y < 48; y += 3)
@@ -178,7 +185,7 @@ TestCase {
         compare(shadow.blur, 0)
         verify(Qt.colorEqual(shadow.shadowColor, DefaultStyle.grey_1000))
         // The shadow lies under the picture: the grab shows the picture's own colours.
-        waitForRendering(effect)
+        rendered(effect)
         const grab = grabImage(effect)
         let red = 0
         for (let y = 0; y < 48; ++y)
