@@ -83,24 +83,27 @@ TestCase {
     }
 
     // Clicks the contact row of an address once the list has scrolled it into view. Rows exist only where the list
-    // shows them: the row is looked up again after each move.
+    // shows them, and a late search result scrolls the list back to the top: the row is looked up again after each
+    // frame, and clicked only when that frame shows it whole.
     function choose(form, address) {
         const list = form.contactList
         const section = list.contactsList
-        const index = section.model.findFriendIndexByAddress(address)
-        verify(index >= 0 && index < section.count, address)
-        const made = section.revealIndex(index)
-        verify(made, address)
-        list.contentY = Math.min(made.mapToItem(list.contentItem, 0, 0).y, list.contentHeight - list.height)
-        let row = null
-        tryVerify(() => {
-            row = rowOf(section, address)
-            return row !== null && row.mapToItem(list, 0, 0).y >= 0
-                    && row.mapToItem(list, 0, 0).y + row.height <= list.height
-        }, 5000)
-        // A frame after the scroll: the rows it moved under the pointer have taken their hover.
-        rendered(list)
-        mouseClick(row)
+        for (let attempt = 0; attempt < 50; ++attempt) {
+            const index = section.model.findFriendIndexByAddress(address)
+            verify(index >= 0 && index < section.count, address)
+            const made = section.revealIndex(index)
+            verify(made, address)
+            list.contentY = Math.min(made.mapToItem(list.contentItem, 0, 0).y, list.contentHeight - list.height)
+            // A frame after the scroll: the rows it moved under the pointer have taken their hover.
+            rendered(list)
+            const row = rowOf(section, address)
+            if (row !== null && row.mapToItem(list, 0, 0).y >= 0
+                    && row.mapToItem(list, 0, 0).y + row.height <= list.height) {
+                mouseClick(row)
+                return
+            }
+        }
+        fail("the row of " + address + " never stayed in view")
     }
 
     function type(form, text) {
