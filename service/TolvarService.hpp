@@ -25,6 +25,7 @@
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/TeamPresence.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
@@ -668,10 +669,7 @@ private:
     bool m_readMarkInFlight = false;
     // Message keys of the read marks the server confirmed while signed in.
     QSet<QString> m_confirmedReadMarks;
-    // Message keys of the messages this user hid, as far as this sign-in knows.
-    QSet<QString> m_hiddenMessages;
-    // Message key to its latest reaction state: "reactions", "reactionVersion", "reactionCapabilities".
-    QHash<QString, QVariantMap> m_reactionCache;
+    MessageMarks m_marks;
     // The published lists with the state each was built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
     mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "service/TolvarService.hpp"
-#include "service/messaging/MessageReactions.hpp"
 
 namespace {
 const QString kHiddenRowId = QStringLiteral("id");
@@ -61,7 +60,7 @@ void TolvarService::hideMessages(const QVariantList &ids) {
             if (target == m_activeTarget && sms == m_activeSms) {
                 if (confirmed) {
                     for (const QString &id : sent)
-                        m_hiddenMessages.insert(messageKey(id, target, sms));
+                        m_marks.hide(messageKey(id, target, sms));
                     m_messages.removeIf([&sent](const QVariant &row) {
                         return sent.contains(row.toMap().value(kHiddenRowId).toString());
                     });
@@ -111,13 +110,11 @@ void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &tar
                 const QString id = row.value(kHiddenRowId).toString();
                 const QString key = messageKey(id, target, sms);
                 if (hidden->contains(id)) {
-                    m_hiddenMessages.insert(key);
+                    m_marks.hide(key);
                     continue;
                 }
-                m_hiddenMessages.remove(key);
-                QVariantMap &cached = m_reactionCache[key];
-                cached = MessageReactions::merge(cached, row);
-                kept.append(MessageReactions::applyState(row, cached));
+                m_marks.unhide(key);
+                kept.append(m_marks.mergeReactions(key, row));
             }
             refreshVisibility(loadGeneration, target, sms, messages, start + int(kMessageVisibilityBlock),
                               std::move(kept));

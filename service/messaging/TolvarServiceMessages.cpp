@@ -179,7 +179,6 @@ void TolvarService::resetMessageState() {
     m_readMarkInFlight = false;
     m_confirmedReadMarks.clear();
     m_smsCache.clear();
-    m_hiddenMessages.clear();
-    m_reactionCache.clear();
+    m_marks.clear();
     dropAwaitedSms(false);
 }

@@ -31,29 +31,12 @@ QString reactionRequestPath(const QString &id, bool sms) {
 
 QVariantList TolvarService::getMessages() const {
     return m_publishedMessages.rows(
-        {sharedData(m_messages), m_hiddenMessages, sharedData(m_reactionCache), m_activeTarget, m_activeSms},
+        {sharedData(m_messages), m_marks.hidden(), sharedData(m_marks.reactions()), m_activeTarget, m_activeSms},
         [this] { return shownMessages(); });
 }
 
 QVariantList TolvarService::shownMessages() const {
-    if (m_hiddenMessages.isEmpty() && m_reactionCache.isEmpty())
-        return m_messages;
-    QVariantList rows;
-    rows.reserve(m_messages.size());
-    const QString prefix = messageKey(QString(), m_activeTarget, m_activeSms);
-    QString key;
-    for (const QVariant &entry : m_messages) {
-        const QVariantMap row = entry.toMap();
-        key.resize(0);
-        key.append(prefix).append(row.value(kReactionRowId).toString());
-        if (m_hiddenMessages.contains(key))
-            continue;
-        const auto cached = m_reactionCache.constFind(key);
-        rows.append(cached == m_reactionCache.constEnd() || MessageReactions::holdsState(row, *cached)
-                        ? entry
-                        : QVariant(MessageReactions::applyState(row, *cached)));
-    }
-    return rows;
+    return m_marks.shown(m_messages, messageKey(QString(), m_activeTarget, m_activeSms));
 }
 
 QVariantMap TolvarService::cachedMessage(const QString &id) const {
@@ -87,8 +70,7 @@ void TolvarService::applyReactionUpdate(const QJsonObject &update, const QString
     if (messageId.isEmpty() || map.value(kReactionChannel).toString() != conversationChannel(sms))
         return;
     const QString key = messageKey(messageId, target, sms);
-    QVariantMap &cached = m_reactionCache[key];
-    cached = MessageReactions::merge(cached, map);
+    const QVariantMap &cached = m_marks.updateReactions(key, map);
     if (target == m_activeTarget && sms == m_activeSms)
         for (QVariant &entry : m_messages)
             if (const QVariantMap row = entry.toMap(); row.value(kReactionRowId).toString() == messageId)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "service/TolvarService.hpp"
-#include "service/messaging/MessageReactions.hpp"
 
 namespace {
 const QString kPushedId = QStringLiteral("id");
@@ -49,9 +48,7 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
         message.insert(kPushedUnread, true);
     if (open) {
         const QString key = messageKey(id, room, false);
-        QVariantMap &cached = m_reactionCache[key];
-        cached = MessageReactions::merge(cached, message);
-        message = MessageReactions::applyState(message, cached);
+        message = m_marks.mergeReactions(key, message);
         const auto same = std::find_if(m_messages.begin(), m_messages.end(),
                                        [&id](const QVariant &row) { return row.toMap().value(kPushedId).toString() == id; });
         if (same != m_messages.end()) {
