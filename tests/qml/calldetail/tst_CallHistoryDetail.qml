@@ -9,7 +9,7 @@ import VorlaneScripts 1.0
 // The call-history detail over real calls of the application's core: a contact of its own list with a presence and
 // two addresses, a telephone address, an address whose user part is a name, and meetings with and without chat;
 // the business service signs in at the local fake of the maker's servers.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallHistoryDetail"
     visible: true
@@ -92,13 +92,6 @@ TestCase {
     SignalSpy { id: chatSpy; signalName: "conferenceChatDisplayRequested" }
     SignalSpy { id: messagingSpy; target: Tolvar; signalName: "openMessagingRequested" }
     SignalSpy { id: backSpy; signalName: "backButtonPressed" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function init() {
         requests.contactPages = []

@@ -7,7 +7,7 @@ import SettingsTest 1.0
 
 // The call window's control bar under the real application: its buttons by call state, its more-options menu, its
 // panel toggles and its place in the window's focus chain, with peers of the switchboard on the other side.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallControlBar"
     when: windowShown
@@ -15,13 +15,6 @@ TestCase {
     readonly property int streamsRunning: VorlaneEnums.CallState.StreamsRunning
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)

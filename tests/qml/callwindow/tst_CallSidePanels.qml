@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The call window's side panels opened from the control bar under the real application: the dial pad with DTMF at
 // the peer, and the participants of a meeting as administrator and as guest.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallSidePanels"
     when: windowShown
@@ -14,13 +14,6 @@ TestCase {
     readonly property int streamsRunning: VorlaneEnums.CallState.StreamsRunning
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)

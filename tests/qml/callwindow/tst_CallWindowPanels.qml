@@ -7,19 +7,12 @@ import SettingsTest 1.0
 
 // The call window's header, side-panel frame and waiting room under the real application, with peers of the
 // switchboard answering or calling.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallWindowPanels"
     when: windowShown
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)

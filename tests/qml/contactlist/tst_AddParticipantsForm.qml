@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsTest 1.0
 import "seed.js" as Seed
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AddParticipantsForm"
     visible: true
@@ -37,13 +37,6 @@ TestCase {
     }
 
     SignalSpy { id: countSpy; signalName: "selectedParticipantsCountChanged" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)

@@ -6,7 +6,7 @@ import SettingsTest 1.0
 import VorlaneScripts
 import "seed.js" as Seed
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AllContactListView"
     visible: true
@@ -28,13 +28,6 @@ TestCase {
     SignalSpy { id: removedSpy; signalName: "contactRemovedFromSelection" }
     SignalSpy { id: selectedSpy; signalName: "contactSelected" }
     SignalSpy { id: updateSpy; signalName: "forceUpdate" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
@@ -372,7 +365,7 @@ TestCase {
         compare(view.highlightedContact, null)
         mouseClick(button)
         verify(section.expanded)
-        compare(view.suggestionsProxy.initialDisplayItems, 0)
+        tryCompare(view.suggestionsProxy, "initialDisplayItems", 0, 5000)
         section.selectIndex(3)
         compare(section.highlightedContact.core, section.itemAtIndex(3).searchResultItem.core)
         section.selectIndex(-1)

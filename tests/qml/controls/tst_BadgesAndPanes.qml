@@ -2,9 +2,10 @@ import QtQuick
 import QtTest
 import Vorlane 1.0
 import VorlaneScripts
+import SettingsTest
 
 // The unread badge, the gradient-bordered rectangle, the rounded pane and the settings menu entry.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "BadgesAndPanes"
     width: 500
@@ -74,13 +75,6 @@ TestCase {
     Component {
         id: spyComponent
         SignalSpy {}
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function test_badgeText_data() {

@@ -2,9 +2,10 @@ import QtQuick
 import QtTest
 import Vorlane 1.0
 import VorlaneScripts
+import SettingsTest
 
 // Progress bar, ring, busy indicator and the media bar of audio clips.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Progress"
     width: 600
@@ -72,13 +73,6 @@ TestCase {
     Component {
         id: spyComponent
         SignalSpy {}
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function spy(target, signalName) {

@@ -1,8 +1,9 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
+import SettingsTest
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "EmojiModel"
     width: 200
@@ -22,13 +23,6 @@ TestCase {
             asynchronous: true
             cache: false
         }
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function loadImage(source, x) {

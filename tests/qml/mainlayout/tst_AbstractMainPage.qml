@@ -2,10 +2,11 @@ import QtQuick
 import QtTest
 import Vorlane 1.0
 import VorlaneScripts
+import SettingsTest
 
 // The two-pane frame: the divider's bounds, the choice between the empty state and the detail stack, the
 // empty-state button's signal at the press, and the list on the right when mirrored.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AbstractMainPage"
     // A test case is hidden by default; hidden, the split view lays nothing out.
@@ -33,13 +34,6 @@ TestCase {
     }
 
     SignalSpy { id: pressSpy; signalName: "noItemButtonPressed" }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function frame(mirrored) {
         const page = createTemporaryObject(frameComponent, testCase, {

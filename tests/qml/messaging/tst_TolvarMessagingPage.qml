@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page over the business singleton signed in to the fake (user 17): the sidebar's rows, filter and
 // batch selection, the message list's headings, following and read marks, and the composer's drafts, keys,
 // confirmation, sending numbers, the saved team message and forwarding.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarMessagingPage"
     width: 1200
@@ -36,13 +36,6 @@ TestCase {
 
     function cleanupTestCase() {
         Tolvar.signOut()
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item) {
-        if (item.Window.window)
-            item.Window.window.update()
-        waitForRendering(item)
     }
 
     function makePage(sms) {

@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page's conversation menu and its delete-for-me dialogs over the business singleton signed in to
 // the fake: the menu's tiles by room kind and running work, and the dialogs' busy, confirmed and refused states
 // against the chat API's visibility host. Runs after the page's own tests: it removes a conversation.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarMessagingPageDialogs"
     width: 1200
@@ -29,13 +29,6 @@ TestCase {
 
     function cleanupTestCase() {
         Tolvar.signOut()
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item) {
-        if (item.Window.window)
-            item.Window.window.update()
-        waitForRendering(item)
     }
 
     function makePage(sms) {

@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page's group dialogs over the business singleton signed in to the fake: creating a group from
 // the team directory (selection rules, the running creation, refusals and a lost connection) and the details of
 // an open group (name, members, and a group whose members cannot all be managed here).
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarMessagingPageGroups"
     width: 1200
@@ -32,13 +32,6 @@ TestCase {
 
     function cleanupTestCase() {
         Tolvar.signOut()
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item) {
-        if (item.Window.window)
-            item.Window.window.update()
-        waitForRendering(item)
     }
 
     function makePage() {

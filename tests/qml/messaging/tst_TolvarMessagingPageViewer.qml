@@ -7,7 +7,7 @@ import SettingsTest
 // the fake: paging through attachments of each kind, playback of a generated clip (or its error path without a
 // sound device), opening through the desktop's handler, saving where the dialog says, and the draft's limit of
 // five attachments; and what the emoji picker and the voice recorder hand to the draft.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarMessagingPageViewer"
     width: 1200
@@ -48,13 +48,6 @@ TestCase {
 
     function cleanupTestCase() {
         Tolvar.signOut()
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item) {
-        if (item.Window.window)
-            item.Window.window.update()
-        waitForRendering(item)
     }
 
     function makePage() {

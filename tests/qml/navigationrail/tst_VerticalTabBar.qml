@@ -5,7 +5,7 @@ import Vorlane 1.0
 import SettingsTest 1.0
 import VorlaneScripts 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "VerticalTabBar"
     visible: true
@@ -39,13 +39,6 @@ TestCase {
 
     TextMetrics {
         id: boldMeter
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function makeRail(properties) {

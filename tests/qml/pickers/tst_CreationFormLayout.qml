@@ -5,7 +5,7 @@ import VorlaneScripts
 import SettingsTest 1.0
 import "seed.js" as Seed
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CreationFormLayout"
     visible: true
@@ -39,13 +39,6 @@ TestCase {
     Component {
         id: spyComponent
         SignalSpy {}
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function initTestCase() {

@@ -3,18 +3,11 @@ import QtTest
 import Vorlane 1.0
 import SettingsTest 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallPrototype"
     visible: true
     when: windowShown
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 30000)

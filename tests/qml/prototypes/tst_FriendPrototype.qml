@@ -1,19 +1,13 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
+import SettingsTest
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "FriendPrototype"
     visible: true
     when: windowShown
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 30000)

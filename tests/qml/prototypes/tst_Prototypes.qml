@@ -3,7 +3,7 @@ import QtTest
 import Vorlane 1.0
 import SettingsTest 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Prototypes"
     visible: true
@@ -12,13 +12,6 @@ TestCase {
     height: 600
 
     readonly property string peer: "carol"
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
-    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 30000)

@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The ringtone card over the settings object: imports of own files with their errors, the pending ringtone and
 // Save, and the preview on a virtual output card.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RingtoneSetting"
     width: 800
@@ -48,13 +48,6 @@ TestCase {
         id: settledSpy
         target: MediaTest
         signalName: "settled"
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function settle() {

@@ -1,8 +1,9 @@
 import QtQuick
 import QtTest
 import Vorlane
+import SettingsTest
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CornerRectangle"
     width: 300
@@ -22,13 +23,6 @@ TestCase {
             height: 60
             color: "#4053C8"
         }
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function isFill(pixel) {

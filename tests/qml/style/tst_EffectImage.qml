@@ -1,8 +1,9 @@
 import QtQuick
 import QtTest
 import Vorlane
+import SettingsTest
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "EffectImage"
     width: 400
@@ -21,13 +22,6 @@ TestCase {
             width: 48
             height: 48
         }
-    }
-
-    // The next frame, asked for so that it comes even when nothing changed since the last one.
-    function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
     }
 
     function create(properties) {
