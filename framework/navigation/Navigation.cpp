@@ -46,32 +46,28 @@ void Navigation::post(Request request) {
         QMetaObject::invokeMethod(this, std::move(request), Qt::QueuedConnection);
 }
 
-void Navigation::openMainPage(bool connectionSucceed) {
-    post([this, connectionSucceed] {
+template <typename... Params, typename... Args>
+void Navigation::requestOfMainWindow(void (Navigation::*request)(QQuickWindow *, Params...), Args... args) {
+    post([this, request, args...] {
         if (QQuickWindow *window = windowOf(nullptr))
-            emit mainPageRequested(window, connectionSucceed);
+            emit(this->*request)(window, args...);
     });
+}
+
+void Navigation::openMainPage(bool connectionSucceed) {
+    requestOfMainWindow(&Navigation::mainPageRequested, connectionSucceed);
 }
 
 void Navigation::displayContactPage(const QString &address) {
-    post([this, address] {
-        if (QQuickWindow *window = windowOf(nullptr))
-            emit contactPageRequested(window, address);
-    });
+    requestOfMainWindow(&Navigation::contactPageRequested, address);
 }
 
 void Navigation::displayCreateContactPage(const QString &name, const QString &address) {
-    post([this, name, address] {
-        if (QQuickWindow *window = windowOf(nullptr))
-            emit createContactPageRequested(window, name, address);
-    });
+    requestOfMainWindow(&Navigation::createContactPageRequested, name, address);
 }
 
 void Navigation::displayChatPage(const QString &address) {
-    post([this, address] {
-        if (QQuickWindow *window = windowOf(nullptr))
-            emit chatPageRequested(window, address);
-    });
+    requestOfMainWindow(&Navigation::chatPageRequested, address);
 }
 
 void Navigation::openChat(QObject *chat) {
@@ -83,17 +79,11 @@ void Navigation::openChat(QObject *chat) {
 }
 
 void Navigation::announceCallCreated() {
-    post([this] {
-        if (QQuickWindow *window = windowOf(nullptr))
-            emit callCreated(window);
-    });
+    requestOfMainWindow(&Navigation::callCreated);
 }
 
 void Navigation::announceTransferSucceeded() {
-    post([this] {
-        if (QQuickWindow *window = windowOf(nullptr))
-            emit transferSucceeded(window);
-    });
+    requestOfMainWindow(&Navigation::transferSucceeded);
 }
 
 void Navigation::reauthenticate(const QString &identity, const QString &domain, QObject *callback) {

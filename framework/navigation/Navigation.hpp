@@ -85,4 +85,7 @@ private:
     // Runs `request` on the UI thread: at once there, queued from another thread.
     template <typename Request>
     void post(Request request);
+    // Emits `request` for the main window with `args` on the UI thread, once there is a main window.
+    template <typename... Params, typename... Args>
+    void requestOfMainWindow(void (Navigation::*request)(QQuickWindow *, Params...), Args... args);
 };
