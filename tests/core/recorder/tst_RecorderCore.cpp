@@ -147,7 +147,10 @@ void TestRecorderCore::recordsAVoiceMessageThatPlays() {
     SoundPlayerGui player;
     QSignalSpy rebuilt(player.getCore(), &SoundPlayerCore::modelRebuilt);
     QVERIFY(rebuilt.wait(15000));
+    // A new source stops the player for good, and the player it then builds afresh takes the play.
+    rebuilt.clear();
     player.getCore()->setSource(file.absoluteFilePath());
+    QTRY_VERIFY_WITH_TIMEOUT(rebuilt.count() > 0, 15000);
     // Every state is seen, even when a loaded machine hands the start and the end over in one round of events.
     QSignalSpy playback(player.getCore(), &SoundPlayerCore::playbackStateChanged);
     const auto playbackStates = [&playback] {
