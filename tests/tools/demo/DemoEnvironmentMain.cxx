@@ -34,6 +34,14 @@ int main(int argc, char *argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     DemoEnvironment environment(folder);
+    // Watched before the start: the development file the start writes tells a waiting script or test that it may
+    // stop the environment, and a termination that comes meanwhile waits for the event loop.
+    desktop::TerminationSignals signalWatcher;
+    QObject::connect(&signalWatcher, &desktop::TerminationSignals::terminationRequested, &application,
+                     [&application, &environment] {
+                         environment.stop();
+                         application.quit();
+                     });
     switch (environment.start()) {
     case DemoEnvironment::Result::Started:
         break;
@@ -45,12 +53,6 @@ int main(int argc, char *argv[]) {
         err << environment.error() << Qt::endl;
         return 1;
     }
-    desktop::TerminationSignals signalWatcher;
-    QObject::connect(&signalWatcher, &desktop::TerminationSignals::terminationRequested, &application,
-                     [&application, &environment] {
-                         environment.stop();
-                         application.quit();
-                     });
     out << environment.summary() << Qt::flush;
     return application.exec();
 }
