@@ -15,7 +15,9 @@ constexpr int DefaultStallInterval = 5000;
 }
 
 FileDownloader::FileDownloader(QObject *parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , m_manager(this)
+    , m_stallTimer(this) {
     m_stallTimer.setInterval(DefaultStallInterval);
     m_stallTimer.setSingleShot(false);
     connect(&m_stallTimer, &QTimer::timeout, this, &FileDownloader::handleStallCheck);

@@ -32,6 +32,7 @@ struct VsmMediaPlayer {
     [[nodiscard]] bool isRunning() const { return m_running; }
     int seek(int ms);
     [[nodiscard]] int positionMs() const;
+    [[nodiscard]] unsigned long long tickCount() const { return vsm_ticker_get_tick_count(m_ticker); }
     void setEofCallback(VsmMediaPlayerEofFunc func, void *userData);
 
 private:

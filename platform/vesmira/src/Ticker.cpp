@@ -122,4 +122,5 @@ void VsmTicker::tick() {
         }
     }
     m_ticking = false;
+    ++m_ticks;
 }

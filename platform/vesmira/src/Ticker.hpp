@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <vector>
@@ -23,6 +24,7 @@ struct VsmTicker {
     int detach(VsmFilter *source);
     // Closes what a filter opened on this ticker's thread (the filter is about to go).
     void release(VsmFilter *filter);
+    unsigned long long tickCount() const { return m_ticks.load(); }
 
 private:
     void tick();
@@ -32,6 +34,7 @@ private:
     QObject *m_context = nullptr;
     QTimer *m_timer = nullptr;
     bool m_ticking = false; // ticker thread only: no tick inside a tick
+    std::atomic<unsigned long long> m_ticks = 0;
     // Guarded by the graph mutex.
     std::vector<VsmFilter *> m_sources;
     std::set<VsmFilter *> m_started;

@@ -237,6 +237,10 @@ void vsm_ticker_destroy(VsmTicker *ticker) {
     delete ticker;
 }
 
+unsigned long long vsm_ticker_get_tick_count(const VsmTicker *ticker) {
+    return ticker ? ticker->tickCount() : 0;
+}
+
 VsmMediaPlayer *vsm_media_player_new(VsmFactory *factory, VsmSndCard *card, const char *, void *) {
     if (!factory || (card && !(card->capabilities & VSM_SND_CARD_CAP_PLAYBACK)))
         return nullptr;
@@ -282,6 +286,10 @@ int vsm_media_player_get_current_position(VsmMediaPlayer *player) {
 
 bool vsm_media_player_is_playing(VsmMediaPlayer *player) {
     return player && player->isRunning();
+}
+
+unsigned long long vsm_media_player_get_tick_count(VsmMediaPlayer *player) {
+    return player ? player->tickCount() : 0;
 }
 
 void vsm_media_player_set_eof_callback(VsmMediaPlayer *player, VsmMediaPlayerEofFunc func, void *userData) {

@@ -11,6 +11,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
@@ -354,8 +355,10 @@ void TestFriendCore::refusedContactStaysUnsaved() {
     QSignalSpy saved(core, &FriendCore::saved);
     // Neither address nor number: the list refuses the friend.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("The list refused the new contact"));
+    const LogCapture log;
     core->save();
-    QTest::qWait(50);
+    QTRY_COMPARE(log.count(QStringLiteral("The list refused the new contact")), 1);
+    QCoreApplication::sendPostedEvents(); // the library's answer, if any, is delivered
     QVERIFY(!core->getIsSaved());
     QVERIFY(!core->getIsStored());
     QVERIFY(!core->getFriendModel());

@@ -10,6 +10,7 @@
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
 #include "framework/file/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "framework/file/FileDownloader.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
@@ -135,7 +136,8 @@ void tst_DownloadablePayloadTypeCore::codecUpdate() {
     DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates({codec});
 
     if (!downloads) {
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(); // a download would have started here
+        QVERIFY(codec->findChildren<FileDownloader *>().isEmpty());
         QCOMPARE(m_server.requestCount(path), 0);
         QVERIFY(!QFile::exists(folder + installName() + QStringLiteral(".in")));
         return;

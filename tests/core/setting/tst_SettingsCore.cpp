@@ -205,10 +205,8 @@ void TestSettingsCore::init() {
     });
     m_settings->undo();
     // Answers of the model may trail the undo by several hops; settle before marking saved.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         flush();
-        QTest::qWait(10);
-    }
     m_settings->setIsSaved(true);
     m_popups.clear();
 }
@@ -601,10 +599,15 @@ void TestSettingsCore::importSameFileTwiceWritesOnce() {
     QVERIFY(copy.startsWith(SettingsCore::getRingtoneStorePath()));
     QCOMPARE(m_settings->getRingtoneName(), QStringLiteral("bell.wav"));
     QVERIFY(!m_settings->getIsSaved());
-    const QDateTime written = QFileInfo(copy).lastModified();
+    // An old time on the copy shows whether it is written again.
+    const QDateTime written = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
     m_settings->setIsSaved(true);
     QSignalSpy ringtone(m_settings.get(), &SettingsCore::ringtoneChanged);
-    QTest::qWait(20);
     QCOMPARE(m_settings->importRingtone(QUrl::fromLocalFile(path)), QString());
     QCOMPARE(m_settings->getRingtonePath(), copy);
     QCOMPARE(ringtone.count(), 0);

@@ -10,6 +10,20 @@
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+// Nothing left that could still report: no stall check running and no reply alive.
+bool quiet(const FileDownloader &downloader) {
+    const auto timers = downloader.findChildren<QTimer *>();
+    return std::none_of(timers.begin(), timers.end(), [](const QTimer *timer) { return timer->isActive(); }) &&
+           downloader.findChildren<QNetworkReply *>().isEmpty();
+}
+
+} // namespace
+
 class tst_FileDownloader : public QObject {
     Q_OBJECT
 private slots:
@@ -148,7 +162,7 @@ void tst_FileDownloader::silentServerFailsOnce() {
     QVERIFY(failed.wait(5000));
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY2(clock.elapsed() < 1500, "fails at the first check, not the second");
-    QTest::qWait(300);
+    QTRY_VERIFY(quiet(downloader));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!downloader.getDownloading());
@@ -209,7 +223,7 @@ void tst_FileDownloader::redirects() {
                              QRegularExpression("^\\[FileDownloader\\]: Download of .*moved.bin failed: .+"));
     downloader.download();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 5000);
-    QTest::qWait(100);
+    QTRY_VERIFY(quiet(downloader));
     QCOMPARE(finished.count() + failed.count(), 1);
     QCOMPARE(finished.count(), succeeds ? 1 : 0);
     // The file opened for the download is gone when the redirect fails.
@@ -238,7 +252,7 @@ void tst_FileDownloader::unwritableFolderFails() {
                          QRegularExpression("^\\[FileDownloader\\]: Could not write into `.*codec\\.zip`"));
     downloader.download();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
-    QTest::qWait(100);
+    QTRY_VERIFY(quiet(downloader));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(finished.count(), 0);
     QVERIFY(!downloader.getDownloading());
@@ -261,7 +275,7 @@ void tst_FileDownloader::urlFrozenWhileDownloading() {
     QCOMPARE(downloader.getUrl(), url);
     QCOMPARE(urlChanged.count(), 1);
     QVERIFY(finished.wait(5000));
-    QTest::qWait(50);
+    QTRY_VERIFY(quiet(downloader));
     QCOMPARE(finished.count(), 1);
     QVERIFY(downloader.remove());
     QCOMPARE(files(), QStringList());
@@ -280,7 +294,7 @@ void tst_FileDownloader::retryFromTheFailureSlot() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("missing.zip failed: "));
     downloader.download();
     QVERIFY(finished.wait(5000));
-    QTest::qWait(100);
+    QTRY_VERIFY(quiet(downloader));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(finished.count(), 1);
     QFile file(finished.at(0).at(0).toString());

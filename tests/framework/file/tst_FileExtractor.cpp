@@ -8,6 +8,17 @@
 #include "support/TestRunner.hpp"
 #include "framework/file/FileExtractor.hpp"
 
+#include <QTimer>
+
+namespace {
+
+// Nothing left that could still report: no step pending and no tool process alive.
+bool quiet(const FileExtractor &extractor) {
+    return extractor.findChildren<QTimer *>().isEmpty() && extractor.findChildren<QProcess *>().isEmpty();
+}
+
+} // namespace
+
 class tst_FileExtractor : public QObject {
     Q_OBJECT
 private slots:
@@ -135,7 +146,7 @@ void tst_FileExtractor::failures() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     extractor.extract();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
-    QTest::qWait(50);
+    QTRY_VERIFY(quiet(extractor));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(extracting.count(), 2);
@@ -156,7 +167,7 @@ void tst_FileExtractor::settersFrozenWhileExtracting() {
     extractor.extract();
     QCOMPARE(extractor.getFile(), archive);
     QVERIFY(finished.wait(5000));
-    QTest::qWait(50);
+    QTRY_VERIFY(quiet(extractor));
     QCOMPARE(finished.count(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
 #include "framework/thread/SafeConnection.hpp"
 
@@ -245,11 +246,12 @@ void TestSafeConnection::destroyedWhileLockedReportsLater() {
     QTest::ignoreMessage(
         QtCriticalMsg,
         "[SafeConnection] Destroyed 1s ago but a Core is still in memory. Core: CoreSide Model: ModelSide");
+    const LogCapture log;
     QPointer<Link> link(m_link.get());
     m_link.reset();
     QTRY_VERIFY(link.isNull());
     // The test still holds both objects, so both reports come.
-    QTest::qWait(1300);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("Destroyed 1s ago")), 2, 5000);
 }
 
 void TestSafeConnection::signalHandlersRunOnEmittingThreadUntilContextGoes() {

@@ -107,7 +107,7 @@ void TestVariantObject::answerFromLibraryThreadEmitsOnceOnUiThread() {
     // The same answer again changes nothing.
     object.requestValue();
     QTRY_COMPARE(object.m_connection->getModelLockCount(), 0);
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(); // what the library thread sent back is delivered
     QCOMPARE(spy.count(), 1);
 }
 

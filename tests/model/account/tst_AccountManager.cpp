@@ -6,6 +6,7 @@
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
@@ -111,7 +112,7 @@ void TestAccountManager::removeAllAccounts() {
     for (const auto &account : core()->getAccountList())
         core()->removeAccountWithData(account);
     core()->clearAllAuthInfo();
-    QTest::qWait(60);
+    QVERIFY(waitIterations(*core()));
 }
 
 void TestAccountManager::templatesFillNewAccounts_data() {
@@ -325,7 +326,7 @@ void TestAccountManager::secondRapidRequestReplacesTheFirst() {
     manager->registerNewAccount("first", "first-pass", AccountManager::Email, "first@example.com", QString());
     manager->registerNewAccount("second", "second-pass", AccountManager::Phone, "+33612345678", QString());
     QVERIFY(created.wait(3000));
-    QTest::qWait(200);
+    QVERIFY(waitIterations(*core(), 4));
     QCOMPARE(created.size(), 1);
     QCOMPARE(created.at(0).at(0).toString(), QStringLiteral("sip:second@example.org"));
     QCOMPARE(created.at(0).at(1).value<AccountManager::RegisterType>(), AccountManager::Phone);
@@ -397,7 +398,7 @@ void TestAccountManager::creationErrors() {
     QSignalSpy created(manager.get(), &AccountManager::newAccountCreationSucceed);
     manager->registerNewAccount(username, password, AccountManager::RegisterType(type), address, QString());
     QTRY_VERIFY(!fieldErrors.isEmpty() || !failed.isEmpty() || !unavailable.isEmpty());
-    QTest::qWait(100);
+    QVERIFY(waitIterations(*core()));
     QStringList reported;
     for (const auto &arguments : fieldErrors) {
         reported << arguments.at(0).toString();

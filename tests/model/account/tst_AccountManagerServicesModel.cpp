@@ -6,6 +6,7 @@
 #include "model/account/AccountManagerServicesModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
@@ -107,7 +108,7 @@ void TestAccountManagerServicesModel::onlyTheLastRequestReports() {
     model->requestAccountCreationTokenFromRequestToken("unknown");
     model->requestAccountCreationRequestToken();
     QVERIFY(success.wait(2000));
-    QTest::qWait(100);
+    QVERIFY(waitIterations(*core()));
     QCOMPARE(success.size(), 1);
     QCOMPARE(typeOf(success.at(0)), int(Type::AccountCreationRequestToken));
     QCOMPARE(errors.size(), 0);

@@ -8,6 +8,7 @@
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeer.hpp"
@@ -140,7 +141,7 @@ void TestAccountModel::defaultAccountChangeReachesEveryModel() {
     auto alice = m_fixture->addAccount("alice", kDomain, "secret", false, true, "Alice");
     auto bob = m_fixture->addAccount("bob", kDomain, "secret", false, true, "Bob");
     QTRY_COMPARE(m_fixture->core()->getDefaultAccount(), alice);
-    QTest::qWait(60);
+    QVERIFY(waitIterations(*m_fixture->core()));
     ListeningModel first(alice), second(bob);
 
     AccountModel(bob).setDefault();

@@ -12,6 +12,7 @@
 #include "model/call/CallModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/videoSource/VideoSourceDescriptorModel.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
@@ -444,7 +445,8 @@ void TestCallModel::dtmf() {
     QCOMPARE(vorlane::playedDtmfs(*m_fixture->core()).size(), playedBefore + 1);
     QTRY_COMPARE(received, QList<int>({'#'}));
     QVERIFY(playedFirst);
-    QTest::qWait(100);
+    QVERIFY(waitIterations(*m_fixture->core()));
+    QVERIFY(waitIterations(*alice->core.core()));
     QCOMPARE(received, QList<int>({'#'}));
 
     // The core model re-emits the tones the application receives, and the statistics.

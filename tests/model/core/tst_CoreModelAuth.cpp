@@ -6,6 +6,7 @@
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
@@ -171,7 +172,7 @@ void TestCoreModelAuth::provisioningWaitsForTheCore() {
     QCOMPARE(requested.count(), 1);
     QCOMPARE(requested.at(0).at(0).toString(), address);
     QCOMPARE(requested.at(0).at(1).toBool(), true);
-    QTest::qWait(100);
+    QVERIFY(waitIterations(*m_model->getCore()));
     QCOMPARE(requested.count(), 1);
 }
 
@@ -323,7 +324,7 @@ void TestCoreModelAuth::versionCheck() {
     m_model->checkForUpdate("6.0.2", true);
     QVERIFY(m_model->isCheckForUpdateRequestedByUser());
     if (result < 0) {
-        QTest::qWait(200);
+        QVERIFY(waitIterations(*m_model->getCore()));
         QCOMPARE(results.count(), 0);
         QCOMPARE(server.requestCount(QStringLiteral("/versions/linux.txt")), 0);
         m_model->checkForUpdate("6.0.2", false);

@@ -6,6 +6,7 @@
 #include "model/account/AccountModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
@@ -143,7 +144,8 @@ void TestCoreModelEvents::incomingCallRunsCommandLine() {
     auto call = callAlice(bob);
     QVERIFY(call);
     if (disabled) {
-        QTest::qWait(300);
+        QTRY_COMPARE(call->getState(), vorlane::CallState::OutgoingRinging);
+        QVERIFY(waitIterations(*m_fixture->core(), 3));
         QVERIFY(!QFile::exists(output));
     } else {
         QTRY_VERIFY(QFile::exists(output));
@@ -154,6 +156,7 @@ void TestCoreModelEvents::incomingCallRunsCommandLine() {
     call->terminate();
     QTRY_COMPARE(m_fixture->core()->getCallsNb(), 0);
     QVERIFY(!QFile::exists(dir.filePath("pwned")));
+    QCOMPARE(QFile::exists(output), !disabled);
 }
 
 void TestCoreModelEvents::autoAnswer_data() {
@@ -184,7 +187,8 @@ void TestCoreModelEvents::autoAnswer() {
         QVERIFY(!params->cameraEnabled());
         QVERIFY(!params->getRecordFile().empty());
     } else {
-        QTest::qWait(200);
+        QTRY_COMPARE(call->getState(), vorlane::CallState::OutgoingRinging);
+        QVERIFY(waitIterations(*m_fixture->core(), 3));
         QCOMPARE(call->getState(), vorlane::CallState::OutgoingRinging);
     }
     call->terminate();
@@ -291,7 +295,7 @@ void TestCoreModelEvents::friendListsAnnouncedLater() {
     auto list = core->createFriendList();
     clock.start();
     core->addFriendList(list);
-    QTest::qWait(100);
+    QVERIFY(waitIterations(*core));
     core->removeFriendList(list);
     QVERIFY(events.isEmpty());
     QTRY_COMPARE(events, QStringList({"created", "removed"}));

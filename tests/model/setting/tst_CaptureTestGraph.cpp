@@ -15,6 +15,12 @@ template <class F> void runOn(QObject *context, F f) {
     QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
 }
 
+// Lets a clock tick `count` more times.
+void waitTicks(const VsmTicker *ticker, unsigned long long count) {
+    const auto start = vsm_ticker_get_tick_count(ticker);
+    QTRY_VERIFY(vsm_ticker_get_tick_count(ticker) >= start + count);
+}
+
 } // namespace
 
 // Drives the graph on the library thread of a started core model, with virtual cards in the core's media factory.
@@ -150,7 +156,7 @@ void TestCaptureTestGraph::builtStoppedThenRunning() {
     lib([&] { m_graph->stop(); });
     QVERIFY(!m_graph->m_running);
     const auto stopped = vsm_snd_card_get_played_frames(speaker);
-    QTest::qWait(50);
+    waitTicks(m_graph->m_ticker, 5);
     QCOMPARE(vsm_snd_card_get_played_frames(speaker), stopped);
     lib([&] { m_graph->stop(); });
     QVERIFY(!m_graph->m_running);
@@ -173,7 +179,7 @@ void TestCaptureTestGraph::levelOfTheCapturedSignal() {
         // The first measures may cover the start of the signal: wait until the level settles.
         QTRY_VERIFY2(std::abs(level() - expectedDb) < 0.5f, qPrintable(QString::number(level())));
     } else {
-        QTest::qWait(300); // a silent card has nothing to wait for: it must stay at the floor meanwhile
+        waitTicks(m_graph->m_ticker, 30); // a silent card has nothing to wait for: it must stay at the floor meanwhile
         QCOMPARE(level(), -120.f);
     }
     // The microphone is not played back.
@@ -247,7 +253,10 @@ void TestCaptureTestGraph::destroyingARunningGraphStopsIt() {
         QVERIFY(!m_graph->m_running);
     });
     const auto stopped = vsm_snd_card_get_played_frames(speaker);
-    QTest::qWait(50);
+    // The graph's clock is gone: a clock of the same period shows that time passed.
+    auto *witness = vsm_ticker_new();
+    waitTicks(witness, 5);
+    vsm_ticker_destroy(witness);
     QCOMPARE(vsm_snd_card_get_played_frames(speaker), stopped);
 }
 

@@ -1,5 +1,4 @@
 #include <QAudioDevice>
-#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,12 +65,15 @@ struct Graph {
     }
 };
 
-// Waits until the meter has measured some signal (or the time is up).
+// Waits 30 ticks for the meter's window to fill, and up to 200 while it has measured no signal yet.
 float settledLevel(const Graph &g) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300 || (g.level() <= -119.f && timer.elapsed() < 2000))
-        QTest::qWait(20);
+    const auto start = vsm_ticker_get_tick_count(g.ticker);
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            const auto ticks = vsm_ticker_get_tick_count(g.ticker) - start;
+            return ticks >= 30 && (g.level() > -119.f || ticks >= 200);
+        },
+        20000));
     return g.level();
 }
 
@@ -359,7 +361,7 @@ void TestVesmira::resamplerConvertsRateAndChannels() {
     QCOMPARE(QList<int>({in, inCh, out, outCh}), QList<int>({16000, 1, 48000, 2}));
     vsm_ticker_attach(g.ticker, refReader);
     vsm_ticker_attach(g.ticker, g.reader);
-    QTest::qWait(400);
+    QTRY_VERIFY(vsm_snd_card_get_played_frames(refCard) > 6000);
     vsm_ticker_detach(g.ticker, g.reader);
     vsm_ticker_detach(g.ticker, refReader);
     const double converted = double(vsm_snd_card_get_played_frames(g.playback));
@@ -422,7 +424,8 @@ void TestVesmira::detachStopsProcessing() {
     QTRY_VERIFY(vsm_snd_card_get_played_frames(g.playback) > 0);
     QCOMPARE(vsm_ticker_detach(g.ticker, g.reader), 0);
     const auto frames = vsm_snd_card_get_played_frames(g.playback);
-    QTest::qWait(60);
+    const auto ticks = vsm_ticker_get_tick_count(g.ticker);
+    QTRY_VERIFY(vsm_ticker_get_tick_count(g.ticker) >= ticks + 5);
     QCOMPARE(vsm_snd_card_get_played_frames(g.playback), frames);
     // Attached again, the chain resumes.
     QCOMPARE(vsm_ticker_attach(g.ticker, g.reader), 0);
@@ -436,7 +439,8 @@ void TestVesmira::destroyingALinkedRunningFilterIsSafe() {
     // Out of order: the filters are taken out of the running graph rather than left dangling.
     vsm_filter_destroy(g.resampler);
     g.resampler = nullptr;
-    QTest::qWait(30);
+    const auto ticks = vsm_ticker_get_tick_count(g.ticker);
+    QTRY_VERIFY(vsm_ticker_get_tick_count(g.ticker) >= ticks + 3);
     vsm_filter_destroy(g.reader);
     g.reader = nullptr;
     vsm_ticker_destroy(g.ticker);

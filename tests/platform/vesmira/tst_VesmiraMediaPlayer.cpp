@@ -103,7 +103,8 @@ void TestVesmiraMediaPlayer::pauseKeepsAndSeekMovesThePosition() {
     QVERIFY(!vsm_media_player_is_playing(playback.player));
     const int paused = vsm_media_player_get_current_position(playback.player);
     const auto frames = vsm_snd_card_get_played_frames(playback.card);
-    QTest::qWait(50);
+    const auto ticks = vsm_media_player_get_tick_count(playback.player);
+    QTRY_VERIFY(vsm_media_player_get_tick_count(playback.player) >= ticks + 5);
     QCOMPARE(vsm_media_player_get_current_position(playback.player), paused);
     QCOMPARE(vsm_snd_card_get_played_frames(playback.card), frames);
 
@@ -128,7 +129,8 @@ void TestVesmiraMediaPlayer::endOfFileIsReportedOnceAndAgainAfterASeek() {
     QCOMPARE(vsm_media_player_start(playback.player), 0);
     QVERIFY(playback.waitForEof());
     // Resting at the end: no second report while nothing moves.
-    QTest::qWait(60);
+    const auto ticks = vsm_media_player_get_tick_count(playback.player);
+    QTRY_VERIFY(vsm_media_player_get_tick_count(playback.player) >= ticks + 5);
     vsm_factory_dispatch_notifications(playback.factory);
     QCOMPARE(playback.eofCount, 1);
     QCOMPARE(vsm_media_player_seek(playback.player, 100), 0);

@@ -10,6 +10,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/BearerToken.hpp>
+#include <vorlane/Clock.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
@@ -178,7 +179,8 @@ void TestVorlaneAccounts::ha1CredentialsThroughProxyHost() {
 }
 
 void TestVorlaneAccounts::missingCredentialsAreRequested() {
-    VorlanePeer peer;
+    const auto clock = std::make_shared<vorlane::ManualClock>();
+    VorlanePeer peer(QString(), {nullptr, clock});
     QVERIFY(peer.start());
     auto account = peer.addAccount("alice", kDomain, "");
     QVERIFY(peer.iterateUntil([&] { return peer.lastAuthRequest() != nullptr; }));
@@ -187,7 +189,7 @@ void TestVorlaneAccounts::missingCredentialsAreRequested() {
     QCOMPARE(request->getDomain(), std::string(kDomain));
     QCOMPARE(request->getRealm(), std::string(kDomain));
     // An unanswered request leaves the account waiting, past the request time-out.
-    QTest::qWait(200);
+    clock->advance(std::chrono::milliseconds(vorlane::Switchboard::instance().getRequestTimeoutMs() + 1000));
     for (int i = 0; i < 5; ++i)
         peer.iterate();
     QCOMPARE(account->getState(), RegistrationState::Progress);

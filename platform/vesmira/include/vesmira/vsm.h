@@ -74,6 +74,8 @@ VsmTicker *vsm_ticker_new(void);
 int vsm_ticker_attach(VsmTicker *ticker, VsmFilter *source);
 int vsm_ticker_detach(VsmTicker *ticker, VsmFilter *source);
 void vsm_ticker_destroy(VsmTicker *ticker);
+/* Ticks completed since the ticker was made, whether or not a source was attached. */
+unsigned long long vsm_ticker_get_tick_count(const VsmTicker *ticker);
 
 /* Media player: WAV (PCM or float) and Matroska with a PCM or float sound track. Without a card it only probes
  * files; with a playback card it plays their sound in real time through the card. */
@@ -91,6 +93,8 @@ int vsm_media_player_pause(VsmMediaPlayer *player);
 int vsm_media_player_seek(VsmMediaPlayer *player, int ms);
 int vsm_media_player_get_current_position(VsmMediaPlayer *player);
 bool vsm_media_player_is_playing(VsmMediaPlayer *player);
+/* Ticks of the player's own clock so far (0 without an open file and a card). */
+unsigned long long vsm_media_player_get_tick_count(VsmMediaPlayer *player);
 /* Called once each time playback reaches the end of the file, queued like the filters' non-synchronous
  * notifications (delivered by vsm_factory_dispatch_notifications); playback then rests at the end. */
 void vsm_media_player_set_eof_callback(VsmMediaPlayer *player, VsmMediaPlayerEofFunc func, void *userData);

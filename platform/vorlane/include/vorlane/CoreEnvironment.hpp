@@ -24,6 +24,10 @@ struct CoreEnvironment {
 // check that callbacks arrive from inside iterate().
 [[nodiscard]] bool isDispatching(const Core &core);
 
+// The iterate() calls the core completed, from any thread. Tests wait on it to know that what was queued before
+// has been delivered.
+[[nodiscard]] unsigned long long iterationCount(const Core &core);
+
 // The tones the core played locally (Core::playDtmf), oldest first: character and duration in ms.
 [[nodiscard]] std::list<std::pair<char, int>> playedDtmfs(const Core &core);
 

@@ -110,6 +110,7 @@ void Core::iterate() {
     auto keepAlive = shared_from_this();
     d->runEvents();
     d->video().tick();
+    ++d->iterations;
 }
 
 GlobalState Core::getGlobalState() const {

@@ -163,4 +163,8 @@ bool isDispatching(const Core &core) {
     return CorePrivate::of(core).isDispatching();
 }
 
+unsigned long long iterationCount(const Core &core) {
+    return CorePrivate::of(core).iterations.load();
+}
+
 } // namespace vorlane

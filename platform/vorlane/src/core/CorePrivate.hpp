@@ -2,6 +2,7 @@
 
 #include <QNetworkAccessManager>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -58,6 +59,8 @@ public:
     void postDelayed(int ms, std::function<void()> event);
     // True while iterate() is dispatching on the calling thread.
     [[nodiscard]] bool isDispatching() const;
+    // Completed iterate() calls; read from any thread.
+    std::atomic<unsigned long long> iterations = 0;
     // Inside iterate(): queues the delayed events that are due, then runs what is queued.
     void runEvents();
     // The new state at once; its callback from the next iterate().
