@@ -41,6 +41,8 @@ TestCase {
         ConferenceTest.end()
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        // The window would close itself a moment after the last call: the tests of that wait for it themselves.
+        CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)
         noticeSpyItem.clear()
         mainNoticeSpyItem.clear()

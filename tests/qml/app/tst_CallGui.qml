@@ -24,7 +24,8 @@ TestCase {
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 5000)
         compare(AppCpp.calls.currentCall, null)
-        // The calls window stays a moment after the last call and would take up the next one.
+        // The window would close itself a moment after the last call and would take up the next one: closed now.
+        CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)
     }
 

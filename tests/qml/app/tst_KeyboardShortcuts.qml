@@ -25,7 +25,8 @@ TestCase {
     function cleanup() {
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 5000)
-        // The calls window stays a moment after the last call and would take up the next one.
+        // The window would close itself a moment after the last call and would take up the next one: closed now.
+        CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)
     }
 

@@ -93,11 +93,19 @@ TestCase {
         ]
     }
 
+    // The running call's duration counts the seconds.
+    function test_durationTicks() {
+        const header = runningCall(VorlaneEnums.MediaEncryption.None)
+        const durationText = findChild(header, "durationText")
+        verify(durationText.visible)
+        tryVerify(() => durationText.text !== "00:00", 15000)
+        verify(/^\d\d:\d\d$/.test(durationText.text))
+    }
+
     function test_states(data) {
         const header = runningCall(VorlaneEnums.MediaEncryption.None)
         const remoteName = call.core.remoteName
         const durationText = findChild(header, "durationText")
-        tryVerify(() => durationText.text !== "00:00", 15000)
         verify(/^\d\d:\d\d$/.test(durationText.text))
         header.callState = data.state
         compare(String(statusIcon(header).imageSource), AppIcons[data.icon])

@@ -59,7 +59,8 @@ TestCase {
         SettingsCpp.disableMeetingsFeature = meetingsDisabled
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
-        // The calls window stays a moment after the last call and would take up the next one.
+        // The window would close itself a moment after the last call and would take up the next one: closed now.
+        CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 30000)
     }
 

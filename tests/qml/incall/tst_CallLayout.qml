@@ -61,7 +61,8 @@ TestCase {
         ConferenceTest.end()
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
-        // The calls window closes a moment after the last call; the next call must not find it.
+        // The window would close itself a moment after the last call and would take up the next one: closed now.
+        CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)
         call = null
     }

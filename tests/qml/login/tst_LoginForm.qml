@@ -78,8 +78,18 @@ TestCase {
         ]
     }
 
+    // Error lines empty themselves after five seconds; the tests see them empty after a tenth of one.
+    function shortenErrorLines(form) {
+        for (const line of [part(form, "username").errorTextItem, part(form, "password").errorTextItem,
+                            part(form, "signInErrorText")]) {
+            compare(line.autoHideInterval, 5000)
+            line.autoHideInterval = 100
+        }
+    }
+
     function test_missingFields(data) {
         const form = makeForm()
+        shortenErrorLines(form)
         if (data.user)
             typeInto(form, "usernameEdit", data.user)
         if (data.password)
@@ -112,6 +122,7 @@ TestCase {
 
     function test_signIn(data) {
         const form = makeForm()
+        shortenErrorLines(form)
         const button = part(form, "connectionButton")
         const content = part(form, "connectionButtonContent")
         const errorText = part(form, "signInErrorText")

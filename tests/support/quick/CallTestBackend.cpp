@@ -195,6 +195,10 @@ QVariant CallTestBackend::callsWindow() const {
     return QVariant::fromValue<QObject *>(nullptr);
 }
 
+void CallTestBackend::closeCallsWindow() {
+    App::getInstance()->closeCallsWindow();
+}
+
 void CallTestBackend::onCallCreated() {
     ++m_callCreatedCount;
     emit callCreatedCountChanged();

@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE void endAllCalls();
     // The application's calls window (null until made) and its "call" property.
     Q_INVOKABLE QVariant callsWindow() const;
+    // Closes the calls window at once, as its own timer does a moment after the last call ended.
+    Q_INVOKABLE void closeCallsWindow();
     // The peer's latest call, as the peer sees its state (an int), -1 without one.
     Q_INVOKABLE int peerCallState(const QString &user) const;
     // The reason the peer's latest call ended with (vorlane::Reason as an int), -1 without a call.

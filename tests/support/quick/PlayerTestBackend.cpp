@@ -1,10 +1,12 @@
 #include "support/quick/PlayerTestBackend.hpp"
 
 #include <QQmlEngine>
+#include <atomic>
 #include <functional>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/WavFile.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 #include <vesmira/vsm.h>
@@ -39,14 +41,28 @@ PlayerTestBackend *PlayerTestBackend::create(QQmlEngine *, QJSEngine *) {
 }
 
 void PlayerTestBackend::useTestCard(const QString &id) {
-    onLibrary([id] {
-        auto *cards = vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory());
+    // A new card reaches the core's device list on a later iteration, and the settings then announce the devices
+    // again: that happens before the card is chosen, so that no player made after this call is rebuilt by it.
+    std::atomic<bool> listed = false;
+    QObject context;
+    QObject::connect(CoreModel::getInstance().get(), &CoreModel::audioDevicesListUpdated, &context,
+                     [&listed] { listed = true; }, Qt::DirectConnection);
+    bool added = false;
+    onLibrary([id, &added] {
+        const auto core = CoreModel::getInstance()->getCore();
+        auto *cards = vsm_factory_get_snd_card_manager(core->getVsmFactory());
         const QByteArray name = id.toUtf8();
-        if (!vsm_snd_card_manager_get_card(cards, name.constData()))
+        if (!vsm_snd_card_manager_get_card(cards, name.constData())) {
+            // Listed once before, the core announces the new list.
+            static_cast<void>(core->getExtendedAudioDevices());
             vsm_snd_card_manager_add_test_card(cards, name.constData(), name.constData(), VSM_SND_CARD_CAP_PLAYBACK,
                                                kRate, 1, 0.f);
-        SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), id}});
+            added = true;
+        }
     });
+    if (added && !TestWait::until([&listed] { return listed.load(); }))
+        qWarning() << "The core did not list the new card" << id;
+    onLibrary([id] { SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), id}}); });
 }
 
 double PlayerTestBackend::playedSeconds(const QString &id) const {
