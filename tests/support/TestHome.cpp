@@ -38,6 +38,15 @@ QString TestHome::isolate() {
             return QString();
         }
         const QString root = dir.path();
+        // GStreamer's list of plugins and the software renderer's compiled shaders are caches that every private
+        // home would build anew, about a second per process: the test processes share them, outside the homes
+        // (both are written by replacing files, so processes running side by side do not disturb each other).
+        const QString shared = QDir::tempPath() + QStringLiteral("/tolvar-tests-") +
+                               qEnvironmentVariable("USER", QStringLiteral("user"));
+        if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+            qputenv("GST_REGISTRY", QFile::encodeName(shared + QStringLiteral("-gstreamer.bin")));
+        if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
+            qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(shared + QStringLiteral("-mesa-shaders")));
         const QString runtime = root + QStringLiteral("/runtime");
         // Temporary files go below the home too: tests do not share /tmp, and nothing is left behind.
         auto variables = homeVariables(root, runtime);
