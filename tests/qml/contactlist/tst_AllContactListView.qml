@@ -110,7 +110,8 @@ FrameTestCase {
     }
 
     function test_firstPageThenEndOfScroll() {
-        const view = makeView()
+        // The rows around the page, made a moment later, may ask for the next page: not before the page is checked.
+        const view = makeView({ rowCacheDelay: 3600000 })
         compare(view.favoritesList.count, Seed.starredRows.length)
         compare(view.contactsList.count, 20)
         compare(view.suggestionsList.count, 0)

@@ -46,6 +46,8 @@ Flickable {
     // Off for a moment after the rows change: a new result set makes the rows of its first page before those
     // around them, which only serve scrolling.
     property bool _cacheRows: true
+    // How long after the rows change the rows around the shown ones are made (and may ask for the next page).
+    property int rowCacheDelay: 250
 
     signal contactSelected(FriendGui contact)
     signal contactDeletionRequested(FriendGui contact)
@@ -259,7 +261,7 @@ Flickable {
     // Runs only after the rows changed.
     Timer {
         id: cacheRowsTimer
-        interval: 250
+        interval: mainItem.rowCacheDelay
         onTriggered: mainItem._cacheRows = true
     }
 
