@@ -385,7 +385,7 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
                 [this] { setAutoStartEnabled(m_settings && m_settings->getAutoStart()); });
         connect(settingsObject, &SettingsCore::exitOnCloseChanged, this, [this] {
             setSysTrayIcon();
-            setQuitOnLastWindowClosed(getExitOnClose());
+            applyQuitOnLastWindowClosed();
             setAutoStartEnabled(m_settings && m_settings->getAutoStart());
         });
         connect(settingsObject, &SettingsCore::configLocaleChanged, this, [this] {
@@ -434,7 +434,7 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
     createNotifications();
 
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-    setQuitOnLastWindowClosed(getExitOnClose());
+    applyQuitOnLastWindowClosed();
 
     if (!m_mainWindow) {
         connect(m_engine, &QQmlApplicationEngine::objectCreated, this, &App::onWindowCreated, Qt::QueuedConnection);
@@ -468,7 +468,9 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
         setSysTrayIcon();
     else
         qWarning() << "System tray not found on this system.";
-    const bool show = !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized"));
+    // Without a tray a window started hidden could never be shown.
+    const bool show = !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized")) ||
+                      !QSystemTrayIcon::isSystemTrayAvailable();
     m_firstWindow = false;
     if (show) {
         qDebug().noquote() << logFormat().arg(QStringLiteral("Openning window"));

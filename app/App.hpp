@@ -170,6 +170,10 @@ public:
     // Builds or refreshes the tray icon and its menu.
     void setSysTrayIcon();
     [[nodiscard]] bool getExitOnClose() const;
+    // True when closing the last window ends the program: the setting asks for it, or there is no system tray to
+    // bring a hidden window back from.
+    [[nodiscard]] bool quitsOnLastWindowClosed() const;
+    void applyQuitOnLastWindowClosed();
 
 signals:
     void mainWindowChanged();

@@ -24,6 +24,17 @@ bool App::getExitOnClose() const {
     return m_settings && m_settings->getExitOnClose();
 }
 
+bool App::quitsOnLastWindowClosed() const {
+    return getExitOnClose() || !QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void App::applyQuitOnLastWindowClosed() {
+    const bool quits = quitsOnLastWindowClosed();
+    if (quits && !getExitOnClose())
+        qInfo() << "No system tray to show the window again from: closing the last window quits";
+    setQuitOnLastWindowClosed(quits);
+}
+
 void App::setSysTrayIcon() {
     qDebug() << "setSysTrayIcon";
     const bool created = !m_trayIcon;

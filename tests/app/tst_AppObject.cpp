@@ -173,7 +173,8 @@ void TestAppObject::trayMenuEntries() {
     QVERIFY(m_app->quitOnLastWindowClosed());
     emit m_app->getSettings()->setExitOnClose(false);
     QTRY_COMPARE(tray->contextMenu()->actions().size(), 4);
-    QVERIFY(!m_app->quitOnLastWindowClosed());
+    // Kept running on close only where a tray can show the window again.
+    QCOMPARE(m_app->quitOnLastWindowClosed(), !QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TestAppObject::badgeText_data() {

@@ -174,6 +174,28 @@ TestCase {
                 "the directory reloads only outside Social and Live Chat")
     }
 
+    // A missed call of the line shows on the Calls entry; a press in the window resets it only while the Calls tab
+    // is the one shown.
+    function test_6_missedCallsBadge() {
+        const calls = part("railEntry0")
+        mouseClick(part("railEntry1"))
+        compare(SettingsCpp.getLastActiveTabIndex(), 1)
+        verify(MainLayoutTest.missedCallFromPeer())
+        tryCompare(layout, "missedCalls", 1, 30000)
+        verify(findChild(calls, "railBadge").visible)
+        compare(findChild(findChild(calls, "railBadge"), "unreadCount").text, "1")
+        compare(calls.Accessible.name, "Open Calls, 1 missed")
+        // The press that opens the Calls tab comes before the tab changes: the count stays.
+        mouseClick(calls)
+        compare(layout.currentTab, 0)
+        compare(SettingsCpp.getLastActiveTabIndex(), 0)
+        compare(layout.missedCalls, 1)
+        mouseClick(part("accountHeader"))
+        tryCompare(layout, "missedCalls", 0, 30000)
+        verify(!findChild(calls, "railBadge").visible)
+        compare(calls.Accessible.name, "Open Calls")
+    }
+
     // 120 unread SMS: the badge stops at "99+", the entry's name keeps the count.
     function test_6_smsBadge() {
         MainLayoutTest.setSmsUnread(120)

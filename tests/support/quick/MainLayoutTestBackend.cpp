@@ -7,11 +7,23 @@
 #include <algorithm>
 
 #include "service/TolvarService.hpp"
+#include "support/TestWait.hpp"
+#include "support/VorlanePeer.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Switchboard.hpp>
+
+struct MainLayoutTestBackend::Caller {
+    VorlanePeer peer;
+    std::unique_ptr<PeerIterator> iterator;
+    std::shared_ptr<vorlane::Account> account;
+};
 
 QPointer<BusinessFake> MainLayoutTestBackend::s_fake;
 
@@ -23,6 +35,8 @@ MainLayoutTestBackend *MainLayoutTestBackend::create(QQmlEngine *, QJSEngine *) 
 
 MainLayoutTestBackend::MainLayoutTestBackend(QObject *parent)
     : QObject(parent) {}
+
+MainLayoutTestBackend::~MainLayoutTestBackend() = default;
 
 void MainLayoutTestBackend::useFake(BusinessFake *fake) {
     s_fake = fake;
@@ -80,4 +94,26 @@ void MainLayoutTestBackend::setLineReachable(bool reachable, int timeoutMs) {
 
 void MainLayoutTestBackend::refreshRegistrations() {
     LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) { core->refreshRegisters(); });
+}
+
+bool MainLayoutTestBackend::missedCallFromPeer() {
+    const auto line = BusinessFakeAccount::sipLine();
+    const std::string domain = line.domain.toStdString();
+    if (!m_caller) {
+        auto caller = std::make_unique<Caller>();
+        vorlane::Switchboard::instance().addUser(domain, "caller", "caller-secret");
+        if (!caller->peer.start())
+            return false;
+        caller->iterator = std::make_unique<PeerIterator>(caller->peer.core());
+        caller->account = caller->peer.addAccount("caller", domain, "caller-secret");
+        if (!TestWait::until([&] { return caller->account->getState() == vorlane::RegistrationState::Ok; }))
+            return false;
+        m_caller = std::move(caller);
+    }
+    const auto call = m_caller->peer.core()->inviteAddressWithParams(
+        vorlane::Address::parse("sip:" + line.username.toStdString() + "@" + domain), nullptr);
+    if (!call || !TestWait::until([&] { return call->getState() == vorlane::CallState::OutgoingRinging; }))
+        return false;
+    call->terminate();
+    return TestWait::until([&] { return call->getState() == vorlane::CallState::Released; });
 }

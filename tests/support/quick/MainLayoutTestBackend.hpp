@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 class BusinessFake;
@@ -34,9 +35,16 @@ public:
     Q_INVOKABLE int pendingRequests(QObject *service, const QString &path) const;
     // Registers every account of the application's core again.
     Q_INVOKABLE void refreshRegistrations();
+    // A peer of the line's domain calls the line and hangs up while it rings: a missed call. False when the peer
+    // cannot sign in or the call never rings.
+    Q_INVOKABLE bool missedCallFromPeer();
 
 private:
     explicit MainLayoutTestBackend(QObject *parent = nullptr);
+    ~MainLayoutTestBackend() override;
+
+    struct Caller;
+    std::unique_ptr<Caller> m_caller;
 
     static QPointer<BusinessFake> s_fake;
 };

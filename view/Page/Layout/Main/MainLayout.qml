@@ -22,10 +22,22 @@ Item {
     readonly property bool assistantAvailable: Tolvar.supervisor.available
     readonly property int assistantUnread: Tolvar.supervisor.unread
     // qmllint enable type
+    // The default account's missed calls; a press in the window on the Calls tab resets them.
+    readonly property AccountGui defaultAccount: accounts.defaultAccount
+    readonly property int missedCalls: defaultAccount && defaultAccount.core
+                                       ? defaultAccount.core.unreadCallNotifications : 0
 
     signal callCreated()
     signal addAccountRequest()
     signal accountRemoved()
+
+    // A new default account reads its unread counts again; the tab shown is remembered as the last active one.
+    onDefaultAccountChanged: {
+        if (defaultAccount && defaultAccount.core)
+            defaultAccount.core.lRefreshNotifications()
+    }
+    onCurrentTabChanged: SettingsCpp.setLastActiveTabIndex(currentTab)
+    Component.onCompleted: SettingsCpp.setLastActiveTabIndex(currentTab)
 
     function goToNewCall() {
         currentTab = 0
@@ -79,6 +91,10 @@ Item {
     objectName: "mainPage"
     onCallCreated: goToCallHistory()
 
+    AccountProxy {
+        id: accounts
+    }
+
     Connections {
         target: Tolvar
         function onOpenMessagingRequested(sms) {
@@ -127,7 +143,8 @@ Item {
                     objectName: "railEntry0"
                     text: "Calls"
                     tab: 0
-                    unread: 0
+                    unread: tabLayout.missedCalls
+                    badgeDescription: "missed"
                     selected: tabLayout.currentTab === 0
                     onClicked: tabLayout.currentTab = 0
                 }
