@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -166,6 +167,27 @@ bool MessagingScenarios::team(App &app, VorlanePeer &peer) {
     return page && openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom),
                                  QStringLiteral("Thanks Bob, I will bring the keys to the harbour office"),
                                  QStringLiteral("See you at ten, and bring the keys"));
+}
+
+bool MessagingScenarios::teamAtMinimumSize(App &app, VorlanePeer &peer) {
+    if (!team(app, peer))
+        return false;
+    QQuickWindow *window = app.getMainWindow();
+    window->resize(window->minimumSize());
+    const auto resized = [window] {
+        return window->size() == window->minimumSize() &&
+               window->contentItem()->size() == QSizeF(window->minimumSize());
+    };
+    if (!TestWait::until(resized, 5000))
+        return fail(QStringLiteral("The main window kept its size"));
+    // Laid out again and drawn at that size before the picture is taken.
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return TestWait::until([&swapped, window, resized] {
+        if (swapped.count() < 2)
+            window->update();
+        return swapped.count() >= 2 && resized();
+    }, 5000) || fail(QStringLiteral("The main window was not drawn at its new size"));
 }
 
 bool MessagingScenarios::sms(App &app, VorlanePeer &peer) {

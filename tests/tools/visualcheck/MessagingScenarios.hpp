@@ -23,9 +23,12 @@ class VorlanePeer;
 // - messagingViewerAudio: the same viewer on the second, a 75-second voice clip, before it plays;
 // - messagingGroup: tab Team chat with the group creation dialog, two teammates chosen;
 // - messagingMembers: room 304 open with its group details dialog;
-// - messagingNewText: tab SMS with the new text message dialog and a typed number.
+// - messagingNewText: tab SMS with the new text message dialog and a typed number;
+// - messagingTeamMinimum: messagingTeam in a main window at its minimum size.
 namespace MessagingScenarios {
 bool team(App &app, VorlanePeer &peer);
+// The same in a main window at its minimum size.
+bool teamAtMinimumSize(App &app, VorlanePeer &peer);
 bool sms(App &app, VorlanePeer &peer);
 bool search(App &app, VorlanePeer &peer);
 bool select(App &app, VorlanePeer &peer);

@@ -339,6 +339,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
+        {QStringLiteral("messagingTeamMinimum"), MessagingScenarios::teamAtMinimumSize},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},
         {QStringLiteral("messagingSearch"), MessagingScenarios::search},

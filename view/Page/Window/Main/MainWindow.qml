@@ -26,8 +26,10 @@ AbstractWindow {
     signal chatRequested(var chat)
     signal chatPageRequested(string address)
 
-    minimumWidth: Utils.getSizeWithScreenRatio(1020)
-    minimumHeight: Utils.getSizeWithScreenRatio(700)
+    // The business pages are laid out in unscaled pixels: a screen ratio below one must not make the window smaller
+    // than they need.
+    minimumWidth: Math.max(1020, Utils.getSizeWithScreenRatio(1020))
+    minimumHeight: Math.max(700, Utils.getSizeWithScreenRatio(700))
     flags: Qt.Window
     title: applicationName // qmllint disable unqualified
     color: DefaultStyle.grey_0
