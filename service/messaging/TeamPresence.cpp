@@ -1,5 +1,7 @@
 #include "service/messaging/TeamPresence.hpp"
 
+#include "service/JsonIdText.hpp"
+
 #include <QJsonObject>
 #include <algorithm>
 
@@ -11,11 +13,6 @@ constexpr int kOffline = 1;
 constexpr int kOnline = 2;
 constexpr qint64 kSnapshotSkewMs = 5000;
 constexpr qint64 kTypingLastsMs = 6000;
-
-// The text of an id: a string as it is, a number in its decimal form.
-QString idText(const QJsonValue &value) {
-    return value.isString() ? value.toString() : value.toVariant().toString();
-}
 
 int statusOf(const QVariant &stat) {
     bool ok = false;
@@ -74,7 +71,7 @@ void TeamPresence::replace(const QJsonArray &snapshot) {
     for (const QJsonValue &entry : snapshot) {
         QJsonObject record = entry.toObject();
         const QDateTime seen = parseTime(record.value(kSeen).toVariant());
-        const QVariantMap before = previous.value(idText(record.value(kUser)).trimmed());
+        const QVariantMap before = previous.value(jsonIdText(record.value(kUser)).trimmed());
         const QJsonValue stat = record.value(kStat);
         if (stat.isDouble() && stat.toDouble() == kOnline) {
             // A teammate whose activity lags the newest one, or whom a newer offline record names, is offline.
@@ -91,7 +88,7 @@ void TeamPresence::replace(const QJsonArray &snapshot) {
 void TeamPresence::apply(const QJsonArray &records) {
     for (const QJsonValue &entry : records) {
         const QJsonObject record = entry.toObject();
-        const QString user = idText(record.value(kUser)).trimmed();
+        const QString user = jsonIdText(record.value(kUser)).trimmed();
         const int status = statusOf(record.value(kStat).toVariant());
         if (user.isEmpty() || (status != kOffline && status != kOnline))
             continue;
@@ -120,10 +117,10 @@ void TeamPresence::apply(const QJsonArray &records) {
 void TeamPresence::applyUpdate(const QJsonArray &records, qint64 nowMs) {
     for (const QJsonValue &entry : records) {
         const QJsonObject record = entry.toObject();
-        const QString user = idText(record.value(kUser));
+        const QString user = jsonIdText(record.value(kUser));
         if (user.isEmpty())
             continue;
-        const QString room = idText(record.value(QLatin1String("typing")));
+        const QString room = jsonIdText(record.value(QLatin1String("typing")));
         const auto found =
             std::find_if(m_typing.begin(), m_typing.end(), [&user](const Typing &typing) { return typing.user == user; });
         if (room.isEmpty() || room == QLatin1String("0")) {

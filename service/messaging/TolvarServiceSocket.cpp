@@ -1,5 +1,6 @@
 // The messaging socket: its bootstrap through the CRM, the reconnection after a loss, and the JSON-RPC
 // calls carried on it.
+#include "service/JsonIdText.hpp"
 #include "service/TolvarService.hpp"
 
 #include <QCryptographicHash>
@@ -20,7 +21,7 @@ const QString kCallTimedOut = QStringLiteral("The message request timed out. Che
 } // namespace
 
 QString TolvarService::jsonIdText(const QJsonValue &value) {
-    return value.isString() ? value.toString() : value.toVariant().toString();
+    return ::jsonIdText(value);
 }
 
 void TolvarService::bootstrap() {
