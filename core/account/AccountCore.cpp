@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/account/AccountModel.hpp"
@@ -33,7 +34,7 @@ QString fullText(const std::shared_ptr<const vorlane::Address> &address) {
 } // namespace
 
 QSharedPointer<AccountCore> AccountCore::create(const std::shared_ptr<vorlane::Account> &account) {
-    QSharedPointer<AccountCore> core(new AccountCore(account), &QObject::deleteLater);
+    QSharedPointer<AccountCore> core(new AccountCore(account), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());
     core->setSelf(core);

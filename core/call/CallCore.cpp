@@ -10,6 +10,7 @@
 #include "core/conference/ConferenceGui.hpp"
 #include "core/videoSource/VideoSourceDescriptorCore.hpp"
 #include "core/videoSource/VideoSourceDescriptorGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/call/CallModel.hpp"
@@ -78,7 +79,7 @@ QString lossRateText(const vorlane::CallStats &stats) {
 } // namespace
 
 QSharedPointer<CallCore> CallCore::create(const std::shared_ptr<vorlane::Call> &call) {
-    QSharedPointer<CallCore> core(new CallCore(call), &QObject::deleteLater);
+    QSharedPointer<CallCore> core(new CallCore(call), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

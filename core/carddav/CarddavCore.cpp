@@ -4,13 +4,14 @@
 #include <QQmlEngine>
 
 #include "core/setting/SettingsCore.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/carddav/CarddavModel.hpp"
 #include <vorlane/FriendList.hpp>
 
 QSharedPointer<CarddavCore> CarddavCore::create(const std::shared_ptr<vorlane::FriendList> &carddavFriendList) {
-    QSharedPointer<CarddavCore> core(new CarddavCore(carddavFriendList), &QObject::deleteLater);
+    QSharedPointer<CarddavCore> core(new CarddavCore(carddavFriendList), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

@@ -11,6 +11,7 @@
 #include "core/chat/EventLogCore.hpp"
 #include "core/participant/ParticipantCore.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -35,7 +36,7 @@ bool everyParticipantVerified(const QList<QSharedPointer<ParticipantCore>> &part
 } // namespace
 
 QSharedPointer<ChatCore> ChatCore::create(const std::shared_ptr<vorlane::ChatRoom> &room) {
-    QSharedPointer<ChatCore> core(new ChatCore(room), &QObject::deleteLater);
+    QSharedPointer<ChatCore> core(new ChatCore(room), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

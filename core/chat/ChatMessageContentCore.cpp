@@ -7,6 +7,7 @@
 
 #include "core/conference/ConferenceInfoCore.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
@@ -39,7 +40,7 @@ QSharedPointer<ChatMessageContentCore>
 ChatMessageContentCore::create(const std::shared_ptr<vorlane::Content> &content,
                                const std::shared_ptr<ChatMessageModel> &chatMessageModel) {
     QSharedPointer<ChatMessageContentCore> core(new ChatMessageContentCore(content, chatMessageModel),
-                                                &QObject::deleteLater);
+                                                &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

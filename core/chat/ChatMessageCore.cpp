@@ -8,6 +8,7 @@
 #include "core/chat/ChatMessageContentCore.hpp"
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageReactions.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -30,7 +31,7 @@ constexpr VorlaneEnums::ChatMessageState kReceiptStates[] = {
 } // namespace
 
 QSharedPointer<ChatMessageCore> ChatMessageCore::create(const std::shared_ptr<vorlane::ChatMessage> &message) {
-    QSharedPointer<ChatMessageCore> core(new ChatMessageCore(message), &QObject::deleteLater);
+    QSharedPointer<ChatMessageCore> core(new ChatMessageCore(message), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

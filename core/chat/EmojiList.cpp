@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 
 QSharedPointer<EmojiList> EmojiList::create() {
-    QSharedPointer<EmojiList> list(new EmojiList(), &QObject::deleteLater);
+    QSharedPointer<EmojiList> list(new EmojiList(), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         list->moveToThread(app->thread());
     return list;

@@ -7,6 +7,7 @@
 #include "core/chat/ChatMessageCore.hpp"
 #include "core/chat/ChatMessageGui.hpp"
 #include "core/history/CallHistoryCore.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/chat/EventLogModel.hpp"
@@ -30,7 +31,7 @@ bool isGroupRoom(const std::shared_ptr<vorlane::ChatRoom> &room) {
 
 QSharedPointer<EventLogCore> EventLogCore::create(const std::shared_ptr<const vorlane::EventLog> &eventLog,
                                                   const std::shared_ptr<vorlane::ChatRoom> &chatRoom) {
-    QSharedPointer<EventLogCore> core(new EventLogCore(eventLog, chatRoom), &QObject::deleteLater);
+    QSharedPointer<EventLogCore> core(new EventLogCore(eventLog, chatRoom), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());
     return core;

@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 
 QSharedPointer<ImdnStatusList> ImdnStatusList::create() {
-    QSharedPointer<ImdnStatusList> list(new ImdnStatusList(), &QObject::deleteLater);
+    QSharedPointer<ImdnStatusList> list(new ImdnStatusList(), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         list->moveToThread(app->thread());
     return list;

@@ -8,6 +8,7 @@
 #include "core/participant/ParticipantDeviceCore.hpp"
 #include "core/participant/ParticipantDeviceGui.hpp"
 #include "core/participant/ParticipantGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -19,7 +20,7 @@
 #include <vorlane/ParticipantDevice.hpp>
 
 QSharedPointer<ConferenceCore> ConferenceCore::create(const std::shared_ptr<vorlane::Conference> &conference) {
-    QSharedPointer<ConferenceCore> core(new ConferenceCore(conference), &QObject::deleteLater);
+    QSharedPointer<ConferenceCore> core(new ConferenceCore(conference), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

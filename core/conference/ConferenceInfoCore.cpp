@@ -11,6 +11,7 @@
 
 #include "core/conference/ConferenceCalendarExport.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/file/Paths.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
@@ -41,7 +42,7 @@ QString uriOf(const std::shared_ptr<const vorlane::Address> &address) {
 }
 
 QSharedPointer<TimeZoneModel> timeZoneModelOf(const QTimeZone &zone) {
-    return QSharedPointer<TimeZoneModel>(new TimeZoneModel(zone), &QObject::deleteLater);
+    return QSharedPointer<TimeZoneModel>(new TimeZoneModel(zone), &deleteSharedLater);
 }
 
 bool endedBefore(const QDateTime &start, int duration, const QDateTime &nowUtc) {
@@ -51,7 +52,7 @@ bool endedBefore(const QDateTime &start, int duration, const QDateTime &nowUtc) 
 } // namespace
 
 QSharedPointer<ConferenceInfoCore> ConferenceInfoCore::create(const std::shared_ptr<vorlane::ConferenceInfo> &info) {
-    QSharedPointer<ConferenceInfoCore> core(new ConferenceInfoCore(info), &QObject::deleteLater);
+    QSharedPointer<ConferenceInfoCore> core(new ConferenceInfoCore(info), &deleteSharedLater);
     core->setSelf(core);
     if (isLibraryThread())
         if (QCoreApplication *app = QCoreApplication::instance())
@@ -219,7 +220,7 @@ void ConferenceInfoCore::setSelf(const QSharedPointer<ConferenceInfoCore> &me) {
 void ConferenceInfoCore::save() {
     checkMainThread(nameOfClass() + QStringLiteral("::save()"));
     // Edits made once save() returned are not part of this save.
-    QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
+    QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &deleteSharedLater);
     if (m_model && m_modelConnection && m_model->getConferenceSchedulerModel())
         updateMeeting(snapshot);
     else
@@ -344,7 +345,7 @@ void ConferenceInfoCore::undo() {
 void ConferenceInfoCore::refresh() {
     if (!m_model || !m_modelConnection)
         return;
-    QSharedPointer<ConferenceInfoCore> copy(new ConferenceInfoCore(*this), &QObject::deleteLater);
+    QSharedPointer<ConferenceInfoCore> copy(new ConferenceInfoCore(*this), &deleteSharedLater);
     auto link = m_modelConnection;
     link->runOnModelSide([this, link, copy] {
         copy->writeFromModel(m_model);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -33,7 +34,7 @@ constexpr int kCardDavSource = 128;
 
 QSharedPointer<FriendCore> FriendCore::create(const std::shared_ptr<vorlane::Friend> &contact, bool isStored,
                                               int sourceFlags) {
-    QSharedPointer<FriendCore> core(new FriendCore(contact, isStored, sourceFlags), &QObject::deleteLater);
+    QSharedPointer<FriendCore> core(new FriendCore(contact, isStored, sourceFlags), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

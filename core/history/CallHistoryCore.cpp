@@ -5,6 +5,7 @@
 
 #include "core/conference/ConferenceInfoCore.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -37,7 +38,7 @@ bool historyHasAddress(const std::list<std::shared_ptr<vorlane::Address>> &addre
 
 QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<vorlane::CallLog> &callLog,
                                                         Lookups *lookups) {
-    QSharedPointer<CallHistoryCore> entry(new CallHistoryCore(callLog, lookups), &QObject::deleteLater);
+    QSharedPointer<CallHistoryCore> entry(new CallHistoryCore(callLog, lookups), &deleteSharedLater);
     entry->setSelf(entry);
     if (QCoreApplication *app = QCoreApplication::instance())
         entry->moveToThread(app->thread());

@@ -4,12 +4,13 @@
 #include <QQmlEngine>
 
 #include "core/setting/SettingsCore.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/ldap/LdapModel.hpp"
 
 QSharedPointer<LdapCore> LdapCore::create(const std::shared_ptr<vorlane::RemoteContactDirectory> &directory) {
-    QSharedPointer<LdapCore> core(new LdapCore(directory), &QObject::deleteLater);
+    QSharedPointer<LdapCore> core(new LdapCore(directory), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

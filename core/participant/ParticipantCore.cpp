@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -17,7 +18,7 @@
 #include <vorlane/ParticipantDevice.hpp>
 
 QSharedPointer<ParticipantCore> ParticipantCore::create(const std::shared_ptr<vorlane::Participant> &participant) {
-    QSharedPointer<ParticipantCore> core(new ParticipantCore(participant), &QObject::deleteLater);
+    QSharedPointer<ParticipantCore> core(new ParticipantCore(participant), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

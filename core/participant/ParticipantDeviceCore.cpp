@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -16,7 +17,7 @@ using DeviceState = VorlaneEnums::ParticipantDeviceState;
 
 QSharedPointer<ParticipantDeviceCore>
 ParticipantDeviceCore::create(const std::shared_ptr<vorlane::ParticipantDevice> &device, QObject *parent) {
-    QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device, parent), &QObject::deleteLater);
+    QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device, parent), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance(); app && !parent)
         core->moveToThread(app->thread());

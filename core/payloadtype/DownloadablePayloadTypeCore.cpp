@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QUrl>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/file/FileDownloader.hpp"
 #include "framework/file/FileExtractor.hpp"
 #include "framework/file/Paths.hpp"
@@ -21,7 +22,7 @@ DownloadablePayloadTypeCore::create(Family family, const QString &mimeType, cons
                                     const QString &downloadUrl, const QString &installName, const QString &checksum) {
     QSharedPointer<DownloadablePayloadTypeCore> codec(
         new DownloadablePayloadTypeCore(family, mimeType, encoderDescription, downloadUrl, installName, checksum),
-        &QObject::deleteLater);
+        &deleteSharedLater);
     codec->setSelf(codec);
     if (QCoreApplication *app = QCoreApplication::instance())
         codec->moveToThread(app->thread());

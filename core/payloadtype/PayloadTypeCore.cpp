@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -10,7 +11,7 @@
 
 QSharedPointer<PayloadTypeCore> PayloadTypeCore::create(Family family,
                                                         const std::shared_ptr<vorlane::PayloadType> &payloadType) {
-    QSharedPointer<PayloadTypeCore> codec(new PayloadTypeCore(family, payloadType), &QObject::deleteLater);
+    QSharedPointer<PayloadTypeCore> codec(new PayloadTypeCore(family, payloadType), &deleteSharedLater);
     codec->setSelf(codec);
     if (QCoreApplication *app = QCoreApplication::instance())
         codec->moveToThread(app->thread());

@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include <vorlane/DialPlan.hpp>
 
 QSharedPointer<PhoneNumber> PhoneNumber::create(const std::shared_ptr<vorlane::DialPlan> &dialPlan) {
-    QSharedPointer<PhoneNumber> number(new PhoneNumber(dialPlan), &QObject::deleteLater);
+    QSharedPointer<PhoneNumber> number(new PhoneNumber(dialPlan), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         number->moveToThread(app->thread());
     return number;

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <utility>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -17,7 +18,7 @@
 using PlaybackState = VorlaneEnums::PlaybackState;
 
 QSharedPointer<SoundPlayerCore> SoundPlayerCore::create() {
-    QSharedPointer<SoundPlayerCore> core(new SoundPlayerCore(), &QObject::deleteLater);
+    QSharedPointer<SoundPlayerCore> core(new SoundPlayerCore(), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

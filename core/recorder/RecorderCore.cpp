@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -11,7 +12,7 @@
 #include <vorlane/RecorderParams.hpp>
 
 QSharedPointer<RecorderCore> RecorderCore::create() {
-    QSharedPointer<RecorderCore> me(new RecorderCore(), &QObject::deleteLater);
+    QSharedPointer<RecorderCore> me(new RecorderCore(), &deleteSharedLater);
     me->setSelf(me);
     if (QCoreApplication *app = QCoreApplication::instance())
         me->moveToThread(app->thread());

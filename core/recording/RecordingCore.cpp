@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTimeZone>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ QString twoDigits(qint64 value) {
 
 QSharedPointer<RecordingCore> RecordingCore::create(const QFileInfo &file, int duration, bool isVideo, bool isValid,
                                                     const QString &displayName) {
-    QSharedPointer<RecordingCore> me(new RecordingCore(file), &QObject::deleteLater);
+    QSharedPointer<RecordingCore> me(new RecordingCore(file), &deleteSharedLater);
     me->m_duration = duration;
     me->m_isVideo = isVideo;
     me->m_isValid = isValid;

@@ -12,6 +12,7 @@
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendCoreRelay.hpp"
 #include "core/friend/FriendGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/list/SlicedRelease.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -56,7 +57,7 @@ std::shared_ptr<const vorlane::Address> shownAddress(const vorlane::Friend &cont
 } // namespace
 
 QSharedPointer<MagicSearchList> MagicSearchList::create() {
-    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &QObject::deleteLater);
+    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         list->moveToThread(app->thread());
     list->setSelf(list);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/file/Paths.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/SafeConnection.hpp"
@@ -35,7 +36,7 @@ QSharedPointer<SettingsCore> SettingsCore::getInstance() {
 }
 
 QSharedPointer<SettingsCore> SettingsCore::create() {
-    QSharedPointer<SettingsCore> settings(new SettingsCore(nullptr), &QObject::deleteLater);
+    QSharedPointer<SettingsCore> settings(new SettingsCore(nullptr), &deleteSharedLater);
     settings->setSelf(settings);
     s_instance = settings;
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
@@ -332,7 +333,7 @@ void SettingsCore::save() {
         }
     }
     // The snapshot is what is saved: later edits belong to the next save.
-    QSharedPointer<SettingsCore> snapshot(new SettingsCore(*this), &QObject::deleteLater);
+    QSharedPointer<SettingsCore> snapshot(new SettingsCore(*this), &deleteSharedLater);
     emit autoStartChanged();
     if (!SettingsModel::getInstance() || !m_settingsConnection)
         return;
@@ -417,7 +418,7 @@ void SettingsCore::undo() {
     if (!SettingsModel::getInstance() || !m_settingsConnection)
         return;
     // The copy is taken here, on the object's thread; the library thread only fills it from the model.
-    QSharedPointer<SettingsCore> copy(new SettingsCore(*this), &QObject::deleteLater);
+    QSharedPointer<SettingsCore> copy(new SettingsCore(*this), &deleteSharedLater);
     const QSharedPointer<SettingsLink> link = m_settingsConnection;
     link->runOnModelSide([this, link, copy] {
         if (auto model = SettingsModel::getInstance())
@@ -547,7 +548,7 @@ void SettingsCore::reloadSettings() {
         return;
     // Read here, on the library thread; applied on the object's thread.
     const bool modelMeetingsFlag = model->getDisableMeetingsFeature();
-    QSharedPointer<SettingsCore> fresh(new SettingsCore(nullptr), &QObject::deleteLater);
+    QSharedPointer<SettingsCore> fresh(new SettingsCore(nullptr), &deleteSharedLater);
     bool hasDefaultAccount = false;
     fresh->applyAccountRules(model, &hasDefaultAccount);
     // The meetings flag is applied as stored first, then with the account's rule.

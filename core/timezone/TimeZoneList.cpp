@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/timezone/TimeZoneModel.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ void TimeZoneList::start() {
         QThread *uiThread = target ? target->thread() : nullptr;
         std::vector<Zone> zones;
         for (const QByteArray &id : QTimeZone::availableTimeZoneIds()) {
-            auto model = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone(id)), &QObject::deleteLater);
+            auto model = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone(id)), &deleteSharedLater);
             const QString country = model->getCountryName();
             if (country.toUpper() == QLatin1String("DEFAULT"))
                 continue;

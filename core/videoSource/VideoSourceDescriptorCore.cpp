@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -18,7 +19,7 @@ void *toHandle(qulonglong windowId) {
 
 QSharedPointer<VideoSourceDescriptorCore>
 VideoSourceDescriptorCore::create(const std::shared_ptr<vorlane::VideoSourceDescriptor> &descriptor) {
-    QSharedPointer<VideoSourceDescriptorCore> core(new VideoSourceDescriptorCore(descriptor), &QObject::deleteLater);
+    QSharedPointer<VideoSourceDescriptorCore> core(new VideoSourceDescriptorCore(descriptor), &deleteSharedLater);
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());

@@ -4,6 +4,7 @@
 #include <QSharedPointer>
 #include <utility>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/list/AbstractListProxy.hpp"
 
 // Base of every list of UI-thread objects (an XList); role 0 gives the item's object.
@@ -16,7 +17,7 @@ public:
     // A new list of the program's own (QML never deletes it) on the application's thread, in a shared pointer
     // that deletes it later on that thread.
     template <class T> [[nodiscard]] static QSharedPointer<T> createShared() {
-        QSharedPointer<T> list(new T(), &QObject::deleteLater);
+        QSharedPointer<T> list(new T(), &deleteSharedLater);
         adopt(list.get());
         return list;
     }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/GuardedPointer.hpp"
 
 namespace SafeConnectionReport {
@@ -26,10 +27,10 @@ public:
     using Self = SafeConnection<A, B>;
 
     [[nodiscard]] static QSharedPointer<Self> create(const QSharedPointer<A> &core, const QSharedPointer<B> &model) {
-        return QSharedPointer<Self>(new Self(core, model), &QObject::deleteLater);
+        return QSharedPointer<Self>(new Self(core, model), &deleteSharedLater);
     }
     [[nodiscard]] static QSharedPointer<Self> create(const QSharedPointer<A> &core, const std::shared_ptr<B> &model) {
-        return QSharedPointer<Self>(new Self(core, model), &QObject::deleteLater);
+        return QSharedPointer<Self>(new Self(core, model), &deleteSharedLater);
     }
 
     ~SafeConnection() override {

@@ -3,11 +3,12 @@
 #include <QDebug>
 #include <QJSEngine>
 
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 
 namespace {
 QSharedPointer<SafeObject> makeHalf(const QVariant &value) {
-    return QSharedPointer<SafeObject>(new SafeObject(value), &QObject::deleteLater);
+    return QSharedPointer<SafeObject>(new SafeObject(value), &deleteSharedLater);
 }
 } // namespace
 

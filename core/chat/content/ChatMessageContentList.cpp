@@ -10,6 +10,7 @@
 #include "core/chat/ChatMessageContentGui.hpp"
 #include "core/chat/ChatMessageCore.hpp"
 #include "core/chat/ChatMessageGui.hpp"
+#include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -36,7 +37,7 @@ std::shared_ptr<vorlane::Content> fileContent(const std::shared_ptr<vorlane::Cor
 } // namespace
 
 QSharedPointer<ChatMessageContentList> ChatMessageContentList::create() {
-    QSharedPointer<ChatMessageContentList> list(new ChatMessageContentList(), &QObject::deleteLater);
+    QSharedPointer<ChatMessageContentList> list(new ChatMessageContentList(), &deleteSharedLater);
     if (QCoreApplication *app = QCoreApplication::instance())
         list->moveToThread(app->thread());
     list->setSelf(list);
