@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <atomic>
 
 #include "core/player/SoundPlayerCore.hpp"
 #include "core/player/SoundPlayerGui.hpp"
@@ -90,12 +91,27 @@ void TestSoundPlayerCore::initTestCase() {
 }
 
 void TestSoundPlayerCore::addCards() {
-    m_library->run([] {
-        auto *cards = vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory());
+    // New cards reach the core's device list on a later iteration, and the settings then announce the devices again,
+    // which rebuilds players whose card changed: that happens before a test makes its player.
+    std::atomic<bool> listed = false;
+    QObject context;
+    QObject::connect(CoreModel::getInstance().get(), &CoreModel::audioDevicesListUpdated, &context,
+                     [&listed] { listed = true; }, Qt::DirectConnection);
+    bool added = false;
+    m_library->run([&added] {
+        const auto core = CoreModel::getInstance()->getCore();
+        auto *cards = vsm_factory_get_snd_card_manager(core->getVsmFactory());
+        // Listed once before, the core announces the new list.
+        static_cast<void>(core->getExtendedAudioDevices());
         for (const char *id : {kCardA, kCardB})
-            if (!vsm_snd_card_manager_get_card(cards, id))
+            if (!vsm_snd_card_manager_get_card(cards, id)) {
                 vsm_snd_card_manager_add_test_card(cards, id, id, VSM_SND_CARD_CAP_PLAYBACK, 48000, 1, 0.f);
+                added = true;
+            }
     });
+    if (added)
+        QVERIFY(TestWait::until([&listed] { return listed.load(); }));
+    m_library->flush();
 }
 
 void TestSoundPlayerCore::usePlayback(const char *card) {
@@ -168,7 +184,8 @@ void TestSoundPlayerCore::noOutputReportsAndDoesNothing() {
     addCards();
     usePlayback(kCardA);
     m_library->run([] { SettingsModel::getInstance()->updateCallSettings(); });
-    QVERIFY(rebuilt.wait());
+    // The core's own announcement of the new cards may already have built it.
+    QVERIFY(rebuilt.count() > 0 || rebuilt.wait());
     QVERIFY(gui.getCore()->getModel());
 }
 
