@@ -55,6 +55,8 @@ FrameTestCase {
         rendered(form)
         // Back at the top once the results are in: the view scrolls there, animated.
         tryCompare(list, "contentY", 0, 5000)
+        // The rows around the page are made a moment after the results: a click must not race them.
+        tryVerify(() => list._cacheRows, 5000)
         return form
     }
 
@@ -90,8 +92,14 @@ FrameTestCase {
             // A frame after the scroll: the rows it moved under the pointer have taken their hover.
             rendered(list)
             const row = rowOf(section, address)
-            if (row !== null && row.mapToItem(list, 0, 0).y >= 0
-                    && row.mapToItem(list, 0, 0).y + row.height <= list.height) {
+            if (row === null)
+                continue
+            const top = row.mapToItem(list, 0, 0).y
+            if (top < 0 || top + row.height > list.height)
+                continue
+            // Still there a frame later: nothing moves it between the press and the release.
+            rendered(list)
+            if (rowOf(section, address) === row && row.mapToItem(list, 0, 0).y === top) {
                 mouseClick(row)
                 return
             }
