@@ -348,14 +348,15 @@ void App::initCore() {
             DownloadablePayloadTypeCore::checkDownloadedCodecsUpdates();
             auto core = coreModel->getCore();
             core->setVideoCodecPriorityPolicy(vorlane::CodecPriorityPolicy::Auto);
+            // Never an empty folder: files fetched on arrival would have nowhere to go.
             core->setChatMessageFilesDirectories(
-                {Utils::toCoreString(SettingsModel::getInstance()->getDownloadFolder())});
+                {Utils::toCoreString(SettingsModel::getInstance()->getDownloadFolderOrDefault())});
             core->enableChatMessageFilesDeletion(true);
             // Connected once: a restart keeps the same settings model.
             if (firstStart)
                 connect(SettingsModel::getInstance().get(), &SettingsModel::downloadFolderChanged, coreModel.get(),
                         [](const QString &) {
-                            const QString folder = SettingsModel::getInstance()->getDownloadFolder();
+                            const QString folder = SettingsModel::getInstance()->getDownloadFolderOrDefault();
                             qInfo().noquote()
                                 << "Download folder has changed, add core chat message file directory" << folder;
                             auto core = CoreModel::getInstance()->getCore();

@@ -72,6 +72,8 @@ ChatMessageContentCore::ChatMessageContentCore(const std::shared_ptr<vorlane::Co
     m_fileDuration = content->getFileDuration();
     m_utf8Text = Utils::fromCoreString(content->getUtf8Text());
     auto message = chatMessageModel ? chatMessageModel->getLibraryObject() : nullptr;
+    if (message)
+        m_messageState = VorlaneEnums::ChatMessageState(int(message->getState()));
     m_richFormatText = ToolModel::encodeTextToQmlRichFormat(m_utf8Text, m_searchedTextPart, {},
                                                             message ? message->getChatRoom() : nullptr);
     m_wasDownloaded = !m_filePath.isEmpty() && QFileInfo(m_filePath).isFile();
@@ -139,7 +141,10 @@ void ChatMessageContentCore::setSelf(const QSharedPointer<ChatMessageContentCore
     });
     link->connectModelSignal(
         &ChatMessageContentModel::messageStateChanged, [this, link](vorlane::ChatMessage::State state) {
-            link->runOnCoreSide([this, state] { emit msgStateChanged(VorlaneEnums::ChatMessageState(int(state))); });
+            link->runOnCoreSide([this, state] {
+                m_messageState = VorlaneEnums::ChatMessageState(int(state));
+                emit msgStateChanged(m_messageState);
+            });
         });
     if (m_isFileTransfer && !m_wasDownloaded)
         link->runOnModelSide([this] { m_contentModel->createThumbnail(); });

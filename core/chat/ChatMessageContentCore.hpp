@@ -43,6 +43,8 @@ class ChatMessageContentCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isVoiceRecording READ isVoiceRecording CONSTANT)
     Q_PROPERTY(int fileDuration READ getFileDuration CONSTANT)
     Q_PROPERTY(quint64 fileSize READ getFileSize CONSTANT)
+    // The state of the content's message, as the message had it when the content was made and as it changes.
+    Q_PROPERTY(VorlaneEnums::ChatMessageState messageState READ getMessageState NOTIFY msgStateChanged)
 
 public:
     // Library thread: builds the content object, wires it and moves it to the UI thread.
@@ -83,6 +85,7 @@ public:
     [[nodiscard]] bool isVoiceRecording() const { return m_isVoiceRecording; }
     [[nodiscard]] int getFileDuration() const { return m_fileDuration; }
     [[nodiscard]] quint64 getFileSize() const { return m_fileSize; }
+    [[nodiscard]] VorlaneEnums::ChatMessageState getMessageState() const { return m_messageState; }
 
 signals:
     void msgStateChanged(VorlaneEnums::ChatMessageState state);
@@ -128,6 +131,7 @@ private:
     quint64 m_fileSize = 0;
     quint64 m_fileOffset = 0;
     bool m_wasDownloaded = false;
+    VorlaneEnums::ChatMessageState m_messageState = VorlaneEnums::ChatMessageState::StateIdle;
     QSharedPointer<ConferenceInfoCore> m_conferenceInfo;
     std::shared_ptr<ChatMessageContentModel> m_contentModel;
     QSharedPointer<SafeConnection<ChatMessageContentCore, ChatMessageContentModel>> m_modelConnection;

@@ -6,6 +6,7 @@
 #include <QMetaEnum>
 #include <QUrl>
 
+#include "framework/file/Paths.hpp"
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "framework/thread/Thread.hpp"
@@ -65,7 +66,7 @@ bool ChatMessageContentModel::downloadFile(const QString &name, QString *error) 
     };
     // The name comes from the peer: it is reduced to a plain name inside the download folder.
     auto settings = SettingsModel::getInstance();
-    const QString folder = settings ? settings->getDownloadFolder() : QString();
+    const QString folder = settings ? settings->getDownloadFolderOrDefault() : Paths::getDownloadDirPath();
     const QString contained = Utils::getContainedFilePath(folder, name);
     qInfo().noquote() << logFormat().arg(QStringLiteral("try to download ") + Utils::getSafeFilePath(contained));
     if (!m_chatMessageModel)

@@ -152,9 +152,8 @@ void CoreModel::setPathsAfterStart() {
 }
 
 void CoreModel::setDownloadPath() {
-    QString folder = SettingsModel::getInstance() ? SettingsModel::getInstance()->getDownloadFolder() : QString();
-    if (folder.isEmpty())
-        folder = Paths::getDownloadDirPath();
+    QString folder = SettingsModel::getInstance() ? SettingsModel::getInstance()->getDownloadFolderOrDefault()
+                                                  : Paths::getDownloadDirPath();
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(QStringLiteral("Download"), folder);

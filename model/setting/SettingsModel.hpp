@@ -84,6 +84,8 @@ public:
     [[nodiscard]] bool isCheckForUpdateEnabled() const;
     [[nodiscard]] bool getDisableMeetingsFeature() const;
     [[nodiscard]] QString getDownloadFolder() const;
+    // The folder files are downloaded to: the chosen one, or the default download folder when none was chosen.
+    [[nodiscard]] QString getDownloadFolderOrDefault() const;
     void setDownloadFolder(const QString &folder);
     [[nodiscard]] QFont getEmojiFont() const;
     [[nodiscard]] QString getSavedCallsFolder() const;

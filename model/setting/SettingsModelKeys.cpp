@@ -100,6 +100,11 @@ QString SettingsModel::getDownloadFolder() const {
     return readString(kUiSection, "download_folder", QString());
 }
 
+QString SettingsModel::getDownloadFolderOrDefault() const {
+    const QString folder = getDownloadFolder();
+    return folder.isEmpty() ? Paths::getDownloadDirPath() : folder;
+}
+
 void SettingsModel::setDownloadFolder(const QString &folder) {
     if (folder == getDownloadFolder())
         return;

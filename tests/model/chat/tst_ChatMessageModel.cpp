@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "framework/utils/Utils.hpp"
+#include "framework/file/Paths.hpp"
 #include "model/chat/ChatMessageContentModel.hpp"
 #include "model/chat/ChatMessageModel.hpp"
 #include "model/chat/EventLogModel.hpp"
@@ -70,6 +71,7 @@ private slots:
     void refusedDownloads_data();
     void refusedDownloads();
     void downloadAndOpen();
+    void downloadWithoutAChosenFolder();
     void progressHandlerErrorIsNotFatal();
     void thumbnailAddress();
 
@@ -369,6 +371,24 @@ void TestChatMessageModel::refusedDownloads() {
     QCOMPARE(text, error);
     // A refused download leaves the content as it was.
     QCOMPARE(content->getFilePath(), std::string("/kept/path"));
+}
+
+void TestChatMessageModel::downloadWithoutAChosenFolder() {
+    SettingsModel::getInstance()->setDownloadFolder(QString());
+    QCOMPARE(SettingsModel::getInstance()->getDownloadFolder(), QString());
+    m_chat.bob->core()->setMaxSizeForAutoDownloadIncomingFiles(-1);
+    auto incoming = sendFile(QStringLiteral("agenda.txt"), 300);
+    QVERIFY(incoming);
+    auto content = incoming->getFileTransferInformation();
+    auto messageModel = modelOf(incoming);
+    ChatMessageContentModel model(content, messageModel);
+    QString error;
+    QVERIFY2(model.downloadFile(QStringLiteral("agenda.txt"), &error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(messageModel->getState(), State::FileTransferDone, 5000);
+    const QFileInfo stored(QString::fromStdString(content->getFilePath()));
+    QCOMPARE(stored.absolutePath(), QDir::cleanPath(Paths::getDownloadDirPath()));
+    QCOMPARE(stored.size(), qint64(300));
+    QFile::remove(stored.absoluteFilePath());
 }
 
 void TestChatMessageModel::downloadAndOpen() {

@@ -122,10 +122,15 @@ TestCase {
         return [
             { tag: "null", input: null, expected: "0B" },
             { tag: "undefined", input: undefined, expected: "0B" },
+            { tag: "zero", input: 0, expected: "0B" },
             { tag: "1023", input: 1023, expected: "1023B" },
             { tag: "1024", input: 1024, expected: "1KB" },
             { tag: "1536", input: 1536, expected: "1.5KB" },
+            { tag: "2047", input: 2047, expected: "2KB" },
             { tag: "1.5 million", input: 1500000, expected: "1.43MB" },
+            { tag: "123456789", input: 123456789, expected: "117.74MB" },
+            { tag: "524288000", input: 524288000, expected: "500MB" },
+            { tag: "3 GiB, past 32 bits", input: 3 * Math.pow(1024, 3), expected: "3GB" },
             { tag: "unit chosen before rounding", input: 1048575, expected: "1024KB" },
             { tag: "1024 to the power 5", input: Math.pow(1024, 5), expected: "1024TB" },
             { tag: "negative", input: -5, expected: "-5B" }

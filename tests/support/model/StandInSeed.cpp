@@ -19,7 +19,9 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/SampleFiles.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/FileContents.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
 #include <vorlane/Account.hpp>
@@ -373,18 +375,41 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
         for (const QJsonValue &message : messages)
             room->createMessageFromUtf8(core(message.toString()))->send();
         const auto peerAddress = vorlane::Address::parse(core(peer));
-        const int count = int(messages.size());
-        const bool arrived = waitOnLibrary(
-            [peerAddress, count] {
-                for (const auto &received : CoreModel::getInstance()->getCore()->getChatRooms())
-                    if (received->getPeerAddress() && received->getPeerAddress()->weakEqual(peerAddress) &&
-                        received->getHistoryEventsSize() >= count)
-                        return true;
-                return false;
-            },
-            kRegistrationWaitMs);
-        if (!arrived)
+        int count = int(messages.size());
+        const auto arrived = [&] {
+            return waitOnLibrary(
+                [peerAddress, count] {
+                    for (const auto &received : CoreModel::getInstance()->getCore()->getChatRooms())
+                        if (received->getPeerAddress() && received->getPeerAddress()->weakEqual(peerAddress) &&
+                            received->getHistoryEventsSize() >= count)
+                            return true;
+                    return false;
+                },
+                kRegistrationWaitMs);
+        };
+        if (!arrived())
             return fail(QStringLiteral("The messages of %1 did not arrive").arg(peer));
+        // Files one at a time: the application fetches each on arrival or leaves it on the server.
+        for (const QJsonValue &value : entry.toObject().value(QStringLiteral("files")).toArray()) {
+            const QJsonObject file = value.toObject();
+            const QString name = file.value(QStringLiteral("name")).toString();
+            const QString path = m_files.filePath(name);
+            if (!SampleFiles::write(path, file.value(QStringLiteral("kind")).toString(),
+                                    file.value(QStringLiteral("width")).toInt(),
+                                    file.value(QStringLiteral("height")).toInt(),
+                                    file.value(QStringLiteral("extra")).toInt()))
+                return fail(QStringLiteral("The file %1 could not be written").arg(name));
+            const bool fetched = file.value(QStringLiteral("fetched")).toBool(true);
+            LibraryThreadCalls::withCore([fetched](const std::shared_ptr<vorlane::Core> &library) {
+                library->setMaxSizeForAutoDownloadIncomingFiles(fetched ? 0 : -1);
+            });
+            auto message = room->createEmptyMessage();
+            message->addFileContent(FileContents::localFile(path));
+            message->send();
+            ++count;
+            if (!arrived())
+                return fail(QStringLiteral("The file %1 did not arrive").arg(name));
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,7 +23,9 @@ class Address;
 //               factory, which meetings with a chat room need
 //   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
-//   "rooms":    [{"peer", "messages": ["text"]}]                 the peer writes to the application's default account
+//   "rooms":    [{"peer", "messages": ["text"], "files": [{"kind", "name", "width", "height", "extra", "fetched"}]}]
+//               the peer writes to the application's default account, then sends each file (SampleFiles::write
+//               makes it), which the application fetches on arrival unless "fetched" is false
 //   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer), "missed" or
 //               "declined" (by the application), made as real calls; or [{"peer", "outgoing", "status",
 //               "daysAgo", "time", "duration"}] stored as finished logs first (status a CallStatus name such as
@@ -76,6 +79,8 @@ private:
 
     QString m_domain = QStringLiteral("tolvar.test");
     QString m_baseDir;
+    // The files the peer sends.
+    QTemporaryDir m_files;
     QString m_error;
     std::unique_ptr<VorlanePeer> m_peer;
     std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;

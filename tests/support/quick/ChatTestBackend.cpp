@@ -1,17 +1,26 @@
 #include "support/quick/ChatTestBackend.hpp"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 #include <vector>
 
 #include "app/App.hpp"
+#include "core/chat/ChatMessageContentCore.hpp"
+#include "core/chat/ChatMessageContentGui.hpp"
+#include "core/chat/ChatMessageCore.hpp"
+#include "core/chat/ChatMessageGui.hpp"
+#include "framework/file/Paths.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/SampleFiles.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/FileContents.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
@@ -22,6 +31,7 @@
 #include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/EventLog.hpp>
 #include <vorlane/Factory.hpp>
@@ -123,6 +133,62 @@ bool ChatTestBackend::peerSendsToGroup(const QString &user, const QString &subje
     p->groups.push_back(group);
     group->createMessageFromUtf8(text.toStdString())->send();
     return true;
+}
+
+namespace {
+
+template <class Gui> Gui *scriptOwned(Gui *gui) {
+    QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership);
+    return gui;
+}
+
+} // namespace
+
+QString ChatTestBackend::writeSample(const QString &kind, const QString &name, int width, int height,
+                                     int extra) const {
+    // Inside the download folder, where the thumbnails may be made.
+    const QString path = QDir(Paths::getDownloadDirPath()).filePath(QStringLiteral("samples/") + name);
+    return SampleFiles::write(path, kind, width, height, extra) ? path : QString();
+}
+
+bool ChatTestBackend::peerSendsFile(const QString &user, const QString &path, bool fetched) {
+    Peer *p = peer(user);
+    if (!p || !QFileInfo(path).isFile())
+        return false;
+    LibraryThreadCalls::run(
+        [fetched] { CoreModel::getInstance()->getCore()->setMaxSizeForAutoDownloadIncomingFiles(fetched ? 0 : -1); });
+    auto message = p->room->createEmptyMessage();
+    message->addFileContent(FileContents::localFile(path));
+    message->send();
+    return true;
+}
+
+ChatMessageGui *ChatTestBackend::fileMessage(const QString &user, const QString &name) const {
+    QSharedPointer<ChatMessageCore> found;
+    LibraryThreadCalls::run([&] {
+        const auto peerAddress =
+            vorlane::Address::parse(user.contains(QLatin1Char('@')) ? user.toStdString() : sipAddress(user));
+        for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms()) {
+            if (!room->getPeerAddress() || !room->getPeerAddress()->weakEqual(peerAddress))
+                continue;
+            std::shared_ptr<vorlane::ChatMessage> newest;
+            for (const auto &event : room->getHistoryEvents(0))
+                if (const auto message = event->getChatMessage(); message && !message->isOutgoing())
+                    for (const auto &content : message->getContents())
+                        if (content->isFileTransfer() && content->getName() == name.toStdString())
+                            newest = message;
+            if (newest)
+                found = ChatMessageCore::create(newest);
+        }
+    });
+    return found ? scriptOwned(new ChatMessageGui(found)) : nullptr;
+}
+
+ChatMessageContentGui *ChatTestBackend::localFileContent(const QString &path) const {
+    const auto content = FileContents::localFile(path);
+    QSharedPointer<ChatMessageContentCore> core;
+    LibraryThreadCalls::run([&] { core = ChatMessageContentCore::create(content, nullptr); });
+    return core ? scriptOwned(new ChatMessageContentGui(core)) : nullptr;
 }
 
 QString ChatTestBackend::peerLastReceived(const QString &user) const {

@@ -9,6 +9,10 @@
 #include <map>
 #include <memory>
 
+class ChatMessageContentGui;
+class ChatMessageGui;
+Q_MOC_INCLUDE("core/chat/ChatMessageContentGui.hpp")
+Q_MOC_INCLUDE("core/chat/ChatMessageGui.hpp")
 class QJSEngine;
 class QQmlEngine;
 class VorlanePeer;
@@ -36,6 +40,18 @@ public:
     Q_INVOKABLE bool peerSends(const QString &user, const QString &text);
     // The peer opens a new group conversation `subject` with bob and writes `text` there; true once sent.
     Q_INVOKABLE bool peerSendsToGroup(const QString &user, const QString &subject, const QString &text);
+    // Writes a file of a kind (SampleFiles::write) into a folder of the download folder and gives its path.
+    Q_INVOKABLE QString writeSample(const QString &kind, const QString &name, int width = 0, int height = 0,
+                                    int extra = 0) const;
+    // The peer sends the file at `path` to bob. With `fetched` bob's core downloads it on arrival, else it stays on
+    // the file server until asked for.
+    Q_INVOKABLE bool peerSendsFile(const QString &user, const QString &path, bool fetched);
+    // Bob's newest received message from the peer (a user of the test domain or a whole address) that carries a
+    // file named `name`, made as the message list
+    // makes it; null until it arrived.
+    Q_INVOKABLE ChatMessageGui *fileMessage(const QString &user, const QString &name) const;
+    // A content of a local file that belongs to no message, as the composer holds its attachments.
+    Q_INVOKABLE ChatMessageContentGui *localFileContent(const QString &path) const;
     // The text of the newest message the peer received, empty without one.
     Q_INVOKABLE QString peerLastReceived(const QString &user) const;
     // The peer reads everything bob wrote.

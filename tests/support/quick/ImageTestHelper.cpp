@@ -11,6 +11,7 @@
 #include "framework/provider/EmojiProvider.hpp"
 #include "framework/provider/ImageProvider.hpp"
 #include "framework/provider/ScreenProvider.hpp"
+#include "framework/file/Paths.hpp"
 #include "framework/provider/ThumbnailProvider.hpp"
 #include "framework/provider/WindowIconProvider.hpp"
 #include "framework/provider/WindowProvider.hpp"
@@ -70,6 +71,8 @@ void ImageTestHelper::registerImageProviders(QQmlEngine *engine) {
     engine->addImageProvider(QLatin1String(ScreenProvider::ProviderId), new ScreenProvider());
     engine->addImageProvider(QLatin1String(WindowProvider::ProviderId), new WindowProvider());
     engine->addImageProvider(QLatin1String(WindowIconProvider::ProviderId), new WindowIconProvider());
-    engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId), new ThumbnailProvider({folder}));
+    // The helper's pictures, and the files that chat tests write or download as the application does.
+    engine->addImageProvider(QLatin1String(ThumbnailProvider::ProviderId),
+                             new ThumbnailProvider({folder, Paths::getDownloadDirPath()}));
     engine->addImageProvider(QStringLiteral("sizeprobe"), new SizeProbeProvider());
 }

@@ -359,6 +359,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
         {QStringLiteral("account-list"), seededScenario},
         {QStringLiteral("chat-text"), seededScenario},
+        {QStringLiteral("file-views"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -393,6 +394,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // A chat text with links, an updated meeting invitation and the emoji picker searching.
         {QStringLiteral("chat-text"),
          {QStringLiteral(":/visualcheck/seeds/chat-text.json"), QStringLiteral("ChatTextPage")}},
+        // File tiles and the single picture, animation and video views over files a peer sent.
+        {QStringLiteral("file-views"),
+         {QStringLiteral(":/visualcheck/seeds/file-views.json"), QStringLiteral("FileViewsPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
