@@ -2532,4 +2532,74 @@ Ablauf: %1</translation>
         <translation>Alle Anrufe zusammenführen</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessage</name>
+    <message>
+        <source>chat_message_forwarded</source>
+        <translation>Weitergeleitet</translation>
+    </message>
+    <message>
+        <source>chat_message_remote_replied_to</source>
+        <translation>%1 hat %2 geantwortet</translation>
+    </message>
+    <message>
+        <source>chat_message_remote_replied</source>
+        <translation>%1 hat geantwortet</translation>
+    </message>
+    <message>
+        <source>chat_message_user_replied_to</source>
+        <translation>Sie haben %1 geantwortet</translation>
+    </message>
+    <message>
+        <source>chat_message_user_replied</source>
+        <translation>Sie haben geantwortet</translation>
+    </message>
+    <message>
+        <source>conversation_message_edited_label</source>
+        <translation>Bearbeitet</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Empfangsinformationen</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>chat_message_forward</source>
+        <translation>Weiterleiten</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in der Zwischenablage</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
 </TS>

@@ -2532,4 +2532,74 @@ Expiration : %1</translation>
         <translation>Merge all calls</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessage</name>
+    <message>
+        <source>chat_message_forwarded</source>
+        <translation>Forwarded</translation>
+    </message>
+    <message>
+        <source>chat_message_remote_replied_to</source>
+        <translation>%1 replied to %2</translation>
+    </message>
+    <message>
+        <source>chat_message_remote_replied</source>
+        <translation>%1 replied</translation>
+    </message>
+    <message>
+        <source>chat_message_user_replied_to</source>
+        <translation>You replied to %1</translation>
+    </message>
+    <message>
+        <source>chat_message_user_replied</source>
+        <translation>You replied</translation>
+    </message>
+    <message>
+        <source>conversation_message_edited_label</source>
+        <translation>Edited</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Re-send</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Reception info</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>chat_message_forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+</context>
 </TS>

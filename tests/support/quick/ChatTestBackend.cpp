@@ -19,6 +19,7 @@
 #include "support/SampleFiles.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/WavFile.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/FileContents.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -31,6 +32,7 @@
 #include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/EventLog.hpp>
@@ -152,15 +154,106 @@ QString ChatTestBackend::writeSample(const QString &kind, const QString &name, i
 }
 
 bool ChatTestBackend::peerSendsFile(const QString &user, const QString &path, bool fetched) {
+    return peerSendsFiles(user, {path}, QString(), fetched);
+}
+
+bool ChatTestBackend::peerSendsFiles(const QString &user, const QStringList &paths, const QString &text,
+                                     bool fetched) {
     Peer *p = peer(user);
-    if (!p || !QFileInfo(path).isFile())
+    if (!p)
         return false;
     LibraryThreadCalls::run(
         [fetched] { CoreModel::getInstance()->getCore()->setMaxSizeForAutoDownloadIncomingFiles(fetched ? 0 : -1); });
     auto message = p->room->createEmptyMessage();
-    message->addFileContent(FileContents::localFile(path));
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isFile())
+            return false;
+        message->addFileContent(FileContents::localFile(path));
+    }
+    if (!text.isEmpty())
+        message->addUtf8TextContent(text.toStdString());
     message->send();
     return true;
+}
+
+bool ChatTestBackend::peerSendsVoice(const QString &user, int ms) {
+    Peer *p = peer(user);
+    const QString path = QDir(Paths::getDownloadDirPath())
+                             .filePath(QStringLiteral("samples/voice-%1-%2.wav").arg(user).arg(++m_voices));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!p || !WavFile::writeSine(path, 48000, 1, ms, 0.5))
+        return false;
+    LibraryThreadCalls::run([] { CoreModel::getInstance()->getCore()->setMaxSizeForAutoDownloadIncomingFiles(0); });
+    auto content = FileContents::localFile(path);
+    content->setVoiceRecording(ms);
+    auto message = p->room->createEmptyMessage();
+    message->addFileContent(content);
+    message->send();
+    return true;
+}
+
+namespace {
+
+// The newest message of the room that bob sent, as the peer has it.
+std::shared_ptr<vorlane::ChatMessage> newestFromBob(const std::shared_ptr<vorlane::ChatRoom> &room) {
+    std::shared_ptr<vorlane::ChatMessage> newest;
+    for (const auto &event : room->getHistoryEvents(0))
+        if (const auto message = event->getChatMessage(); message && !message->isOutgoing())
+            newest = message;
+    return newest;
+}
+
+} // namespace
+
+bool ChatTestBackend::peerReplies(const QString &user, const QString &text) {
+    Peer *p = peer(user);
+    const auto original = p ? newestFromBob(p->room) : nullptr;
+    auto reply = original ? p->room->createReplyMessage(original) : nullptr;
+    if (!reply)
+        return false;
+    reply->addUtf8TextContent(text.toStdString());
+    reply->send();
+    return true;
+}
+
+bool ChatTestBackend::peerForwards(const QString &user) {
+    Peer *p = peer(user);
+    const auto original = p ? newestFromBob(p->room) : nullptr;
+    auto forward = original ? p->room->createForwardMessage(original) : nullptr;
+    if (!forward)
+        return false;
+    forward->send();
+    return true;
+}
+
+bool ChatTestBackend::peerReacts(const QString &user, const QString &emoji) {
+    Peer *p = peer(user);
+    const auto original = p ? newestFromBob(p->room) : nullptr;
+    if (!original)
+        return false;
+    original->createReaction(emoji.toStdString())->send();
+    return true;
+}
+
+ChatMessageGui *ChatTestBackend::lastMessage(const QString &peerOrSubject, bool outgoing) const {
+    QSharedPointer<ChatMessageCore> found;
+    LibraryThreadCalls::run([&] {
+        const bool address = peerOrSubject.contains(QLatin1Char('@'));
+        const auto peerAddress =
+            vorlane::Address::parse(address ? peerOrSubject.toStdString() : sipAddress(peerOrSubject));
+        for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms()) {
+            const bool oneToOne = room->getPeerAddress() && room->getPeerAddress()->weakEqual(peerAddress);
+            if (!oneToOne && room->getSubject() != peerOrSubject.toStdString())
+                continue;
+            std::shared_ptr<vorlane::ChatMessage> newest;
+            for (const auto &event : room->getHistoryEvents(0))
+                if (const auto message = event->getChatMessage(); message && message->isOutgoing() == outgoing)
+                    newest = message;
+            if (newest)
+                found = ChatMessageCore::create(newest);
+        }
+    });
+    return found ? scriptOwned(new ChatMessageGui(found)) : nullptr;
 }
 
 ChatMessageGui *ChatTestBackend::fileMessage(const QString &user, const QString &name) const {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
@@ -46,6 +47,18 @@ public:
     // The peer sends the file at `path` to bob. With `fetched` bob's core downloads it on arrival, else it stays on
     // the file server until asked for.
     Q_INVOKABLE bool peerSendsFile(const QString &user, const QString &path, bool fetched);
+    // The peer sends the files with the text (none when empty) in one message.
+    Q_INVOKABLE bool peerSendsFiles(const QString &user, const QStringList &paths, const QString &text, bool fetched);
+    // The peer sends a voice message: a sine of `ms` milliseconds, fetched by bob on arrival.
+    Q_INVOKABLE bool peerSendsVoice(const QString &user, int ms);
+    // The peer answers bob's newest message to it with `text`, or forwards that message back (`forward`).
+    Q_INVOKABLE bool peerReplies(const QString &user, const QString &text);
+    Q_INVOKABLE bool peerForwards(const QString &user);
+    // The peer reacts to bob's newest message to it.
+    Q_INVOKABLE bool peerReacts(const QString &user, const QString &emoji);
+    // Bob's newest message, sent (`outgoing`) or received, in the conversation with the peer (a user of the test
+    // domain or a whole address) or in the group of that subject; null without one.
+    Q_INVOKABLE ChatMessageGui *lastMessage(const QString &peerOrSubject, bool outgoing) const;
     // Bob's newest received message from the peer (a user of the test domain or a whole address) that carries a
     // file named `name`, made as the message list
     // makes it; null until it arrived.
@@ -78,5 +91,6 @@ private:
     std::shared_ptr<vorlane::Account> m_account;
     std::shared_ptr<std::atomic<int>> m_reads = std::make_shared<std::atomic<int>>(0);
     int m_roomReads = 0;
+    int m_voices = 0;
     QWindow m_other;
 };

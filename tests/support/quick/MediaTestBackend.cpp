@@ -69,6 +69,16 @@ void MediaTestBackend::addPlaybackCard(const QString &id) {
     addCard(id, VSM_SND_CARD_CAP_PLAYBACK, kPlaybackRate, 0.);
 }
 
+double MediaTestBackend::playedSeconds(const QString &id) const {
+    unsigned long long frames = 0;
+    onLibrary([&] {
+        auto *cards = vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory());
+        if (auto *card = vsm_snd_card_manager_get_card(cards, id.toUtf8().constData()))
+            frames = vsm_snd_card_get_played_frames(card);
+    });
+    return double(frames) / kPlaybackRate;
+}
+
 void MediaTestBackend::unplugCaptureCard(const QString &id) {
     onLibrary([&] {
         auto *cards = vsm_factory_get_snd_card_manager(CoreModel::getInstance()->getCore()->getVsmFactory());

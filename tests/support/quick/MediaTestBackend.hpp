@@ -34,6 +34,8 @@ public:
     Q_INVOKABLE QString appliedCaptureDevice() const;
     Q_INVOKABLE double appliedPlaybackGain() const;
     Q_INVOKABLE double appliedCaptureGain() const;
+    // Seconds of sound the virtual speaker has played.
+    Q_INVOKABLE double playedSeconds(const QString &id) const;
     // The microphone test's graph exists and runs.
     Q_INVOKABLE bool captureTestRunning() const;
     // `settled` comes once the library thread has handled what was sent to it before, and its answers have reached

@@ -1,0 +1,635 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Control
+import Vorlane
+import UtilsCpp
+import ConstantsCpp
+import VorlaneScripts
+
+// One message of a SIP conversation: the sender in groups, the forwarded and reply headers, the bubble with its
+// content and footer (ephemeral countdown, edited mark, time, delivery state), the reactions under it, and beside
+// it while pointed at the message menu and the quick reactions.
+Control.Control {
+    id: mainItem
+
+    property ChatMessageGui chatMessage
+    property ChatGui chat
+    property color backgroundColor
+    property bool isFirstMessage
+    property string searchedTextPart
+    property real maxWidth: parent ? parent.width : Utils.getSizeWithScreenRatio(300)
+    readonly property var core: chatMessage ? chatMessage.core : null
+    readonly property string ownReaction: core ? core.ownReaction : ""
+    readonly property string fromAddress: core ? core.fromAddress : ""
+    readonly property bool isRemoteMessage: core ? core.isRemoteMessage : false
+    readonly property bool isFromChatGroup: core ? core.isFromChatGroup : false
+    readonly property bool isReply: core ? core.isReply : false
+    readonly property bool isForward: core ? core.isForward : false
+    readonly property string replyText: core ? core.replyText : ""
+    readonly property string replyMessageId: core ? core.replyMessageId : ""
+    readonly property int msgState: core ? core.messageState : VorlaneEnums.ChatMessageState.StateIdle
+    readonly property bool isRetracted: core ? core.isRetracted : false
+    readonly property var reactions: core ? core.reactionsSingleton : []
+    readonly property bool showAvatar: isFromChatGroup && isRemoteMessage
+    readonly property real groupMargin: isFromChatGroup ? Utils.getSizeWithScreenRatio(9) + avatarLoader.width : 0
+    readonly property bool actionsShown: hovered || optionsMenu.hovered || optionsMenu.popup.opened
+                                         || emojiButton.hovered || emojiButton.popup.opened
+    // The delivery icon of an own message, "" for none.
+    readonly property string deliveryIcon: {
+        switch (msgState) {
+        case VorlaneEnums.ChatMessageState.StateDelivered:
+            return AppIcons.envelope
+        case VorlaneEnums.ChatMessageState.StateDeliveredToUser:
+            return AppIcons.check
+        case VorlaneEnums.ChatMessageState.StateNotDelivered:
+            return AppIcons.warningCircle
+        case VorlaneEnums.ChatMessageState.StateDisplayed:
+            return AppIcons.checks
+        case VorlaneEnums.ChatMessageState.StatePendingDelivery:
+        case VorlaneEnums.ChatMessageState.StateIdle:
+            return AppIcons.hourglass
+        default:
+            return ""
+        }
+    }
+    readonly property bool deliveryBusy: msgState === VorlaneEnums.ChatMessageState.StateInProgress
+                                         || msgState === VorlaneEnums.ChatMessageState.StateFileTransferInProgress
+    readonly property string replyLabel: {
+        const repliedTo = core ? core.repliedToName : ""
+        const from = core ? core.fromName : ""
+        if (isRemoteMessage)
+            return repliedTo !== "" ? qsTr("chat_message_remote_replied_to").arg(from).arg(repliedTo)
+                                    : qsTr("chat_message_remote_replied").arg(from)
+        return repliedTo !== "" ? qsTr("chat_message_user_replied_to").arg(repliedTo)
+                                : qsTr("chat_message_user_replied")
+    }
+
+    signal messageDeletionRequested
+    signal messageEditionRequested
+    signal replyToMessageRequested
+    signal forwardMessageRequested
+    signal showImdnStatusForMessageRequested
+    signal showReactionsForMessageRequested
+    signal searchMessageByIdRequested(string id)
+    signal endOfVoiceRecordingReached
+    signal requestAutoPlayVoiceRecording
+
+    function requestHighlight() {
+        highlightRectangle.opacity = 0.8
+        if (!highlightTimer.running)
+            highlightTimer.start()
+    }
+
+    function handleDefaultMouseEvent(event) {
+        if (event.button === Qt.RightButton)
+            optionsMenu.open()
+    }
+
+    // Toggles the user's reaction: the own one is taken back, another replaces it.
+    function react(emoji) {
+        if (!core || emoji === "")
+            return
+        if (emoji === ownReaction)
+            core.lRemoveReaction()
+        else
+            core.lSendReaction(emoji)
+    }
+
+    function copyText() {
+        if (UtilsCpp.copyToClipboard(core ? core.text : ""))
+            UtilsCpp.showInformationPopup(qsTr("chat_message_copied_to_clipboard_title"),
+                                          qsTr("chat_message_copied_to_clipboard_toast"), true)
+    }
+
+    onRequestAutoPlayVoiceRecording: chatBubbleContent.requestAutoPlayVoiceRecording()
+
+    hoverEnabled: true
+    leftPadding: isRemoteMessage ? Utils.getSizeWithScreenRatio(5) : 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+    background: Item {} // qmllint disable deferred-property-id
+
+    Timer {
+        id: highlightTimer
+        interval: 1000
+        onTriggered: highlightRectangle.opacity = 0
+    }
+
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        spacing: Utils.getSizeWithScreenRatio(5)
+
+        Text {
+            id: fromNameText
+            objectName: "fromNameText"
+            Layout.leftMargin: mainItem.groupMargin
+            Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+            visible: mainItem.isFromChatGroup && mainItem.isRemoteMessage && mainItem.isFirstMessage
+                     && !replyLayout.visible
+            text: mainItem.core ? mainItem.core.fromName : ""
+            maximumLineCount: 1
+            color: DefaultStyle.main2_500_main
+            font: Typography.p4
+        }
+
+        RowLayout {
+            id: forwardLayout
+            objectName: "forwardLayout"
+            Layout.leftMargin: mainItem.groupMargin
+            Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
+            visible: mainItem.isForward
+            spacing: Utils.getSizeWithScreenRatio(8)
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
+                imageSource: AppIcons.forward
+                colorizationColor: DefaultStyle.main2_500_main
+            }
+            Text {
+                text: qsTr("chat_message_forwarded")
+                color: DefaultStyle.main2_600
+                font: Typography.p4
+            }
+        }
+
+        RowLayout {
+            id: replyLayout
+            objectName: "replyLayout"
+            Layout.leftMargin: mainItem.groupMargin
+            Layout.fillWidth: true
+            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
+            visible: mainItem.isReply
+            spacing: 0
+            ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(5)
+                RowLayout {
+                    Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
+                    spacing: Utils.getSizeWithScreenRatio(8)
+                    EffectImage {
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
+                        imageSource: AppIcons.reply
+                        colorizationColor: DefaultStyle.main2_500_main
+                    }
+                    Text {
+                        objectName: "replyLabel"
+                        text: mainItem.replyLabel
+                        color: DefaultStyle.main2_600
+                        font: Typography.p4
+                        horizontalAlignment: mainItem.isRemoteMessage ? Text.AlignLeft : Text.AlignRight
+                    }
+                }
+                Control.Control {
+                    id: replyMessage
+                    objectName: "replyMessage"
+                    Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
+                    Layout.preferredWidth: Math.min(implicitWidth, mainItem.maxWidth - avatarLoader.implicitWidth)
+                    visible: mainItem.replyText !== ""
+                    topPadding: Utils.getSizeWithScreenRatio(12)
+                    bottomPadding: Utils.getSizeWithScreenRatio(19)
+                    leftPadding: Utils.getSizeWithScreenRatio(18)
+                    rightPadding: Utils.getSizeWithScreenRatio(18)
+                    background: Rectangle { // qmllint disable deferred-property-id
+                        color: DefaultStyle.grey_200
+                        radius: Utils.getSizeWithScreenRatio(16)
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: mainItem.searchMessageByIdRequested(mainItem.replyMessageId)
+                        }
+                    }
+                    contentItem: Text { // qmllint disable deferred-property-id
+                        text: mainItem.replyText
+                        color: DefaultStyle.main2_800
+                        font: Typography.p1
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            id: bubbleLayout
+            objectName: "bubbleLayout"
+            Layout.fillWidth: true
+            Layout.topMargin: replyLayout.visible && replyMessage.visible ? Utils.getSizeWithScreenRatio(-20) : 0
+            z: replyLayout.z + 1
+            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
+            spacing: 0
+
+            // The light avatar of long lists, fed by one lookup of the sender's contact.
+            // qmllint disable unqualified
+            Loader {
+                id: avatarLoader
+                objectName: "avatarLoader"
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: active ? 26 : 0
+                Layout.preferredHeight: active ? 26 : 0
+                implicitWidth: active ? 26 : 0
+                active: mainItem.showAvatar
+                sourceComponent: ListAvatar {
+                    readonly property var contactObj: UtilsCpp.findFriendByAddress(mainItem.fromAddress)
+                    width: 26
+                    height: 26
+                    contact: contactObj && contactObj.value ? contactObj.value : null
+                    displayNameVal: mainItem.core ? mainItem.core.fromName : ""
+                }
+            }
+
+            Item {
+                id: bubbleContainer
+                objectName: "bubbleContainer"
+                Layout.leftMargin: mainItem.isFromChatGroup ? Utils.getSizeWithScreenRatio(9) : 0
+                Layout.preferredWidth: Math.max(chatBubble.width, reactionsButton.visible
+                                                ? reactionsButton.x + reactionsButton.width : 0)
+                Layout.preferredHeight: reactionsButton.visible ? reactionsButton.y + reactionsButton.height
+                                                                : chatBubble.height
+
+                Control.Control {
+                    id: chatBubble
+                    objectName: "chatBubble"
+                    x: mainItem.isRemoteMessage || !reactionsButton.visible
+                       ? 0 : Math.max(0, reactionsButton.width - width)
+                    topPadding: Utils.getSizeWithScreenRatio(12)
+                    bottomPadding: Utils.getSizeWithScreenRatio(6)
+                    leftPadding: Utils.getSizeWithScreenRatio(18)
+                    rightPadding: Utils.getSizeWithScreenRatio(18)
+                    spacing: Utils.getSizeWithScreenRatio(2)
+
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.RightButton
+                        onPressed: mouse => mainItem.handleDefaultMouseEvent(mouse)
+                    }
+
+                    background: Item { // qmllint disable deferred-property-id
+                        objectName: "bubbleBackground"
+                        visible: !chatBubbleContent.isOnlyEmojis
+                        Rectangle {
+                            anchors.fill: parent
+                            color: mainItem.backgroundColor
+                            radius: Utils.getSizeWithScreenRatio(16)
+                        }
+                        // Squares the corner where a run of one sender starts.
+                        Rectangle {
+                            visible: mainItem.isFirstMessage && mainItem.isRemoteMessage
+                            anchors.top: parent.top
+                            anchors.left: parent.left
+                            width: Utils.getSizeWithScreenRatio(parent.width / 4)
+                            height: Utils.getSizeWithScreenRatio(parent.height / 4)
+                            color: mainItem.backgroundColor
+                        }
+                        Rectangle {
+                            visible: mainItem.isFirstMessage && !mainItem.isRemoteMessage
+                            anchors.bottom: parent.bottom
+                            anchors.right: parent.right
+                            width: Utils.getSizeWithScreenRatio(parent.width / 4)
+                            height: Utils.getSizeWithScreenRatio(parent.height / 4)
+                            color: mainItem.backgroundColor
+                        }
+                        Rectangle {
+                            id: highlightRectangle
+                            objectName: "highlightRectangle"
+                            anchors.fill: parent
+                            radius: Utils.getSizeWithScreenRatio(16)
+                            color: Qt.lighter(mainItem.backgroundColor, 2)
+                            border.color: mainItem.backgroundColor
+                            border.width: Utils.getSizeWithScreenRatio(2)
+                            opacity: 0
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 300
+                                    easing.type: Easing.InOutQuad
+                                }
+                            }
+                        }
+                    }
+
+                    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+                        spacing: Utils.getSizeWithScreenRatio(5)
+                        width: Math.min(implicitWidth, mainItem.maxWidth - chatBubble.leftPadding
+                                        - chatBubble.rightPadding)
+
+                        Text {
+                            objectName: "retractedText"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
+                            visible: mainItem.isRetracted
+                            text: mainItem.core ? mainItem.core.text : ""
+                            textFormat: Text.RichText
+                            font: Typography.p1i
+                            color: DefaultStyle.info_800_main
+                        }
+                        ChatMessageContent {
+                            id: chatBubbleContent
+                            objectName: "chatBubbleContent"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
+                            visible: !mainItem.isRetracted
+                            chatGui: mainItem.chat
+                            chatMessageGui: mainItem.chatMessage
+                            searchedTextPart: mainItem.searchedTextPart
+                            maxWidth: mainItem.maxWidth
+                            onMouseEvent: event => mainItem.handleDefaultMouseEvent(event)
+                            onEndOfVoiceRecordingReached: mainItem.endOfVoiceRecordingReached()
+                        }
+                        RowLayout {
+                            id: footer
+                            objectName: "footer"
+                            Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
+                            layoutDirection: mainItem.isRemoteMessage ? Qt.RightToLeft : Qt.LeftToRight
+                            spacing: Utils.getSizeWithScreenRatio(7)
+
+                            RowLayout {
+                                objectName: "ephemeralGroup"
+                                visible: mainItem.core ? mainItem.core.isEphemeral : false
+                                spacing: Utils.getSizeWithScreenRatio(3)
+                                Text {
+                                    objectName: "ephemeralText"
+                                    text: mainItem.core ? UtilsCpp.formatDuration(mainItem.core.ephemeralDuration * 1000)
+                                                        : ""
+                                    color: DefaultStyle.main2_500_main
+                                    font: Typography.p3
+                                }
+                                EffectImage {
+                                    Layout.preferredWidth: parent.visible ? 14 : 0
+                                    Layout.preferredHeight: parent.visible ? 14 : 0
+                                    imageSource: AppIcons.clockCountDown
+                                    colorizationColor: DefaultStyle.main2_500_main
+                                }
+                            }
+                            RowLayout {
+                                objectName: "timeGroup"
+                                Layout.alignment: Qt.AlignVCenter
+                                layoutDirection: Qt.LeftToRight
+                                spacing: mainItem.isRemoteMessage && !editedText.visible
+                                         ? 0 : Utils.getSizeWithScreenRatio(5)
+                                Text {
+                                    id: editedText
+                                    objectName: "editedText"
+                                    visible: mainItem.core ? mainItem.core.isEdited : false
+                                    text: qsTr("conversation_message_edited_label")
+                                    color: DefaultStyle.main2_500_main
+                                    font: Typography.p3
+                                }
+                                Text {
+                                    objectName: "timeText"
+                                    text: mainItem.core ? UtilsCpp.formatDate(mainItem.core.timestamp, true, false,
+                                                                              "dd/MM") : ""
+                                    color: DefaultStyle.main2_500_main
+                                    font: Typography.p3
+                                }
+                                Item {
+                                    objectName: "deliveryState"
+                                    visible: !mainItem.isRemoteMessage
+                                    Layout.alignment: Qt.AlignVCenter
+                                    Layout.preferredWidth: visible ? 14 : 0
+                                    Layout.preferredHeight: visible ? 14 : 0
+                                    EffectImage {
+                                        objectName: "deliveryIcon"
+                                        anchors.fill: parent
+                                        visible: !mainItem.deliveryBusy && mainItem.deliveryIcon !== ""
+                                        imageSource: mainItem.deliveryIcon
+                                        colorizationColor: DefaultStyle.main1_500_main
+                                    }
+                                    BusyIndicator {
+                                        objectName: "deliveryBusy"
+                                        anchors.fill: parent
+                                        indicatorWidth: width
+                                        indicatorHeight: height
+                                        visible: mainItem.deliveryBusy
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Button {
+                    id: reactionsButton
+                    objectName: "reactionsButton"
+                    visible: mainItem.reactions.length > 0
+                    y: chatBubble.height - Utils.getSizeWithScreenRatio(6)
+                    x: mainItem.isRemoteMessage ? Math.max(0, chatBubble.width - width) : chatBubble.x
+                    padding: Utils.getSizeWithScreenRatio(8)
+                    onClicked: mainItem.showReactionsForMessageRequested()
+                    background: Rectangle { // qmllint disable deferred-property-id
+                        color: DefaultStyle.grey_100
+                        border.color: DefaultStyle.grey_0
+                        border.width: Utils.getSizeWithScreenRatio(2)
+                        radius: Utils.getSizeWithScreenRatio(20)
+                    }
+                    contentItem: Row { // qmllint disable deferred-property-id
+                        spacing: Utils.getSizeWithScreenRatio(6)
+                        Repeater {
+                            model: mainItem.reactions
+                            delegate: Row {
+                                required property var modelData
+                                objectName: "reactionEntry"
+                                spacing: Utils.getSizeWithScreenRatio(3)
+                                // Remote text: shown as it is.
+                                Text {
+                                    objectName: "reactionBody"
+                                    text: parent.modelData.body
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                                    font.weight: Utils.getSizeWithScreenRatio(400)
+                                }
+                                Text {
+                                    objectName: "reactionCount"
+                                    anchors.bottom: parent.bottom
+                                    visible: parent.modelData.count > 1
+                                    text: parent.modelData.count
+                                    font: Typography.p4
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                id: actionsLayout
+                objectName: "actionsLayout"
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(8)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(8)
+                Layout.alignment: Qt.AlignVCenter
+                layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
+                spacing: Utils.getSizeWithScreenRatio(7)
+                opacity: mainItem.actionsShown ? 1 : 0
+                enabled: opacity > 0
+
+                PopupButton {
+                    id: optionsMenu
+                    objectName: "optionsMenu"
+                    popup.padding: 0
+                    // Made when first opened: a long list holds many bubbles.
+                    popup.contentItem: Loader { // qmllint disable deferred-property-id
+                        active: optionsMenu.popup.opened || item !== null
+                        sourceComponent: menuComponent
+                    }
+                }
+
+                PopupButton {
+                    id: emojiButton
+                    objectName: "emojiButton"
+                    style: ButtonStyle.noBackground
+                    icon.source: AppIcons.smiley
+                    popup.contentItem: Loader { // qmllint disable deferred-property-id
+                        active: emojiButton.popup.opened || item !== null
+                        sourceComponent: reactionsComponent
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: menuComponent
+                    ColumnLayout {
+                        spacing: 0
+                        MenuEntry {
+                            objectName: "resendEntry"
+                            visible: mainItem.msgState === VorlaneEnums.ChatMessageState.StateNotDelivered
+                            text: qsTr("chat_message_send_again")
+                            icon.source: AppIcons.chatTeardropText
+                            onClicked: {
+                                if (mainItem.core)
+                                    mainItem.core.lSend(false)
+                            }
+                        }
+                        MenuEntry {
+                            objectName: "receptionInfoEntry"
+                            text: qsTr("chat_message_reception_info")
+                            icon.source: AppIcons.chatTeardropText
+                            onClicked: {
+                                mainItem.showImdnStatusForMessageRequested()
+                                optionsMenu.close()
+                            }
+                        }
+                        MenuEntry {
+                            objectName: "editEntry"
+                            visible: mainItem.core ? mainItem.core.isEditable : false
+                            text: qsTr("menu_edit_chat_message")
+                            icon.source: AppIcons.pencil
+                            onClicked: {
+                                mainItem.messageEditionRequested()
+                                optionsMenu.close()
+                            }
+                        }
+                        MenuEntry {
+                            objectName: "replyEntry"
+                            visible: !mainItem.isRetracted
+                            text: qsTr("chat_message_reply")
+                            icon.source: AppIcons.reply
+                            onClicked: {
+                                mainItem.replyToMessageRequested()
+                                optionsMenu.close()
+                            }
+                        }
+                        MenuEntry {
+                            objectName: "copyEntry"
+                            visible: !mainItem.isRetracted
+                            text: qsTr("chat_message_copy")
+                            icon.source: AppIcons.copy
+                            onClicked: {
+                                mainItem.copyText()
+                                optionsMenu.close()
+                            }
+                        }
+                        MenuEntry {
+                            objectName: "forwardEntry"
+                            visible: !mainItem.isRetracted
+                            text: qsTr("chat_message_forward")
+                            icon.source: AppIcons.forward
+                            onClicked: {
+                                mainItem.forwardMessageRequested()
+                                optionsMenu.close()
+                            }
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(1)
+                            color: DefaultStyle.main2_400
+                        }
+                        MenuEntry {
+                            objectName: "deleteEntry"
+                            text: qsTr("chat_message_delete")
+                            icon.source: AppIcons.trashCan
+                            style: ButtonStyle.hoveredBackgroundRed
+                            onClicked: {
+                                mainItem.messageDeletionRequested()
+                                optionsMenu.close()
+                            }
+                        }
+                    }
+    }
+
+    Component {
+        id: reactionsComponent
+                    RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(4)
+                        Repeater {
+                            model: ConstantsCpp.reactionsList
+                            delegate: Button {
+                                id: reactionButton
+                                required property string modelData
+                                objectName: "quickReaction"
+                                style: ButtonStyle.noBackground
+                                padding: Utils.getSizeWithScreenRatio(4)
+                                background: Rectangle { // qmllint disable deferred-property-id
+                                    visible: reactionButton.modelData === mainItem.ownReaction
+                                    color: DefaultStyle.grey_200
+                                    radius: reactionButton.width * 4
+                                }
+                                contentItem: Text { // qmllint disable deferred-property-id
+                                    text: reactionButton.modelData
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                                }
+                                onClicked: {
+                                    mainItem.react(modelData)
+                                    emojiButton.close()
+                                }
+                            }
+                        }
+                        PopupButton {
+                            id: emojiPickerButton
+                            objectName: "emojiPickerButton"
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.plusCircle
+                            popup.width: Utils.getSizeWithScreenRatio(393)
+                            popup.height: Utils.getSizeWithScreenRatio(291)
+                            // Made when first opened.
+                            popup.contentItem: Loader { // qmllint disable deferred-property-id
+                                active: emojiPickerButton.popup.opened || item !== null
+                                sourceComponent: EmojiPicker {
+                                    onEmojiClicked: emoji => {
+                                        if (mainItem.core)
+                                            mainItem.react(emoji)
+                                        emojiPickerButton.close()
+                                        emojiButton.close()
+                                    }
+                                }
+                            }
+                        }
+                    }
+    }
+
+    component MenuEntry: IconLabelButton {
+        Layout.fillWidth: true
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+        inverseLayout: true
+    }
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Layouts
+import Vorlane
+import UtilsCpp
+import VorlaneScripts
+
+// What one message carries, top to bottom: its voice recordings, meeting invitations, a single picture, animation
+// or video shown large or else the grid of its files, and its text bodies.
+ColumnLayout {
+    id: mainItem
+
+    property ChatMessageGui chatMessageGui
+    property ChatGui chatGui
+    property string searchedTextPart
+    property int maxWidth: 0
+    readonly property alias filescontentProxy: filescontentProxy
+    readonly property int fileCount: filescontentProxy.count
+    // A fresh handle on the only file while there is exactly one.
+    readonly property ChatMessageContentGui singleFile: fileCount === 1 ? filescontentProxy.getChatMessageContentAtIndex(0)
+                                                                        : null
+    readonly property string singleFilePath: singleFile ? singleFile.core.filePath : ""
+    readonly property bool showsSingleImage: singleFile !== null && String(singleImageFile.source) !== ""
+                                             && UtilsCpp.isImage(singleFilePath)
+    readonly property bool showsSingleAnimation: singleFile !== null && String(singleAnimatedImageFile.source) !== ""
+                                                 && UtilsCpp.isAnimatedImage(singleFilePath)
+    readonly property bool showsSingleVideo: singleFile !== null && UtilsCpp.isVideo(singleFilePath)
+    readonly property bool showsFileGrid: fileCount > 0 && !showsSingleImage && !showsSingleAnimation
+                                          && !showsSingleVideo
+    readonly property bool isOnlyEmojis: textsList.count === 1 && textsList.itemAt(0) !== null
+                                         && textsList.itemAt(0).isOnlyEmojis && voicesList.count === 0
+                                         && conferenceList.count === 0 && !showsSingleImage
+                                         && !showsSingleAnimation && !showsSingleVideo && !showsFileGrid
+
+    signal mouseEvent(var event)
+    signal endOfVoiceRecordingReached
+    signal requestAutoPlayVoiceRecording
+
+    spacing: Utils.getSizeWithScreenRatio(5)
+
+    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
+    // qmllint disable unqualified
+    ChatMessageContentProxy {
+        id: voiceProxy
+        filterType: ChatMessageContentProxy.Voice
+        chatMessageGui: mainItem.chatMessageGui
+    }
+    ChatMessageContentProxy {
+        id: conferenceProxy
+        filterType: ChatMessageContentProxy.Conference
+        chatMessageGui: mainItem.chatMessageGui
+    }
+    ChatMessageContentProxy {
+        id: filescontentProxy
+        filterType: ChatMessageContentProxy.File
+        chatMessageGui: mainItem.chatMessageGui
+    }
+    ChatMessageContentProxy {
+        id: textProxy
+        filterType: ChatMessageContentProxy.Text
+        chatMessageGui: mainItem.chatMessageGui
+    }
+
+    Repeater {
+        id: voicesList
+        objectName: "messagesVoicesList"
+        model: voiceProxy
+        delegate: ChatAudioContent {
+            id: audio
+            required property var modelData
+            width: Utils.getSizeWithScreenRatio(269)
+            height: Utils.getSizeWithScreenRatio(48)
+            Layout.preferredWidth: width
+            Layout.preferredHeight: height
+            chatMessageContentGui: modelData
+            onEndOfFileReached: mainItem.endOfVoiceRecordingReached()
+            Connections {
+                target: mainItem
+                function onRequestAutoPlayVoiceRecording() {
+                    audio.requestPlaying()
+                }
+            }
+        }
+    }
+
+    Repeater {
+        id: conferenceList
+        objectName: "conferenceList"
+        model: conferenceProxy
+        delegate: ChatMessageInvitationBubble {
+            required property var modelData
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(490)
+            conferenceInfoGui: modelData ? modelData.core.conferenceInfo : null
+            onMouseEvent: event => mainItem.mouseEvent(event)
+        }
+    }
+
+    ImageFileView {
+        id: singleImageFile
+        objectName: "singleImageFile"
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignHCenter
+        // The thumbnail's height at the width it is shown.
+        Layout.preferredHeight: implicitWidth > 0 ? Math.min(implicitHeight, implicitHeight * width / implicitWidth)
+                                                  : 0
+        visible: mainItem.showsSingleImage
+        contentGui: mainItem.singleFile
+        cache: false
+        fillMode: Image.PreserveAspectFit
+    }
+
+    // Shown at most the message's width, in proportion. Qt 6.4's AnimatedImage decodes at the file's own size (its
+    // source size cannot be set there).
+    AnimatedImageFileView {
+        id: singleAnimatedImageFile
+        objectName: "singleAnimatedImageFile"
+        Layout.fillWidth: true
+        Layout.preferredHeight: paintedHeight
+        Layout.alignment: Qt.AlignHCenter
+        visible: mainItem.showsSingleAnimation
+        contentGui: mainItem.singleFile
+        cache: false
+        fillMode: Image.PreserveAspectFit
+
+    }
+
+    VideoFileView {
+        id: singleVideoFile
+        objectName: "singleVideoFile"
+        width: Math.min(Utils.getSizeWithScreenRatio(285), mainItem.maxWidth)
+        height: width
+        Layout.preferredWidth: width
+        Layout.preferredHeight: height
+        Layout.alignment: Qt.AlignHCenter
+        visible: mainItem.showsSingleVideo
+        contentGui: mainItem.singleFile
+    }
+
+    ChatFilesGridLayout {
+        id: messageFilesList
+        objectName: "messageFilesList"
+        maxWidth: Utils.getSizeWithScreenRatio(115 * 3)
+        visible: mainItem.showsFileGrid
+        proxyModel: visible ? filescontentProxy : null
+        Layout.fillWidth: visible
+        Layout.fillHeight: visible
+    }
+
+    Repeater {
+        id: textsList
+        objectName: "messagesTextsList"
+        model: textProxy
+        // The body keeps its own height; the layout places the item around it.
+        delegate: Item {
+            required property var modelData
+            readonly property bool isOnlyEmojis: body.isOnlyEmojis
+            Layout.preferredWidth: Math.min(mainItem.maxWidth, body.implicitWidth)
+            Layout.preferredHeight: body.height
+            ChatTextContent {
+                id: body
+                width: parent.width
+                contentGui: parent.modelData
+                chatGui: mainItem.chatGui
+                searchedTextPart: mainItem.searchedTextPart
+            }
+        }
+    }
+}
