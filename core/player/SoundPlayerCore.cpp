@@ -56,6 +56,45 @@ void SoundPlayerCore::setSelf(const QSharedPointer<SoundPlayerCore> &me) {
         if (const auto strong = weak.toStrongRef())
             buildInternalPlayer(strong);
     });
+    connectRequests();
+}
+
+void SoundPlayerCore::connectRequests() {
+    // Requests reach the model the core holds when they run on the library thread. They go through the connection
+    // to the core model, which outlives every player: a request made before the first player is built, or while a
+    // new source rebuilds it, runs after that build, in the order the requests were made.
+    const auto request = [this](std::function<void(SoundPlayerModel &)> action) {
+        m_coreModelConnection->runOnModelSide([this, action = std::move(action)]() {
+            if (const auto model = getModel())
+                action(*model);
+        });
+    };
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lOpen, [this, request]() {
+        request([source = m_source](SoundPlayerModel &model) { model.openSource(source); });
+    });
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lPlay, [this, request]() {
+        request([source = m_source](SoundPlayerModel &model) { model.play(source, false); });
+    });
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lRestart, [this, request]() {
+        request([source = m_source](SoundPlayerModel &model) { model.play(source, true); });
+    });
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lPause,
+                                             [request]() { request([](SoundPlayerModel &model) { model.pause(); }); });
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lStop, [this, request](bool force) {
+        if (!force && m_playbackState == PlaybackState::StoppedState)
+            return;
+        request([force](SoundPlayerModel &model) { model.stop(force); });
+    });
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lSeek, [this, request](int offset) {
+        request([source = m_source, offset](SoundPlayerModel &model) { model.seek(source, offset); });
+    });
+    m_coreModelConnection->connectCoreSignal(&SoundPlayerCore::lRefreshPosition, [this, request]() {
+        request([this](SoundPlayerModel &model) {
+            const int position = model.getPosition();
+            if (const auto current = getModelLink())
+                current->runOnCoreSide([this, position]() { setPosition(position); });
+        });
+    });
 }
 
 std::shared_ptr<SoundPlayerModel> SoundPlayerCore::getModel() const {
@@ -115,40 +154,6 @@ void SoundPlayerCore::buildInternalPlayer(const QSharedPointer<SoundPlayerCore> 
 }
 
 void SoundPlayerCore::connectModel(const QSharedPointer<ModelLink> &link, const QWeakPointer<SoundPlayerCore> &weak) {
-    // Requests reach the model the core holds when they run on the library thread.
-    const auto request = [this, link](std::function<void(SoundPlayerModel &)> action) {
-        link->runOnModelSide([this, action = std::move(action)]() {
-            if (const auto model = getModel())
-                action(*model);
-        });
-    };
-    link->connectCoreSignal(&SoundPlayerCore::lOpen, [this, request]() {
-        request([source = m_source](SoundPlayerModel &model) { model.openSource(source); });
-    });
-    link->connectCoreSignal(&SoundPlayerCore::lPlay, [this, request]() {
-        request([source = m_source](SoundPlayerModel &model) { model.play(source, false); });
-    });
-    link->connectCoreSignal(&SoundPlayerCore::lRestart, [this, request]() {
-        request([source = m_source](SoundPlayerModel &model) { model.play(source, true); });
-    });
-    link->connectCoreSignal(&SoundPlayerCore::lPause,
-                            [request]() { request([](SoundPlayerModel &model) { model.pause(); }); });
-    link->connectCoreSignal(&SoundPlayerCore::lStop, [this, request](bool force) {
-        if (!force && m_playbackState == PlaybackState::StoppedState)
-            return;
-        request([force](SoundPlayerModel &model) { model.stop(force); });
-    });
-    link->connectCoreSignal(&SoundPlayerCore::lSeek, [this, request](int offset) {
-        request([source = m_source, offset](SoundPlayerModel &model) { model.seek(source, offset); });
-    });
-    link->connectCoreSignal(&SoundPlayerCore::lRefreshPosition, [this, request]() {
-        request([this](SoundPlayerModel &model) {
-            const int position = model.getPosition();
-            if (const auto current = getModelLink())
-                current->runOnCoreSide([this, position]() { setPosition(position); });
-        });
-    });
-
     link->connectModelSignal(&SoundPlayerModel::stopped, [this](bool force) {
         if (force)
             m_rebuildPending = true;

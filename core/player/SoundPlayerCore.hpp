@@ -91,6 +91,8 @@ private:
 
     void setDuration(int duration);
     void setHasVideo(bool hasVideo);
+    // UI thread, once: the requests of QML to whichever model is current.
+    void connectRequests();
     // Library thread.
     void connectModel(const QSharedPointer<ModelLink> &link, const QWeakPointer<SoundPlayerCore> &weak);
     [[nodiscard]] QSharedPointer<ModelLink> getModelLink() const;

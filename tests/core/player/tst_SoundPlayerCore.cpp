@@ -52,6 +52,7 @@ private slots:
     void initTestCase();
     void noOutputReportsAndDoesNothing();
     void newSourceWhilePlaying();
+    void requestsBeforeTheBuildWait();
     void endOfFileStopsAndKeepsThePosition();
     void seekWhileStoppedThenPlay();
     void unreadableFileReportsWithoutErrorState();
@@ -219,6 +220,24 @@ void TestSoundPlayerCore::newSourceWhilePlaying() {
     core->setSource(m_short);
     m_library->flush();
     QCOMPARE(render(recorder.emissions()), QStringList());
+}
+
+// A request made before the first player is built, or right after a new source (which rebuilds it), is carried
+// out on the player built next, never dropped with the one it replaced.
+void TestSoundPlayerCore::requestsBeforeTheBuildWait() {
+    addCards();
+    usePlayback(kCardA);
+    SoundPlayerGui fresh;
+    QVERIFY(playing(fresh.getCore(), m_long));
+
+    auto gui = newPlayer();
+    QVERIFY(gui);
+    auto *core = gui->getCore();
+    QVERIFY(playing(core, m_long));
+    core->setSource(m_short);
+    emit core->lRestart();
+    QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 1000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), PlaybackState::PlayingState, 5000);
 }
 
 void TestSoundPlayerCore::endOfFileStopsAndKeepsThePosition() {

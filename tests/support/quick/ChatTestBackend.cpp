@@ -176,12 +176,14 @@ bool ChatTestBackend::peerSendsFiles(const QString &user, const QStringList &pat
     return true;
 }
 
-bool ChatTestBackend::peerSendsVoice(const QString &user, int ms) {
+bool ChatTestBackend::peerSendsVoice(const QString &user, int ms, bool broken) {
     Peer *p = peer(user);
     const QString path = QDir(Paths::getDownloadDirPath())
                              .filePath(QStringLiteral("samples/voice-%1-%2.wav").arg(user).arg(++m_voices));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!p || !WavFile::writeSine(path, 48000, 1, ms, 0.5))
+    const bool written = broken ? SampleFiles::write(path, QStringLiteral("bytes"), 4096)
+                                : WavFile::writeSine(path, 48000, 1, ms, 0.5);
+    if (!p || !written)
         return false;
     LibraryThreadCalls::run([] { CoreModel::getInstance()->getCore()->setMaxSizeForAutoDownloadIncomingFiles(0); });
     auto content = FileContents::localFile(path);

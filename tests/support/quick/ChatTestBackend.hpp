@@ -49,8 +49,9 @@ public:
     Q_INVOKABLE bool peerSendsFile(const QString &user, const QString &path, bool fetched);
     // The peer sends the files with the text (none when empty) in one message.
     Q_INVOKABLE bool peerSendsFiles(const QString &user, const QStringList &paths, const QString &text, bool fetched);
-    // The peer sends a voice message: a sine of `ms` milliseconds, fetched by bob on arrival.
-    Q_INVOKABLE bool peerSendsVoice(const QString &user, int ms);
+    // The peer sends a voice message: a sine of `ms` milliseconds (or, `broken`, bytes no player reads), fetched by
+    // bob on arrival.
+    Q_INVOKABLE bool peerSendsVoice(const QString &user, int ms, bool broken = false);
     // The peer answers bob's newest message to it with `text`, or forwards that message back (`forward`).
     Q_INVOKABLE bool peerReplies(const QString &user, const QString &text);
     Q_INVOKABLE bool peerForwards(const QString &user);

@@ -183,7 +183,7 @@ Control.Control {
                     id: replyMessage
                     objectName: "replyMessage"
                     Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
-                    Layout.preferredWidth: Math.min(implicitWidth, mainItem.maxWidth - avatarLoader.implicitWidth)
+                    Layout.preferredWidth: Math.min(implicitWidth, mainItem.maxWidth - avatarLoader.Layout.preferredWidth)
                     visible: mainItem.replyText !== ""
                     topPadding: Utils.getSizeWithScreenRatio(12)
                     bottomPadding: Utils.getSizeWithScreenRatio(19)
@@ -228,7 +228,6 @@ Control.Control {
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: active ? 26 : 0
                 Layout.preferredHeight: active ? 26 : 0
-                implicitWidth: active ? 26 : 0
                 active: mainItem.showAvatar
                 sourceComponent: ListAvatar {
                     readonly property var contactObj: UtilsCpp.findFriendByAddress(mainItem.fromAddress)

@@ -1,0 +1,350 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp
+import ConstantsCpp
+import SettingsTest 1.0
+
+// The bubble of a message over conversations with stand-in peers: reactions through the peers and the quick row,
+// the delivery icons and the footer's time, the menu of sent, failed and retracted messages, copying, the reply and
+// forward headers, the group's avatars and names, and the highlight.
+TestCase {
+    id: testCase
+    name: "ChatMessage"
+    width: 900
+    height: 700
+    visible: true
+    when: windowShown
+
+    readonly property string domain: "@quickcalls.test"
+    readonly property var chats: AppCpp.chats
+    property int sent: 0
+
+    SignalSpy { id: noticeSpy; signalName: "informationShown" }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: bubbleComponent
+        ChatMessage {
+            width: 800
+            maxWidth: 600
+            backgroundColor: DefaultStyle.main2_100
+        }
+    }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        tryVerify(() => AppCpp.chats !== null, 5000)
+        verify(ChatTest.signIn())
+        // Bob's conversation with erin exists before he writes there.
+        verify(ChatTest.peerSends("erin", "hello bob"))
+        tryVerify(() => chatWith("erin") !== null, 15000)
+    }
+
+    function init() {
+        noticeSpy.clear()
+    }
+
+    function chatWith(user) {
+        for (let row = 0; row < chats.count; ++row) {
+            const chat = chats.data(chats.index(row, 0), 0)
+            if (chat && chat.core.peerAddress === "sip:" + user + domain)
+                return chat
+        }
+        return null
+    }
+
+    function bubbleOf(message, properties) {
+        const props = properties || {}
+        props.chatMessage = message
+        const bubble = createTemporaryObject(bubbleComponent, testCase, props)
+        verify(bubble)
+        return bubble
+    }
+
+    // Bob writes to erin; the bubble of his message once erin's core has it.
+    function ownMessage(text) {
+        const chat = chatWith("erin")
+        chat.core.lSendTextMessage(text)
+        let message = null
+        tryVerify(() => (message = ChatTest.lastMessage("erin", true)) !== null && message.core.utf8Text === text,
+                  15000)
+        tryVerify(() => ChatTest.peerLastReceived("erin") === text, 15000)
+        return bubbleOf(message, { chat: chat })
+    }
+
+    function receivedFrom(user, text) {
+        let message = null
+        tryVerify(() => (message = ChatTest.lastMessage(user, false)) !== null && message.core.utf8Text === text,
+                  15000)
+        return message
+    }
+
+    function entries(bubble) {
+        const bar = findChild(bubble, "reactionsButton")
+        const found = []
+        if (!bar.visible)
+            return found
+        const row = bar.contentItem
+        for (let index = 0; index < row.children.length; ++index) {
+            const entry = row.children[index]
+            if (entry.objectName !== "reactionEntry")
+                continue
+            const count = findChild(entry, "reactionCount")
+            found.push(findChild(entry, "reactionBody").text + (count.visible ? " " + count.text : ""))
+        }
+        return found
+    }
+
+    function openReactions(bubble) {
+        const button = findChild(bubble, "emojiButton")
+        mouseMove(bubble, 20, 20)
+        tryVerify(() => findChild(bubble, "actionsLayout").opacity === 1, 5000)
+        mouseClick(button)
+        tryCompare(button.popup, "opened", true, 5000)
+        return button.popup
+    }
+
+    function quickReaction(bubble, emoji) {
+        const popup = openReactions(bubble)
+        let target = null
+        tryVerify(() => {
+            const row = popup.contentItem.item
+            if (!row)
+                return false
+            for (let index = 0; index < row.children.length; ++index)
+                if (row.children[index].objectName === "quickReaction" && row.children[index].modelData === emoji)
+                    target = row.children[index]
+            return target !== null
+        }, 5000)
+        mouseClick(target)
+        tryCompare(popup, "opened", false, 5000)
+    }
+
+    function test_reactions() {
+        const bubble = ownMessage("react to this " + (++sent))
+        verify(!findChild(bubble, "reactionsButton").visible)
+        const heart = ConstantsCpp.reactionsList[0]
+        const thumb = ConstantsCpp.reactionsList[1]
+
+        // One user: the emoji alone.
+        verify(ChatTest.peerReacts("erin", heart))
+        tryCompare(bubble.chatMessage.core, "reactionsSingleton", [{ body: heart, count: 1 }], 15000)
+        compare(entries(bubble), [heart])
+
+        // Bob picks the same emoji: shown once with "2".
+        quickReaction(bubble, heart)
+        tryCompare(bubble, "ownReaction", heart, 15000)
+        tryVerify(() => entries(bubble).length === 1 && entries(bubble)[0] === heart + " 2", 15000)
+
+        // Another replaces his; his own again removes it.
+        quickReaction(bubble, thumb)
+        tryCompare(bubble, "ownReaction", thumb, 15000)
+        tryVerify(() => entries(bubble).length === 2, 15000)
+        quickReaction(bubble, thumb)
+        tryCompare(bubble, "ownReaction", "", 15000)
+        tryVerify(() => entries(bubble).length === 1 && entries(bubble)[0] === heart, 15000)
+    }
+
+    function test_reactionBodyIsPlainText() {
+        const bubble = ownMessage("markup reaction " + (++sent))
+        verify(ChatTest.peerReacts("erin", "<b>x</b>"))
+        tryVerify(() => entries(bubble).length === 1, 15000)
+        compare(entries(bubble), ["<b>x</b>"])
+    }
+
+    function test_deliveryIcons_data() {
+        const S = VorlaneEnums.ChatMessageState
+        return [
+            { tag: "delivered", state: S.StateDelivered, icon: AppIcons.envelope, busy: false },
+            { tag: "delivered to user", state: S.StateDeliveredToUser, icon: AppIcons.check, busy: false },
+            { tag: "not delivered", state: S.StateNotDelivered, icon: AppIcons.warningCircle, busy: false },
+            { tag: "displayed", state: S.StateDisplayed, icon: AppIcons.checks, busy: false },
+            { tag: "pending", state: S.StatePendingDelivery, icon: AppIcons.hourglass, busy: false },
+            { tag: "idle", state: S.StateIdle, icon: AppIcons.hourglass, busy: false },
+            { tag: "in progress", state: S.StateInProgress, icon: "", busy: true },
+            { tag: "file in progress", state: S.StateFileTransferInProgress, icon: "", busy: true },
+            { tag: "file error", state: S.StateFileTransferError, icon: "", busy: false },
+            { tag: "file done", state: S.StateFileTransferDone, icon: "", busy: false },
+            { tag: "file cancelling", state: S.StateFileTransferCancelling, icon: "", busy: false }
+        ]
+    }
+
+    function test_deliveryIcons(data) {
+        const bubble = ownMessage("state " + data.tag + " " + (++sent))
+        bubble.chatMessage.core.messageState = data.state
+        compare(bubble.deliveryIcon, data.icon)
+        compare(findChild(bubble, "deliveryIcon").visible, data.icon !== "")
+        compare(findChild(bubble, "deliveryBusy").visible, data.busy)
+        verify(findChild(bubble, "deliveryState").visible)
+    }
+
+    function test_receivedMessageHasNoDeliveryIcon() {
+        verify(ChatTest.peerSends("erin", "no icon here"))
+        const bubble = bubbleOf(receivedFrom("erin", "no icon here"))
+        verify(!findChild(bubble, "deliveryState").visible)
+        verify(!findChild(bubble, "avatarLoader").active)
+        verify(!findChild(bubble, "fromNameText").visible)
+    }
+
+    function test_time_data() {
+        const today = new Date()
+        today.setHours(9, 41, 0, 0)
+        const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
+        const older = new Date(2025, 2, 7, 18, 5)
+        return [
+            { tag: "today", date: today, text: "09:41" },
+            { tag: "yesterday", date: yesterday, text: "Yesterday | 09:41" },
+            { tag: "older", date: older, text: "07/03 | 18:05" }
+        ]
+    }
+
+    function test_time(data) {
+        const bubble = ownMessage("time " + data.tag + " " + (++sent))
+        bubble.chatMessage.core.timestamp = data.date
+        compare(findChild(bubble, "timeText").text, data.text)
+    }
+
+    function menuOf(bubble) {
+        const menu = findChild(bubble, "optionsMenu")
+        mouseMove(bubble, 20, 20)
+        tryVerify(() => findChild(bubble, "actionsLayout").opacity === 1, 5000)
+        mouseClick(menu)
+        tryCompare(menu.popup, "opened", true, 5000)
+        tryVerify(() => menu.popup.contentItem.item !== null, 5000)
+        return menu
+    }
+
+    function entry(menu, name) {
+        return findChild(menu.popup.contentItem.item, name)
+    }
+
+    function test_menuEntries() {
+        const bubble = ownMessage("menu " + (++sent))
+        let menu = menuOf(bubble)
+        verify(!entry(menu, "resendEntry").visible)
+        for (const name of ["receptionInfoEntry", "replyEntry", "copyEntry", "forwardEntry", "deleteEntry"])
+            verify(entry(menu, name).visible, name)
+        menu.close()
+
+        bubble.chatMessage.core.messageState = VorlaneEnums.ChatMessageState.StateNotDelivered
+        menu = menuOf(bubble)
+        verify(entry(menu, "resendEntry").visible)
+        menu.close()
+    }
+
+    function test_copy() {
+        const text = "copy me " + (++sent)
+        const bubble = ownMessage(text)
+        noticeSpy.target = UtilsTest.mainWindow()
+        const menu = menuOf(bubble)
+        mouseClick(entry(menu, "copyEntry"))
+        tryCompare(menu.popup, "opened", false, 5000)
+        compare(UtilsCpp.getClipboardText(), text)
+        tryCompare(noticeSpy, "count", 1, 5000)
+        compare(noticeSpy.signalArguments[0][0], "Copied")
+        compare(noticeSpy.signalArguments[0][1], "in clipboard")
+    }
+
+    function test_retracted() {
+        const bubble = ownMessage("take back " + (++sent))
+        bubble.chatMessage.core.lRetract()
+        tryCompare(bubble, "isRetracted", true, 15000)
+        verify(findChild(bubble, "retractedText").visible)
+        verify(!findChild(bubble, "chatBubbleContent").visible)
+        const menu = menuOf(bubble)
+        for (const name of ["replyEntry", "copyEntry", "forwardEntry"])
+            verify(!entry(menu, name).visible, name)
+        verify(entry(menu, "deleteEntry").visible)
+        menu.close()
+    }
+
+    function test_menuRequests_data() {
+        return [
+            { tag: "reply", entry: "replyEntry", signal: "replyToMessageRequested" },
+            { tag: "forward", entry: "forwardEntry", signal: "forwardMessageRequested" },
+            { tag: "delete", entry: "deleteEntry", signal: "messageDeletionRequested" },
+            { tag: "reception", entry: "receptionInfoEntry", signal: "showImdnStatusForMessageRequested" }
+        ]
+    }
+
+    function test_menuRequests(data) {
+        const bubble = ownMessage("request " + data.tag + " " + (++sent))
+        const spy = createTemporaryQmlObject("import QtTest; SignalSpy {}", testCase)
+        spy.target = bubble
+        spy.signalName = data.signal
+        const menu = menuOf(bubble)
+        mouseClick(entry(menu, data.entry))
+        compare(spy.count, 1)
+        tryCompare(menu.popup, "opened", false, 5000)
+    }
+
+    function test_rightClickOpensTheMenu() {
+        const bubble = ownMessage("right click " + (++sent))
+        const menu = findChild(bubble, "optionsMenu")
+        const inner = findChild(bubble, "chatBubble")
+        mouseClick(inner, inner.width / 2, inner.height / 2, Qt.RightButton)
+        tryCompare(menu.popup, "opened", true, 5000)
+        menu.close()
+    }
+
+    function test_replyAndForwardHeaders_data() {
+        return [
+            { tag: "reply", forward: false, label: "erin replied" },
+            { tag: "forward", forward: true }
+        ]
+    }
+
+    function test_replyAndForwardHeaders(data) {
+        const original = "answer me " + (++sent)
+        ownMessage(original)
+        if (data.forward) {
+            verify(ChatTest.peerForwards("erin"))
+        } else {
+            verify(ChatTest.peerReplies("erin", "my answer " + sent))
+        }
+        const text = data.forward ? original : "my answer " + sent
+        const message = receivedFrom("erin", text)
+        const bubble = bubbleOf(message)
+        compare(findChild(bubble, "forwardLayout").visible, data.forward)
+        compare(findChild(bubble, "replyLayout").visible, !data.forward)
+        if (!data.forward) {
+            verify(findChild(bubble, "replyLabel").text.startsWith("erin replied"))
+            compare(bubble.replyText, original)
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"searchMessageByIdRequested\" }",
+                                                 testCase)
+            spy.target = bubble
+            const quote = findChild(bubble, "replyMessage")
+            mouseClick(quote, 5, 5)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], bubble.replyMessageId)
+        }
+    }
+
+    function test_groupSenders() {
+        const subject = "Bubbles " + (++sent)
+        verify(ChatTest.peerSendsToGroup("gina", subject, "first of the run"))
+        let message = null
+        tryVerify(() => (message = ChatTest.lastMessage(subject, false)) !== null, 20000)
+        const first = bubbleOf(message, { isFirstMessage: true })
+        const next = bubbleOf(message, { isFirstMessage: false, y: 200 })
+        tryVerify(() => first.isFromChatGroup, 5000)
+        for (const bubble of [first, next]) {
+            verify(findChild(bubble, "avatarLoader").active)
+            compare(findChild(bubble, "avatarLoader").width, 26)
+        }
+        verify(findChild(first, "fromNameText").visible)
+        verify(!findChild(next, "fromNameText").visible)
+    }
+
+    function test_highlight() {
+        const bubble = ownMessage("find me " + (++sent))
+        const highlight = findChild(bubble, "highlightRectangle")
+        compare(highlight.opacity, 0)
+        bubble.requestHighlight()
+        tryCompare(highlight, "opacity", 0.8, 2000)
+        bubble.requestHighlight()
+        tryCompare(highlight, "opacity", 0, 5000)
+    }
+}
