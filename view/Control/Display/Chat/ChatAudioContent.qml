@@ -63,15 +63,23 @@ Item {
                     return
                 core.lOpen()
                 mediaProgressBar.progressPosition = 0
+                mediaProgressBar.value = 0
                 mediaProgressBar.refresh()
             }
-            onPositionChanged: mediaProgressBar.progressPosition = playerLoader.position
+            // The end is a position past the duration, never the last hundredth of the clip; a clip of no length
+            // shows no progress and never ends by itself.
+            onPositionChanged: {
+                mediaProgressBar.progressPosition = playerLoader.position
+                mediaProgressBar.value = playerLoader.duration > 0 ? 100 * playerLoader.position / playerLoader.duration
+                                                                   : 0
+            }
             onErrorChanged: error => UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), error, false)
             onEofReached: mainItem.endOfFileReached()
             Component.onCompleted: {
                 if (source !== "") {
                     core.lOpen()
                     mediaProgressBar.progressPosition = 0
+                    mediaProgressBar.value = 0
                 }
             }
         }
@@ -113,6 +121,7 @@ Item {
         anchors.fill: parent
         progressDuration: playerLoader.active ? playerLoader.duration : recorderLoader.duration
         progressPosition: 0
+        value: 0
         recording: recorderLoader.recorderState === VorlaneEnums.RecorderState.Running
         onPlayStopButtonToggled: {
             if (mainItem.player)
