@@ -168,6 +168,7 @@ private slots:
     void reactionsEditsAndRetraction();
     void peerChangesOnlyItsOwnMessages();
     void fileTransfer();
+    void forwardKeepsVoiceMessages();
     void ephemeralMessage();
     void historySurvivesRestart();
 };
@@ -410,6 +411,22 @@ void TestVorlaneChat::fileTransfer() {
     for (const auto &content : pair.bobEvents->received.back()->getContents())
         parts << QStringLiteral("%1 %2").arg(QString::fromStdString(content->getName())).arg(content->getFileSize());
     QCOMPARE(parts, (QStringList{"one.txt 5", "two.txt 7"}));
+}
+
+void TestVorlaneChat::forwardKeepsVoiceMessages() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto room = pair.aliceRoom();
+    auto voice = fileMessage(pair.alice, room, "note.wav", "audio/wav", QByteArray(64, 'v'));
+    voice->getContents().front()->setVoiceRecording(3000);
+    voice->addUtf8TextContent("listen");
+    auto forward = room->createForwardMessage(voice);
+    QVERIFY(forward->isForward());
+    const auto contents = forward->getContents();
+    QCOMPARE(contents.size(), size_t(2));
+    QVERIFY(contents.front()->isVoiceRecording());
+    QCOMPARE(contents.front()->getFileDuration(), 3000);
+    QCOMPARE(forward->getUtf8Text(), std::string("listen"));
 }
 
 void TestVorlaneChat::ephemeralMessage() {

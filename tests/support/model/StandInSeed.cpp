@@ -20,6 +20,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/SampleFiles.hpp"
+#include "support/WavFile.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/FileContents.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -33,8 +34,12 @@
 #include <vorlane/CallLog.hpp>
 #include <vorlane/CallParams.hpp>
 #include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatMessageReaction.hpp>
+#include <vorlane/ChatParams.hpp>
+#include <vorlane/EventLog.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/Conference.hpp>
+#include <vorlane/Content.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreEnvironment.hpp>
@@ -83,6 +88,7 @@ const std::map<QString, StandInSeed::Section> &StandInSeed::sections() {
          [](StandInSeed &seed, const QJsonValue &value) { return seed.seedAccounts(value); }},
         {QStringLiteral("friends"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedFriends(value); }},
         {QStringLiteral("rooms"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedRooms(value); }},
+        {QStringLiteral("groups"), [](StandInSeed &seed, const QJsonValue &value) { return seed.seedGroups(value); }},
         {QStringLiteral("callLogs"),
          [](StandInSeed &seed, const QJsonValue &value) { return seed.seedCallLogs(value); }},
         {QStringLiteral("meetings"),
@@ -409,6 +415,188 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
             ++count;
             if (!arrived())
                 return fail(QStringLiteral("The file %1 did not arrive").arg(name));
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<vorlane::ChatRoom> StandInSeed::groupRoom(const QString &address, const std::string &subject) {
+    std::shared_ptr<vorlane::ChatRoom> found;
+    if (address == QLatin1String("me")) {
+        LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+            for (const auto &room : library->getChatRooms())
+                if (room->getSubject() == subject)
+                    found = room;
+        });
+        return found;
+    }
+    const auto local = vorlane::Address::parse(core(address));
+    for (const auto &room : m_peer->core()->getChatRooms())
+        if (room->getSubject() == subject && room->getLocalAddress() && room->getLocalAddress()->weakEqual(local))
+            found = room;
+    return found;
+}
+
+std::shared_ptr<vorlane::ChatMessage> StandInSeed::groupMessage(const std::shared_ptr<vorlane::ChatRoom> &room,
+                                                               const QJsonObject &entry, const std::string &previousId) {
+    std::shared_ptr<vorlane::ChatMessage> previous;
+    if (!previousId.empty())
+        for (const auto &event : room->getHistoryEvents(0))
+            if (const auto message = event->getChatMessage(); message && message->getMessageId() == previousId)
+                previous = message;
+    std::shared_ptr<vorlane::ChatMessage> message;
+    if (entry.value(QStringLiteral("reply")).toBool() && previous)
+        message = room->createReplyMessage(previous);
+    else if (entry.value(QStringLiteral("forward")).toBool() && previous)
+        return room->createForwardMessage(previous);
+    else
+        message = room->createEmptyMessage();
+    if (!message) {
+        fail(QStringLiteral("A message of the group could not be made"));
+        return nullptr;
+    }
+    if (const int voice = entry.value(QStringLiteral("voice")).toInt(); voice > 0) {
+        const QString path = m_files.filePath(QStringLiteral("voice-%1.wav").arg(QString::fromStdString(previousId)));
+        if (!WavFile::writeSine(path, 48000, 1, voice, 0.5)) {
+            fail(QStringLiteral("The voice message could not be written"));
+            return nullptr;
+        }
+        auto content = FileContents::localFile(path);
+        content->setVoiceRecording(voice);
+        message->addFileContent(content);
+    }
+    for (const QJsonValue &value : entry.value(QStringLiteral("files")).toArray()) {
+        const QJsonObject file = value.toObject();
+        const QString path = m_files.filePath(file.value(QStringLiteral("name")).toString());
+        if (!SampleFiles::write(path, file.value(QStringLiteral("kind")).toString(),
+                                file.value(QStringLiteral("width")).toInt(), file.value(QStringLiteral("height")).toInt(),
+                                file.value(QStringLiteral("extra")).toInt())) {
+            fail(QStringLiteral("The file %1 could not be written").arg(path));
+            return nullptr;
+        }
+        message->addFileContent(FileContents::localFile(path));
+    }
+    if (const QString text = entry.value(QStringLiteral("text")).toString(); !text.isEmpty())
+        message->addUtf8TextContent(core(text));
+    return message;
+}
+
+bool StandInSeed::seedGroups(const QJsonValue &value) {
+    const auto me = applicationIdentity();
+    if (!me)
+        return false;
+    const std::string factory = core(QStringLiteral("sip:chat-factory@") + m_domain);
+    vorlane::Switchboard::instance().addChatConferenceFactory(factory);
+    LibraryThreadCalls::withCore(
+        [](const std::shared_ptr<vorlane::Core> &library) { library->setMaxSizeForAutoDownloadIncomingFiles(0); });
+    for (const QJsonValue &groupValue : value.toArray()) {
+        const QJsonObject group = groupValue.toObject();
+        const std::string subject = core(group.value(QStringLiteral("subject")).toString());
+        const QString creator = group.value(QStringLiteral("creator")).toString();
+        std::list<std::shared_ptr<vorlane::Address>> participants{me->clone()};
+        for (const QJsonValue &member : group.value(QStringLiteral("members")).toArray()) {
+            if (!peerAccount(member.toString()))
+                return false;
+            participants.push_back(vorlane::Address::parse(core(member.toString())));
+        }
+        auto account = peerAccount(creator);
+        if (!account)
+            return false;
+        auto accountParams = account->getParams()->clone();
+        accountParams->setConferenceFactoryAddress(vorlane::Address::parse(factory));
+        account->setParams(accountParams);
+        auto params = m_peer->core()->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->enableGroup(true);
+        params->setSubject(subject);
+        params->setAccount(account);
+        params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
+        auto created = m_peer->core()->createChatRoom(params, participants);
+        const auto everyoneHasIt = [&] {
+            if (!created || created->getState() != vorlane::ChatRoom::State::Created || !groupRoom(QStringLiteral("me"), subject))
+                return false;
+            for (const QJsonValue &member : group.value(QStringLiteral("members")).toArray())
+                if (!groupRoom(member.toString(), subject))
+                    return false;
+            return true;
+        };
+        QDeadlineTimer deadline(kRegistrationWaitMs);
+        while (!everyoneHasIt() && !deadline.hasExpired()) {
+            iterate();
+            QThread::msleep(10);
+        }
+        if (!everyoneHasIt())
+            return fail(QStringLiteral("The group %1 was not created").arg(QString::fromStdString(subject)));
+
+        // What the application does runs on its library thread; the peers' core runs on this one.
+        const auto onSide = [](const QString &who, const std::function<void()> &action) {
+            if (who == QLatin1String("me"))
+                LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &) { action(); });
+            else
+                action();
+        };
+        std::string previousId;
+        int count = groupRoom(QStringLiteral("me"), subject)->getHistoryEventsSize();
+        for (const QJsonValue &messageValue : group.value(QStringLiteral("messages")).toArray()) {
+            const QJsonObject entry = messageValue.toObject();
+            const QString from = entry.value(QStringLiteral("from")).toString();
+            auto room = groupRoom(from, subject);
+            if (!room)
+                return fail(QStringLiteral("%1 is not in the group").arg(from));
+            std::shared_ptr<vorlane::ChatMessage> message;
+            onSide(from, [&] {
+                message = groupMessage(room, entry, previousId);
+                if (message)
+                    message->send();
+            });
+            if (!message)
+                return false;
+            const auto mine = groupRoom(QStringLiteral("me"), subject);
+            ++count;
+            if (!waitOnLibrary([mine, count] { return mine->getHistoryEventsSize() >= count; }, kRegistrationWaitMs))
+                return fail(QStringLiteral("A message of the group did not arrive"));
+            previousId = message->getMessageId();
+            const auto copyOf = [&](const QString &holder) -> std::shared_ptr<vorlane::ChatMessage> {
+                const auto held = groupRoom(holder, subject);
+                std::shared_ptr<vorlane::ChatMessage> found;
+                onSide(holder, [&] {
+                    for (const auto &event : held->getHistoryEvents(0))
+                        if (const auto copy = event->getChatMessage(); copy && copy->getMessageId() == previousId)
+                            found = copy;
+                });
+                return found;
+            };
+            if (const QString edit = entry.value(QStringLiteral("edit")).toString(); !edit.isEmpty()) {
+                bool edited = false;
+                onSide(from, [&] {
+                    if (auto replaces = room->createReplacesMessage(message)) {
+                        replaces->addUtf8TextContent(core(edit));
+                        replaces->send();
+                        edited = true;
+                    }
+                });
+                if (!edited)
+                    return fail(QStringLiteral("A message of the group could not be edited"));
+            }
+            for (const QJsonValue &reactionValue : entry.value(QStringLiteral("reactions")).toArray()) {
+                const QJsonObject reaction = reactionValue.toObject();
+                const QString by = reaction.value(QStringLiteral("from")).toString();
+                std::shared_ptr<vorlane::ChatMessage> copy;
+                QDeadlineTimer wait(kRegistrationWaitMs);
+                while (!(copy = copyOf(by)) && !wait.hasExpired()) {
+                    iterate();
+                    QThread::msleep(10);
+                }
+                if (!copy)
+                    return fail(QStringLiteral("%1 never got the message to react to").arg(by));
+                const std::string emoji = core(reaction.value(QStringLiteral("emoji")).toString());
+                onSide(by, [&] { copy->createReaction(emoji)->send(); });
+            }
+        }
+        // The last edits and reactions reach the application.
+        for (int turn = 0; turn < 50; ++turn) {
+            iterate();
+            QThread::msleep(10);
         }
     }
     return true;

@@ -11,6 +11,8 @@ class VorlanePeer;
 namespace vorlane {
 class Account;
 class Address;
+class ChatMessage;
+class ChatRoom;
 } // namespace vorlane
 
 // Fills the running application's library core and the switchboard from a JSON description, on the library thread,
@@ -26,6 +28,13 @@ class Address;
 //   "rooms":    [{"peer", "messages": ["text"], "files": [{"kind", "name", "width", "height", "extra", "fetched"}]}]
 //               the peer writes to the application's default account, then sends each file (SampleFiles::write
 //               makes it), which the application fetches on arrival unless "fetched" is false
+//   "groups":   [{"subject", "creator", "members": [address], "messages": [{"from", "text", "reply", "forward",
+//               "edit", "voice", "files", "reactions": [{"from", "emoji"}]}]}]
+//               a group conversation on the domain's chat conference factory, opened by the peer "creator" with the
+//               application's default account and the other peers; each message is written by "from" (a peer's
+//               address, or "me" for the application), in order: "reply" answers and "forward" passes on the message
+//               before it, "edit" replaces its text afterwards, "voice" attaches a voice message of that many
+//               milliseconds, "files" as in rooms (fetched on arrival), and the reactions follow
 //   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer), "missed" or
 //               "declined" (by the application), made as real calls; or [{"peer", "outgoing", "status",
 //               "daysAgo", "time", "duration"}] stored as finished logs first (status a CallStatus name such as
@@ -57,6 +66,12 @@ private:
     bool seedAccounts(const QJsonValue &value);
     bool seedFriends(const QJsonValue &value);
     bool seedRooms(const QJsonValue &value);
+    bool seedGroups(const QJsonValue &value);
+    // A message of the group entry from its sender's room; null with errorString() set.
+    std::shared_ptr<vorlane::ChatMessage> groupMessage(const std::shared_ptr<vorlane::ChatRoom> &room,
+                                                       const QJsonObject &entry, const std::string &previousId);
+    // Bob's or a peer's room of the group of that subject: the application's when `address` is "me".
+    std::shared_ptr<vorlane::ChatRoom> groupRoom(const QString &address, const std::string &subject);
     bool seedCallLogs(const QJsonValue &value);
     bool seedMeetings(const QJsonValue &value);
     bool fail(const QString &reason);

@@ -360,6 +360,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("account-list"), seededScenario},
         {QStringLiteral("chat-text"), seededScenario},
         {QStringLiteral("file-views"), seededScenario},
+        {QStringLiteral("chat-bubbles"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -397,6 +398,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // File tiles and the single picture, animation and video views over files a peer sent.
         {QStringLiteral("file-views"),
          {QStringLiteral(":/visualcheck/seeds/file-views.json"), QStringLiteral("FileViewsPage")}},
+        // The bubbles of a group conversation: runs of senders, reactions, an edit, a reply, voice, a forward, files.
+        {QStringLiteral("chat-bubbles"),
+         {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatBubblesPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

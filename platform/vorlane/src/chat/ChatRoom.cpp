@@ -64,6 +64,9 @@ std::shared_ptr<ChatMessage> ChatRoom::createForwardMessage(const std::shared_pt
             copy->setName(content->getName());
             copy->setSize(content->getFileSize());
             copy->setFilePath(content->getFilePath());
+            // A forwarded voice message stays one.
+            if (content->isVoiceRecording())
+                copy->setVoiceRecording(content->getFileDuration());
             message->addFileContent(copy);
         }
     }

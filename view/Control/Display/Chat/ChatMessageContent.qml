@@ -26,10 +26,12 @@ ColumnLayout {
     readonly property bool showsSingleVideo: singleFile !== null && UtilsCpp.isVideo(singleFilePath)
     readonly property bool showsFileGrid: fileCount > 0 && !showsSingleImage && !showsSingleAnimation
                                           && !showsSingleVideo
-    readonly property bool isOnlyEmojis: textsList.count === 1 && textsList.itemAt(0) !== null
-                                         && textsList.itemAt(0).isOnlyEmojis && voicesList.count === 0
-                                         && conferenceList.count === 0 && !showsSingleImage
-                                         && !showsSingleAnimation && !showsSingleVideo && !showsFileGrid
+    readonly property bool isOnlyEmojis: {
+        // The text body's wrapper, made by the delegate below.
+        const body = textsList.count === 1 ? textsList.itemAt(0) : null
+        return body !== null && body["isOnlyEmojis"] === true && voicesList.count === 0 && conferenceList.count === 0
+                && !showsSingleImage && !showsSingleAnimation && !showsSingleVideo && !showsFileGrid
+    }
 
     signal mouseEvent(var event)
     signal endOfVoiceRecordingReached
@@ -103,7 +105,8 @@ ColumnLayout {
         Layout.preferredHeight: implicitWidth > 0 ? Math.min(implicitHeight, implicitHeight * width / implicitWidth)
                                                   : 0
         visible: mainItem.showsSingleImage
-        contentGui: mainItem.singleFile
+        // Only a picture asks the provider for a thumbnail.
+        contentGui: UtilsCpp.isImage(mainItem.singleFilePath) ? mainItem.singleFile : null
         cache: false
         fillMode: Image.PreserveAspectFit
     }
