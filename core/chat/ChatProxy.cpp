@@ -57,6 +57,15 @@ bool ChatProxy::addChatInList(ChatGui *chatGui) {
     return list->addChatInList(chatGui->getSharedCore(), true);
 }
 
+void ChatProxy::markAllAsRead() {
+    ChatList *list = chatList();
+    if (!list)
+        return;
+    for (int row = 0; row < rowCount(); ++row)
+        if (const auto chat = list->getAt<ChatCore>(mapToSource(index(row, 0)).row()))
+            emit chat->lMarkAsRead();
+}
+
 bool ChatProxy::filterAcceptsRow(int, const QModelIndex &) const {
     // The library has matched the search text already.
     return true;

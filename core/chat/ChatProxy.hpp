@@ -23,6 +23,8 @@ public:
     Q_INVOKABLE [[nodiscard]] int findChatIndex(ChatGui *chatGui) const;
     // Adds the handle's conversation to the list and announces it; false for a null handle or without a ChatList.
     Q_INVOKABLE bool addChatInList(ChatGui *chatGui);
+    // Asks every listed conversation to mark itself read, whether a view shows its row or not.
+    Q_INVOKABLE void markAllAsRead();
 
     void setSourceModel(QAbstractItemModel *model) override;
 

@@ -2602,4 +2602,63 @@ Ablauf: %1</translation>
         <translation>Fehler</translation>
     </message>
 </context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>Unterhaltung %1 %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation>: %1 ungelesene Nachrichten</translation>
+    </message>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 schreibt…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Entwurf: %1</translation>
+    </message>
+    <message>
+        <source>chat</source>
+        <translation>Unterhaltung %1</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Stummschaltung aufheben</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Stummschalten</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Verlassen</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Unterhaltung verlassen?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>Sie können in dieser Unterhaltung dann keine Nachrichten mehr senden oder empfangen. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Unterhaltung löschen?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>Diese Unterhaltung und alle ihre Nachrichten werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+</context>
 </TS>

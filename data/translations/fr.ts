@@ -2602,4 +2602,63 @@ Expiration : %1</translation>
         <translation>Erreur</translation>
     </message>
 </context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>Conversation %1 %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation> : %1 messages non lus</translation>
+    </message>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 est en train d’écrire…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Brouillon : %1</translation>
+    </message>
+    <message>
+        <source>chat</source>
+        <translation>Conversation %1</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Réactiver le son</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Mettre en sourdine</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Marquer comme lu</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Quitter la conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>Vous ne pourrez plus envoyer ni recevoir de messages dans cette conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Supprimer la conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>Cette conversation et tous ses messages seront supprimés. Voulez-vous continuer ?</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,228 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp
+import SettingsTest 1.0
+
+// The conversation list over the application's conversations with stand-in peers: selection across filters and on
+// request, dates, the preview and the typing or draft notice, the row menu, and marking everything read.
+TestCase {
+    id: testCase
+    name: "ChatListView"
+    width: 500
+    height: 700
+    visible: true
+    when: windowShown
+
+    readonly property string domain: "@quickcalls.test"
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: listComponent
+        ChatListView {
+            width: 450
+            height: 600
+            Component.onCompleted: chatProxy.model = AppCpp.chats
+        }
+    }
+
+    SignalSpy { id: researchSpy; signalName: "researchDone" }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        tryVerify(() => AppCpp.chats !== null, 5000)
+        verify(ChatTest.signIn())
+        for (const user of ["erin", "frank", "gina"])
+            verify(ChatTest.peerSends(user, "hello from " + user))
+        tryVerify(() => chatWith("erin") && chatWith("frank") && chatWith("gina"), 15000)
+    }
+
+    function chatWith(user) {
+        const chats = AppCpp.chats
+        for (let row = 0; row < chats.count; ++row) {
+            const chat = chats.data(chats.index(row, 0), 0)
+            if (chat && chat.core.peerAddress === "sip:" + user + domain)
+                return chat
+        }
+        return null
+    }
+
+    function makeList() {
+        const list = createTemporaryObject(listComponent, testCase)
+        verify(list)
+        tryVerify(() => list.count >= 3 && !list.loading, 10000)
+        researchSpy.target = list
+        researchSpy.clear()
+        return list
+    }
+
+    function rowOf(list, user) {
+        const index = list.chatProxy.findChatIndex(chatWith(user))
+        list.positionViewAtIndex(index, ListView.Contain)
+        let row = null
+        tryVerify(() => (row = list.itemAtIndex(index)) !== null, 5000)
+        return row
+    }
+
+    function test_requestedSelection() {
+        const list = makeList()
+        const erin = chatWith("erin")
+        list.chatToSelect = erin
+        compare(list.chatToSelect, null)
+        compare(list.currentChatGui.core.identifier, erin.core.identifier)
+        compare(list.currentIndex, list.chatProxy.findChatIndex(erin))
+        // Twice: selected again, the request cleared again.
+        list.currentIndex = -1
+        list.chatToSelect = erin
+        compare(list.chatToSelect, null)
+        compare(list.currentIndex, list.chatProxy.findChatIndex(erin))
+    }
+
+    function test_filterKeepsOrDropsTheSelection_data() {
+        return [{ tag: "still listed", filter: "erin", kept: true }, { tag: "not listed", filter: "frank", kept: false }]
+    }
+
+    function test_filterKeepsOrDropsTheSelection(data) {
+        const list = makeList()
+        list.chatToSelect = chatWith("erin")
+        list.searchText = data.filter
+        verify(list.makingResearch)
+        tryCompare(researchSpy, "count", 1, 10000)
+        verify(!list.makingResearch)
+        if (data.kept) {
+            compare(list.currentChatGui.core.identifier, chatWith("erin").core.identifier)
+            verify(list.currentIndex >= 0)
+        } else {
+            compare(list.currentIndex, -1)
+            compare(list.currentChatGui, null)
+        }
+        list.searchText = ""
+        tryCompare(researchSpy, "count", 2, 10000)
+    }
+
+    function test_clickAndKeys() {
+        const list = makeList()
+        const clicked = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"chatClicked\" }", testCase)
+        clicked.target = list
+        const row = rowOf(list, "frank")
+        mouseClick(row)
+        compare(clicked.count, 1)
+        compare(list.currentChatGui.core.identifier, chatWith("frank").core.identifier)
+
+        // Tab into a list with no current row: row 0 becomes current, nothing is selected; Space selects it.
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000)
+        const fresh = makeList()
+        compare(fresh.currentIndex, -1)
+        fresh.forceActiveFocus(Qt.TabFocusReason)
+        compare(fresh.currentIndex, 0)
+        compare(fresh.currentChatGui, null)
+        fresh.itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(fresh.currentChatGui.core.identifier, fresh.chatProxy.getAt(0).core.identifier)
+    }
+
+    function test_dates_data() {
+        const now = new Date()
+        const today = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 30)
+        const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1, 23, 50)
+        const rows = [
+            { tag: "today", date: today, text: "00:30" },
+            { tag: "yesterday", date: yesterday, text: "Yesterday | 23:50" },
+            { tag: "earlier year", date: new Date(2023, 1, 3, 14, 5), text: "03/02/23 | 14:05" }
+        ]
+        // Earlier this year, unless that is today or yesterday.
+        if (now.getMonth() > 0 || now.getDate() > 3)
+            rows.push({ tag: "this year", date: new Date(now.getFullYear(), 0, 2, 14, 5), text: "02/01 | 14:05" })
+        return rows
+    }
+
+    function test_dates(data) {
+        const list = makeList()
+        compare(list.dateText(data.date), data.text)
+    }
+
+    function test_previewIsPlainText() {
+        verify(ChatTest.peerSends("gina", "<b>x</b>"))
+        tryCompare(chatWith("gina").core, "lastMessageText", "<b>x</b>", 15000)
+        const list = makeList()
+        const row = rowOf(list, "gina")
+        const preview = findChild(row, "lastMessageText")
+        compare(preview.text, "<b>x</b>")
+        compare(preview.textFormat, Text.PlainText)
+        verify(!preview.font.italic)
+        // A received last message has no delivery slot.
+        verify(!findChild(row, "deliveryState").visible)
+    }
+
+    function test_typingAndDraftNotice() {
+        const list = makeList()
+        const chat = chatWith("erin").core
+        chat.sendingText = "half a thought"
+        const row = rowOf(list, "erin")
+        const notice = findChild(row, "remoteComposingInfo")
+        tryVerify(() => notice.visible, 5000)
+        compare(notice.text, "Draft : half a thought")
+        verify(notice.font.italic)
+        verify(!findChild(row, "previewRow").visible)
+        chat.composingName = "erin"
+        compare(notice.text, "erin is writing…")
+        verify(notice.font.italic)
+        chat.composingName = ""
+        chat.sendingText = ""
+        tryVerify(() => !notice.visible, 5000)
+        verify(findChild(row, "previewRow").visible)
+    }
+
+    function openMenu(list, user) {
+        const row = rowOf(list, user)
+        mouseMove(row, 20, 20)
+        const button = findChild(row, "chatroomPopup")
+        tryVerify(() => button.visible, 5000)
+        mouseClick(button)
+        tryCompare(button.popup, "opened", true, 5000)
+        tryVerify(() => button.popup.contentItem.item !== null, 5000)
+        return button
+    }
+
+    // Conversations are marked read only while the main window is active.
+    function test_menu() {
+        verify(ChatTest.setMainWindowActive(true))
+        const list = makeList()
+        const chat = chatWith("frank").core
+        chat.lMarkAsRead()
+        tryCompare(chat, "unreadMessagesCount", 0, 10000)
+        let menu = openMenu(list, "frank")
+        const entries = menu.popup.contentItem.item
+        verify(!findChild(entries, "markAsReadEntry").visible)
+        verify(!findChild(entries, "leaveEntry").visible)
+        verify(findChild(entries, "deleteEntry").visible)
+        const wasMuted = chat.muted
+        mouseClick(findChild(entries, "muteEntry"))
+        tryCompare(chat, "muted", !wasMuted, 10000)
+        tryCompare(menu.popup, "opened", false, 5000)
+        const row = rowOf(list, "frank")
+        tryCompare(findChild(row, "mutedIcon"), "visible", !wasMuted, 5000)
+        chat.muted = wasMuted
+        tryCompare(chat, "muted", wasMuted, 10000)
+
+        verify(ChatTest.peerSends("frank", "unread again"))
+        tryVerify(() => chat.unreadMessagesCount > 0, 15000)
+        menu = openMenu(list, "frank")
+        verify(findChild(menu.popup.contentItem.item, "markAsReadEntry").visible)
+        menu.close()
+    }
+
+    function test_markAllAsRead() {
+        verify(ChatTest.setMainWindowActive(true))
+        for (const user of ["erin", "gina"])
+            verify(ChatTest.peerSends(user, "more for " + user))
+        tryVerify(() => chatWith("erin").core.unreadMessagesCount > 0 && chatWith("gina").core.unreadMessagesCount > 0,
+                  15000)
+        const list = makeList()
+        list.markAllAsRead()
+        tryVerify(() => ["erin", "frank", "gina"].every(user => chatWith(user).core.unreadMessagesCount === 0), 15000)
+    }
+}
