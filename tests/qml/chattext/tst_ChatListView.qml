@@ -134,9 +134,9 @@ TestCase {
             { tag: "earlier year", date: new Date(2023, 1, 3, 14, 5), text: "03/02/23 | 14:05" }
         ]
         // Earlier this year, unless that is today or yesterday.
-        if (now.getMonth() > 0 || now.getDate() > 3)
-            rows.push({ tag: "this year", date: new Date(now.getFullYear(), 0, 2, 14, 5), text: "02/01 | 14:05" })
-        return rows
+        const thisYear = now.getMonth() > 0 || now.getDate() > 3
+            ? [{ tag: "this year", date: new Date(now.getFullYear(), 0, 2, 14, 5), text: "02/01 | 14:05" }] : []
+        return rows.concat(thisYear)
     }
 
     function test_dates(data) {
