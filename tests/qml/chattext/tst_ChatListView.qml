@@ -128,15 +128,15 @@ TestCase {
         const now = new Date()
         const today = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 30)
         const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1, 23, 50)
-        const rows = [
+        // Earlier this year: 2 January, unless that is today or yesterday.
+        const early = now.getMonth() > 0 || now.getDate() > 3
+        return [
             { tag: "today", date: today, text: "00:30" },
             { tag: "yesterday", date: yesterday, text: "Yesterday | 23:50" },
-            { tag: "earlier year", date: new Date(2023, 1, 3, 14, 5), text: "03/02/23 | 14:05" }
+            { tag: "earlier year", date: new Date(2023, 1, 3, 14, 5), text: "03/02/23 | 14:05" },
+            { tag: "this year", date: early ? new Date(now.getFullYear(), 0, 2, 14, 5) : today,
+              text: early ? "02/01 | 14:05" : "00:30" }
         ]
-        // Earlier this year, unless that is today or yesterday.
-        const thisYear = now.getMonth() > 0 || now.getDate() > 3
-            ? [{ tag: "this year", date: new Date(now.getFullYear(), 0, 2, 14, 5), text: "02/01 | 14:05" }] : []
-        return rows.concat(thisYear)
     }
 
     function test_dates(data) {
