@@ -6,11 +6,13 @@
 #include <QQmlEngine>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #include "core/account/AccountCore.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
+#include "framework/list/SlicedRelease.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -19,6 +21,9 @@
 #include <vorlane/Core.hpp>
 
 namespace {
+
+// How long after a reload the former conversations start to go: the new rows are shown first.
+constexpr int kChatReleaseDelayMs = 250;
 
 // The states a load keeps: None, Created, Terminated, TerminationFailed and Deleted.
 bool isLoadedRoomState(vorlane::ChatRoom::State state) {
@@ -40,7 +45,8 @@ QSharedPointer<ChatList> ChatList::create() {
 }
 
 ChatList::ChatList()
-    : ListProxy(nullptr) {
+    : ListProxy(nullptr)
+    , m_release(new SlicedRelease(this, SlicedRelease::kDefaultSlice, kChatReleaseDelayMs)) {
     checkMainThread(QStringLiteral("ChatList"));
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
@@ -137,7 +143,8 @@ void ChatList::applyLoad(const QList<QSharedPointer<ChatCore>> &chats) {
         if (chat)
             disconnectItem(chat.get());
     beginResetModel();
-    m_list.clear();
+    // The former conversations go a slice at a time once the views have shown their new rows.
+    m_release->add(std::exchange(m_list, {}));
     for (const auto &chat : chats) {
         connectItem(chat);
         m_list << chat.objectCast<QObject>();

@@ -22,6 +22,8 @@ Q_MOC_INCLUDE("core/chat/ChatGui.hpp")
 
 // The conversations of the default account, one ChatCore per row. Loaded from the library on request,
 // a room is admitted when the library reports activity in it and dropped when it is deleted.
+class SlicedRelease;
+
 class ChatList : public ListProxy, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(ChatList)
@@ -78,4 +80,5 @@ private:
     QHash<QString, QSharedPointer<ChatCore>> m_index;
     QString m_filter;
     QSharedPointer<SafeConnection<ChatList, CoreModel>> m_modelConnection;
+    SlicedRelease *m_release = nullptr;
 };
