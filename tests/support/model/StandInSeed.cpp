@@ -395,6 +395,18 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
         };
         if (!arrived())
             return fail(QStringLiteral("The messages of %1 did not arrive").arg(peer));
+        // The application's own settings of the conversation.
+        const bool muted = entry.toObject().value(QStringLiteral("muted")).toBool();
+        const int ephemeral = entry.toObject().value(QStringLiteral("ephemeral")).toInt();
+        if (muted || ephemeral > 0)
+            LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+                for (const auto &mine : library->getChatRooms())
+                    if (mine->getPeerAddress() && mine->getPeerAddress()->weakEqual(peerAddress)) {
+                        mine->setMuted(muted);
+                        if (ephemeral > 0)
+                            mine->activateEphemeral(ephemeral, 0);
+                    }
+            });
         // Files one at a time: the application fetches each on arrival or leaves it on the server.
         for (const QJsonValue &value : entry.toObject().value(QStringLiteral("files")).toArray()) {
             const QJsonObject file = value.toObject();

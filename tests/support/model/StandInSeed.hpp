@@ -25,9 +25,11 @@ class ChatRoom;
 //               factory, which meetings with a chat room need
 //   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
-//   "rooms":    [{"peer", "messages": ["text"], "files": [{"kind", "name", "width", "height", "extra", "fetched"}]}]
+//   "rooms":    [{"peer", "messages": ["text"], "files": [{"kind", "name", "width", "height", "extra", "fetched"}],
+//                 "muted", "ephemeral"}]
 //               the peer writes to the application's default account, then sends each file (SampleFiles::write
-//               makes it), which the application fetches on arrival unless "fetched" is false
+//               makes it), which the application fetches on arrival unless "fetched" is false; the application then
+//               mutes the conversation or turns on ephemeral messages of that many seconds
 //   "groups":   [{"subject", "creator", "members": [address], "messages": [{"from", "text", "reply", "forward",
 //               "edit", "voice", "files", "reactions": [{"from", "emoji"}]}]}]
 //               a group conversation on the domain's chat conference factory, opened by the peer "creator" with the

@@ -361,6 +361,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-text"), seededScenario},
         {QStringLiteral("file-views"), seededScenario},
         {QStringLiteral("chat-bubbles"), seededScenario},
+        {QStringLiteral("chat-list"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -401,6 +402,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // The bubbles of a group conversation: runs of senders, reactions, an edit, a reply, voice, a forward, files.
         {QStringLiteral("chat-bubbles"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatBubblesPage")}},
+        // The conversation list: badges, a muted and an ephemeral conversation, a draft, a typing peer, a search.
+        {QStringLiteral("chat-list"),
+         {QStringLiteral(":/visualcheck/seeds/chat-list.json"), QStringLiteral("ChatListPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

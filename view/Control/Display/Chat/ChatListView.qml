@@ -334,6 +334,8 @@ ListView {
                 objectName: "lastMessageText"
                 readonly property bool retracted: row.lastMessage !== null && row.lastMessage.isRetracted
                 width: Math.max(0, previewRow.width - x)
+                // Mirrored with the row in a right-to-left layout.
+                horizontalAlignment: Quick.Text.AlignLeft
                 // Remote text, shown as it is; only the program's own deletion notice is in italics.
                 text: row.chat ? (retracted ? row.chat.lastMessageText.replace(/<\/?i>/g, "") : row.chat.lastMessageText)
                                : ""
@@ -356,6 +358,7 @@ ListView {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: rowSizes.endMargin
             visible: row.showsNotice
+            horizontalAlignment: Quick.Text.AlignLeft
             text: !row.chat ? ""
                   : row.chat.composingName !== "" ? qsTr("chat_message_is_writing_info").arg(row.chat.composingName)
                   : qsTr("chat_message_draft_sending_text").arg(row.chat.sendingText)
