@@ -34,7 +34,11 @@ void ChatProxy::setSourceModel(QAbstractItemModel *model) {
             if (chat)
                 emit chatAdded(new ChatGui(chat));
         });
-        emit list->lUpdate();
+        // A search typed before the list was given applies to it.
+        if (const QString filter = getFilterText(); !filter.isEmpty())
+            emit list->filterChanged(filter);
+        else
+            emit list->lUpdate();
     }
     SortFilterProxy::setSourceModel(model);
     if (model)

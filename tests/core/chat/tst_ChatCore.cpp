@@ -13,6 +13,7 @@
 #include "model/tool/ToolModel.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Account.hpp>
@@ -345,7 +346,12 @@ void TestChatCore::writesFollowTheModel() {
     chat->setSendingText(QStringLiteral("draft"));
     QCOMPARE(sending.count(), 1);
 
-    // A voice message request is connected to nothing.
+    // A voice message request is connected to nothing. The events of the ephemeral changes above come first: the
+    // core reports them on its next turns.
+    std::shared_ptr<vorlane::Core> library;
+    m_peers->library().run([&] { library = m_peers->library().core(); });
+    QVERIFY(waitIterations(*library));
+    m_peers->library().flush();
     QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
     emit chat->lSendVoiceMessage();
     m_peers->library().flush();

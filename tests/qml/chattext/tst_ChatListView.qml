@@ -27,7 +27,17 @@ TestCase {
         }
     }
 
+    // On a list of its own: a search must not filter the application's list the other tests read.
+    Component {
+        id: ownListComponent
+        ChatListView {
+            width: 450
+            height: 600
+        }
+    }
+
     SignalSpy { id: researchSpy; signalName: "researchDone" }
+    SignalSpy { id: questionSpy; target: Navigation; signalName: "questionRequested" }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
@@ -58,7 +68,11 @@ TestCase {
     }
 
     function rowOf(list, user) {
-        const index = list.chatProxy.findChatIndex(chatWith(user))
+        return rowOfChat(list, chatWith(user))
+    }
+
+    function rowOfChat(list, chat) {
+        const index = list.chatProxy.findChatIndex(chat)
         list.positionViewAtIndex(index, ListView.Contain)
         let row = null
         tryVerify(() => (row = list.itemAtIndex(index)) !== null, 5000)
@@ -99,6 +113,14 @@ TestCase {
         }
         list.searchText = ""
         tryCompare(researchSpy, "count", 2, 10000)
+    }
+
+    // A search typed before the list got its model applies to that model.
+    function test_searchBeforeTheModel() {
+        const list = createTemporaryObject(listComponent, testCase, { searchText: "gina" })
+        tryVerify(() => list.count === 1 && !list.loading, 10000)
+        list.searchText = ""
+        tryVerify(() => list.count >= 3 && !list.loading, 10000)
     }
 
     function test_clickAndKeys() {
@@ -176,8 +198,8 @@ TestCase {
         verify(findChild(row, "previewRow").visible)
     }
 
-    function openMenu(list, user) {
-        const row = rowOf(list, user)
+    function openMenu(list, user, chat) {
+        const row = chat ? rowOfChat(list, chat) : rowOf(list, user)
         mouseMove(row, 20, 20)
         const button = findChild(row, "chatroomPopup")
         tryVerify(() => button.visible, 5000)
@@ -202,7 +224,8 @@ TestCase {
         const wasMuted = chat.muted
         mouseClick(findChild(entries, "muteEntry"))
         tryCompare(chat, "muted", !wasMuted, 10000)
-        tryCompare(menu.popup, "opened", false, 5000)
+        // The row may be rebuilt once the conversation changed: its menu is closed or gone.
+        tryVerify(() => !menu || !menu.popup || !menu.popup.opened, 5000)
         const row = rowOf(list, "frank")
         tryCompare(findChild(row, "mutedIcon"), "visible", !wasMuted, 5000)
         chat.muted = wasMuted
@@ -213,6 +236,69 @@ TestCase {
         menu = openMenu(list, "frank")
         verify(findChild(menu.popup.contentItem.item, "markAsReadEntry").visible)
         menu.close()
+    }
+
+    function test_unlistedConversationIsAddedOnRequest() {
+        const list = createTemporaryObject(ownListComponent, testCase, { searchText: "erin" })
+        tryVerify(() => list.count === 1 && !list.loading, 10000)
+        const added = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"chatAdded\" }", testCase)
+        added.target = list.chatProxy
+        const frank = chatWith("frank")
+        compare(list.chatProxy.findChatIndex(frank), -1)
+        list.chatToSelect = frank
+        tryCompare(added, "count", 1, 5000)
+        compare(list.count, 2)
+        compare(list.currentChatGui.core.identifier, frank.core.identifier)
+        compare(list.chatToSelect, null)
+    }
+
+    function groupChat(subject) {
+        verify(ChatTest.peerSendsToGroup("gina", subject, "welcome to " + subject))
+        let found = null
+        tryVerify(() => {
+            const chats = AppCpp.chats
+            for (let row = 0; row < chats.count; ++row) {
+                const chat = chats.data(chats.index(row, 0), 0)
+                if (chat && chat.core.title === subject)
+                    found = chat
+            }
+            return found !== null
+        }, 20000)
+        return found
+    }
+
+    // Leave and delete ask first; Cancel changes nothing; a confirmed deletion takes the row away and the row moving
+    // into its place becomes current.
+    function test_leaveAndDeleteAskFirst() {
+        const group = groupChat("Ask first")
+        const list = makeList()
+        tryVerify(() => list.chatProxy.findChatIndex(group) >= 0, 10000)
+        list.chatToSelect = group
+        const row = list.currentIndex
+        verify(row >= 0)
+        let menu = openMenu(list, null, group)
+        verify(findChild(menu.popup.contentItem.item, "leaveEntry").visible)
+        questionSpy.clear()
+        mouseClick(findChild(menu.popup.contentItem.item, "leaveEntry"))
+        compare(questionSpy.count, 1)
+        compare(questionSpy.signalArguments[0][1], "Leave the conversation ?")
+        questionSpy.signalArguments[0][4](0)
+        verify(!group.core.isReadOnly)
+        compare(list.chatProxy.findChatIndex(group), row)
+
+        menu = openMenu(list, null, group)
+        questionSpy.clear()
+        mouseClick(findChild(menu.popup.contentItem.item, "deleteEntry"))
+        compare(questionSpy.count, 1)
+        compare(questionSpy.signalArguments[0][1], "Delete the conversation ?")
+        const next = list.count > row + 1 ? list.chatProxy.getAt(row + 1) : null
+        questionSpy.signalArguments[0][4](1)
+        tryCompare(list.chatProxy, "count", list.count, 5000)
+        tryVerify(() => list.chatProxy.findChatIndex(group) === -1, 15000)
+        if (next)
+            tryCompare(list.currentChatGui.core, "identifier", next.core.identifier, 5000)
+        else
+            tryCompare(list, "currentChatGui", null, 5000)
     }
 
     function test_markAllAsRead() {
