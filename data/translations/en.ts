@@ -2661,4 +2661,69 @@ Expiration : %1</translation>
         <translation>This conversation and all its messages will be deleted. Do You want to continue ?</translation>
     </message>
 </context>
+<context>
+    <name>ChatMessagesListView</name>
+    <message>
+        <source>popup_info_find_message_title</source>
+        <translation>Find message</translation>
+    </message>
+    <message>
+        <source>info_popup_last_result_message</source>
+        <translation>Last result reached</translation>
+    </message>
+    <message>
+        <source>info_popup_first_result_message</source>
+        <translation>First result reached</translation>
+    </message>
+    <message>
+        <source>info_popup_no_result_message</source>
+        <translation>No result found</translation>
+    </message>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 is writing…</translation>
+    </message>
+    <message>
+        <source>chat_message_list_encrypted_header_title</source>
+        <translation>End to end encrypted chat</translation>
+    </message>
+    <message>
+        <source>unencrypted_conversation_warning</source>
+        <translation>This conversation is not encrypted !</translation>
+    </message>
+    <message>
+        <source>chat_message_list_encrypted_header_message</source>
+        <translation>Messages in this conversation are e2e encrypted.
+Only your correspondent can decrypt them.</translation>
+    </message>
+    <message>
+        <source>chat_message_list_not_encrypted_header_message</source>
+        <translation>Messages are not end to end encrypted, 
+ may sure you don't share any sensitive information !</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Delete this message?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>For me</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>For everyone</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>The message has been deleted</translation>
+    </message>
+</context>
 </TS>

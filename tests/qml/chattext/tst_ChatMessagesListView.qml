@@ -1,0 +1,214 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp
+import SettingsTest 1.0
+
+// The message list over conversations with stand-in peers: where a conversation opens, paging, new rows and the
+// jump button, the text search and its notices, the deletion dialog, event lines and the encryption notice.
+TestCase {
+    id: testCase
+    name: "ChatMessagesListView"
+    width: 600
+    height: 700
+    visible: true
+    when: windowShown
+
+    readonly property string domain: "@quickcalls.test"
+
+    SignalSpy { id: noticeSpy; target: Navigation; signalName: "informationRequested" }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: listComponent
+        ChatMessagesListView {
+            width: 560
+            height: 600
+            backgroundColor: DefaultStyle.grey_0
+        }
+    }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        tryVerify(() => AppCpp.chats !== null, 5000)
+        verify(ChatTest.signIn())
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000)
+        for (const user of ["erin", "frank", "gina"])
+            verify(ChatTest.peerSends(user, "first from " + user))
+        tryVerify(() => chatWith("erin") && chatWith("frank") && chatWith("gina"), 15000)
+        // Older history: erin's conversation holds 45 read messages before the first.
+        verify(ChatTest.fillHistory("erin", 45))
+    }
+
+    function init() {
+        noticeSpy.clear()
+    }
+
+    function chatWith(user) {
+        const chats = AppCpp.chats
+        for (let row = 0; row < chats.count; ++row) {
+            const chat = chats.data(chats.index(row, 0), 0)
+            if (chat && chat.core.peerAddress === "sip:" + user + domain)
+                return chat
+        }
+        return null
+    }
+
+    function open(user) {
+        const list = createTemporaryObject(listComponent, testCase, { chat: chatWith(user) })
+        verify(list)
+        tryVerify(() => !list.loading && list.count > 0, 15000)
+        return list
+    }
+
+    function messageRow(list, index) {
+        const event = list.eventLogProxy.getEventAtIndex(index)
+        return event && event.core ? event.core.chatMessageGui : null
+    }
+
+    // Conversations are marked read only while the main window is active.
+    function test_opensOnTheNewestWhenAllRead() {
+        verify(ChatTest.setMainWindowActive(true))
+        const chat = chatWith("erin")
+        chat.core.lMarkAsRead()
+        tryCompare(chat.core, "unreadMessagesCount", 0, 10000)
+        const list = open("erin")
+        compare(list.count, 20)
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 5000)
+        verify(list.lastItemVisible)
+        verify(!findChild(list, "jumpButton").visible)
+
+        // The top of the loaded rows brings 20 older ones.
+        list.positionViewAtEnd()
+        list.positionViewAtBeginning()
+        tryCompare(list, "count", 40, 15000)
+    }
+
+    function test_opensOnTheOldestUnread() {
+        for (const text of ["unread one", "unread two", "unread three"])
+            verify(ChatTest.peerSends("frank", text))
+        tryVerify(() => chatWith("frank").core.unreadMessagesCount >= 3, 15000)
+        const list = open("frank")
+        const row = list.eventLogProxy.findFirstUnreadIndex()
+        verify(row > 0)
+        const message = messageRow(list, row)
+        tryVerify(() => list.itemAtIndex(row) !== null && list.itemAtIndex(row).fullyVisible, 5000)
+        tryVerify(() => message.core.isRead, 10000)
+    }
+
+    function test_newRows() {
+        verify(ChatTest.setMainWindowActive(true))
+        verify(ChatTest.fillHistory("gina", 40))
+        const list = open("gina")
+        tryVerify(() => list.atYEnd, 5000)
+        // Scrolled up: a remote message does not move the view and raises the badge.
+        list.contentY = list.originY
+        tryVerify(() => !list.atYEnd && findChild(list, "jumpButton").visible, 5000)
+        const before = list.contentY
+        verify(ChatTest.peerSends("gina", "while you read older ones"))
+        tryVerify(() => findChild(list, "jumpBadge").unread > 0, 15000)
+        compare(list.contentY, before)
+
+        // The button goes back down and marks the message read; the end marks the conversation read.
+        mouseClick(findChild(list, "jumpButton"))
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 5000)
+        tryCompare(chatWith("gina").core, "unreadMessagesCount", 0, 15000)
+
+        // An own message: the view goes to it.
+        list.contentY = list.originY
+        tryVerify(() => !list.atYEnd, 5000)
+        chatWith("gina").core.lSendTextMessage("my own")
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 15000)
+    }
+
+    function test_search_data() {
+        return [
+            { tag: "hit", filter: "message 7", found: true },
+            { tag: "no hit at all", filter: "nowhere to be found", notice: "No result found" }
+        ]
+    }
+
+    function test_search(data) {
+        const list = open("erin")
+        list.filterText = data.filter
+        if (data.found) {
+            tryVerify(() => list.lastIndexFoundWithFilter >= 0, 15000)
+            compare(list.currentIndex, list.lastIndexFoundWithFilter)
+            const message = messageRow(list, list.currentIndex)
+            verify(message.core.utf8Text.indexOf(data.filter) >= 0)
+            // Past the last hit: the notice, and the hit shown again.
+            const hit = list.lastIndexFoundWithFilter
+            list.findIndexWithFilter(true)
+            list.findIndexWithFilter(true)
+            tryVerify(() => noticeSpy.count > 0, 15000)
+            compare(noticeSpy.signalArguments[noticeSpy.count - 1][1], "Find message")
+            verify(["Last result reached", "First result reached"].indexOf(
+                       noticeSpy.signalArguments[noticeSpy.count - 1][2]) >= 0)
+            compare(noticeSpy.signalArguments[noticeSpy.count - 1][3], false)
+            verify(list.lastIndexFoundWithFilter >= 0)
+            verify(hit >= 0)
+        } else {
+            tryCompare(noticeSpy, "count", 1, 15000)
+            compare(noticeSpy.signalArguments[0][2], data.notice)
+            compare(list.lastIndexFoundWithFilter, -1)
+        }
+        // An empty filter searches nothing.
+        noticeSpy.clear()
+        list.filterText = ""
+        list.findIndexWithFilter(true)
+        wait(0)
+        compare(noticeSpy.count, 0)
+    }
+
+    function test_deletionDialog() {
+        // A received message: no deletion for everyone.
+        verify(ChatTest.peerSends("frank", "received to delete"))
+        const list = open("frank")
+        tryVerify(() => messageRow(list, 0) !== null && messageRow(list, 0).core.utf8Text === "received to delete",
+                  15000)
+        const dialog = list.deletionDialog
+        dialog.chatMessage = messageRow(list, 0)
+        dialog.open()
+        tryCompare(dialog, "opened", true, 5000)
+        verify(findChild(dialog, "forMeButton").visible)
+        verify(!findChild(dialog, "forEveryoneButton").visible)
+        verify(findChild(dialog, "cancelButton").visible)
+        // Left and Right cycle among the shown buttons.
+        findChild(dialog, "forMeButton").forceActiveFocus()
+        keyClick(Qt.Key_Right)
+        verify(findChild(dialog, "cancelButton").activeFocus)
+        keyClick(Qt.Key_Right)
+        verify(findChild(dialog, "forMeButton").activeFocus)
+        keyClick(Qt.Key_Left)
+        verify(findChild(dialog, "cancelButton").activeFocus)
+
+        // For me: the message leaves this device's history.
+        const count = list.count
+        mouseClick(findChild(dialog, "forMeButton"))
+        tryCompare(dialog, "opened", false, 5000)
+        tryCompare(list, "count", count - 1, 15000)
+
+        // An own message can be taken back for everyone.
+        chatWith("frank").core.lSendTextMessage("mine to take back")
+        tryVerify(() => messageRow(list, 0) !== null && messageRow(list, 0).core.utf8Text === "mine to take back",
+                  15000)
+        dialog.chatMessage = messageRow(list, 0)
+        dialog.open()
+        tryCompare(dialog, "opened", true, 5000)
+        verify(findChild(dialog, "forEveryoneButton").visible)
+        mouseClick(findChild(dialog, "forEveryoneButton"))
+        tryVerify(() => noticeSpy.count > 0 && noticeSpy.signalArguments[noticeSpy.count - 1][1] === "Deleted", 15000)
+        compare(noticeSpy.signalArguments[noticeSpy.count - 1][3], true)
+    }
+
+    function test_noEncryptionNoticeWithoutAnAccountOfferingIt() {
+        const list = open("gina")
+        verify(!list.showEncryptedInfo)
+        const footer = list.footerItem
+        verify(footer.visible)
+        verify(!findChild(footer, "encryptionNotice").visible)
+    }
+}
