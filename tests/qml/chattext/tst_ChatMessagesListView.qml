@@ -204,6 +204,96 @@ TestCase {
         compare(noticeSpy.signalArguments[noticeSpy.count - 1][3], true)
     }
 
+    function groupChat(subject) {
+        verify(ChatTest.peerSendsToGroup("gina", subject, "welcome to " + subject))
+        let found = null
+        tryVerify(() => {
+            const chats = AppCpp.chats
+            for (let row = 0; row < chats.count; ++row) {
+                const chat = chats.data(chats.index(row, 0), 0)
+                if (chat && chat.core.title === subject)
+                    found = chat
+            }
+            return found !== null
+        }, 20000)
+        return found
+    }
+
+    // The delegates of the loaded rows of a kind.
+    function rowsOfType(list, type) {
+        const found = []
+        for (let index = 0; index < list.count; ++index) {
+            list.positionViewAtIndex(index, ListView.Contain)
+            const item = list.itemAtIndex(index)
+            if (item && item.eventType === type)
+                found.push(item)
+        }
+        return found
+    }
+
+    function test_eventLines() {
+        const group = groupChat("Event lines")
+        group.core.ephemeralLifetime = 60
+        tryVerify(() => group.core.ephemeralEnabled, 15000)
+        const list = createTemporaryObject(listComponent, testCase, { chat: group })
+        tryVerify(() => !list.loading && rowsOfType(list, "ephemeralEvent").length > 0, 15000)
+        const pill = rowsOfType(list, "ephemeralEvent")[0].item
+        const pillText = findChild(pill, "eventText")
+        verify(pillText.text.indexOf("\n") > 0, pillText.text)
+        verify(pill.height > pillText.font.pixelSize * 2)
+        verify(Qt.colorEqual(pillText.color, DefaultStyle.main2_400))
+
+        const lines = rowsOfType(list, "event")
+        verify(lines.length > 0)
+        const line = lines[0].item.children[0]
+        verify(/^\d\d:\d\d:\d\d$/.test(findChild(line, "eventTime").text), findChild(line, "eventTime").text)
+        verify(Qt.colorEqual(findChild(line, "eventText").color, DefaultStyle.main2_500_main))
+
+        // Leaving the group is an important event: in the danger colour.
+        group.core.lLeave()
+        tryVerify(() => {
+            const found = rowsOfType(list, "event").filter(row => row.item.children[0].eventCore.important)
+            return found.length > 0
+                && Qt.colorEqual(findChild(found[0].item.children[0], "eventText").color, DefaultStyle.danger_500_main)
+        }, 15000)
+        // An older event shows its date.
+        compare(UtilsCpp.toDateTimeString(new Date(2024, 4, 6, 7, 8, 9)), "2024/05/06 07:08:09")
+    }
+
+    function test_voiceMessagesPlayInAChain() {
+        MediaTest.addPlaybackCard("test:chain-speaker")
+        MediaTest.applyPlaybackDevice("test:chain-speaker")
+        const list = open("frank")
+        const newestPath = () => {
+            const message = messageRow(list, 0)
+            return message && message.core.isVoiceRecording ? message.core.getVoiceRecordingContent().core.filePath : ""
+        }
+        // One after the other: a file goes up before its message leaves.
+        let previous = ""
+        for (let voice = 0; voice < 2; ++voice) {
+            verify(ChatTest.peerSendsVoice("frank", 400))
+            tryVerify(() => newestPath() !== "" && newestPath() !== previous, 15000)
+            previous = newestPath()
+        }
+        verify(ChatTest.peerSends("frank", "after the voices"))
+        tryVerify(() => messageRow(list, 0) !== null && messageRow(list, 0).core.utf8Text === "after the voices",
+                  15000)
+        verify(messageRow(list, 1).core.isVoiceRecording && messageRow(list, 2).core.isVoiceRecording)
+        const requests = createTemporaryQmlObject(
+            "import QtTest; SignalSpy { signalName: \"requestAutoPlayVoiceRecording\" }", testCase)
+        requests.target = list
+        list.positionViewAtIndex(2, ListView.Contain)
+        tryVerify(() => list.itemAtIndex(2) !== null && list.itemAtIndex(1) !== null, 5000)
+        list.requestAutoPlayVoiceRecording(2)
+        // The older voice message asks for the newer one; the text after it ends the chain.
+        tryCompare(requests, "count", 2, 15000)
+        compare(requests.signalArguments[1][0], 1)
+        const newer = findChild(list.itemAtIndex(1), "playerLoader")
+        tryVerify(() => newer.item && newer.item.core.playbackState === VorlaneEnums.PlaybackState.StoppedState
+                  && MediaTest.playedSeconds("test:chain-speaker") >= 0.7, 15000)
+        compare(requests.count, 2)
+    }
+
     function test_noEncryptionNoticeWithoutAnAccountOfferingIt() {
         const list = open("gina")
         verify(!list.showEncryptedInfo)
