@@ -97,10 +97,16 @@ TestCase {
         return found
     }
 
-    function openReactions(bubble) {
-        const button = findChild(bubble, "emojiButton")
+    // The actions are made when the bubble is first pointed at.
+    function pointAt(bubble) {
         mouseMove(bubble, 20, 20)
-        tryVerify(() => findChild(bubble, "actionsLayout").opacity === 1, 5000)
+        tryVerify(() => findChild(bubble, "actionsLayout") !== null && findChild(bubble, "actionsLayout").opacity === 1,
+                  5000)
+    }
+
+    function openReactions(bubble) {
+        pointAt(bubble)
+        const button = findChild(bubble, "emojiButton")
         mouseClick(button)
         tryCompare(button.popup, "opened", true, 5000)
         return button.popup
@@ -207,9 +213,8 @@ TestCase {
     }
 
     function menuOf(bubble) {
+        pointAt(bubble)
         const menu = findChild(bubble, "optionsMenu")
-        mouseMove(bubble, 20, 20)
-        tryVerify(() => findChild(bubble, "actionsLayout").opacity === 1, 5000)
         mouseClick(menu)
         tryCompare(menu.popup, "opened", true, 5000)
         tryVerify(() => menu.popup.contentItem.item !== null, 5000)
@@ -282,9 +287,12 @@ TestCase {
 
     function test_rightClickOpensTheMenu() {
         const bubble = ownMessage("right click " + (++sent))
-        const menu = findChild(bubble, "optionsMenu")
+        // Never pointed at before: the right click makes the actions and opens the menu.
+        verify(findChild(bubble, "optionsMenu") === null)
         const inner = findChild(bubble, "chatBubble")
         mouseClick(inner, inner.width / 2, inner.height / 2, Qt.RightButton)
+        const menu = findChild(bubble, "optionsMenu")
+        verify(menu)
         tryCompare(menu.popup, "opened", true, 5000)
         menu.close()
     }

@@ -32,8 +32,11 @@ Control.Control {
     readonly property var reactions: core ? core.reactionsSingleton : []
     readonly property bool showAvatar: isFromChatGroup && isRemoteMessage
     readonly property real groupMargin: isFromChatGroup ? Utils.getSizeWithScreenRatio(9) + avatarLoader.width : 0
-    readonly property bool actionsShown: hovered || optionsMenu.hovered || optionsMenu.popup.opened
-                                         || emojiButton.hovered || emojiButton.popup.opened
+    readonly property var actions: actionsLoader.item
+    readonly property bool actionsShown: hovered || (actions !== null && (actions.menu.hovered
+                                                                          || actions.menu.popup.opened
+                                                                          || actions.emoji.hovered
+                                                                          || actions.emoji.popup.opened))
     // The delivery icon of an own message, "" for none.
     readonly property string deliveryIcon: {
         switch (msgState) {
@@ -81,8 +84,10 @@ Control.Control {
     }
 
     function handleDefaultMouseEvent(event) {
-        if (event.button === Qt.RightButton)
-            optionsMenu.open()
+        if (event.button !== Qt.RightButton)
+            return
+        actionsLoader.active = true
+        actionsLoader.item.menu.open()
     }
 
     // Toggles the user's reaction: the own one is taken back, another replaces it.
@@ -104,6 +109,10 @@ Control.Control {
     onRequestAutoPlayVoiceRecording: chatBubbleContent.requestAutoPlayVoiceRecording()
 
     hoverEnabled: true
+    onHoveredChanged: {
+        if (hovered)
+            actionsLoader.active = true
+    }
     leftPadding: isRemoteMessage ? Utils.getSizeWithScreenRatio(5) : 0
     rightPadding: 0
     topPadding: 0
@@ -450,38 +459,16 @@ Control.Control {
                 }
             }
 
-            RowLayout {
-                id: actionsLayout
-                objectName: "actionsLayout"
+            // The actions are made when the message is first pointed at (or its menu asked for): a long list holds
+            // many bubbles.
+            Loader {
+                id: actionsLoader
+                objectName: "actionsLoader"
                 Layout.leftMargin: Utils.getSizeWithScreenRatio(8)
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(8)
                 Layout.alignment: Qt.AlignVCenter
-                layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
-                spacing: Utils.getSizeWithScreenRatio(7)
-                opacity: mainItem.actionsShown ? 1 : 0
-                enabled: opacity > 0
-
-                PopupButton {
-                    id: optionsMenu
-                    objectName: "optionsMenu"
-                    popup.padding: 0
-                    // Made when first opened: a long list holds many bubbles.
-                    popup.contentItem: Loader { // qmllint disable deferred-property-id
-                        active: optionsMenu.popup.opened || item !== null
-                        sourceComponent: menuComponent
-                    }
-                }
-
-                PopupButton {
-                    id: emojiButton
-                    objectName: "emojiButton"
-                    style: ButtonStyle.noBackground
-                    icon.source: AppIcons.smiley
-                    popup.contentItem: Loader { // qmllint disable deferred-property-id
-                        active: emojiButton.popup.opened || item !== null
-                        sourceComponent: reactionsComponent
-                    }
-                }
+                active: false
+                sourceComponent: actionsComponent
             }
 
             Item {
@@ -493,137 +480,173 @@ Control.Control {
     // Qt 6.4's qmllint does not see the file's ids from inside components.
     // qmllint disable unqualified
     Component {
-        id: menuComponent
-                    ColumnLayout {
-                        spacing: 0
-                        MenuEntry {
-                            objectName: "resendEntry"
-                            visible: mainItem.msgState === VorlaneEnums.ChatMessageState.StateNotDelivered
-                            text: qsTr("chat_message_send_again")
-                            icon.source: AppIcons.chatTeardropText
-                            onClicked: {
-                                if (mainItem.core)
-                                    mainItem.core.lSend(false)
-                            }
-                        }
-                        MenuEntry {
-                            objectName: "receptionInfoEntry"
-                            text: qsTr("chat_message_reception_info")
-                            icon.source: AppIcons.chatTeardropText
-                            onClicked: {
-                                mainItem.showImdnStatusForMessageRequested()
-                                optionsMenu.close()
-                            }
-                        }
-                        MenuEntry {
-                            objectName: "editEntry"
-                            visible: mainItem.core ? mainItem.core.isEditable : false
-                            text: qsTr("menu_edit_chat_message")
-                            icon.source: AppIcons.pencil
-                            onClicked: {
-                                mainItem.messageEditionRequested()
-                                optionsMenu.close()
-                            }
-                        }
-                        MenuEntry {
-                            objectName: "replyEntry"
-                            visible: !mainItem.isRetracted
-                            text: qsTr("chat_message_reply")
-                            icon.source: AppIcons.reply
-                            onClicked: {
-                                mainItem.replyToMessageRequested()
-                                optionsMenu.close()
-                            }
-                        }
-                        MenuEntry {
-                            objectName: "copyEntry"
-                            visible: !mainItem.isRetracted
-                            text: qsTr("chat_message_copy")
-                            icon.source: AppIcons.copy
-                            onClicked: {
-                                mainItem.copyText()
-                                optionsMenu.close()
-                            }
-                        }
-                        MenuEntry {
-                            objectName: "forwardEntry"
-                            visible: !mainItem.isRetracted
-                            text: qsTr("chat_message_forward")
-                            icon.source: AppIcons.forward
-                            onClicked: {
-                                mainItem.forwardMessageRequested()
-                                optionsMenu.close()
-                            }
-                        }
-                        Rectangle {
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(1)
-                            color: DefaultStyle.main2_400
-                        }
-                        MenuEntry {
-                            objectName: "deleteEntry"
-                            text: qsTr("chat_message_delete")
-                            icon.source: AppIcons.trashCan
-                            style: ButtonStyle.hoveredBackgroundRed
-                            onClicked: {
-                                mainItem.messageDeletionRequested()
-                                optionsMenu.close()
-                            }
-                        }
-                    }
-    }
+        id: actionsComponent
+        RowLayout {
+            id: actionsLayout
+            objectName: "actionsLayout"
+        readonly property alias menu: optionsMenu
+        readonly property alias emoji: emojiButton
+            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
+            spacing: Utils.getSizeWithScreenRatio(7)
+            opacity: mainItem.actionsShown ? 1 : 0
+            enabled: opacity > 0
 
-    Component {
-        id: reactionsComponent
-                    RowLayout {
-                        spacing: Utils.getSizeWithScreenRatio(4)
-                        Repeater {
-                            model: ConstantsCpp.reactionsList
-                            delegate: Button {
-                                id: reactionButton
-                                required property string modelData
-                                objectName: "quickReaction"
-                                style: ButtonStyle.noBackground
-                                padding: Utils.getSizeWithScreenRatio(4)
-                                background: Rectangle { // qmllint disable deferred-property-id
-                                    visible: reactionButton.modelData === mainItem.ownReaction
-                                    color: DefaultStyle.grey_200
-                                    radius: reactionButton.width * 4
-                                }
-                                contentItem: Text { // qmllint disable deferred-property-id
-                                    text: reactionButton.modelData
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignHCenter
-                                    verticalAlignment: Text.AlignVCenter
-                                    font.pixelSize: Utils.getSizeWithScreenRatio(15)
-                                }
+            PopupButton {
+                id: optionsMenu
+                objectName: "optionsMenu"
+                popup.padding: 0
+                // Made when first opened: a long list holds many bubbles.
+                popup.contentItem: Loader { // qmllint disable deferred-property-id
+                    active: optionsMenu.popup.opened || item !== null
+                    sourceComponent: menuComponent
+                }
+            }
+
+            PopupButton {
+                id: emojiButton
+                objectName: "emojiButton"
+                style: ButtonStyle.noBackground
+                icon.source: AppIcons.smiley
+                popup.contentItem: Loader { // qmllint disable deferred-property-id
+                    active: emojiButton.popup.opened || item !== null
+                    sourceComponent: reactionsComponent
+                }
+            }
+
+        Component {
+            id: menuComponent
+                        ColumnLayout {
+                            spacing: 0
+                            MenuEntry {
+                                objectName: "resendEntry"
+                                visible: mainItem.msgState === VorlaneEnums.ChatMessageState.StateNotDelivered
+                                text: qsTr("chat_message_send_again")
+                                icon.source: AppIcons.chatTeardropText
                                 onClicked: {
-                                    mainItem.react(modelData)
-                                    emojiButton.close()
+                                    if (mainItem.core)
+                                        mainItem.core.lSend(false)
+                                }
+                            }
+                            MenuEntry {
+                                objectName: "receptionInfoEntry"
+                                text: qsTr("chat_message_reception_info")
+                                icon.source: AppIcons.chatTeardropText
+                                onClicked: {
+                                    mainItem.showImdnStatusForMessageRequested()
+                                    optionsMenu.close()
+                                }
+                            }
+                            MenuEntry {
+                                objectName: "editEntry"
+                                visible: mainItem.core ? mainItem.core.isEditable : false
+                                text: qsTr("menu_edit_chat_message")
+                                icon.source: AppIcons.pencil
+                                onClicked: {
+                                    mainItem.messageEditionRequested()
+                                    optionsMenu.close()
+                                }
+                            }
+                            MenuEntry {
+                                objectName: "replyEntry"
+                                visible: !mainItem.isRetracted
+                                text: qsTr("chat_message_reply")
+                                icon.source: AppIcons.reply
+                                onClicked: {
+                                    mainItem.replyToMessageRequested()
+                                    optionsMenu.close()
+                                }
+                            }
+                            MenuEntry {
+                                objectName: "copyEntry"
+                                visible: !mainItem.isRetracted
+                                text: qsTr("chat_message_copy")
+                                icon.source: AppIcons.copy
+                                onClicked: {
+                                    mainItem.copyText()
+                                    optionsMenu.close()
+                                }
+                            }
+                            MenuEntry {
+                                objectName: "forwardEntry"
+                                visible: !mainItem.isRetracted
+                                text: qsTr("chat_message_forward")
+                                icon.source: AppIcons.forward
+                                onClicked: {
+                                    mainItem.forwardMessageRequested()
+                                    optionsMenu.close()
+                                }
+                            }
+                            Rectangle {
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(1)
+                                color: DefaultStyle.main2_400
+                            }
+                            MenuEntry {
+                                objectName: "deleteEntry"
+                                text: qsTr("chat_message_delete")
+                                icon.source: AppIcons.trashCan
+                                style: ButtonStyle.hoveredBackgroundRed
+                                onClicked: {
+                                    mainItem.messageDeletionRequested()
+                                    optionsMenu.close()
                                 }
                             }
                         }
-                        PopupButton {
-                            id: emojiPickerButton
-                            objectName: "emojiPickerButton"
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.plusCircle
-                            popup.width: Utils.getSizeWithScreenRatio(393)
-                            popup.height: Utils.getSizeWithScreenRatio(291)
-                            // Made when first opened.
-                            popup.contentItem: Loader { // qmllint disable deferred-property-id
-                                active: emojiPickerButton.popup.opened || item !== null
-                                sourceComponent: EmojiPicker {
-                                    onEmojiClicked: emoji => {
-                                        if (mainItem.core)
-                                            mainItem.react(emoji)
-                                        emojiPickerButton.close()
+        }
+
+        Component {
+            id: reactionsComponent
+                        RowLayout {
+                            spacing: Utils.getSizeWithScreenRatio(4)
+                            Repeater {
+                                model: ConstantsCpp.reactionsList
+                                delegate: Button {
+                                    id: reactionButton
+                                    required property string modelData
+                                    objectName: "quickReaction"
+                                    style: ButtonStyle.noBackground
+                                    padding: Utils.getSizeWithScreenRatio(4)
+                                    background: Rectangle { // qmllint disable deferred-property-id
+                                        visible: reactionButton.modelData === mainItem.ownReaction
+                                        color: DefaultStyle.grey_200
+                                        radius: reactionButton.width * 4
+                                    }
+                                    contentItem: Text { // qmllint disable deferred-property-id
+                                        text: reactionButton.modelData
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                        font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                                    }
+                                    onClicked: {
+                                        mainItem.react(modelData)
                                         emojiButton.close()
                                     }
                                 }
                             }
+                            PopupButton {
+                                id: emojiPickerButton
+                                objectName: "emojiPickerButton"
+                                style: ButtonStyle.noBackground
+                                icon.source: AppIcons.plusCircle
+                                popup.width: Utils.getSizeWithScreenRatio(393)
+                                popup.height: Utils.getSizeWithScreenRatio(291)
+                                // Made when first opened.
+                                popup.contentItem: Loader { // qmllint disable deferred-property-id
+                                    active: emojiPickerButton.popup.opened || item !== null
+                                    sourceComponent: EmojiPicker {
+                                        onEmojiClicked: emoji => {
+                                            if (mainItem.core)
+                                                mainItem.react(emoji)
+                                            emojiPickerButton.close()
+                                            emojiButton.close()
+                                        }
+                                    }
+                                }
+                            }
                         }
-                    }
+        }
+        }
     }
 
     component MenuEntry: IconLabelButton {

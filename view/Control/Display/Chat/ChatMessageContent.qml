@@ -15,22 +15,12 @@ ColumnLayout {
     property int maxWidth: 0
     readonly property alias filescontentProxy: filescontentProxy
     readonly property int fileCount: filescontentProxy.count
-    // A fresh handle on the only file while there is exactly one.
-    readonly property ChatMessageContentGui singleFile: fileCount === 1 ? filescontentProxy.getChatMessageContentAtIndex(0)
-                                                                        : null
-    readonly property string singleFilePath: singleFile ? singleFile.core.filePath : ""
-    readonly property bool showsSingleImage: singleFile !== null && String(singleImageFile.source) !== ""
-                                             && UtilsCpp.isImage(singleFilePath)
-    readonly property bool showsSingleAnimation: singleFile !== null && String(singleAnimatedImageFile.source) !== ""
-                                                 && UtilsCpp.isAnimatedImage(singleFilePath)
-    readonly property bool showsSingleVideo: singleFile !== null && UtilsCpp.isVideo(singleFilePath)
-    readonly property bool showsFileGrid: fileCount > 0 && !showsSingleImage && !showsSingleAnimation
-                                          && !showsSingleVideo
+    // Any file shows, large or in the grid.
     readonly property bool isOnlyEmojis: {
         // The text body's wrapper, made by the delegate below.
         const body = textsList.count === 1 ? textsList.itemAt(0) : null
         return body !== null && body["isOnlyEmojis"] === true && voicesList.count === 0 && conferenceList.count === 0
-                && !showsSingleImage && !showsSingleAnimation && !showsSingleVideo && !showsFileGrid
+                && fileCount === 0
     }
 
     signal mouseEvent(var event)
@@ -96,56 +86,87 @@ ColumnLayout {
         }
     }
 
-    ImageFileView {
-        id: singleImageFile
-        objectName: "singleImageFile"
+    // The views of the files, made only for a message that has files: most have none.
+    Loader {
+        id: filesLoader
+        objectName: "filesLoader"
         Layout.fillWidth: true
-        Layout.alignment: Qt.AlignHCenter
-        // The thumbnail's height at the width it is shown.
-        Layout.preferredHeight: implicitWidth > 0 ? Math.min(implicitHeight, implicitHeight * width / implicitWidth)
-                                                  : 0
-        visible: mainItem.showsSingleImage
-        // Only a picture asks the provider for a thumbnail.
-        contentGui: UtilsCpp.isImage(mainItem.singleFilePath) ? mainItem.singleFile : null
-        cache: false
-        fillMode: Image.PreserveAspectFit
-    }
+        // The message is as wide as its files need.
+        Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
+        Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+        active: mainItem.fileCount > 0
+        visible: active
+        sourceComponent: ColumnLayout {
+            // A fresh handle on the only file while there is exactly one.
+            readonly property ChatMessageContentGui singleFile: mainItem.fileCount === 1
+                                                                ? filescontentProxy.getChatMessageContentAtIndex(0)
+                                                                : null
+            readonly property string singleFilePath: singleFile ? singleFile.core.filePath : ""
+            readonly property bool showsSingleImage: singleFile !== null && String(singleImageFile.source) !== ""
+                                                     && UtilsCpp.isImage(singleFilePath)
+            readonly property bool showsSingleAnimation: singleFile !== null
+                                                         && String(singleAnimatedImageFile.source) !== ""
+                                                         && UtilsCpp.isAnimatedImage(singleFilePath)
+            readonly property bool showsSingleVideo: singleFile !== null && UtilsCpp.isVideo(singleFilePath)
+            readonly property bool showsFileGrid: mainItem.fileCount > 0 && !showsSingleImage && !showsSingleAnimation
+                                                  && !showsSingleVideo
+            id: filesColumn
+            width: filesLoader.width
+            spacing: mainItem.spacing
 
-    // Shown at most the message's width, in proportion. Qt 6.4's AnimatedImage decodes at the file's own size (its
-    // source size cannot be set there).
-    AnimatedImageFileView {
-        id: singleAnimatedImageFile
-        objectName: "singleAnimatedImageFile"
-        Layout.fillWidth: true
-        Layout.preferredHeight: paintedHeight
-        Layout.alignment: Qt.AlignHCenter
-        visible: mainItem.showsSingleAnimation
-        contentGui: mainItem.singleFile
-        cache: false
-        fillMode: Image.PreserveAspectFit
+        ImageFileView {
+            id: singleImageFile
+            objectName: "singleImageFile"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignHCenter
+            // The thumbnail's height at the width it is shown.
+            Layout.preferredHeight: implicitWidth > 0 ? Math.min(implicitHeight, implicitHeight * width / implicitWidth)
+                                                      : 0
+            visible: filesColumn.showsSingleImage
+            // Only a picture asks the provider for a thumbnail.
+            contentGui: UtilsCpp.isImage(filesColumn.singleFilePath) ? filesColumn.singleFile : null
+            cache: false
+            fillMode: Image.PreserveAspectFit
+        }
 
-    }
+        // Shown at most the message's width, in proportion. Qt 6.4's AnimatedImage decodes at the file's own size (its
+        // source size cannot be set there).
+        AnimatedImageFileView {
+            id: singleAnimatedImageFile
+            objectName: "singleAnimatedImageFile"
+            Layout.fillWidth: true
+            // Its painted height at the width it is given: the proportions of the picture.
+            Layout.preferredHeight: sourceSize.width > 0 ? Math.round(width * sourceSize.height / sourceSize.width) : 0
+            Layout.alignment: Qt.AlignHCenter
+            visible: filesColumn.showsSingleAnimation
+            contentGui: filesColumn.singleFile
+            cache: false
+            fillMode: Image.PreserveAspectFit
 
-    VideoFileView {
-        id: singleVideoFile
-        objectName: "singleVideoFile"
-        width: Math.min(Utils.getSizeWithScreenRatio(285), mainItem.maxWidth)
-        height: width
-        Layout.preferredWidth: width
-        Layout.preferredHeight: height
-        Layout.alignment: Qt.AlignHCenter
-        visible: mainItem.showsSingleVideo
-        contentGui: mainItem.singleFile
-    }
+        }
 
-    ChatFilesGridLayout {
-        id: messageFilesList
-        objectName: "messageFilesList"
-        maxWidth: Utils.getSizeWithScreenRatio(115 * 3)
-        visible: mainItem.showsFileGrid
-        proxyModel: visible ? filescontentProxy : null
-        Layout.fillWidth: visible
-        Layout.fillHeight: visible
+        VideoFileView {
+            id: singleVideoFile
+            objectName: "singleVideoFile"
+            width: Math.min(Utils.getSizeWithScreenRatio(285), mainItem.maxWidth)
+            height: width
+            Layout.preferredWidth: width
+            Layout.preferredHeight: height
+            Layout.alignment: Qt.AlignHCenter
+            visible: filesColumn.showsSingleVideo
+            contentGui: filesColumn.singleFile
+        }
+
+        ChatFilesGridLayout {
+            id: messageFilesList
+            objectName: "messageFilesList"
+            maxWidth: Utils.getSizeWithScreenRatio(115 * 3)
+            visible: filesColumn.showsFileGrid
+            proxyModel: visible ? filescontentProxy : null
+            Layout.fillWidth: visible
+            Layout.fillHeight: visible
+        }
+        }
     }
 
     Repeater {

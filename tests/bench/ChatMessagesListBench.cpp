@@ -1,0 +1,152 @@
+// The message list over a conversation of 100 000 stored messages, in an offscreen window under the application
+// object: setting the conversation until its first page is positioned, and one older page shown at the top. The
+// budgets are the UI thread's processor time (first page 50 ms, an older page 20 ms); the stored rows are read on
+// the library thread, which does not count.
+// Run: build/tests/bench_chat_messages_list [QtTest options]; not part of ctest.
+//
+// Measured (8 cores, other work running), view 800 high, RelWithDebInfo: first page best 141 to 154 ms, an older page
+// best 77 to 99 ms; both over their budgets, which the list does not meet yet. Making the bubbles' actions and their
+// files' views only when needed took the first page from 228 ms and a page from 137 ms; the rest is the bubbles
+// themselves (four content lists and the text, footer and reaction items of each), not the model, which takes about
+// 2 and 5 ms (bench_event_log).
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest>
+
+#include "BenchClock.hpp"
+#include "QuickViewBench.hpp"
+#include "core/chat/ChatCore.hpp"
+#include "core/chat/ChatGui.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/TestChatRooms.hpp>
+
+namespace {
+constexpr int kMessages = 100000;
+constexpr int kPage = 20;
+constexpr qint64 kFirstPageBudget = 50'000'000;
+constexpr qint64 kPageBudget = 20'000'000;
+constexpr int kRuns = 8;
+const std::string kDomain = "messages-bench.test";
+} // namespace
+
+class ChatMessagesListBench : public QObject {
+    Q_OBJECT
+public:
+    explicit ChatMessagesListBench(App *app)
+        : m_app(app) {}
+
+private slots:
+    void initTestCase();
+    void firstPage();
+    void olderPage();
+    void cleanupTestCase();
+
+private:
+    // Sets the conversation (or none) and waits until its first page is positioned; the UI thread's time.
+    qint64 open(ChatGui *chat);
+    [[nodiscard]] int rows() const { return m_view->property("count").toInt(); }
+
+    App *m_app;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_view = nullptr;
+    QSharedPointer<ChatCore> m_chat;
+    std::unique_ptr<ChatGui> m_handle;
+};
+
+void ChatMessagesListBench::initTestCase() {
+    LibraryThreadCalls::withCore([this](const std::shared_ptr<vorlane::Core> &core) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse("sip:me@" + kDomain));
+        params->enableRegister(false);
+        auto account = core->createAccount(params);
+        core->addAccount(account);
+        core->setDefaultAccount(account);
+        auto roomParams = core->createConferenceParams(nullptr);
+        roomParams->enableChat(true);
+        roomParams->setAccount(account);
+        auto room = core->createChatRoom(roomParams, {vorlane::Address::parse("sip:peer@" + kDomain)});
+        vorlane::TestChatRooms::fillMessages(room, kMessages);
+        m_chat = ChatCore::create(room);
+    });
+    QVERIFY(m_chat);
+    m_handle = std::make_unique<ChatGui>(m_chat);
+
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(620, 900);
+    m_window->show();
+    QString error;
+    m_view = QuickViewBench::show(m_app, m_window.get(),
+                                  "import QtQuick\nimport Vorlane\nChatMessagesListView { width: 600; height: 800 }",
+                                  &error);
+    QVERIFY2(m_view, qPrintable(error));
+}
+
+qint64 ChatMessagesListBench::open(ChatGui *chat) {
+    QObject *proxy = m_view->property("eventLogProxy").value<QObject *>();
+    QSignalSpy updated(proxy, SIGNAL(modelUpdated()));
+    const qint64 start = threadNanoseconds();
+    m_view->setProperty("chat", QVariant::fromValue(chat));
+    if (!updated.wait(60000) || !QQuickTest::qWaitForPolish(m_window.get()))
+        return -1;
+    return threadNanoseconds() - start;
+}
+
+void ChatMessagesListBench::firstPage() {
+    Spread spread;
+    for (int run = 0; run < kRuns; ++run) {
+        // No conversation first, so that each run sets it anew.
+        m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
+        QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
+        const qint64 spent = open(m_handle.get());
+        QVERIFY(spent >= 0);
+        QCOMPARE(rows(), kPage);
+        spread.add(spent);
+    }
+    qInfo("conversation of %d messages set, first page of %d positioned, UI thread: best %.2f ms, worst %.2f ms of %d",
+          kMessages, kPage, spread.bestMs(), spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
+}
+
+void ChatMessagesListBench::olderPage() {
+    Spread spread;
+    for (int run = 0; run < kRuns; ++run) {
+        const int expected = rows() + kPage;
+        QMetaObject::invokeMethod(m_view, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, 0));
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        const qint64 start = threadNanoseconds();
+        // The top of the loaded rows asks for the next older page.
+        QMetaObject::invokeMethod(m_view, "positionViewAtEnd");
+        QVERIFY(QTest::qWaitFor([this, expected] { return rows() == expected; }, 15000));
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        spread.add(threadNanoseconds() - start);
+    }
+    qInfo("older page of %d shown at the top, UI thread: best %.2f ms, worst %.2f ms of %d", kPage, spread.bestMs(),
+          spread.worstMs(), kRuns);
+    QVERIFY2(spread.best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
+}
+
+void ChatMessagesListBench::cleanupTestCase() {
+    delete m_view;
+    m_view = nullptr;
+    m_window.reset();
+    m_handle.reset();
+    m_chat.reset();
+}
+
+int main(int argc, char *argv[]) {
+    return QuickViewBench::run(argv[0], [argc, argv](App *app) {
+        ChatMessagesListBench bench(app);
+        return QTest::qExec(&bench, argc, argv);
+    });
+}
+
+#include "ChatMessagesListBench.moc"
