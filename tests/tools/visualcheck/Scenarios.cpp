@@ -362,6 +362,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("file-views"), seededScenario},
         {QStringLiteral("chat-bubbles"), seededScenario},
         {QStringLiteral("chat-list"), seededScenario},
+        {QStringLiteral("chat-messages"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -405,6 +406,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // The conversation list: badges, a muted and an ephemeral conversation, a draft, a typing peer, a search.
         {QStringLiteral("chat-list"),
          {QStringLiteral(":/visualcheck/seeds/chat-list.json"), QStringLiteral("ChatListPage")}},
+        // The message list of a group conversation: events, an ephemeral pill, the typing line.
+        {QStringLiteral("chat-messages"),
+         {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

@@ -206,6 +206,8 @@ ListView {
             Text {
                 objectName: "composingText"
                 Layout.fillWidth: true
+                // Beside the avatar, also right to left.
+                horizontalAlignment: Text.AlignLeft
                 font: Typography.p3
                 text: qsTr("chat_message_is_writing_info").arg(composing.composingName)
             }
