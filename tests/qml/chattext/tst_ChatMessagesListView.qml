@@ -139,17 +139,16 @@ TestCase {
             compare(list.currentIndex, list.lastIndexFoundWithFilter)
             const message = messageRow(list, list.currentIndex)
             verify(message.core.utf8Text.indexOf(data.filter) >= 0)
-            // Past the last hit: the notice, and the hit shown again.
+            // Past the only hit: the notice, and the hit shown again. One request, one answer: a second request's
+            // answer could come after the check below.
             const hit = list.lastIndexFoundWithFilter
             list.findIndexWithFilter(true)
-            list.findIndexWithFilter(true)
-            tryVerify(() => noticeSpy.count > 0, 15000)
-            compare(noticeSpy.signalArguments[noticeSpy.count - 1][1], "Find message")
-            verify(["Last result reached", "First result reached"].indexOf(
-                       noticeSpy.signalArguments[noticeSpy.count - 1][2]) >= 0)
-            compare(noticeSpy.signalArguments[noticeSpy.count - 1][3], false)
-            verify(list.lastIndexFoundWithFilter >= 0)
-            verify(hit >= 0)
+            tryCompare(noticeSpy, "count", 1, 15000)
+            compare(noticeSpy.signalArguments[0][1], "Find message")
+            compare(noticeSpy.signalArguments[0][2], "Last result reached")
+            compare(noticeSpy.signalArguments[0][3], false)
+            compare(list.lastIndexFoundWithFilter, hit)
+            compare(list.currentIndex, hit)
         } else {
             tryCompare(noticeSpy, "count", 1, 15000)
             compare(noticeSpy.signalArguments[0][2], data.notice)
