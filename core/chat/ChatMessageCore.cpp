@@ -248,6 +248,21 @@ QStringList ChatMessageCore::getReactionsSingletonAsStrings() const {
     return texts;
 }
 
+QVariantList ChatMessageCore::getTextContents() const {
+    if (!m_textContentsMade) {
+        m_textContentsMade = true;
+        for (const auto &content : m_contents) {
+            if (!content || !content->isText())
+                continue;
+            auto *gui = new ChatMessageContentGui(content);
+            QQmlEngine::setObjectOwnership(gui, QQmlEngine::CppOwnership);
+            gui->setParent(const_cast<ChatMessageCore *>(this));
+            m_textContents << QVariant::fromValue(gui);
+        }
+    }
+    return m_textContents;
+}
+
 ChatMessageContentGui *ChatMessageCore::getVoiceRecordingContent() const {
     return new ChatMessageContentGui(m_voiceRecordingContent);
 }

@@ -35,6 +35,7 @@ class ChatMessageCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString text READ getText WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString utf8Text READ getUtf8Text CONSTANT)
     Q_PROPERTY(bool hasTextContent READ hasTextContent CONSTANT)
+    Q_PROPERTY(QVariantList textContents READ getTextContents CONSTANT)
     Q_PROPERTY(QString peerAddress READ getPeerAddress CONSTANT)
     Q_PROPERTY(QString fromAddress READ getFromAddress CONSTANT)
     Q_PROPERTY(QString toAddress READ getToAddress CONSTANT)
@@ -94,6 +95,9 @@ public:
     void setText(const QString &text);
     [[nodiscard]] QString getUtf8Text() const { return m_utf8Text; }
     [[nodiscard]] bool hasTextContent() const { return m_hasTextContent; }
+    // Handles on the text contents, in order: made at the first read and kept by the message, so that every bubble
+    // shown for it reads the same ones (a message's contents do not change).
+    [[nodiscard]] QVariantList getTextContents() const;
     [[nodiscard]] QString getPeerAddress() const { return m_peerAddress; }
     [[nodiscard]] QString getFromAddress() const { return m_fromAddress; }
     [[nodiscard]] QString getToAddress() const { return m_toAddress; }
@@ -202,6 +206,8 @@ private:
     VorlaneEnums::ChatMessageState m_messageState = VorlaneEnums::ChatMessageState::StateIdle;
     QList<QSharedPointer<ChatMessageContentCore>> m_contents;
     QSharedPointer<ChatMessageContentCore> m_voiceRecordingContent;
+    mutable QVariantList m_textContents;
+    mutable bool m_textContentsMade = false;
     std::shared_ptr<ChatMessageModel> m_chatMessageModel;
     QSharedPointer<SafeConnection<ChatMessageCore, ChatMessageModel>> m_modelConnection;
 };

@@ -136,6 +136,13 @@ EventLogGui *EventLogProxy::getEventAtIndex(int i) const {
     return core ? new EventLogGui(core) : nullptr;
 }
 
+QString EventLogProxy::senderAddressAt(int i) const {
+    const QModelIndex source = mapToSource(this->index(i, 0));
+    const auto core = source.isValid() ? m_list->getAt<EventLogCore>(source.row()) : nullptr;
+    const auto message = core ? core->getChatMessageCore() : nullptr;
+    return message ? message->getFromAddress() : QString();
+}
+
 int EventLogProxy::findFirstUnreadIndex() const {
     const int row = toProxyRow(m_list->findFirstUnreadIndex());
     return std::max(row, 0);

@@ -49,6 +49,9 @@ public:
     Q_INVOKABLE void displayMore();
     Q_INVOKABLE void loadUntil(int index);
     Q_INVOKABLE EventLogGui *getEventAtIndex(int i) const;
+    // The sender of the message at a row; empty for an event or a row out of range. Read by every bubble for its
+    // older neighbour, so it makes no handle.
+    Q_INVOKABLE QString senderAddressAt(int i) const;
     // 0 when nothing is unread.
     Q_INVOKABLE int findFirstUnreadIndex() const;
     Q_INVOKABLE void markIndexAsRead(int proxyIndex);

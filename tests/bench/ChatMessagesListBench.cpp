@@ -34,7 +34,7 @@ constexpr int kMessages = 100000;
 constexpr int kPage = 20;
 constexpr qint64 kFirstPageBudget = 50'000'000;
 constexpr qint64 kPageBudget = 20'000'000;
-constexpr int kRuns = 8;
+constexpr int kRuns = 16;
 const std::string kDomain = "messages-bench.test";
 } // namespace
 

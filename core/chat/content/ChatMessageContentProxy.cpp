@@ -7,8 +7,11 @@
 #include "core/chat/ChatMessageGui.hpp"
 #include "core/chat/content/ChatMessageContentList.hpp"
 
-bool ChatMessageContentProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    const auto content = itemAt(sourceRow);
+bool ChatMessageContentProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
+    if (!LimitProxy::filterAcceptsRow(sourceRow, sourceParent))
+        return false;
+    const ChatMessageContentList *list = contentList();
+    const auto content = list ? list->getAt<ChatMessageContentCore>(sourceRow) : nullptr;
     if (!content)
         return false;
     switch (m_filterType) {
@@ -27,19 +30,25 @@ bool ChatMessageContentProxy::SortFilterList::filterAcceptsRow(int sourceRow, co
     }
 }
 
+void ChatMessageContentProxy::setFilterType(int filterType) {
+    if (filterType == m_filterType)
+        return;
+    m_filterType = filterType;
+    invalidateFilter();
+    emit filterTypeChanged(filterType);
+}
+
 ChatMessageContentProxy::ChatMessageContentProxy(QObject *parent)
     : LimitProxy(parent) {
     m_list = ChatMessageContentList::create();
     installList(m_list.get());
 }
 
-ChatMessageContentProxy::~ChatMessageContentProxy() {
-    QSortFilterProxyModel::setSourceModel(nullptr);
-}
+// The own list is deleted later than the proxy, which is gone from its connections by then.
+ChatMessageContentProxy::~ChatMessageContentProxy() = default;
 
 ChatMessageContentList *ChatMessageContentProxy::contentList() const {
-    auto *filtered = qobject_cast<QSortFilterProxyModel *>(sourceModel());
-    return filtered ? qobject_cast<ChatMessageContentList *>(filtered->sourceModel()) : nullptr;
+    return qobject_cast<ChatMessageContentList *>(sourceModel());
 }
 
 void ChatMessageContentProxy::installList(QAbstractItemModel *model) {
@@ -53,9 +62,7 @@ void ChatMessageContentProxy::installList(QAbstractItemModel *model) {
         QSortFilterProxyModel::setSourceModel(nullptr);
         return;
     }
-    auto *filtered = new SortFilterList(model);
-    setSortFilterList(filtered);
-    filtered->sort(0, Qt::AscendingOrder);
+    QSortFilterProxyModel::setSourceModel(model);
     if (auto *list = qobject_cast<ChatMessageContentList *>(model)) {
         // A handle read before the message changed would still name the former message.
         connect(list, &ChatMessageContentList::chatMessageChanged, this, [this] {
@@ -91,11 +98,10 @@ void ChatMessageContentProxy::setChatMessageGui(ChatMessageGui *chatMessageGui) 
 
 ChatMessageContentGui *ChatMessageContentProxy::getChatMessageContentAtIndex(int i) const {
     ChatMessageContentList *list = contentList();
-    auto *filtered = qobject_cast<QSortFilterProxyModel *>(sourceModel());
-    if (!list || !filtered)
+    if (!list)
         return nullptr;
-    const QModelIndex listIndex = filtered->mapToSource(mapToSource(index(i, 0)));
-    auto content = list->getAt<ChatMessageContentCore>(listIndex.row());
+    const QModelIndex listIndex = mapToSource(index(i, 0));
+    auto content = listIndex.isValid() ? list->getAt<ChatMessageContentCore>(listIndex.row()) : nullptr;
     return content ? new ChatMessageContentGui(content) : nullptr;
 }
 

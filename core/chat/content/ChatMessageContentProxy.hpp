@@ -4,7 +4,6 @@
 #include <QSharedPointer>
 #include <QStringList>
 
-#include "framework/list/ItemSortFilterProxy.hpp"
 #include "framework/list/LimitProxy.hpp"
 
 class ChatMessageContentCore;
@@ -14,8 +13,9 @@ class ChatMessageGui;
 Q_MOC_INCLUDE("core/chat/ChatMessageContentGui.hpp")
 Q_MOC_INCLUDE("core/chat/ChatMessageGui.hpp")
 
-// The contents of one kind of a message (a bubble builds one proxy per kind), or the composer's attachments:
-// each proxy builds a ChatMessageContentList of its own.
+// The contents of one kind of a message (a bubble builds one proxy per kind it shows), or the composer's
+// attachments: each proxy builds a ChatMessageContentList of its own and filters it in one layer, no nested
+// sorting list (a bubble is made for every message of a long list, and each proxy layer costs its connections).
 class ChatMessageContentProxy : public LimitProxy {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(ChatMessageContentProxy)
@@ -24,15 +24,6 @@ class ChatMessageContentProxy : public LimitProxy {
 public:
     enum FilterContentType { Unknown = 0, File = 1, Text = 2, Voice = 3, Conference = 4, All = 5 };
     Q_ENUM(FilterContentType)
-
-    // The rows of the proxy's filterType, in the list's order.
-    class SortFilterList : public ItemSortFilterProxy<ChatMessageContentCore> {
-    public:
-        using ItemSortFilterProxy::ItemSortFilterProxy;
-
-    protected:
-        [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    };
 
     explicit ChatMessageContentProxy(QObject *parent = nullptr);
     ~ChatMessageContentProxy() override;
@@ -46,17 +37,25 @@ public:
     Q_INVOKABLE void removeContent(ChatMessageContentGui *contentGui);
     Q_INVOKABLE void clear();
 
-    // Wraps the model in a new SortFilterList.
+    // The kind of contents kept (FilterContentType); Unknown keeps none.
+    [[nodiscard]] int getFilterType() const override { return m_filterType; }
+    void setFilterType(int filterType) override;
+
+    // Filters the model's rows by kind; the limit counts the model's rows.
     void setSourceModel(QAbstractItemModel *model) override;
 
 signals:
     void chatChanged();
 
+protected:
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
 private:
-    // The list below the filter layer, or null when the source is another model.
+    // The content list filtered, or null when the source is another model.
     [[nodiscard]] ChatMessageContentList *contentList() const;
     void installList(QAbstractItemModel *model);
 
     QSharedPointer<ChatMessageContentList> m_list;
     QPointer<ChatMessageGui> m_chatMessageGui;
+    int m_filterType = Unknown;
 };

@@ -49,6 +49,12 @@ TestCase {
         compare(textAt(1), "message 30")
         compare(history.getEventAtIndex(-1), null)
         compare(history.getEventAtIndex(history.count), null)
+        const sender = history.getEventAtIndex(0).core.chatMessageGui.core.fromAddress
+        verify(sender.indexOf("gina@") === 4, sender)
+        compare(history.senderAddressAt(0), sender)
+        compare(history.senderAddressAt(19), sender)
+        compare(history.senderAddressAt(-1), "")
+        compare(history.senderAddressAt(history.count), "")
 
         history.displayMore()
         tryCompare(history, "count", 32, 10000)

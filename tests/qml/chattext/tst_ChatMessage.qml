@@ -81,10 +81,16 @@ TestCase {
         return message
     }
 
+    // The rarer parts of a bubble are made only when it has them.
+    function shown(bubble, name) {
+        const item = findChild(bubble, name)
+        return item !== null && item.visible
+    }
+
     function entries(bubble) {
         const bar = findChild(bubble, "reactionsButton")
         const found = []
-        if (!bar.visible)
+        if (!bar || !bar.visible)
             return found
         const row = bar.contentItem
         for (let index = 0; index < row.children.length; ++index) {
@@ -130,7 +136,7 @@ TestCase {
 
     function test_reactions() {
         const bubble = ownMessage("react to this " + (++sent))
-        verify(!findChild(bubble, "reactionsButton").visible)
+        verify(!shown(bubble, "reactionsButton"))
         const heart = ConstantsCpp.reactionsList[0]
         const thumb = ConstantsCpp.reactionsList[1]
 
@@ -181,15 +187,15 @@ TestCase {
         const bubble = ownMessage("state " + data.tag + " " + (++sent))
         bubble.chatMessage.core.messageState = data.state
         compare(bubble.deliveryIcon, data.icon)
-        compare(findChild(bubble, "deliveryIcon").visible, data.icon !== "")
-        compare(findChild(bubble, "deliveryBusy").visible, data.busy)
-        verify(findChild(bubble, "deliveryState").visible)
+        compare(shown(bubble, "deliveryIcon"), data.icon !== "")
+        compare(shown(bubble, "deliveryBusy"), data.busy)
+        verify(shown(bubble, "deliveryState"))
     }
 
     function test_receivedMessageHasNoDeliveryIcon() {
         verify(ChatTest.peerSends("erin", "no icon here"))
         const bubble = bubbleOf(receivedFrom("erin", "no icon here"))
-        verify(!findChild(bubble, "deliveryState").visible)
+        verify(!shown(bubble, "deliveryState"))
         verify(!findChild(bubble, "avatarLoader").active)
         verify(!findChild(bubble, "fromNameText").visible)
     }
@@ -315,8 +321,8 @@ TestCase {
         const text = data.forward ? original : "my answer " + sent
         const message = receivedFrom("erin", text)
         const bubble = bubbleOf(message)
-        compare(findChild(bubble, "forwardLayout").visible, data.forward)
-        compare(findChild(bubble, "replyLayout").visible, !data.forward)
+        compare(shown(bubble, "forwardLayout"), data.forward)
+        compare(shown(bubble, "replyLayout"), !data.forward)
         if (!data.forward) {
             verify(findChild(bubble, "replyLabel").text.startsWith("erin replied"))
             compare(bubble.replyText, original)
@@ -348,9 +354,11 @@ TestCase {
 
     function test_highlight() {
         const bubble = ownMessage("find me " + (++sent))
-        const highlight = findChild(bubble, "highlightRectangle")
-        compare(highlight.opacity, 0)
+        // Made at the first highlight.
+        compare(findChild(bubble, "highlightRectangle"), null)
         bubble.requestHighlight()
+        const highlight = findChild(bubble, "highlightRectangle")
+        verify(highlight)
         tryCompare(highlight, "opacity", 0.8, 2000)
         bubble.requestHighlight()
         tryCompare(highlight, "opacity", 0, 5000)

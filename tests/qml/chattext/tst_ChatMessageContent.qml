@@ -98,6 +98,7 @@ TestCase {
         const grid = findChild(content, "messageFilesList")
         tryVerify(() => grid.visible && grid.itemCount === data.tiles, 10000)
         compare(grid.columns, data.columns)
+        compare(content.filescontentProxy.count, data.tiles)
         for (const name of ["singleImageFile", "singleAnimatedImageFile", "singleVideoFile"])
             verify(!shown(content, name), name)
     }
@@ -110,6 +111,10 @@ TestCase {
         const content = message([], data.text)
         tryVerify(() => findChild(content, "messagesTextsList").count === 1, 10000)
         tryCompare(content, "isOnlyEmojis", data.only, 5000)
+        // A message without files, voice or invitation makes none of their lists.
+        compare(content.filescontentProxy, null)
+        for (const name of ["filesLoader", "voicesLoader", "conferencesLoader"])
+            verify(!findChild(content, name).active, name)
     }
 
     function test_columns_data() {

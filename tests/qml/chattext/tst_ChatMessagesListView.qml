@@ -109,6 +109,11 @@ TestCase {
         tryVerify(() => !list.atYEnd && findChild(list, "jumpButton").visible, 5000)
         const before = list.contentY
         verify(ChatTest.peerSends("gina", "while you read older ones"))
+        // The badge may show older unread messages already: the new one is in once it is the newest row.
+        tryVerify(() => {
+            const newest = messageRow(list, 0)
+            return newest !== null && newest.core.utf8Text === "while you read older ones"
+        }, 15000)
         tryVerify(() => findChild(list, "jumpBadge").unread > 0, 15000)
         compare(list.contentY, before)
 

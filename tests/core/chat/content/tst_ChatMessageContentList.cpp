@@ -46,8 +46,7 @@ private:
 };
 
 ChatMessageContentList *listOf(const ChatMessageContentProxy &proxy) {
-    auto *filtered = qobject_cast<QSortFilterProxyModel *>(proxy.sourceModel());
-    return filtered ? qobject_cast<ChatMessageContentList *>(filtered->sourceModel()) : nullptr;
+    return qobject_cast<ChatMessageContentList *>(proxy.sourceModel());
 }
 
 bool writeFile(const QString &path, qint64 size = 5) {

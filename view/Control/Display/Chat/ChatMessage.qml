@@ -78,9 +78,9 @@ Control.Control {
     signal requestAutoPlayVoiceRecording
 
     function requestHighlight() {
-        highlightRectangle.opacity = 0.8
-        if (!highlightTimer.running)
-            highlightTimer.start()
+        highlightLoader.active = true
+        // Loaded at once: the component is compiled with the file.
+        highlightLoader.item["show"]() // qmllint disable
     }
 
     function handleDefaultMouseEvent(event) {
@@ -119,12 +119,6 @@ Control.Control {
     bottomPadding: 0
     background: Item {} // qmllint disable deferred-property-id
 
-    Timer {
-        id: highlightTimer
-        interval: 1000
-        onTriggered: highlightRectangle.opacity = 0
-    }
-
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: Utils.getSizeWithScreenRatio(5)
 
@@ -134,19 +128,245 @@ Control.Control {
             Layout.leftMargin: mainItem.groupMargin
             Layout.alignment: Qt.AlignTop | Qt.AlignLeft
             visible: mainItem.isFromChatGroup && mainItem.isRemoteMessage && mainItem.isFirstMessage
-                     && !replyLayout.visible
+                     && !mainItem.isReply
             text: mainItem.core ? mainItem.core.fromName : ""
             maximumLineCount: 1
             color: DefaultStyle.main2_500_main
             font: Typography.p4
         }
 
-        RowLayout {
-            id: forwardLayout
-            objectName: "forwardLayout"
+        // The rarer parts of a bubble are made only for the messages that have them: a long list holds many.
+        Loader {
             Layout.leftMargin: mainItem.groupMargin
             Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
-            visible: mainItem.isForward
+            active: mainItem.isForward
+            visible: active
+            sourceComponent: forwardComponent
+        }
+
+        Loader {
+            id: replyLoader
+            Layout.leftMargin: mainItem.groupMargin
+            Layout.fillWidth: true
+            active: mainItem.isReply
+            visible: active
+            sourceComponent: replyComponent
+        }
+        RowLayout {
+            id: bubbleLayout
+            objectName: "bubbleLayout"
+            Layout.fillWidth: true
+            Layout.topMargin: mainItem.isReply && mainItem.replyText !== "" ? Utils.getSizeWithScreenRatio(-20) : 0
+            z: replyLoader.z + 1
+            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
+            spacing: 0
+
+            // The light avatar of long lists, fed by one lookup of the sender's contact.
+            // qmllint disable unqualified
+            Loader {
+                id: avatarLoader
+                objectName: "avatarLoader"
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: active ? 26 : 0
+                Layout.preferredHeight: active ? 26 : 0
+                active: mainItem.showAvatar
+                sourceComponent: ListAvatar {
+                    readonly property var contactObj: UtilsCpp.findFriendByAddress(mainItem.fromAddress)
+                    width: 26
+                    height: 26
+                    contact: contactObj && contactObj.value ? contactObj.value : null
+                    displayNameVal: mainItem.core ? mainItem.core.fromName : ""
+                }
+            }
+
+            Item {
+                id: bubbleContainer
+                objectName: "bubbleContainer"
+                Layout.leftMargin: mainItem.isFromChatGroup ? Utils.getSizeWithScreenRatio(9) : 0
+                Layout.preferredWidth: Math.max(chatBubble.width, reactionsLoader.active
+                                                ? reactionsLoader.x + reactionsLoader.width : 0)
+                Layout.preferredHeight: reactionsLoader.active ? reactionsLoader.y + reactionsLoader.height
+                                                               : chatBubble.height
+
+                Control.Control {
+                    id: chatBubble
+                    objectName: "chatBubble"
+                    x: mainItem.isRemoteMessage || !reactionsLoader.active
+                       ? 0 : Math.max(0, reactionsLoader.width - width)
+                    topPadding: Utils.getSizeWithScreenRatio(12)
+                    bottomPadding: Utils.getSizeWithScreenRatio(6)
+                    leftPadding: Utils.getSizeWithScreenRatio(18)
+                    rightPadding: Utils.getSizeWithScreenRatio(18)
+                    spacing: Utils.getSizeWithScreenRatio(2)
+
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.RightButton
+                        onPressed: mouse => mainItem.handleDefaultMouseEvent(mouse)
+                    }
+
+                    background: Item { // qmllint disable deferred-property-id
+                        objectName: "bubbleBackground"
+                        visible: !chatBubbleContent.isOnlyEmojis
+                        Rectangle {
+                            anchors.fill: parent
+                            color: mainItem.backgroundColor
+                            radius: Utils.getSizeWithScreenRatio(16)
+                        }
+                        // Squares the corner where a run of one sender starts: top left for a received message,
+                        // bottom right for an own one.
+                        Rectangle {
+                            visible: mainItem.isFirstMessage
+                            x: mainItem.isRemoteMessage ? 0 : parent.width - width
+                            y: mainItem.isRemoteMessage ? 0 : parent.height - height
+                            width: Utils.getSizeWithScreenRatio(parent.width / 4)
+                            height: Utils.getSizeWithScreenRatio(parent.height / 4)
+                            color: mainItem.backgroundColor
+                        }
+                        // Made at the first highlight.
+                        Loader {
+                            id: highlightLoader
+                            anchors.fill: parent
+                            active: false
+                            sourceComponent: highlightComponent
+                        }
+                    }
+
+                    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+                        spacing: Utils.getSizeWithScreenRatio(5)
+                        width: Math.min(implicitWidth, mainItem.maxWidth - chatBubble.leftPadding
+                                        - chatBubble.rightPadding)
+
+                        Loader {
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
+                            active: mainItem.isRetracted
+                            visible: active
+                            sourceComponent: Text {
+                                objectName: "retractedText"
+                                text: mainItem.core ? mainItem.core.text : ""
+                                textFormat: Text.RichText
+                                font: Typography.p1i
+                                color: DefaultStyle.info_800_main
+                            }
+                        }
+                        ChatMessageContent {
+                            id: chatBubbleContent
+                            objectName: "chatBubbleContent"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
+                            visible: !mainItem.isRetracted
+                            chatGui: mainItem.chat
+                            chatMessageGui: mainItem.chatMessage
+                            searchedTextPart: mainItem.searchedTextPart
+                            maxWidth: mainItem.maxWidth
+                            onMouseEvent: event => mainItem.handleDefaultMouseEvent(event)
+                            onEndOfVoiceRecordingReached: mainItem.endOfVoiceRecordingReached()
+                        }
+                        // Positioners rather than layouts: every bubble has a footer.
+                        Row {
+                            id: footer
+                            objectName: "footer"
+                            Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
+                            layoutDirection: mainItem.isRemoteMessage ? Qt.RightToLeft : Qt.LeftToRight
+                            spacing: Utils.getSizeWithScreenRatio(7)
+
+                            Loader {
+                                anchors.verticalCenter: parent.verticalCenter
+                                active: mainItem.core ? mainItem.core.isEphemeral : false
+                                visible: active
+                                sourceComponent: ephemeralComponent
+                            }
+                            Row {
+                                objectName: "timeGroup"
+                                anchors.verticalCenter: parent.verticalCenter
+                                layoutDirection: Qt.LeftToRight
+                                spacing: mainItem.isRemoteMessage && !editedText.visible
+                                         ? 0 : Utils.getSizeWithScreenRatio(5)
+                                Text {
+                                    id: editedText
+                                    objectName: "editedText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: mainItem.core ? mainItem.core.isEdited : false
+                                    text: qsTr("conversation_message_edited_label")
+                                    color: DefaultStyle.main2_500_main
+                                    font: Typography.p3
+                                }
+                                Text {
+                                    objectName: "timeText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: mainItem.core ? UtilsCpp.formatDate(mainItem.core.timestamp, true, false,
+                                                                              "dd/MM") : ""
+                                    color: DefaultStyle.main2_500_main
+                                    font: Typography.p3
+                                }
+                                Item {
+                                    objectName: "deliveryState"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: !mainItem.isRemoteMessage
+                                    width: visible ? 14 : 0
+                                    height: 14
+                                    // An interface icon is tinted by its provider: a plain image is enough.
+                                    Image {
+                                        objectName: "deliveryIcon"
+                                        anchors.fill: parent
+                                        visible: !mainItem.deliveryBusy && mainItem.deliveryIcon !== ""
+                                        sourceSize.width: 14
+                                        sourceSize.height: 14
+                                        source: !mainItem.isRemoteMessage && !mainItem.deliveryBusy
+                                                && mainItem.deliveryIcon !== ""
+                                                ? Utils.tintedIconSource(mainItem.deliveryIcon,
+                                                                         DefaultStyle.main1_500_main) : ""
+                                    }
+                                    Loader {
+                                        anchors.fill: parent
+                                        active: mainItem.deliveryBusy
+                                        sourceComponent: BusyIndicator {
+                                            objectName: "deliveryBusy"
+                                            indicatorWidth: width
+                                            indicatorHeight: height
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Loader {
+                    id: reactionsLoader
+                    active: mainItem.reactions.length > 0
+                    visible: active
+                    y: chatBubble.height - Utils.getSizeWithScreenRatio(6)
+                    x: mainItem.isRemoteMessage ? Math.max(0, chatBubble.width - width) : chatBubble.x
+                    sourceComponent: reactionsBarComponent
+                }
+            }
+
+            // The actions are made when the message is first pointed at (or its menu asked for): a long list holds
+            // many bubbles.
+            Loader {
+                id: actionsLoader
+                objectName: "actionsLoader"
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(8)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(8)
+                Layout.alignment: Qt.AlignVCenter
+                active: false
+                sourceComponent: actionsComponent
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: forwardComponent
+        RowLayout {
+            objectName: "forwardLayout"
             spacing: Utils.getSizeWithScreenRatio(8)
             EffectImage {
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
@@ -160,14 +380,80 @@ Control.Control {
                 font: Typography.p4
             }
         }
+    }
 
+    Component {
+        id: ephemeralComponent
+        RowLayout {
+            objectName: "ephemeralGroup"
+            spacing: Utils.getSizeWithScreenRatio(3)
+            Text {
+                objectName: "ephemeralText"
+                text: mainItem.core ? UtilsCpp.formatDuration(mainItem.core.ephemeralDuration * 1000) : ""
+                color: DefaultStyle.main2_500_main
+                font: Typography.p3
+            }
+            EffectImage {
+                Layout.preferredWidth: 14
+                Layout.preferredHeight: 14
+                imageSource: AppIcons.clockCountDown
+                colorizationColor: DefaultStyle.main2_500_main
+            }
+        }
+    }
+
+    Component {
+        id: reactionsBarComponent
+        Button {
+            objectName: "reactionsButton"
+            padding: Utils.getSizeWithScreenRatio(8)
+            onClicked: mainItem.showReactionsForMessageRequested()
+            background: Rectangle { // qmllint disable deferred-property-id
+                color: DefaultStyle.grey_100
+                border.color: DefaultStyle.grey_0
+                border.width: Utils.getSizeWithScreenRatio(2)
+                radius: Utils.getSizeWithScreenRatio(20)
+            }
+            contentItem: Row { // qmllint disable deferred-property-id
+                spacing: Utils.getSizeWithScreenRatio(6)
+                Repeater {
+                    model: mainItem.reactions
+                    delegate: Row {
+                        required property var modelData
+                        objectName: "reactionEntry"
+                        spacing: Utils.getSizeWithScreenRatio(3)
+                        // Remote text: shown as it is.
+                        Text {
+                            objectName: "reactionBody"
+                            text: parent.modelData.body
+                            textFormat: Text.PlainText
+                            font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                            font.weight: Utils.getSizeWithScreenRatio(400)
+                        }
+                        Text {
+                            objectName: "reactionCount"
+                            anchors.bottom: parent.bottom
+                            visible: parent.modelData.count > 1
+                            text: parent.modelData.count
+                            font: Typography.p4
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: highlightComponent
+        HighlightFrame {}
+    }
+
+    Component {
+        id: replyComponent
         RowLayout {
             id: replyLayout
             objectName: "replyLayout"
-            Layout.leftMargin: mainItem.groupMargin
-            Layout.fillWidth: true
             layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
-            visible: mainItem.isReply
             spacing: 0
             ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(5)
@@ -219,266 +505,8 @@ Control.Control {
                 Layout.fillWidth: true
             }
         }
-
-        RowLayout {
-            id: bubbleLayout
-            objectName: "bubbleLayout"
-            Layout.fillWidth: true
-            Layout.topMargin: replyLayout.visible && replyMessage.visible ? Utils.getSizeWithScreenRatio(-20) : 0
-            z: replyLayout.z + 1
-            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 0
-
-            // The light avatar of long lists, fed by one lookup of the sender's contact.
-            // qmllint disable unqualified
-            Loader {
-                id: avatarLoader
-                objectName: "avatarLoader"
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: active ? 26 : 0
-                Layout.preferredHeight: active ? 26 : 0
-                active: mainItem.showAvatar
-                sourceComponent: ListAvatar {
-                    readonly property var contactObj: UtilsCpp.findFriendByAddress(mainItem.fromAddress)
-                    width: 26
-                    height: 26
-                    contact: contactObj && contactObj.value ? contactObj.value : null
-                    displayNameVal: mainItem.core ? mainItem.core.fromName : ""
-                }
-            }
-
-            Item {
-                id: bubbleContainer
-                objectName: "bubbleContainer"
-                Layout.leftMargin: mainItem.isFromChatGroup ? Utils.getSizeWithScreenRatio(9) : 0
-                Layout.preferredWidth: Math.max(chatBubble.width, reactionsButton.visible
-                                                ? reactionsButton.x + reactionsButton.width : 0)
-                Layout.preferredHeight: reactionsButton.visible ? reactionsButton.y + reactionsButton.height
-                                                                : chatBubble.height
-
-                Control.Control {
-                    id: chatBubble
-                    objectName: "chatBubble"
-                    x: mainItem.isRemoteMessage || !reactionsButton.visible
-                       ? 0 : Math.max(0, reactionsButton.width - width)
-                    topPadding: Utils.getSizeWithScreenRatio(12)
-                    bottomPadding: Utils.getSizeWithScreenRatio(6)
-                    leftPadding: Utils.getSizeWithScreenRatio(18)
-                    rightPadding: Utils.getSizeWithScreenRatio(18)
-                    spacing: Utils.getSizeWithScreenRatio(2)
-
-                    MouseArea {
-                        anchors.fill: parent
-                        acceptedButtons: Qt.RightButton
-                        onPressed: mouse => mainItem.handleDefaultMouseEvent(mouse)
-                    }
-
-                    background: Item { // qmllint disable deferred-property-id
-                        objectName: "bubbleBackground"
-                        visible: !chatBubbleContent.isOnlyEmojis
-                        Rectangle {
-                            anchors.fill: parent
-                            color: mainItem.backgroundColor
-                            radius: Utils.getSizeWithScreenRatio(16)
-                        }
-                        // Squares the corner where a run of one sender starts.
-                        Rectangle {
-                            visible: mainItem.isFirstMessage && mainItem.isRemoteMessage
-                            anchors.top: parent.top
-                            anchors.left: parent.left
-                            width: Utils.getSizeWithScreenRatio(parent.width / 4)
-                            height: Utils.getSizeWithScreenRatio(parent.height / 4)
-                            color: mainItem.backgroundColor
-                        }
-                        Rectangle {
-                            visible: mainItem.isFirstMessage && !mainItem.isRemoteMessage
-                            anchors.bottom: parent.bottom
-                            anchors.right: parent.right
-                            width: Utils.getSizeWithScreenRatio(parent.width / 4)
-                            height: Utils.getSizeWithScreenRatio(parent.height / 4)
-                            color: mainItem.backgroundColor
-                        }
-                        Rectangle {
-                            id: highlightRectangle
-                            objectName: "highlightRectangle"
-                            anchors.fill: parent
-                            radius: Utils.getSizeWithScreenRatio(16)
-                            color: Qt.lighter(mainItem.backgroundColor, 2)
-                            border.color: mainItem.backgroundColor
-                            border.width: Utils.getSizeWithScreenRatio(2)
-                            opacity: 0
-                            Behavior on opacity {
-                                NumberAnimation {
-                                    duration: 300
-                                    easing.type: Easing.InOutQuad
-                                }
-                            }
-                        }
-                    }
-
-                    contentItem: ColumnLayout { // qmllint disable deferred-property-id
-                        spacing: Utils.getSizeWithScreenRatio(5)
-                        width: Math.min(implicitWidth, mainItem.maxWidth - chatBubble.leftPadding
-                                        - chatBubble.rightPadding)
-
-                        Text {
-                            objectName: "retractedText"
-                            Layout.fillWidth: true
-                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
-                            visible: mainItem.isRetracted
-                            text: mainItem.core ? mainItem.core.text : ""
-                            textFormat: Text.RichText
-                            font: Typography.p1i
-                            color: DefaultStyle.info_800_main
-                        }
-                        ChatMessageContent {
-                            id: chatBubbleContent
-                            objectName: "chatBubbleContent"
-                            Layout.fillWidth: true
-                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
-                            visible: !mainItem.isRetracted
-                            chatGui: mainItem.chat
-                            chatMessageGui: mainItem.chatMessage
-                            searchedTextPart: mainItem.searchedTextPart
-                            maxWidth: mainItem.maxWidth
-                            onMouseEvent: event => mainItem.handleDefaultMouseEvent(event)
-                            onEndOfVoiceRecordingReached: mainItem.endOfVoiceRecordingReached()
-                        }
-                        RowLayout {
-                            id: footer
-                            objectName: "footer"
-                            Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
-                            layoutDirection: mainItem.isRemoteMessage ? Qt.RightToLeft : Qt.LeftToRight
-                            spacing: Utils.getSizeWithScreenRatio(7)
-
-                            RowLayout {
-                                objectName: "ephemeralGroup"
-                                visible: mainItem.core ? mainItem.core.isEphemeral : false
-                                spacing: Utils.getSizeWithScreenRatio(3)
-                                Text {
-                                    objectName: "ephemeralText"
-                                    text: mainItem.core ? UtilsCpp.formatDuration(mainItem.core.ephemeralDuration * 1000)
-                                                        : ""
-                                    color: DefaultStyle.main2_500_main
-                                    font: Typography.p3
-                                }
-                                EffectImage {
-                                    Layout.preferredWidth: parent.visible ? 14 : 0
-                                    Layout.preferredHeight: parent.visible ? 14 : 0
-                                    imageSource: AppIcons.clockCountDown
-                                    colorizationColor: DefaultStyle.main2_500_main
-                                }
-                            }
-                            RowLayout {
-                                objectName: "timeGroup"
-                                Layout.alignment: Qt.AlignVCenter
-                                layoutDirection: Qt.LeftToRight
-                                spacing: mainItem.isRemoteMessage && !editedText.visible
-                                         ? 0 : Utils.getSizeWithScreenRatio(5)
-                                Text {
-                                    id: editedText
-                                    objectName: "editedText"
-                                    visible: mainItem.core ? mainItem.core.isEdited : false
-                                    text: qsTr("conversation_message_edited_label")
-                                    color: DefaultStyle.main2_500_main
-                                    font: Typography.p3
-                                }
-                                Text {
-                                    objectName: "timeText"
-                                    text: mainItem.core ? UtilsCpp.formatDate(mainItem.core.timestamp, true, false,
-                                                                              "dd/MM") : ""
-                                    color: DefaultStyle.main2_500_main
-                                    font: Typography.p3
-                                }
-                                Item {
-                                    objectName: "deliveryState"
-                                    visible: !mainItem.isRemoteMessage
-                                    Layout.alignment: Qt.AlignVCenter
-                                    Layout.preferredWidth: visible ? 14 : 0
-                                    Layout.preferredHeight: visible ? 14 : 0
-                                    EffectImage {
-                                        objectName: "deliveryIcon"
-                                        anchors.fill: parent
-                                        visible: !mainItem.deliveryBusy && mainItem.deliveryIcon !== ""
-                                        imageSource: mainItem.deliveryIcon
-                                        colorizationColor: DefaultStyle.main1_500_main
-                                    }
-                                    BusyIndicator {
-                                        objectName: "deliveryBusy"
-                                        anchors.fill: parent
-                                        indicatorWidth: width
-                                        indicatorHeight: height
-                                        visible: mainItem.deliveryBusy
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-
-                Button {
-                    id: reactionsButton
-                    objectName: "reactionsButton"
-                    visible: mainItem.reactions.length > 0
-                    y: chatBubble.height - Utils.getSizeWithScreenRatio(6)
-                    x: mainItem.isRemoteMessage ? Math.max(0, chatBubble.width - width) : chatBubble.x
-                    padding: Utils.getSizeWithScreenRatio(8)
-                    onClicked: mainItem.showReactionsForMessageRequested()
-                    background: Rectangle { // qmllint disable deferred-property-id
-                        color: DefaultStyle.grey_100
-                        border.color: DefaultStyle.grey_0
-                        border.width: Utils.getSizeWithScreenRatio(2)
-                        radius: Utils.getSizeWithScreenRatio(20)
-                    }
-                    contentItem: Row { // qmllint disable deferred-property-id
-                        spacing: Utils.getSizeWithScreenRatio(6)
-                        Repeater {
-                            model: mainItem.reactions
-                            delegate: Row {
-                                required property var modelData
-                                objectName: "reactionEntry"
-                                spacing: Utils.getSizeWithScreenRatio(3)
-                                // Remote text: shown as it is.
-                                Text {
-                                    objectName: "reactionBody"
-                                    text: parent.modelData.body
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Utils.getSizeWithScreenRatio(15)
-                                    font.weight: Utils.getSizeWithScreenRatio(400)
-                                }
-                                Text {
-                                    objectName: "reactionCount"
-                                    anchors.bottom: parent.bottom
-                                    visible: parent.modelData.count > 1
-                                    text: parent.modelData.count
-                                    font: Typography.p4
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-
-            // The actions are made when the message is first pointed at (or its menu asked for): a long list holds
-            // many bubbles.
-            Loader {
-                id: actionsLoader
-                objectName: "actionsLoader"
-                Layout.leftMargin: Utils.getSizeWithScreenRatio(8)
-                Layout.rightMargin: Utils.getSizeWithScreenRatio(8)
-                Layout.alignment: Qt.AlignVCenter
-                active: false
-                sourceComponent: actionsComponent
-            }
-
-            Item {
-                Layout.fillWidth: true
-            }
-        }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
     Component {
         id: actionsComponent
         RowLayout {
@@ -646,6 +674,33 @@ Control.Control {
                             }
                         }
         }
+        }
+    }
+
+    // The frame of a found message: shown, it fades after a second.
+    component HighlightFrame: Rectangle {
+        id: frame
+        function show() {
+            opacity = 0.8
+            if (!hideTimer.running)
+                hideTimer.start()
+        }
+        objectName: "highlightRectangle"
+        radius: Utils.getSizeWithScreenRatio(16)
+        color: Qt.lighter(mainItem.backgroundColor, 2) // qmllint disable unqualified
+        border.color: mainItem.backgroundColor // qmllint disable unqualified
+        border.width: Utils.getSizeWithScreenRatio(2)
+        opacity: 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 300
+                easing.type: Easing.InOutQuad
+            }
+        }
+        Timer {
+            id: hideTimer
+            interval: 1000
+            onTriggered: frame.opacity = 0
         }
     }
 

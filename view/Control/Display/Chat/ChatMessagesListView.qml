@@ -54,6 +54,13 @@ ListView {
         return event && event.core ? event.core.chatMessageGui : null
     }
 
+    // The bubble of a made row, null for an event row or a row not made.
+    function bubbleAt(row) {
+        const loader = itemAtIndex(row) as Loader
+        const item = loader ? loader.item : null
+        return item instanceof ChatMessage ? item : null
+    }
+
     function showNotice(title, message, success) {
         UtilsCpp.showInformationPopup(title, message, success, hostWindow)
     }
@@ -96,6 +103,17 @@ ListView {
         eventLogProxy.findIndexCorrespondingToFilter(currentIndex, forward, false)
     }
     onSearchMessageByIdRequested: id => eventLogProxy.findChatMessageById(id)
+    // The bubbles' own requests: the row is made, the view having just been placed on it.
+    onRequestHighlight: indexToHighlight => {
+        const bubble = bubbleAt(indexToHighlight)
+        if (bubble)
+            bubble.requestHighlight()
+    }
+    onRequestAutoPlayVoiceRecording: indexToPlay => {
+        const bubble = bubbleAt(indexToPlay)
+        if (bubble)
+            bubble.requestAutoPlayVoiceRecording()
+    }
 
     model: EventLogProxy {
         id: eventLogProxy
@@ -299,14 +317,13 @@ ListView {
             ChatMessage {
                 id: bubble
                 readonly property var messageCore: chatMessage ? chatMessage.core : null
-                readonly property var olderMessage: mainItem.messageAt(row.index + 1)
                 width: mainItem.width
                 chatMessage: row.modelData && row.modelData.core ? row.modelData.core.chatMessageGui : null
                 chat: mainItem.chat
                 searchedTextPart: mainItem.filterText
                 maxWidth: Math.round(mainItem.width * 3 / 4)
                 backgroundColor: isRemoteMessage ? DefaultStyle.main2_100 : DefaultStyle.main1_100
-                isFirstMessage: !olderMessage || olderMessage.core.fromAddress !== fromAddress
+                isFirstMessage: eventLogProxy.senderAddressAt(row.index + 1) !== fromAddress
                 onShowReactionsForMessageRequested: mainItem.showReactionsForMessageRequested(chatMessage)
                 onShowImdnStatusForMessageRequested: mainItem.showImdnStatusForMessageRequested(chatMessage)
                 onReplyToMessageRequested: mainItem.replyToMessageRequested(chatMessage)
@@ -322,24 +339,10 @@ ListView {
                     if (newer && newer.core.isVoiceRecording)
                         mainItem.requestAutoPlayVoiceRecording(row.index - 1)
                 }
-                Connections {
-                    target: mainItem
-                    function onRequestHighlight(indexToHighlight) {
-                        if (indexToHighlight === row.index)
-                            bubble.requestHighlight()
-                    }
-                    function onRequestAutoPlayVoiceRecording(indexToPlay) {
-                        if (indexToPlay === row.index)
-                            bubble.requestAutoPlayVoiceRecording()
-                    }
-                }
-                Connections {
-                    target: bubble.messageCore
-                    function onIsRetractedChanged() {
-                        if (bubble.messageCore.isRetracted && bubble.messageCore.isOutgoing)
-                            UtilsCpp.showInformationPopup(qsTr("info_toast_deleted_title"),
-                                                          qsTr("info_toast_deleted_message"), true)
-                    }
+                onIsRetractedChanged: {
+                    if (isRetracted && messageCore && messageCore.isOutgoing)
+                        UtilsCpp.showInformationPopup(qsTr("info_toast_deleted_title"),
+                                                      qsTr("info_toast_deleted_message"), true)
                 }
             }
         }

@@ -40,6 +40,9 @@ TextEdit {
     }
 
     text: contentCore ? contentCore.richFormatText : ""
+    // The text refers to no local resource; a local base would make every body go through the engine's file
+    // selectors when it is made.
+    baseUrl: "about:blank"
     textFormat: Text.RichText
     wrapMode: TextEdit.Wrap
     readOnly: true
