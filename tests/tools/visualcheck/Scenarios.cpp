@@ -363,6 +363,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-bubbles"), seededScenario},
         {QStringLiteral("chat-list"), seededScenario},
         {QStringLiteral("chat-messages"), seededScenario},
+        {QStringLiteral("chat-messages-top"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -409,6 +410,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // The message list of a group conversation: events, an ephemeral pill, the typing line.
         {QStringLiteral("chat-messages"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesPage")}},
+        {QStringLiteral("chat-messages-top"),
+         {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesTopPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

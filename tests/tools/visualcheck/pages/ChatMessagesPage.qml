@@ -2,10 +2,13 @@ import QtQuick
 import Vorlane
 import SettingsTest
 
-// The message list of the seeded group conversation: bubbles between event lines, an ephemeral-setting pill, the
-// typing line over the newest rows and the encryption footer.
+// The message list of the seeded group conversation: bubbles between event lines, an ephemeral-setting pill and the
+// typing line over the newest rows; with `showTop`, scrolled up to the oldest rows under the encryption notice, with
+// the jump button and its unread badge.
 Rectangle {
     id: page
+
+    property bool showTop: false
 
     readonly property string subject: "Sommerfest Vorbereitung"
     readonly property var chats: AppCpp.chats
@@ -42,6 +45,10 @@ Rectangle {
         interval: 100
         repeat: true
         onTriggered: {
+            // An account that offers encryption shows the notice above the oldest message.
+            const account = AppCpp.currentAccount.core
+            account.quorinServerUrl = "https://quorin.tolvar.test"
+            account.conferenceFactoryAddress = "sip:conference-factory@tolvar.test"
             page.chat.core.ephemeralLifetime = 3600
             page.chat.core.composingName = "Carol Schneider-Weißenfels"
             page.decorated = true
@@ -53,7 +60,24 @@ Rectangle {
         property bool done: false
         running: page.decorated && list.count >= 10
         interval: 1500
-        onTriggered: done = true
+        onTriggered: {
+            if (!page.showTop) {
+                done = true
+                return
+            }
+            list.positionViewAtEnd()
+            scrolledUp.start()
+        }
+    }
+
+    // Scrolled up, three messages came in meanwhile.
+    Timer {
+        id: scrolledUp
+        interval: 500
+        onTriggered: {
+            page.chat.core.unreadMessagesCount = 3
+            settled.done = true
+        }
     }
 
     ChatMessagesListView {
