@@ -2726,4 +2726,11 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Die Nachricht wurde gelöscht</translation>
     </message>
 </context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_send_area_placeholder_text</source>
+        <translation>Schreiben Sie etwas…</translation>
+    </message>
+</context>
 </TS>

@@ -2726,4 +2726,11 @@ Only your correspondent can decrypt them.</translation>
         <translation>The message has been deleted</translation>
     </message>
 </context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_send_area_placeholder_text</source>
+        <translation>Say something…</translation>
+    </message>
+</context>
 </TS>

@@ -2726,4 +2726,11 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Le message a été supprimé</translation>
     </message>
 </context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_send_area_placeholder_text</source>
+        <translation>Dites quelque chose…</translation>
+    </message>
+</context>
 </TS>

@@ -298,6 +298,22 @@ QString ChatTestBackend::peerLastReceived(const QString &user) const {
     return text;
 }
 
+int ChatTestBackend::peerVoiceMessagesReceived(const QString &user) const {
+    auto it = m_peers.find(user);
+    if (it == m_peers.end())
+        return 0;
+    int count = 0;
+    for (const auto &room : it->second->core.core()->getChatRooms())
+        for (const auto &event : room->getHistoryEvents(0))
+            if (const auto message = event->getChatMessage(); message && !message->isOutgoing())
+                for (const auto &content : message->getContents())
+                    if (content && content->isVoiceRecording()) {
+                        ++count;
+                        break;
+                    }
+    return count;
+}
+
 void ChatTestBackend::peerReadsAll(const QString &user) {
     if (Peer *p = peer(user))
         for (const auto &room : p->core.core()->getChatRooms())

@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE ChatMessageContentGui *localFileContent(const QString &path) const;
     // The text of the newest message the peer received, empty without one.
     Q_INVOKABLE QString peerLastReceived(const QString &user) const;
+    // How many voice messages `user`'s core has received.
+    Q_INVOKABLE int peerVoiceMessagesReceived(const QString &user) const;
     // The peer reads everything bob wrote.
     Q_INVOKABLE void peerReadsAll(const QString &user);
     // Whether bob's core reported the newest message the peer wrote as displayed.
