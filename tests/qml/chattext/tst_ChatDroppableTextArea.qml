@@ -151,6 +151,14 @@ TestCase {
             compare(String(findChild(item, "sendMessageButton").icon.source), data.icon)
     }
 
+    // A draft set before the text page exists shows in it, and the composer takes its two lines' height.
+    function test_draftBeforeThePage() {
+        const empty = composer()
+        const item = composer({ text: "first line\nsecond line" })
+        compare(item.textArea.text, "first line\nsecond line")
+        tryVerify(() => item.height > empty.height, 5000)
+    }
+
     function test_textInStep() {
         const item = composer()
         item.text = "a draft"

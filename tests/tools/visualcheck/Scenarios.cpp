@@ -364,6 +364,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-list"), seededScenario},
         {QStringLiteral("chat-messages"), seededScenario},
         {QStringLiteral("chat-messages-top"), seededScenario},
+        {QStringLiteral("composer"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -412,6 +413,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesPage")}},
         {QStringLiteral("chat-messages-top"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesTopPage")}},
+        {QStringLiteral("composer"),
+         {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ComposerPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

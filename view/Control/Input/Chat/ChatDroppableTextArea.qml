@@ -46,8 +46,16 @@ Control.Control {
     function _followText() {
         if (!textArea || voicePageShown)
             return
-        const content = (textArea as TextArea).contentHeight
+        const area = textArea as TextArea
         const frame = topPadding + bottomPadding + 2 * inputVerticalPadding
+        // Until laid out the area has no width and its wrapped text no true height: the composer first takes one
+        // line, so that its layouts give the area its width.
+        if (area.width <= 0) {
+            if (height < frame + area.cursorRectangle.height)
+                height = frame + area.cursorRectangle.height
+            return
+        }
+        const content = area.contentHeight
         if (content > height - frame && content < growLimit)
             height = content + frame
         if (textAreaHeightSetByUser)
@@ -221,30 +229,37 @@ Control.Control {
                         }
                     }
 
-                    RowLayout {
-                        id: stackButton
-                        objectName: "stackButton"
-                        spacing: 0
-                        Layout.preferredHeight: Math.max(recordButton.height, sendMessageButton.height)
-                        BigButton {
-                            id: recordButton
-                            objectName: "recordButton"
-                            visible: !mainItem.callOngoing && sendingTextArea.text.length === 0
-                                     && mainItem.selectedFilesCount === 0 && !mainItem.isEditing
-                            Layout.preferredWidth: visible ? implicitWidth : 0
-                            style: ButtonStyle.noBackground
-                            hoverEnabled: true
-                            icon.source: AppIcons.microphone
-                            onClicked: sendingAreaStackView.push(voiceMessageRecordComp)
-                        }
-                        BigButton {
-                            id: sendMessageButton
-                            objectName: "sendMessageButton"
-                            visible: sendingTextArea.text.length > 0 || mainItem.selectedFilesCount > 0
-                            Layout.preferredWidth: visible ? implicitWidth : 0
-                            style: ButtonStyle.noBackgroundOrange
-                            icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
-                            onClicked: mainItem._requestSend()
+                    Item {
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: stackButton.implicitWidth
+                        RowLayout {
+                            id: stackButton
+                            objectName: "stackButton"
+                            spacing: 0
+                            // Centred on the line however high the buttons are: they may reach into the padding.
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.right: parent.right
+                            height: Math.max(recordButton.height, sendMessageButton.height)
+                            BigButton {
+                                id: recordButton
+                                objectName: "recordButton"
+                                visible: !mainItem.callOngoing && sendingTextArea.text.length === 0
+                                         && mainItem.selectedFilesCount === 0 && !mainItem.isEditing
+                                Layout.preferredWidth: visible ? implicitWidth : 0
+                                style: ButtonStyle.noBackground
+                                hoverEnabled: true
+                                icon.source: AppIcons.microphone
+                                onClicked: sendingAreaStackView.push(voiceMessageRecordComp)
+                            }
+                            BigButton {
+                                id: sendMessageButton
+                                objectName: "sendMessageButton"
+                                visible: sendingTextArea.text.length > 0 || mainItem.selectedFilesCount > 0
+                                Layout.preferredWidth: visible ? implicitWidth : 0
+                                style: ButtonStyle.noBackgroundOrange
+                                icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
+                                onClicked: mainItem._requestSend()
+                            }
                         }
                     }
                 }
