@@ -85,6 +85,16 @@ TestCase {
         list.positionViewAtEnd()
         list.positionViewAtBeginning()
         tryCompare(list, "count", 40, 15000)
+
+        // Back at the newest rows, bubbles taken from the pool show their new row's message.
+        list.positionViewAtIndex(0, ListView.Beginning)
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 5000)
+        for (let row = 0; row < list.count; ++row) {
+            const made = list.itemAtIndex(row)
+            if (made === null || made.item === null || made.item.chatMessage === undefined)
+                continue
+            compare(made.item.chatMessage.core.utf8Text, messageRow(list, row).core.utf8Text, "row " + row)
+        }
     }
 
     function test_opensOnTheOldestUnread() {

@@ -72,6 +72,8 @@ ListView {
     headerPositioning: ListView.OverlayHeader
     footerPositioning: contentHeight > height ? ListView.InlineFooter : ListView.PullBackFooter
     clip: true
+    // Rows scrolled out wait in a pool for the next ones: a bubble costs more to make than to fill anew.
+    reuseItems: true
 
     onAtYBeginningChanged: {
         if (atYBeginning && count > 0)
@@ -306,10 +308,19 @@ ListView {
             if (index === 0)
                 mainItem.lastItemVisible = fullyVisible
         }
-        // Scrolled far enough for the view to drop the newest row, that row is not visible either.
+        // Scrolled far enough for the view to drop the newest row (to its pool or for good), that row is not
+        // visible either.
         Component.onDestruction: {
             if (index === 0)
                 mainItem.lastItemVisible = false
+        }
+        ListView.onPooled: {
+            if (index === 0)
+                mainItem.lastItemVisible = false
+        }
+        ListView.onReused: {
+            if (index === 0)
+                mainItem.lastItemVisible = fullyVisible
         }
 
         Component {
@@ -339,10 +350,14 @@ ListView {
                     if (newer && newer.core.isVoiceRecording)
                         mainItem.requestAutoPlayVoiceRecording(row.index - 1)
                 }
-                onIsRetractedChanged: {
-                    if (isRetracted && messageCore && messageCore.isOutgoing)
-                        UtilsCpp.showInformationPopup(qsTr("info_toast_deleted_title"),
-                                                      qsTr("info_toast_deleted_message"), true)
+                // The message's own change, not a pooled bubble given another message.
+                Connections {
+                    target: bubble.messageCore
+                    function onIsRetractedChanged() {
+                        if (bubble.messageCore.isRetracted && bubble.messageCore.isOutgoing)
+                            UtilsCpp.showInformationPopup(qsTr("info_toast_deleted_title"),
+                                                          qsTr("info_toast_deleted_message"), true)
+                    }
                 }
             }
         }
