@@ -2733,4 +2733,33 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Schreiben Sie etwas…</translation>
     </message>
 </context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Nachrichtenstatus</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reaktionen</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Zum Löschen klicken</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>Keine Medien</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>Kein Dokument</translation>
+    </message>
+</context>
 </TS>

@@ -2733,4 +2733,33 @@ Only your correspondent can decrypt them.</translation>
         <translation>Say something…</translation>
     </message>
 </context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Message status</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Click to delete</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>No media</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>No document</translation>
+    </message>
+</context>
 </TS>

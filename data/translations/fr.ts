@@ -2733,4 +2733,33 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Dites quelque chose…</translation>
     </message>
 </context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Statut du message</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Réactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Cliquez pour supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>Aucun média</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>Aucun document</translation>
+    </message>
+</context>
 </TS>

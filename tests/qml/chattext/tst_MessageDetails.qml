@@ -1,0 +1,229 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp
+import SettingsTest 1.0
+import VorlaneScripts
+
+// The details pages of a message over a stand-in conversation: the frame, the delivery receipts as the peer reads,
+// the reactions with the removal of the user's own, and the empty and waiting states of the shared files.
+TestCase {
+    id: testCase
+    name: "MessageDetails"
+    width: 700
+    height: 900
+    visible: true
+    when: windowShown
+
+    readonly property string domain: "@quickcalls.test"
+    property var chat: null
+    property int sent: 0
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: frameComponent
+        MessageInfosLayout {
+            width: 600
+            height: 500
+        }
+    }
+    Component {
+        id: statusComponent
+        MessageImdnStatusInfos {
+            width: 600
+            height: 500
+        }
+    }
+    Component {
+        id: reactionsComponent
+        MessageReactionsInfos {
+            width: 600
+            height: 500
+        }
+    }
+    Component {
+        id: filesComponent
+        MessageSharedFilesInfos {
+            width: 600
+            height: 700
+        }
+    }
+    Component {
+        id: backSpyComponent
+        SignalSpy { signalName: "goBackRequested" }
+    }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        verify(ChatTest.signIn())
+        verify(ChatTest.peerSends("erin", "hello bob"))
+        tryVerify(() => (chat = chatWith("erin")) !== null, 15000)
+    }
+
+    function chatWith(user) {
+        for (let row = 0; row < AppCpp.chats.count; ++row) {
+            const candidate = AppCpp.chats.data(AppCpp.chats.index(row, 0), 0)
+            if (candidate && candidate.core.peerAddress === "sip:" + user + domain)
+                return candidate
+        }
+        return null
+    }
+
+    // Bob's new message to erin, once erin's core has it.
+    function ownMessage(text) {
+        chat.core.lSendTextMessage(text)
+        let message = null
+        tryVerify(() => (message = ChatTest.lastMessage("erin", true)) !== null && message.core.utf8Text === text,
+                  15000)
+        tryVerify(() => ChatTest.peerLastReceived("erin") === text, 15000)
+        return message
+    }
+
+    function rowsOf(page) {
+        const rows = []
+        const list = page.listView
+        for (let index = 0; index < list.count; ++index) {
+            const row = list.itemAtIndex(index)
+            if (row)
+                rows.push(row)
+        }
+        return rows
+    }
+
+    function test_frame_data() {
+        return [
+            { tag: "no tab model, no list model", tabs: undefined, list: undefined, tabbar: false, listShown: false },
+            { tag: "an empty tab model", tabs: [], list: undefined, tabbar: true, listShown: false },
+            { tag: "both", tabs: ["One 1"], list: [1, 2], tabbar: true, listShown: true }
+        ]
+    }
+
+    function test_frame(data) {
+        const props = { title: "Details" }
+        if (data.tabs !== undefined)
+            props.tabbarModel = data.tabs
+        if (data.list !== undefined)
+            props.listModel = data.list
+        const frame = createTemporaryObject(frameComponent, testCase, props)
+        compare(frame.tabbar.visible, data.tabbar)
+        compare(frame.listView.visible, data.listShown)
+        compare(findChild(frame, "titleText").text, "Details")
+        const spy = createTemporaryObject(backSpyComponent, testCase, { target: frame })
+        mouseClick(findChild(frame, "backButton"))
+        compare(spy.count, 1)
+        mouseClick(findChild(frame, "backButton"))
+        compare(spy.count, 2)
+        frame.showTitle = false
+        verify(!findChild(frame, "headerRow").visible)
+    }
+
+    function test_receipts() {
+        const message = ownMessage("read me " + (++sent))
+        const page = createTemporaryObject(statusComponent, testCase, { chatMessageGui: message })
+        // Received by erin's core, not read yet: nobody on the first tab.
+        tryVerify(() => page.tabbarModel.length === 4 && page.tabbarModel[0] === "read 0", 15000)
+        compare(page.tabbar.currentIndex, 0)
+        compare(page.listView.count, 0)
+
+        // Erin reads it while the page is open: the row moves to the first tab with the time of reading.
+        ChatTest.peerReadsAll("erin")
+        tryVerify(() => tabs(page) === "read 1 / received 0 / sent 0 / error 0", 15000)
+        tryCompare(page.listView, "count", 1, 5000)
+        const row = rowsOf(page)[0]
+        tryVerify(() => findChild(row, "participantName").text.toLowerCase().indexOf("erin") >= 0, 10000)
+        verify(/^\d\d:\d\d$/.test(findChild(row, "statusTime").text), findChild(row, "statusTime").text)
+
+        // Empty tabs stay and list nobody.
+        for (let tab = 1; tab < 4; ++tab) {
+            page.tabbar.currentIndex = tab
+            compare(page.listView.count, 0, "tab " + tab)
+        }
+    }
+
+    function tabs(page) {
+        const texts = []
+        for (let index = 0; index < page.tabbarModel.length; ++index)
+            texts.push(page.tabbarModel[index])
+        return texts.join(" / ")
+    }
+
+    function reactionTexts(page) {
+        return rowsOf(page).map(row => findChild(row, "reactionEmoji").text)
+    }
+
+    function test_reactions() {
+        const message = ownMessage("react to me " + (++sent))
+        const page = createTemporaryObject(reactionsComponent, testCase, { chatMessageGui: message })
+        compare(tabs(page), "Reactions 0")
+        compare(page.listView.count, 0)
+
+        const thumb = "👍"
+        const heart = "❤️"
+        verify(ChatTest.peerReacts("erin", thumb))
+        message.core.lSendReaction(heart)
+        // One tab per emoji, in the order the reactions came.
+        tryVerify(() => page.tabbarModel.length === 3 && page.tabbarModel[0] === "Reactions 2", 15000)
+        const emojiTabs = [page.tabbarModel[1], page.tabbarModel[2]].sort()
+        compare(emojiTabs, [thumb + " 1", heart + " 1"].sort())
+        tryCompare(page.listView, "count", 2, 5000)
+
+        // The emoji's tab lists only its reaction.
+        page.tabbar.currentIndex = page.tabbarModel[1] === thumb + " 1" ? 1 : 2
+        tryCompare(page.listView, "count", 1, 5000)
+        compare(reactionTexts(page), [thumb])
+
+        // Only the user's own row offers the removal; a click on another does nothing.
+        page.tabbar.currentIndex = 0
+        tryCompare(page.listView, "count", 2, 5000)
+        let own = null
+        let other = null
+        tryVerify(() => {
+            for (const row of rowsOf(page)) {
+                if (findChild(row, "removeHint").visible)
+                    own = row
+                else
+                    other = row
+            }
+            return own !== null && other !== null
+        }, 10000)
+        compare(findChild(own, "reactionEmoji").text, heart)
+        verify(!findChild(other, "removeArea").enabled)
+        mouseClick(other)
+        mouseClick(own)
+        tryVerify(() => tabs(page) === "Reactions 1 / " + thumb + " 1", 15000)
+        tryCompare(page.listView, "count", 1, 5000)
+        compare(reactionTexts(page), [thumb])
+    }
+
+    function test_reactionShownAsText() {
+        const message = ownMessage("markup " + (++sent))
+        const page = createTemporaryObject(reactionsComponent, testCase, { chatMessageGui: message })
+        verify(ChatTest.peerReacts("erin", "<b>x</b>"))
+        tryCompare(page.listView, "count", 1, 15000)
+        compare(page.tabbarModel[1], "<b>x</b> 1")
+        compare(reactionTexts(page), ["<b>x</b>"])
+        compare(findChild(rowsOf(page)[0], "reactionEmoji").textFormat, Text.PlainText)
+    }
+
+    function test_noSharedFiles_data() {
+        return [
+            { tag: "media", filter: ChatMessageFileProxy.Medias, text: "No media" },
+            { tag: "documents", filter: ChatMessageFileProxy.Documents, text: "No document" }
+        ]
+    }
+
+    function test_noSharedFiles(data) {
+        const page = createTemporaryObject(filesComponent, testCase, { chatGui: chat, filter: data.filter })
+        verify(findChild(page, "filesBusy").visible || findChild(page, "noFilesText").visible)
+        tryVerify(() => findChild(page, "noFilesText").visible, 15000)
+        verify(!findChild(page, "filesBusy").visible)
+        compare(findChild(page, "noFilesText").text, data.text)
+    }
+
+    function test_noConversationKeepsBusy() {
+        const page = createTemporaryObject(filesComponent, testCase, { filter: ChatMessageFileProxy.Medias })
+        verify(findChild(page, "filesBusy").visible)
+        verify(!findChild(page, "noFilesText").visible)
+    }
+}
