@@ -6,7 +6,7 @@ import SettingsTest 1.0
 import VorlaneScripts
 
 // The details pages of a message over a stand-in conversation: the frame, the delivery receipts as the peer reads,
-// the reactions with the removal of the user's own, and the empty and waiting states of the shared files.
+// the reactions with the removal of the user's own, and a conversation's shared media and documents.
 TestCase {
     id: testCase
     name: "MessageDetails"
@@ -204,6 +204,45 @@ TestCase {
         compare(page.tabbarModel[1], "<b>x</b> 1")
         compare(reactionTexts(page), ["<b>x</b>"])
         compare(findChild(rowsOf(page)[0], "reactionEmoji").textFormat, Text.PlainText)
+    }
+
+    function test_sharedFiles() {
+        // Frank's conversation: two pictures, a video, a document, a file of no known type and a voice message.
+        const files = [ChatTest.writeSample("jpeg", "beach.jpg", 60, 40, 1),
+                       ChatTest.writeSample("jpeg", "dunes.jpg", 60, 40, 2), ChatTest.writeSample("video", "waves.mp4"),
+                       ChatTest.writeSample("pdf", "terms.pdf"), ChatTest.writeSample("bytes", "notes.unknownkind")]
+        for (const path of files)
+            verify(path !== "", "sample written")
+        verify(ChatTest.peerSendsFiles("frank", files, "files for you", true))
+        verify(ChatTest.peerSendsVoice("frank", 1500, false))
+        let frankChat = null
+        tryVerify(() => (frankChat = chatWith("frank")) !== null, 15000)
+        // The files go up one after the other: the voice message may come in first.
+        tryVerify(() => {
+            const last = ChatTest.lastMessage("frank", false)
+            return last !== null && last.core.isVoiceRecording
+        }, 20000)
+        const lastName = files[4].split("/").pop()
+        tryVerify(() => ChatTest.fileMessage("frank", lastName) !== null, 20000)
+
+        const medias = createTemporaryObject(filesComponent, testCase,
+                                             { chatGui: frankChat, filter: ChatMessageFileProxy.Medias,
+                                               showAsSquare: true, title: "Shared medias" })
+        const grid = medias.grid
+        verify(!medias.tabbar.visible)
+        verify(!medias.listView.visible)
+        tryCompare(grid, "count", 3, 15000)
+        verify(!findChild(medias, "filesBusy").visible)
+        compare(grid.cellWidth, Math.round(grid.width / 4))
+        compare(grid.cellHeight, grid.cellWidth)
+        const tile = grid.itemAtIndex(0)
+        compare(tile.width, grid.cellWidth - Utils.getSizeWithScreenRatio(2))
+
+        const docs = createTemporaryObject(filesComponent, testCase,
+                                           { chatGui: frankChat, filter: ChatMessageFileProxy.Documents })
+        tryCompare(docs.grid, "count", 2, 15000)
+        compare(docs.grid.cellWidth, docs.grid.width)
+        compare(docs.grid.cellHeight, Utils.getSizeWithScreenRatio(69))
     }
 
     function test_noSharedFiles_data() {
