@@ -132,6 +132,8 @@ TestCase {
         tryCompare(page.listView, "count", 1, 5000)
         const row = rowsOf(page)[0]
         tryVerify(() => findChild(row, "participantName").text.toLowerCase().indexOf("erin") >= 0, 10000)
+        // Not a contact: no presence line.
+        verify(!findChild(row, "participantPresence").visible)
         verify(/^\d\d:\d\d$/.test(findChild(row, "statusTime").text), findChild(row, "statusTime").text)
 
         // Empty tabs stay and list nobody.
@@ -139,6 +141,29 @@ TestCase {
             page.tabbar.currentIndex = tab
             compare(page.listView.count, 0, "tab " + tab)
         }
+    }
+
+    function test_receiptTimes_data() {
+        const today = new Date()
+        today.setHours(9, 7, 0, 0)
+        const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
+        yesterday.setHours(18, 5, 0, 0)
+        const year = today.getFullYear() - 1
+        return [
+            { tag: "today", time: today, text: "09:07" },
+            { tag: "yesterday", time: yesterday, text: "Yesterday | 18:05" },
+            { tag: "an earlier year", time: new Date(year, 2, 3, 14, 0), text: "03 March " + year + " | 14:00" },
+            { tag: "invalid", time: new Date(NaN), text: "" }
+        ]
+    }
+
+    function test_receiptTimes(data) {
+        const page = createTemporaryObject(statusComponent, testCase)
+        compare(page.timeText(data.time), data.text)
+        // Without a message: the title, an empty tab bar and an empty list.
+        compare(page.tabbarModel.length, 0)
+        verify(page.tabbar.visible)
+        compare(page.listView.count, 0)
     }
 
     function tabs(page) {
@@ -213,15 +238,15 @@ TestCase {
                        ChatTest.writeSample("pdf", "terms.pdf"), ChatTest.writeSample("bytes", "notes.unknownkind")]
         for (const path of files)
             verify(path !== "", "sample written")
-        verify(ChatTest.peerSendsFiles("frank", files, "files for you", true))
+        // The voice message first, then the files, each waited for.
         verify(ChatTest.peerSendsVoice("frank", 1500, false))
         let frankChat = null
         tryVerify(() => (frankChat = chatWith("frank")) !== null, 15000)
-        // The files go up one after the other: the voice message may come in first.
         tryVerify(() => {
             const last = ChatTest.lastMessage("frank", false)
             return last !== null && last.core.isVoiceRecording
         }, 20000)
+        verify(ChatTest.peerSendsFiles("frank", files, "files for you", true))
         const lastName = files[4].split("/").pop()
         tryVerify(() => ChatTest.fileMessage("frank", lastName) !== null, 20000)
 

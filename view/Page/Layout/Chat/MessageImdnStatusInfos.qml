@@ -18,6 +18,11 @@ MessageInfosLayout {
         return entry && entry.state ? entry.state : VorlaneEnums.ChatMessageState.StateIdle
     }
 
+    // When a participant reached the state: the time alone today, else the day and the time.
+    function timeText(time) {
+        return UtilsCpp.isCurrentDay(time) ? UtilsCpp.toTimeString(time, "hh:mm") : UtilsCpp.formatDate(time, true)
+    }
+
     spacing: Utils.getSizeWithScreenRatio(25)
     title: qsTr("message_details_status_title")
     tabbarModel: messageCore ? messageCore.imdnStatusListAsString : []
@@ -73,11 +78,7 @@ MessageInfosLayout {
             }
             Text {
                 objectName: "statusTime"
-                text: {
-                    const time = row.status.lastUpdatedTime
-                    return UtilsCpp.isCurrentDay(time) ? UtilsCpp.toTimeString(time, "hh:mm")
-                                                       : UtilsCpp.formatDate(time, true)
-                }
+                text: mainItem.timeText(row.status.lastUpdatedTime)
                 font.pixelSize: Typography.p3.pixelSize
                 font.weight: Typography.p3.weight
             }
