@@ -221,6 +221,24 @@ TestCase {
         compare(reactionTexts(page), [thumb])
     }
 
+    // A toned emoji begins with the plain one: listed under the plain tab too, which counts exact matches only.
+    function test_tonedReactionUnderThePlainTab() {
+        const message = ownMessage("tones " + (++sent))
+        const page = createTemporaryObject(reactionsComponent, testCase, { chatMessageGui: message })
+        const plain = "👍"
+        const toned = "👍🏽"
+        verify(ChatTest.peerReacts("erin", plain))
+        message.core.lSendReaction(toned)
+        tryVerify(() => page.tabbarModel.length === 3 && page.tabbarModel[0] === "Reactions 2", 15000)
+        const plainTab = page.tabbarModel[1] === plain + " 1" ? 1 : 2
+        compare(page.tabbarModel[plainTab], plain + " 1")
+        page.tabbar.currentIndex = plainTab
+        tryCompare(page.listView, "count", 2, 5000)
+        page.tabbar.currentIndex = 3 - plainTab
+        tryCompare(page.listView, "count", 1, 5000)
+        compare(reactionTexts(page), [toned])
+    }
+
     function test_reactionShownAsText() {
         const message = ownMessage("markup " + (++sent))
         const page = createTemporaryObject(reactionsComponent, testCase, { chatMessageGui: message })
