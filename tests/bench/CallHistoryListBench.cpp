@@ -67,12 +67,8 @@ private:
 
 void CallHistoryListBench::initTestCase() {
     LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
-        auto params = core->createAccountParams();
-        const auto me = vorlane::Address::parse("sip:me@" + kDomain);
-        params->setIdentityAddress(me);
-        params->enableRegister(false);
-        auto account = core->createAccount(params);
-        core->addAccount(account);
+        auto account = QuickViewBench::addLocalAccount(core, kDomain);
+        const auto me = account->getParams()->getIdentityAddress();
         std::list<std::shared_ptr<vorlane::CallLog>> logs;
         const time_t start = time(nullptr) - time_t(kLogs) * 600;
         for (int i = 0; i < kLogs; ++i) {

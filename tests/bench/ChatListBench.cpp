@@ -61,12 +61,7 @@ private:
 
 void ChatListBench::initTestCase() {
     LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse("sip:me@" + kDomain));
-        params->enableRegister(false);
-        auto account = core->createAccount(params);
-        core->addAccount(account);
-        core->setDefaultAccount(account);
+        auto account = QuickViewBench::addLocalAccount(core, kDomain);
         const time_t start = time(nullptr) - time_t(kRooms) * 60;
         for (int i = 0; i < kRooms; ++i) {
             auto roomParams = core->createConferenceParams(nullptr);

@@ -68,12 +68,7 @@ private:
 
 void ChatMessagesListBench::initTestCase() {
     LibraryThreadCalls::withCore([this](const std::shared_ptr<vorlane::Core> &core) {
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse("sip:me@" + kDomain));
-        params->enableRegister(false);
-        auto account = core->createAccount(params);
-        core->addAccount(account);
-        core->setDefaultAccount(account);
+        auto account = QuickViewBench::addLocalAccount(core, kDomain);
         auto roomParams = core->createConferenceParams(nullptr);
         roomParams->enableChat(true);
         roomParams->setAccount(account);

@@ -15,6 +15,11 @@
 #include "support/TestHome.hpp"
 #include "support/quick/AppQuickTestRun.hpp"
 
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Core.hpp>
+
 // The frame of the benchmarks of one view under the application object.
 namespace QuickViewBench {
 
@@ -45,6 +50,18 @@ inline QQuickItem *show(App *app, QQuickWindow *window, const QByteArray &qml, Q
     item->setParent(window);
     item->setParentItem(window->contentItem());
     return item;
+}
+
+// Library thread: the default account "sip:me@<domain>", not registering, that owns a benchmark's stored history.
+inline std::shared_ptr<vorlane::Account> addLocalAccount(const std::shared_ptr<vorlane::Core> &core,
+                                                         const std::string &domain) {
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse("sip:me@" + domain));
+    params->enableRegister(false);
+    auto account = core->createAccount(params);
+    core->addAccount(account);
+    core->setDefaultAccount(account);
+    return account;
 }
 
 } // namespace QuickViewBench

@@ -143,6 +143,29 @@ TestCase {
         }
     }
 
+    // Frank is a contact: his row shows his name and a presence line (the stand-in's contacts carry no presence, so
+    // its colour is the one of an unknown presence).
+    function test_receiptRowOfAContact() {
+        verify(ChatTest.peerSends("frank", "hello from frank"))
+        let frankChat = null
+        tryVerify(() => (frankChat = chatWith("frank")) !== null, 15000)
+        ChatTest.addContact("frank", "Frank Example")
+        const text = "read by a contact " + (++sent)
+        frankChat.core.lSendTextMessage(text)
+        let message = null
+        tryVerify(() => (message = ChatTest.lastMessage("frank", true)) !== null && message.core.utf8Text === text,
+                  15000)
+        tryVerify(() => ChatTest.peerLastReceived("frank") === text, 15000)
+        ChatTest.peerReadsAll("frank")
+        const page = createTemporaryObject(statusComponent, testCase, { chatMessageGui: message })
+        tryCompare(page.listView, "count", 1, 15000)
+        const row = rowsOf(page)[0]
+        tryCompare(findChild(row, "participantName"), "text", "Frank Example", 10000)
+        const presence = findChild(row, "participantPresence")
+        tryVerify(() => presence.visible, 10000)
+        compare(presence.text, row.contact.core.presenceStatus)
+    }
+
     function test_receiptTimes_data() {
         const today = new Date()
         today.setHours(9, 7, 0, 0)
