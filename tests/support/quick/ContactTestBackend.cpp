@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSet>
+#include <QTest>
 
 #include "app/App.hpp"
 #include "core/account/AccountCore.hpp"
@@ -14,6 +15,7 @@
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "framework/file/Paths.hpp"
+#include "model/core/CoreModel.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
 #include "support/model/StandInSeed.hpp"
@@ -45,7 +47,32 @@ QString ContactTestBackend::seed(const QVariantMap &seed) {
     QJsonObject description = QJsonObject::fromVariantMap(seed);
     if (!description.contains(QStringLiteral("domain")))
         description.insert(QStringLiteral("domain"), QLatin1String(QuickTestDomain::kName));
-    return m_seed->apply(description) ? QString() : m_seed->errorString();
+    // The first contact makes the application's contact list, whose members the core announces a moment later:
+    // that announcement is waited for here, not met by the views of a later test before their own search ends.
+    bool listExisted = false;
+    LibraryThreadCalls::withCore([&listExisted](const std::shared_ptr<vorlane::Core> &core) {
+        listExisted = core->getFriendListByName("app_friends") != nullptr;
+    });
+    // Shared: a call already queued may run after this function.
+    const auto announced = std::make_shared<bool>(false);
+    const auto connection = connect(CoreModel::getInstance().get(), &CoreModel::friendListCreated, this,
+                                    [announced] { *announced = true; }, Qt::QueuedConnection);
+    const bool applied = m_seed->apply(description);
+    bool listMade = false;
+    LibraryThreadCalls::withCore([&listMade](const std::shared_ptr<vorlane::Core> &core) {
+        listMade = core->getFriendListByName("app_friends") != nullptr;
+    });
+    const bool waited =
+        !applied || listExisted || !listMade || QTest::qWaitFor([announced] { return *announced; }, 10000);
+    disconnect(connection);
+    if (!applied)
+        return m_seed->errorString();
+    if (!waited)
+        return QStringLiteral("the contact list was never announced");
+    // The announcement's contacts reach the lists through the library thread, then this one.
+    LibraryThreadCalls::run([] {});
+    QCoreApplication::processEvents();
+    return QString();
 }
 
 QString ContactTestBackend::seedOnce(const QString &key, const QVariantMap &seed) {
