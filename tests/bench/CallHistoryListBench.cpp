@@ -67,7 +67,7 @@ private:
 
 void CallHistoryListBench::initTestCase() {
     LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) {
-        auto account = QuickViewBench::addLocalAccount(core, kDomain);
+        auto account = QuickViewBench::addLocalAccount(core, kDomain, false);
         const auto me = account->getParams()->getIdentityAddress();
         std::list<std::shared_ptr<vorlane::CallLog>> logs;
         const time_t start = time(nullptr) - time_t(kLogs) * 600;

@@ -52,15 +52,17 @@ inline QQuickItem *show(App *app, QQuickWindow *window, const QByteArray &qml, Q
     return item;
 }
 
-// Library thread: the default account "sip:me@<domain>", not registering, that owns a benchmark's stored history.
+// Library thread: the account "sip:me@<domain>", not registering, that owns a benchmark's stored history; the
+// default account unless `makeDefault` is false.
 inline std::shared_ptr<vorlane::Account> addLocalAccount(const std::shared_ptr<vorlane::Core> &core,
-                                                         const std::string &domain) {
+                                                         const std::string &domain, bool makeDefault = true) {
     auto params = core->createAccountParams();
     params->setIdentityAddress(vorlane::Address::parse("sip:me@" + domain));
     params->enableRegister(false);
     auto account = core->createAccount(params);
     core->addAccount(account);
-    core->setDefaultAccount(account);
+    if (makeDefault)
+        core->setDefaultAccount(account);
     return account;
 }
 
