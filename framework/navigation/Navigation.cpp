@@ -70,6 +70,10 @@ void Navigation::displayChatPage(const QString &address) {
     requestOfMainWindow(&Navigation::chatPageRequested, address);
 }
 
+void Navigation::scheduleMeeting(const QString &subject, const QStringList &addresses) {
+    requestOfMainWindow(&Navigation::meetingSchedulingRequested, subject, addresses);
+}
+
 void Navigation::openChat(QObject *chat) {
     post([this, chat = QPointer<QObject>(chat)] {
         QQuickWindow *window = windowOf(nullptr);

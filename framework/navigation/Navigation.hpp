@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QJSEngine;
@@ -32,6 +33,8 @@ public:
     Q_INVOKABLE void displayCreateContactPage(const QString &name, const QString &address);
     Q_INVOKABLE void displayChatPage(const QString &address);
     Q_INVOKABLE void openChat(QObject *chat);
+    // The meeting form, filled with a subject and the invited addresses.
+    Q_INVOKABLE void scheduleMeeting(const QString &subject, const QStringList &addresses);
     Q_INVOKABLE void announceCallCreated();
     Q_INVOKABLE void announceTransferSucceeded();
     // Asks the user again for the password of an account; `callback` gets it through its `result`.
@@ -62,6 +65,7 @@ signals:
     void createContactPageRequested(QQuickWindow *window, const QString &name, const QString &address);
     void chatPageRequested(QQuickWindow *window, const QString &address);
     void chatRequested(QQuickWindow *window, QObject *chat);
+    void meetingSchedulingRequested(QQuickWindow *window, const QString &subject, const QStringList &addresses);
     void callCreated(QQuickWindow *window);
     void transferSucceeded(QQuickWindow *window);
     void reauthenticationRequested(QQuickWindow *window, const QString &identity, const QString &domain,

@@ -62,6 +62,8 @@ void TestNavigation::pagesGoToTheMainWindow() {
     QSignalSpy creation(navigation, &Navigation::createContactPageRequested);
     QSignalSpy chat(navigation, &Navigation::chatRequested);
     QSignalSpy reauthentication(navigation, &Navigation::reauthenticationRequested);
+    QSignalSpy meeting(navigation, &Navigation::meetingSchedulingRequested);
+    navigation->scheduleMeeting(QStringLiteral("Planning"), {QStringLiteral("sip:ann@example.org")});
     navigation->displayContactPage(QStringLiteral("sip:ann@example.org"));
     navigation->displayCreateContactPage(QStringLiteral("Ann"), QStringLiteral("sip:ann@example.org"));
     QObject chatHandle;
@@ -73,6 +75,8 @@ void TestNavigation::pagesGoToTheMainWindow() {
     QCOMPARE(creation.first().at(1).toString(), QStringLiteral("Ann"));
     QCOMPARE(chat.first(), (QVariantList{QVariant::fromValue(m_main), QVariant::fromValue<QObject *>(&chatHandle)}));
     QCOMPARE(reauthentication.first().at(3).value<QObject *>(), &callback);
+    QCOMPARE(meeting.first(), (QVariantList{QVariant::fromValue(m_main), QStringLiteral("Planning"),
+                                            QStringList{QStringLiteral("sip:ann@example.org")}}));
 }
 
 void TestNavigation::withoutMainWindowNothingIsAsked() {

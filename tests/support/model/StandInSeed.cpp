@@ -42,6 +42,7 @@
 #include <vorlane/Content.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Participant.hpp>
 #include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
@@ -539,6 +540,15 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
         }
         if (!everyoneHasIt())
             return fail(QStringLiteral("The group %1 was not created").arg(QString::fromStdString(subject)));
+        if (group.value(QStringLiteral("meAdmin")).toBool()) {
+            for (const auto &participant : created->getParticipants())
+                if (participant->getAddress()->weakEqual(me))
+                    created->setParticipantAdminStatus(participant, true);
+            const auto mine = groupRoom(QStringLiteral("me"), subject);
+            if (!waitOnLibrary([mine] { return mine->getMe() && mine->getMe()->isAdmin(); }, kRegistrationWaitMs,
+                               [this] { iterate(); }))
+                return fail(QStringLiteral("The application was not made admin of the group"));
+        }
 
         // What the application does runs on its library thread; the peers' core runs on this one.
         const auto onSide = [](const QString &who, const std::function<void()> &action) {

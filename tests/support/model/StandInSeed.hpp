@@ -30,13 +30,14 @@ class ChatRoom;
 //               the peer writes to the application's default account, then sends each file (SampleFiles::write
 //               makes it), which the application fetches on arrival unless "fetched" is false; the application then
 //               mutes the conversation or turns on ephemeral messages of that many seconds
-//   "groups":   [{"subject", "creator", "members": [address], "messages": [{"from", "text", "reply", "forward",
-//               "edit", "voice", "files", "reactions": [{"from", "emoji"}]}]}]
+//   "groups":   [{"subject", "creator", "members": [address], "meAdmin", "messages": [{"from", "text", "reply",
+//               "forward", "edit", "voice", "files", "reactions": [{"from", "emoji"}]}]}]
 //               a group conversation on the domain's chat conference factory, opened by the peer "creator" with the
 //               application's default account and the other peers; each message is written by "from" (a peer's
 //               address, or "me" for the application), in order: "reply" answers and "forward" passes on the message
 //               before it, "edit" replaces its text afterwards, "voice" attaches a voice message of that many
-//               milliseconds, "files" as in rooms (fetched on arrival), and the reactions follow
+//               milliseconds, "files" as in rooms (fetched on arrival), and the reactions follow; with "meAdmin" the
+//               creator makes the application an admin of the group
 //   "callLogs": [{"peer", "kind"}]                                kind "outgoing" (answered by the peer), "missed" or
 //               "declined" (by the application), made as real calls; or [{"peer", "outgoing", "status",
 //               "daysAgo", "time", "duration"}] stored as finished logs first (status a CallStatus name such as

@@ -38,6 +38,7 @@
 #include <vorlane/EventLog.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
+#include <vorlane/Participant.hpp>
 #include <vorlane/FriendList.hpp>
 #include <vorlane/Switchboard.hpp>
 #include <vorlane/TestChatRooms.hpp>
@@ -53,6 +54,7 @@ struct ChatTestBackend::Peer {
     std::shared_ptr<vorlane::Account> account;
     std::shared_ptr<vorlane::ChatRoom> room;
     std::vector<std::shared_ptr<vorlane::ChatRoom>> groups;
+    std::shared_ptr<vorlane::ChatRoom> secureRoom;
 };
 
 ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
@@ -115,26 +117,79 @@ bool ChatTestBackend::peerSends(const QString &user, const QString &text) {
     return true;
 }
 
-bool ChatTestBackend::peerSendsToGroup(const QString &user, const QString &subject, const QString &text) {
+bool ChatTestBackend::peerSendsToGroup(const QString &user, const QString &subject, const QString &text,
+                                       const QStringList &others) {
+    return peerSendsOverServer(user, subject, others, true, text);
+}
+
+bool ChatTestBackend::peerSendsSecurely(const QString &user, const QString &text) {
+    return peerSendsOverServer(user, {}, {}, false, text);
+}
+
+bool ChatTestBackend::peerSendsOverServer(const QString &user, const QString &subject, const QStringList &others,
+                                          bool group, const QString &text) {
     Peer *p = peer(user);
     if (!p)
         return false;
+    std::list<std::shared_ptr<vorlane::Address>> members{vorlane::Address::parse(sipAddress(QStringLiteral("bob")))};
+    for (const QString &other : others) {
+        if (!peer(other))
+            return false;
+        members.push_back(vorlane::Address::parse(sipAddress(other)));
+    }
     auto accountParams = p->account->getParams()->clone();
     accountParams->setConferenceFactoryAddress(
         vorlane::Address::parse(sipAddress(QStringLiteral("conference-factory"))));
     p->account->setParams(accountParams);
     auto params = p->core.core()->createConferenceParams(nullptr);
     params->enableChat(true);
-    params->enableGroup(true);
-    params->setSubject(subject.toStdString());
+    params->enableGroup(group);
+    if (group)
+        params->setSubject(subject.toStdString());
     params->setAccount(p->account);
     params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
-    auto group = p->core.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
-    if (!group || !TestWait::until([&] { return group->getState() == vorlane::ChatRoom::State::Created; }, 10000))
+    auto room = p->core.core()->createChatRoom(params, members);
+    if (!room || !TestWait::until([&] { return room->getState() == vorlane::ChatRoom::State::Created; }, 10000))
         return false;
-    p->groups.push_back(group);
-    group->createMessageFromUtf8(text.toStdString())->send();
+    if (group)
+        p->groups.push_back(room);
+    else
+        p->secureRoom = room;
+    room->createMessageFromUtf8(text.toStdString())->send();
     return true;
+}
+
+bool ChatTestBackend::peerSetsAdmin(const QString &user, const QString &member, bool admin) {
+    const auto found = m_peers.find(user);
+    if (found == m_peers.end() || found->second->groups.empty())
+        return false;
+    const auto &group = found->second->groups.back();
+    const std::string address = sipAddress(member);
+    for (const auto &participant : group->getParticipants()) {
+        if (participant->getAddress()->asStringUriOnly() == address) {
+            group->setParticipantAdminStatus(participant, admin);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariantMap ChatTestBackend::peerGroup(const QString &user) const {
+    const auto found = m_peers.find(user);
+    if (found == m_peers.end() || found->second->groups.empty())
+        return {};
+    const auto &group = found->second->groups.back();
+    QStringList participants, admins;
+    for (const auto &participant : group->getParticipants()) {
+        const QString address = QString::fromStdString(participant->getAddress()->asStringUriOnly());
+        participants << address;
+        if (participant->isAdmin())
+            admins << address;
+    }
+    return {{QStringLiteral("subject"), QString::fromStdString(group->getSubject())},
+            {QStringLiteral("readOnly"), group->isReadOnly()},
+            {QStringLiteral("participants"), participants},
+            {QStringLiteral("admins"), admins}};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
@@ -39,8 +40,17 @@ public:
     Q_INVOKABLE bool signIn();
     // The peer `user` writes `text` to bob.
     Q_INVOKABLE bool peerSends(const QString &user, const QString &text);
-    // The peer opens a new group conversation `subject` with bob and writes `text` there; true once sent.
-    Q_INVOKABLE bool peerSendsToGroup(const QString &user, const QString &subject, const QString &text);
+    // The peer opens a new group conversation `subject` with bob and the `others` (users of the test domain) and
+    // writes `text` there; true once sent.
+    Q_INVOKABLE bool peerSendsToGroup(const QString &user, const QString &subject, const QString &text,
+                                      const QStringList &others = {});
+    // The peer opens a one-to-one conversation with bob over the conference server and writes `text` there.
+    Q_INVOKABLE bool peerSendsSecurely(const QString &user, const QString &text);
+    // The peer, admin of its newest group, gives (or takes) `member`'s admin rights ("bob" or another user).
+    Q_INVOKABLE bool peerSetsAdmin(const QString &user, const QString &member, bool admin);
+    // The peer's newest group as the peer's core sees it: {"subject", "readOnly", "participants"
+    // and "admins" (addresses of the others, in joining order)}; empty without a group.
+    Q_INVOKABLE QVariantMap peerGroup(const QString &user) const;
     // Writes a file of a kind (SampleFiles::write) into a folder of the download folder and gives its path.
     Q_INVOKABLE QString writeSample(const QString &kind, const QString &name, int width = 0, int height = 0,
                                     int extra = 0) const;
@@ -89,6 +99,8 @@ private:
     ChatTestBackend();
     struct Peer;
     Peer *peer(const QString &user);
+    bool peerSendsOverServer(const QString &user, const QString &subject, const QStringList &others, bool group,
+                             const QString &text);
 
     std::map<QString, std::unique_ptr<Peer>> m_peers;
     std::shared_ptr<vorlane::Account> m_account;

@@ -366,6 +366,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-messages-top"), seededScenario},
         {QStringLiteral("composer"), seededScenario},
         {QStringLiteral("message-details"), seededScenario},
+        {QStringLiteral("conversation-infos"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -418,6 +419,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ComposerPage")}},
         {QStringLiteral("message-details"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("MessageDetailsPage")}},
+        {QStringLiteral("conversation-infos"),
+         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationInfosPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

@@ -189,6 +189,10 @@ AbstractWindow {
             if (window === appWindow)
                 appWindow.openChat(chat)
         }
+        function onMeetingSchedulingRequested(window, subject, addresses) {
+            if (window === appWindow)
+                appWindow.scheduleMeeting(subject, addresses)
+        }
         function onCallCreated(window) {
             if (window === appWindow)
                 appWindow.callCreated()
