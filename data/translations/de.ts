@@ -2904,4 +2904,62 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Teilnehmer verwalten</translation>
     </message>
 </context>
+<context>
+    <name>ManageParticipants</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_manage_participant_error_message</source>
+        <translation>Fehler beim Festlegen der Teilnehmer!</translation>
+    </message>
+    <message>
+        <source>manage_participant_waiting_popup</source>
+        <translation>Teilnehmer werden aktualisiert …</translation>
+    </message>
+    <message>
+        <source>group_infos_manage_participants</source>
+        <translation>Teilnehmer</translation>
+    </message>
+    <message>
+        <source>apply_button_text</source>
+        <translation>Übernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 Tag</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 Woche</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Benutzerdefiniert: </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Selbstlöschende Nachrichten</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>Wenn Sie selbstlöschende Nachrichten in dieser Unterhaltung aktivieren, werden gesendete Nachrichten nach der festgelegten Zeit automatisch gelöscht.</translation>
+    </message>
+</context>
 </TS>

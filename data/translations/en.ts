@@ -2904,4 +2904,62 @@ Only your correspondent can decrypt them.</translation>
         <translation>Manage participants</translation>
     </message>
 </context>
+<context>
+    <name>ManageParticipants</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_manage_participant_error_message</source>
+        <translation>Error while setting participants !</translation>
+    </message>
+    <message>
+        <source>manage_participant_waiting_popup</source>
+        <translation>Updating participants ...</translation>
+    </message>
+    <message>
+        <source>group_infos_manage_participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>apply_button_text</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 day</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 week</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Custom: </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Ephemeral messages</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>By enabling ephemeral messages in this chat, messages sent will be automatically deleted after the defined period.</translation>
+    </message>
+</context>
 </TS>

@@ -2904,4 +2904,62 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Gérer les participants</translation>
     </message>
 </context>
+<context>
+    <name>ManageParticipants</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_manage_participant_error_message</source>
+        <translation>Erreur lors de la modification des participants !</translation>
+    </message>
+    <message>
+        <source>manage_participant_waiting_popup</source>
+        <translation>Mise à jour des participants…</translation>
+    </message>
+    <message>
+        <source>group_infos_manage_participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>apply_button_text</source>
+        <translation>Appliquer</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 heure</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 jour</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 semaine</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Personnalisé : </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Messages éphémères</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>En activant les messages éphémères dans cette conversation, les messages envoyés seront automatiquement supprimés après la durée définie.</translation>
+    </message>
+</context>
 </TS>

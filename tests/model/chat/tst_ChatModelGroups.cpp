@@ -21,6 +21,8 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
+#include <vorlane/MagicSearch.hpp>
+#include <vorlane/SearchResult.hpp>
 #include <vorlane/Participant.hpp>
 #include <vorlane/ParticipantImdnState.hpp>
 #include <vorlane/SipNetwork.hpp>
@@ -353,6 +355,15 @@ void TestChatModelGroups::participantAddresses() {
     QCOMPARE(membersOf(room), (QStringList{"b", "c", "d"}));
     QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_members[2]->room(), 5000);
+
+    // The server refuses one addition: the change is reported as failed and the others stand.
+    vorlane::Switchboard::instance().setGroupAdditionRefused(uri("e"), true);
+    model->setParticipantAddresses({QString::fromStdString(uri("b")), QString::fromStdString(uri("d")),
+                                    QString::fromStdString(uri("e"))});
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(1).toBool(), false);
+    QCOMPARE(membersOf(room), (QStringList{"b", "d"}));
+    vorlane::Switchboard::instance().setGroupAdditionRefused(uri("e"), false);
 }
 
 void TestChatModelGroups::leavingTerminatesTheRoom() {
@@ -652,11 +663,30 @@ void TestChatModelGroups::secureOneToOne() {
                                          {vorlane::Address::parse(uri("b"))}));
     QVERIFY(!m_a->core()->searchChatRoom(params, nullptr, nullptr, {vorlane::Address::parse(uri("c"))}));
 
+
     // Messages go through the server; nobody joins a one-to-one room.
     room->createMessageFromUtf8("Just us")->send();
     QTRY_VERIFY_WITH_TIMEOUT(
         b.room()->getLastMessageInHistory() && b.room()->getLastMessageInHistory()->getUtf8Text() == "Just us", 5000);
     QVERIFY(!room->addParticipants({vorlane::Address::parse(uri("c"))}));
+
+    // Searched among the conversations, b finds the person of the one-to-one room, never a group's own address.
+    QVERIFY(joinedGroup());
+    auto search = m_peers[0]->core()->createMagicSearch();
+    search->setLimitedSearch(false);
+    search->getContactsListAsync("", "", int(vorlane::MagicSearch::Source::ChatRooms),
+                                 vorlane::MagicSearch::Aggregation::None);
+    QStringList found;
+    QVERIFY(TestWait::until(
+        [&] {
+            found.clear();
+            for (const auto &result : search->getLastSearch())
+                if (const auto address = result->getAddress())
+                    found << QString::fromStdString(address->asStringUriOnly());
+            return !found.isEmpty();
+        },
+        5000));
+    QCOMPARE(found, QStringList{QString::fromStdString(uri("a"))});
 }
 
 void TestChatModelGroups::filesAndRetractionsInAGroup() {

@@ -86,7 +86,7 @@ TestCase {
     function makeGroup(creator, subject, others, bobAdmin) {
         verify(ChatTest.peerSendsToGroup(creator, subject, "welcome to " + subject, others))
         const chat = waitFor(core => core.isGroupChat && core.title === subject)
-        tryCompare(chat.core.participantsAddresses, "length", others.length + 2, 15000)
+        tryVerify(() => chat.core.participantsAddresses.length === others.length + 2, 15000)
         if (bobAdmin) {
             verify(ChatTest.peerSetsAdmin(creator, "bob", true))
             tryVerify(() => chat.core.meAdmin, 15000)

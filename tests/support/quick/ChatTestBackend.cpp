@@ -65,7 +65,7 @@ ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
 
 ChatTestBackend::ChatTestBackend() {
     auto &board = vorlane::Switchboard::instance();
-    for (const char *user : {"bob", "erin", "frank", "gina"})
+    for (const char *user : {"bob", "erin", "frank", "gina", "hank"})
         board.addUser(kQuickDomain, user, "secret");
     board.addChatConferenceFactory(sipAddress(QStringLiteral("conference-factory")));
     auto reads = m_reads;
@@ -159,26 +159,50 @@ bool ChatTestBackend::peerSendsOverServer(const QString &user, const QString &su
     return true;
 }
 
-bool ChatTestBackend::peerSetsAdmin(const QString &user, const QString &member, bool admin) {
+namespace {
+
+// The participant of the room at the address; null without one.
+std::shared_ptr<vorlane::Participant> participantOf(const std::shared_ptr<vorlane::ChatRoom> &room,
+                                                   const std::string &address) {
+    for (const auto &participant : room->getParticipants())
+        if (participant->getAddress()->asStringUriOnly() == address)
+            return participant;
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<vorlane::ChatRoom> ChatTestBackend::newestGroup(const QString &user) const {
     const auto found = m_peers.find(user);
-    if (found == m_peers.end() || found->second->groups.empty())
+    return found == m_peers.end() || found->second->groups.empty() ? nullptr : found->second->groups.back();
+}
+
+bool ChatTestBackend::peerSetsAdmin(const QString &user, const QString &member, bool admin) {
+    const auto group = newestGroup(user);
+    const auto participant = group ? participantOf(group, sipAddress(member)) : nullptr;
+    if (!participant)
         return false;
-    const auto &group = found->second->groups.back();
-    const std::string address = sipAddress(member);
-    for (const auto &participant : group->getParticipants()) {
-        if (participant->getAddress()->asStringUriOnly() == address) {
-            group->setParticipantAdminStatus(participant, admin);
-            return true;
-        }
-    }
-    return false;
+    group->setParticipantAdminStatus(participant, admin);
+    return true;
+}
+
+bool ChatTestBackend::peerRemovesFromGroup(const QString &user, const QString &member) {
+    const auto group = newestGroup(user);
+    const auto participant = group ? participantOf(group, sipAddress(member)) : nullptr;
+    if (!participant)
+        return false;
+    group->removeParticipant(participant);
+    return true;
+}
+
+void ChatTestBackend::refuseGroupAddition(const QString &user, bool refused) {
+    vorlane::Switchboard::instance().setGroupAdditionRefused(sipAddress(user), refused);
 }
 
 QVariantMap ChatTestBackend::peerGroup(const QString &user) const {
-    const auto found = m_peers.find(user);
-    if (found == m_peers.end() || found->second->groups.empty())
+    const auto group = newestGroup(user);
+    if (!group)
         return {};
-    const auto &group = found->second->groups.back();
     QStringList participants, admins;
     for (const auto &participant : group->getParticipants()) {
         const QString address = QString::fromStdString(participant->getAddress()->asStringUriOnly());
@@ -189,7 +213,9 @@ QVariantMap ChatTestBackend::peerGroup(const QString &user) const {
     return {{QStringLiteral("subject"), QString::fromStdString(group->getSubject())},
             {QStringLiteral("readOnly"), group->isReadOnly()},
             {QStringLiteral("participants"), participants},
-            {QStringLiteral("admins"), admins}};
+            {QStringLiteral("admins"), admins},
+            {QStringLiteral("ephemeral"), group->ephemeralEnabled()},
+            {QStringLiteral("lifetime"), qlonglong(group->getEphemeralLifetime())}};
 }
 
 namespace {

@@ -48,8 +48,12 @@ public:
     Q_INVOKABLE bool peerSendsSecurely(const QString &user, const QString &text);
     // The peer, admin of its newest group, gives (or takes) `member`'s admin rights ("bob" or another user).
     Q_INVOKABLE bool peerSetsAdmin(const QString &user, const QString &member, bool admin);
-    // The peer's newest group as the peer's core sees it: {"subject", "readOnly", "participants"
-    // and "admins" (addresses of the others, in joining order)}; empty without a group.
+    // The peer removes `member` from its newest group, of which it is an admin.
+    Q_INVOKABLE bool peerRemovesFromGroup(const QString &user, const QString &member);
+    // The conference server refuses (or again accepts) to add that user of the test domain to a group.
+    Q_INVOKABLE void refuseGroupAddition(const QString &user, bool refused);
+    // The peer's newest group as the peer's core sees it: {"subject", "readOnly", "participants" and "admins"
+    // (addresses of the others, in joining order), "ephemeral", "lifetime"}; empty without a group.
     Q_INVOKABLE QVariantMap peerGroup(const QString &user) const;
     // Writes a file of a kind (SampleFiles::write) into a folder of the download folder and gives its path.
     Q_INVOKABLE QString writeSample(const QString &kind, const QString &name, int width = 0, int height = 0,
@@ -99,6 +103,7 @@ private:
     ChatTestBackend();
     struct Peer;
     Peer *peer(const QString &user);
+    [[nodiscard]] std::shared_ptr<vorlane::ChatRoom> newestGroup(const QString &user) const;
     bool peerSendsOverServer(const QString &user, const QString &subject, const QStringList &others, bool group,
                              const QString &text);
 

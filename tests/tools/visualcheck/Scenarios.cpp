@@ -367,6 +367,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("composer"), seededScenario},
         {QStringLiteral("message-details"), seededScenario},
         {QStringLiteral("conversation-infos"), seededScenario},
+        {QStringLiteral("group-settings"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -421,6 +422,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("MessageDetailsPage")}},
         {QStringLiteral("conversation-infos"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationInfosPage")}},
+        {QStringLiteral("group-settings"),
+         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("GroupSettingsPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

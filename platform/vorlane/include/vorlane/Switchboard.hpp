@@ -62,6 +62,9 @@ public:
 
     // Calls to that user ("sip:user@domain") are refused with 486 Busy Here.
     void setBusy(const std::string &uri, bool busy);
+    // The chat conference server refuses to add that user to a group: the adding room reports the refusal.
+    void setGroupAdditionRefused(const std::string &uri, bool refused);
+    [[nodiscard]] bool isGroupAdditionRefused(const std::string &uri) const;
     // Calls to that user ring at most that long, then fail as not answered; 0: no limit (the default).
     void setRingTimeoutMs(const std::string &uri, int ms);
     // ZRTP calls between these two users find their shared secrets changed.

@@ -25,6 +25,7 @@
 #include "vorlane/LoggingService.hpp"
 #include "vorlane/Participant.hpp"
 #include "vorlane/ParticipantImdnState.hpp"
+#include "vorlane/Switchboard.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -538,7 +539,7 @@ bool ChatEngine::addParticipants(ChatRoom &room, const std::list<std::shared_ptr
     std::list<std::shared_ptr<const Address>> added;
     for (const auto &address : addresses) {
         const auto member = bare(address);
-        if (!member)
+        if (!member || Switchboard::instance().isGroupAdditionRefused(member->asStringUriOnly()))
             return false;
         if (!member->weakEqual(d.local) && !memberOf(d, member) &&
             std::none_of(added.begin(), added.end(), [&](const auto &a) { return a->weakEqual(member); }))

@@ -20,6 +20,7 @@
 #include "vorlane/Friend.hpp"
 #include "vorlane/FriendList.hpp"
 #include "vorlane/MagicSearchListener.hpp"
+#include "vorlane/Participant.hpp"
 #include "vorlane/RemoteContactDirectory.hpp"
 #include "vorlane/SearchResult.hpp"
 #include "vorlane/Vcard.hpp"
@@ -27,6 +28,17 @@
 namespace vorlane {
 
 namespace {
+
+// The person a conversation is with: the peer of a basic room, the other participant of a one-to-one room on a
+// conference server; none for a group, whose address is the room's own.
+std::shared_ptr<const Address> chatPeer(const ChatRoom &room) {
+    if (!room.hasCapability(int(ChatRoomCapabilities::Conference)))
+        return room.getPeerAddress();
+    if (!room.hasCapability(int(ChatRoomCapabilities::OneToOne)))
+        return nullptr;
+    const auto participants = room.getParticipants();
+    return participants.empty() || !participants.front() ? nullptr : participants.front()->getAddress();
+}
 
 // Lower case of ASCII letters only, as everywhere the search compares: other bytes are parts of UTF-8 characters.
 char lowerAscii(char c) {
@@ -206,7 +218,7 @@ void MagicSearchPrivate::searchLocal(Core &core, ResultCollector &collector, con
                 collector.addAddress(remote, int(MagicSearchSource::CallLogs));
     if (sources & int(MagicSearchSource::ChatRooms))
         for (const auto &room : core.getChatRooms())
-            if (const auto peer = room->getPeerAddress(); peer && contains(peer->asStringUriOnly(), filter))
+            if (const auto peer = chatPeer(*room); peer && contains(peer->asStringUriOnly(), filter))
                 collector.addAddress(peer, int(MagicSearchSource::ChatRooms));
     if ((sources & int(MagicSearchSource::Request)) && !filter.empty())
         collector.addAddress(core.interpretUrl(filter, false), int(MagicSearchSource::Request));

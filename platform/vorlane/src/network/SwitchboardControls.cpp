@@ -136,6 +136,21 @@ void Switchboard::setBusy(const std::string &uri, bool busy) {
         n.busy.erase(aorOfUri(uri));
 }
 
+void Switchboard::setGroupAdditionRefused(const std::string &uri, bool refused) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    if (refused)
+        n.refusedGroupMembers.insert(aorOfUri(uri));
+    else
+        n.refusedGroupMembers.erase(aorOfUri(uri));
+}
+
+bool Switchboard::isGroupAdditionRefused(const std::string &uri) const {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    return n.refusedGroupMembers.count(aorOfUri(uri)) > 0;
+}
+
 void Switchboard::setRingTimeoutMs(const std::string &uri, int ms) {
     auto &n = board();
     std::lock_guard lock(n.mutex);

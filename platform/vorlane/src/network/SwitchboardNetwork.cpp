@@ -77,6 +77,7 @@ void SwitchboardNetwork::clear() {
     voicemail.clear();
     presence.clear();
     busy.clear();
+    refusedGroupMembers.clear();
     storedMessages.clear();
     ringTimeouts.clear();
     zrtpMismatches.clear();

@@ -105,6 +105,7 @@ public:
     std::map<std::string, switchboard::Voicemail> voicemail;
     std::map<std::string, std::string> presence; // published documents
     std::set<std::string> busy;                  // addresses of record answering 486
+    std::set<std::string> refusedGroupMembers;   // addresses of record no group may add
     // Chat messages kept for addresses of record without a device, delivered when one registers.
     std::map<std::string, std::vector<SipMessage>> storedMessages;
     // Address of record -> ms a call to it may ring.
