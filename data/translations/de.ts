@@ -2319,6 +2319,62 @@ Ablauf: %1</translation>
         <source>return_accessible_name</source>
         <translation>Zurück</translation>
     </message>
+    <message>
+        <source>chat_view_group_call_toast_message</source>
+        <translation>Gruppenanruf starten?</translation>
+    </message>
+    <message>
+        <source>chat_view_call_accessible_name</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>chat_view_video_call_accessible_name</source>
+        <translation>Videoanruf</translation>
+    </message>
+    <message>
+        <source>chat_view_search_accessible_name</source>
+        <translation>In den Nachrichten suchen</translation>
+    </message>
+    <message>
+        <source>chat_view_details_accessible_name</source>
+        <translation>Details der Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_view_search_placeholder</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>chat_view_search_previous_accessible_name</source>
+        <translation>Vorheriges Ergebnis</translation>
+    </message>
+    <message>
+        <source>chat_view_search_next_accessible_name</source>
+        <translation>Nächstes Ergebnis</translation>
+    </message>
+    <message>
+        <source>chat_view_search_close_accessible_name</source>
+        <translation>Suche schließen</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Weiterleiten an …</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Kontakt suchen</translation>
+    </message>
 </context>
 <context>
     <name>NewCallForm</name>

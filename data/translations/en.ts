@@ -2319,6 +2319,62 @@ Expiration : %1</translation>
         <source>return_accessible_name</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>chat_view_group_call_toast_message</source>
+        <translation>Start a group call ?</translation>
+    </message>
+    <message>
+        <source>chat_view_call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>chat_view_video_call_accessible_name</source>
+        <translation>Video call</translation>
+    </message>
+    <message>
+        <source>chat_view_search_accessible_name</source>
+        <translation>Search in the messages</translation>
+    </message>
+    <message>
+        <source>chat_view_details_accessible_name</source>
+        <translation>Conversation details</translation>
+    </message>
+    <message>
+        <source>chat_view_search_placeholder</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>chat_view_search_previous_accessible_name</source>
+        <translation>Previous result</translation>
+    </message>
+    <message>
+        <source>chat_view_search_next_accessible_name</source>
+        <translation>Next result</translation>
+    </message>
+    <message>
+        <source>chat_view_search_close_accessible_name</source>
+        <translation>Close the search</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Shared medias</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Shared documents</translation>
+    </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Forward to…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Find contact</translation>
+    </message>
 </context>
 <context>
     <name>NewCallForm</name>

@@ -2319,6 +2319,62 @@ Expiration : %1</translation>
         <source>return_accessible_name</source>
         <translation>Retour</translation>
     </message>
+    <message>
+        <source>chat_view_group_call_toast_message</source>
+        <translation>Démarrer un appel de groupe ?</translation>
+    </message>
+    <message>
+        <source>chat_view_call_accessible_name</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>chat_view_video_call_accessible_name</source>
+        <translation>Appel vidéo</translation>
+    </message>
+    <message>
+        <source>chat_view_search_accessible_name</source>
+        <translation>Rechercher dans les messages</translation>
+    </message>
+    <message>
+        <source>chat_view_details_accessible_name</source>
+        <translation>Détails de la conversation</translation>
+    </message>
+    <message>
+        <source>chat_view_search_placeholder</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>chat_view_search_previous_accessible_name</source>
+        <translation>Résultat précédent</translation>
+    </message>
+    <message>
+        <source>chat_view_search_next_accessible_name</source>
+        <translation>Résultat suivant</translation>
+    </message>
+    <message>
+        <source>chat_view_search_close_accessible_name</source>
+        <translation>Fermer la recherche</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Médias partagés</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Documents partagés</translation>
+    </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Transférer à…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Rechercher un contact</translation>
+    </message>
 </context>
 <context>
     <name>NewCallForm</name>

@@ -372,13 +372,12 @@ FrameTestCase {
         tryVerify(() => window.active, 15000)
         b.videoCameraButton.forceActiveFocus(Qt.TabFocusReason)
         const order = [window.activeFocusItem.objectName]
-        for (let i = 0; i < 8; ++i) {
+        for (let i = 0; i < 9; ++i) {
             verify(KeyTest.click(window, Qt.Key_Tab, Qt.NoModifier))
             order.push(window.activeFocusItem ? window.activeFocusItem.objectName : "")
         }
-        // The conversation panel is not available: its toggle stays hidden.
-        compare(order, ["videoCameraButton", "audioMicrophoneButton", "moreOptionsButton", "pauseButton",
-                        "transferCallButton", "newCallButton", "callListButton", "endCallButton",
+        compare(order, ["videoCameraButton", "audioMicrophoneButton", "chatPanelButton", "moreOptionsButton",
+                        "pauseButton", "transferCallButton", "newCallButton", "callListButton", "endCallButton",
                         "openStatisticPanelButton"])
         // And back.
         verify(KeyTest.click(window, Qt.Key_Backtab, Qt.ShiftModifier))

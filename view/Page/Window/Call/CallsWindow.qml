@@ -84,7 +84,8 @@ AbstractWindow {
         "changeLayoutPanel": changeLayoutPanel,
         "settingsPanel": settingsPanel,
         "screencastPanel": screencastPanel,
-        "participantListPanel": participantListPanel
+        "participantListPanel": participantListPanel,
+        "chatPanel": chatPanel
     })
 
     signal keyPressedOnDialer(var event)
@@ -590,6 +591,23 @@ AbstractWindow {
                 function onKeyPressedOnDialer(event) {
                     dialerPanelIn.handleKey(event)
                 }
+            }
+            // qmllint enable unqualified
+        }
+    }
+    // The call's conversation: its header goes into the panel's header, beside an empty title.
+    Component {
+        id: chatPanel
+        SelectedChatView {
+            objectName: "chatPanel"
+            // qmllint disable unqualified
+            call: callsWindow.call
+            chat: callsWindow.chat
+            height: rightPanel.contentItemHeight
+            Keys.onEscapePressed: rightPanel.visible = false
+            Component.onCompleted: {
+                rightPanel.customHeaderButtons = callHeaderContent
+                forceActiveFocus()
             }
             // qmllint enable unqualified
         }

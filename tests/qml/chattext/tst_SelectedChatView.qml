@@ -1,0 +1,319 @@
+import QtQuick
+import QtTest
+import Vorlane 1.0
+import UtilsCpp
+import SettingsTest 1.0
+import VorlaneScripts
+
+// The conversation view over stand-in conversations: the header by kind of conversation, the group call question,
+// the message search, the details panel's contents and what closes it, forwarding, and read marking on focus.
+TestCase {
+    id: testCase
+    name: "SelectedChatView"
+    width: 1100
+    height: 800
+    visible: true
+    when: windowShown
+
+    readonly property string domain: "@quickcalls.test"
+    property var chats: ({})
+
+    SignalSpy { id: questionSpy; target: Navigation; signalName: "questionRequested" }
+    SignalSpy { id: callWithContactSpy; target: Navigation; signalName: "callWithContactRequested" }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // qmllint disable unqualified
+    Component {
+        id: viewComponent
+        SelectedChatView {
+            width: 1000
+            height: 760
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function initTestCase() {
+        tryCompare(AppCpp, "coreStarted", true, 15000)
+        verify(ChatTest.signIn())
+        ChatTest.addContact("frank", "Frank Example")
+        verify(ChatTest.peerSends("frank", "hello from frank"))
+        verify(ChatTest.peerSends("gina", "hello from gina"))
+        chats.contact = waitFor(core => !core.isGroupChat && core.peerAddress === address("frank"))
+        chats.stranger = waitFor(core => !core.isGroupChat && core.peerAddress === address("gina"))
+        verify(ChatTest.peerSendsToGroup("erin", "Outing", "who comes?", ["frank"]))
+        chats.group = waitFor(core => core.isGroupChat && core.title === "Outing")
+        verify(ChatTest.peerSendsToGroup("gina", "Old group", "bye", []))
+        chats.left = waitFor(core => core.isGroupChat && core.title === "Old group")
+        chats.left.core.lLeave()
+        tryVerify(() => chats.left.core.isReadOnly, 15000)
+    }
+
+    function address(user) {
+        return "sip:" + user + domain
+    }
+
+    function waitFor(test) {
+        let found = null
+        tryVerify(() => {
+                      for (let row = 0; row < AppCpp.chats.count && !found; ++row) {
+                          const chat = AppCpp.chats.data(AppCpp.chats.index(row, 0), 0)
+                          if (chat && test(chat.core))
+                              found = chat
+                      }
+                      return found !== null
+                  }, 15000)
+        return found
+    }
+
+    function viewOf(chat, width) {
+        const view = createTemporaryObject(viewComponent, testCase, { chat: chat, width: width || 1000 })
+        waitForRendering(view)
+        return view
+    }
+
+    function shown(view, name) {
+        return findChild(view, name).visible
+    }
+
+    function test_header_data() {
+        return [
+            { tag: "no conversation", chat: "", title: "", call: false, video: false, muted: false },
+            { tag: "one-to-one", chat: "contact", title: "Frank Example", call: true, video: true, muted: false },
+            { tag: "group", chat: "group", title: "Outing", call: true, video: false, muted: false },
+            { tag: "read-only group", chat: "left", title: "Old group", call: false, video: false, muted: false }
+        ]
+    }
+
+    function test_header(data) {
+        const view = viewOf(data.chat ? chats[data.chat] : null)
+        tryCompare(findChild(view, "chatTitle"), "text", data.title, 10000)
+        compare(shown(view, "callButton"), data.call)
+        compare(shown(view, "videoCallButton"), data.video)
+        verify(shown(view, "searchInHistoryButton"))
+        verify(shown(view, "detailsPanelButton"))
+        compare(shown(view, "mutedIndicator"), data.muted)
+        verify(!shown(view, "ephemeralIndicator"))
+        // The stand-in account offers no encryption server: never the unencrypted indicator.
+        verify(!shown(view, "unencryptedIndicator"))
+    }
+
+    function test_headerFollowsTheConversation() {
+        const view = viewOf(chats.stranger)
+        chats.stranger.core.muted = true
+        tryVerify(() => shown(view, "mutedIndicator"), 10000)
+        chats.stranger.core.muted = false
+        tryVerify(() => !shown(view, "mutedIndicator"), 10000)
+        // Narrow, the actions go under the title.
+        const header = findChild(view, "chatHeader")
+        verify(!header.useVerticalLayout)
+        view.width = 330
+        tryVerify(() => header.useVerticalLayout)
+        const infos = findChild(view, "headerInfos")
+        const actions = findChild(view, "headerActionButtons")
+        tryVerify(() => actions.y >= infos.y + infos.height)
+        view.width = 1000
+        tryVerify(() => !header.useVerticalLayout)
+    }
+
+    function test_calls() {
+        // A contact: through the window, which picks among its addresses.
+        let view = viewOf(chats.contact)
+        tryVerify(() => view.contact !== null, 10000)
+        callWithContactSpy.clear()
+        mouseClick(findChild(view, "videoCallButton"))
+        tryCompare(callWithContactSpy, "count", 1)
+        compare(callWithContactSpy.signalArguments[0][2], true)
+
+        // A group asks first; Cancel does nothing.
+        view = viewOf(chats.group)
+        questionSpy.clear()
+        const calls = AppCpp.calls ? AppCpp.calls.count : 0
+        mouseClick(findChild(view, "callButton"))
+        tryCompare(questionSpy, "count", 1)
+        compare(questionSpy.signalArguments[0][1], "")
+        compare(questionSpy.signalArguments[0][2], "Start a group call ?")
+        questionSpy.signalArguments[0][4](0)
+        if (AppCpp.calls)
+            compare(AppCpp.calls.count, calls)
+    }
+
+    function test_search() {
+        const view = viewOf(chats.contact)
+        const bar = findChild(view, "searchBarLayout")
+        const field = findChild(view, "chatMessagesSearchBar")
+        const list = view.chatMessagesListView
+        const finds = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "findIndexWithFilter" })
+        verify(!bar.visible)
+
+        // Ctrl+F opens and focuses the field; again, nothing changes.
+        view.forceActiveFocus()
+        keyClick(Qt.Key_F, Qt.ControlModifier)
+        verify(bar.visible)
+        verify(findChild(view, "searchInHistoryButton").checked)
+        tryVerify(() => field.hasActiveFocus)
+        keyClick(Qt.Key_F, Qt.ControlModifier)
+        verify(bar.visible)
+
+        // Typing alone does not search; Enter starts, Enter again goes on, Shift+Enter and the up arrow go back.
+        keyClick(Qt.Key_H)
+        keyClick(Qt.Key_E)
+        compare(list.filterText, "")
+        keyClick(Qt.Key_Return)
+        compare(list.filterText, "he")
+        compare(finds.count, 0)
+        keyClick(Qt.Key_Return)
+        compare(finds.count, 1)
+        compare(finds.signalArguments[0][0], true)
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(finds.signalArguments[1][0], false)
+        mouseClick(findChild(view, "searchUpButton"))
+        compare(finds.signalArguments[2][0], false)
+        mouseClick(findChild(view, "searchDownButton"))
+        compare(finds.signalArguments[3][0], true)
+
+        // Escape closes and clears, and goes no further.
+        const hostKeys = createTemporaryObject(spyComponent, testCase, { target: view.Keys, signalName: "pressed" })
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        verify(!bar.visible)
+        compare(hostKeys.count, 0)
+        compare(list.filterText, "")
+        verify(!findChild(view, "searchInHistoryButton").checked)
+        mouseClick(findChild(view, "searchInHistoryButton"))
+        verify(bar.visible)
+        compare(field.text, "")
+
+        // The close button and the toggle close it too.
+        mouseClick(findChild(view, "searchCloseButton"))
+        verify(!bar.visible)
+    }
+
+    function test_panel_data() {
+        return [
+            { tag: "shared media and back", request: "media", type: SelectedChatView.PanelType.Medias,
+              back: "sharedFilesInfos", after: SelectedChatView.PanelType.None, open: true },
+            { tag: "ephemeral settings and back", request: "ephemeral",
+              type: SelectedChatView.PanelType.EphemeralSettings, back: "ephemeralSettings",
+              after: SelectedChatView.PanelType.None, open: true },
+            { tag: "participants and back", request: "participants",
+              type: SelectedChatView.PanelType.ManageParticipants, back: "manageParticipants",
+              after: SelectedChatView.PanelType.None, open: true }
+        ]
+    }
+
+    function test_panel(data) {
+        const view = viewOf(chats.group)
+        const panel = view.detailsPanel
+        const toggle = findChild(view, "detailsPanelButton")
+        mouseClick(toggle)
+        verify(panel.visible)
+        compare(view.contentLoader.panelType, SelectedChatView.PanelType.None)
+        const infos = view.contentLoader.item
+        compare(infos.objectName, "conversationInfos")
+        verify(shown(view, "detailsBackButton"))
+        if (data.request === "media")
+            infos.showSharedFilesRequested(true)
+        else if (data.request === "ephemeral")
+            infos.ephemeralSettingsRequested()
+        else
+            infos.manageParticipantsRequested()
+        compare(view.contentLoader.panelType, data.type)
+        compare(view.contentLoader.item.objectName, data.back)
+        verify(!shown(view, "detailsBackButton"))
+        if (data.request === "media")
+            view.contentLoader.item.goBackRequested()
+        else
+            view.contentLoader.item.done()
+        compare(view.contentLoader.panelType, data.after)
+        compare(panel.visible, data.open)
+        verify(toggle.checked)
+        // The toggle closes it, and the next opening shows the information again.
+        mouseClick(toggle)
+        verify(!panel.visible)
+        verify(!toggle.checked)
+    }
+
+    function test_messagePanels() {
+        const view = viewOf(chats.contact)
+        const list = view.chatMessagesListView
+        const first = ChatTest.lastMessage("frank", false)
+        verify(first)
+        // Delivery status, then the reactions of the same message replace it; going back closes and forgets.
+        list.showImdnStatusForMessageRequested(first)
+        verify(view.detailsPanel.visible)
+        verify(findChild(view, "detailsPanelButton").checked)
+        compare(view.contentLoader.item.objectName, "imdnStatusInfos")
+        list.showReactionsForMessageRequested(first)
+        compare(view.contentLoader.item.objectName, "reactionsInfos")
+        compare(view.chatMessage, first)
+        view.contentLoader.item.goBackRequested()
+        verify(!view.detailsPanel.visible)
+        compare(view.chatMessage, null)
+        compare(view.contentLoader.panelType, SelectedChatView.PanelType.None)
+
+        // Another conversation closes the panel and ends a reply.
+        list.forwardMessageRequested(first)
+        view.replyingToMessage = true
+        view.chat = chats.stranger
+        verify(!view.detailsPanel.visible)
+        verify(!view.replyingToMessage)
+        compare(view.chatMessage, null)
+    }
+
+    function test_narrowPanelCovers() {
+        const narrow = Math.floor(Utils.getSizeWithScreenRatio(387)) - 10
+        const view = viewOf(chats.contact, narrow)
+        mouseClick(findChild(view, "detailsPanelButton"))
+        tryCompare(view.detailsPanel, "width", narrow)
+        verify(!findChild(view, "detailsSeparator").visible)
+        view.width = 1000
+        tryVerify(() => findChild(view, "detailsSeparator").visible)
+        tryCompare(view.detailsPanel, "width", Utils.getSizeWithScreenRatio(387))
+    }
+
+    function test_forwardToAConversation() {
+        const view = viewOf(chats.contact)
+        const message = ChatTest.lastMessage("frank", false)
+        view.chatMessagesListView.forwardMessageRequested(message)
+        const forward = view.contentLoader.item
+        compare(forward.objectName, "forwardToList")
+        const list = findChild(forward, "forwardChatList")
+        tryVerify(() => list.count > 0, 10000)
+        list.chatClicked(chats.stranger)
+        compare(view.chat, chats.stranger)
+        verify(!view.detailsPanel.visible)
+        tryVerify(() => ChatTest.peerLastReceived("gina") === message.core.utf8Text, 15000)
+    }
+
+    function test_forwardToAContactWithoutConversation() {
+        ChatTest.addContact("hank", "Hank Without Chat")
+        const view = viewOf(chats.contact)
+        const message = ChatTest.lastMessage("frank", false)
+        view.chatMessagesListView.forwardMessageRequested(message)
+        const contacts = findChild(view.contentLoader.item, "forwardContactList")
+        const hank = UtilsCpp.findFriendByAddress(address("hank"))
+        tryVerify(() => hank.value, 10000)
+        contacts.contactSelected(hank.value)
+        tryVerify(() => view.chat !== chats.contact, 15000)
+        compare(view.chat.core.peerAddress, address("hank"))
+        verify(!view.detailsPanel.visible)
+    }
+
+    // Focus with the newest message in view marks the conversation read.
+    function test_focusMarksRead() {
+        const view = viewOf(chats.stranger)
+        tryVerify(() => view.chatMessagesListView.lastItemVisible, 15000)
+        const marks = createTemporaryObject(spyComponent, testCase,
+                                            { target: chats.stranger.core, signalName: "lMarkAsRead" })
+        view.focus = false
+        testCase.forceActiveFocus()
+        compare(marks.count, 0)
+        view.forceActiveFocus()
+        verify(view.activeFocus)
+        verify(marks.count >= 1)
+    }
+    // qmllint enable unqualified
+}
