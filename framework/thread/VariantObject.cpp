@@ -10,6 +10,15 @@ namespace {
 QSharedPointer<SafeObject> makeHalf(const QVariant &value) {
     return QSharedPointer<SafeObject>(new SafeObject(value), &deleteSharedLater);
 }
+
+// A script-owned object without parent, such as a conversation or contact handle, lives as long as the value that
+// carries it: a view that keeps it only in a typed property would otherwise lose it to the script engine's collector.
+void adopt(QObject *holder, const QVariant &value) {
+    auto *object = value.value<QObject *>();
+    if (object && !object->parent() && object->thread() == holder->thread() &&
+        QJSEngine::objectOwnership(object) == QJSEngine::JavaScriptOwnership)
+        object->setParent(holder);
+}
 } // namespace
 
 VariantObject::VariantObject(const QString &name)
@@ -36,8 +45,10 @@ VariantObject::VariantObject(const QString &name, const QVariant &defaultValue)
         if (!link)
             return;
         link->runOnCoreSide([coreHalf, value] {
-            if (!coreHalf->isDeleted())
-                coreHalf->onSetValue(value);
+            if (coreHalf->isDeleted())
+                return;
+            adopt(coreHalf, value);
+            coreHalf->onSetValue(value);
         });
     });
     connect(coreHalf, &SafeObject::valueChanged, this, &VariantObject::valueChanged);

@@ -1,4 +1,6 @@
 #include <QSemaphore>
+#include <QJSEngine>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -22,6 +24,7 @@ private slots:
     void defaultValueChangesSilently();
     void answerFromLibraryThreadEmitsOnceOnUiThread();
     void destroyedBeforeTheAnswerDropsIt();
+    void scriptOwnedAnswerLivesWithTheObject();
 
 private:
     // Installs the producer pattern: each request computes `answer` on the library thread.
@@ -129,6 +132,22 @@ void TestVariantObject::destroyedBeforeTheAnswerDropsIt() {
     QTRY_VERIFY(coreHalf.isNull());
     QCOMPARE(computedOn.load(), m_thread);
     QCOMPARE(changes, 0);
+}
+
+// A script-owned handle without parent, as the lookups of conversations and contacts answer, belongs to the object
+// once delivered: a view holding it only in a typed property must not lose it to the script engine's collector.
+void TestVariantObject::scriptOwnedAnswerLivesWithTheObject() {
+    auto *object = new VariantObject(QStringLiteral("handle"));
+    auto *handle = new QObject;
+    QJSEngine::setObjectOwnership(handle, QJSEngine::JavaScriptOwnership);
+    QPointer<QObject> watched(handle);
+    produce(object, QVariant::fromValue(handle));
+    QSignalSpy spy(object, &VariantObject::valueChanged);
+    object->requestValue();
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(handle->parent() != nullptr);
+    delete object;
+    QTRY_VERIFY(watched.isNull());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVariantObject)

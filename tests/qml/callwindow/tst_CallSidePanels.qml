@@ -98,6 +98,34 @@ FrameTestCase {
         compare(window.callsModel.count, 1)
     }
 
+    // The conversation toggle opens the call's conversation: its header in the panel's header, without the call
+    // actions, above its messages; a message of the peer raises the toggle's badge.
+    function test_chatPanel() {
+        const window = connectedWindow()
+        const b = bar(window)
+        tryVerify(() => window.chat !== null, 15000)
+        verify(b.chatPanelButton.visible)
+        const badge = findChild(b.chatPanelButton, "unreadBadge")
+        verify(CallTest.peerSendsMessage("alice", "during the call"))
+        tryVerify(() => badge.unread > 0, 15000)
+        mouseClick(b.chatPanelButton)
+        const panel = shownPanel(window)
+        compare(panel.objectName, "chatPanel")
+        verify(window.rightPanel.customHeaderButtons === panel.callHeaderContent)
+        verify(panel.activeFocus)
+        for (const name of ["callButton", "videoCallButton", "detailsPanelButton", "searchCloseButton"])
+            verify(!findChild(panel.callHeaderContent, name).visible, name)
+        verify(findChild(panel.callHeaderContent, "searchInHistoryButton").visible)
+        compare(findChild(panel.callHeaderContent, "chatTitle").text, window.chat.core.title)
+        tryVerify(() => panel.chatMessagesListView.count > 0, 15000)
+
+        // Escape in the conversation closes the side panel.
+        activate(window)
+        panel.forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        tryCompare(window.rightPanel, "visible", false, 5000)
+    }
+
     function meetingWindow(guests) {
         verify(ConferenceTest.meetOnServer("Weekly", guests))
         tryVerify(() => CallTest.callsWindow() !== null, 15000)

@@ -28,6 +28,8 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
@@ -57,6 +59,7 @@ struct CallTestBackend::Peer {
     VorlanePeer core;
     std::unique_ptr<PeerIterator> iterator;
     std::shared_ptr<LatestCall> latest = std::make_shared<LatestCall>();
+    std::shared_ptr<vorlane::Account> account;
 };
 
 CallTestBackend *CallTestBackend::create(QQmlEngine *, QJSEngine *) {
@@ -91,7 +94,8 @@ CallTestBackend::Peer *CallTestBackend::peer(const QString &user) {
         auto p = std::make_unique<Peer>();
         p->core.core()->addListener(p->latest);
         p->core.core()->setMediaEncryption(vorlane::MediaEncryption(m_encryption));
-        if (!QuickTestDomain::startPeer(p->core, p->iterator, user))
+        p->account = QuickTestDomain::startPeer(p->core, p->iterator, user);
+        if (!p->account)
             return nullptr;
         slot = std::move(p);
     }
@@ -102,6 +106,15 @@ bool CallTestBackend::peerCalls(const QString &user) {
     Peer *p = peer(user);
     return p && p->core.core()->inviteAddressWithParams(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))),
                                                         nullptr) != nullptr;
+}
+
+bool CallTestBackend::peerSendsMessage(const QString &user, const QString &text) {
+    Peer *p = peer(user);
+    const auto room = p ? QuickTestDomain::roomWithBob(p->core, p->account) : nullptr;
+    if (!room)
+        return false;
+    room->createMessageFromUtf8(text.toStdString())->send();
+    return true;
 }
 
 void CallTestBackend::peerAnswers(const QString &user) {

@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE bool peerCalls(const QString &user);
     // The peer answers its latest call.
     Q_INVOKABLE void peerAnswers(const QString &user);
+    // The peer writes `text` to bob in their one-to-one conversation.
+    Q_INVOKABLE bool peerSendsMessage(const QString &user, const QString &text);
     // Without renderers the video items fall back to a placeholder and ask again a second later.
     Q_INVOKABLE void setVideoRenderersAvailable(bool available);
     // The text on the system clipboard.

@@ -368,6 +368,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("message-details"), seededScenario},
         {QStringLiteral("conversation-infos"), seededScenario},
         {QStringLiteral("group-settings"), seededScenario},
+        {QStringLiteral("conversation-view"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -424,6 +425,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationInfosPage")}},
         {QStringLiteral("group-settings"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("GroupSettingsPage")}},
+        {QStringLiteral("conversation-view"),
+         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

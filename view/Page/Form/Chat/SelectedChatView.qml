@@ -421,6 +421,7 @@ FocusScope {
             background: Rectangle { // qmllint disable deferred-property-id
                 color: DefaultStyle.grey_0
                 RoundButton {
+                    id: detailsBackButton
                     objectName: "detailsBackButton"
                     anchors.top: parent.top
                     anchors.left: parent.left
@@ -429,6 +430,10 @@ FocusScope {
                     icon.source: AppIcons.leftArrow
                     Accessible.name: qsTr("return_accessible_name")
                     onClicked: mainItem.closePanel()
+                    transform: Scale {
+                        origin.x: detailsBackButton.width / 2
+                        xScale: detailsBackButton.LayoutMirroring.enabled ? -1 : 1
+                    }
                 }
             }
             contentItem: Loader { // qmllint disable deferred-property-id
@@ -572,7 +577,7 @@ FocusScope {
                                 property FriendGui selectedFriend: null
                                 readonly property var chatForSelectedAddressObj: selectedFriend
                                     ? UtilsCpp.getChatForAddress(selectedFriend.core.defaultAddress) : null
-                                readonly property ChatGui chatForAddress: chatForSelectedAddressObj
+                                readonly property var chatForAddress: chatForSelectedAddressObj
                                                                           && chatForSelectedAddressObj.value
                                                                           ? chatForSelectedAddressObj.value : null
                                 Layout.fillWidth: true

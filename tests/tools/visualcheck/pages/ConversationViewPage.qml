@@ -1,0 +1,46 @@
+import QtQuick
+import Vorlane
+
+// The conversation view on the seeded group, with its details panel open on the conversation information.
+Rectangle {
+    id: page
+
+    readonly property var chats: AppCpp.chats
+    property var group: null
+    readonly property bool ready: group !== null && settled.done
+
+    function findGroup() {
+        for (let row = 0; chats && row < chats.count; ++row) {
+            const candidate = chats.data(chats.index(row, 0), 0)
+            if (candidate && candidate.core.isGroupChat && candidate.core.title === "Sommerfest Vorbereitung")
+                group = candidate
+        }
+    }
+
+    color: DefaultStyle.grey_0
+    Component.onCompleted: findGroup()
+
+    Connections {
+        target: page.chats
+        function onCountChanged() {
+            page.findGroup()
+        }
+    }
+
+    Timer {
+        id: settled
+        property bool done: false
+        running: page.group !== null
+        interval: 2000
+        onTriggered: {
+            view.showPanel(SelectedChatView.PanelType.None)
+            done = true
+        }
+    }
+
+    SelectedChatView {
+        id: view
+        anchors.fill: parent
+        chat: page.group
+    }
+}
