@@ -400,8 +400,18 @@ void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
     emit securityUpdated();
 }
 
+// One handle per conference, owned by the call: a new script-owned handle on every read was collected by the script
+// engine while the call window still held it (its conference turned null in the middle of a call).
 ConferenceGui *CallCore::getConferenceGui() const {
-    return m_conference ? new ConferenceGui(m_conference) : nullptr;
+    if (!m_conference)
+        return nullptr;
+    if (!m_conferenceGui || m_conferenceGui->getSharedCore() != m_conference) {
+        auto *handle = new ConferenceGui(m_conference);
+        QQmlEngine::setObjectOwnership(handle, QQmlEngine::CppOwnership);
+        handle->setParent(const_cast<CallCore *>(this));
+        m_conferenceGui = handle;
+    }
+    return m_conferenceGui;
 }
 
 VideoSourceDescriptorGui *CallCore::getVideoSourceDescriptorGui() const {

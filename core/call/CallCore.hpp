@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -226,6 +227,7 @@ private:
     std::shared_ptr<CallModel> m_callModel;
     QSharedPointer<SafeConnection<CallCore, CallModel>> m_callModelConnection;
     QSharedPointer<ConferenceCore> m_conference;
+    mutable QPointer<ConferenceGui> m_conferenceGui;
     QSharedPointer<VideoSourceDescriptorCore> m_videoSourceDescriptor;
     std::shared_ptr<MagicSearchModel> m_remoteSearch;
     QSharedPointer<SafeConnection<CallCore, MagicSearchModel>> m_remoteSearchConnection;

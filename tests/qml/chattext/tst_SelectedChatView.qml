@@ -34,6 +34,10 @@ TestCase {
         id: spyComponent
         SignalSpy {}
     }
+    Component {
+        id: addresslessContactComponent
+        FriendGui {}
+    }
 
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
@@ -49,6 +53,12 @@ TestCase {
         chats.left = waitFor(core => core.isGroupChat && core.title === "Old group")
         chats.left.core.lLeave()
         tryVerify(() => chats.left.core.isReadOnly, 15000)
+    }
+
+    // The tests type into this window: a call window opened by a test must not keep the keyboard.
+    function init() {
+        testCase.Window.window.requestActivate()
+        tryVerify(() => testCase.Window.window.active, 15000)
     }
 
     function address(user) {
@@ -138,6 +148,14 @@ TestCase {
         questionSpy.signalArguments[0][4](0)
         if (AppCpp.calls)
             compare(AppCpp.calls.count, calls)
+        compare(ChatTest.peerCallCount("erin") + ChatTest.peerCallCount("frank"), 0)
+
+        // Confirm: a conference on the conversation's title that calls every participant.
+        mouseClick(findChild(view, "callButton"))
+        tryCompare(questionSpy, "count", 2)
+        questionSpy.signalArguments[1][4](1)
+        tryVerify(() => ChatTest.peerCallCount("erin") === 1 && ChatTest.peerCallCount("frank") === 1, 15000)
+        UtilsCpp.closeCallsWindow()
     }
 
     function test_search() {
@@ -300,6 +318,26 @@ TestCase {
         tryVerify(() => view.chat !== chats.contact, 15000)
         compare(view.chat.core.peerAddress, address("hank"))
         verify(!view.detailsPanel.visible)
+    }
+
+    // A contact whose conversation cannot be made: nothing is forwarded, the list stays open.
+    function test_forwardToAContactWithoutAddress() {
+        const view = viewOf(chats.contact)
+        view.chatMessagesListView.forwardMessageRequested(ChatTest.lastMessage("frank", false))
+        const forward = view.contentLoader.item
+        const contacts = findChild(forward, "forwardContactList")
+        const nobody = createTemporaryObject(addresslessContactComponent, testCase)
+        const lookup = createTemporaryObject(spyComponent, testCase,
+                                             { target: contacts, signalName: "chatForSelectedAddressObjChanged" })
+        contacts.contactSelected(nobody)
+        compare(lookup.count, 1)
+        // The lookups are answered in order: once a later one is, this one has been too.
+        const later = UtilsCpp.getChatForAddress(address("frank"))
+        tryVerify(() => later.value, 15000)
+        compare(contacts.chatForAddress, null)
+        compare(view.chat, chats.contact)
+        verify(view.detailsPanel.visible)
+        compare(view.contentLoader.item, forward)
     }
 
     // Focus with the newest message in view marks the conversation read.

@@ -28,6 +28,7 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
@@ -35,10 +36,12 @@
 #include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/Participant.hpp>
+#include <vorlane/Reason.hpp>
 #include <vorlane/FriendList.hpp>
 #include <vorlane/Switchboard.hpp>
 #include <vorlane/TestChatRooms.hpp>
@@ -46,6 +49,18 @@
 namespace {
 using QuickTestDomain::sipAddress;
 constexpr const char *kQuickDomain = QuickTestDomain::kName;
+
+// Counts the calls that ring at a peer, and declines them.
+struct RingCounter : vorlane::CoreListener {
+    std::atomic<int> calls{0};
+    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call,
+                            vorlane::Call::State state, const std::string &) override {
+        if (state != vorlane::Call::State::IncomingReceived)
+            return;
+        ++calls;
+        call->decline(vorlane::Reason::Declined);
+    }
+};
 } // namespace
 
 struct ChatTestBackend::Peer {
@@ -55,6 +70,7 @@ struct ChatTestBackend::Peer {
     std::shared_ptr<vorlane::ChatRoom> room;
     std::vector<std::shared_ptr<vorlane::ChatRoom>> groups;
     std::shared_ptr<vorlane::ChatRoom> secureRoom;
+    std::shared_ptr<RingCounter> rings = std::make_shared<RingCounter>();
 };
 
 ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
@@ -98,6 +114,7 @@ ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
     auto &slot = m_peers[user];
     if (!slot) {
         auto p = std::make_unique<Peer>();
+        p->core.core()->addListener(p->rings);
         p->account = QuickTestDomain::startPeer(p->core, p->iterator, user);
         if (!p->account)
             return nullptr;
@@ -193,6 +210,11 @@ bool ChatTestBackend::peerRemovesFromGroup(const QString &user, const QString &m
         return false;
     group->removeParticipant(participant);
     return true;
+}
+
+int ChatTestBackend::peerCallCount(const QString &user) const {
+    const auto found = m_peers.find(user);
+    return found == m_peers.end() ? 0 : found->second->rings->calls.load();
 }
 
 void ChatTestBackend::refuseGroupAddition(const QString &user, bool refused) {

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE bool peerSetsAdmin(const QString &user, const QString &member, bool admin);
     // The peer removes `member` from its newest group, of which it is an admin.
     Q_INVOKABLE bool peerRemovesFromGroup(const QString &user, const QString &member);
+    // How many calls rang at the peer; each is declined.
+    Q_INVOKABLE int peerCallCount(const QString &user) const;
     // The conference server refuses (or again accepts) to add that user of the test domain to a group.
     Q_INVOKABLE void refuseGroupAddition(const QString &user, bool refused);
     // The peer's newest group as the peer's core sees it: {"subject", "readOnly", "participants" and "admins"

@@ -16,8 +16,12 @@
 #include "support/VorlanePeer.hpp"
 
 #include "support/TestWait.hpp"
+#include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 
 namespace {
@@ -98,4 +102,43 @@ bool CallWindowScenarios::zrtpFollowUp(QQuickWindow *window, const QString &scre
         return fail("Closing asked nothing");
     QTest::qWait(300);
     return VisualCheck::grabTo(window, picturePath(screenshot, "-closing"));
+}
+
+bool CallWindowScenarios::chat(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    // The peer writes first, then calls.
+    auto params = peer.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setAccount(peer.core()->getDefaultAccount());
+    auto room = peer.core()->createChatRoom(params, {vorlane::Address::parse("sip:alice@tolvar.test")});
+    if (!room)
+        return fail("The peer has no conversation");
+    room->createMessageFromUtf8("Kannst du mir die Unterlagen vor dem Termin schicken?")->send();
+    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse("sip:alice@tolvar.test"), nullptr))
+        return fail("The peer placed no call");
+    const auto call = Scenarios::incomingCall(app);
+    if (!call)
+        return false;
+    emit call->lAccept(false);
+    CallGui::openCallsWindow(call);
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
+        return fail("The call did not start");
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    if (!TestWait::until([&] { return window && !window->property("chat").isNull() &&
+                                      window->property("chat").value<QObject *>() != nullptr; },
+                         kTimeoutMs))
+        return fail("The call window found no conversation");
+    QMetaObject::invokeMethod(window, "showPanel", Q_ARG(QVariant, QStringLiteral("chatPanel")));
+    QObject *list = nullptr;
+    if (!TestWait::until(
+            [&] {
+                list = child(window, "chatMessagesListView");
+                return list && list->property("count").toInt() > 0;
+            },
+            kTimeoutMs))
+        return fail("The chat panel shows no message");
+    // The panel's entry and the bubbles have settled.
+    QTest::qWait(500);
+    return true;
 }

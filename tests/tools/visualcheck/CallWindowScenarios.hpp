@@ -9,7 +9,10 @@ class VorlanePeer;
 // The call window over a running ZRTP call that bob places to the application: the code check dialog over the
 // call, then the alert after a wrong code ("-alert") and the question of a close with the call running
 // ("-closing"). The pictures are of the call window (--window calls).
+// `chat`: the call window's side panel on the call's conversation, the peer's message in it, the conversation's
+// header in the panel's header.
 namespace CallWindowScenarios {
 bool zrtp(App &app, VorlanePeer &peer);
+bool chat(App &app, VorlanePeer &peer);
 bool zrtpFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace CallWindowScenarios

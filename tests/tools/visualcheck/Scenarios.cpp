@@ -327,6 +327,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
+        {QStringLiteral("callwindow-chat"), CallWindowScenarios::chat},
         {QStringLiteral("controlbar-menu"), CallControlBarScenarios::menu},
         {QStringLiteral("controlbar-participants"), CallControlBarScenarios::participants},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},

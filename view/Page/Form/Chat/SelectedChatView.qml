@@ -160,6 +160,8 @@ FocusScope {
                                                                              + headerActionButtons.implicitWidth
                 readonly property bool useVerticalLayout: width < minimumWidthForSwitchintToRowLayout
                 Layout.fillWidth: true
+                // Takes the width it is given: its natural width changes with the layout it picks from that width.
+                Layout.preferredWidth: 0
                 Layout.leftMargin: mainItem.call ? 0 : Utils.getSizeWithScreenRatio(31)
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(41)
                 spacing: searchBarLayout.visible ? Utils.getSizeWithScreenRatio(9) : 0

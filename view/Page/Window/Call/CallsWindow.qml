@@ -681,6 +681,9 @@ AbstractWindow {
                     readonly property string shownName: contentLoader.item ? contentLoader.item.objectName : ""
                     Layout.fillHeight: true
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(393)
+                    // Its own width, not its content's: the padding, which the panel shown sets, would otherwise
+                    // feed back into it.
+                    implicitWidth: Utils.getSizeWithScreenRatio(393)
                     Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
                     visible: false
