@@ -46,6 +46,25 @@ QString picturePath(const QString &screenshot, const char *suffix) {
     return info.path() + QDir::separator() + info.completeBaseName() + QLatin1String(suffix) + QStringLiteral(".png");
 }
 
+// The peer calls the application, which answers as the toast's accept action does: the window opens with the answer
+// and sees the call connect. Null, with the reason written, when the call does not start.
+QQuickWindow *answeredCallWindow(App &app, VorlanePeer &peer) {
+    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse("sip:alice@tolvar.test"), nullptr)) {
+        fail("The peer placed no call");
+        return nullptr;
+    }
+    const auto call = Scenarios::incomingCall(app);
+    if (!call)
+        return nullptr;
+    emit call->lAccept(false);
+    CallGui::openCallsWindow(call);
+    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs)) {
+        fail("The call did not start");
+        return nullptr;
+    }
+    return app.getOrCreateCallsWindow(QVariant());
+}
+
 } // namespace
 
 bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
@@ -56,17 +75,9 @@ bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
         [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::ZRTP); },
         Qt::BlockingQueuedConnection);
     peer.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
-    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse("sip:alice@tolvar.test"), nullptr))
-        return fail("The peer placed no call");
-    const auto call = Scenarios::incomingCall(app);
-    if (!call)
+    QQuickWindow *window = answeredCallWindow(app, peer);
+    if (!window)
         return false;
-    // As the toast's accept action does: the window opens with the answer and sees the call connect.
-    emit call->lAccept(false);
-    CallGui::openCallsWindow(call);
-    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
-        return fail("The call did not start");
-    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
     if (!TestWait::until([&] { return opened(child(window, "zrtpValidation")); }, kTimeoutMs))
         return fail("The call window opened no code check");
     // The dialog's entry has settled.
@@ -115,19 +126,10 @@ bool CallWindowScenarios::chat(App &app, VorlanePeer &peer) {
     if (!room)
         return fail("The peer has no conversation");
     room->createMessageFromUtf8("Kannst du mir die Unterlagen vor dem Termin schicken?")->send();
-    if (!peer.core()->inviteAddressWithParams(vorlane::Address::parse("sip:alice@tolvar.test"), nullptr))
-        return fail("The peer placed no call");
-    const auto call = Scenarios::incomingCall(app);
-    if (!call)
+    QQuickWindow *window = answeredCallWindow(app, peer);
+    if (!window)
         return false;
-    emit call->lAccept(false);
-    CallGui::openCallsWindow(call);
-    if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
-        return fail("The call did not start");
-    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    if (!TestWait::until([&] { return window && !window->property("chat").isNull() &&
-                                      window->property("chat").value<QObject *>() != nullptr; },
-                         kTimeoutMs))
+    if (!TestWait::until([&] { return window->property("chat").value<QObject *>() != nullptr; }, kTimeoutMs))
         return fail("The call window found no conversation");
     QMetaObject::invokeMethod(window, "showPanel", Q_ARG(QVariant, QStringLiteral("chatPanel")));
     QObject *list = nullptr;
