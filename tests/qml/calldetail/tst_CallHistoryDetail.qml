@@ -388,6 +388,10 @@ FrameTestCase {
         verify(findChild(pane, "chatBackButton").visible)
         tryVerify(() => pane.chat !== null, 15000)
         tryCompare(findChild(pane, "chatTitle"), "text", pane.chat.core.title, 5000)
+        // The complete conversation view: its header's actions, and the meeting conversation's messages.
+        verify(findChild(pane, "searchInHistoryButton").visible)
+        verify(findChild(pane, "detailsPanelButton").visible)
+        compare(findChild(pane, "chatMessagesListView").chat, pane.chat)
         mousePress(findChild(pane, "chatBackButton"))
         compare(backSpy.count, 1)
         mouseRelease(findChild(pane, "chatBackButton"))

@@ -110,6 +110,31 @@ TestCase {
         verify(!shown(view, "unencryptedIndicator"))
     }
 
+    // A conversation that turns read-only loses its call button, not its video call; an account that offers
+    // encryption flags the conversations that are not encrypted.
+    function test_headerStates() {
+        const view = viewOf(chats.stranger)
+        chats.stranger.core.isReadOnly = true
+        verify(!shown(view, "callButton"))
+        verify(shown(view, "videoCallButton"))
+        chats.stranger.core.isReadOnly = false
+        verify(shown(view, "callButton"))
+
+        const account = AppCpp.currentAccount.core
+        const url = account.quorinServerUrl
+        const factory = account.conferenceFactoryAddress
+        account.quorinServerUrl = "https://keys.quickcalls.test"
+        account.conferenceFactoryAddress = "sip:conference-factory" + domain
+        tryVerify(() => view.showEncryptedInfo, 10000)
+        verify(shown(view, "unencryptedIndicator"))
+        view.chat = chats.group
+        verify(chats.group.core.isEncrypted)
+        verify(!shown(view, "unencryptedIndicator"))
+        account.quorinServerUrl = url
+        account.conferenceFactoryAddress = factory
+        tryVerify(() => !view.showEncryptedInfo, 10000)
+    }
+
     function test_headerFollowsTheConversation() {
         const view = viewOf(chats.stranger)
         chats.stranger.core.muted = true
