@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The information panel of a conversation over stand-in rooms among three peer cores: what each kind of conversation
 // shows, the group subject, the quick actions, the action groups and a group's participants with their menus.
-TestCase {
+ChatTestCase {
     id: testCase
     name: "ConversationInfos"
     width: 500
@@ -16,7 +16,6 @@ TestCase {
     visible: true
     when: windowShown
 
-    readonly property string domain: "@quickcalls.test"
     property var chats: ({})
     property bool meetingsWereDisabled: false
 
@@ -54,9 +53,9 @@ TestCase {
         verify(ChatTest.peerSends("gina", "hello from gina"))
         verify(ChatTest.peerSends("frank", "hello from frank"))
         verify(ChatTest.peerSendsSecurely("erin", "hello over the server"))
-        chats.basic = waitFor(chat => !chat.isGroupChat && chat.peerAddress === address("gina"))
-        chats.contact = waitFor(chat => !chat.isGroupChat && chat.peerAddress === address("frank"))
-        chats.secure = waitFor(chat => !chat.isGroupChat && !chat.isBasic && chat.peerAddress === address("erin"))
+        chats.basic = chatWhere(chat => !chat.isGroupChat && chat.peerAddress === address("gina"))
+        chats.contact = chatWhere(chat => !chat.isGroupChat && chat.peerAddress === address("frank"))
+        chats.secure = chatWhere(chat => !chat.isGroupChat && !chat.isBasic && chat.peerAddress === address("erin"))
         chats.group = makeGroup("erin", "Kinds", ["frank"], false)
         // A group the user has left: read-only.
         chats.readOnly = makeGroup("gina", "Farewell", ["frank"], false)
@@ -64,28 +63,10 @@ TestCase {
         tryVerify(() => chats.readOnly.core.isReadOnly, 15000)
     }
 
-    function address(user) {
-        return "sip:" + user + domain
-    }
-
-    // The conversation whose core satisfies `test`, once the list has it.
-    function waitFor(test) {
-        let found = null
-        tryVerify(() => {
-                      for (let row = 0; row < AppCpp.chats.count && !found; ++row) {
-                          const chat = AppCpp.chats.data(AppCpp.chats.index(row, 0), 0)
-                          if (chat && test(chat.core))
-                              found = chat
-                      }
-                      return found !== null
-                  }, 15000)
-        return found
-    }
-
     // A group opened by `creator` with bob and the others; bob made admin by the creator when asked.
     function makeGroup(creator, subject, others, bobAdmin) {
         verify(ChatTest.peerSendsToGroup(creator, subject, "welcome to " + subject, others))
-        const chat = waitFor(core => core.isGroupChat && core.title === subject)
+        const chat = chatWhere(core => core.isGroupChat && core.title === subject)
         tryVerify(() => chat.core.participantsAddresses.length === others.length + 2, 15000)
         if (bobAdmin) {
             verify(ChatTest.peerSetsAdmin(creator, "bob", true))

@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The participant management and the ephemeral message settings of a conversation's details panel, over a stand-in
 // group of four whose creator made the user an admin.
-TestCase {
+ChatTestCase {
     id: testCase
     name: "GroupSettingsPages"
     width: 600
@@ -15,7 +15,6 @@ TestCase {
     visible: true
     when: windowShown
 
-    readonly property string domain: "@quickcalls.test"
     property var chat: null
     property int groups: 0
 
@@ -49,23 +48,11 @@ TestCase {
         verify(ChatTest.signIn())
     }
 
-    function address(user) {
-        return "sip:" + user + domain
-    }
-
     // A new group of erin with bob, frank and gina; bob an admin.
     function newGroup() {
         const subject = "Group " + (++groups)
         verify(ChatTest.peerSendsToGroup("erin", subject, "hello", ["frank", "gina"]))
-        let found = null
-        tryVerify(() => {
-                      for (let row = 0; row < AppCpp.chats.count && !found; ++row) {
-                          const candidate = AppCpp.chats.data(AppCpp.chats.index(row, 0), 0)
-                          if (candidate && candidate.core.isGroupChat && candidate.core.title === subject)
-                              found = candidate
-                      }
-                      return found !== null
-                  }, 15000)
+        const found = chatWhere(core => core.isGroupChat && core.title === subject)
         tryVerify(() => found.core.participantsAddresses.length === 4, 15000)
         verify(ChatTest.peerSetsAdmin("erin", "bob", true))
         tryVerify(() => found.core.meAdmin, 15000)

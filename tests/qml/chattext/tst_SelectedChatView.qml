@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The conversation view over stand-in conversations: the header by kind of conversation, the group call question,
 // the message search, the details panel's contents and what closes it, forwarding, and read marking on focus.
-TestCase {
+ChatTestCase {
     id: testCase
     name: "SelectedChatView"
     width: 1100
@@ -15,7 +15,6 @@ TestCase {
     visible: true
     when: windowShown
 
-    readonly property string domain: "@quickcalls.test"
     property var chats: ({})
 
     SignalSpy { id: questionSpy; target: Navigation; signalName: "questionRequested" }
@@ -45,12 +44,12 @@ TestCase {
         ChatTest.addContact("frank", "Frank Example")
         verify(ChatTest.peerSends("frank", "hello from frank"))
         verify(ChatTest.peerSends("gina", "hello from gina"))
-        chats.contact = waitFor(core => !core.isGroupChat && core.peerAddress === address("frank"))
-        chats.stranger = waitFor(core => !core.isGroupChat && core.peerAddress === address("gina"))
+        chats.contact = chatWhere(core => !core.isGroupChat && core.peerAddress === address("frank"))
+        chats.stranger = chatWhere(core => !core.isGroupChat && core.peerAddress === address("gina"))
         verify(ChatTest.peerSendsToGroup("erin", "Outing", "who comes?", ["frank"]))
-        chats.group = waitFor(core => core.isGroupChat && core.title === "Outing")
+        chats.group = chatWhere(core => core.isGroupChat && core.title === "Outing")
         verify(ChatTest.peerSendsToGroup("gina", "Old group", "bye", []))
-        chats.left = waitFor(core => core.isGroupChat && core.title === "Old group")
+        chats.left = chatWhere(core => core.isGroupChat && core.title === "Old group")
         chats.left.core.lLeave()
         tryVerify(() => chats.left.core.isReadOnly, 15000)
     }
@@ -59,23 +58,6 @@ TestCase {
     function init() {
         testCase.Window.window.requestActivate()
         tryVerify(() => testCase.Window.window.active, 15000)
-    }
-
-    function address(user) {
-        return "sip:" + user + domain
-    }
-
-    function waitFor(test) {
-        let found = null
-        tryVerify(() => {
-                      for (let row = 0; row < AppCpp.chats.count && !found; ++row) {
-                          const chat = AppCpp.chats.data(AppCpp.chats.index(row, 0), 0)
-                          if (chat && test(chat.core))
-                              found = chat
-                      }
-                      return found !== null
-                  }, 15000)
-        return found
     }
 
     function viewOf(chat, width) {

@@ -97,13 +97,9 @@ FocusScope {
     onGroupCall: {
         const chatCoreNow = chatCore
         Navigation.confirm("", qsTr("chat_view_group_call_toast_message"), "", confirmed => {
-                               if (!confirmed || !chatCoreNow)
-                                   return
-                               const addresses = []
-                               const participants = chatCoreNow.participants
-                               for (let index = 0; index < participants.length; ++index)
-                                   addresses.push(participants[index].core.sipAddress)
-                               UtilsCpp.createGroupCall(chatCoreNow.title, addresses)
+                               // The participants' addresses in their order, read without making their handles.
+                               if (confirmed && chatCoreNow)
+                                   UtilsCpp.createGroupCall(chatCoreNow.title, chatCoreNow.participantsAddresses)
                            }, mainItem)
     }
     onChatChanged: {
