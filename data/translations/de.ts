@@ -2375,6 +2375,22 @@ Ablauf: %1</translation>
         <source>search_bar_look_for_contact_text</source>
         <translation>Kontakt suchen</translation>
     </message>
+    <message>
+        <source>reply_to_label</source>
+        <translation>Antwort an %1</translation>
+    </message>
+    <message>
+        <source>conversation_editing_message_title</source>
+        <translation>Nachricht wird bearbeitet</translation>
+    </message>
+    <message>
+        <source>chat_view_close_strip_accessible_name</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_file_accessible_name</source>
+        <translation>%1 entfernen</translation>
+    </message>
 </context>
 <context>
     <name>NewCallForm</name>

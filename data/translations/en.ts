@@ -2375,6 +2375,22 @@ Expiration : %1</translation>
         <source>search_bar_look_for_contact_text</source>
         <translation>Find contact</translation>
     </message>
+    <message>
+        <source>reply_to_label</source>
+        <translation>Reply to %1</translation>
+    </message>
+    <message>
+        <source>conversation_editing_message_title</source>
+        <translation>Message beeing edited</translation>
+    </message>
+    <message>
+        <source>chat_view_close_strip_accessible_name</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_file_accessible_name</source>
+        <translation>Remove %1</translation>
+    </message>
 </context>
 <context>
     <name>NewCallForm</name>

@@ -2375,6 +2375,22 @@ Expiration : %1</translation>
         <source>search_bar_look_for_contact_text</source>
         <translation>Rechercher un contact</translation>
     </message>
+    <message>
+        <source>reply_to_label</source>
+        <translation>Réponse à %1</translation>
+    </message>
+    <message>
+        <source>conversation_editing_message_title</source>
+        <translation>Message en cours de modification</translation>
+    </message>
+    <message>
+        <source>chat_view_close_strip_accessible_name</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_file_accessible_name</source>
+        <translation>Retirer %1</translation>
+    </message>
 </context>
 <context>
     <name>NewCallForm</name>

@@ -107,7 +107,7 @@ bool write(const QString &path, const QString &kind, int width, int height, int 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
         return false;
-    return kind != QLatin1String("sparse") || file.resize(qint64(width) * 1024 * 1024);
+    return kind != QLatin1String("sparse") || file.resize(qint64(width) * 1024 * 1024 + extra);
 }
 
 } // namespace SampleFiles

@@ -461,6 +461,9 @@ FrameTestCase {
         mouseRelease(conversation)
         tryVerify(() => chatPane.chat !== null, 15000)
         tryCompare(stack, "busy", false, 5000)
+        // The meeting's whole conversation, with its composer.
+        verify(chatPane.messageSender.visible)
+        verify(chatPane.messageSender.enabled)
         mouseClick(findChild(chatPane, "chatBackButton"))
         compare(stack.depth, 1)
         compare(stack.currentItem, detail)

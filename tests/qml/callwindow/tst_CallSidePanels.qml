@@ -119,6 +119,16 @@ FrameTestCase {
         compare(findChild(panel.callHeaderContent, "chatTitle").text, window.chat.core.title)
         tryVerify(() => panel.chatMessagesListView.count > 0, 15000)
 
+        // The whole conversation: a text written in the panel reaches the peer.
+        verify(panel.messageSender.visible)
+        verify(panel.messageSender.enabled)
+        verify(panel.messageSender.callOngoing)
+        panel.messageSender.text = "written in the call"
+        panel.messageSender.focusTextArea()
+        tryVerify(() => panel.messageSender.textArea.activeFocus, 5000)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => CallTest.peerLastReceived("alice") === "written in the call", 15000)
+
         // Escape in the conversation closes the side panel.
         activate(window)
         panel.forceActiveFocus()

@@ -117,6 +117,11 @@ bool CallTestBackend::peerSendsMessage(const QString &user, const QString &text)
     return true;
 }
 
+QString CallTestBackend::peerLastReceived(const QString &user) {
+    Peer *p = peer(user);
+    return p ? QuickTestDomain::lastReceivedText(p->core) : QString();
+}
+
 void CallTestBackend::peerAnswers(const QString &user) {
     Peer *p = peer(user);
     // On a loaded machine the application may report its call before the invitation reached the peer.

@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE void peerAnswers(const QString &user);
     // The peer writes `text` to bob in their one-to-one conversation.
     Q_INVOKABLE bool peerSendsMessage(const QString &user, const QString &text);
+    // The text of the newest message the peer received, empty without one.
+    Q_INVOKABLE QString peerLastReceived(const QString &user);
     // Without renderers the video items fall back to a placeholder and ask again a second later.
     Q_INVOKABLE void setVideoRenderersAvailable(bool available);
     // The text on the system clipboard.

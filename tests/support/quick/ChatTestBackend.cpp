@@ -32,6 +32,7 @@
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
+#include <vorlane/ChatRoomListener.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/Content.hpp>
@@ -61,6 +62,15 @@ struct RingCounter : vorlane::CoreListener {
         call->decline(vorlane::Reason::Declined);
     }
 };
+// Counts the notices that the other side is writing.
+struct TypingCounter : vorlane::ChatRoomListener {
+    std::atomic<int> notices{0};
+    void onIsComposingReceived(const std::shared_ptr<vorlane::ChatRoom> &,
+                               const std::shared_ptr<const vorlane::Address> &, bool composing) override {
+        if (composing)
+            ++notices;
+    }
+};
 } // namespace
 
 struct ChatTestBackend::Peer {
@@ -71,6 +81,7 @@ struct ChatTestBackend::Peer {
     std::vector<std::shared_ptr<vorlane::ChatRoom>> groups;
     std::shared_ptr<vorlane::ChatRoom> secureRoom;
     std::shared_ptr<RingCounter> rings = std::make_shared<RingCounter>();
+    std::shared_ptr<TypingCounter> typing = std::make_shared<TypingCounter>();
 };
 
 ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
@@ -121,6 +132,7 @@ ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
         p->room = QuickTestDomain::roomWithBob(p->core, p->account);
         if (!p->room)
             return nullptr;
+        p->room->addListener(p->typing);
         slot = std::move(p);
     }
     return slot.get();
@@ -390,15 +402,43 @@ ChatMessageContentGui *ChatTestBackend::localFileContent(const QString &path) co
 }
 
 QString ChatTestBackend::peerLastReceived(const QString &user) const {
-    auto it = m_peers.find(user);
+    const auto it = m_peers.find(user);
+    return it == m_peers.end() ? QString() : QuickTestDomain::lastReceivedText(it->second->core);
+}
+
+QVariantList ChatTestBackend::peerReceived(const QString &user, const QString &subject) const {
+    const auto it = m_peers.find(user);
     if (it == m_peers.end())
         return {};
-    QString text;
-    for (const auto &room : it->second->core.core()->getChatRooms())
-        for (const auto &event : room->getHistoryEvents(0))
-            if (const auto message = event->getChatMessage(); message && !message->isOutgoing())
-                text = QString::fromStdString(message->getUtf8Text());
-    return text;
+    std::shared_ptr<vorlane::ChatRoom> room = subject.isEmpty() ? it->second->room : nullptr;
+    for (const auto &candidate : it->second->core.core()->getChatRooms())
+        if (!room && QString::fromStdString(candidate->getSubject()) == subject)
+            room = candidate;
+    QVariantList received;
+    if (!room)
+        return received;
+    for (const auto &event : room->getHistoryEvents(0)) {
+        const auto message = event->getChatMessage();
+        if (!message || message->isOutgoing())
+            continue;
+        QStringList files;
+        for (const auto &content : message->getContents())
+            if (content && (content->isFile() || content->isFileTransfer()))
+                files << QString::fromStdString(content->getName());
+        const auto answered = message->getReplyMessage();
+        received << QVariantMap{{QStringLiteral("text"), QString::fromStdString(message->getUtf8Text())},
+                                {QStringLiteral("files"), files},
+                                {QStringLiteral("reply"), message->isReply()},
+                                {QStringLiteral("replyText"),
+                                 answered ? QString::fromStdString(answered->getUtf8Text()) : QString()},
+                                {QStringLiteral("edited"), message->isEdited()}};
+    }
+    return received;
+}
+
+int ChatTestBackend::peerTypingNotices(const QString &user) {
+    Peer *p = peer(user);
+    return p ? p->typing->notices.load() : 0;
 }
 
 int ChatTestBackend::peerVoiceMessagesReceived(const QString &user) const {

@@ -84,6 +84,12 @@ public:
     Q_INVOKABLE ChatMessageContentGui *localFileContent(const QString &path) const;
     // The text of the newest message the peer received, empty without one.
     Q_INVOKABLE QString peerLastReceived(const QString &user) const;
+    // The messages the peer received from bob, oldest first, in its conversation with bob or in its group of that
+    // subject: {"text", "files" (names), "reply" (whether it answers a message), "replyText" (the text of the
+    // message answered), "edited"}.
+    Q_INVOKABLE QVariantList peerReceived(const QString &user, const QString &subject = {}) const;
+    // How many notices that bob is writing reached the peer's conversation with bob.
+    Q_INVOKABLE int peerTypingNotices(const QString &user);
     // How many voice messages `user`'s core has received.
     Q_INVOKABLE int peerVoiceMessagesReceived(const QString &user) const;
     // The peer reads everything bob wrote.

@@ -11,9 +11,11 @@
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
+#include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/EventLog.hpp>
 #include <vorlane/Factory.hpp>
 
 std::string QuickTestDomain::sipAddress(const QString &user) {
@@ -70,4 +72,13 @@ std::shared_ptr<vorlane::ChatRoom> QuickTestDomain::roomWithBob(VorlanePeer &pee
     params->enableChat(true);
     params->setAccount(account);
     return peer.core()->createChatRoom(params, {vorlane::Address::parse(sipAddress(QStringLiteral("bob")))});
+}
+
+QString QuickTestDomain::lastReceivedText(VorlanePeer &peer) {
+    QString text;
+    for (const auto &room : peer.core()->getChatRooms())
+        for (const auto &event : room->getHistoryEvents(0))
+            if (const auto message = event->getChatMessage(); message && !message->isOutgoing())
+                text = QString::fromStdString(message->getUtf8Text());
+    return text;
 }

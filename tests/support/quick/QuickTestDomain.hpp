@@ -26,4 +26,6 @@ inline constexpr const char *kName = "quickcalls.test";
 // The peer's one-to-one conversation with bob, made with its account; null when the core refuses it.
 [[nodiscard]] std::shared_ptr<vorlane::ChatRoom> roomWithBob(VorlanePeer &peer,
                                                              const std::shared_ptr<vorlane::Account> &account);
+// The text of the newest message the peer received in any of its conversations, empty without one.
+[[nodiscard]] QString lastReceivedText(VorlanePeer &peer);
 } // namespace QuickTestDomain

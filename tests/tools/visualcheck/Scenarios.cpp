@@ -370,6 +370,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-infos"), seededScenario},
         {QStringLiteral("group-settings"), seededScenario},
         {QStringLiteral("conversation-view"), seededScenario},
+        {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -428,6 +429,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("GroupSettingsPage")}},
         {QStringLiteral("conversation-view"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewPage")}},
+        // A reply under way in that group with two files attached.
+        {QStringLiteral("conversation-reply"),
+         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationReplyPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

@@ -194,9 +194,11 @@ Item {
                 }
             }
             contentItem: Item {
+                // Above the size: on a small tile two lines of name would run into it.
                 Text {
                     objectName: "fileName"
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.top: parent.top
+                    anchors.bottom: squareSize.top
                     width: parent.width
                     visible: !squareCard.showProgress
                     text: mainItem.name
@@ -209,6 +211,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    id: squareSize
                     objectName: "fileSizeText"
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom

@@ -19,6 +19,8 @@ Control.Control {
     property bool callOngoing: false
     property bool isEditing: false
     property bool textAreaHeightSetByUser: false
+    // Set by the owner while handling `sendMessage` when the message could not go out: the text stays.
+    property bool sendHeld: false
     property ChatGui chat
     // The text grows the composer until it is this high; then it scrolls.
     readonly property real growLimit: Utils.getSizeWithScreenRatio(100)
@@ -74,7 +76,12 @@ Control.Control {
     }
     // Asks the owner to send; its handlers read the text before the composer empties itself.
     function _requestSend() {
+        sendHeld = false
         sendMessage()
+        if (sendHeld) {
+            sendHeld = false
+            return
+        }
         textAreaHeightSetByUser = false
         if (textArea)
             (textArea as TextArea).clear()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import UtilsCpp
 import Vorlane
 import VorlaneScripts
@@ -34,6 +35,12 @@ FocusScope {
     property bool editingMessage: false
     property bool backButtonVisible: false
     property string lastChar
+    // The message a reply or an edit is about: kept while the details panel shows other messages.
+    property ChatMessageGui composedMessage: null
+    // The files attached in the shown conversation; each conversation keeps its own.
+    property ChatMessageContentProxy contents: noAttachments
+    property var attachmentLists: ({})
+    readonly property bool composerShown: chatCore === null || !chatCore.isReadOnly
     property AccountGui currentAccount: AppCpp.currentAccount as AccountGui
     readonly property bool showEncryptedInfo: currentAccount !== null && currentAccount.core.quorinServerUrl !== ""
                                               && currentAccount.core.conferenceFactoryAddress !== ""
@@ -43,6 +50,8 @@ FocusScope {
     readonly property alias searchBar: chatMessagesSearchBar
     readonly property alias searchBarLayout: searchBarLayout
     readonly property alias chatMessagesListView: chatMessagesListView
+    readonly property alias messageSender: messageSender
+    readonly property alias participantListPopup: participantListPopup
 
     signal oneOneCall(bool video)
     signal groupCall
@@ -83,6 +92,92 @@ FocusScope {
         }
     }
 
+    // The attachment list of a conversation, made when first needed; none without a conversation.
+    function attachmentsOf(conversation) {
+        if (!conversation)
+            return noAttachments
+        const key = conversation.core.identifier
+        let list = attachmentLists[key]
+        if (!list) {
+            list = attachmentsComponent.createObject(mainItem)
+            attachmentLists[key] = list
+        }
+        return list
+    }
+
+    function replyTo(message) {
+        chatMessage = message
+        composedMessage = message
+        editingMessage = false
+        if (!replyingToMessage) {
+            replyingToMessage = true
+            messageSender.focusTextArea()
+        }
+    }
+
+    function edit(message) {
+        chatMessage = message
+        composedMessage = message
+        replyingToMessage = false
+        editingMessage = true
+        messageSender.text = message && message.core ? message.core.text : ""
+    }
+
+    function endComposing() {
+        replyingToMessage = false
+        editingMessage = false
+        composedMessage = null
+    }
+
+    // The composer asks to send its text: a reply, an edit, or a message with or without files. Without the
+    // message replied to or edited the notice tells so, and the text and the files stay.
+    function send() {
+        const text = messageSender.text
+        const files = contents.getAll()
+        if ((replyingToMessage || editingMessage) && !composedMessage) {
+            if (replyingToMessage)
+                UtilsCpp.sendReplyMessage(null, chat, text, files)
+            else
+                UtilsCpp.sendReplaceMessage(null, chat, text, files)
+            messageSender.sendHeld = true
+            return
+        }
+        if (replyingToMessage)
+            UtilsCpp.sendReplyMessage(composedMessage, chat, text, files)
+        else if (editingMessage)
+            UtilsCpp.sendReplaceMessage(composedMessage, chat, text, files)
+        else if (chatCore && files.length === 0)
+            chatCore.lSendTextMessage(text)
+        else if (chatCore)
+            chatCore.lSendMessage(text, files)
+        endComposing()
+        contents.clear()
+    }
+
+    // The strip's close button: the files go; a reply keeps the text, an edit drops it.
+    function closeStrip() {
+        contents.clear()
+        const wasEditing = !replyingToMessage && editingMessage
+        endComposing()
+        if (wasEditing)
+            messageSender.text = ""
+    }
+
+    function mention(username) {
+        messageSender.text = messageSender.text + username + " "
+        const area = messageSender.textArea
+        if (area)
+            area.cursorPosition = area.length // qmllint disable
+    }
+
+    function composerTextChanged(text) {
+        if (text.length > 0 && chatCore)
+            chatCore.lCompose()
+        lastChar = text.length > 0 ? text.charAt(text.length - 1) : ""
+        if (chatCore)
+            chatCore.sendingText = text
+    }
+
     function markReadIfSeen() {
         if (activeFocus && chatCore && chatMessagesListView.lastItemVisible)
             chatCore.lMarkAsRead()
@@ -104,10 +199,11 @@ FocusScope {
     }
     onChatChanged: {
         chatMessage = null
-        replyingToMessage = false
-        editingMessage = false
+        endComposing()
+        contents = attachmentsOf(chat)
         searchBarLayout.visible = false
         closePanel()
+        messageSender.focusTextArea()
     }
     onActiveFocusChanged: markReadIfSeen()
 
@@ -377,23 +473,292 @@ FocusScope {
                 }
             }
 
-            content: ChatMessagesListView {
-                id: chatMessagesListView
-                objectName: "chatMessagesListView"
-                chat: mainItem.chat
-                backgroundColor: DefaultStyle.grey_0
-                onShowReactionsForMessageRequested: message => {
-                    mainItem.chatMessage = message
-                    mainItem.showPanel(SelectedChatView.PanelType.MessageReactions)
+            content: Control.SplitView {
+                id: splitView
+                objectName: "messagesSplitView"
+                orientation: Qt.Vertical
+                // Dragging the handle fixes the composer's height until the next send.
+                onResizingChanged: {
+                    if (resizing)
+                        messageSender.textAreaHeightSetByUser = true
                 }
-                onShowImdnStatusForMessageRequested: message => {
-                    mainItem.chatMessage = message
-                    mainItem.showPanel(SelectedChatView.PanelType.ImdnStatus)
+                // qmllint disable unqualified
+                handle: Rectangle {
+                    objectName: "splitViewHandle"
+                    implicitHeight: Utils.getSizeWithScreenRatio(8)
+                    color: T.SplitHandle.hovered ? DefaultStyle.grey_200 : DefaultStyle.grey_100
+                    visible: mainItem.composerShown
+                    enabled: visible
+                    // The split view shows and hides its handles itself: the conversation's state wins.
+                    onVisibleChanged: {
+                        if (visible !== mainItem.composerShown)
+                            visible = Qt.binding(() => mainItem.composerShown)
+                    }
                 }
-                onForwardMessageRequested: message => {
-                    mainItem.chatMessage = message
-                    mainItem.editingMessage = false
-                    mainItem.showPanel(SelectedChatView.PanelType.ForwardToList)
+                // qmllint enable unqualified
+
+                ColumnLayout {
+                    objectName: "messageColumn"
+                    spacing: 0
+                    T.SplitView.fillHeight: true
+
+                    Item {
+                        objectName: "messageArea"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+
+                        ChatMessagesListView {
+                            id: chatMessagesListView
+                            objectName: "chatMessagesListView"
+                            anchors.fill: parent
+                            anchors.leftMargin: Utils.getSizeWithScreenRatio(18)
+                            anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
+                            chat: mainItem.chat
+                            backgroundColor: splitPanel.panelColor
+                            clip: true
+                            Control.ScrollBar.vertical: scrollbar
+                            onShowReactionsForMessageRequested: message => {
+                                mainItem.chatMessage = message
+                                mainItem.showPanel(SelectedChatView.PanelType.MessageReactions)
+                            }
+                            onShowImdnStatusForMessageRequested: message => {
+                                mainItem.chatMessage = message
+                                mainItem.showPanel(SelectedChatView.PanelType.ImdnStatus)
+                            }
+                            onReplyToMessageRequested: message => mainItem.replyTo(message)
+                            onForwardMessageRequested: message => {
+                                mainItem.chatMessage = message
+                                if (mainItem.editingMessage)
+                                    mainItem.endComposing()
+                                mainItem.showPanel(SelectedChatView.PanelType.ForwardToList)
+                            }
+                            onEditMessageRequested: message => mainItem.edit(message)
+                        }
+                        ScrollBar {
+                            id: scrollbar
+                            objectName: "messagesScrollBar"
+                            visible: chatMessagesListView.contentHeight > parent.height
+                            active: visible
+                            anchors.top: chatMessagesListView.top
+                            anchors.bottom: chatMessagesListView.bottom
+                            anchors.right: parent.right
+                            anchors.rightMargin: Utils.getSizeWithScreenRatio(5)
+                            policy: Control.ScrollBar.AsNeeded
+                        }
+                        Control.Control {
+                            id: participantListPopup
+                            objectName: "participantListPopup"
+                            anchors.left: chatMessagesListView.left
+                            anchors.right: chatMessagesListView.right
+                            anchors.bottom: chatMessagesListView.bottom
+                            visible: mainItem.lastChar === "@"
+                            height: visible ? Math.min(participantInfoList.height, Utils.getSizeWithScreenRatio(200)) : 0
+                            onVisibleChanged: console.log("participant list visible changed", visible, height)
+                            background: Item { // qmllint disable deferred-property-id
+                                Rectangle {
+                                    id: participantListBackground
+                                    anchors.fill: parent
+                                    color: DefaultStyle.grey_0
+                                    radius: Utils.getSizeWithScreenRatio(20)
+                                }
+                                DropShadowEffect {
+                                    anchors.fill: participantListBackground
+                                    source: participantListBackground
+                                    shadowColor: DefaultStyle.grey_1000
+                                    blur: 0.5
+                                    shadowOpacity: 0.3
+                                }
+                                // Only the upper corners are round: the list sits on the composer.
+                                Rectangle {
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.bottom: parent.bottom
+                                    height: parent.height / 2
+                                    color: DefaultStyle.grey_0
+                                }
+                            }
+                            contentItem: Flickable { // qmllint disable deferred-property-id
+                                clip: true
+                                contentHeight: participantInfoList.height
+                                boundsBehavior: Flickable.StopAtBounds
+                                ParticipantInfoListView {
+                                    id: participantInfoList
+                                    objectName: "participantInfoList"
+                                    width: participantListPopup.width
+                                    height: contentHeight
+                                    interactive: false
+                                    chatGui: mainItem.chat
+                                    delegateHoverRectangleRadius: Utils.getSizeWithScreenRatio(20)
+                                    onParticipantClicked: username => mainItem.mention(username)
+                                }
+                            }
+                        }
+                    }
+
+                    Control.Control {
+                        id: selectedFilesArea
+                        objectName: "selectedFilesArea"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        visible: mainItem.contents.count > 0 || mainItem.replyingToMessage || mainItem.editingMessage
+                        topPadding: Utils.getSizeWithScreenRatio(12)
+                        bottomPadding: Utils.getSizeWithScreenRatio(12)
+                        leftPadding: Utils.getSizeWithScreenRatio(19)
+                        rightPadding: Utils.getSizeWithScreenRatio(19)
+
+                        // A frame along the top edge and the upper third of the sides, open towards the composer.
+                        background: Item { // qmllint disable deferred-property-id
+                            Rectangle {
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.top: parent.top
+                                height: parent.height / 2
+                                color: DefaultStyle.grey_0
+                                border.width: Utils.getSizeWithScreenRatio(2)
+                                border.color: DefaultStyle.main2_100
+                            }
+                            Rectangle {
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.bottom: parent.bottom
+                                height: 2 * parent.height / 3
+                                color: DefaultStyle.grey_0
+                            }
+                        }
+
+                        Button {
+                            objectName: "stripCloseButton"
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            anchors.topMargin: selectedFilesArea.topPadding
+                            anchors.rightMargin: selectedFilesArea.rightPadding
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.closeX
+                            Accessible.name: qsTr("chat_view_close_strip_accessible_name")
+                            onClicked: mainItem.closeStrip()
+                        }
+
+                        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+                            spacing: Utils.getSizeWithScreenRatio(5)
+
+                            ColumnLayout {
+                                id: replyLayout
+                                objectName: "composingBanner"
+                                readonly property var targetCore: mainItem.composedMessage
+                                                                   ? mainItem.composedMessage.core : null
+                                visible: targetCore !== null && (mainItem.replyingToMessage || mainItem.editingMessage)
+                                spacing: 0
+                                Layout.fillWidth: true
+                                // Beside the close button, not under it.
+                                Layout.rightMargin: Utils.getSizeWithScreenRatio(30)
+                                Text {
+                                    objectName: "bannerTitle"
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignLeft
+                                    textFormat: Text.RichText
+                                    color: DefaultStyle.main2_500_main
+                                    font.pixelSize: Typography.p3.pixelSize
+                                    font.weight: Typography.p3.weight
+                                    // The author's name is escaped there before it is set in bold.
+                                    text: !mainItem.replyingToMessage ? qsTr("conversation_editing_message_title")
+                                          : qsTr("reply_to_label").arg(replyLayout.targetCore
+                                                ? UtilsCpp.boldTextPart(replyLayout.targetCore.fromName,
+                                                                        replyLayout.targetCore.fromName) : "")
+                                }
+                                Text {
+                                    objectName: "bannerQuote"
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignLeft
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    color: DefaultStyle.main2_400
+                                    font.pixelSize: Typography.p3.pixelSize
+                                    font.weight: Typography.p3.weight
+                                    text: replyLayout.targetCore ? replyLayout.targetCore.text : ""
+                                }
+                            }
+                            Rectangle {
+                                objectName: "stripSeparator"
+                                visible: replyLayout.visible && selectedFiles.visible
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 1
+                                color: DefaultStyle.main2_300
+                            }
+                            ListView {
+                                id: selectedFiles
+                                objectName: "selectedFiles"
+                                orientation: ListView.Horizontal
+                                visible: count > 0
+                                spacing: Utils.getSizeWithScreenRatio(16)
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(104)
+                                clip: true
+                                model: mainItem.contents
+                                Control.ScrollBar.horizontal: selectedFilesScrollbar
+                                // qmllint disable unqualified
+                                delegate: Item {
+                                    id: fileCell
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "selectedFile" + index
+                                    width: Utils.getSizeWithScreenRatio(80)
+                                    height: Utils.getSizeWithScreenRatio(80)
+                                    FileView {
+                                        objectName: "selectedFileView"
+                                        anchors.left: parent.left
+                                        anchors.bottom: parent.bottom
+                                        width: Utils.getSizeWithScreenRatio(69)
+                                        height: Utils.getSizeWithScreenRatio(69)
+                                        contentGui: fileCell.modelData
+                                    }
+                                    RoundButton {
+                                        objectName: "removeFileButton"
+                                        anchors.top: parent.top
+                                        anchors.right: parent.right
+                                        style: ButtonStyle.numericPad
+                                        shadowEnabled: true
+                                        padding: Utils.getSizeWithScreenRatio(3)
+                                        icon.source: AppIcons.closeX
+                                        icon.width: Utils.getSizeWithScreenRatio(12)
+                                        icon.height: Utils.getSizeWithScreenRatio(12)
+                                        Accessible.name: qsTr("chat_view_remove_file_accessible_name")
+                                                         .arg(fileCell.modelData.core.name)
+                                        onClicked: mainItem.contents.removeContent(fileCell.modelData)
+                                    }
+                                }
+                                // qmllint enable unqualified
+                            }
+                        }
+                        ScrollBar {
+                            id: selectedFilesScrollbar
+                            objectName: "selectedFilesScrollbar"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            orientation: Qt.Horizontal
+                            active: true
+                        }
+                    }
+                }
+
+                ChatDroppableTextArea {
+                    id: messageSender
+                    objectName: "messageSender"
+                    visible: mainItem.composerShown
+                    enabled: mainItem.composerShown && mainItem.chat !== null
+                    T.SplitView.preferredHeight: mainItem.composerShown ? messageSender.height : 0
+                    T.SplitView.minimumHeight: mainItem.composerShown ? Utils.getSizeWithScreenRatio(79) : 0
+                    chat: mainItem.chat
+                    selectedFilesCount: mainItem.contents.count
+                    callOngoing: mainItem.call !== null
+                    isEditing: mainItem.editingMessage
+                    onChatChanged: {
+                        if (chat)
+                            text = chat.core.sendingText
+                    }
+                    onTextChanged: mainItem.composerTextChanged(text)
+                    onSendMessage: mainItem.send()
+                    onDropped: files => mainItem.contents.addFiles(files)
                 }
             }
         }
@@ -451,6 +816,24 @@ FocusScope {
                                : panelType === SelectedChatView.PanelType.ManageParticipants ? manageComponent
                                : infosComponent
             }
+        }
+    }
+
+    ChatMessageContentProxy {
+        id: noAttachments
+        filterType: ChatMessageContentProxy.File
+    }
+    Component {
+        id: attachmentsComponent
+        ChatMessageContentProxy {
+            filterType: ChatMessageContentProxy.File
+        }
+    }
+    // A message replied to or edited that is deleted can no longer be the target.
+    Connections {
+        target: mainItem.composedMessage ? mainItem.composedMessage.core : null
+        function onDeleted() {
+            mainItem.composedMessage = null
         }
     }
 
