@@ -3034,4 +3034,102 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Wenn Sie selbstlöschende Nachrichten in dieser Unterhaltung aktivieren, werden gesendete Nachrichten nach der festgelegten Zeit automatisch gelöscht.</translation>
     </message>
 </context>
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>chat_start_title</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>Keine Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Unterhaltungsoptionen</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Alle als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Unterhaltung suchen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>Keine Unterhaltung im Verlauf</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>Die Gruppe braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>group_chat_error_no_participant</source>
+        <translation>Bitte wählen Sie mindestens einen Teilnehmer aus</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>Sie sind nicht verbunden</translation>
+    </message>
+    <message>
+        <source>chat_creation_in_progress</source>
+        <translation>Unterhaltung wird erstellt…</translation>
+    </message>
+    <message>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>Erstellung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>Die Unterhaltung konnte nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>Die Unterhaltung wird erstellt...</translation>
+    </message>
+</context>
+<context>
+    <name>NewChatForm</name>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+</context>
 </TS>

@@ -3034,4 +3034,102 @@ Only your correspondent can decrypt them.</translation>
         <translation>By enabling ephemeral messages in this chat, messages sent will be automatically deleted after the defined period.</translation>
     </message>
 </context>
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>chat_start_title</source>
+        <translation>New conversation</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>No conversation</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Chat option</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Mark all as read</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>New chat</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Search for a chat</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>No conversation in history</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>New conversation</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>A name must be set for the group</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>group_chat_error_no_participant</source>
+        <translation>Please select at least one participant</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>You are not connected</translation>
+    </message>
+    <message>
+        <source>chat_creation_in_progress</source>
+        <translation>Chat creation pending…</translation>
+    </message>
+    <message>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>Creation failed</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>Chat room creation failed !</translation>
+    </message>
+    <message>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>Chat room is being created...</translation>
+    </message>
+</context>
+<context>
+    <name>NewChatForm</name>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>New group</translation>
+    </message>
+</context>
 </TS>

@@ -3034,4 +3034,102 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>En activant les messages éphémères dans cette conversation, les messages envoyés seront automatiquement supprimés après la durée définie.</translation>
     </message>
 </context>
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>chat_start_title</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>Aucune conversation</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Options de conversation</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Tout marquer comme lu</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Rechercher une conversation</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>Aucune conversation dans l'historique</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Nouveau groupe</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>Un nom doit être défini pour le groupe</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>group_chat_error_no_participant</source>
+        <translation>Veuillez sélectionner au moins un participant</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>Vous n'êtes pas connecté</translation>
+    </message>
+    <message>
+        <source>chat_creation_in_progress</source>
+        <translation>Création de la conversation en cours…</translation>
+    </message>
+    <message>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>Échec de la création</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>La création de la conversation a échoué !</translation>
+    </message>
+    <message>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>La conversation est en cours de création...</translation>
+    </message>
+</context>
+<context>
+    <name>NewChatForm</name>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Nouveau groupe</translation>
+    </message>
+</context>
 </TS>

@@ -138,6 +138,10 @@ ChatTestBackend::Peer *ChatTestBackend::peer(const QString &user) {
     return slot.get();
 }
 
+bool ChatTestBackend::startPeer(const QString &user) {
+    return peer(user) != nullptr;
+}
+
 bool ChatTestBackend::peerSends(const QString &user, const QString &text) {
     Peer *p = peer(user);
     if (!p)

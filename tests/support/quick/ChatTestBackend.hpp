@@ -38,6 +38,8 @@ public:
 
     // Signs the application in as bob (the account is shared with the other backends); true once registered.
     Q_INVOKABLE bool signIn();
+    // Starts the peer's core, signed in as `user`, without writing; true once it is.
+    Q_INVOKABLE bool startPeer(const QString &user);
     // The peer `user` writes `text` to bob.
     Q_INVOKABLE bool peerSends(const QString &user, const QString &text);
     // The peer opens a new group conversation `subject` with bob and the `others` (users of the test domain) and

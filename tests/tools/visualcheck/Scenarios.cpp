@@ -371,6 +371,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("group-settings"), seededScenario},
         {QStringLiteral("conversation-view"), seededScenario},
         {QStringLiteral("conversation-reply"), seededScenario},
+        {QStringLiteral("chat-page"), seededScenario},
+        {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario}};
@@ -432,6 +434,11 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // A reply under way in that group with two files attached.
         {QStringLiteral("conversation-reply"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationReplyPage")}},
+        // The conversations page with one conversation open, and its group form with two participants picked.
+        {QStringLiteral("chat-page"),
+         {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatOverviewPage")}},
+        {QStringLiteral("chat-page-group"),
+         {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatGroupFormPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

@@ -193,7 +193,7 @@ Item {
                     }
                 }
             }
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 // Above the size: on a small tile two lines of name would run into it.
                 Text {
                     objectName: "fileName"
