@@ -3132,4 +3132,106 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Neue Gruppe</translation>
     </message>
 </context>
+<context>
+    <name>PresenceNoteLayout</name>
+    <message>
+        <source>contact_presence_note_title</source>
+        <translation>Persönliche Nachricht</translation>
+    </message>
+</context>
+<context>
+    <name>ContactEdition</name>
+    <message>
+        <source>contact_editor_title</source>
+        <translation>Kontakt bearbeiten</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Die Änderungen werden verworfen. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
+        <translation>Bitte geben Sie einen Vornamen oder einen Firmennamen ein</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_address_or_number_not_filled</source>
+        <translation>Bitte geben Sie eine SIP-Adresse oder eine Telefonnummer ein</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>%1 schließen</translation>
+    </message>
+    <message>
+        <source>contact_editor_add_image_label</source>
+        <translation>Bild hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>edit_contact_image_accessible_name</source>
+        <translation>Kontaktbild bearbeiten</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>delete_contact_image_accessible_name</source>
+        <translation>Kontaktbild löschen</translation>
+    </message>
+    <message>
+        <source>contact_editor_first_name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>contact_editor_last_name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>contact_editor_company</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>contact_editor_job_title</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>sip_address_number_accessible_name</source>
+        <translation>SIP-Adresse Nummer %1</translation>
+    </message>
+    <message>
+        <source>remove_sip_address_accessible_name</source>
+        <translation>SIP-Adresse %1 entfernen</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>new_sip_address_accessible_name</source>
+        <translation>Neue SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>phone_number_number_accessible_name</source>
+        <translation>Telefonnummer Nummer %1</translation>
+    </message>
+    <message>
+        <source>remove_phone_number_accessible_name</source>
+        <translation>Telefonnummer %1 entfernen</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>new_phone_number_accessible_name</source>
+        <translation>Neue Telefonnummer</translation>
+    </message>
+</context>
 </TS>

@@ -3132,4 +3132,106 @@ Only your correspondent can decrypt them.</translation>
         <translation>New group</translation>
     </message>
 </context>
+<context>
+    <name>PresenceNoteLayout</name>
+    <message>
+        <source>contact_presence_note_title</source>
+        <translation>Custom message</translation>
+    </message>
+</context>
+<context>
+    <name>ContactEdition</name>
+    <message>
+        <source>contact_editor_title</source>
+        <translation>Edit contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Changes will be discarded. Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
+        <translation>Please enter a first name or a company name</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_address_or_number_not_filled</source>
+        <translation>Please enter a SIP address or phone number</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Close %1</translation>
+    </message>
+    <message>
+        <source>contact_editor_add_image_label</source>
+        <translation>Add an image</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>edit_contact_image_accessible_name</source>
+        <translation>Edit contact image</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>delete_contact_image_accessible_name</source>
+        <translation>Delete contact image</translation>
+    </message>
+    <message>
+        <source>contact_editor_first_name</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>contact_editor_last_name</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>contact_editor_company</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>contact_editor_job_title</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>sip_address_number_accessible_name</source>
+        <translation>SIP address number %1</translation>
+    </message>
+    <message>
+        <source>remove_sip_address_accessible_name</source>
+        <translation>Remove SIP address %1</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>new_sip_address_accessible_name</source>
+        <translation>New SIP address</translation>
+    </message>
+    <message>
+        <source>phone_number_number_accessible_name</source>
+        <translation>Phone number number %1</translation>
+    </message>
+    <message>
+        <source>remove_phone_number_accessible_name</source>
+        <translation>Remove phone number %1</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>new_phone_number_accessible_name</source>
+        <translation>New phone number</translation>
+    </message>
+</context>
 </TS>

@@ -3132,4 +3132,106 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Nouveau groupe</translation>
     </message>
 </context>
+<context>
+    <name>PresenceNoteLayout</name>
+    <message>
+        <source>contact_presence_note_title</source>
+        <translation>Message personnalisé</translation>
+    </message>
+</context>
+<context>
+    <name>ContactEdition</name>
+    <message>
+        <source>contact_editor_title</source>
+        <translation>Modifier le contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Les modifications seront perdues. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
+        <translation>Veuillez saisir un prénom ou un nom d'entreprise</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_address_or_number_not_filled</source>
+        <translation>Veuillez saisir une adresse SIP ou un numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Fermer %1</translation>
+    </message>
+    <message>
+        <source>contact_editor_add_image_label</source>
+        <translation>Ajouter une image</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>edit_contact_image_accessible_name</source>
+        <translation>Modifier l'image du contact</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>delete_contact_image_accessible_name</source>
+        <translation>Supprimer l'image du contact</translation>
+    </message>
+    <message>
+        <source>contact_editor_first_name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>contact_editor_last_name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>contact_editor_company</source>
+        <translation>Entreprise</translation>
+    </message>
+    <message>
+        <source>contact_editor_job_title</source>
+        <translation>Fonction</translation>
+    </message>
+    <message>
+        <source>sip_address_number_accessible_name</source>
+        <translation>Adresse SIP numéro %1</translation>
+    </message>
+    <message>
+        <source>remove_sip_address_accessible_name</source>
+        <translation>Retirer l'adresse SIP %1</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+    <message>
+        <source>new_sip_address_accessible_name</source>
+        <translation>Nouvelle adresse SIP</translation>
+    </message>
+    <message>
+        <source>phone_number_number_accessible_name</source>
+        <translation>Numéro de téléphone numéro %1</translation>
+    </message>
+    <message>
+        <source>remove_phone_number_accessible_name</source>
+        <translation>Retirer le numéro de téléphone %1</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>Téléphone</translation>
+    </message>
+    <message>
+        <source>new_phone_number_accessible_name</source>
+        <translation>Nouveau numéro de téléphone</translation>
+    </message>
+</context>
 </TS>

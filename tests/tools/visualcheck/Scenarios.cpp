@@ -372,6 +372,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-view"), seededScenario},
         {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("chat-page"), seededScenario},
+        {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
@@ -444,6 +445,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
         {QStringLiteral("calls-group"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
+        // The contact header at both arrangements beside the editor on that contact.
+        {QStringLiteral("contact-edition"),
+         {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactEditionPage")}},
         // The contacts tab's two-pane page.
         {QStringLiteral("contact-page"), {QString(), QStringLiteral("ContactOverviewPage")}}};
     return table;

@@ -81,7 +81,8 @@ FocusScope {
                 // as the row's first layout.
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                Layout.preferredWidth: Math.ceil(labelMetrics.advanceWidth)
+                // One pixel more: the shaped text may round up past the measured advance, and would elide.
+                Layout.preferredWidth: Math.ceil(labelMetrics.advanceWidth) + 1
                 Layout.maximumWidth: Layout.preferredWidth
                 font.pixelSize: Typography.p2.pixelSize
                 font.weight: Typography.p2.weight
