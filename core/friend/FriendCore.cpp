@@ -237,8 +237,12 @@ QString FriendCore::phoneLabel() {
 
 QVariantList FriendCore::addressMaps(const std::shared_ptr<FriendModel> &model) {
     QVariantList maps;
-    for (const auto &address : model->getAddresses())
-        maps.append(Utils::makeLabelAddressMap(sipAddressLabel(), Utils::fromCoreString(address->asStringUriOnly())));
+    // An address without a label of its own shows the generic one.
+    for (const auto &address : model->getAddresses()) {
+        const QString label = model->getAddressLabel(address);
+        maps.append(Utils::makeLabelAddressMap(label.isEmpty() ? sipAddressLabel() : label,
+                                               Utils::fromCoreString(address->asStringUriOnly())));
+    }
     return maps;
 }
 
@@ -666,10 +670,15 @@ void FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const
     if (name.isEmpty())
         name = m_organization;
     model->setName(name);
-    std::list<std::shared_ptr<vorlane::Address>> addresses;
-    for (const QVariant &entry : m_addressList)
-        addresses.push_back(
-            vorlane::Factory::get()->createAddress(Utils::toCoreString(entry.toMap().value(kAddress).toString())));
+    // The generic label is no label of the address's own.
+    std::list<std::pair<std::shared_ptr<vorlane::Address>, QString>> addresses;
+    for (const QVariant &entry : m_addressList) {
+        const QVariantMap map = entry.toMap();
+        const QString label = map.value(kLabel).toString();
+        addresses.emplace_back(
+            vorlane::Factory::get()->createAddress(Utils::toCoreString(map.value(kAddress).toString())),
+            label == sipAddressLabel() ? QString() : label);
+    }
     model->resetAddresses(addresses);
     model->setDefaultAddress(ToolModel::interpretUrl(m_defaultFullAddress));
     std::list<std::shared_ptr<vorlane::FriendPhoneNumber>> numbers;

@@ -195,16 +195,21 @@ void FriendModel::setFullName(const QString &name) {
     emit fullNameChanged(getFullName());
 }
 
-void FriendModel::resetAddresses(const std::list<std::shared_ptr<vorlane::Address>> &addresses) {
+void FriendModel::resetAddresses(const std::list<std::pair<std::shared_ptr<vorlane::Address>, QString>> &addresses) {
     auto contact = getLibraryObject();
     if (!contact)
         return;
     for (const auto &address : contact->getAddresses())
         contact->removeAddress(address);
-    for (const auto &address : addresses)
+    for (const auto &[address, label] : addresses)
         if (address)
-            contact->addAddress(address);
+            contact->addAddressWithLabel(address, Utils::toCoreString(label));
     emit addressesChanged();
+}
+
+QString FriendModel::getAddressLabel(const std::shared_ptr<const vorlane::Address> &address) const {
+    auto contact = getLibraryObject();
+    return contact ? Utils::fromCoreString(contact->getAddressLabel(address)) : QString();
 }
 
 void FriendModel::setDefaultAddress(const std::shared_ptr<const vorlane::Address> &address) {

@@ -51,7 +51,9 @@ public:
     void setOrganization(const QString &orga);
     void setJob(const QString &job);
     void setFullName(const QString &name);
-    void resetAddresses(const std::list<std::shared_ptr<vorlane::Address>> &addresses);
+    // The addresses, each with its label (none when empty).
+    void resetAddresses(const std::list<std::pair<std::shared_ptr<vorlane::Address>, QString>> &addresses);
+    [[nodiscard]] QString getAddressLabel(const std::shared_ptr<const vorlane::Address> &address) const;
     void setDefaultAddress(const std::shared_ptr<const vorlane::Address> &address);
     void resetPhoneNumbers(const std::list<std::shared_ptr<vorlane::FriendPhoneNumber>> &numbers);
     void setPictureUri(const QString &uri);

@@ -97,9 +97,13 @@ void TestFriendModel::addressesAndDefault() {
     QSignalSpy defaultChanged(model.get(), &FriendModel::defaultAddressChanged);
     model->setDefaultAddress(nullptr);
     QCOMPARE(defaultChanged.count(), 0);
-    model->resetAddresses({vorlane::Address::parse("sip:b@x"), nullptr, vorlane::Address::parse("sip:c@x")});
+    model->resetAddresses({{vorlane::Address::parse("sip:b@x"), QString()},
+                           {nullptr, QString()},
+                           {vorlane::Address::parse("sip:c@x"), QStringLiteral("work")}});
     QCOMPARE(model->getAddresses().size(), size_t(2));
     QCOMPARE(model->getDefaultAddress(), QString("sip:b@x"));
+    QCOMPARE(model->getAddressLabel(vorlane::Address::parse("sip:c@x")), QString("work"));
+    QCOMPARE(model->getAddressLabel(vorlane::Address::parse("sip:b@x")), QString());
 
     // Another friend object holding the default address is the same contact.
     auto twin = newFriend("sip:b@x", "Twin");

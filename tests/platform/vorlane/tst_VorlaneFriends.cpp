@@ -172,12 +172,14 @@ void TestVorlaneFriends::vcardText() {
     card->setFamilyName("B;x");
     card->setOrganization("Acme, Inc");
     contact->addPhoneNumberWithLabel(vorlane::Factory::get()->createFriendPhoneNumber("+33", "Work"));
+    contact->addAddressWithLabel(Address::parse("sip:bob@y"), "home");
     const QString text = QString::fromStdString(card->asVcard4String());
     QVERIFY(text.startsWith("BEGIN:VCARD\r\nVERSION:4.0\r\n"));
     QVERIFY(text.contains("FN:Bob B\r\n"));
     QVERIFY(text.contains("N:B\\;x;Bob;;;\r\n"));
     QVERIFY(text.contains("ORG:Acme\\, Inc\r\n"));
     QVERIFY(text.contains("IMPP:sip:bob@x\r\n"));
+    QVERIFY(text.contains("IMPP;TYPE=\"home\":sip:bob@y\r\n"));
     QVERIFY(text.contains("TEL;TYPE=\"Work\":+33\r\n"));
     QVERIFY(text.endsWith("END:VCARD\r\n"));
     QCOMPARE(contact->getOrganization(), std::string("Acme, Inc"));
@@ -197,6 +199,7 @@ void TestVorlaneFriends::survivesRestart() {
         contact->setPhoto("image://avatar/bob.png");
         contact->addPhoneNumberWithLabel(vorlane::Factory::get()->createFriendPhoneNumber("+1", "Mobile"));
         contact->addPhoneNumberWithLabel(vorlane::Factory::get()->createFriendPhoneNumber("+2", ""));
+        contact->addAddressWithLabel(Address::parse("sip:bob@work.example"), "work");
         contact->done();
         contact->setStarred(true);
         auto gone = makeFriend(peer.core(), "sip:gone@x");
@@ -220,6 +223,9 @@ void TestVorlaneFriends::survivesRestart() {
     QCOMPARE(numbers.size(), size_t(2));
     QCOMPARE(numbers.front()->getLabel(), std::string("Mobile"));
     QCOMPARE(numbers.back()->getLabel(), std::string());
+    QCOMPARE(contact->getAddresses().size(), size_t(2));
+    QCOMPARE(contact->getAddressLabel(Address::parse("sip:bob@work.example")), std::string("work"));
+    QCOMPARE(contact->getAddressLabel(Address::parse("sip:bob@x")), std::string());
     QCOMPARE(contact->getCore(), peer.core());
     QCOMPARE(peer.core()->findFriend(Address::parse("sip:bob@x")), contact);
 }

@@ -54,7 +54,7 @@ TestCase {
         compare(ContactTest.seed({
             "domain": "quickcalls.test",
             "friends": [{ "name": "Alice Liddell", "givenName": "Alice", "familyName": "Liddell",
-                          "addresses": [alice, aliceElsewhere], "phones": [{ "label": "home", "number": "+33123456789" }],
+                          "addresses": [alice, { "address": aliceElsewhere, "label": "work" }], "phones": [{ "label": "home", "number": "+33123456789" }],
                           "organization": "Wonderland", "job": "Explorer" }]
         }), "")
     }
@@ -241,13 +241,24 @@ TestCase {
         SettingsCpp.hideSipAddresses = false
 
         editor = editorOf(contact)
+        // A changed address keeps its row's label.
+        tryCompare(findChild(editor, "addressRows"), "count", 2, 5000)
+        compare(findChild(editor, "addressRow1").label, "work")
+        compare(findChild(editor, "addressRow0").label, "SIP address")
+        const moved = rowField(editor, "address", 1)
+        moved.forceActiveFocus()
+        moved.selectAll()
+        type(moved, "sip:alice@new.example")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => contact.core.addresses[1].address === "sip:alice@new.example", 5000)
+        compare(contact.core.addresses[1].label, "work")
         tryCompare(findChild(editor, "phoneRows"), "count", 1, 5000)
         const phone = rowField(editor, "phone", 0)
         phone.forceActiveFocus()
         phone.selectAll()
         type(phone, "+33987654321")
         keyClick(Qt.Key_Return)
-        tryCompare(contact.core.phoneNumbers[0], "address", "+33987654321", 5000) // qmllint disable
+        tryVerify(() => contact.core.phoneNumbers[0].address === "+33987654321", 5000)
         compare(contact.core.phoneNumbers[0].label, "home")
         verify(!contact.core.isSaved)
 

@@ -247,9 +247,14 @@ bool StandInSeed::seedFriends(const QJsonValue &value) {
         const QString givenName = description.value(QStringLiteral("givenName")).toString();
         const QString familyName = description.value(QStringLiteral("familyName")).toString();
         const QString photo = picture(description.value(QStringLiteral("photo")));
+        // An address alone, or {"address", "label"}.
         QStringList addresses;
-        for (const QJsonValue &address : description.value(QStringLiteral("addresses")).toArray())
-            addresses << address.toString();
+        QStringList addressLabels;
+        for (const QJsonValue &address : description.value(QStringLiteral("addresses")).toArray()) {
+            addresses << (address.isObject() ? address.toObject().value(QStringLiteral("address")).toString()
+                                             : address.toString());
+            addressLabels << address.toObject().value(QStringLiteral("label")).toString();
+        }
         const QJsonArray phones = description.value(QStringLiteral("phones")).toArray();
         bool added = false;
         LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
@@ -263,9 +268,9 @@ bool StandInSeed::seedFriends(const QJsonValue &value) {
                 vcard->setOrganization(core(description.value(QStringLiteral("organization")).toString()));
                 vcard->setJobTitle(core(description.value(QStringLiteral("job")).toString()));
             }
-            for (const QString &address : addresses)
-                if (auto parsed = vorlane::Address::parse(core(address)))
-                    contact->addAddress(parsed);
+            for (qsizetype i = 0; i < addresses.size(); ++i)
+                if (auto parsed = vorlane::Address::parse(core(addresses.at(i))))
+                    contact->addAddressWithLabel(parsed, core(addressLabels.at(i)));
             for (const QJsonValue &phone : phones)
                 contact->addPhoneNumberWithLabel(vorlane::Factory::get()->createFriendPhoneNumber(
                     core(phone.toObject().value(QStringLiteral("number")).toString()),

@@ -23,7 +23,8 @@ class ChatRoom;
 //               "Cleared" (registered, then unregistered) or "None" (never registers); "publish" (default true)
 //               lets it publish its presence; "conferenceFactory" (default false) gives it the domain's conference
 //               factory, which meetings with a chat room need
-//   "friends":  [{"name", "givenName", "familyName", "addresses", "phones": [{"label", "number"}], "photo",
+//   "friends":  [{"name", "givenName", "familyName", "addresses" (texts, or {"address", "label"}),
+//                 "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
 //   "rooms":    [{"peer", "messages": ["text"], "files": [{"kind", "name", "width", "height", "extra", "fetched"}],
 //                 "muted", "ephemeral"}]

@@ -372,6 +372,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-view"), seededScenario},
         {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("chat-page"), seededScenario},
+        {QStringLiteral("contact-header"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
@@ -445,7 +446,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
         {QStringLiteral("calls-group"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
-        // The contact header at both arrangements beside the editor on that contact.
+        // A contact's header at both arrangements, and the editor on that contact.
+        {QStringLiteral("contact-header"),
+         {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},
         {QStringLiteral("contact-edition"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactEditionPage")}},
         // The contacts tab's two-pane page.

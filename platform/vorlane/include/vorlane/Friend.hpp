@@ -41,6 +41,10 @@ public:
     int setAddress(const std::shared_ptr<const Address> &address);
     [[nodiscard]] std::list<std::shared_ptr<Address>> getAddresses() const;
     void addAddress(const std::shared_ptr<const Address> &address);
+    // An address with its label ("work"); an address already there takes the label.
+    void addAddressWithLabel(const std::shared_ptr<const Address> &address, const std::string &label);
+    // The label of one of its addresses; empty without one.
+    [[nodiscard]] std::string getAddressLabel(const std::shared_ptr<const Address> &address) const;
     void removeAddress(const std::shared_ptr<const Address> &address);
 
     [[nodiscard]] std::list<std::string> getPhoneNumbers() const;

@@ -79,9 +79,34 @@ void Friend::addAddress(const std::shared_ptr<const Address> &address) {
     FriendEngine::subscribe(*this);
 }
 
+void Friend::addAddressWithLabel(const std::shared_ptr<const Address> &address, const std::string &label) {
+    if (!address)
+        return;
+    const std::string uri = address->asStringUriOnly();
+    if (label.empty())
+        d->addressLabels.erase(uri);
+    else
+        d->addressLabels[uri] = label;
+    const bool known =
+        std::any_of(d->addresses.begin(), d->addresses.end(), [&](const auto &a) { return a->weakEqual(address); });
+    if (!known) {
+        addAddress(address);
+        return;
+    }
+    FriendEngine::touch(*this);
+}
+
+std::string Friend::getAddressLabel(const std::shared_ptr<const Address> &address) const {
+    if (!address)
+        return {};
+    const auto found = d->addressLabels.find(address->asStringUriOnly());
+    return found == d->addressLabels.end() ? std::string() : found->second;
+}
+
 void Friend::removeAddress(const std::shared_ptr<const Address> &address) {
     if (!address)
         return;
+    d->addressLabels.erase(address->asStringUriOnly());
     const auto before = d->addresses.size();
     d->addresses.remove_if([&](const auto &a) { return a->weakEqual(address); });
     if (d->defaultAddress && d->defaultAddress->weakEqual(address))

@@ -50,8 +50,11 @@ SqliteFriendStore::StoredFriend toStored(const FriendPrivate &d) {
     }
     if (d.defaultAddress)
         stored.defaultAddress = d.defaultAddress->asString();
-    for (const auto &address : d.addresses)
+    for (const auto &address : d.addresses) {
         stored.addresses.push_back(address->asString());
+        if (const auto label = d.addressLabels.find(address->asStringUriOnly()); label != d.addressLabels.end())
+            stored.addressLabels[address->asString()] = label->second;
+    }
     for (const auto &number : d.phoneNumbers)
         stored.phoneNumbers.emplace_back(number->getPhoneNumber(), number->getLabel());
     for (const auto &device : d.devices)
@@ -159,8 +162,11 @@ void FriendEngine::load() {
             }
             fd.defaultAddress = Address::parse(entry.defaultAddress);
             for (const auto &text : entry.addresses)
-                if (auto address = Address::parse(text))
+                if (auto address = Address::parse(text)) {
+                    if (const auto label = entry.addressLabels.find(text); label != entry.addressLabels.end())
+                        fd.addressLabels[address->asStringUriOnly()] = label->second;
                     fd.addresses.push_back(address);
+                }
             for (const auto &[number, label] : entry.phoneNumbers)
                 fd.phoneNumbers.push_back(std::make_shared<FriendPhoneNumber>(number, label));
             for (const auto &device : entry.devices)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +31,8 @@ public:
     std::shared_ptr<Vcard> vcard;
     std::shared_ptr<const Address> defaultAddress;
     std::list<std::shared_ptr<Address>> addresses;
+    // The label of an address ("work"), by its URI; none for most.
+    std::map<std::string, std::string> addressLabels;
     std::list<std::shared_ptr<FriendPhoneNumber>> phoneNumbers;
     bool starred = false;
     std::shared_ptr<PresenceModel> presence;

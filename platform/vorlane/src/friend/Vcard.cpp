@@ -66,8 +66,12 @@ std::string Vcard::asVcard4String() const {
     if (!m_photo.empty())
         text += "PHOTO:" + vcard_codec::escape(m_photo) + "\r\n";
     if (auto owner = m_owner.lock()) {
-        for (const auto &address : owner->getAddresses())
-            text += "IMPP:" + vcard_codec::escape(address->asStringUriOnly()) + "\r\n";
+        for (const auto &address : owner->getAddresses()) {
+            text += "IMPP";
+            if (const auto label = owner->getAddressLabel(address); !label.empty())
+                text += ";TYPE=" + vcard_codec::quotedParam(label);
+            text += ":" + vcard_codec::escape(address->asStringUriOnly()) + "\r\n";
+        }
         for (const auto &number : owner->getPhoneNumbersWithLabel()) {
             text += "TEL";
             if (!number->getLabel().empty())

@@ -120,8 +120,16 @@ std::list<SqliteFriendStore::StoredList> SqliteFriendStore::load() {
         contact.jobTitle = s(query.value(9));
         contact.photo = s(query.value(10));
         contact.defaultAddress = s(query.value(11));
-        for (const auto &address : array(query.value(12)))
-            contact.addresses.push_back(address.toString().toStdString());
+        // An address alone, or with its label.
+        for (const auto &address : array(query.value(12))) {
+            if (!address.isObject()) {
+                contact.addresses.push_back(address.toString().toStdString());
+                continue;
+            }
+            const std::string text = s(address.toObject().value(QStringLiteral("address")));
+            contact.addresses.push_back(text);
+            contact.addressLabels[text] = s(address.toObject().value(QStringLiteral("label")));
+        }
         for (const auto &number : array(query.value(13))) {
             const QJsonObject object = number.toObject();
             contact.phoneNumbers.emplace_back(object.value(QStringLiteral("number")).toString().toStdString(),
@@ -180,8 +188,14 @@ bool SqliteFriendStore::removeList(long long listId) {
 
 bool SqliteFriendStore::saveFriend(long long listId, StoredFriend &contact) {
     QJsonArray addresses, numbers, devices;
-    for (const auto &address : contact.addresses)
-        addresses.append(q(address));
+    for (const auto &address : contact.addresses) {
+        const auto label = contact.addressLabels.find(address);
+        if (label == contact.addressLabels.end() || label->second.empty())
+            addresses.append(q(address));
+        else
+            addresses.append(
+                QJsonObject{{QStringLiteral("address"), q(address)}, {QStringLiteral("label"), q(label->second)}});
+    }
     for (const auto &[number, label] : contact.phoneNumbers)
         numbers.append(QJsonObject{{QStringLiteral("number"), q(number)}, {QStringLiteral("label"), q(label)}});
     for (const auto &device : contact.devices)

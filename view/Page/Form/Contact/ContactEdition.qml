@@ -22,6 +22,7 @@ MainRightPanel {
     property string saveButtonText: qsTr("save")
     readonly property alias saveDelay: saveDelay
     readonly property alias contactLayout: contactLayout
+    readonly property alias form: editionLayout
 
     signal closeEdition(var redirectAddress)
 
