@@ -26,6 +26,15 @@ MainRightPanel {
 
     signal closeEdition(var redirectAddress)
 
+    // The banner's picture buttons.
+    component PictureButton: IconLabelButton {
+        textSize: Typography.h4.pixelSize
+        textWeight: Typography.h4.weight
+        textColor: DefaultStyle.main2_700
+        hoveredTextColor: DefaultStyle.main2_800
+        pressedTextColor: DefaultStyle.main2_900
+    }
+
     function close() {
         if (!contactCore || contactCore.isSaved) {
             closeEdition("")
@@ -161,18 +170,13 @@ MainRightPanel {
         }
 
         bannerContent: [
-            IconLabelButton {
+            PictureButton {
                 id: addPictureButton
                 objectName: "addPictureButton"
                 visible: !mainItem.contactCore || mainItem.contactCore.pictureUri.length === 0
                 icon.source: AppIcons.camera
                 //: "Add an image"
                 text: qsTr("contact_editor_add_image_label")
-                textSize: Typography.h4.pixelSize
-                textWeight: Typography.h4.weight
-                textColor: DefaultStyle.main2_700
-                hoveredTextColor: DefaultStyle.main2_800
-                pressedTextColor: DefaultStyle.main2_900
                 KeyNavigation.down: givenNameEdit
                 onClicked: fileDialog.open()
             },
@@ -180,7 +184,7 @@ MainRightPanel {
                 objectName: "pictureButtons"
                 visible: !addPictureButton.visible
                 spacing: Utils.getSizeWithScreenRatio(32)
-                IconLabelButton {
+                PictureButton {
                     id: editButton
                     objectName: "editPictureButton"
                     icon.source: AppIcons.pencil
@@ -188,16 +192,11 @@ MainRightPanel {
                     text: qsTr("contact_details_edit")
                     //: "Edit contact image"
                     Accessible.name: qsTr("edit_contact_image_accessible_name")
-                    textSize: Typography.h4.pixelSize
-                    textWeight: Typography.h4.weight
-                    textColor: DefaultStyle.main2_700
-                    hoveredTextColor: DefaultStyle.main2_800
-                    pressedTextColor: DefaultStyle.main2_900
                     KeyNavigation.right: removeButton
                     KeyNavigation.down: givenNameEdit
                     onClicked: fileDialog.open()
                 }
-                IconLabelButton {
+                PictureButton {
                     id: removeButton
                     objectName: "removePictureButton"
                     icon.source: AppIcons.trashCan
@@ -205,11 +204,6 @@ MainRightPanel {
                     text: qsTr("contact_details_delete")
                     //: "Delete contact image"
                     Accessible.name: qsTr("delete_contact_image_accessible_name")
-                    textSize: Typography.h4.pixelSize
-                    textWeight: Typography.h4.weight
-                    textColor: DefaultStyle.main2_700
-                    hoveredTextColor: DefaultStyle.main2_800
-                    pressedTextColor: DefaultStyle.main2_900
                     KeyNavigation.left: editButton
                     KeyNavigation.down: givenNameEdit
                     onClicked: mainItem.contactCore.pictureUri = ""
