@@ -1768,6 +1768,34 @@ Ablauf: %1</translation>
         <source>settings_back_accessible_name</source>
         <translation>Zurück</translation>
     </message>
+    <message>
+        <source>settings_calls_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>settings_call_forward</source>
+        <translation>Anrufweiterleitung</translation>
+    </message>
+    <message>
+        <source>settings_conversations_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>settings_contacts_title</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>settings_meetings_title</source>
+        <translation>Besprechungen</translation>
+    </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>settings_advanced_title</source>
+        <translation>Erweiterte Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>ContactListView</name>
@@ -3232,6 +3260,95 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <message>
         <source>new_phone_number_accessible_name</source>
         <translation>Neue Telefonnummer</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsMenu</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Zurück zum vorherigen Menü</translation>
+    </message>
+    <message>
+        <source>settings_page_selection_accessible_name</source>
+        <translation>Auswahl der Einstellungsseite</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>save_settings_accessible_name</source>
+        <translation>Einstellungen für %1 speichern</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsLayout</name>
+    <message>
+        <source>settings_call_devices_title</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <source>settings_call_devices_subtitle</source>
+        <translation>Hier ändern Sie Audioausgabe, Mikrofon und Kamera.</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_title</source>
+        <translation>Echounterdrückung</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_subtitle</source>
+        <translation>Verhindert, dass Ihr Gegenüber ein Echo hört</translation>
+    </message>
+    <message>
+        <source>settings_calls_noise_suppressor_title</source>
+        <translation>Rauschunterdrückung</translation>
+    </message>
+    <message>
+        <source>settings_calls_noise_suppressor_subtitle</source>
+        <translation>Entfernt störende Hintergrundgeräusche</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_record_title</source>
+        <translation>Anrufe automatisch aufzeichnen</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_answer_title</source>
+        <translation>Eingehende Anrufe automatisch annehmen</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_answer_subtitle</source>
+        <translation>Eingehende Anrufe werden automatisch angenommen</translation>
+    </message>
+    <message>
+        <source>settings_calls_call_view_in_background_title</source>
+        <translation>Anruffenster im Hintergrund lassen</translation>
+    </message>
+    <message>
+        <source>settings_calls_call_view_in_background_subtitle</source>
+        <translation>Das Anruffenster wird nicht in den Vordergrund geholt</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_title</source>
+        <translation>Töne</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_subtitle</source>
+        <translation>Töne aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_calls_command_line_title</source>
+        <translation>Befehl bei eingehendem Anruf</translation>
+    </message>
+    <message>
+        <source>settings_calls_command_line_title_place_holder</source>
+        <translation>befehl "https://example.com/?phone=$1&amp;name=$2"</translation>
     </message>
 </context>
 </TS>

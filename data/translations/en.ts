@@ -1768,6 +1768,34 @@ Expiration : %1</translation>
         <source>settings_back_accessible_name</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>settings_calls_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>settings_call_forward</source>
+        <translation>Call forward</translation>
+    </message>
+    <message>
+        <source>settings_conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>settings_contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>settings_meetings_title</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>settings_advanced_title</source>
+        <translation>Advanced parameters</translation>
+    </message>
 </context>
 <context>
     <name>ContactListView</name>
@@ -3232,6 +3260,95 @@ Only your correspondent can decrypt them.</translation>
     <message>
         <source>new_phone_number_accessible_name</source>
         <translation>New phone number</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsMenu</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Back to previous menu</translation>
+    </message>
+    <message>
+        <source>settings_page_selection_accessible_name</source>
+        <translation>Settings page selection</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>save_settings_accessible_name</source>
+        <translation>Save %1 settings</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsLayout</name>
+    <message>
+        <source>settings_call_devices_title</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>settings_call_devices_subtitle</source>
+        <translation>You can change the audio output devices, microphone, and camera.</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_title</source>
+        <translation>Echo canceller</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_subtitle</source>
+        <translation>Prevents echo from being heard by your correspondent</translation>
+    </message>
+    <message>
+        <source>settings_calls_noise_suppressor_title</source>
+        <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <source>settings_calls_noise_suppressor_subtitle</source>
+        <translation>Cleans up unwanted background noise</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_record_title</source>
+        <translation>Enable automatic call recording</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_answer_title</source>
+        <translation>Automatically answer incoming calls</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_answer_subtitle</source>
+        <translation>Incoming calls will be answered automatically</translation>
+    </message>
+    <message>
+        <source>settings_calls_call_view_in_background_title</source>
+        <translation>Keep the call view in background</translation>
+    </message>
+    <message>
+        <source>settings_calls_call_view_in_background_subtitle</source>
+        <translation>The call window will not be brought to the foreground</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_title</source>
+        <translation>Tones</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_subtitle</source>
+        <translation>Enable tones</translation>
+    </message>
+    <message>
+        <source>settings_calls_command_line_title</source>
+        <translation>Command Line to run upon incoming call</translation>
+    </message>
+    <message>
+        <source>settings_calls_command_line_title_place_holder</source>
+        <translation>command "https://example.com/?phone=$1&amp;name=$2"</translation>
     </message>
 </context>
 </TS>

@@ -1768,6 +1768,34 @@ Expiration : %1</translation>
         <source>settings_back_accessible_name</source>
         <translation>Retour</translation>
     </message>
+    <message>
+        <source>settings_calls_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>settings_call_forward</source>
+        <translation>Renvoi d'appel</translation>
+    </message>
+    <message>
+        <source>settings_conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>settings_contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>settings_meetings_title</source>
+        <translation>Réunions</translation>
+    </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>settings_advanced_title</source>
+        <translation>Paramètres avancés</translation>
+    </message>
 </context>
 <context>
     <name>ContactListView</name>
@@ -3232,6 +3260,95 @@ Seul votre correspondant peut les déchiffrer.</translation>
     <message>
         <source>new_phone_number_accessible_name</source>
         <translation>Nouveau numéro de téléphone</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsMenu</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Retour au menu précédent</translation>
+    </message>
+    <message>
+        <source>settings_page_selection_accessible_name</source>
+        <translation>Sélection de la page de paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsLayout</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>save_settings_accessible_name</source>
+        <translation>Enregistrer les paramètres %1</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsLayout</name>
+    <message>
+        <source>settings_call_devices_title</source>
+        <translation>Périphériques</translation>
+    </message>
+    <message>
+        <source>settings_call_devices_subtitle</source>
+        <translation>Vous pouvez changer les périphériques de sortie audio, le microphone et la caméra.</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_title</source>
+        <translation>Annulation d'écho</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_subtitle</source>
+        <translation>Empêche votre correspondant d'entendre de l'écho</translation>
+    </message>
+    <message>
+        <source>settings_calls_noise_suppressor_title</source>
+        <translation>Suppression du bruit</translation>
+    </message>
+    <message>
+        <source>settings_calls_noise_suppressor_subtitle</source>
+        <translation>Supprime les bruits de fond indésirables</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_record_title</source>
+        <translation>Activer l'enregistrement automatique des appels</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_answer_title</source>
+        <translation>Répondre automatiquement aux appels entrants</translation>
+    </message>
+    <message>
+        <source>settings_calls_auto_answer_subtitle</source>
+        <translation>Les appels entrants seront acceptés automatiquement</translation>
+    </message>
+    <message>
+        <source>settings_calls_call_view_in_background_title</source>
+        <translation>Garder la fenêtre d'appel en arrière-plan</translation>
+    </message>
+    <message>
+        <source>settings_calls_call_view_in_background_subtitle</source>
+        <translation>La fenêtre d'appel ne passera pas au premier plan</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_title</source>
+        <translation>Tonalités</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_subtitle</source>
+        <translation>Activer les tonalités</translation>
+    </message>
+    <message>
+        <source>settings_calls_command_line_title</source>
+        <translation>Commande à exécuter lors d'un appel entrant</translation>
+    </message>
+    <message>
+        <source>settings_calls_command_line_title_place_holder</source>
+        <translation>commande "https://example.com/?phone=$1&amp;name=$2"</translation>
     </message>
 </context>
 </TS>

@@ -373,6 +373,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("chat-page"), seededScenario},
         {QStringLiteral("contact-header"), seededScenario},
+        {QStringLiteral("settings-calls"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
@@ -446,6 +447,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
         {QStringLiteral("calls-group"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
+        // The Calls settings layout with headings beside and above its sections.
+        {QStringLiteral("settings-calls"), {QString(), QStringLiteral("SettingsCallsPage")}},
         // A contact's header at both arrangements, and the editor on that contact.
         {QStringLiteral("contact-header"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},

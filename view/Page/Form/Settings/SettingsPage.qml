@@ -1,37 +1,35 @@
 import QtQuick
-import QtQuick.Layouts
+import SettingsCpp
 import Vorlane
-import VorlaneScripts
 
-// The Settings tab: the families of settings on the left, the chosen family on the right; Back leaves the tab.
-// Creating the page leaves the saved state alone: marking it saved would announce "Saved" with nothing written.
-AbstractMainPage {
-    id: mainItem
-
-    signal goBack()
-
+// The Settings tab: the families of the application settings on the left, the chosen family's layout on the
+// right; Back leaves the tab (the main layout saves what is pending). Creating the page leaves the saved state
+// alone: marking it saved would announce "Saved" with nothing written.
+AbstractSettingsMenu {
     objectName: "settingsPage"
-    showDefaultItem: false
-
-    leftPanelContent: RowLayout {
-        Layout.fillWidth: true
-        Layout.leftMargin: Utils.getSizeWithScreenRatio(45)
-        Layout.topMargin: Utils.getSizeWithScreenRatio(20)
-        spacing: Utils.getSizeWithScreenRatio(5)
-
-        Button {
-            objectName: "settingsBackButton"
-            style: ButtonStyle.noBackground
-            icon.source: AppIcons.leftArrow
-            Accessible.name: qsTr("settings_back_accessible_name")
-            onClicked: mainItem.goBack()
-        }
-        Text {
-            objectName: "settingsPageTitle"
-            Layout.fillWidth: true
-            text: qsTr("settings_title")
-            font.pixelSize: Typography.h2.pixelSize
-            font.weight: Typography.h2.weight
-        }
-    }
+    layoutsPath: "qrc:/qt/qml/Vorlane/view/Page/Layout/Settings"
+    //: "Settings"
+    titleText: qsTr("settings_title")
+    families: [
+        //: "Calls"
+        { title: qsTr("settings_calls_title"), layout: "CallSettingsLayout" },
+        //: "Call forward"
+        { title: qsTr("settings_call_forward"), layout: "CallForwardSettingsLayout",
+            visible: !SettingsCpp.disableCallForward },
+        //: "Conversations"
+        { title: qsTr("settings_conversations_title"), layout: "ChatSettingsLayout",
+            visible: !SettingsCpp.disableChatFeature },
+        //: "Contacts"
+        { title: qsTr("settings_contacts_title"), layout: "ContactsSettingsLayout" },
+        //: "Meetings"
+        { title: qsTr("settings_meetings_title"), layout: "MeetingsSettingsLayout",
+            visible: !SettingsCpp.disableMeetingsFeature },
+        //: "Network"
+        { title: qsTr("settings_network_title"), layout: "NetworkSettingsLayout" },
+        //: "Advanced parameters"
+        { title: qsTr("settings_advanced_title"), layout: "AdvancedSettingsLayout" },
+        { title: "AI Integration", layout: "TolvarAssistantSettingsLayout" },
+        { title: "About Zarnith", layout: "TolvarAboutSettingsLayout" }
+    ]
+    onGoBackRequested: goBack()
 }
