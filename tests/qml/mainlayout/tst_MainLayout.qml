@@ -265,6 +265,7 @@ TestCase {
     // Back from Settings saves unsaved changes and shows Calls; without changes it only shows Calls.
     function test_8_settingsBack() {
         mouseClick(part("tolvarSettings"))
+        compare(part("settingsPage").rightPanelStackView.currentItem.titleText, "Calls")
         noticeSpy.clear()
         mouseClick(findChild(part("settingsPage"), "settingsBackButton"))
         compare(layout.currentTab, 0)

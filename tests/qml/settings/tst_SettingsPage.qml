@@ -43,6 +43,14 @@ TestCase {
         }
     }
     Component {
+        id: tallButtonComponent
+        Button {
+            implicitHeight: 300
+            implicitWidth: 200
+            text: "Tall"
+        }
+    }
+    Component {
         id: layoutComponent
         AbstractSettingsLayout {
             titleText: "Sections"
@@ -243,5 +251,34 @@ TestCase {
         tryVerify(() => findChild(second, "returnButton").visible, 5000)
         mouseClick(findChild(second, "returnButton"))
         tryCompare(stack, "depth", 1, 5000)
+    }
+
+    // A Tab onto a control below the visible part scrolls it just into view; a click's focus moves nothing.
+    function test_keyboardFocusScrolls() {
+        const stack = createTemporaryObject(stackComponent, testCase, { height: 500 })
+        const layout = stack.push(layoutComponent, {
+            container: stack,
+            contentModel: [
+                { title: "", subTitle: "", contentComponent: tallButtonComponent },
+                { title: "", subTitle: "", contentComponent: tallButtonComponent }
+            ]
+        })
+        waitForRendering(layout)
+        const flickable = layout.scrollView.contentItem
+        const buttons = [0, 1].map(index => findChild(findChild(layout, "section" + index), "sectionContent").item)
+        mouseClick(buttons[0])
+        compare(flickable.contentY, 0)
+        buttons[0].forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(buttons[1].activeFocus)
+        const bottom = buttons[1].mapToItem(flickable.contentItem, 0, 0).y + buttons[1].height
+        tryCompare(flickable, "contentY", bottom - flickable.height, 5000)
+
+        // The second one's top shows; a click on it gives it the focus and leaves the view where it is.
+        flickable.contentY = 0
+        buttons[0].forceActiveFocus()
+        mouseClick(buttons[1], 10, 10)
+        verify(buttons[1].activeFocus)
+        compare(flickable.contentY, 0)
     }
 }
