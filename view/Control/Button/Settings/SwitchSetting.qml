@@ -36,6 +36,8 @@ RowLayout {
             objectName: "title"
             Layout.fillWidth: true
             text: mainItem.titleText
+            // Set, so that it follows the reading direction.
+            horizontalAlignment: Text.AlignLeft
             font: Typography.p2l
             wrapMode: Text.WordWrap
             color: DefaultStyle.main2_600
@@ -45,6 +47,7 @@ RowLayout {
             Layout.fillWidth: true
             visible: mainItem.subTitleText.length > 0
             text: mainItem.subTitleText
+            horizontalAlignment: Text.AlignLeft
             font: Typography.p1
             wrapMode: Text.WordWrap
             color: DefaultStyle.main2_600

@@ -44,6 +44,8 @@ ColumnLayout {
         Text {
             id: headerTitle
             Layout.fillWidth: true
+            // Set, so that it follows the reading direction.
+            horizontalAlignment: Text.AlignLeft
             font: Typography.p2l
         }
     }

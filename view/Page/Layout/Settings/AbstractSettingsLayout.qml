@@ -201,6 +201,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 visible: text.length > 0
                                 text: section.modelData.title
+                                horizontalAlignment: Text.AlignLeft
                                 font: Typography.h4
                                 color: DefaultStyle.main2_600
                                 wrapMode: Text.WordWrap
@@ -210,6 +211,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 visible: text.length > 0
                                 text: section.modelData.subTitle
+                                horizontalAlignment: Text.AlignLeft
                                 font: Typography.p1s
                                 color: DefaultStyle.main2_600
                                 wrapMode: Text.WordWrap
