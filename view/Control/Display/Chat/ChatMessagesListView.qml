@@ -33,6 +33,10 @@ ListView {
     readonly property alias eventLogProxy: eventLogProxy
     readonly property alias deletionDialog: deletionDialog
 
+    // Whether the rows alone are taller than the view. The footer does not count: its size follows this, and with it
+    // counted the two would flip each other.
+    property bool overflowing: false
+
     signal showReactionsForMessageRequested(ChatMessageGui chatMessage)
     signal showImdnStatusForMessageRequested(ChatMessageGui chatMessage)
     signal replyToMessageRequested(ChatMessageGui chatMessage)
@@ -42,6 +46,12 @@ ListView {
     signal searchMessageByIdRequested(string id)
     signal requestHighlight(int indexToHighlight)
     signal requestAutoPlayVoiceRecording(int indexToPlay)
+
+    function updateOverflowing() {
+        const rows = contentHeight - (footerItem ? footerItem.height : 0)
+        if (overflowing !== rows > height)
+            overflowing = rows > height
+    }
 
     function markChatRead() {
         if (chat)
@@ -70,11 +80,13 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: true
     headerPositioning: ListView.OverlayHeader
-    footerPositioning: contentHeight > height ? ListView.InlineFooter : ListView.PullBackFooter
+    footerPositioning: overflowing ? ListView.InlineFooter : ListView.PullBackFooter
     clip: true
     // Rows scrolled out wait in a pool for the next ones: a bubble costs more to make than to fill anew.
     reuseItems: true
 
+    onContentHeightChanged: updateOverflowing()
+    onHeightChanged: updateOverflowing()
     onAtYBeginningChanged: {
         if (atYBeginning && count > 0)
             eventLogProxy.displayMore()
@@ -236,8 +248,7 @@ ListView {
 
     footer: Item {
         objectName: "encryptionFooter"
-        readonly property real topMargin: Utils.getSizeWithScreenRatio(mainItem.contentHeight > mainItem.height ? 30
-                                                                                                                  : 50)
+        readonly property real topMargin: Utils.getSizeWithScreenRatio(mainItem.overflowing ? 30 : 50)
         width: mainItem.width
         visible: mainItem.chat !== null && !mainItem.loading
         height: notice.visible ? notice.height + topMargin + Utils.getSizeWithScreenRatio(30)

@@ -1021,6 +1021,8 @@ Item {
 
                     // Whether a change of the row count scrolls to the newest message.
                     property bool followEnd: true
+                    // Whether the end was in sight when the view last moved.
+                    property bool endInSight: true
 
                     objectName: "tolvarMessages"
                     Layout.fillWidth: true
@@ -1043,9 +1045,20 @@ Item {
                         if (following())
                             positionViewAtEnd()
                     }
+                    function followGrowth() {
+                        if (endInSight && !atYEnd)
+                            followNow()
+                    }
 
                     onMovementEnded: followEnd = atYEnd
                     onCountChanged: follow()
+                    // Rows that grow once laid out (wrapped text, pictures) keep the newest one in sight, unless
+                    // the view was moved away from the end meanwhile.
+                    onContentYChanged: endInSight = atYEnd
+                    onContentHeightChanged: {
+                        if (endInSight)
+                            Qt.callLater(messageList.followGrowth) // qmllint disable
+                    }
                     onVisibleChanged: follow()
                     // Rows loaded while the history was hidden are laid out once the list has its height.
                     onHeightChanged: follow()
