@@ -69,12 +69,7 @@ MainRightPanel {
 
     // Scrolls the form so that the item is visible.
     function ensureVisible(item) {
-        const top = item.y
-        const bottom = item.y + item.height
-        if (editionLayout.contentY >= top)
-            editionLayout.contentY = top
-        else if (editionLayout.contentY + editionLayout.height <= bottom)
-            editionLayout.contentY = bottom - editionLayout.height
+        Utils.ensureVisibleY(item, editionLayout)
     }
 
     // After a new row was committed: the next move of the new-row field (pushed down by the row) shows it.

@@ -30,17 +30,6 @@ Rectangle {
             useVerticalLayout = vertical
     }
 
-    // Shows a control that took the keyboard focus below or above the visible part.
-    function ensureShown(item) {
-        const flickable = scrollView.contentItem as Flickable
-        const top = item.mapToItem(flickable.contentItem, 0, 0).y
-        const bottom = top + item.height
-        if (top < flickable.contentY)
-            flickable.contentY = top
-        else if (bottom > flickable.contentY + flickable.height)
-            flickable.contentY = bottom - flickable.height
-    }
-
     function inside(item) {
         for (let ancestor = item; ancestor; ancestor = ancestor.parent)
             if (ancestor === scrollView)
@@ -58,7 +47,7 @@ Rectangle {
         target: FocusNavigator // qmllint disable unqualified
         function onFocusChanged(item, keyboardFocus) {
             if (keyboardFocus && item && mainItem.inside(item))
-                mainItem.ensureShown(item)
+                Utils.ensureVisibleY(item, mainItem.scrollView.contentItem)
         }
     }
 
