@@ -54,13 +54,7 @@ FriendCore::FriendCore(const std::shared_ptr<vorlane::Friend> &contact, bool isS
         m_pictureUri = Utils::fromCoreString(contact->getPhoto());
         m_fullName = m_friendModel->getFullName();
         m_fullNameLower = m_fullName.toLower();
-        std::shared_ptr<const vorlane::Address> defaultAddress = contact->getAddress();
-        if (!defaultAddress)
-            for (const auto &address : contact->getAddresses())
-                if (address && !address->asStringUriOnly().empty()) {
-                    defaultAddress = address;
-                    break;
-                }
+        const auto defaultAddress = FriendModel::defaultAddressOf(contact);
         if (auto card = contact->getVcard()) {
             m_organization = Utils::fromCoreString(card->getOrganization());
             m_job = Utils::fromCoreString(card->getJobTitle());

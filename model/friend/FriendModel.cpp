@@ -77,15 +77,24 @@ std::list<std::shared_ptr<vorlane::Address>> FriendModel::getAddresses() const {
     return contact ? contact->getAddresses() : std::list<std::shared_ptr<vorlane::Address>>();
 }
 
+std::shared_ptr<const vorlane::Address> FriendModel::defaultAddressOf(const std::shared_ptr<vorlane::Friend> &contact) {
+    if (!contact)
+        return nullptr;
+    if (auto address = contact->getAddress())
+        return address;
+    for (const auto &address : contact->getAddresses())
+        if (address && !address->asStringUriOnly().empty())
+            return address;
+    return nullptr;
+}
+
 QString FriendModel::getDefaultAddress() const {
-    auto contact = getLibraryObject();
-    auto address = contact ? contact->getAddress() : nullptr;
+    auto address = defaultAddressOf(getLibraryObject());
     return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
 }
 
 QString FriendModel::getDefaultFullAddress() const {
-    auto contact = getLibraryObject();
-    auto address = contact ? contact->getAddress() : nullptr;
+    auto address = defaultAddressOf(getLibraryObject());
     return address ? Utils::fromCoreString(address->asString()) : QString();
 }
 

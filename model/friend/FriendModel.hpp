@@ -31,6 +31,9 @@ public:
     ~FriendModel() override;
 
     [[nodiscard]] std::list<std::shared_ptr<vorlane::Address>> getAddresses() const;
+    // The contact's default address, else its first address that has a URI.
+    [[nodiscard]] static std::shared_ptr<const vorlane::Address>
+    defaultAddressOf(const std::shared_ptr<vorlane::Friend> &contact);
     [[nodiscard]] QString getDefaultAddress() const;
     [[nodiscard]] QString getDefaultFullAddress() const;
     [[nodiscard]] std::list<std::shared_ptr<vorlane::FriendDevice>> getDevices() const;

@@ -259,6 +259,22 @@ void TestFriendCore::editingUndoAndAllAddresses() {
     // Undo brings the library labels back, the empty one included.
     QCOMPARE(labels(core->getPhoneNumbers()), QStringList({"Work=dan", "=+4412"}));
 
+    // A contact stored with addresses but no default keeps its first address as the default through an undo.
+    auto plain = CoreModel::getInstance()->getCore()->createFriend();
+    plain->edit();
+    plain->setName("Eve");
+    plain->createVcard("Eve");
+    plain->addAddress(vorlane::Address::parse("sip:eve@x"));
+    plain->done();
+    QCOMPARE(ToolModel::getAppFriendList()->addFriend(plain), vorlane::FriendList::Status::OK);
+    auto plainCore = FriendCore::create(plain);
+    QCOMPARE(plainCore->getDefaultAddress(), QString("sip:eve@x"));
+    plainCore->setJob("Pilot");
+    plainCore->undo();
+    QTRY_VERIFY(plainCore->getIsSaved());
+    QCOMPARE(plainCore->getDefaultAddress(), QString("sip:eve@x"));
+    QCOMPARE(plainCore->getDefaultFullAddress(), QString("sip:eve@x"));
+
     core->removeAddress(0);
     QVERIFY(core->getDefaultAddress().isEmpty());
     core->save();
