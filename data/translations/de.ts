@@ -1746,16 +1746,97 @@ Ablauf: %1</translation>
 <context>
     <name>ContactPage</name>
     <message>
-        <source>contacts_title</source>
-        <translation>Kontakte</translation>
-    </message>
-    <message>
         <source>contacts_list_empty</source>
         <translation>Noch keine Kontakte</translation>
     </message>
     <message>
         <source>contacts_add</source>
         <translation>Kontakt hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_new_title</source>
+        <translation>Neuer Kontakt</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Kontakt bearbeiten</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>contact_dialog_delete_title</source>
+        <translation>%1 löschen?</translation>
+    </message>
+    <message>
+        <source>contact_dialog_delete_message</source>
+        <translation>Dieser Kontakt wird dauerhaft gelöscht.</translation>
+    </message>
+    <message>
+        <source>contact_deleted_toast</source>
+        <translation>Kontakt gelöscht</translation>
+    </message>
+    <message>
+        <source>contact_deleted_message</source>
+        <translation>%1 wurde gelöscht</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_contacts_label</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Neuen Kontakt erstellen</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Kontakt suchen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis…</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Noch keine Kontakte</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_popup_title</source>
+        <translation>Vertrauensstufe erhöhen</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_popup_message</source>
+        <translation>Um die Vertrauensstufe zu erhöhen, rufen Sie die Geräte Ihres Kontakts an und bestätigen einen Code.
+Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>popup_do_not_show_again</source>
+        <translation>Nicht mehr anzeigen</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>dialog_call</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_help_title</source>
+        <translation>Vertrauensstufe</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_help_message</source>
+        <translation>Überprüfen Sie die Geräte Ihres Kontakts, um sicherzustellen, dass Ihre Kommunikation sicher und unverfälscht ist. Sind alle überprüft, erreichen Sie die höchste Vertrauensstufe.</translation>
+    </message>
+    <message>
+        <source>dialog_ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -3349,6 +3430,144 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <message>
         <source>settings_calls_command_line_title_place_holder</source>
         <translation>befehl "https://example.com/?phone=$1&amp;name=$2"</translation>
+    </message>
+</context>
+<context>
+    <name>ContactDetail</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_details_share_error_mesage</source>
+        <translation>Die vCard konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>contact_details_share_success_title</source>
+        <translation>vCard erstellt</translation>
+    </message>
+    <message>
+        <source>contact_details_share_success_mesage</source>
+        <translation>Die vCard wurde unter %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>contact_details_share_email_title</source>
+        <translation>Kontakt teilen</translation>
+    </message>
+    <message>
+        <source>more_info_accessible_name</source>
+        <translation>Mehr zu %1</translation>
+    </message>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>%1 einklappen</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>%1 ausklappen</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>contact_message_action</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Videoanruf</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>contact_details_numbers_and_addresses_title</source>
+        <translation>Kontaktdaten</translation>
+    </message>
+    <message>
+        <source>call_adress_accessible_name</source>
+        <translation>Adresse %1 anrufen</translation>
+    </message>
+    <message>
+        <source>contact_details_company_name</source>
+        <translation>Firma:</translation>
+    </message>
+    <message>
+        <source>contact_details_job_title</source>
+        <translation>Beruf:</translation>
+    </message>
+    <message>
+        <source>contact_details_medias_and_documents_title</source>
+        <translation>Medien &amp; Dokumente</translation>
+    </message>
+    <message>
+        <source>contact_details_medias_subtitle</source>
+        <translation>Geteilte Medien anzeigen</translation>
+    </message>
+    <message>
+        <source>contact_details_documents_subtitle</source>
+        <translation>Geteilte Dokumente anzeigen</translation>
+    </message>
+    <message>
+        <source>contact_details_trust_title</source>
+        <translation>Vertrauen</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_title</source>
+        <translation>Vertrauensstufe – überprüfte Geräte</translation>
+    </message>
+    <message>
+        <source>contact_details_no_device_found</source>
+        <translation>Kein Gerät</translation>
+    </message>
+    <message>
+        <source>contact_device_without_name</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>contact_make_call_check_device_trust</source>
+        <translation>Überprüfen</translation>
+    </message>
+    <message>
+        <source>verify_device_accessible_name</source>
+        <translation>Gerät %1 überprüfen</translation>
+    </message>
+    <message>
+        <source>contact_details_actions_title</source>
+        <translation>Weitere Aktionen</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Kontakt löschen</translation>
+    </message>
+</context>
+<context>
+    <name>ContactSharedFiles</name>
+    <message>
+        <source>contact_shared_medias_title</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>contact_shared_documents_title</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>%1 schließen</translation>
     </message>
 </context>
 </TS>

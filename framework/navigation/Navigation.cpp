@@ -138,6 +138,11 @@ void Navigation::startCallWithContact(QObject *contact, bool video, QObject *ori
         emit callWithContactRequested(window, contact, video, origin);
 }
 
+void Navigation::sendMessageToContact(QObject *contact, QObject *origin) {
+    if (QQuickWindow *window = windowOf(origin))
+        emit messageToContactRequested(window, contact, origin);
+}
+
 void Navigation::endCall(QObject *call, QObject *origin) {
     if (QQuickWindow *window = windowOf(origin))
         emit endCallRequested(window, call);

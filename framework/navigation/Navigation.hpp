@@ -56,6 +56,9 @@ public:
 
     // Calls, from the window that shows `origin`.
     Q_INVOKABLE void startCallWithContact(QObject *contact, bool video, QObject *origin);
+    // A conversation with the contact, through the window that shows `origin`: it lets the user choose among
+    // several addresses.
+    Q_INVOKABLE void sendMessageToContact(QObject *contact, QObject *origin);
     Q_INVOKABLE void endCall(QObject *call, QObject *origin);
 
 signals:
@@ -82,6 +85,7 @@ signals:
                            const QJSValue &callback, const QVariant &firstButtonText,
                            const QVariant &secondButtonText);
     void callWithContactRequested(QQuickWindow *window, QObject *contact, bool video, QObject *origin);
+    void messageToContactRequested(QQuickWindow *window, QObject *contact, QObject *origin);
     void endCallRequested(QQuickWindow *window, QObject *call);
 
 private:

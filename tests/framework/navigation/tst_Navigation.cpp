@@ -101,12 +101,14 @@ void TestNavigation::popupsGoToTheWindowOfTheOrigin() {
     QSignalSpy question(navigation, &Navigation::questionRequested);
     QSignalSpy call(navigation, &Navigation::callWithContactRequested);
     QSignalSpy end(navigation, &Navigation::endCallRequested);
+    QSignalSpy message(navigation, &Navigation::messageToContactRequested);
     navigation->showLoading(QStringLiteral("Loading"), true, {}, m_item);
     navigation->closeLoading();
     navigation->confirm(QStringLiteral("Title"), QStringLiteral("Text"), QString(), {}, m_item, QString());
     QObject contact;
     navigation->startCallWithContact(&contact, true, m_item);
     navigation->endCall(&contact, m_other);
+    navigation->sendMessageToContact(&contact, m_item);
     QCOMPARE(loading.first().first().value<QQuickWindow *>(), m_other);
     QCOMPARE(loading.first().at(2).toBool(), true);
     QCOMPARE(closing.first().first().value<QQuickWindow *>(), m_main);
@@ -116,6 +118,8 @@ void TestNavigation::popupsGoToTheWindowOfTheOrigin() {
     QCOMPARE(call.first(), (QVariantList{QVariant::fromValue(m_other), QVariant::fromValue<QObject *>(&contact), true,
                                          QVariant::fromValue<QObject *>(m_item)}));
     QCOMPARE(end.first().first().value<QQuickWindow *>(), m_other);
+    QCOMPARE(message.first(), (QVariantList{QVariant::fromValue(m_other), QVariant::fromValue<QObject *>(&contact),
+                                            QVariant::fromValue<QObject *>(m_item)}));
 }
 
 void TestNavigation::requestsFromAnotherThreadArriveOnTheUiThread() {

@@ -252,9 +252,12 @@ TestCase {
 
         layout.createContact("Ann Lee", "sip:ann@zarnith.example")
         compare(layout.currentTab, 4)
-        compare(part("contactPage").editedGivenName, "Ann")
-        compare(part("contactPage").editedFamilyName, "Lee")
-        compare(part("contactPage").editedAddress, "sip:ann@zarnith.example")
+        const editor = part("contactPage").rightPanelStackView.currentItem
+        compare(editor.objectName, "contactEdition")
+        compare(editor.contact.core.givenName, "Ann")
+        compare(editor.contact.core.familyName, "Lee")
+        tryVerify(() => editor.contact.core.addresses.length === 1, 5000)
+        compare(editor.contact.core.addresses[0].address, "sip:ann@zarnith.example")
         layout.displayContactPage("sip:bob@zarnith.example")
         compare(part("contactPage").initialFriendToDisplay, "sip:bob@zarnith.example")
         layout.scheduleMeeting("Weekly", ["sip:ann@zarnith.example"])

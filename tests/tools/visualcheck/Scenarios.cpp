@@ -250,6 +250,31 @@ bool videoFollowUp(QQuickWindow *window, const QString &screenshot) {
     return true;
 }
 
+// The contact's details scrolled to their end (devices, other actions), then the editor on that contact.
+bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *page = window->findChild<QQuickItem *>(QStringLiteral("contactPage"));
+    auto *stack = page ? page->property("rightPanelStackView").value<QQuickItem *>() : nullptr;
+    auto *details = stack ? stack->findChild<QQuickItem *>(QStringLiteral("detailFlickable")) : nullptr;
+    if (!details)
+        return fail("The contact's details are missing");
+    details->setProperty("contentY", std::max(0.0, details->property("contentHeight").toReal() - details->height()));
+    QTest::qWait(300);
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-actions"))))
+        return false;
+    QMetaObject::invokeMethod(page, "editContact", Q_ARG(QVariant, page->property("selectedContact")));
+    const bool shown = TestWait::until(
+        [stack] {
+            const auto *editor = stack->property("currentItem").value<QQuickItem *>();
+            return editor && editor->objectName() == QLatin1String("contactEdition") &&
+                   !stack->property("busy").toBool();
+        },
+        10000);
+    if (!shown)
+        return fail("The contact editor did not open");
+    QTest::qWait(500);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-edition")));
+}
+
 // Whether a popup of that name opens in the main window (the window creates one for each use).
 bool openedPopup(App &app, const QString &name) {
     return TestWait::until(
@@ -454,8 +479,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},
         {QStringLiteral("contact-edition"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactEditionPage")}},
-        // The contacts tab's two-pane page.
-        {QStringLiteral("contact-page"), {QString(), QStringLiteral("ContactOverviewPage")}}};
+        // The contacts tab with a contact's details, then with the editor on that contact.
+        {QStringLiteral("contact-page"),
+         {QStringLiteral(":/visualcheck/seeds/contact-page.json"), QStringLiteral("ContactOverviewPage")}}};
     return table;
 }
 
@@ -471,7 +497,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::conversationFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
-        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp}};
+        {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp},
+        {QStringLiteral("contact-page"), contactEditionFollowUp}};
     return table;
 }
 

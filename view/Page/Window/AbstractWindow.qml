@@ -218,6 +218,10 @@ Control.ApplicationWindow {
             if (window === thisWindow)
                 thisWindow.startCallWithContact(contact, video, origin instanceof Item ? origin : null)
         }
+        function onMessageToContactRequested(window, contact, origin) {
+            if (window === thisWindow)
+                thisWindow.sendMessageToContact(contact, origin instanceof Item ? origin : null)
+        }
     }
 
     // Children --------------------------------------------------------------------------------------------------

@@ -60,24 +60,18 @@ FocusScope {
 
     // Writes the contact's vCard into the vCard folder and hands it to the mail composer as the body.
     function shareContact() {
-        const vcard = core.getVCard()
-        const username = core.givenName + core.familyName
-        const filepath = UtilsCpp.createVCardFile(username, vcard)
-        if (filepath === "") {
-            //: "Error"
-            const title = qsTr("information_popup_error_title")
-            //: "VCard creation failed"
-            UtilsCpp.showInformationPopup(title, qsTr("information_popup_vcard_creation_error"), false)
-        } else {
-            //: "VCard created"
-            const title = qsTr("information_popup_vcard_creation_title")
-            // The path is shown in rich text: escaped.
-            //: "VCard has been saved in %1"
-            const text = qsTr("information_popup_vcard_creation_success").arg(Utils.unscapeHtml(filepath))
-            Navigation.showInformation(title, text, true, mainItem)
-        }
-        //: "Share contact"
-        UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, filepath)
+        Utils.shareContactCard(core, {
+                                   //: "Error"
+                                   "errorTitle": qsTr("information_popup_error_title"),
+                                   //: "VCard creation failed"
+                                   "errorText": qsTr("information_popup_vcard_creation_error"),
+                                   //: "VCard created"
+                                   "successTitle": qsTr("information_popup_vcard_creation_title"),
+                                   //: "VCard has been saved in %1"
+                                   "successText": qsTr("information_popup_vcard_creation_success"),
+                                   //: "Share contact"
+                                   "subject": qsTr("contact_sharing_email_title")
+                               }, mainItem)
     }
 
     implicitHeight: visible ? Utils.getSizeWithScreenRatio(56) : 0

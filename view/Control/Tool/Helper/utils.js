@@ -4,6 +4,7 @@
 .import QtQml as QtQml
 .import QtQuick as QtQuick
 .import Vorlane as Vorlane
+.import UtilsCpp as UtilsCppModule
 
 // Scheme of a URI: everything up to the first colon.
 var SCHEME_REGEX = /^[^:]+:/
@@ -199,6 +200,22 @@ function unscapeHtml(str) {
               .replace(/>/g, "\u2063&gt;")
               .replace(/"/g, "&quot;")
               .replace(/'/g, "&#039;")
+}
+
+// Writes a contact's vCard into the vCard folder, tells how that went (a failure on the main window, a success on
+// `origin`'s) and hands the vCard text to the mail composer, also when the file could not be written. `texts`: errorTitle, errorText,
+// successTitle, successText (its %1 the file's path), subject.
+function shareContactCard(core, texts, origin) {
+    const vcard = core.getVCard()
+    const filepath = UtilsCppModule.UtilsCpp.createVCardFile(core.givenName + core.familyName, vcard)
+    if (filepath === "")
+        UtilsCppModule.UtilsCpp.showInformationPopup(texts.errorTitle, texts.errorText, false)
+    else
+        // The notice is rich text: the path is escaped.
+        Vorlane.Navigation.showInformation(texts.successTitle, texts.successText.arg(unscapeHtml(filepath)), true,
+                                           origin)
+    UtilsCppModule.UtilsCpp.shareByEmail(texts.subject, vcard, filepath)
+    return filepath
 }
 
 // Percent-encoded UTF-8 to text; a percent sign without two hex digits stays.
