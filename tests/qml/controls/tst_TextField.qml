@@ -290,7 +290,8 @@ TestCase {
         const button = findNamed(field, "customButton")
         compare(button.visible, true)
         compare(button.width, px(20))
-        compare(field.rightPadding, px(15))
+        // A long text stops before the button.
+        compare(field.rightPadding, px(5) + px(20) + px(15))
         mouseClick(button)
         compare(calls, 1)
         // The caption is taken as it stands, placeholders and replacement patterns included.
@@ -298,6 +299,7 @@ TestCase {
         field.customButtonIcon = undefined
         compare(button.visible, false)
         compare(button.width, 0)
+        compare(field.rightPadding, px(15))
     }
 
     function test_borders_data() {

@@ -85,9 +85,9 @@ Control.TextField {
     }
 
     implicitHeight: Utils.getSizeWithScreenRatio(49)
-    // Mirrored, a left-to-right text starts where the buttons sit: the action button keeps its place free too.
+    // The text never runs under the eye or the action button, on whichever side they sit.
     leftPadding: (eyeShown || customButton.visible) && layoutMirrored ? trailingInset : Utils.getSizeWithScreenRatio(15)
-    rightPadding: eyeShown && !layoutMirrored ? trailingInset : Utils.getSizeWithScreenRatio(15)
+    rightPadding: (eyeShown || customButton.visible) && !layoutMirrored ? trailingInset : Utils.getSizeWithScreenRatio(15)
     readonly property real trailingInset: Utils.getSizeWithScreenRatio(5) + eyeButton.width + eyeButton.rightMargin
     echoMode: hidden && !eyeButton.checked ? TextInput.Password : TextInput.Normal
     verticalAlignment: TextInput.AlignVCenter
