@@ -3570,4 +3570,119 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>%1 schließen</translation>
     </message>
 </context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>Eine Nummer oder SIP-Adresse ist erforderlich</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Anrufe weiterleiten</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Anrufe an die Mailbox oder eine Nummer / SIP-Adresse weiterleiten</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Anrufe weiterleiten an:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Mailbox</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Nummer / SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Nummer / SIP-Adresse:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>sip:erika.muster@example.org</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSettingsLayout</name>
+    <message>
+        <source>settings_chat_attached_files_title</source>
+        <translation>Dateianhänge</translation>
+    </message>
+    <message>
+        <source>settings_chat_notifications_title</source>
+        <translation>Benachrichtigungen</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_title</source>
+        <translation>Automatischer Download</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_subtitle</source>
+        <translation>In Unterhaltungen übertragene oder empfangene Dateien automatisch herunterladen</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_title</source>
+        <translation>Download-Ordner für Dateien</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_browse_button</source>
+        <translation>Ordner durchsuchen</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_title</source>
+        <translation>Inhalt anzeigen</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_subtitle</source>
+        <translation>Den Inhalt der empfangenen Nachricht anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingsSettingsLayout</name>
+    <message>
+        <source>settings_meetings_display_title</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_title</source>
+        <translation>Standard-Anzeigemodus</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_subtitle</source>
+        <translation>Wie Teilnehmende in Besprechungen angezeigt werden</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_title</source>
+        <translation>Vergangene Besprechungen anzeigen</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_subtitle</source>
+        <translation>Vergangene Besprechungen in der Besprechungsliste anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>IPv6 aktivieren</translation>
+    </message>
+</context>
+<context>
+    <name>SecuritySettingsLayout</name>
+    <message>
+        <source>settings_security_enable_vfs_title</source>
+        <translation>Alle Dateien verschlüsseln</translation>
+    </message>
+    <message>
+        <source>settings_security_enable_vfs_subtitle</source>
+        <translation>Achtung: Einmal aktiviert, lässt sich dies nicht mehr abschalten!</translation>
+    </message>
+</context>
 </TS>

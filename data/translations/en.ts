@@ -3570,4 +3570,119 @@ Only your correspondent can decrypt them.</translation>
         <translation>Close %1</translation>
     </message>
 </context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>A number or SIP address is mandatory</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Forward calls</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Forward calls to voicemail or a Number / SIP Address / number</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Forward calls to:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Number / SIP Address</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Number / SIP Address:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>sip:john.doe@example.org</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSettingsLayout</name>
+    <message>
+        <source>settings_chat_attached_files_title</source>
+        <translation>Attached files</translation>
+    </message>
+    <message>
+        <source>settings_chat_notifications_title</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_title</source>
+        <translation>Automatic download</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_subtitle</source>
+        <translation>Automatically download transferred or received files in conversations</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_title</source>
+        <translation>Files download folder</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_browse_button</source>
+        <translation>Browse folders</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_title</source>
+        <translation>Display content</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_subtitle</source>
+        <translation>Display the content of the received message</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingsSettingsLayout</name>
+    <message>
+        <source>settings_meetings_display_title</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_title</source>
+        <translation>Default display mode</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_subtitle</source>
+        <translation>How participants are displayed in meetings</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_title</source>
+        <translation>Show past meetings</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_subtitle</source>
+        <translation>Display past meetings in the meeting list</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>Enable IPv6</translation>
+    </message>
+</context>
+<context>
+    <name>SecuritySettingsLayout</name>
+    <message>
+        <source>settings_security_enable_vfs_title</source>
+        <translation>Encrypt all files</translation>
+    </message>
+    <message>
+        <source>settings_security_enable_vfs_subtitle</source>
+        <translation>Warning: once enabled it can't be disabled!</translation>
+    </message>
+</context>
 </TS>

@@ -3570,4 +3570,119 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Fermer %1</translation>
     </message>
 </context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>Un numéro ou une adresse SIP est obligatoire</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Transférer les appels</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Transférer les appels vers la messagerie vocale ou un numéro / une adresse SIP</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Transférer les appels vers :</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Messagerie vocale</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Numéro / adresse SIP</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Numéro / adresse SIP :</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>sip:jean.dupont@example.org</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSettingsLayout</name>
+    <message>
+        <source>settings_chat_attached_files_title</source>
+        <translation>Pièces jointes</translation>
+    </message>
+    <message>
+        <source>settings_chat_notifications_title</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_title</source>
+        <translation>Téléchargement automatique</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_subtitle</source>
+        <translation>Télécharger automatiquement les fichiers transférés ou reçus dans les conversations</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_title</source>
+        <translation>Dossier de téléchargement des fichiers</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_browse_button</source>
+        <translation>Parcourir les dossiers</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_title</source>
+        <translation>Afficher le contenu</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_subtitle</source>
+        <translation>Afficher le contenu du message reçu</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingsSettingsLayout</name>
+    <message>
+        <source>settings_meetings_display_title</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_title</source>
+        <translation>Mode d'affichage par défaut</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_subtitle</source>
+        <translation>Comment les participants sont affichés en réunion</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_title</source>
+        <translation>Afficher les réunions passées</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_subtitle</source>
+        <translation>Afficher les réunions passées dans la liste des réunions</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>Activer IPv6</translation>
+    </message>
+</context>
+<context>
+    <name>SecuritySettingsLayout</name>
+    <message>
+        <source>settings_security_enable_vfs_title</source>
+        <translation>Chiffrer tous les fichiers</translation>
+    </message>
+    <message>
+        <source>settings_security_enable_vfs_subtitle</source>
+        <translation>Attention : une fois activé, cela ne peut plus être désactivé !</translation>
+    </message>
+</context>
 </TS>

@@ -86,6 +86,18 @@ void SettingsTestBackend::addPlaybackCard(const QString &id) {
     });
 }
 
+bool SettingsTestBackend::coreIpv6Enabled() const {
+    bool enabled = false;
+    runOnLibrary([&] { enabled = CoreModel::getInstance()->getCore()->ipv6Enabled(); });
+    return enabled;
+}
+
+int SettingsTestBackend::coreConferenceLayout() const {
+    int layout = -1;
+    runOnLibrary([&] { layout = int(CoreModel::getInstance()->getCore()->getDefaultConferenceLayout()); });
+    return layout;
+}
+
 void SettingsTestBackend::settle() {
     // Two rounds: the answers to undo and reload send their write-through values to the library
     // thread once more.

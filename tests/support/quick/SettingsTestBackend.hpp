@@ -35,6 +35,9 @@ public:
     // Adds a playback sound card of the media stand-in and lets the core find the new list, as when a headset is
     // plugged in.
     Q_INVOKABLE void addPlaybackCard(const QString &id);
+    // What the library core itself holds: its IPv6 switch and its default conference layout.
+    Q_INVOKABLE bool coreIpv6Enabled() const;
+    Q_INVOKABLE int coreConferenceLayout() const;
 
 signals:
     void settled();

@@ -399,6 +399,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-page"), seededScenario},
         {QStringLiteral("contact-header"), seededScenario},
         {QStringLiteral("settings-calls"), seededScenario},
+        {QStringLiteral("settings-families"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
@@ -474,6 +475,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
         // The Calls settings layout with headings beside and above its sections.
         {QStringLiteral("settings-calls"), {QString(), QStringLiteral("SettingsCallsPage")}},
+        // The Call forward, Conversations, Meetings and Network layouts, and the file-encryption layout.
+        {QStringLiteral("settings-families"), {QString(), QStringLiteral("SettingsFamiliesPage")}},
         // A contact's header at both arrangements, and the editor on that contact.
         {QStringLiteral("contact-header"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},
