@@ -3685,4 +3685,63 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Achtung: Einmal aktiviert, lässt sich dies nicht mehr abschalten!</translation>
     </message>
 </context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Ungültiges URL-Format</translation>
+    </message>
+    <message>
+        <source>settings_system_title</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Sicherheit / Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Audio-Codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Video-Codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>%1 automatisch starten</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>URL der Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>settings_advanced_download_apply_remote_provisioning</source>
+        <translation>Herunterladen und anwenden</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Fernkonfiguration herunterladen und anwenden</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Medienverschlüsselung</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Medienverschlüsselung erzwingen</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>FPS ausblenden</translation>
+    </message>
+</context>
 </TS>

@@ -3685,4 +3685,63 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Attention : une fois activé, cela ne peut plus être désactivé !</translation>
     </message>
 </context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Format d'URL invalide</translation>
+    </message>
+    <message>
+        <source>settings_system_title</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Sécurité / Chiffrement</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Codecs audio</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Codecs vidéo</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>Démarrage automatique de %1</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>URL de configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_advanced_download_apply_remote_provisioning</source>
+        <translation>Télécharger et appliquer</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Télécharger et appliquer la configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Chiffrement des médias</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Chiffrement des médias obligatoire</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>Masquer les FPS</translation>
+    </message>
+</context>
 </TS>

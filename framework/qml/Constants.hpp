@@ -12,6 +12,11 @@ class Constants : public QObject {
     Q_PROPERTY(QString PrivatePolicyUrl READ getPrivatePolicyUrl CONSTANT)
     Q_PROPERTY(QString ContactUrl READ getContactUrl CONSTANT)
     Q_PROPERTY(QString TranslationUrl READ getTranslationUrl CONSTANT)
+    // The maker's website, the domain shown for it, its support address and the licence text.
+    Q_PROPERTY(QString WebsiteUrl READ getWebsiteUrl CONSTANT)
+    Q_PROPERTY(QString WebsiteDomain READ getWebsiteDomain CONSTANT)
+    Q_PROPERTY(QString SupportUrl READ getSupportUrl CONSTANT)
+    Q_PROPERTY(QString LicenceUrl READ getLicenceUrl CONSTANT)
     Q_PROPERTY(QString DefaultFont READ getDefaultFont CONSTANT)
     Q_PROPERTY(QString DefaultLocale READ getDefaultLocale CONSTANT)
     Q_PROPERTY(int maxMosaicParticipants READ getMaxMosaicParticipants CONSTANT)
@@ -25,6 +30,10 @@ public:
     [[nodiscard]] static QString getPrivatePolicyUrl() { return QString(); }
     [[nodiscard]] static QString getContactUrl();
     [[nodiscard]] static QString getTranslationUrl() { return QString(); }
+    [[nodiscard]] static QString getWebsiteUrl() { return QStringLiteral("https://www.zarnith.example"); }
+    [[nodiscard]] static QString getWebsiteDomain() { return QStringLiteral("zarnith.example"); }
+    [[nodiscard]] static QString getSupportUrl() { return QStringLiteral("mailto:support@zarnith.example"); }
+    [[nodiscard]] static QString getLicenceUrl() { return QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"); }
     [[nodiscard]] static QString getDefaultFont();
     [[nodiscard]] static QString getDefaultLocale();
     [[nodiscard]] static int getMaxMosaicParticipants() { return 6; }

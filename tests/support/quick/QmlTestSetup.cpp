@@ -38,6 +38,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     ImageTestHelper::registerImageProviders(engine);
     // The focus tracker, as the application publishes it.
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
+    // The product name the application gives its views.
+    engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
 
     // The settings singleton: the application's under a running application object, else the test backend's
     // settings object, made on first use.

@@ -5,9 +5,8 @@
 #include <QSharedPointer>
 #include <QStringList>
 
-#include "support/HttpTestServer.hpp"
+#include "support/quick/TestCodecServer.hpp"
 
-class DownloadablePayloadTypeCore;
 class QTranslator;
 
 // What the script library's tests need from outside QML: the installed emoji set, the translation
@@ -34,9 +33,6 @@ public:
     Q_INVOKABLE [[nodiscard]] int archiveRequests() const;
 
 private:
-    HttpTestServer m_server;
-    QList<QSharedPointer<DownloadablePayloadTypeCore>> m_codecs;
+    TestCodecServer m_codecs;
     QTranslator *m_translator = nullptr;
-    QString m_lastPath;
-    int m_run = 0;
 };

@@ -400,6 +400,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("contact-header"), seededScenario},
         {QStringLiteral("settings-calls"), seededScenario},
         {QStringLiteral("settings-families"), seededScenario},
+        {QStringLiteral("settings-advanced"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
@@ -477,6 +478,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("settings-calls"), {QString(), QStringLiteral("SettingsCallsPage")}},
         // The Call forward, Conversations, Meetings and Network layouts, and the file-encryption layout.
         {QStringLiteral("settings-families"), {QString(), QStringLiteral("SettingsFamiliesPage")}},
+        // The advanced settings at their top and at their codecs, beside the About page.
+        {QStringLiteral("settings-advanced"), {QString(), QStringLiteral("SettingsAdvancedPage")}},
         // A contact's header at both arrangements, and the editor on that contact.
         {QStringLiteral("contact-header"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},
