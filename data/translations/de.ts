@@ -3744,4 +3744,228 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>FPS ausblenden</translation>
     </message>
 </context>
+<context>
+    <name>ContactsSettingsLayout</name>
+    <message>
+        <source>settings_contacts_ldap_title</source>
+        <translation>LDAP-Server</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_subtitle</source>
+        <translation>Fügen Sie Ihre LDAP-Server hinzu, um sie in der Suchleiste zu durchsuchen.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV-Adressbuch</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Fügen Sie ein CardDAV-Adressbuch hinzu, um Ihre Tolvar-Kontakte mit einem anderen Adressbuch abzugleichen.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_ldap_server_title</source>
+        <translation>LDAP-Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_ldap_server_title</source>
+        <translation>LDAP-Server bearbeiten</translation>
+    </message>
+    <message>
+        <source>edit_ldap_server_accessible_name</source>
+        <translation>LDAP-Server %1 bearbeiten</translation>
+    </message>
+    <message>
+        <source>use_ldap_server_accessible_name</source>
+        <translation>LDAP-Server %1 verwenden</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_carddav_server_title</source>
+        <translation>CardDAV-Adressbuch hinzufügen</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_carddav_server_title</source>
+        <translation>CardDAV-Adressbuch bearbeiten</translation>
+    </message>
+    <message>
+        <source>edit_cardav_server_accessible_name</source>
+        <translation>CardDAV-Adressbuch %1 bearbeiten</translation>
+    </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>CardDAV-Adressbuch %1 verwenden</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>LdapSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_error_toast</source>
+        <translation>Ein Fehler ist aufgetreten, die LDAP-Konfiguration wurde nicht gespeichert!</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_success_toast</source>
+        <translation>Der LDAP-Server wurde gespeichert</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_delete_confirmation_message</source>
+        <translation>LDAP-Server löschen?</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_title</source>
+        <translation>LDAP-Server</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_subtitle</source>
+        <translation>Fügen Sie Ihre LDAP-Server hinzu, um sie in der Suchleiste zu durchsuchen.</translation>
+    </message>
+    <message>
+        <source>delete_ldap_server_accessible_name</source>
+        <translation>LDAP-Server löschen</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_server_url_title</source>
+        <translation>Server-URL (darf nicht leer sein)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_bind_dn_title</source>
+        <translation>Bind-DN</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_title</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_use_tls_title</source>
+        <translation>TLS verwenden</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_search_base_title</source>
+        <translation>Suchbasis (darf nicht leer sein)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_search_filter_title</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_max_results_title</source>
+        <translation>Höchstzahl an Ergebnissen</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_request_delay_title</source>
+        <translation>Pause zwischen zwei Anfragen (in Millisekunden)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_request_timeout_title</source>
+        <translation>Zeitlimit (in Sekunden)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_min_characters_title</source>
+        <translation>Mindestzahl an Zeichen für die Suche</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_name_attributes_title</source>
+        <translation>Namensattribute</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_sip_attributes_title</source>
+        <translation>SIP-Attribute</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_sip_domain_title</source>
+        <translation>SIP-Domäne</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_debug_title</source>
+        <translation>Fehlersuche</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_invalid_error</source>
+        <translation>Prüfen Sie, ob alle Angaben eingetragen sind.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_delete_carddav_server_title</source>
+        <translation>CardDAV-Adressbuch löschen?</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV-Adressbuch</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Fügen Sie ein CardDAV-Adressbuch hinzu, um Ihre Tolvar-Kontakte mit einem anderen Adressbuch abzugleichen.</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>information_popup_synchronization_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_synchronization_success_message</source>
+        <translation>Das CardDAV-Adressbuch ist abgeglichen.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_message</source>
+        <translation>Fehler beim Abgleich: %1</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_server_url_title</source>
+        <translation>Server-URL</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_realm_title</source>
+        <translation>Authentifizierungsbereich</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_use_as_default_title</source>
+        <translation>Neue Kontakte hier speichern</translation>
+    </message>
+</context>
 </TS>

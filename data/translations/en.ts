@@ -3744,4 +3744,228 @@ Only your correspondent can decrypt them.</translation>
         <translation>Hide FPS</translation>
     </message>
 </context>
+<context>
+    <name>ContactsSettingsLayout</name>
+    <message>
+        <source>settings_contacts_ldap_title</source>
+        <translation>LDAP servers</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_subtitle</source>
+        <translation>Add your LDAP servers to be able to search in the magic search bar.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV address book</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Add a CardDAV address book to sync your Tolvar contacts with a third-party address book.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_ldap_server_title</source>
+        <translation>Add a LDAP server</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_ldap_server_title</source>
+        <translation>Edit a LDAP server</translation>
+    </message>
+    <message>
+        <source>edit_ldap_server_accessible_name</source>
+        <translation>Edit the LDAP server %1</translation>
+    </message>
+    <message>
+        <source>use_ldap_server_accessible_name</source>
+        <translation>Use the LDAP server %1</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_carddav_server_title</source>
+        <translation>Add a CardDAV address book</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_carddav_server_title</source>
+        <translation>Edit a CardDAV address book</translation>
+    </message>
+    <message>
+        <source>edit_cardav_server_accessible_name</source>
+        <translation>Edit the CardDAV address book %1</translation>
+    </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>Use the CardDAV address book %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>LdapSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_error_toast</source>
+        <translation>An error occurred, the LDAP configuration was not saved!</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_success_toast</source>
+        <translation>LDAP server has been saved</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_delete_confirmation_message</source>
+        <translation>Delete LDAP server ?</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_title</source>
+        <translation>LDAP servers</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_subtitle</source>
+        <translation>Add your LDAP servers to be able to search in the magic search bar.</translation>
+    </message>
+    <message>
+        <source>delete_ldap_server_accessible_name</source>
+        <translation>Delete LDAP server</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_server_url_title</source>
+        <translation>Server URL (can not be empty)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_bind_dn_title</source>
+        <translation>Bind DN</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_title</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_use_tls_title</source>
+        <translation>Use TLS</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_search_base_title</source>
+        <translation>Research base (can not be empty)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_search_filter_title</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_max_results_title</source>
+        <translation>Max results</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_request_delay_title</source>
+        <translation>Delay between two queries (in milliseconds)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_request_timeout_title</source>
+        <translation>Timeout (in seconds)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_min_characters_title</source>
+        <translation>Minimum number of characters for the query</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_name_attributes_title</source>
+        <translation>Name attributes</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_sip_attributes_title</source>
+        <translation>SIP attributes</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_sip_domain_title</source>
+        <translation>SIP domain</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_debug_title</source>
+        <translation>Debug</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_invalid_error</source>
+        <translation>Check that all information has been entered.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_delete_carddav_server_title</source>
+        <translation>Delete CardDAV address book?</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV address book</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Add a CardDAV address book to sync your Tolvar contacts with a third-party address book.</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>information_popup_synchronization_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_synchronization_success_message</source>
+        <translation>The CardDAV address book is synchronized.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_message</source>
+        <translation>Synchronization error : %1</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_server_url_title</source>
+        <translation>Server URL</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_realm_title</source>
+        <translation>Authentication realm</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_use_as_default_title</source>
+        <translation>Store newly created contacts here</translation>
+    </message>
+</context>
 </TS>

@@ -3744,4 +3744,228 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Masquer les FPS</translation>
     </message>
 </context>
+<context>
+    <name>ContactsSettingsLayout</name>
+    <message>
+        <source>settings_contacts_ldap_title</source>
+        <translation>Serveurs LDAP</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_subtitle</source>
+        <translation>Ajoutez vos serveurs LDAP pour pouvoir les interroger depuis la barre de recherche.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>Carnet d'adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Ajoutez un carnet d'adresses CardDAV pour synchroniser vos contacts Tolvar avec un carnet d'adresses tiers.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_ldap_server_title</source>
+        <translation>Ajouter un serveur LDAP</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_ldap_server_title</source>
+        <translation>Modifier un serveur LDAP</translation>
+    </message>
+    <message>
+        <source>edit_ldap_server_accessible_name</source>
+        <translation>Modifier le serveur LDAP %1</translation>
+    </message>
+    <message>
+        <source>use_ldap_server_accessible_name</source>
+        <translation>Utiliser le serveur LDAP %1</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_carddav_server_title</source>
+        <translation>Ajouter un carnet d'adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_carddav_server_title</source>
+        <translation>Modifier un carnet d'adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>edit_cardav_server_accessible_name</source>
+        <translation>Modifier le carnet d'adresses CardDAV %1</translation>
+    </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>Utiliser le carnet d'adresses CardDAV %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Ajouter</translation>
+    </message>
+</context>
+<context>
+    <name>LdapSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_error_toast</source>
+        <translation>Une erreur est survenue, la configuration LDAP n'a pas été enregistrée !</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_success_toast</source>
+        <translation>Le serveur LDAP a été enregistré</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_delete_confirmation_message</source>
+        <translation>Supprimer le serveur LDAP ?</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_title</source>
+        <translation>Serveurs LDAP</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_subtitle</source>
+        <translation>Ajoutez vos serveurs LDAP pour pouvoir les interroger depuis la barre de recherche.</translation>
+    </message>
+    <message>
+        <source>delete_ldap_server_accessible_name</source>
+        <translation>Supprimer le serveur LDAP</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_server_url_title</source>
+        <translation>URL du serveur (ne peut être vide)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_bind_dn_title</source>
+        <translation>Bind DN</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_title</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_use_tls_title</source>
+        <translation>Utiliser TLS</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_search_base_title</source>
+        <translation>Base de recherche (ne peut être vide)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_search_filter_title</source>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_max_results_title</source>
+        <translation>Nombre maximal de résultats</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_request_delay_title</source>
+        <translation>Délai entre deux requêtes (en millisecondes)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_request_timeout_title</source>
+        <translation>Délai d'attente (en secondes)</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_min_characters_title</source>
+        <translation>Nombre minimal de caractères pour la requête</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_name_attributes_title</source>
+        <translation>Attributs de nom</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_sip_attributes_title</source>
+        <translation>Attributs SIP</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_sip_domain_title</source>
+        <translation>Domaine SIP</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_debug_title</source>
+        <translation>Débogage</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavSettingsLayout</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_invalid_error</source>
+        <translation>Vérifiez que toutes les informations ont été saisies.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_delete_carddav_server_title</source>
+        <translation>Supprimer le carnet d'adresses CardDAV ?</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>Carnet d'adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Ajoutez un carnet d'adresses CardDAV pour synchroniser vos contacts Tolvar avec un carnet d'adresses tiers.</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>information_popup_synchronization_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_synchronization_success_message</source>
+        <translation>Le carnet d'adresses CardDAV est synchronisé.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_message</source>
+        <translation>Erreur de synchronisation : %1</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Nom affiché</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_server_url_title</source>
+        <translation>URL du serveur</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_realm_title</source>
+        <translation>Domaine d'authentification</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_use_as_default_title</source>
+        <translation>Enregistrer ici les nouveaux contacts</translation>
+    </message>
+</context>
 </TS>

@@ -47,6 +47,9 @@ TestCase {
     }
     // qmllint enable unqualified
 
+    // A stack being destroyed; null once it is gone.
+    property QtObject leaving: null
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
     }
@@ -153,7 +156,10 @@ TestCase {
         tryVerify(() => AdvancedSettingsTest.coreAudioCodecEnabled("PCMU") === !initial, 10000)
 
         toggleCodec(codecRow(layout, "PCMU"))
-        layout.StackView.view.destroy()
+        // The family left: its rows are gone before the settings are saved.
+        leaving = layout.StackView.view
+        leaving.destroy()
+        tryVerify(() => leaving === null, 5000)
         SettingsCpp.save()
         tryCompare(SettingsCpp, "isSaved", true, 10000)
         compare(AdvancedSettingsTest.coreAudioCodecEnabled("PCMU"), !initial)

@@ -401,6 +401,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("settings-calls"), seededScenario},
         {QStringLiteral("settings-families"), seededScenario},
         {QStringLiteral("settings-advanced"), seededScenario},
+        {QStringLiteral("settings-contacts"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
@@ -480,6 +481,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("settings-families"), {QString(), QStringLiteral("SettingsFamiliesPage")}},
         // The advanced settings at their top and at their codecs, beside the About page.
         {QStringLiteral("settings-advanced"), {QString(), QStringLiteral("SettingsAdvancedPage")}},
+        // The contacts settings with a saved LDAP server, beside the LDAP and CardDAV editors filled in.
+        {QStringLiteral("settings-contacts"), {QString(), QStringLiteral("ContactsSettingsPage")}},
         // A contact's header at both arrangements, and the editor on that contact.
         {QStringLiteral("contact-header"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},

@@ -88,14 +88,15 @@ Rectangle {
                         xScale: returnButton.LayoutMirroring.enabled ? -1 : 1
                     }
                 }
+                // A long title gives way to the buttons beside it.
                 Text {
                     objectName: "settingsLayoutTitle"
+                    Layout.fillWidth: true
                     text: mainItem.titleText
                     color: DefaultStyle.main2_600
                     font: Typography.h3
-                }
-                Item {
-                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
                 }
                 Loader {
                     objectName: "topbarOptional"

@@ -1,11 +1,120 @@
 import QtQuick
-import SettingsCpp
 import Vorlane
+import VorlaneScripts
 
-// The family's layout: its title and Save for now; its settings come with the layout's own work.
+// The "Contacts" family: the LDAP servers the contact search queries and the CardDAV address book the contacts are
+// synchronised with; each entry opens its editor on the settings stack, and Save saves every entry.
 AbstractSettingsLayout {
+    id: mainItem
+
+    function layoutUrl(name) {
+        return Qt.resolvedUrl(name + ".qml")
+    }
+
     width: parent ? parent.width : 0
-    contentModel: []
-    onSave: SettingsCpp.save()
-    onUndo: SettingsCpp.undo()
+    contentModel: [
+        {
+            //: "LDAP servers"
+            title: qsTr("settings_contacts_ldap_title"),
+            //: "Add your LDAP servers to be able to search in the magic search bar."
+            subTitle: qsTr("settings_contacts_ldap_subtitle"),
+            contentComponent: ldapParametersComponent
+        },
+        {
+            //: "CardDAV address book"
+            title: qsTr("settings_contacts_carddav_title"),
+            //: "Add a CardDAV address book to sync your Tolvar contacts with a third-party address book."
+            subTitle: qsTr("settings_contacts_carddav_subtitle"),
+            contentComponent: carddavParametersComponent
+        }
+    ]
+
+    // New entries: made without arguments, owned by the layout.
+    Component {
+        id: ldapGuiComponent
+        LdapGui {}
+    }
+    Component {
+        id: carddavGuiComponent
+        CarddavGui {}
+    }
+
+    // Qt 6.4's qmllint does not see the file's ids from inside the components.
+    // qmllint disable unqualified
+    Component {
+        id: ldapParametersComponent
+        ContactsSettingsProviderLayout {
+            id: ldapProvider
+            objectName: "ldapProvider"
+            //: "Add a LDAP server"
+            addText: qsTr("settings_contacts_add_ldap_server_title")
+            //: "Edit a LDAP server"
+            editText: qsTr("settings_contacts_edit_ldap_server_title")
+            //: "Edit the LDAP server %1"
+            accessibleEditButtonText: qsTr("edit_ldap_server_accessible_name")
+            //: "Use the LDAP server %1"
+            accessibleUseButtonText: qsTr("use_ldap_server_accessible_name")
+            proxyModel: LdapProxy {}
+            // Made once the section is complete: one new entry for as long as the section lives.
+            function makeNewItem() {
+                if (ldapGuiComponent)
+                    newItemGui = ldapGuiComponent.createObject(mainItem)
+            }
+            Component.onCompleted: Qt.callLater(makeNewItem) // qmllint disable
+            // qmllint disable unqualified
+            settingsLayout: mainItem.layoutUrl("LdapSettingsLayout")
+            owner: mainItem
+            titleProperty: "serverUrl"
+            supportsEnableDisable: true
+            showAddButton: true
+            Connections {
+                target: mainItem
+                function onSave() {
+                    ldapProvider.save()
+                }
+            }
+        }
+    }
+    Component {
+        id: carddavParametersComponent
+        ContactsSettingsProviderLayout {
+            id: carddavProvider
+            objectName: "carddavProvider"
+            //: "Add a CardDAV address book"
+            addText: qsTr("settings_contacts_add_carddav_server_title")
+            //: "Edit a CardDAV address book"
+            editText: qsTr("settings_contacts_edit_carddav_server_title")
+            //: "Edit the CardDAV address book %1"
+            accessibleEditButtonText: qsTr("edit_cardav_server_accessible_name")
+            //: "Use the CardDAV address book %1"
+            accessibleUseButtonText: qsTr("use_cardav_server_accessible_name")
+            // Until its list first loads, the section offers nothing; then Add while it holds no book.
+            property bool loaded: false
+            function renewNewItem() {
+                if (carddavGuiComponent)
+                    newItemGui = carddavGuiComponent.createObject(mainItem)
+            }
+            showAddButton: loaded && proxyModel.count === 0
+            proxyModel: CarddavProxy {
+                // Each reset gives the next Add an empty book.
+                onModelReset: {
+                    carddavProvider.loaded = true
+                    Qt.callLater(carddavProvider.renewNewItem) // qmllint disable
+                    // qmllint disable unqualified
+                }
+            }
+            Component.onCompleted: Qt.callLater(renewNewItem) // qmllint disable
+            // qmllint disable unqualified
+            settingsLayout: mainItem.layoutUrl("CarddavSettingsLayout")
+            owner: mainItem
+            titleProperty: "displayName"
+            Connections {
+                target: mainItem
+                function onSave() {
+                    carddavProvider.save()
+                }
+            }
+        }
+    }
+    // qmllint enable unqualified
 }
