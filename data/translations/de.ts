@@ -3968,4 +3968,152 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Neue Kontakte hier speichern</translation>
     </message>
 </context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Die Fehlerprotokolle werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>App-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>SDK-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Qt-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Fehlerprotokolle aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Vollständige Protokolle aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Fehlerprotokolle löschen</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>help_about_title</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>help_title</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_subtitle</source>
+        <translation>Welche Daten %1 erhebt und verwendet</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_check_for_update_button_label</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>help_about_gpl_licence_title</source>
+        <translation>GPLv3-Lizenzen</translation>
+    </message>
+    <message>
+        <source>help_about_contribute_translations_title</source>
+        <translation>Zur Übersetzung von %1 beitragen</translation>
+    </message>
+    <message>
+        <source>help_troubleshooting_title</source>
+        <translation>Fehlerbehebung</translation>
+    </message>
+</context>
+<context>
+    <name>LoginLayout</name>
+    <message>
+        <source>help_about_title</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_link</source>
+        <translation>Unsere Datenschutzerklärung ansehen</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_about_licence_title</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>help_about_copyright_title</source>
+        <translation>Urheberrecht</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomePage</name>
+    <message>
+        <source>welcome_page_1_message</source>
+        <translation>Eine &lt;b&gt;sichere&lt;/b&gt;,&lt;br&gt; &lt;b&gt;quelloffene&lt;/b&gt; und &lt;b&gt;französische&lt;/b&gt; Kommunikations-App.</translation>
+    </message>
+    <message>
+        <source>welcome_page_2_title</source>
+        <translation>Sicher</translation>
+    </message>
+    <message>
+        <source>welcome_page_2_message</source>
+        <translation>Ihre Kommunikation ist dank &lt;br&gt;&lt;b&gt;Ende-zu-Ende-Verschlüsselung&lt;/b&gt; sicher.</translation>
+    </message>
+    <message>
+        <source>welcome_page_3_title</source>
+        <translation>Open Source</translation>
+    </message>
+    <message>
+        <source>welcome_page_3_message</source>
+        <translation>Eine quelloffene App und ein &lt;b&gt;kostenloser Dienst&lt;/b&gt; &lt;br&gt;seit &lt;b&gt;2001&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>welcome_page_title</source>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <source>welcome_page_subtitle</source>
+        <translation>bei %1</translation>
+    </message>
+    <message>
+        <source>welcome_carousel_skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>Los geht's</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
 </TS>

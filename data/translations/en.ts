@@ -3968,4 +3968,152 @@ Only your correspondent can decrypt them.</translation>
         <translation>Store newly created contacts here</translation>
     </message>
 </context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Debug traces will be deleted. Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>App version</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>SDK version</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Qt Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Enable debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Enable full logs</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Delete debug traces</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>help_about_title</source>
+        <translation>About %1</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>help_title</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_subtitle</source>
+        <translation>What information does %1 collect and use</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_check_for_update_button_label</source>
+        <translation>Check for update</translation>
+    </message>
+    <message>
+        <source>help_about_gpl_licence_title</source>
+        <translation>GPLv3 licences</translation>
+    </message>
+    <message>
+        <source>help_about_contribute_translations_title</source>
+        <translation>Contribute to the translation of %1</translation>
+    </message>
+    <message>
+        <source>help_troubleshooting_title</source>
+        <translation>Troubleshooting</translation>
+    </message>
+</context>
+<context>
+    <name>LoginLayout</name>
+    <message>
+        <source>help_about_title</source>
+        <translation>About %1</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_link</source>
+        <translation>Visit our privacy policy</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_about_licence_title</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>help_about_copyright_title</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomePage</name>
+    <message>
+        <source>welcome_page_1_message</source>
+        <translation>A &lt;b&gt;secured&lt;/b&gt;,&lt;br&gt; &lt;b&gt;open source&lt;/b&gt; and &lt;b&gt;French&lt;/b&gt; communication application.</translation>
+    </message>
+    <message>
+        <source>welcome_page_2_title</source>
+        <translation>Secured</translation>
+    </message>
+    <message>
+        <source>welcome_page_2_message</source>
+        <translation>Your communications are secure thanks to &lt;br&gt;&lt;b&gt;End-to-end encryption&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>welcome_page_3_title</source>
+        <translation>Open Source</translation>
+    </message>
+    <message>
+        <source>welcome_page_3_message</source>
+        <translation>An open source application and a &lt;b&gt;free service&lt;/b&gt; &lt;br&gt;since &lt;b&gt;2001&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>welcome_page_title</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>welcome_page_subtitle</source>
+        <translation>on %1</translation>
+    </message>
+    <message>
+        <source>welcome_carousel_skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>Next</translation>
+    </message>
+</context>
 </TS>

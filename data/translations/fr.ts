@@ -3968,4 +3968,152 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Enregistrer ici les nouveaux contacts</translation>
     </message>
 </context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Les traces de débogage seront supprimées. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>Version de l'application</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>Version du SDK</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Version de Qt</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Activer les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Activer les journaux complets</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Supprimer les traces de débogage</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>help_about_title</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>help_title</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_subtitle</source>
+        <translation>Quelles informations %1 collecte et utilise</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_check_for_update_button_label</source>
+        <translation>Rechercher une mise à jour</translation>
+    </message>
+    <message>
+        <source>help_about_gpl_licence_title</source>
+        <translation>Licences GPLv3</translation>
+    </message>
+    <message>
+        <source>help_about_contribute_translations_title</source>
+        <translation>Contribuer à la traduction de %1</translation>
+    </message>
+    <message>
+        <source>help_troubleshooting_title</source>
+        <translation>Dépannage</translation>
+    </message>
+</context>
+<context>
+    <name>LoginLayout</name>
+    <message>
+        <source>help_about_title</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_link</source>
+        <translation>Consulter notre politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_about_licence_title</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>help_about_copyright_title</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomePage</name>
+    <message>
+        <source>welcome_page_1_message</source>
+        <translation>Une application de communication &lt;b&gt;sécurisée&lt;/b&gt;,&lt;br&gt; &lt;b&gt;open source&lt;/b&gt; et &lt;b&gt;française&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>welcome_page_2_title</source>
+        <translation>Sécurisée</translation>
+    </message>
+    <message>
+        <source>welcome_page_2_message</source>
+        <translation>Vos communications sont sécurisées grâce au &lt;br&gt;&lt;b&gt;chiffrement de bout en bout&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>welcome_page_3_title</source>
+        <translation>Open Source</translation>
+    </message>
+    <message>
+        <source>welcome_page_3_message</source>
+        <translation>Une application open source et un &lt;b&gt;service gratuit&lt;/b&gt; &lt;br&gt;depuis &lt;b&gt;2001&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>welcome_page_title</source>
+        <translation>Bienvenue</translation>
+    </message>
+    <message>
+        <source>welcome_page_subtitle</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>welcome_carousel_skip</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>Commencer</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>Suivant</translation>
+    </message>
+</context>
 </TS>

@@ -1,8 +1,11 @@
 #include "support/quick/AdvancedSettingsTestBackend.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 
 #include "model/setting/SettingsModel.hpp"
+#include "support/HttpTestServer.hpp"
 #include "support/TlsTestServer.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/quick/TestCodecServer.hpp"
@@ -70,6 +73,41 @@ bool AdvancedSettingsTestBackend::coreAudioCodecEnabled(const QString &mimeType)
                 enabled = codec->enabled();
     });
     return enabled;
+}
+
+bool AdvancedSettingsTestBackend::plantLogFile() {
+    const QString folder = QString::fromStdString(vorlane::Core::getLogCollectionPath());
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    QFile file(folder + QStringLiteral("/") + QString::fromStdString(vorlane::Core::getLogCollectionPrefix()) +
+               QStringLiteral("9.log"));
+    return file.open(QIODevice::WriteOnly) && file.write("planted\n") > 0;
+}
+
+int AdvancedSettingsTestBackend::logFileCount() const {
+    const QString folder = QString::fromStdString(vorlane::Core::getLogCollectionPath());
+    const QString prefix = QString::fromStdString(vorlane::Core::getLogCollectionPrefix());
+    return int(QDir(folder).entryList({prefix + QStringLiteral("*.log")}, QDir::Files).size());
+}
+
+bool AdvancedSettingsTestBackend::serveVersionCheck(const QString &body) {
+    if (!m_versions) {
+        auto server = std::make_unique<HttpTestServer>();
+        if (!server->listen())
+            return false;
+        m_versions = std::move(server);
+    }
+    m_versions->setResponse(QStringLiteral("/versions/linux.txt"), {200, body.toUtf8(), {}});
+    const std::string root = m_versions->url(QStringLiteral("/versions/")).toString().toStdString();
+    LibraryThreadCalls::withCore([&root](const auto &core) {
+        core->getConfig()->setInt("ui", "check_for_update_enabled", 1);
+        core->getConfig()->setString("misc", "version_check_url_root", root);
+    });
+    return true;
+}
+
+int AdvancedSettingsTestBackend::versionCheckRequests() const {
+    return m_versions ? m_versions->requestCount(QStringLiteral("/versions/linux.txt")) : 0;
 }
 
 QObject *AdvancedSettingsTestBackend::createCodec(const QString &kind) {

@@ -38,8 +38,14 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     ImageTestHelper::registerImageProviders(engine);
     // The focus tracker, as the application publishes it.
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
-    // The product name the application gives its views.
-    engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
+    // The product, maker and licence the application gives its views.
+    QQmlContext *context = engine->rootContext();
+    context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
+    context->setContextProperty(QStringLiteral("applicationVendor"), QStringLiteral("Tolvar"));
+    context->setContextProperty(QStringLiteral("applicationLicence"), QStringLiteral("GPLv3"));
+    context->setContextProperty(QStringLiteral("applicationLicenceUrl"),
+                                QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
+    context->setContextProperty(QStringLiteral("copyrightRangeDate"), QStringLiteral("2024-2026"));
 
     // The settings singleton: the application's under a running application object, else the test backend's
     // settings object, made on first use.

@@ -275,6 +275,27 @@ bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-edition")));
 }
 
+// The welcome page's second and third slides, then its frame's About dialog.
+bool welcomeFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *carousel = window->findChild<QQuickItem *>(QStringLiteral("welcomeCarousel"));
+    auto *about = window->findChild<QQuickItem *>(QStringLiteral("aboutButton"));
+    if (!carousel || !about)
+        return fail("The welcome page is missing");
+    for (int slide : {1, 2}) {
+        QMetaObject::invokeMethod(carousel, "goToSlide", Q_ARG(QVariant, slide));
+        if (!TestWait::until([carousel, slide] { return carousel->property("currentIndex").toInt() == slide; }, 5000))
+            return fail("The carousel did not move");
+        QTest::qWait(800);
+        if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-%1").arg(slide + 1))))
+            return false;
+    }
+    QMetaObject::invokeMethod(about, "clicked");
+    auto *popup = window->findChild<QObject *>(QStringLiteral("aboutPopup"));
+    if (!popup || !TestWait::until([popup] { return popup->property("opened").toBool(); }, 5000))
+        return fail("The About dialog did not open");
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-about")));
+}
+
 // Whether a popup of that name opens in the main window (the window creates one for each use).
 bool openedPopup(App &app, const QString &name) {
     return TestWait::until(
@@ -402,6 +423,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("settings-families"), seededScenario},
         {QStringLiteral("settings-advanced"), seededScenario},
         {QStringLiteral("settings-contacts"), seededScenario},
+        {QStringLiteral("help-page"), seededScenario},
+        {QStringLiteral("welcome"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
@@ -483,6 +506,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("settings-advanced"), {QString(), QStringLiteral("SettingsAdvancedPage")}},
         // The contacts settings with a saved LDAP server, beside the LDAP and CardDAV editors filled in.
         {QStringLiteral("settings-contacts"), {QString(), QStringLiteral("ContactsSettingsPage")}},
+        // The help page with troubleshooting; the welcome page on its first slide (then the others and About).
+        {QStringLiteral("help-page"), {QString(), QStringLiteral("HelpTroubleshootingPage")}},
+        {QStringLiteral("welcome"), {QString(), QStringLiteral("WelcomeSlidesPage")}},
         // A contact's header at both arrangements, and the editor on that contact.
         {QStringLiteral("contact-header"),
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactHeaderPage")}},
@@ -507,7 +533,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::conversationFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp},
-        {QStringLiteral("contact-page"), contactEditionFollowUp}};
+        {QStringLiteral("contact-page"), contactEditionFollowUp},
+        {QStringLiteral("welcome"), welcomeFollowUp}};
     return table;
 }
 
