@@ -28,3 +28,12 @@ std::shared_ptr<vorlane::Account> LibraryThreadCalls::findAccount(const std::sha
             return account;
     return nullptr;
 }
+
+bool LibraryThreadCalls::trustCertificateAuthority(const std::string &caFile) {
+    bool trusted = false;
+    withCore([&trusted, &caFile](const std::shared_ptr<vorlane::Core> &core) {
+        core->setRootCa(caFile);
+        trusted = true;
+    });
+    return trusted;
+}

@@ -36,8 +36,7 @@ QString AdvancedSettingsTestBackend::serveProvisioning(const QString &body) {
         m_provisioning = std::move(server);
     }
     m_provisioning->setBody(QStringLiteral("/provisioning.xml"), body.toUtf8());
-    const std::string ca = m_provisioning->caFilePath().toStdString();
-    LibraryThreadCalls::withCore([&ca](const auto &core) { core->setRootCa(ca); });
+    LibraryThreadCalls::trustCertificateAuthority(m_provisioning->caFilePath().toStdString());
     return m_provisioning->url(QStringLiteral("/provisioning.xml")).toString();
 }
 

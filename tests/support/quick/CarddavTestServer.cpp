@@ -39,13 +39,7 @@ QString CarddavTestServer::getRealm() const {
 }
 
 bool CarddavTestServer::trustServer() const {
-    bool trusted = false;
-    const std::string ca = m_server->caFilePath().toStdString();
-    LibraryThreadCalls::withCore([&trusted, ca](const std::shared_ptr<vorlane::Core> &core) {
-        core->setRootCa(ca);
-        trusted = true;
-    });
-    return trusted;
+    return LibraryThreadCalls::trustCertificateAuthority(m_server->caFilePath().toStdString());
 }
 
 QString CarddavTestServer::newFriendsStore() const {

@@ -53,13 +53,7 @@ QString LdapTestServer::getReaderPassword() const {
 }
 
 bool LdapTestServer::trustServer() const {
-    bool trusted = false;
-    const std::string ca = m_server->caFilePath().toStdString();
-    LibraryThreadCalls::withCore([&trusted, ca](const std::shared_ptr<vorlane::Core> &core) {
-        core->setRootCa(ca);
-        trusted = true;
-    });
-    return trusted;
+    return LibraryThreadCalls::trustCertificateAuthority(m_server->caFilePath().toStdString());
 }
 
 QStringList LdapTestServer::directoryDomains() const {
