@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -645,7 +646,7 @@ private:
     QTimer m_presenceTimer;
     QTimer m_lineNumberTimer;
     QTimer m_typingTimer;
-    qint64 m_lastTypingSent = 0;
+    QElapsedTimer m_lastTypingSent;
     TeamPresence m_teamPresence;
     bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;

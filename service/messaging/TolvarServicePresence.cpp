@@ -38,10 +38,10 @@ void TolvarService::resetPresenceAndTyping() {
 void TolvarService::notifyTyping() {
     if (!isConnected() || m_activeSms || m_activeTarget.isEmpty())
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastTypingSent < kTypingNoticeMs)
+    // Monotonic and strictly past the interval, so a wall-clock step never sends early.
+    if (m_lastTypingSent.isValid() && !m_lastTypingSent.hasExpired(kTypingNoticeMs))
         return;
-    m_lastTypingSent = now;
+    m_lastTypingSent.start();
     rpc(QStringLiteral("notifyTyping"), QJsonArray{m_activeTarget}, {}, false);
 }
 
