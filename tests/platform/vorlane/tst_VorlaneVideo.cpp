@@ -1,5 +1,9 @@
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <vesmira/vsm.h>
+
+#include "support/CallRecording.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -61,6 +65,7 @@ private slots:
     void callVideoRunsWithAMovingBar();
     void endedCallDrawsNoMore();
     void freedRendererGetsNothing();
+    void playerDrawsItsVideoAtItsPosition();
 
 private:
     std::shared_ptr<RecordingVideoRendererFactory> m_factory;
@@ -269,6 +274,52 @@ void TestVorlaneVideo::freedRendererGetsNothing() {
     call.advance(40);
     QCOMPARE(callSink->afterClose(), 0);
     QCOMPARE(previewSink->afterClose(), 0);
+}
+
+// A recording with a video track draws the pattern at the file's position, once per position; one without draws
+// nothing.
+void TestVorlaneVideo::playerDrawsItsVideoAtItsPosition() {
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("video.mkv"));
+    const QString audio = dir.filePath(QStringLiteral("audio.mkv"));
+    QVERIFY(CallRecording::record(video, 2500, true));
+    QVERIFY(CallRecording::record(audio, 500, false));
+
+    auto clock = std::make_shared<vorlane::ManualClock>();
+    VorlanePeer peer(QString(), {nullptr, clock});
+    QVERIFY(peer.start());
+    vsm_snd_card_manager_add_test_card(vsm_factory_get_snd_card_manager(peer.core()->getVsmFactory()), "test:out",
+                                       "test:out", VSM_SND_CARD_CAP_PLAYBACK, 48000, 1, 0.f);
+    const auto player = peer.core()->createLocalPlayer("test:out", "", nullptr);
+    QVERIFY(player);
+    void *id = player->createWindowId();
+    player->setWindowId(id);
+    const auto sink = m_factory->sink(id);
+    const auto advance = [&] {
+        clock->advance(std::chrono::milliseconds(40));
+        peer.iterate();
+    };
+
+    QCOMPARE(player->open(audio.toStdString()), 0);
+    advance();
+    QCOMPARE(sink->count(), 0);
+
+    QCOMPARE(player->open(video.toStdString()), 0);
+    advance();
+    QCOMPARE(sink->count(), 1);
+    QCOMPARE(barColumn(sink->last()), 0);
+    // A still file draws no new frame.
+    advance();
+    QCOMPARE(sink->count(), 1);
+    QCOMPARE(player->seek(500), 0);
+    advance();
+    QCOMPARE(sink->count(), 2);
+    QCOMPARE(barColumn(sink->last()), 148);
+
+    player->setWindowId(nullptr);
+    QCOMPARE(player->seek(1000), 0);
+    advance();
+    QCOMPARE(sink->count(), 2);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneVideo)

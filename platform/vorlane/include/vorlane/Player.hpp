@@ -57,6 +57,9 @@ public:
     void removeListener(const std::shared_ptr<PlayerListener> &listener);
 
 private:
+    friend class VideoEngine;
+    // Draws the open file's video at its position into the window, once per position; true when it drew.
+    bool presentVideoFrame();
     std::unique_ptr<PlayerPrivate> d;
 };
 

@@ -112,6 +112,8 @@ public:
     // Sounds asked of playLocal, oldest first, and the player of the latest one.
     std::list<std::string> playedLocalSounds;
     std::shared_ptr<Player> localSoundPlayer;
+    // Every player made, so that the video engine draws those that show a file's video.
+    std::list<std::weak_ptr<Player>> players;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;
     bool directoriesLoaded = false;
     // Meetings found on the network, by address: the same record each time.

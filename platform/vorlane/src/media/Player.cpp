@@ -4,6 +4,7 @@
 
 #include "core/ListenerSet.hpp"
 #include "media/VideoEngine.hpp"
+#include "media/VideoPattern.hpp"
 #include "vorlane/VideoRenderer.hpp"
 #include <vesmira/vsm.h>
 
@@ -29,7 +30,11 @@ public:
     Player &q;
     VsmMediaPlayer *const media;
     bool open = false;
+    // The open file's name without folder and extension, drawn on its video.
+    std::string title;
     void *videoWindow = nullptr;
+    // Position of the frame last drawn into the sink; -1 draws the next one whatever the position.
+    int presentedAt = -1;
     std::shared_ptr<VideoSink> videoSink;
     ListenerSet<PlayerListener> listeners;
 };
@@ -54,6 +59,11 @@ int Player::open(const std::string &path) {
     if (!vsm_media_player_open(d->media, path.c_str()))
         return -1;
     d->open = true;
+    const auto slash = path.find_last_of("/\\");
+    d->title = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const auto dot = d->title.find_last_of('.'); dot != std::string::npos && dot > 0)
+        d->title.resize(dot);
+    d->presentedAt = -1;
     return 0;
 }
 
@@ -94,9 +104,24 @@ void *Player::createWindowId() {
 void Player::setWindowId(void *windowId) {
     d->videoWindow = windowId;
     d->videoSink = VideoEngine::sinkOf(windowId);
+    d->presentedAt = -1;
 }
 void *Player::getWindowId() const {
     return d->videoWindow;
+}
+
+bool Player::presentVideoFrame() {
+    if (d->videoSink && !d->videoSink->isOpen())
+        d->videoSink.reset();
+    if (!d->videoSink || !getIsVideoAvailable())
+        return false;
+    // The recordings keep no frames: the picture is the engine's pattern at the file's position.
+    const int position = getCurrentPosition();
+    if (position == d->presentedAt)
+        return false;
+    d->presentedAt = position;
+    d->videoSink->present(VideoPattern::remote(d->title, position));
+    return true;
 }
 
 void Player::addListener(const std::shared_ptr<PlayerListener> &listener) {

@@ -15,6 +15,7 @@
 #include "vorlane/Conference.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/Factory.hpp"
+#include "vorlane/Player.hpp"
 #include "vorlane/VideoRenderer.hpp"
 
 namespace vorlane {
@@ -109,6 +110,16 @@ void VideoEngine::tick() {
             d.videoSink->present(VideoPattern::remote(d.name, millisecondsBetween(m_started, now)));
             drew = true;
         }
+    }
+    auto &players = m_core.players;
+    for (auto it = players.begin(); it != players.end();) {
+        const auto player = it->lock();
+        if (!player) {
+            it = players.erase(it);
+            continue;
+        }
+        drew = player->presentVideoFrame() || drew;
+        ++it;
     }
     if (drew)
         m_lastFrame = now;

@@ -12,7 +12,7 @@ class CorePrivate;
 class VideoSink;
 
 // The video of one core: hands out renderers of the installed factory and, on each iterate(), gives the
-// attached ones their next frame (the camera preview and the remote video of running calls).
+// attached ones their next frame (the camera preview, the remote video of running calls, the players' video).
 class VideoEngine {
 public:
     explicit VideoEngine(CorePrivate &core);
