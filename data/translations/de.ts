@@ -4116,4 +4116,43 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Weiter</translation>
     </message>
 </context>
+<context>
+    <name>RecordPage</name>
+    <message>
+        <source>record_list_title</source>
+        <translation>Aufnahmen</translation>
+    </message>
+    <message>
+        <source>record_list_search_hint</source>
+        <translation>Aufnahme suchen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis…</translation>
+    </message>
+    <message>
+        <source>record_list_empty</source>
+        <translation>Keine Aufnahme</translation>
+    </message>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Zurück zum vorherigen Menü</translation>
+    </message>
+    <message>
+        <source>record_export_accessible_name</source>
+        <translation>Aufnahme exportieren</translation>
+    </message>
+    <message>
+        <source>record_delete_accessible_name</source>
+        <translation>Aufnahme löschen</translation>
+    </message>
+    <message>
+        <source>record_delete_confirmation_message</source>
+        <translation>Diese Aufnahme löschen?</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
 </TS>

@@ -4116,4 +4116,43 @@ Only your correspondent can decrypt them.</translation>
         <translation>Next</translation>
     </message>
 </context>
+<context>
+    <name>RecordPage</name>
+    <message>
+        <source>record_list_title</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>record_list_search_hint</source>
+        <translation>Find a recording</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result…</translation>
+    </message>
+    <message>
+        <source>record_list_empty</source>
+        <translation>No record</translation>
+    </message>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Back to previous menu</translation>
+    </message>
+    <message>
+        <source>record_export_accessible_name</source>
+        <translation>Export recording</translation>
+    </message>
+    <message>
+        <source>record_delete_accessible_name</source>
+        <translation>Delete recording</translation>
+    </message>
+    <message>
+        <source>record_delete_confirmation_message</source>
+        <translation>Delete this recording?</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+</context>
 </TS>

@@ -4116,4 +4116,43 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Suivant</translation>
     </message>
 </context>
+<context>
+    <name>RecordPage</name>
+    <message>
+        <source>record_list_title</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>record_list_search_hint</source>
+        <translation>Rechercher un enregistrement</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat…</translation>
+    </message>
+    <message>
+        <source>record_list_empty</source>
+        <translation>Aucun enregistrement</translation>
+    </message>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Retour au menu précédent</translation>
+    </message>
+    <message>
+        <source>record_export_accessible_name</source>
+        <translation>Exporter les enregistrements</translation>
+    </message>
+    <message>
+        <source>record_delete_accessible_name</source>
+        <translation>Supprimer cet enregistrement</translation>
+    </message>
+    <message>
+        <source>record_delete_confirmation_message</source>
+        <translation>Supprimer cet enregistrement ?</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
 </TS>

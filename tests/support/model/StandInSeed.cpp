@@ -14,17 +14,21 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include "support/CallRecording.hpp"
 #include "support/SampleFiles.hpp"
 #include "support/WavFile.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/FileContents.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
+#include <vesmira/vsm.h>
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -41,6 +45,7 @@
 #include <vorlane/Conference.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Participant.hpp>
 #include <vorlane/CoreEnvironment.hpp>
@@ -93,7 +98,9 @@ const std::map<QString, StandInSeed::Section> &StandInSeed::sections() {
         {QStringLiteral("callLogs"),
          [](StandInSeed &seed, const QJsonValue &value) { return seed.seedCallLogs(value); }},
         {QStringLiteral("meetings"),
-         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedMeetings(value); }}};
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedMeetings(value); }},
+        {QStringLiteral("recordings"),
+         [](StandInSeed &seed, const QJsonValue &value) { return seed.seedRecordings(value); }}};
     return table;
 }
 
@@ -795,4 +802,46 @@ QString StandInSeed::picture(const QJsonValue &value) {
         return QString();
     }
     return Utils::createAvatar(QUrl::fromLocalFile(path));
+}
+
+bool StandInSeed::seedRecordings(const QJsonValue &value) {
+    if (!m_recordings.isValid())
+        return fail(QStringLiteral("No folder for the recordings"));
+    const QString folder = m_recordings.path();
+    const int year = QDate::currentDate().year();
+    for (const QJsonValue &entryValue : value.toArray()) {
+        const QJsonObject entry = entryValue.toObject();
+        const QString file = entry.value(QStringLiteral("file")).toString().replace(
+            QStringLiteral("{year}"), QString::number(year - entry.value(QStringLiteral("yearsAgo")).toInt()));
+        const int ms = entry.value(QStringLiteral("ms")).toInt(1000);
+        if (file.isEmpty() || file.contains(QLatin1Char('/')))
+            return fail(QStringLiteral("A recording needs a plain file name"));
+        const QString path = QDir(folder).filePath(file);
+        const bool written = file.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)
+                                 ? WavFile::writeSine(path, 48000, 1, ms, 0.5)
+                                 : CallRecording::record(path, ms, entry.value(QStringLiteral("video")).toBool());
+        if (!written)
+            return fail(QStringLiteral("Cannot write the recording %1").arg(file));
+    }
+    // A virtual speaker plays them, chosen once the settings list it.
+    static constexpr const char *kSpeaker = "test:speaker";
+    LibraryThreadCalls::withCore([folder](const std::shared_ptr<vorlane::Core> &core) {
+        core->getConfig()->setString("ui", "saved_calls_folder", folder.toStdString());
+        auto *cards = vsm_factory_get_snd_card_manager(core->getVsmFactory());
+        if (!vsm_snd_card_manager_get_card(cards, kSpeaker)) {
+            static_cast<void>(core->getExtendedAudioDevices());
+            vsm_snd_card_manager_add_test_card(cards, kSpeaker, "Speaker", VSM_SND_CARD_CAP_PLAYBACK, 48000, 1, 0.f);
+        }
+    });
+    const auto listed = [] {
+        const QVariantList devices = SettingsModel::getInstance()->getPlaybackDevices();
+        return std::any_of(devices.begin(), devices.end(), [](const QVariant &device) {
+            return device.toMap().value(QStringLiteral("id")).toString() == QLatin1String(kSpeaker);
+        });
+    };
+    if (!waitOnLibrary(listed, kRegistrationWaitMs))
+        return fail(QStringLiteral("The virtual speaker was not listed"));
+    LibraryThreadCalls::run(
+        [] { SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), QString::fromLatin1(kSpeaker)}}); });
+    return true;
 }

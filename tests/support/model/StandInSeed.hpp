@@ -45,6 +45,9 @@ class ChatRoom;
 //               "Declined", time "hh:mm" of local time), so that a history shows older dates
 //   "meetings": [{"subject", "peer", "chat"}]                      hosted by the application, joined by the peer and
 //               ended; with a chat room when "chat" is true
+//   "recordings": [{"file", "ms", "video", "yearsAgo"}]            files of the recordings folder (a new folder, named
+//               in the settings): "{year}" in the name is this year less "yearsAgo"; a ".wav" is a sine of "ms"
+//               milliseconds, a ".mkv" or ".mka" a call recording of that length, with a video track when "video"
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<vorlane::ChatRoom> groupRoom(const QString &address, const std::string &subject);
     bool seedCallLogs(const QJsonValue &value);
     bool seedMeetings(const QJsonValue &value);
+    bool seedRecordings(const QJsonValue &value);
     bool fail(const QString &reason);
     [[nodiscard]] QString picture(const QJsonValue &value);
     bool publishPresence(const QString &address, const QString &presence, const QString &note);
@@ -100,6 +104,8 @@ private:
     QString m_baseDir;
     // The files the peer sends.
     QTemporaryDir m_files;
+    // The recordings folder's files.
+    QTemporaryDir m_recordings;
     QString m_error;
     std::unique_ptr<VorlanePeer> m_peer;
     std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;

@@ -429,7 +429,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
-        {QStringLiteral("contact-page"), seededScenario}};
+        {QStringLiteral("contact-page"), seededScenario},
+        {QStringLiteral("recordings"), seededScenario}};
     return table;
 }
 
@@ -516,7 +517,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/contact-edit.json"), QStringLiteral("ContactEditionPage")}},
         // The contacts tab with a contact's details, then with the editor on that contact.
         {QStringLiteral("contact-page"),
-         {QStringLiteral(":/visualcheck/seeds/contact-page.json"), QStringLiteral("ContactOverviewPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/contact-page.json"), QStringLiteral("ContactOverviewPage")}},
+        // The recordings by month, the video recording's player one second in.
+        {QStringLiteral("recordings"),
+         {QStringLiteral(":/visualcheck/seeds/recordings.json"), QStringLiteral("RecordingsPage")}}};
     return table;
 }
 

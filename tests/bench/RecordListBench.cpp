@@ -1,0 +1,135 @@
+// The recordings list over a folder of 1 000 call recordings and voice messages, in an offscreen window under the
+// application object: a reload laid out as its first page. The budget is the UI thread's processor time from the
+// model's reset to the laid-out page (50 ms); the folder is scanned and probed on the library thread, which does
+// not count.
+// Run: build/tests/bench_record_list [QtTest options]; not part of ctest.
+//
+// Measured (8 cores, RelWithDebInfo, view 800 high, 38 rows): from the reset, best 9.5 ms, worst 13.4 ms; the whole
+// reload on the UI thread best 52 ms, worst 82 ms, of which about 40 ms go to taking over the 1 000 new recordings
+// and sorting them before the reset.
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest>
+
+#include "BenchClock.hpp"
+#include "QuickViewBench.hpp"
+#include "framework/list/LimitProxy.hpp"
+#include "support/CallRecording.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
+
+#include <vorlane/Config.hpp>
+#include <vorlane/Core.hpp>
+
+namespace {
+constexpr int kRecordings = 1000;
+constexpr qint64 kFirstPageBudget = 50'000'000;
+constexpr int kRuns = 8;
+} // namespace
+
+class RecordListBench : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordListBench(App *app)
+        : m_app(app) {}
+
+private slots:
+    void initTestCase();
+    void firstPageAfterReload();
+    void cleanupTestCase();
+
+private:
+    // Reloads the folder and waits until the first page is laid out; the UI thread's processor time it took in all,
+    // and from the model's reset on (the rows and their layout).
+    bool reload(qint64 *whole, qint64 *layout);
+    LimitProxy *proxy() const { return qobject_cast<LimitProxy *>(m_view->property("model").value<QObject *>()); }
+
+    App *m_app;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_view = nullptr;
+};
+
+void RecordListBench::initTestCase() {
+    const QString call = m_dir.filePath(QStringLiteral("call.mkv"));
+    const QString voice = m_dir.filePath(QStringLiteral("voice.mka"));
+    QVERIFY(CallRecording::record(call, 20000, true));
+    QVERIFY(CallRecording::record(voice, 5000, false));
+    const QDir folder(m_dir.filePath(QStringLiteral("saved")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+    for (int i = 0; i < kRecordings; ++i) {
+        const QString time = start.addSecs(i * 3600).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+        const QString name = i % 2 ? QStringLiteral("vocal_%1-%2.mka").arg(time).arg(i, 3, 10, QLatin1Char('0'))
+                                   : QStringLiteral("%1_peer%2_me.mkv").arg(time).arg(i % 50);
+        QVERIFY(QFile::copy(i % 2 ? voice : call, folder.filePath(name)));
+    }
+    const QString path = folder.absolutePath();
+    LibraryThreadCalls::withCore([path](const std::shared_ptr<vorlane::Core> &core) {
+        core->getConfig()->setString("ui", "saved_calls_folder", path.toStdString());
+    });
+
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(480, 900);
+    m_window->show();
+    QString error;
+    m_view = QuickViewBench::show(m_app, m_window.get(),
+                                  "import QtQuick\nimport Vorlane\nRecordListView { width: 420; height: 800 }", &error);
+    QVERIFY2(m_view, qPrintable(error));
+    QVERIFY(proxy());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->property("loading").toBool() && proxy()->rowCount() > 0, 60000);
+    QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+}
+
+bool RecordListBench::reload(qint64 *whole, qint64 *layout) {
+    QSignalSpy loading(m_view, SIGNAL(loadingChanged()));
+    qint64 reset = 0;
+    const auto connection =
+        connect(proxy(), &QAbstractItemModel::modelReset, this, [&reset] { reset = threadNanoseconds(); });
+    const qint64 start = threadNanoseconds();
+    QMetaObject::invokeMethod(m_view, "reload");
+    // Waiting in the event loop costs this thread next to nothing while the library scans the folder.
+    const bool loaded =
+        QTest::qWaitFor([&] { return loading.size() >= 2 && !m_view->property("loading").toBool(); }, 60000);
+    disconnect(connection);
+    if (!loaded || !reset || !QQuickTest::qWaitForPolish(m_window.get()))
+        return false;
+    const qint64 end = threadNanoseconds();
+    *whole = end - start;
+    *layout = end - reset;
+    return true;
+}
+
+void RecordListBench::firstPageAfterReload() {
+    Spread whole, layout;
+    for (int run = 0; run < kRuns; ++run) {
+        qint64 spentWhole = 0, spentLayout = 0;
+        QVERIFY(reload(&spentWhole, &spentLayout));
+        whole.add(spentWhole);
+        layout.add(spentLayout);
+    }
+    QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
+    qInfo("reload of %d recordings, UI thread: best %.2f ms, worst %.2f ms of %d", kRecordings, whole.bestMs(),
+          whole.worstMs(), kRuns);
+    qInfo("first page of %d rows from the model's reset, UI thread: best %.2f ms, worst %.2f ms", proxy()->rowCount(),
+          layout.bestMs(), layout.worstMs());
+    QVERIFY2(layout.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(layout.bestMs())));
+}
+
+void RecordListBench::cleanupTestCase() {
+    delete m_view;
+    m_view = nullptr;
+    m_window.reset();
+}
+
+int main(int argc, char *argv[]) {
+    return QuickViewBench::run(argv[0], [argc, argv](App *app) {
+        RecordListBench bench(app);
+        return QTest::qExec(&bench, argc, argv);
+    });
+}
+
+#include "RecordListBench.moc"
