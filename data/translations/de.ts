@@ -4155,4 +4155,62 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Fehler</translation>
     </message>
 </context>
+<context>
+    <name>MeetingForm</name>
+    <message>
+        <source>meeting_schedule_subject_hint</source>
+        <translation>Titel hinzufügen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_meeting_label</source>
+        <translation>Besprechung</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_broadcast_label</source>
+        <translation>Webinar</translation>
+    </message>
+    <message>
+        <source>day_accessible_name</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>start_time_accessible_name</source>
+        <translation>Beginn</translation>
+    </message>
+    <message>
+        <source>end_time_accessible_name</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>timezone_accessible_name</source>
+        <translation>Zeitzone</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_description_hint</source>
+        <translation>Beschreibung hinzufügen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Teilnehmende hinzufügen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_send_invitations_title</source>
+        <translation>Einladung an die Teilnehmenden senden</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Besprechung abgesagt</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Heute keine Besprechung</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Besprechung löschen</translation>
+    </message>
+</context>
 </TS>

@@ -4155,4 +4155,62 @@ Only your correspondent can decrypt them.</translation>
         <translation>Error</translation>
     </message>
 </context>
+<context>
+    <name>MeetingForm</name>
+    <message>
+        <source>meeting_schedule_subject_hint</source>
+        <translation>Add a title</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_meeting_label</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_broadcast_label</source>
+        <translation>Webinar</translation>
+    </message>
+    <message>
+        <source>day_accessible_name</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>start_time_accessible_name</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>end_time_accessible_name</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>timezone_accessible_name</source>
+        <translation>Timezone</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_description_hint</source>
+        <translation>Add a description</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Add participants</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_send_invitations_title</source>
+        <translation>Send an invitation to participants</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Meeting canceled</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>No meeting for today</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Delete meeting</translation>
+    </message>
+</context>
 </TS>

@@ -4155,4 +4155,62 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Erreur</translation>
     </message>
 </context>
+<context>
+    <name>MeetingForm</name>
+    <message>
+        <source>meeting_schedule_subject_hint</source>
+        <translation>Ajouter un titre</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_meeting_label</source>
+        <translation>Réunion</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_broadcast_label</source>
+        <translation>Webinar</translation>
+    </message>
+    <message>
+        <source>day_accessible_name</source>
+        <translation>Jour</translation>
+    </message>
+    <message>
+        <source>start_time_accessible_name</source>
+        <translation>Heure de début</translation>
+    </message>
+    <message>
+        <source>end_time_accessible_name</source>
+        <translation>Heure de fin</translation>
+    </message>
+    <message>
+        <source>timezone_accessible_name</source>
+        <translation>Fuseau horaire</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_description_hint</source>
+        <translation>Ajouter une description</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Ajouter des participants</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_send_invitations_title</source>
+        <translation>Envoyer une invitation aux participants</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Réunion annulée</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Aucune réunion aujourd'hui</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Supprimer la réunion</translation>
+    </message>
+</context>
 </TS>
