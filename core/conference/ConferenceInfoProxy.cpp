@@ -136,7 +136,13 @@ int ConferenceInfoProxy::loadUntil(ConferenceInfoCore *item) {
     auto *list = sorted ? qobject_cast<ConferenceInfoList *>(sorted->sourceModel()) : nullptr;
     if (!list)
         return -1;
-    const int listRow = item ? list->findItem(item).second : list->getCurrentDateIndex();
+    int listRow = item ? list->findItem(item).second : list->getCurrentDateIndex();
+    // A reload makes new records: a meeting kept from before it is found by its address.
+    if (listRow < 0 && item && !item->getUri().isEmpty()) {
+        for (int row = 0; row < list->rowCount() && listRow < 0; ++row)
+            if (const auto core = list->getAt<ConferenceInfoCore>(row); core && core->getUri() == item->getUri())
+                listRow = row;
+    }
     if (listRow < 0)
         return -1;
     const int innerRow = sorted->mapFromSource(list->index(listRow, 0)).row();

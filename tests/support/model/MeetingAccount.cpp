@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "support/TestWait.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -16,7 +17,15 @@
 #include <vorlane/Switchboard.hpp>
 
 MeetingAccount::MeetingAccount(const LibraryThreadFixture &library, const std::string &domain, bool reachable)
-    : m_library(library)
+    : MeetingAccount([&library](const CoreCall &call) { library.run([&] { call(library.core()); }); }, domain,
+                     reachable) {}
+
+MeetingAccount::MeetingAccount(const std::string &domain, bool reachable)
+    : MeetingAccount([](const CoreCall &call) { LibraryThreadCalls::withCore(call); }, domain, reachable) {}
+
+MeetingAccount::MeetingAccount(std::function<void(const CoreCall &)> withCore, const std::string &domain,
+                               bool reachable)
+    : m_withCore(std::move(withCore))
     , m_domain(domain) {
     auto &board = vorlane::Switchboard::instance();
     board.reset();
@@ -24,8 +33,7 @@ MeetingAccount::MeetingAccount(const LibraryThreadFixture &library, const std::s
     const std::string factory = "sip:videoconference-factory@" + domain;
     board.addAudioVideoConferenceFactory(factory);
     board.setReachable(domain, reachable);
-    library.run([&] {
-        const auto core = library.core();
+    m_withCore([&](const std::shared_ptr<vorlane::Core> &core) {
         auto params = core->createAccountParams();
         // A named identity: the application names a nameless one, which registers the account again.
         auto identity = vorlane::Address::parse(address());
@@ -48,7 +56,7 @@ bool MeetingAccount::waitFor(vorlane::RegistrationState state, int timeoutMs) co
     return TestWait::until(
         [&] {
             bool reached = false;
-            m_library.run([&] { reached = m_account->getState() == state; });
+            m_withCore([&](const std::shared_ptr<vorlane::Core> &) { reached = m_account->getState() == state; });
             return reached;
         },
         timeoutMs);
@@ -77,5 +85,5 @@ void MeetingAccount::import(const QList<Meeting> &meetings) const {
     std::list<std::shared_ptr<vorlane::ConferenceInfo>> infos;
     for (const auto &meeting : meetings)
         infos.push_back(record(meeting));
-    m_library.run([&] { vorlane::importConferenceInformation(*m_library.core(), infos); });
+    m_withCore([&](const std::shared_ptr<vorlane::Core> &core) { vorlane::importConferenceInformation(*core, infos); });
 }

@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace vorlane {
 class Account;
 class ConferenceInfo;
+class Core;
 enum class RegistrationState;
 } // namespace vorlane
 class LibraryThreadFixture;
@@ -18,6 +20,8 @@ class LibraryThreadFixture;
 class MeetingAccount {
 public:
     MeetingAccount(const LibraryThreadFixture &library, const std::string &domain, bool reachable = true);
+    // On the running application's core.
+    explicit MeetingAccount(const std::string &domain, bool reachable = true);
 
     [[nodiscard]] const std::shared_ptr<vorlane::Account> &account() const { return m_account; }
     [[nodiscard]] std::string address(const std::string &user = "me") const;
@@ -40,7 +44,11 @@ public:
     void import(const QList<Meeting> &meetings) const;
 
 private:
-    const LibraryThreadFixture &m_library;
+    using CoreCall = std::function<void(const std::shared_ptr<vorlane::Core> &)>;
+    MeetingAccount(std::function<void(const CoreCall &)> withCore, const std::string &domain, bool reachable);
+
+    // Runs a call with the core on the library thread, and waits.
+    std::function<void(const CoreCall &)> m_withCore;
     std::string m_domain;
     std::shared_ptr<vorlane::Account> m_account;
 };

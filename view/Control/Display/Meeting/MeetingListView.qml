@@ -37,6 +37,14 @@ ListView {
         moveToCurrentItem()
     }
 
+    // After a load: the meeting selected before it, else today's meeting or place.
+    function restoreSelection() {
+        if (confToBeSelected)
+            confInfoProxy.selectData(confToBeSelected)
+        else
+            confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
+    }
+
     function moveToCurrentItem() {
         if (currentIndex >= 0)
             positionViewAtIndex(currentIndex, ListView.Contain)
@@ -51,7 +59,12 @@ ListView {
     currentIndex: -1
     Accessible.role: Accessible.List
 
-    Component.onCompleted: confInfoProxy.invalidate()
+    // A list made over meetings already loaded gets no reset: its completion ends its load.
+    Component.onCompleted: {
+        confInfoProxy.invalidate()
+        if (count > 0)
+            Qt.callLater(restoreSelection) // qmllint disable
+    }
     onCurrentItemChanged: {
         moveToCurrentItem()
         if (currentItem)
@@ -109,13 +122,12 @@ ListView {
             mainItem.confToBeSelected = mainItem.selectedConference
             mainItem.loading = true
         }
+        // The view takes the reset after this handler: the selection follows once it has.
         onModelReset: {
             mainItem.loading = false
-            if (mainItem.confToBeSelected)
-                selectData(mainItem.confToBeSelected)
-            else
-                selectData(getCurrentDateConfInfo())
+            Qt.callLater(mainItem.restoreSelection) // qmllint disable
         }
+        // qmllint disable unqualified
         onConferenceInfoUpdated: confInfoGui => selectData(confInfoGui)
     }
 

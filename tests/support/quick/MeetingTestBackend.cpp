@@ -1,0 +1,48 @@
+#include "support/quick/MeetingTestBackend.hpp"
+
+#include <QVariantMap>
+
+#include "support/model/MeetingAccount.hpp"
+
+namespace {
+const std::string kDomain = "meeting-views.test";
+} // namespace
+
+MeetingTestBackend *MeetingTestBackend::create(QQmlEngine *, QJSEngine *) {
+    return new MeetingTestBackend();
+}
+
+MeetingTestBackend::MeetingTestBackend() = default;
+
+MeetingTestBackend::~MeetingTestBackend() = default;
+
+bool MeetingTestBackend::signIn() {
+    if (!m_account)
+        m_account = std::make_unique<MeetingAccount>(kDomain);
+    return m_account->waitRegistered();
+}
+
+QString MeetingTestBackend::address(const QString &user) const {
+    return QString::fromStdString("sip:" + user.toStdString() + "@" + kDomain);
+}
+
+void MeetingTestBackend::addMeetings(const QVariantList &meetings) {
+    if (!m_account)
+        return;
+    QList<MeetingAccount::Meeting> records;
+    for (const QVariant &value : meetings) {
+        const QVariantMap entry = value.toMap();
+        MeetingAccount::Meeting meeting{entry.value(QStringLiteral("id")).toString().toStdString(),
+                                        entry.value(QStringLiteral("subject")).toString(),
+                                        entry.value(QStringLiteral("start")).toDateTime(),
+                                        entry.value(QStringLiteral("duration"), 60).toInt()};
+        const QString organizer = entry.value(QStringLiteral("organizer")).toString();
+        if (!organizer.isEmpty())
+            meeting.organizer = address(organizer).toStdString();
+        for (const QVariant &user : entry.value(QStringLiteral("participants")).toList())
+            meeting.participants << address(user.toString()).toStdString();
+        meeting.state = entry.value(QStringLiteral("cancelled")).toBool() ? 2 : 0;
+        records << meeting;
+    }
+    m_account->import(records);
+}
