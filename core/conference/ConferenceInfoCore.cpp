@@ -67,7 +67,7 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     makeSelfConnections();
     if (!info) {
         // A new meeting: it starts now and lasts an hour; the organizer is the default account.
-        m_dateTime = QDateTime::currentDateTime();
+        setStart(QDateTime::currentDateTime());
         m_endDateTime = m_dateTime.addSecs(3600);
         const auto coreModel = CoreModel::getInstance();
         if (!coreModel)
@@ -99,7 +99,7 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     }
     const auto uri = info->getUri();
     m_uri = uri && uri->isValid() && !uri->getDomain().empty() ? uriOf(uri) : QString();
-    m_dateTime = QDateTime::fromMSecsSinceEpoch(qint64(info->getDateTime()) * 1000);
+    setStart(QDateTime::fromMSecsSinceEpoch(qint64(info->getDateTime()) * 1000));
     m_duration = info->getDuration();
     m_endDateTime = m_dateTime.addSecs(qint64(m_duration) * 60);
     m_isScheduled = m_dateTime.isValid();
@@ -325,7 +325,7 @@ void ConferenceInfoCore::writeIntoModel(const std::shared_ptr<ConferenceInfoMode
 
 void ConferenceInfoCore::writeFromModel(const std::shared_ptr<ConferenceInfoModel> &model) {
     checkLibraryThread(nameOfClass() + QStringLiteral("::writeFromModel()"));
-    m_dateTime = model->getDateTime();
+    setStart(model->getDateTime());
     m_duration = model->getDuration();
     m_subject = model->getSubject();
     m_organizerName = model->getOrganizerName();
@@ -408,8 +408,14 @@ void ConferenceInfoCore::setTimeZoneModel(TimeZoneModel *model) {
 void ConferenceInfoCore::setDateTime(const QDateTime &date) {
     if (date == m_dateTime)
         return;
-    m_dateTime = date;
+    setStart(date);
     emit dateTimeChanged();
+}
+
+void ConferenceInfoCore::setStart(const QDateTime &date) {
+    m_dateTime = date;
+    // Lists sort and filter thousands of meetings by this: the local time is converted once.
+    m_dateTimeUtc = date.toUTC();
 }
 
 QDateTime ConferenceInfoCore::getEndDateTime() const {

@@ -78,8 +78,8 @@ public:
     // The start plus the duration, whatever end was written last.
     [[nodiscard]] QDateTime getEndDateTime() const;
     void setEndDateTime(const QDateTime &date);
-    [[nodiscard]] QDateTime getDateTimeUtc() const { return m_dateTime.toUTC(); }
-    [[nodiscard]] QDateTime getEndDateTimeUtc() const { return getEndDateTime().toUTC(); }
+    [[nodiscard]] QDateTime getDateTimeUtc() const { return m_dateTimeUtc; }
+    [[nodiscard]] QDateTime getEndDateTimeUtc() const { return m_dateTimeUtc.addSecs(qint64(m_duration) * 60); }
     [[nodiscard]] int getDuration() const { return m_duration; }
     void setDuration(int duration);
     [[nodiscard]] QString getOrganizerAddress() const { return m_organizerAddress; }
@@ -147,6 +147,8 @@ signals:
     void lDeleteConferenceInfo();
 
 private:
+    // Sets the start and its UTC copy.
+    void setStart(const QDateTime &date);
     void makeSelfConnections();
     void setHaveModel(bool haveModel);
     void setUri(const QString &uri);
@@ -165,6 +167,7 @@ private:
     QSharedPointer<SafeConnection<ConferenceInfoCore, ConferenceInfoModel>> m_modelConnection;
     QSharedPointer<SafeConnection<ConferenceInfoCore, CoreModel>> m_coreModelConnection;
     QDateTime m_dateTime;
+    QDateTime m_dateTimeUtc;
     QDateTime m_endDateTime;
     int m_duration = 60;
     QString m_organizerAddress;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -7,9 +8,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTest>
+#include <QtQuickTest>
 #include <QUrl>
 #include <functional>
 
+#include "BenchClock.hpp"
 #include "app/App.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
@@ -50,6 +54,27 @@ inline QQuickItem *show(App *app, QQuickWindow *window, const QByteArray &qml, Q
     item->setParent(window);
     item->setParentItem(window->contentItem());
     return item;
+}
+
+// Starts a reload with `trigger` and waits until `done` holds and `window` is polished; the UI thread's processor time
+// in all (`whole`) and from the model's reset of `rows` on (`layout`: the rows and their layout). False on a time-out
+// or without a reset.
+inline bool measureReload(QQuickWindow *window, QAbstractItemModel *rows, const std::function<void()> &trigger,
+                          const std::function<bool()> &done, qint64 *whole, qint64 *layout) {
+    qint64 reset = 0;
+    const auto connection =
+        QObject::connect(rows, &QAbstractItemModel::modelReset, rows, [&reset] { reset = threadNanoseconds(); });
+    const qint64 start = threadNanoseconds();
+    trigger();
+    // Waiting in the event loop costs this thread next to nothing while the library works.
+    const bool loaded = QTest::qWaitFor([&] { return reset && done(); }, 60000);
+    QObject::disconnect(connection);
+    if (!loaded || !QQuickTest::qWaitForPolish(window))
+        return false;
+    const qint64 end = threadNanoseconds();
+    *whole = end - start;
+    *layout = end - reset;
+    return true;
 }
 
 // Library thread: the account "sip:me@<domain>", not registering, that owns a benchmark's stored history; the

@@ -86,21 +86,9 @@ void RecordListBench::initTestCase() {
 
 bool RecordListBench::reload(qint64 *whole, qint64 *layout) {
     QSignalSpy loading(m_view, SIGNAL(loadingChanged()));
-    qint64 reset = 0;
-    const auto connection =
-        connect(proxy(), &QAbstractItemModel::modelReset, this, [&reset] { reset = threadNanoseconds(); });
-    const qint64 start = threadNanoseconds();
-    QMetaObject::invokeMethod(m_view, "reload");
-    // Waiting in the event loop costs this thread next to nothing while the library scans the folder.
-    const bool loaded =
-        QTest::qWaitFor([&] { return loading.size() >= 2 && !m_view->property("loading").toBool(); }, 60000);
-    disconnect(connection);
-    if (!loaded || !reset || !QQuickTest::qWaitForPolish(m_window.get()))
-        return false;
-    const qint64 end = threadNanoseconds();
-    *whole = end - start;
-    *layout = end - reset;
-    return true;
+    return QuickViewBench::measureReload(
+        m_window.get(), proxy(), [this] { QMetaObject::invokeMethod(m_view, "reload"); },
+        [&] { return loading.size() >= 2 && !m_view->property("loading").toBool(); }, whole, layout);
 }
 
 void RecordListBench::firstPageAfterReload() {

@@ -44,10 +44,12 @@
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/Content.hpp>
+#include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Participant.hpp>
+#include <vorlane/ParticipantInfo.hpp>
 #include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
@@ -719,9 +721,46 @@ void StandInSeed::acceptIncoming() {
             incoming->accept();
 }
 
+bool StandInSeed::storeMeetings(const QJsonArray &entries) {
+    const auto me = applicationIdentity();
+    if (!me)
+        return false;
+    std::list<std::shared_ptr<vorlane::ConferenceInfo>> infos;
+    int number = 0;
+    for (const QJsonValue &value : entries) {
+        const QJsonObject meeting = value.toObject();
+        const QTime time = QTime::fromString(meeting.value(QStringLiteral("time")).toString(), QStringLiteral("hh:mm"));
+        const QDateTime start(QDate::currentDate().addDays(meeting.value(QStringLiteral("daysFromNow")).toInt()),
+                              time.isValid() ? time : QTime(10, 0));
+        auto info = vorlane::Factory::get()->createConferenceInfo();
+        info->setUri(vorlane::Address::parse("sip:seeded-meeting-" + std::to_string(++number) + "@" + core(m_domain)));
+        const QString organizer = meeting.value(QStringLiteral("organizer")).toString();
+        info->setOrganizer(organizer.isEmpty() ? me->clone() : vorlane::Address::parse(core(organizer)));
+        info->setSubject(core(meeting.value(QStringLiteral("subject")).toString()));
+        info->setDateTime(time_t(start.toSecsSinceEpoch()));
+        info->setDuration(meeting.value(QStringLiteral("duration")).toInt(60));
+        if (meeting.value(QStringLiteral("cancelled")).toBool())
+            info->setState(vorlane::ConferenceInfo::State::Cancelled);
+        std::list<std::shared_ptr<vorlane::ParticipantInfo>> participants;
+        for (const QJsonValue &address : meeting.value(QStringLiteral("participants")).toArray())
+            participants.push_back(
+                vorlane::Factory::get()->createParticipantInfo(vorlane::Address::parse(core(address.toString()))));
+        info->setParticipantInfos(participants);
+        infos.push_back(info);
+    }
+    LibraryThreadCalls::withCore(
+        [&infos](const std::shared_ptr<vorlane::Core> &library) { vorlane::importConferenceInformation(*library, infos); });
+    return true;
+}
+
 bool StandInSeed::seedMeetings(const QJsonValue &value) {
+    QJsonArray stored;
     for (const QJsonValue &entry : value.toArray()) {
         const QJsonObject meeting = entry.toObject();
+        if (meeting.contains(QStringLiteral("daysFromNow"))) {
+            stored << meeting;
+            continue;
+        }
         const QString subject = meeting.value(QStringLiteral("subject")).toString();
         const QString peer = meeting.value(QStringLiteral("peer")).toString();
         if (!peerAccount(peer))
@@ -744,7 +783,7 @@ bool StandInSeed::seedMeetings(const QJsonValue &value) {
         if (!waitOnLibrary([] { return CoreModel::getInstance()->getCore()->getCalls().empty(); }, kRegistrationWaitMs))
             return fail(QStringLiteral("The meeting %1 did not end").arg(subject));
     }
-    return true;
+    return stored.isEmpty() || storeMeetings(stored);
 }
 
 bool StandInSeed::incomingCall(const std::shared_ptr<vorlane::Account> &account,

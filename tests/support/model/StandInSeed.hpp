@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,7 +45,9 @@ class ChatRoom;
 //               "daysAgo", "time", "duration"}] stored as finished logs first (status a CallStatus name such as
 //               "Declined", time "hh:mm" of local time), so that a history shows older dates
 //   "meetings": [{"subject", "peer", "chat"}]                      hosted by the application, joined by the peer and
-//               ended; with a chat room when "chat" is true
+//               ended; with a chat room when "chat" is true; or [{"subject", "daysFromNow", "time", "duration",
+//               "organizer", "participants", "cancelled"}] stored for the default account as if received (time
+//               "hh:mm" of local time, organizer an address, the account's own when missing)
 //   "recordings": [{"file", "ms", "video", "yearsAgo"}]            files of the recordings folder (a new folder, named
 //               in the settings): "{year}" in the name is this year less "yearsAgo"; a ".wav" is a sine of "ms"
 //               milliseconds, a ".mkv" or ".mka" a call recording of that length, with a video track when "video"
@@ -81,6 +84,7 @@ private:
     std::shared_ptr<vorlane::ChatRoom> groupRoom(const QString &address, const std::string &subject);
     bool seedCallLogs(const QJsonValue &value);
     bool seedMeetings(const QJsonValue &value);
+    bool storeMeetings(const QJsonArray &entries);
     bool seedRecordings(const QJsonValue &value);
     bool fail(const QString &reason);
     [[nodiscard]] QString picture(const QJsonValue &value);

@@ -430,7 +430,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario},
-        {QStringLiteral("recordings"), seededScenario}};
+        {QStringLiteral("recordings"), seededScenario},
+        {QStringLiteral("meetings"), seededScenario}};
     return table;
 }
 
@@ -520,7 +521,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/contact-page.json"), QStringLiteral("ContactOverviewPage")}},
         // The recordings by month, the video recording's player one second in.
         {QStringLiteral("recordings"),
-         {QStringLiteral(":/visualcheck/seeds/recordings.json"), QStringLiteral("RecordingsPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/recordings.json"), QStringLiteral("RecordingsPage")}},
+        // The meeting list by month and week beside the meeting form creating and editing.
+        {QStringLiteral("meetings"),
+         {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingViewsPage")}}};
     return table;
 }
 

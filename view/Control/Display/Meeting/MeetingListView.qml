@@ -45,6 +45,15 @@ ListView {
             confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
     }
 
+    // The delete popup, one for the list, opens over the card that was right-clicked.
+    function openDeletePopup(area, row, x, y) {
+        deletePopup.row = row
+        deletePopup.parent = area
+        deletePopup.x = x
+        deletePopup.y = y
+        deletePopup.open()
+    }
+
     function moveToCurrentItem() {
         if (currentIndex >= 0)
             positionViewAtIndex(currentIndex, ListView.Contain)
@@ -183,6 +192,31 @@ ListView {
         horizontalAlignment: Quick.Text.AlignLeft
     }
 
+    Popup {
+        id: deletePopup
+        objectName: "meetingDeletePopup"
+        // The row whose card was right-clicked.
+        property Item row: null
+        padding: Utils.getSizeWithScreenRatio(10)
+        closePolicy: Control.Popup.CloseOnPressOutside | Control.Popup.CloseOnPressOutsideParent
+                     | Control.Popup.CloseOnEscape
+        onClosed: row = null
+        contentItem: IconLabelButton {
+            objectName: "meetingDeleteButton"
+            style: ButtonStyle.hoveredBackgroundRed
+            icon.source: AppIcons.trashCan
+            //: "Delete meeting"
+            text: qsTr("meeting_info_delete")
+            onClicked: {
+                const row = deletePopup.row
+                if (row && row.itemGui) // qmllint disable
+                    mainItem.meetingDeletionRequested(row.itemGui, row.canCancel) // qmllint disable
+                deletePopup.close()
+            }
+        }
+    }
+    // qmllint disable unqualified
+
     // The sizes of a row, scaled once for the view rather than in every row.
     QtObject {
         id: rowSizes
@@ -279,7 +313,8 @@ ListView {
                     width: parent.width
                     height: rowSizes.dayName
                     horizontalAlignment: Quick.Text.AlignHCenter
-                    text: itemDelegate.day.substring(0, 3) + "."
+                    // Locales whose short names end with a dot ("Mi.") keep one.
+                    text: itemDelegate.day.substring(0, 3).replace(/\.$/, "") + "."
                     textFormat: Quick.Text.PlainText
                     color: DefaultStyle.main2_500_main
                     font.pixelSize: Typography.p1.pixelSize
@@ -405,33 +440,10 @@ ListView {
                     hoverEnabled: mainItem.hoverEnabled
                     cursorShape: itemDelegate.isCanceled ? Qt.ArrowCursor : Qt.PointingHandCursor
                     onClicked: mouse => {
-                        if (mouse.button === Qt.RightButton) {
-                            deletePopup.x = mouse.x
-                            deletePopup.y = mouse.y
-                            deletePopup.open()
-                        } else if (!itemDelegate.isCanceled) {
+                        if (mouse.button === Qt.RightButton)
+                            mainItem.openDeletePopup(cardMouseArea, itemDelegate, mouse.x, mouse.y)
+                        else if (!itemDelegate.isCanceled)
                             mainItem.selectIndex(itemDelegate.index)
-                        }
-                    }
-
-                    Popup {
-                        id: deletePopup
-                        objectName: "meetingDeletePopup"
-                        padding: Utils.getSizeWithScreenRatio(10)
-                        closePolicy: Control.Popup.CloseOnPressOutside | Control.Popup.CloseOnPressOutsideParent
-                                     | Control.Popup.CloseOnEscape
-                        contentItem: IconLabelButton {
-                            objectName: "meetingDeleteButton"
-                            style: ButtonStyle.hoveredBackgroundRed
-                            icon.source: AppIcons.trashCan
-                            //: "Delete meeting"
-                            text: qsTr("meeting_info_delete")
-                            onClicked: {
-                                if (itemDelegate.itemGui)
-                                    mainItem.meetingDeletionRequested(itemDelegate.itemGui, itemDelegate.canCancel)
-                                deletePopup.close()
-                            }
-                        }
                     }
                 }
             }
