@@ -210,7 +210,15 @@ void ConferenceInfoCore::setSelf(const QSharedPointer<ConferenceInfoCore> &me) {
                     emit coreModel->conferenceInfoReceived(coreModel->getCore(), m_model->getConferenceInfo());
             const auto scheduler = VorlaneEnums::ConferenceSchedulerState(int(state));
             const auto info = VorlaneEnums::ConferenceInfoState(int(infoState));
-            m_modelConnection->runOnCoreSide([this, scheduler, info] {
+            // A meeting made here learns its address once scheduled: lists find it by that address.
+            QString uri;
+            if (state == vorlane::ConferenceScheduler::State::Ready)
+                if (const auto conferenceInfo = m_model->getConferenceInfo())
+                    if (const auto address = conferenceInfo->getUri(); address && address->isValid())
+                        uri = uriOf(address);
+            m_modelConnection->runOnCoreSide([this, scheduler, info, uri] {
+                if (!uri.isEmpty())
+                    setUri(uri);
                 setSchedulerState(scheduler);
                 setState(info);
             });

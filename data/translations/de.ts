@@ -4213,4 +4213,161 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Besprechung löschen</translation>
     </message>
 </context>
+<context>
+    <name>MeetingPage</name>
+    <message>
+        <source>meetings_add</source>
+        <translation>Besprechung erstellen</translation>
+    </message>
+    <message>
+        <source>meetings_list_empty</source>
+        <translation>Keine Besprechung</translation>
+    </message>
+    <message>
+        <source>meetings_list_title</source>
+        <translation>Besprechungen</translation>
+    </message>
+    <message>
+        <source>new_meeting_acccessibility_label</source>
+        <translation>Neue Besprechung</translation>
+    </message>
+    <message>
+        <source>meetings_search_hint</source>
+        <translation>Besprechung suchen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis…</translation>
+    </message>
+    <message>
+        <source>meetings_empty_list</source>
+        <translation>Keine Besprechung</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_title</source>
+        <translation>Neue Besprechung</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_mandatory_field_not_filled_toast</source>
+        <translation>Bitte einen Titel eingeben und mindestens eine teilnehmende Person auswählen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_duration_error_toast</source>
+        <translation>Das Ende der Besprechung muss nach ihrem Beginn liegen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_creation_in_progress</source>
+        <translation>Wird erstellt…</translation>
+    </message>
+    <message>
+        <source>meeting_info_created_toast</source>
+        <translation>Besprechung erstellt</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Besprechung konnte nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_cancel_dialog_message</source>
+        <translation>Möchten Sie diese Besprechung absagen und löschen?</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_dialog_message</source>
+        <translation>Möchten Sie diese Besprechung löschen?</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_cancel_and_delete_action</source>
+        <translation>Absagen und löschen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_only_action</source>
+        <translation>Nur löschen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_action</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>back_action</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Zurück zum vorherigen Menü</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_edit_in_progress</source>
+        <translation>Besprechung wird aktualisiert…</translation>
+    </message>
+    <message>
+        <source>meeting_info_updated_toast</source>
+        <translation>Besprechung aktualisiert</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_edit_toast</source>
+        <translation>Besprechung konnte nicht aktualisiert werden!</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Teilnehmende hinzufügen</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 ausgewählte Person</numerusform>
+            <numerusform>%1 ausgewählte Personen</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDetail</name>
+    <message>
+        <source>export_conference_info_ics_tooltip</source>
+        <translation>Als ICS exportieren</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Besprechung löschen</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>meeting_address_copied_to_clipboard_toast</source>
+        <translation>Besprechungsadresse kopiert</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_timezone_title</source>
+        <translation>Zeitzone</translation>
+    </message>
+    <message>
+        <source>meeting_info_organizer_label</source>
+        <translation>Organisation</translation>
+    </message>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>Besprechung beitreten</translation>
+    </message>
+</context>
 </TS>

@@ -4213,4 +4213,161 @@ Only your correspondent can decrypt them.</translation>
         <translation>Delete meeting</translation>
     </message>
 </context>
+<context>
+    <name>MeetingPage</name>
+    <message>
+        <source>meetings_add</source>
+        <translation>Create meeting</translation>
+    </message>
+    <message>
+        <source>meetings_list_empty</source>
+        <translation>No meeting</translation>
+    </message>
+    <message>
+        <source>meetings_list_title</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>new_meeting_acccessibility_label</source>
+        <translation>New meeting</translation>
+    </message>
+    <message>
+        <source>meetings_search_hint</source>
+        <translation>Find meeting</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result…</translation>
+    </message>
+    <message>
+        <source>meetings_empty_list</source>
+        <translation>No meeting</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_title</source>
+        <translation>New meeting</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_mandatory_field_not_filled_toast</source>
+        <translation>Please fill the title and select at least one participant</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_duration_error_toast</source>
+        <translation>The end of the conference must be more recent than its beginning</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_creation_in_progress</source>
+        <translation>Creation in progress…</translation>
+    </message>
+    <message>
+        <source>meeting_info_created_toast</source>
+        <translation>Meeting successfully created</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Failed to create meeting!</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_cancel_dialog_message</source>
+        <translation>Would you like to cancel and delete this meeting?</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_dialog_message</source>
+        <translation>Would you like to delete this meeting?</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_cancel_and_delete_action</source>
+        <translation>Cancel and delete</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_only_action</source>
+        <translation>Delete only</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_action</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>back_action</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Back to previous menu</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_edit_in_progress</source>
+        <translation>Meeting update in progress…</translation>
+    </message>
+    <message>
+        <source>meeting_info_updated_toast</source>
+        <translation>Meeting updated</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_edit_toast</source>
+        <translation>Failed to update meeting !</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Add participants</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 selected participant</numerusform>
+            <numerusform>%1 selected participants</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDetail</name>
+    <message>
+        <source>export_conference_info_ics_tooltip</source>
+        <translation>Export to ICS</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Delete meeting</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>meeting_address_copied_to_clipboard_toast</source>
+        <translation>Meeting URI copied</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_timezone_title</source>
+        <translation>Timezone</translation>
+    </message>
+    <message>
+        <source>meeting_info_organizer_label</source>
+        <translation>Organizer</translation>
+    </message>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>Join meeting</translation>
+    </message>
+</context>
 </TS>

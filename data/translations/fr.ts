@@ -4213,4 +4213,161 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Supprimer la réunion</translation>
     </message>
 </context>
+<context>
+    <name>MeetingPage</name>
+    <message>
+        <source>meetings_add</source>
+        <translation>Créer une réunion</translation>
+    </message>
+    <message>
+        <source>meetings_list_empty</source>
+        <translation>Aucune réunion</translation>
+    </message>
+    <message>
+        <source>meetings_list_title</source>
+        <translation>Réunions</translation>
+    </message>
+    <message>
+        <source>new_meeting_acccessibility_label</source>
+        <translation>Nouvelle réunion</translation>
+    </message>
+    <message>
+        <source>meetings_search_hint</source>
+        <translation>Rechercher une réunion</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat…</translation>
+    </message>
+    <message>
+        <source>meetings_empty_list</source>
+        <translation>Aucune réunion</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_title</source>
+        <translation>Nouvelle réunion</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_mandatory_field_not_filled_toast</source>
+        <translation>Veuillez saisir un titre et sélectionner au moins un participant</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_duration_error_toast</source>
+        <translation>La fin de la réunion doit être postérieure à son début</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_creation_in_progress</source>
+        <translation>Création en cours…</translation>
+    </message>
+    <message>
+        <source>meeting_info_created_toast</source>
+        <translation>Réunion créée</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Échec de la création de la réunion !</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_cancel_dialog_message</source>
+        <translation>Voulez-vous annuler et supprimer cette réunion ?</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_dialog_message</source>
+        <translation>Voulez-vous supprimer cette réunion ?</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_cancel_and_delete_action</source>
+        <translation>Annuler et supprimer</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_only_action</source>
+        <translation>Supprimer seulement</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_delete_action</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>back_action</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Retour au menu précédent</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_edit_in_progress</source>
+        <translation>Mise à jour de la réunion…</translation>
+    </message>
+    <message>
+        <source>meeting_info_updated_toast</source>
+        <translation>Réunion mise à jour</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_edit_toast</source>
+        <translation>Échec de la mise à jour de la réunion !</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Ajouter des participants</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 participant sélectionné</numerusform>
+            <numerusform>%1 participants sélectionnés</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MeetingDetail</name>
+    <message>
+        <source>export_conference_info_ics_tooltip</source>
+        <translation>Exporter en ICS</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Supprimer la réunion</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>meeting_address_copied_to_clipboard_toast</source>
+        <translation>Adresse de la réunion copiée</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_timezone_title</source>
+        <translation>Fuseau horaire</translation>
+    </message>
+    <message>
+        <source>meeting_info_organizer_label</source>
+        <translation>Organisateur</translation>
+    </message>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>Rejoindre la réunion</translation>
+    </message>
+</context>
 </TS>
