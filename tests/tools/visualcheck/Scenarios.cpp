@@ -275,6 +275,36 @@ bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-edition")));
 }
 
+// The meeting page's creation view, then its cancel-and-delete dialog on the selected meeting.
+bool meetingPageFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *page = window->findChild<QQuickItem *>(QStringLiteral("meetingPage"));
+    if (!page)
+        return fail("The meeting page is missing");
+    const QVariant selected = page->property("selectedConference");
+    QMetaObject::invokeMethod(page, "editConference", Q_ARG(QVariant, QVariant()));
+    auto *stack = page->property("leftPanelStackView").value<QQuickItem *>();
+    const bool created = TestWait::until(
+        [stack] {
+            const auto *view = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+            return view && view->objectName() == QLatin1String("createConf") && !stack->property("busy").toBool();
+        },
+        10000);
+    if (!created)
+        return fail("The creation view did not open");
+    QTest::qWait(500);
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-create"))))
+        return false;
+    auto *dialog = page->property("cancelAndDeleteConfDialog").value<QObject *>();
+    if (!dialog)
+        return fail("The meeting page has no dialog");
+    dialog->setProperty("confInfoToDelete", selected);
+    dialog->setProperty("cancel", true);
+    QMetaObject::invokeMethod(dialog, "open");
+    if (!TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 5000))
+        return fail("The dialog did not open");
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-dialog")));
+}
+
 // The welcome page's second and third slides, then its frame's About dialog.
 bool welcomeFollowUp(QQuickWindow *window, const QString &screenshot) {
     auto *carousel = window->findChild<QQuickItem *>(QStringLiteral("welcomeCarousel"));
@@ -431,7 +461,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario},
         {QStringLiteral("recordings"), seededScenario},
-        {QStringLiteral("meetings"), seededScenario}};
+        {QStringLiteral("meetings"), seededScenario},
+        {QStringLiteral("meeting-page"), seededScenario}};
     return table;
 }
 
@@ -524,7 +555,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/recordings.json"), QStringLiteral("RecordingsPage")}},
         // The meeting list by month and week beside the meeting form creating and editing.
         {QStringLiteral("meetings"),
-         {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingViewsPage")}}};
+         {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingViewsPage")}},
+        // The meeting page with a meeting's details, then its creation view and its cancel-and-delete dialog.
+        {QStringLiteral("meeting-page"),
+         {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingPageView")}}};
     return table;
 }
 
@@ -542,7 +576,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp},
         {QStringLiteral("contact-page"), contactEditionFollowUp},
-        {QStringLiteral("welcome"), welcomeFollowUp}};
+        {QStringLiteral("welcome"), welcomeFollowUp},
+        {QStringLiteral("meeting-page"), meetingPageFollowUp}};
     return table;
 }
 
