@@ -246,12 +246,24 @@ FocusScope {
                         visible: timeZoneCbox.hovered || timeZoneCbox.down
                         color: DefaultStyle.grey_100
                     }
+                    // The row of the meeting's zone, until the user picks one.
+                    function followMeeting() {
+                        if (!picked)
+                            currentIndex = mainItem.meeting && timeZoneProxy.count > 0
+                                    ? timeZoneProxy.getIndex(mainItem.meeting.timeZoneModel) : -1
+                    }
                     model: TimeZoneProxy {
                         id: timeZoneProxy
+                        onCountChanged: timeZoneCbox.followMeeting()
                     }
-                    currentIndex: picked ? currentIndex
-                                         : (mainItem.meeting && timeZoneProxy.count > 0
-                                            ? timeZoneProxy.getIndex(mainItem.meeting.timeZoneModel) : -1)
+                    currentIndex: -1
+                    Component.onCompleted: followMeeting()
+                    Connections {
+                        target: mainItem.meeting
+                        function onTimeZoneModelChanged() {
+                            timeZoneCbox.followMeeting()
+                        }
+                    }
                     onActivated: picked = true
                     onCurrentIndexChanged: {
                         if (currentIndex < 0 || !mainItem.meeting)
