@@ -99,7 +99,9 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     }
     const auto uri = info->getUri();
     m_uri = uri && uri->isValid() && !uri->getDomain().empty() ? uriOf(uri) : QString();
-    setStart(QDateTime::fromMSecsSinceEpoch(qint64(info->getDateTime()) * 1000));
+    // From the epoch both ways: no local-time conversion for the UTC copy.
+    m_dateTimeUtc = QDateTime::fromMSecsSinceEpoch(qint64(info->getDateTime()) * 1000, QTimeZone::utc());
+    m_dateTime = m_dateTimeUtc.toLocalTime();
     m_duration = info->getDuration();
     m_endDateTime = m_dateTime.addSecs(qint64(m_duration) * 60);
     m_isScheduled = m_dateTime.isValid();
@@ -118,6 +120,7 @@ ConferenceInfoCore::ConferenceInfoCore(const ConferenceInfoCore &other)
     : QObject(nullptr)
     , AbstractObject()
     , m_dateTime(other.m_dateTime)
+    , m_dateTimeUtc(other.m_dateTimeUtc)
     , m_endDateTime(other.m_endDateTime)
     , m_duration(other.m_duration)
     , m_organizerAddress(other.m_organizerAddress)

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "BenchData.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/conference/ConferenceInfoProxy.hpp"
 #include "support/TestHome.hpp"
@@ -41,18 +42,8 @@ void MeetingListBench::initTestCase() {
     QVERIFY(m_library->isReady());
     m_account = std::make_unique<MeetingAccount>(*m_library, kDomain);
     QVERIFY(m_account->waitRegistered());
-    // A year before and after today, some meetings with guests, some cancelled.
-    QList<MeetingAccount::Meeting> meetings;
-    const QDateTime first = QDateTime::currentDateTime().addDays(-365);
-    for (int i = 0; i < kMeetings; ++i) {
-        MeetingAccount::Meeting meeting{"bench-" + std::to_string(i), QStringLiteral("Meeting %1").arg(i),
-                                        first.addSecs(qint64(i) * 6307), 15 + i % 4 * 15};
-        for (int guest = 0; guest < i % 4; ++guest)
-            meeting.participants << "sip:guest" + std::to_string((i + guest) % 300) + "@" + kDomain;
-        meeting.state = i % 17 == 0 ? 2 : 0;
-        meetings << meeting;
-    }
-    m_account->import(meetings);
+    // The year up to today, some meetings with guests, some cancelled.
+    m_account->import(BenchData::meetings(kMeetings, 6307, kDomain));
     m_list = ConferenceInfoList::create();
     ConferenceInfoList::setApplicationList(m_list);
     QVERIFY(QTest::qWaitFor([&] { return !m_list->isUpdating() && m_list->rowCount() == kMeetings + 1; }, 60000));

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "BenchClock.hpp"
+#include "BenchData.hpp"
 #include "QuickViewBench.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "model/setting/SettingsModel.hpp"
@@ -51,17 +52,7 @@ void MeetingListViewBench::initTestCase() {
     m_account = std::make_unique<MeetingAccount>(kDomain);
     QVERIFY(m_account->waitRegistered());
     // A year before and after today, some meetings with guests, some cancelled.
-    QList<MeetingAccount::Meeting> meetings;
-    const QDateTime first = QDateTime::currentDateTime().addDays(-365);
-    for (int i = 0; i < kMeetings; ++i) {
-        MeetingAccount::Meeting meeting{"bench-" + std::to_string(i), QStringLiteral("Meeting %1").arg(i),
-                                        first.addSecs(qint64(i) * 12614), 15 + i % 4 * 15};
-        for (int guest = 0; guest < i % 4; ++guest)
-            meeting.participants << "sip:guest" + std::to_string((i + guest) % 300) + "@" + kDomain;
-        meeting.state = i % 17 == 0 ? 2 : 0;
-        meetings << meeting;
-    }
-    m_account->import(meetings);
+    m_account->import(BenchData::meetings(kMeetings, 12614, kDomain));
     LibraryThreadCalls::run([] { SettingsModel::getInstance()->setShowPastMeetings(false); });
 
     m_window = std::make_unique<QQuickWindow>();

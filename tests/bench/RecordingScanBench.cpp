@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BenchData.hpp"
 #include "core/recording/RecordingList.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/CallRecording.hpp"
@@ -36,22 +37,10 @@ private:
 };
 
 void RecordingScanBench::initTestCase() {
-    const QString call = m_dir.filePath(QStringLiteral("call.mkv"));
-    const QString voice = m_dir.filePath(QStringLiteral("voice.mka"));
-    QVERIFY(CallRecording::record(call, 20000, true));
-    QVERIFY(CallRecording::record(voice, 5000, false));
-    const QDir folder(m_dir.filePath(QStringLiteral("saved")));
-    QVERIFY(folder.mkpath(QStringLiteral(".")));
-    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
-    for (int i = 0; i < kRecordings; ++i) {
-        const QString time = start.addSecs(i * 3600).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
-        const QString name = i % 2 ? QStringLiteral("vocal_%1-%2.mka").arg(time).arg(i % 1000, 3, 10, QLatin1Char('0'))
-                                   : QStringLiteral("%1_peer%2_me.mkv").arg(time).arg(i % 50);
-        QVERIFY(QFile::copy(i % 2 ? voice : call, folder.filePath(name)));
-    }
+    const QString path = BenchData::recordingFolder(m_dir, kRecordings);
+    QVERIFY(!path.isEmpty());
     m_library = std::make_unique<LibraryThreadFixture>();
     QVERIFY(m_library->isReady());
-    const QString path = folder.absolutePath();
     m_library->run([path] {
         CoreModel::getInstance()->getCore()->getConfig()->setString("ui", "saved_calls_folder", path.toStdString());
     });
