@@ -29,6 +29,12 @@ TestCase {
         id: spyComponent
         SignalSpy {}
     }
+    Component {
+        id: catcherComponent
+        UrlCatcher {
+            schemes: ["file"]
+        }
+    }
     // qmllint enable unqualified
 
     function at(dayOffset, hour, min) {
@@ -168,6 +174,12 @@ TestCase {
 
         mouseClick(findChild(detail, "shareMeetingButton"))
         compare(lastNotice(), "Saved / Meeting URI copied")
+
+        // Export writes the calendar file and hands it to the desktop.
+        const catcher = createTemporaryObject(catcherComponent, testCase)
+        mouseClick(findChild(detail, "exportIcsButton"))
+        tryVerify(() => catcher.opened.length === 1, 5000)
+        verify(catcher.opened[0].endsWith("/conference.ics"), catcher.opened[0])
     }
 
     // A title change shows at once and Back reverts it; Save reports the update and returns to the details.
@@ -271,5 +283,26 @@ TestCase {
         compare(shown, data.buttons)
         mouseClick(findChild(dialog, data.buttons.length === 3 ? "cancelAndDeleteButton" : "deleteOnlyButton"))
         tryVerify(() => rowWith(page, data.subject) < 0, 15000)
+    }
+
+    // A domain without meetings: the scheduler fails, the notice says so, and the entries stay for another try.
+    function test_7_schedulingError() {
+        const page = openPage()
+        const view = creationView(page)
+        const meeting = view.conferenceInfoGui.core
+        meeting.subject = "Not served"
+        meeting.resetParticipants([MeetingTest.address("ann")])
+        MeetingTest.setFactoryAvailable(false)
+        try {
+            mouseClick(findChild(view, "createButton"))
+            tryVerify(() => noticeSpy.count > 0, 20000)
+            compare(lastNotice(), "Error / Failed to create meeting!")
+            compare(page.leftPanelStackView.currentItem, view)
+            verify(view.enabled)
+            compare(meeting.subject, "Not served")
+            compare(meeting.participantCount, 1)
+        } finally {
+            MeetingTest.setFactoryAvailable(true)
+        }
     }
 }

@@ -2,7 +2,11 @@
 
 #include <QVariantMap>
 
+#include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/MeetingAccount.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
 
 namespace {
 const std::string kDomain = "meeting-views.test";
@@ -45,4 +49,16 @@ void MeetingTestBackend::addMeetings(const QVariantList &meetings) {
         records << meeting;
     }
     m_account->import(records);
+}
+
+void MeetingTestBackend::setFactoryAvailable(bool available) {
+    if (!m_account)
+        return;
+    const auto account = m_account->account();
+    const std::string factory = (available ? "sip:videoconference-factory@" : "sip:no-factory@") + kDomain;
+    LibraryThreadCalls::run([account, factory] {
+        auto params = account->getParams()->clone();
+        params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));
+        account->setParams(params);
+    });
 }

@@ -29,6 +29,9 @@ public:
     // Imports meetings at once, each {"id", "subject", "start" (date), "duration" (minutes), "organizer" (a user,
     // the account when empty), "participants" (users), "cancelled"}.
     Q_INVOKABLE void addMeetings(const QVariantList &meetings);
+    // Points the account at its domain's conference factory, or at an address that serves no meetings (the
+    // scheduler then fails).
+    Q_INVOKABLE void setFactoryAvailable(bool available);
 
 private:
     MeetingTestBackend();
