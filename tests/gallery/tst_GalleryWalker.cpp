@@ -12,11 +12,12 @@
 
 namespace {
 
-// Enabled, visible items that take focus from the keyboard, in focus-chain order of the tree.
+// Enabled, visible items that take focus from the keyboard, in focus-chain order of the tree. An item without size
+// is no control to reach: a view's delegate still being made has none yet, and its own focus policy not either.
 void collectTabStops(QQuickItem *item, QList<QQuickItem *> &out) {
     if (!item->isVisible() || !item->isEnabled())
         return;
-    if (item->activeFocusOnTab())
+    if (item->activeFocusOnTab() && item->width() > 0 && item->height() > 0)
         out << item;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)

@@ -124,7 +124,8 @@ TestCase {
         search(page, "zzz")
         tryCompare(page.recordList, "count", 0, 5000)
         verify(page.searchBar.visible)
-        verify(emptyText.visible)
+        // The folder's watch may still rescan after the new file: the empty state follows once it is in.
+        tryVerify(() => emptyText.visible, 5000)
         compare(emptyText.text, "No result…")
     }
 

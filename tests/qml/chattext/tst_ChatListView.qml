@@ -97,22 +97,27 @@ TestCase {
         return [{ tag: "still listed", filter: "erin", kept: true }, { tag: "not listed", filter: "frank", kept: false }]
     }
 
+    // The list's own reset after its creation also ends with researchDone, possibly after makeList: each wait is
+    // for the search's outcome, and the search is taken back whatever happens, as the other tests share the list.
     function test_filterKeepsOrDropsTheSelection(data) {
         const list = makeList()
         list.chatToSelect = chatWith("erin")
         list.searchText = data.filter
-        verify(list.makingResearch)
-        tryCompare(researchSpy, "count", 1, 10000)
-        verify(!list.makingResearch)
-        if (data.kept) {
-            compare(list.currentChatGui.core.identifier, chatWith("erin").core.identifier)
-            verify(list.currentIndex >= 0)
-        } else {
-            compare(list.currentIndex, -1)
-            compare(list.currentChatGui, null)
+        try {
+            verify(list.makingResearch)
+            tryVerify(() => researchSpy.count >= 1 && !list.makingResearch && list.count === 1, 10000)
+            if (data.kept) {
+                compare(list.currentChatGui.core.identifier, chatWith("erin").core.identifier)
+                verify(list.currentIndex >= 0)
+            } else {
+                compare(list.currentIndex, -1)
+                compare(list.currentChatGui, null)
+            }
+        } finally {
+            researchSpy.clear()
+            list.searchText = ""
         }
-        list.searchText = ""
-        tryCompare(researchSpy, "count", 2, 10000)
+        tryVerify(() => researchSpy.count >= 1 && !list.makingResearch && list.count >= 3, 10000)
     }
 
     // A search typed before the list got its model applies to that model.

@@ -26,7 +26,7 @@ TestCase {
 
     function test_unknownSectionsAndValuesAreRefused_data() {
         return [
-            { tag: "section", seed: { "recordings": [] }, error: "No seeding for the section \"recordings\"" },
+            { tag: "section", seed: { "voicemails": [] }, error: "No seeding for the section \"voicemails\"" },
             { tag: "call kind", seed: { "callLogs": [{ "peer": "sip:rita@quickcalls.test", "kind": "held" }] },
               error: "No call kind \"held\"" },
             { tag: "security level", seed: { "friends": [{ "name": "Lev", "addresses": ["sip:lev@quickcalls.test"],
