@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <ctime>
 
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
@@ -33,10 +34,11 @@ QStringList titlesOf(const QAbstractItemModel &model) {
     return titles;
 }
 
-// Waits for the wall clock's next second: conversations are dated to the second.
+// Waits for the library's next second: conversations are dated to the second by std::time, whose coarse
+// clock may still read the former second a few milliseconds after QDateTime has moved on.
 void nextSecond() {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > now);
+    const std::time_t now = std::time(nullptr);
+    QTRY_VERIFY(std::time(nullptr) > now);
 }
 
 } // namespace
