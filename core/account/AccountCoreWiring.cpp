@@ -238,6 +238,8 @@ void AccountCore::undo() {
         m_accountModelConnection->runOnCoreSide([this, copy]() {
             copyValuesFrom(copy);
             copy->deleteLater();
+            // The edits are gone: nothing is left to save.
+            setIsSaved(true);
         });
     });
 }

@@ -4370,4 +4370,225 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Besprechung beitreten</translation>
     </message>
 </context>
+<context>
+    <name>AccountSettingsGeneralLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_message</source>
+        <translation>Ihre SIP-Adresse wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_error_message</source>
+        <translation>Fehler beim Kopieren Ihrer SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_title</source>
+        <translation>Vom Konto abmelden?</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_message</source>
+        <translation>Um Ihr Konto endgültig zu löschen, besuchen Sie: https://www.tolvar.example/account</translation>
+    </message>
+    <message>
+        <source>manage_account_details_title</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>manage_account_details_subtitle</source>
+        <translation>Bearbeiten Sie die Angaben Ihres Kontos.</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_title</source>
+        <translation>Ihre Geräte</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_subtitle</source>
+        <translation>Die Liste der mit Ihrem Konto verbundenen Geräte. Sie können Geräte entfernen, die Sie nicht mehr verwenden.</translation>
+    </message>
+    <message>
+        <source>manage_account_add_picture</source>
+        <translation>Bild hinzufügen</translation>
+    </message>
+    <message>
+        <source>manage_account_edit_picture</source>
+        <translation>Bild bearbeiten</translation>
+    </message>
+    <message>
+        <source>manage_account_remove_picture</source>
+        <translation>Bild löschen</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name_explaination</source>
+        <translation>Der Name, den Ihre Kontakte bei der Kommunikation sehen.</translation>
+    </message>
+    <message>
+        <source>manage_account_international_prefix</source>
+        <translation>Internationale Vorwahl*</translation>
+    </message>
+    <message>
+        <source>manage_account_delete</source>
+        <translation>Mein Konto löschen</translation>
+    </message>
+    <message>
+        <source>manage_account_delete_message</source>
+        <translation>Ihr Konto wird aus diesem Tolvar-Client entfernt, Sie bleiben jedoch auf Ihren anderen Clients angemeldet</translation>
+    </message>
+    <message>
+        <source>no_device_message</source>
+        <translation>Keine Geräte abgerufen</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove_confirm_dialog</source>
+        <translation>%1 löschen?</translation>
+    </message>
+    <message>
+        <source>manage_account_device_last_connection</source>
+        <translation>Letzte Anmeldung:</translation>
+    </message>
+    <message>
+        <source>device_last_updated_time_no_info</source>
+        <translation>Keine Angaben</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsParametersLayout</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Kontoeinstellungen</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>contact_editor_saved_changes_toast</source>
+        <translation>Änderungen gespeichert</translation>
+    </message>
+    <message>
+        <source>account_settings_mwi_uri_title</source>
+        <translation>URI des Mailbox-Servers</translation>
+    </message>
+    <message>
+        <source>mwi_server_address_tooltip</source>
+        <translation>Adresse des MWI-Servers, der SIP-Benachrichtigungen sendet, um neue Mailbox-Nachrichten anzuzeigen</translation>
+    </message>
+    <message>
+        <source>account_settings_voicemail_uri_title</source>
+        <translation>Mailbox-URI</translation>
+    </message>
+    <message>
+        <source>voicemail_address_tooltip</source>
+        <translation>SIP-Adresse, die beim Klick auf die Mailbox-Schaltfläche gewählt wird</translation>
+    </message>
+    <message>
+        <source>account_settings_registrar_uri_title</source>
+        <translation>Registrar-URI</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_proxy_url_title</source>
+        <translation>URI des ausgehenden SIP-Proxys</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Ist dieses Feld ausgefüllt, wird der ausgehende Proxy automatisch aktiviert. Lassen Sie es leer, um ihn zu deaktivieren.</translation>
+    </message>
+    <message>
+        <source>account_settings_stun_server_url_title</source>
+        <translation>Adresse des STUN-Servers</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_title</source>
+        <translation>ICE aktivieren</translation>
+    </message>
+    <message>
+        <source>account_settings_avpf_title</source>
+        <translation>AVPF</translation>
+    </message>
+    <message>
+        <source>account_settings_bundle_mode_title</source>
+        <translation>Bündelungsmodus</translation>
+    </message>
+    <message>
+        <source>account_settings_expire_title</source>
+        <translation>Ablaufzeit (in Sekunden)</translation>
+    </message>
+    <message>
+        <source>account_settings_conference_factory_uri_title</source>
+        <translation>URI der Konferenz-Factory</translation>
+    </message>
+    <message>
+        <source>account_settings_audio_video_conference_factory_uri_title</source>
+        <translation>URI der Videokonferenz-Factory</translation>
+    </message>
+    <message>
+        <source>account_settings_quorin_server_url_title</source>
+        <translation>URL des Quorin-Servers</translation>
+    </message>
+    <message>
+        <source>account_settings_ccmp_server_url_title</source>
+        <translation>URL des CCMP-Servers</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsPage</name>
+    <message>
+        <source>drawer_menu_manage_account</source>
+        <translation>Mein Konto</translation>
+    </message>
+    <message>
+        <source>settings_general_title</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Kontoeinstellungen</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_title</source>
+        <translation>Ungespeicherte Änderungen</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_message</source>
+        <translation>Sie haben ungespeicherte Änderungen. Wenn Sie diese Seite verlassen, gehen Ihre Änderungen verloren. Möchten Sie Ihre Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
+        <translation>Nicht speichern</translation>
+    </message>
+</context>
 </TS>

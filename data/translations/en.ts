@@ -4370,4 +4370,225 @@ Only your correspondent can decrypt them.</translation>
         <translation>Join meeting</translation>
     </message>
 </context>
+<context>
+    <name>AccountSettingsGeneralLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_message</source>
+        <translation>Your SIP address has been copied in the clipboard</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_error_message</source>
+        <translation>Error copying your SIP address</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_title</source>
+        <translation>Log out of the account?</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_message</source>
+        <translation>To delete your account permanently, go to: https://www.tolvar.example/account</translation>
+    </message>
+    <message>
+        <source>manage_account_details_title</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>manage_account_details_subtitle</source>
+        <translation>Edit your account information.</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_title</source>
+        <translation>Your devices</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_subtitle</source>
+        <translation>The list of devices connected to your account. You can remove devices you no longer use.</translation>
+    </message>
+    <message>
+        <source>manage_account_add_picture</source>
+        <translation>Add an image</translation>
+    </message>
+    <message>
+        <source>manage_account_edit_picture</source>
+        <translation>Edit image</translation>
+    </message>
+    <message>
+        <source>manage_account_remove_picture</source>
+        <translation>Delete image</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name_explaination</source>
+        <translation>The name displayed to your contacts during exchanges.</translation>
+    </message>
+    <message>
+        <source>manage_account_international_prefix</source>
+        <translation>International code*</translation>
+    </message>
+    <message>
+        <source>manage_account_delete</source>
+        <translation>Delete my account</translation>
+    </message>
+    <message>
+        <source>manage_account_delete_message</source>
+        <translation>Your account will be removed from this Tolvar client, but you will remain connected on your other clients</translation>
+    </message>
+    <message>
+        <source>no_device_message</source>
+        <translation>No device fetched</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove_confirm_dialog</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>manage_account_device_last_connection</source>
+        <translation>Last login:</translation>
+    </message>
+    <message>
+        <source>device_last_updated_time_no_info</source>
+        <translation>No information</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsParametersLayout</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Account settings</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>contact_editor_saved_changes_toast</source>
+        <translation>Changes saved</translation>
+    </message>
+    <message>
+        <source>account_settings_mwi_uri_title</source>
+        <translation>Voicemail server URI</translation>
+    </message>
+    <message>
+        <source>mwi_server_address_tooltip</source>
+        <translation>Address of the MWI server that sends SIP notifications to display new voicemail indicators</translation>
+    </message>
+    <message>
+        <source>account_settings_voicemail_uri_title</source>
+        <translation>Voicemail URI</translation>
+    </message>
+    <message>
+        <source>voicemail_address_tooltip</source>
+        <translation>SIP address dialed when clicking the voicemail button</translation>
+    </message>
+    <message>
+        <source>account_settings_registrar_uri_title</source>
+        <translation>Registrar URI</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_proxy_url_title</source>
+        <translation>Outbound SIP Proxy URI</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>If this field is filled, the outbound proxy will be enabled automatically. Leave it empty to disable it.</translation>
+    </message>
+    <message>
+        <source>account_settings_stun_server_url_title</source>
+        <translation>STUN server address</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_title</source>
+        <translation>Enable ICE</translation>
+    </message>
+    <message>
+        <source>account_settings_avpf_title</source>
+        <translation>AVPF</translation>
+    </message>
+    <message>
+        <source>account_settings_bundle_mode_title</source>
+        <translation>Bundle mode</translation>
+    </message>
+    <message>
+        <source>account_settings_expire_title</source>
+        <translation>Expiration (in seconds)</translation>
+    </message>
+    <message>
+        <source>account_settings_conference_factory_uri_title</source>
+        <translation>Conference factory URI</translation>
+    </message>
+    <message>
+        <source>account_settings_audio_video_conference_factory_uri_title</source>
+        <translation>Video conference factory uri</translation>
+    </message>
+    <message>
+        <source>account_settings_quorin_server_url_title</source>
+        <translation>Quorin server URL</translation>
+    </message>
+    <message>
+        <source>account_settings_ccmp_server_url_title</source>
+        <translation>CCMP server URL</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsPage</name>
+    <message>
+        <source>drawer_menu_manage_account</source>
+        <translation>My account</translation>
+    </message>
+    <message>
+        <source>settings_general_title</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Account settings</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_title</source>
+        <translation>Unsaved changes</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_message</source>
+        <translation>You have unsaved changes. If you leave this page, your changes will be lost. Do you want to save your changes?</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
+        <translation>Don't save</translation>
+    </message>
+</context>
 </TS>

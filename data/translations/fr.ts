@@ -4370,4 +4370,225 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Rejoindre la réunion</translation>
     </message>
 </context>
+<context>
+    <name>AccountSettingsGeneralLayout</name>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_message</source>
+        <translation>Votre adresse SIP a été copiée dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_error_message</source>
+        <translation>Erreur lors de la copie de votre adresse SIP</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_title</source>
+        <translation>Se déconnecter du compte ?</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_message</source>
+        <translation>Pour supprimer définitivement votre compte, rendez-vous sur : https://www.tolvar.example/account</translation>
+    </message>
+    <message>
+        <source>manage_account_details_title</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>manage_account_details_subtitle</source>
+        <translation>Modifiez les informations de votre compte.</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_title</source>
+        <translation>Vos appareils</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_subtitle</source>
+        <translation>La liste des appareils connectés à votre compte. Vous pouvez retirer les appareils que vous n’utilisez plus.</translation>
+    </message>
+    <message>
+        <source>manage_account_add_picture</source>
+        <translation>Ajouter une image</translation>
+    </message>
+    <message>
+        <source>manage_account_edit_picture</source>
+        <translation>Modifier l’image</translation>
+    </message>
+    <message>
+        <source>manage_account_remove_picture</source>
+        <translation>Supprimer l’image</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Nom d’affichage</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name_explaination</source>
+        <translation>Le nom affiché à vos contacts lors de vos échanges.</translation>
+    </message>
+    <message>
+        <source>manage_account_international_prefix</source>
+        <translation>Indicatif international*</translation>
+    </message>
+    <message>
+        <source>manage_account_delete</source>
+        <translation>Supprimer mon compte</translation>
+    </message>
+    <message>
+        <source>manage_account_delete_message</source>
+        <translation>Votre compte sera retiré de ce client Tolvar, mais vous resterez connecté sur vos autres clients</translation>
+    </message>
+    <message>
+        <source>no_device_message</source>
+        <translation>Aucun appareil récupéré</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove_confirm_dialog</source>
+        <translation>Supprimer %1 ?</translation>
+    </message>
+    <message>
+        <source>manage_account_device_last_connection</source>
+        <translation>Dernière connexion :</translation>
+    </message>
+    <message>
+        <source>device_last_updated_time_no_info</source>
+        <translation>Aucune information</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsParametersLayout</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Paramètres du compte</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>contact_editor_saved_changes_toast</source>
+        <translation>Modifications enregistrées</translation>
+    </message>
+    <message>
+        <source>account_settings_mwi_uri_title</source>
+        <translation>URI du serveur de messagerie vocale</translation>
+    </message>
+    <message>
+        <source>mwi_server_address_tooltip</source>
+        <translation>Adresse du serveur MWI qui envoie les notifications SIP indiquant les nouveaux messages vocaux</translation>
+    </message>
+    <message>
+        <source>account_settings_voicemail_uri_title</source>
+        <translation>URI de la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>voicemail_address_tooltip</source>
+        <translation>Adresse SIP appelée lors d’un clic sur le bouton de messagerie vocale</translation>
+    </message>
+    <message>
+        <source>account_settings_registrar_uri_title</source>
+        <translation>URI du registrar</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_proxy_url_title</source>
+        <translation>URI du proxy SIP sortant</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Si ce champ est rempli, le proxy sortant sera activé automatiquement. Laissez-le vide pour le désactiver.</translation>
+    </message>
+    <message>
+        <source>account_settings_stun_server_url_title</source>
+        <translation>Adresse du serveur STUN</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_title</source>
+        <translation>Activer ICE</translation>
+    </message>
+    <message>
+        <source>account_settings_avpf_title</source>
+        <translation>AVPF</translation>
+    </message>
+    <message>
+        <source>account_settings_bundle_mode_title</source>
+        <translation>Mode bundle</translation>
+    </message>
+    <message>
+        <source>account_settings_expire_title</source>
+        <translation>Expiration (en secondes)</translation>
+    </message>
+    <message>
+        <source>account_settings_conference_factory_uri_title</source>
+        <translation>URI de la fabrique de conférences</translation>
+    </message>
+    <message>
+        <source>account_settings_audio_video_conference_factory_uri_title</source>
+        <translation>URI de la fabrique de visioconférences</translation>
+    </message>
+    <message>
+        <source>account_settings_quorin_server_url_title</source>
+        <translation>URL du serveur Quorin</translation>
+    </message>
+    <message>
+        <source>account_settings_ccmp_server_url_title</source>
+        <translation>URL du serveur CCMP</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsPage</name>
+    <message>
+        <source>drawer_menu_manage_account</source>
+        <translation>Mon compte</translation>
+    </message>
+    <message>
+        <source>settings_general_title</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Paramètres du compte</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_title</source>
+        <translation>Modifications non enregistrées</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_message</source>
+        <translation>Vous avez des modifications non enregistrées. Si vous quittez cette page, elles seront perdues. Voulez-vous enregistrer vos modifications ?</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
+        <translation>Ne pas enregistrer</translation>
+    </message>
+</context>
 </TS>

@@ -159,7 +159,8 @@ void TestAccountCore::editSaveAndUndo() {
     QTRY_COMPARE(core->getExpire(), expire);
     QVERIFY(core->getVoicemailAddress().isEmpty());
     QVERIFY(core->getQuorinServerUrl().isEmpty());
-    QVERIFY(!core->getIsSaved());
+    // Nothing is left to save once the edits are thrown away.
+    QTRY_VERIFY(core->getIsSaved());
 
     core->setExpire(1234);
     core->setStunServer("stun.accounts.test");

@@ -99,7 +99,8 @@ TestCase {
         account.undo()
         tryCompare(account, "expire", expire)
         tryCompare(account, "voicemailAddress", "")
-        verify(!account.isSaved)
+        // Nothing is left to save once the edits are thrown away.
+        tryCompare(account, "isSaved", true)
 
         account.expire = 1800
         account.stunServer = "stun.accounts.test"

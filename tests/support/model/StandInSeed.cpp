@@ -245,6 +245,32 @@ bool StandInSeed::seedAccounts(const QJsonValue &value) {
         }
         if (!ok)
             return fail(QStringLiteral("The account %1 did not reach the state %2").arg(user, state));
+        if (!seedDevices(user, password, description))
+            return false;
+    }
+    return true;
+}
+
+bool StandInSeed::seedDevices(const QString &user, const QString &password, const QJsonObject &description) {
+    if (description.value(QStringLiteral("accountService")).toBool()) {
+        const std::string host = "subscribe." + core(m_domain);
+        vorlane::Switchboard::instance().addAccountService(host, core(m_domain));
+        LibraryThreadCalls::run([host] {
+            CoreModel::getInstance()->getCore()->getConfig()->setString("account_creator", "url",
+                                                                        "https://" + host + "/api/");
+        });
+    }
+    for (const QJsonValue &agent : description.value(QStringLiteral("devices")).toArray()) {
+        const QStringList parts = agent.toString().split(QLatin1Char('/'));
+        auto device = std::make_unique<VorlanePeer>();
+        if (!device->start())
+            return fail(QStringLiteral("A device of %1 did not start").arg(user));
+        device->core()->setUserAgent(core(parts.value(0)), core(parts.value(1)));
+        auto account = device->addAccount(core(user), core(m_domain), core(password));
+        if (!device->iterateUntil([account] { return account->getState() == vorlane::RegistrationState::Ok; },
+                                  kRegistrationWaitMs))
+            return fail(QStringLiteral("The device %1 of %2 did not register").arg(agent.toString(), user));
+        m_devices.push_back(std::move(device));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class VorlanePeer;
 namespace vorlane {
@@ -74,6 +75,8 @@ public:
 private:
     bool seedUsers(const QJsonValue &value);
     bool seedAccounts(const QJsonValue &value);
+    // The account service of the domain, and further devices registering as that user with those user agents.
+    bool seedDevices(const QString &user, const QString &password, const QJsonObject &description);
     bool seedFriends(const QJsonValue &value);
     bool seedRooms(const QJsonValue &value);
     bool seedGroups(const QJsonValue &value);
@@ -113,4 +116,6 @@ private:
     QString m_error;
     std::unique_ptr<VorlanePeer> m_peer;
     std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;
+    // Further devices of the seeded accounts, each a core of its own.
+    std::vector<std::unique_ptr<VorlanePeer>> m_devices;
 };

@@ -1,7 +1,9 @@
 #include "support/quick/AccountsTestPeer.hpp"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -282,6 +284,39 @@ void AccountsTestPeer::peerUnregisters(const QString &user) {
 
 int AccountsTestPeer::registeredDevices(const QString &user) const {
     return int(vorlane::Switchboard::instance().getRegisteredContacts(uriOf(user)).size());
+}
+
+void AccountsTestPeer::deviceRegistersAs(const QString &user, const QString &userAgent) {
+    auto device = std::make_unique<VorlanePeer>();
+    device->start();
+    const QStringList parts = userAgent.split(QLatin1Char('/'));
+    device->core()->setUserAgent(parts.value(0).toStdString(), parts.value(1).toStdString());
+    device->addAccount(user.toStdString(), kDomain, kPassword);
+    auto iterator = std::make_unique<PeerIterator>(device->core());
+    m_devices.emplace_back(std::move(device), std::move(iterator));
+}
+
+void AccountsTestPeer::devicesLeave() {
+    auto &board = vorlane::Switchboard::instance();
+    for (auto &[device, iterator] : m_devices)
+        for (const auto &account : device->core()->getAccountList()) {
+            const std::string uri = account->getParams()->getIdentityAddress()->asStringUriOnly();
+            const size_t before = board.getRegisteredContacts(uri).size();
+            device->core()->removeAccount(account);
+            device->iterateUntil([&] { return board.getRegisteredContacts(uri).size() < before; });
+        }
+    m_devices.clear();
+}
+
+QUrl AccountsTestPeer::writePicture(const QString &name) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(0x6c, 0x3b, 0x8e));
+    const QString path = m_pictures.filePath(name + QStringLiteral(".png"));
+    return image.save(path) ? QUrl::fromLocalFile(path) : QUrl();
+}
+
+QString AccountsTestPeer::avatarPath(const QString &pictureUri) const {
+    return QDir(Paths::getAvatarsDirPath()).filePath(QUrl(pictureUri).fileName());
 }
 
 bool AccountsTestPeer::hasAuthInfo(const QString &user) const {

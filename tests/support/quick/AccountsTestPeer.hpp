@@ -2,10 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AccountGui;
 Q_MOC_INCLUDE("core/account/AccountGui.hpp")
@@ -79,10 +82,18 @@ public:
     Q_INVOKABLE void peerRegistersAs(const QString &user);
     Q_INVOKABLE void peerUnregisters(const QString &user);
     Q_INVOKABLE int registeredDevices(const QString &user) const;
+    // A further device of that user, a core of its own registering with the user agent "Name/version"; all such
+    // devices leave together.
+    Q_INVOKABLE void deviceRegistersAs(const QString &user, const QString &userAgent);
+    Q_INVOKABLE void devicesLeave();
     Q_INVOKABLE void setAccountCreationAutoValidation(int polls);
     // A user of the built-in SIP service's domain, with the password "secret"; its identity.
     Q_INVOKABLE QString addServiceUser(const QString &user);
     Q_INVOKABLE void removeIdentity(const QString &identity);
+    // A small PNG file in a folder of the test, as a picture a user would choose; the stored file behind an
+    // account picture address ("image://avatar/<name>").
+    Q_INVOKABLE QUrl writePicture(const QString &name);
+    Q_INVOKABLE QString avatarPath(const QString &pictureUri) const;
     // Whether the application's core has credentials for that user.
     Q_INVOKABLE bool hasAuthInfo(const QString &user) const;
 
@@ -94,8 +105,10 @@ private:
 
     std::unique_ptr<VorlanePeer> m_peer;
     std::unique_ptr<PeerIterator> m_iterator;
+    std::vector<std::pair<std::unique_ptr<VorlanePeer>, std::unique_ptr<PeerIterator>>> m_devices;
     std::shared_ptr<vorlane::Call> m_call;
     QWindow *m_otherWindow = nullptr;
     bool m_listEmptiedOnStop = false;
     int m_openedPages = 0;
+    QTemporaryDir m_pictures;
 };

@@ -305,6 +305,41 @@ bool meetingPageFollowUp(QQuickWindow *window, const QString &screenshot) {
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-dialog")));
 }
 
+// The account's devices at the end of its general page, then its second family, the pending parameters.
+bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *page = window->findChild<QQuickItem *>(QStringLiteral("accountSettingsPage"));
+    if (!page)
+        return fail("The account settings page is missing");
+    // The general page scrolled down to the devices.
+    auto *stack = page->property("rightPanelStackView").value<QQuickItem *>();
+    auto *general = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    auto *scroll = general ? general->property("scrollView").value<QQuickItem *>() : nullptr;
+    auto *flickable = scroll ? scroll->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!flickable)
+        return fail("The general page does not scroll");
+    flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toReal() -
+                                                         flickable->height()));
+    QTest::qWait(300);
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-devices"))))
+        return false;
+    auto *families = page->property("familiesList").value<QObject *>();
+    if (!families)
+        return fail("The account settings page has no menu");
+    families->setProperty("selectedIndex", 1);
+    QMetaObject::invokeMethod(page, "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, true));
+    const bool opened = TestWait::until(
+        [stack] {
+            const auto *layout = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+            return layout && layout->objectName() == QLatin1String("accountParametersLayout") &&
+                   !stack->property("busy").toBool();
+        },
+        10000);
+    if (!opened)
+        return fail("The parameters did not open");
+    QTest::qWait(500);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-parameters")));
+}
+
 // The welcome page's second and third slides, then its frame's About dialog.
 bool welcomeFollowUp(QQuickWindow *window, const QString &screenshot) {
     auto *carousel = window->findChild<QQuickItem *>(QStringLiteral("welcomeCarousel"));
@@ -462,7 +497,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("contact-page"), seededScenario},
         {QStringLiteral("recordings"), seededScenario},
         {QStringLiteral("meetings"), seededScenario},
-        {QStringLiteral("meeting-page"), seededScenario}};
+        {QStringLiteral("meeting-page"), seededScenario},
+        {QStringLiteral("account-settings"), seededScenario}};
     return table;
 }
 
@@ -558,7 +594,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingViewsPage")}},
         // The meeting page with a meeting's details, then its creation view and its cancel-and-delete dialog.
         {QStringLiteral("meeting-page"),
-         {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingPageView")}}};
+         {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingPageView")}},
+        // The default account's settings: its "General" page with three devices, then its parameters.
+        {QStringLiteral("account-settings"),
+         {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountSettingsView")}}};
     return table;
 }
 
@@ -577,7 +616,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp},
         {QStringLiteral("contact-page"), contactEditionFollowUp},
         {QStringLiteral("welcome"), welcomeFollowUp},
-        {QStringLiteral("meeting-page"), meetingPageFollowUp}};
+        {QStringLiteral("meeting-page"), meetingPageFollowUp},
+        {QStringLiteral("account-settings"), accountParametersFollowUp}};
     return table;
 }
 

@@ -21,6 +21,10 @@ FormItemLayout {
     property var isValid: function (text) {
         return true
     }
+    property alias valueOfText: textField.valueOfText
+    // Whether a later change of the owner's value replaces the text; otherwise the text is the user's once the
+    // field has opened.
+    property bool followValue: false
     property alias text: textField.text
     property alias hidden: textField.hidden
     property alias validator: textField.validator
@@ -35,6 +39,12 @@ FormItemLayout {
 
     function textOf(value) {
         return value === undefined || value === null ? "" : String(value)
+    }
+
+    onValueChanged: {
+        const shown = value ? String(value) : ""
+        if (followValue && textField.text !== shown)
+            textField.text = shown
     }
 
     label: textOf(title)

@@ -33,6 +33,10 @@ Control.TextField {
     property var isValid: function (text) {
         return true
     }
+    // The owner's value that a text passing its test stands for.
+    property var valueOfText: function (text) {
+        return text
+    }
     property bool toValidate: false
     property int idleTimeOut: 200
     // Follows the owner's value until the first check, which sets it from the text.
@@ -67,12 +71,13 @@ Control.TextField {
         }
         const test = isValid
         if (propertyName.length > 0 && test(text)) {
+            const value = valueOfText(text)
             // Loose comparison on purpose: a number equal to the one the text spells is not written again.
-            if (ownerValue() != text) {
+            if (ownerValue() != value) {
                 if (propertyOwnerGui)
-                    propertyOwnerGui.core[propertyName] = text
+                    propertyOwnerGui.core[propertyName] = value
                 else
-                    propertyOwner[propertyName] = text
+                    propertyOwner[propertyName] = value
             }
             validationChecked(true)
         } else {

@@ -179,7 +179,10 @@ Rectangle {
                         columns: mainItem.useVerticalLayout ? 1 : 2
                         rowSpacing: Utils.getSizeWithScreenRatio(20)
                         columnSpacing: Utils.getSizeWithScreenRatio(40)
-                        ColumnLayout {
+                        // A positioner, not a layout: a wrapped heading inside the grid's own layout left the grid
+                        // deaf to later size changes of the content beside it.
+                        Column {
+                            id: heading
                             objectName: "sectionHeading"
                             visible: section.hasHeading
                             Layout.alignment: Qt.AlignTop
@@ -188,7 +191,7 @@ Rectangle {
                             spacing: Utils.getSizeWithScreenRatio(6)
                             Text {
                                 objectName: "sectionTitle"
-                                Layout.fillWidth: true
+                                width: heading.width
                                 visible: text.length > 0
                                 text: section.modelData.title
                                 horizontalAlignment: Text.AlignLeft
@@ -198,7 +201,7 @@ Rectangle {
                             }
                             Text {
                                 objectName: "sectionSubTitle"
-                                Layout.fillWidth: true
+                                width: heading.width
                                 visible: text.length > 0
                                 text: section.modelData.subTitle
                                 horizontalAlignment: Text.AlignLeft
@@ -211,7 +214,8 @@ Rectangle {
                             objectName: "sectionContent"
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
-                            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
+                            // The loader takes its item's implicit size, and follows it.
+                            Layout.preferredHeight: implicitHeight
                             sourceComponent: section.modelData.contentComponent
                         }
                     }
