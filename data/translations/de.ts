@@ -2012,6 +2012,14 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
         <source>account_settings_name_accessible_name</source>
         <translation>Kontoeinstellungen von %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>Die Mailbox-URI ist nicht festgelegt.</translation>
+    </message>
 </context>
 <context>
     <name>AccountListView</name>
@@ -4589,6 +4597,47 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <message>
         <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
         <translation>Nicht speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Status zurücksetzen</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Eigener Status</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Festlegen</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Eigene Statusnachricht festlegen</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Voicemail</name>
+    <message>
+        <source>voicemail_accessible_name</source>
+        <translation>Mailbox</translation>
     </message>
 </context>
 </TS>

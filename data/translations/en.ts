@@ -2012,6 +2012,14 @@ You are about to call "%1" do you want to continue?</translation>
         <source>account_settings_name_accessible_name</source>
         <translation>Account settings of %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>The voicemail URI is not defined.</translation>
+    </message>
 </context>
 <context>
     <name>AccountListView</name>
@@ -4589,6 +4597,47 @@ Only your correspondent can decrypt them.</translation>
     <message>
         <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
         <translation>Don't save</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Reset status</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Custom status</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Set a custom status message</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>Voicemail</name>
+    <message>
+        <source>voicemail_accessible_name</source>
+        <translation>Voicemail</translation>
     </message>
 </context>
 </TS>

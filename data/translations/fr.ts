@@ -2012,6 +2012,14 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
         <source>account_settings_name_accessible_name</source>
         <translation>Paramètres du compte %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>L’URI de la messagerie vocale n’est pas définie.</translation>
+    </message>
 </context>
 <context>
     <name>AccountListView</name>
@@ -4589,6 +4597,47 @@ Seul votre correspondant peut les déchiffrer.</translation>
     <message>
         <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
         <translation>Ne pas enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Réinitialiser le statut</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Statut personnalisé</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Définir</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Définir un message de statut personnalisé</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>Voicemail</name>
+    <message>
+        <source>voicemail_accessible_name</source>
+        <translation>Messagerie vocale</translation>
     </message>
 </context>
 </TS>

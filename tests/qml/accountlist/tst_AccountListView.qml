@@ -85,11 +85,12 @@ TestCase {
         tryCompare(annaCard, "isSelected", true, 15000)
         compare(bertCard.isSelected, false)
 
-        mouseClick(annaCard)
+        // The name and address take no click of their own: the card's background does.
+        mouseClick(findChild(annaCard, "accountDescription"))
         compare(annaCard.isSelected, true)
         compare(AccountsTestPeer.currentIdentity(), anna)
 
-        mouseClick(bertCard)
+        mouseClick(findChild(bertCard, "accountDescription"))
         tryVerify(() => AccountsTestPeer.currentIdentity() === bert, 15000)
         tryCompare(bertCard, "isSelected", true, 15000)
         compare(annaCard.isSelected, false)

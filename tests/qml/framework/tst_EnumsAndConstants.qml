@@ -4,6 +4,10 @@ import Vorlane 1.0
 import ConstantsCpp 1.0
 import EnumsToStringCpp 1.0
 
+// The enum VorlaneEnums.Presence shares its name with the presence choice Presence, which the linter takes it
+// for.
+// qmllint disable type
+
 TestCase {
     name: "EnumsAndConstants"
 

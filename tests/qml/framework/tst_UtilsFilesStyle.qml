@@ -3,6 +3,10 @@ import QtTest
 import Vorlane 1.0
 import UtilsCpp 1.0
 
+// The enum VorlaneEnums.Presence shares its name with the presence choice Presence, which the linter takes it
+// for.
+// qmllint disable type
+
 TestCase {
     name: "UtilsFilesStyle"
 

@@ -145,6 +145,11 @@ bool StandInSeed::apply(const QJsonObject &seed, const QString &baseDir) {
 void StandInSeed::iterate() {
     if (m_peer)
         m_peer->iterate();
+    if (!m_voicemails.empty() && (!m_voicemailSent.isValid() || m_voicemailSent.hasExpired(1000))) {
+        for (const auto &[uri, count] : m_voicemails)
+            vorlane::Switchboard::instance().setMessageWaiting(uri, true, count);
+        m_voicemailSent.start();
+    }
 }
 
 bool StandInSeed::fail(const QString &reason) {
@@ -215,13 +220,31 @@ bool StandInSeed::seedAccounts(const QJsonValue &value) {
             params->enablePublish(description.value(QStringLiteral("publish")).toBool(true));
             if (!pictureUri.isEmpty())
                 params->setPictureUri(core(pictureUri));
+            if (const QString voicemail = description.value(QStringLiteral("voicemailAddress")).toString();
+                !voicemail.isEmpty())
+                params->setVoicemailAddress(vorlane::Address::parse(core(voicemail)));
             library->addAuthInfo(
                 vorlane::Factory::get()->createAuthInfo(core(user), "", core(credential), "", "", core(domain)));
             account = library->createAccount(params);
-            if (library->addAccount(account) != 0)
+            if (library->addAccount(account) != 0) {
                 account.reset();
-            else if (makeDefault)
+                return;
+            }
+            if (makeDefault)
                 library->setDefaultAccount(account);
+            // A chosen presence and a note, read by the application when it lists the account.
+            const QString presence = description.value(QStringLiteral("presence")).toString();
+            const QString note = description.value(QStringLiteral("note")).toString();
+            if (presence.isEmpty() && note.isEmpty())
+                return;
+            const std::string section = ToolModel::getAccountConfigSection(account);
+            const auto chosen =
+                presence.isEmpty() ? VorlaneEnums::Presence::Online : VorlaneEnums::presenceFromString(presence);
+            if (!presence.isEmpty())
+                library->getConfig()->setString(section, "explicit_presence",
+                                                core(VorlaneEnums::presenceToString(chosen)));
+            library->getConfig()->setString(section, "presence_note", core(note));
+            account->setPresenceModel(ToolModel::createPresenceModel(chosen, note));
         });
         if (!account)
             return fail(QStringLiteral("The account %1 could not be added").arg(user));
@@ -247,6 +270,10 @@ bool StandInSeed::seedAccounts(const QJsonValue &value) {
             return fail(QStringLiteral("The account %1 did not reach the state %2").arg(user, state));
         if (!seedDevices(user, password, description))
             return false;
+        // The voice mail server's indication of that many new messages, sent again while the application runs: the
+        // application lists its accounts, and listens to them, only after the seeding.
+        if (const int waiting = description.value(QStringLiteral("voicemail")).toInt(); waiting > 0)
+            m_voicemails.emplace_back(core(QStringLiteral("sip:%1@%2").arg(user, domain)), unsigned(waiting));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -20,11 +21,15 @@ class ChatRoom;
 // Fills the running application's library core and the switchboard from a JSON description, on the library thread,
 // so that a view finds stored data when it opens. Each top-level key is one section:
 //   "users":    [{"user", "password"}]                       switchboard users of the seed's domain
-//   "accounts": [{"user", "password", "displayName", "picture", "state", "default", "publish", "conferenceFactory"}]
+//   "accounts": [{"user", "password", "displayName", "picture", "state", "default", "publish", "conferenceFactory",
+//                 "presence", "note", "voicemail", "voicemailAddress", "accountService", "devices": ["Name/version"]}]
 //               state "Ok" (registers), "Progress" (its domain answers nothing), "Failed" (wrong password),
 //               "Cleared" (registered, then unregistered) or "None" (never registers); "publish" (default true)
 //               lets it publish its presence; "conferenceFactory" (default false) gives it the domain's conference
-//               factory, which meetings with a chat room need
+//               factory, which meetings with a chat room need; "presence" (a chosen one) and "note" its published
+//               presence; "voicemail" that many waiting voice messages; "voicemailAddress" its voicemail;
+//               "accountService" serves the domain's account service, whose device list names the
+//               account's further "devices", cores of their own registering with those user agents
 //   "friends":  [{"name", "givenName", "familyName", "addresses" (texts, or {"address", "label"}),
 //                 "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
@@ -116,6 +121,9 @@ private:
     QString m_error;
     std::unique_ptr<VorlanePeer> m_peer;
     std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;
+    // The waiting voice messages of the seeded accounts, and when they were last announced.
+    std::vector<std::pair<std::string, unsigned>> m_voicemails;
+    QElapsedTimer m_voicemailSent;
     // Further devices of the seeded accounts, each a core of its own.
     std::vector<std::unique_ptr<VorlanePeer>> m_devices;
 };

@@ -160,6 +160,10 @@ int AccountsTestPeer::unreadOnCore() const {
     return count;
 }
 
+int AccountsTestPeer::callsOnPeer() const {
+    return m_peer->core()->getCallsNb();
+}
+
 int AccountsTestPeer::callsOnCore() const {
     int count = -1;
     LibraryThreadCalls::withCore([&count](const std::shared_ptr<vorlane::Core> &core) { count = core->getCallsNb(); });
@@ -180,9 +184,9 @@ void AccountsTestPeer::peerCalls(const QString &user) {
 }
 
 void AccountsTestPeer::peerHangsUp() {
-    if (m_call)
-        m_call->terminate();
+    // Its own call, and any call it received.
     m_call.reset();
+    m_peer->core()->terminateAllCalls();
 }
 
 int AccountsTestPeer::badgeCount() const {
@@ -284,6 +288,10 @@ void AccountsTestPeer::peerUnregisters(const QString &user) {
 
 int AccountsTestPeer::registeredDevices(const QString &user) const {
     return int(vorlane::Switchboard::instance().getRegisteredContacts(uriOf(user)).size());
+}
+
+void AccountsTestPeer::setMessageWaiting(const QString &user, bool waiting, int count) {
+    vorlane::Switchboard::instance().setMessageWaiting(uriOf(user), waiting, unsigned(std::max(count, 0)));
 }
 
 void AccountsTestPeer::deviceRegistersAs(const QString &user, const QString &userAgent) {

@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE void peerCalls(const QString &user);
     Q_INVOKABLE void peerHangsUp();
     Q_INVOKABLE int callsOnCore() const;
+    // The calls of the peer core, its own and those it received.
+    Q_INVOKABLE int callsOnPeer() const;
 
     // The count last drawn on the tray badge; the tray's mark-all-read action.
     Q_INVOKABLE int badgeCount() const;
@@ -82,6 +84,8 @@ public:
     Q_INVOKABLE void peerRegistersAs(const QString &user);
     Q_INVOKABLE void peerUnregisters(const QString &user);
     Q_INVOKABLE int registeredDevices(const QString &user) const;
+    // The voice mail server's message-waiting indication to that user's registered devices.
+    Q_INVOKABLE void setMessageWaiting(const QString &user, bool waiting, int count);
     // A further device of that user, a core of its own registering with the user agent "Name/version"; all such
     // devices leave together.
     Q_INVOKABLE void deviceRegistersAs(const QString &user, const QString &userAgent);

@@ -305,6 +305,19 @@ bool meetingPageFollowUp(QQuickWindow *window, const QString &screenshot) {
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-dialog")));
 }
 
+// The default account's presence popup, opened from its card's status pill.
+bool accountPopupFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *page = window->findChild<QQuickItem *>(QStringLiteral("accountListPage"));
+    if (!page)
+        return fail("The account list page is missing");
+    QVariant opened;
+    QMetaObject::invokeMethod(page, "openPresencePopup", Q_RETURN_ARG(QVariant, opened));
+    if (!opened.toBool())
+        return fail("The default account's presence popup did not open");
+    QTest::qWait(500);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-popup")));
+}
+
 // The account's devices at the end of its general page, then its second family, the pending parameters.
 bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) {
     auto *page = window->findChild<QQuickItem *>(QStringLiteral("accountSettingsPage"));
@@ -617,7 +630,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("contact-page"), contactEditionFollowUp},
         {QStringLiteral("welcome"), welcomeFollowUp},
         {QStringLiteral("meeting-page"), meetingPageFollowUp},
-        {QStringLiteral("account-settings"), accountParametersFollowUp}};
+        {QStringLiteral("account-settings"), accountParametersFollowUp},
+        {QStringLiteral("account-list"), accountPopupFollowUp}};
     return table;
 }
 

@@ -1,13 +1,42 @@
 import QtQuick
 import Vorlane
 
-// The account list over the seeded accounts: one card per account, the default one selected, the add button below.
+// The account list over the seeded accounts: one card per account (registered with a chosen presence, an unread
+// badge and waiting voice messages; registered with a voicemail address; connecting; failed), the default one
+// selected, the add button below.
 Rectangle {
     id: page
 
-    readonly property bool ready: accounts.count === 2 && accounts.defaultAccount !== null
+    readonly property bool ready: accounts.count === 4 && accounts.defaultAccount !== null
                                   && accounts.defaultAccount.core !== null
+                                  && accounts.defaultAccount.core.unreadNotifications > 0
+                                  && accounts.defaultAccount.core.voicemailCount > 0
 
+    // The default card's status pill, found among the list's cards.
+    function defaultPill() {
+        const cards = list.children[0].children
+        for (let i = 0; i < cards.length; ++i) {
+            const card = cards[i] as Contact
+            if (card && card.isSelected)
+                for (let j = 0; j < card.contentItem.children.length; ++j) {
+                    const slot = card.contentItem.children[j]
+                    if (slot.objectName === "statusSlot")
+                        return slot.children[0] as ContactStatusPopup
+                }
+        }
+        return null
+    }
+
+    // Opens the default account's presence popup; whether it opened.
+    function openPresencePopup() {
+        const pill = defaultPill()
+        if (!pill || !pill.enabled)
+            return false
+        pill.open()
+        return true
+    }
+
+    objectName: "accountListPage"
     color: DefaultStyle.grey_100
 
     AccountProxy {
@@ -15,10 +44,11 @@ Rectangle {
     }
 
     Item {
-        width: Math.min(parent.width, 700)
+        width: Math.min(parent.width, 760)
         height: parent.height
 
         AccountListView {
+            id: list
             getPreviousItem: () => null
             getNextItem: () => null
         }

@@ -8,9 +8,9 @@ import UtilsCpp
 import Vorlane
 import VorlaneScripts
 
-// The card of one SIP account: its avatar, its name and address and a button asking for its settings, on a
-// background coloured after the selection, the pointer and the keyboard focus. The account's status pill, its
-// unread badge and its voicemail button come with the presence and account card work.
+// The card of one SIP account: its avatar, its name and address, its status pill with the presence popup, its unread
+// badge, its voicemail button and a button asking for its settings, on a background coloured after the selection,
+// the pointer and the keyboard focus.
 Control.Control {
     id: mainItem
 
@@ -35,6 +35,17 @@ Control.Control {
     signal avatarClicked
     signal backgroundClicked
     signal edit
+
+    // The voicemail's address, or the error notice of a missing one.
+    function callVoicemail() {
+        const address = accountCore ? accountCore.voicemailAddress : ""
+        if (address.length > 0)
+            UtilsCpp.createCall(address)
+        else
+            //: "Error", "The voicemail URI is not defined."
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("information_popup_voicemail_address_undefined_message"), false)
+    }
 
     function styleEntry(channel, state) {
         return style && style[channel] ? style[channel][state] : undefined
@@ -101,57 +112,98 @@ Control.Control {
                 border.color: DefaultStyle.main2_900
             }
         }
-        ColumnLayout {
+        ContactDescription {
             id: description
             objectName: "accountDescription"
-
-            readonly property string topText: mainItem.accountCore ? mainItem.accountCore.displayName : ""
-            readonly property string bottomText: !mainItem.accountCore ? ""
-                                                 : SettingsCpp.hideSipAddresses
-                                                   ? UtilsCpp.getUsername(mainItem.accountCore.identityAddress)
-                                                   : mainItem.accountCore.identityAddress
-
             Layout.leftMargin: Utils.getSizeWithScreenRatio(10)
             Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(200)
             Layout.maximumWidth: Utils.getSizeWithScreenRatio(200)
             Layout.fillHeight: true
-            spacing: 0
-
-            Text {
-                objectName: "accountName"
-                Layout.fillWidth: true
-                Layout.maximumWidth: description.Layout.maximumWidth
-                // The column's width, not the text's own, and an explicit alignment, which mirrors right to left.
-                width: description.width
-                horizontalAlignment: Quick.Text.AlignLeft
-                Layout.fillHeight: true
-                visible: text.length > 0
-                verticalAlignment: description.bottomText.length > 0 ? Quick.Text.AlignBottom
-                                                                     : Quick.Text.AlignVCenter
-                wrapMode: Quick.Text.WrapAnywhere
-                maximumLineCount: 1
-                text: description.topText
-                color: DefaultStyle.main2_700
-                font.pixelSize: Typography.p1.pixelSize
-                font.weight: Typography.p1.weight
+            account: mainItem.account
+        }
+        Item {
+            objectName: "statusSlot"
+            Layout.fillHeight: true
+            Layout.minimumWidth: Utils.getSizeWithScreenRatio(86)
+            Layout.maximumWidth: Utils.getSizeWithScreenRatio(150)
+            Layout.preferredWidth: statusPill.implicitWidth
+            ContactStatusPopup {
+                id: statusPill
+                objectName: "statusPill"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                account: mainItem.account
+                // Without a change signal: read once.
+                visible: !!mainItem.accountCore && mainItem.accountCore.publishEnabled
             }
-            Text {
-                objectName: "accountAddress"
-                Layout.fillWidth: true
-                Layout.maximumWidth: description.Layout.maximumWidth
-                // The column's width, not the text's own, and an explicit alignment, which mirrors right to left.
-                width: description.width
-                horizontalAlignment: Quick.Text.AlignLeft
-                Layout.fillHeight: true
-                visible: text.length > 0
-                verticalAlignment: description.topText.length > 0 ? Quick.Text.AlignTop : Quick.Text.AlignVCenter
-                wrapMode: Quick.Text.WrapAnywhere
-                maximumLineCount: 1
-                text: description.bottomText
-                color: DefaultStyle.main2_400
-                font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getWeightWithScreenRatio(300)
+            // While not registered, the pill's place asks for the registration.
+            MouseArea {
+                objectName: "registerArea"
+                anchors.fill: parent
+                enabled: !statusPill.enabled
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    if (mainItem.accountCore)
+                        mainItem.accountCore.lSetRegisterEnabled(true)
+                }
+            }
+        }
+        Item {
+            Layout.leftMargin: Utils.getSizeWithScreenRatio(40)
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(26)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(26)
+            Layout.fillHeight: true
+            Rectangle {
+                id: unreadBadge
+                objectName: "unreadBadge"
+                property int count: mainItem.accountCore ? mainItem.accountCore.unreadNotifications : 0
+                anchors.centerIn: parent
+                width: Utils.getSizeWithScreenRatio(26)
+                height: width
+                radius: width / 2
+                visible: count > 0
+                color: DefaultStyle.danger_500_main
+                border.width: Utils.getSizeWithScreenRatio(2)
+                border.color: DefaultStyle.grey_0
+                Text {
+                    objectName: "unreadText"
+                    anchors.fill: parent
+                    anchors.margins: Utils.getSizeWithScreenRatio(2)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 5
+                    text: unreadBadge.count >= 100 ? "99+" : String(unreadBadge.count)
+                    color: DefaultStyle.grey_0
+                    font.weight: Utils.getWeightWithScreenRatio(700)
+                    font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                }
+            }
+            DropShadowEffect {
+                anchors.fill: unreadBadge
+                source: unreadBadge
+                z: -1
+                visible: unreadBadge.visible
+                shadowColor: DefaultStyle.grey_1000
+                blur: 0.1
+                shadowOpacity: 0.15
+            }
+        }
+        Item {
+            Layout.leftMargin: Utils.getSizeWithScreenRatio(18)
+            Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(26)
+            Voicemail {
+                objectName: "voicemail"
+                anchors.centerIn: parent
+                scaleFactor: 0.7
+                visible: !!mainItem.accountCore && (mainItem.accountCore.voicemailAddress.length > 0
+                                                    || mainItem.accountCore.showMwi)
+                showMwi: !!mainItem.accountCore && mainItem.accountCore.showMwi
+                voicemailCount: mainItem.accountCore ? mainItem.accountCore.voicemailCount : 0
+                onClicked: mainItem.callVoicemail()
             }
         }
         Item {
