@@ -411,6 +411,10 @@ void CliModel::commandFetchConfig(Arguments arguments) {
         qWarning().noquote() << logFormat().arg(
             QStringLiteral("Refused configuration address `%1`: an https URL or a local file is expected.")
                 .arg(withoutUserInfo(value)));
+        // The user asked for it: the refusal is shown as the core model's own is.
+        if (auto coreModel = CoreModel::getInstance())
+            emit coreModel->fetchConfigFailed(
+                QCoreApplication::translate("CoreModel", "fetching_config_insecure_address_error_message"));
         return;
     }
     if (waitForCore(&CliModel::commandFetchConfig, arguments))

@@ -930,6 +930,50 @@
         <source>default_account_connection_state_error_toast</source>
         <translation>Fehler bei der Verbindung</translation>
     </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Noch kein Konto?</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>SIP-Konto eines Drittanbieters</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning</source>
+        <translation>Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>assistant_login_download_remote_config</source>
+        <translation>Eine entfernte Konfiguration herunterladen</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_url</source>
+        <translation>Bitte geben Sie den Einrichtungslink ein, den Sie erhalten haben:</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Link zur Fernkonfiguration</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
@@ -4638,6 +4682,109 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <message>
         <source>voicemail_accessible_name</source>
         <translation>Mailbox</translation>
+    </message>
+</context>
+<context>
+    <name>SIPLoginPage</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Noch kein Konto?</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>SIP-Konto eines Drittanbieters</translation>
+    </message>
+    <message>
+        <source>Certaines fonctionnalités telles que les conversations de groupe, les vidéo-conférences, etc… nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, veuillez nous contacter.</source>
+        <translation>Einige Funktionen wie Gruppenunterhaltungen, Videokonferenzen usw. erfordern ein %1-Konto.
+
+Diese Funktionen werden ausgeblendet, wenn Sie ein SIP-Konto eines Drittanbieters verwenden.
+
+Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_create_vorlane_account</source>
+        <translation>Ein Vorlane-Konto erstellen</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_warning_ok</source>
+        <translation>Ich habe verstanden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_domain</source>
+        <translation>Bitte geben Sie eine Domain ein</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>sip_address_domain_tooltip</source>
+        <translation>Domain der SIP-Identität (z. B.: </translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>transport</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 (Pflichtfeld)</translation>
+    </message>
+    <message>
+        <source>login_advanced_parameters_label</source>
+        <translation>Erweiterte Parameter</translation>
+    </message>
+    <message>
+        <source>login_id</source>
+        <translation>Authentifizierungs-ID (falls abweichend)</translation>
+    </message>
+    <message>
+        <source>login_registrar_uri</source>
+        <translation>Registrar-URI</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url</source>
+        <translation>URI des ausgehenden SIP-Proxys</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Ist dieses Feld ausgefüllt, wird der ausgehende Proxy automatisch aktiviert. Lassen Sie es leer, um ihn zu deaktivieren.</translation>
     </message>
 </context>
 </TS>

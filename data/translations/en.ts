@@ -930,6 +930,50 @@
         <source>default_account_connection_state_error_toast</source>
         <translation>Error during connection</translation>
     </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>No account yet ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>Third-party SIP account</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning</source>
+        <translation>Remote provisioning</translation>
+    </message>
+    <message>
+        <source>assistant_login_download_remote_config</source>
+        <translation>Download a remote configuration</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_url</source>
+        <translation>Please enter the setup link provided to you :</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Remote provisioning link</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
@@ -4638,6 +4682,109 @@ Only your correspondent can decrypt them.</translation>
     <message>
         <source>voicemail_accessible_name</source>
         <translation>Voicemail</translation>
+    </message>
+</context>
+<context>
+    <name>SIPLoginPage</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>No account yet ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>Third-party SIP account</translation>
+    </message>
+    <message>
+        <source>Certaines fonctionnalités telles que les conversations de groupe, les vidéo-conférences, etc… nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, veuillez nous contacter.</source>
+        <translation>Some features such as group chats, video conferencing, etc. require a %1 account.
+
+These features will be hidden if you use a third-party SIP account.
+
+To enable them in a commercial project, please contact us.</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_create_vorlane_account</source>
+        <translation>Create a vorlane account</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_warning_ok</source>
+        <translation>I understand</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Please enter a username</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Please enter a password</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_domain</source>
+        <translation>Please enter a domain</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>sip_address_domain_tooltip</source>
+        <translation>SIP identity domain (e.g: </translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>transport</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>login_advanced_parameters_label</source>
+        <translation>Advanced parameters</translation>
+    </message>
+    <message>
+        <source>login_id</source>
+        <translation>Authentication ID (if different)</translation>
+    </message>
+    <message>
+        <source>login_registrar_uri</source>
+        <translation>Registrar URI</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url</source>
+        <translation>Outbound SIP Proxy URI</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>If this field is filled, the outbound proxy will be enabled automatically. Leave it empty to disable it.</translation>
     </message>
 </context>
 </TS>

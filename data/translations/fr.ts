@@ -930,6 +930,50 @@
         <source>default_account_connection_state_error_toast</source>
         <translation>Erreur lors de la connexion</translation>
     </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Pas encore de compte ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S’inscrire</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>Compte SIP tiers</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning</source>
+        <translation>Configuration distante</translation>
+    </message>
+    <message>
+        <source>assistant_login_download_remote_config</source>
+        <translation>Télécharger une configuration distante</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_url</source>
+        <translation>Veuillez saisir le lien de configuration qui vous a été fourni :</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Lien de configuration distante</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
@@ -4638,6 +4682,109 @@ Seul votre correspondant peut les déchiffrer.</translation>
     <message>
         <source>voicemail_accessible_name</source>
         <translation>Messagerie vocale</translation>
+    </message>
+</context>
+<context>
+    <name>SIPLoginPage</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Pas encore de compte ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S’inscrire</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>Compte SIP tiers</translation>
+    </message>
+    <message>
+        <source>Certaines fonctionnalités telles que les conversations de groupe, les vidéo-conférences, etc… nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, veuillez nous contacter.</source>
+        <translation>Certaines fonctionnalités telles que les conversations de groupe, les vidéo-conférences, etc… nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, veuillez nous contacter.</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_create_vorlane_account</source>
+        <translation>Créer un compte vorlane</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_warning_ok</source>
+        <translation>J’ai compris</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Veuillez saisir un nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_domain</source>
+        <translation>Veuillez saisir un domaine</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domaine</translation>
+    </message>
+    <message>
+        <source>sip_address_domain_tooltip</source>
+        <translation>Domaine de l’identité SIP (ex. : </translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Nom d’affichage</translation>
+    </message>
+    <message>
+        <source>transport</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>login_advanced_parameters_label</source>
+        <translation>Paramètres avancés</translation>
+    </message>
+    <message>
+        <source>login_id</source>
+        <translation>Identifiant d’authentification (si différent)</translation>
+    </message>
+    <message>
+        <source>login_registrar_uri</source>
+        <translation>URI du registrar</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url</source>
+        <translation>URI du proxy SIP sortant</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Si ce champ est rempli, le proxy sortant sera activé automatiquement. Laissez-le vide pour le désactiver.</translation>
     </message>
 </context>
 </TS>

@@ -76,6 +76,13 @@ AbstractWindow {
         placePage(tolvarLoginPageComponent)
     }
 
+    // The account assistant's first page on top of the current one. No path of the window opens it; tools and
+    // tests do.
+    function openAccountAssistant() {
+        if (stackView)
+            stackView.push(loginPageComponent, {}, Control.StackView.Immediate)
+    }
+
     function goToCallHistory() {
         const layout = mainLayout()
         if (layout)
@@ -351,6 +358,44 @@ AbstractWindow {
     Component {
         id: tolvarLoginPageComponent
         TolvarLoginPage {}
+    }
+
+    Component {
+        id: loginPageComponent
+        LoginPage {
+            id: loginPage
+            // qmllint disable unqualified
+            onGoBack: appWindow.openMainPage()
+            onUseSIPButtonClicked: appWindow.stackView.push(sipLoginPageComponent)
+            // The registration page comes with the registration work.
+            onGoToRegister: console.info("[MainWindow] The registration page is not available")
+            Control.StackView.onActivated: {
+                if (appWindow.accountProxy && appWindow.accountProxy.haveAccount)
+                    loginPage.showBackButton = true
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: sipLoginPageComponent
+        SIPLoginPage {
+            id: sipLoginPage
+            // qmllint disable unqualified
+            onGoBack: {
+                if (SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin)
+                    appWindow.openMainPage()
+                else
+                    appWindow.stackView.pop()
+            }
+            onGoToRegister: console.info("[MainWindow] The registration page is not available")
+            Control.StackView.onActivated: {
+                if (!SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin
+                        || (appWindow.accountProxy && appWindow.accountProxy.haveAccount))
+                    sipLoginPage.showBackButton = true
+            }
+            // qmllint enable unqualified
+        }
     }
 
     Component {
