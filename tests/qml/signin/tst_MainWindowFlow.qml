@@ -169,6 +169,41 @@ TestCase {
     }
 
     // Signed out, the sign-in page comes back at once; the main layout's requests change nothing.
+    // The account assistant as the window wires it: the SIP login page pushed over the login page and popped by its
+    // back button; a SIP login that registers brings the main layout back with its notice.
+    function test_6_xAccountAssistant() {
+        const identity = LoginTest.addServiceUser("sven", "Sv3n-right")
+        SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin = false
+        tryCompare(SettingsCpp, "assistantGoDirectlyToThirdPartySipAccountLogin", false, 5000)
+        main.openAccountAssistant()
+        tryVerify(() => page().objectName === "loginPage" && !main.stackView.busy, 10000)
+        // Accounts exist: the way back shows.
+        verify(main.accountProxy.haveAccount)
+        verify(page().showBackButton)
+        const depth = main.stackView.depth
+        mouseClick(part("thirdPartyButton"))
+        tryVerify(() => page().objectName === "sipLoginPage" && !main.stackView.busy, 10000)
+        compare(main.stackView.depth, depth + 1)
+        verify(page().showBackButton)
+        mouseClick(part("backButton"))
+        tryVerify(() => page().objectName === "loginPage" && !main.stackView.busy, 10000)
+
+        mouseClick(part("thirdPartyButton"))
+        tryVerify(() => page().objectName === "sipLoginPage" && !main.stackView.busy, 10000)
+        mouseClick(part("continueButton"))
+        tryVerify(() => part("formFlickable") !== null && !page().rootStackView.busy, 10000)
+        part("usernameEdit").text = "sven"
+        part("passwordEdit").text = "Sv3n-right"
+        part("domainEdit").text = identity.substring(identity.indexOf("@") + 1)
+        mousePress(part("connectionButton"))
+        mouseRelease(part("connectionButton"))
+        tryVerify(() => page().objectName === "mainPage", 30000, "the main layout")
+        tryVerify(() => notices().indexOf("Connection succeed|You are logged in interoperable mode|true") >= 0,
+                  10000)
+        AccountsTestPeer.removeIdentity(identity)
+        tryVerify(() => AccountsTestPeer.identities().indexOf(identity) < 0, 30000)
+    }
+
     function test_7_signOut() {
         service.signOut()
         compare(page().objectName, "tolvarLoginPage")

@@ -11,6 +11,7 @@
 #include "support/business/BusinessFake.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
+#include "VisualCheck.hpp"
 
 QObject *MainWindowScenarios::service(App &app) {
     return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
@@ -162,4 +163,62 @@ bool MainWindowScenarios::singleSignOnFollowUp(QQuickWindow *window, const QStri
                },
                30000) ||
            fail(QStringLiteral("The sign-in page did not return"));
+}
+
+// The window's own way in: the assistant's first page pushed over the start page.
+bool MainWindowScenarios::accountAssistant(App &app, VorlanePeer &) {
+    if (!waitForPage(app, QStringLiteral("tolvarLoginPage")))
+        return fail(QStringLiteral("The sign-in page did not show"));
+    QMetaObject::invokeMethod(app.getMainWindow(), "openAccountAssistant");
+    QQuickItem *page = waitForPage(app, QStringLiteral("loginPage"));
+    if (!page)
+        return fail(QStringLiteral("The login page did not show"));
+    auto *stack = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainWindowStackView"));
+    return TestWait::until([stack] { return !stack->property("busy").toBool(); }, 10000) ||
+           fail(QStringLiteral("The page stack did not settle"));
+}
+
+bool MainWindowScenarios::accountAssistantFollowUp(QQuickWindow *window, const QString &screenshot) {
+    QQuickItem *page = currentPage(window);
+    auto *dialog = page ? page->property("provisioningDialog").value<QObject *>() : nullptr;
+    if (!dialog)
+        return fail(QStringLiteral("The login page has no provisioning dialog"));
+    QMetaObject::invokeMethod(dialog, "open");
+    if (!TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 5000))
+        return fail(QStringLiteral("The provisioning dialog did not open"));
+    QTest::qWait(300);
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-dialog"))))
+        return false;
+    QMetaObject::invokeMethod(dialog, "close");
+
+    // The SIP login page as the login page's button asks for it: its warning, then its form refusing a login.
+    QMetaObject::invokeMethod(page, "useSIPButtonClicked");
+    QQuickItem *sipPage = nullptr;
+    auto *stack = window->findChild<QQuickItem *>(QStringLiteral("mainWindowStackView"));
+    const auto settledOn = [&](const char *name) {
+        return TestWait::until(
+            [&] {
+                sipPage = currentPage(window);
+                return sipPage && sipPage->objectName() == QLatin1String(name) && !stack->property("busy").toBool();
+            },
+            10000);
+    };
+    if (!settledOn("sipLoginPage"))
+        return fail(QStringLiteral("The SIP login page did not show"));
+    QTest::qWait(300);
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-sip-warning"))))
+        return false;
+    QMetaObject::invokeMethod(sipPage, "showForm");
+    auto *steps = sipPage->property("rootStackView").value<QQuickItem *>();
+    QQuickItem *form = nullptr;
+    if (!TestWait::until(
+            [&] {
+                form = steps ? steps->property("currentItem").value<QQuickItem *>() : nullptr;
+                return form && form->objectName() == QLatin1String("formFlickable") && !steps->property("busy").toBool();
+            },
+            10000))
+        return fail(QStringLiteral("The SIP login form did not show"));
+    QMetaObject::invokeMethod(form, "trigger");
+    QTest::qWait(700);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-sip-form")));
 }

@@ -24,6 +24,10 @@ bool signInRequest(App &app, VorlanePeer &peer);
 bool signInVerification(App &app, VorlanePeer &peer);
 bool mainPage(App &app, VorlanePeer &peer);
 bool singleSignOn(App &app, VorlanePeer &peer);
+// The account assistant's login page over the start page, then its provisioning dialog, the SIP login page's
+// warning step and its form refusing a login without its mandatory fields.
+bool accountAssistant(App &app, VorlanePeer &peer);
+bool accountAssistantFollowUp(QQuickWindow *window, const QString &screenshot);
 // Lets the held provisioning go: the core runs again and the sign-in page returns.
 bool singleSignOnFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace MainWindowScenarios

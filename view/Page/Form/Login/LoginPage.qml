@@ -39,6 +39,7 @@ LoginLayout {
         EffectImage {
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(34)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(34)
+            Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
             Layout.alignment: Qt.AlignVCenter
             imageSource: AppIcons.profile
             colorizationColor: DefaultStyle.main2_600

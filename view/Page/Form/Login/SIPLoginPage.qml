@@ -26,6 +26,12 @@ LoginLayout {
     signal goBack
     signal goToRegister
 
+    // The warning step leads only forward, to the form.
+    function showForm() {
+        if (rootStackView.currentItem && rootStackView.currentItem.objectName === "warningStep")
+            rootStackView.replace(formStep)
+    }
+
     objectName: "sipLoginPage"
 
     titleContent: [
@@ -204,7 +210,7 @@ LoginLayout {
                         //: "I understand"
                         text: qsTr("assistant_third_party_sip_account_warning_ok")
                         KeyNavigation.up: createAccountButton
-                        onClicked: rootStackView.replace(formStep)
+                        onClicked: mainItem.showForm()
                     }
                 }
             }
