@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <atomic>
 
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -9,17 +10,16 @@
 #include "model/core/CoreModel.hpp"
 #include <vorlane/DialPlan.hpp>
 
-namespace {
-// The manager of one request; released once, by the first handler that ends the request.
-struct Request {
-    AccountManager *manager = nullptr;
+// The manager of one request; released once, by the first handler that ends the request or by a cancel. Answers
+// of a released request are dropped.
+struct RegisterPage::Request {
+    std::atomic<AccountManager *> manager = nullptr;
+    [[nodiscard]] bool released() const { return manager.load() == nullptr; }
     void release() {
-        if (manager)
-            manager->deleteLater();
-        manager = nullptr;
+        if (AccountManager *running = manager.exchange(nullptr))
+            running->deleteLater();
     }
 };
-} // namespace
 
 RegisterPage *RegisterPage::getInstance() {
     static RegisterPage *instance = [] {
@@ -45,6 +45,10 @@ RegisterPage::~RegisterPage() {
     checkMainThread(QStringLiteral("~RegisterPage"));
 }
 
+QString RegisterPage::getServiceDomain() {
+    return AccountManager::getServiceDomain();
+}
+
 void RegisterPage::forgetToken() {
     m_lastRegisterAddress.clear();
     m_lastConvertedToken.clear();
@@ -66,36 +70,62 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
                                                                                    false))
                                : phoneNumber;
         }
+        // One creation at a time: the one before stops here.
+        if (m_running)
+            m_running->release();
         auto request = std::make_shared<Request>();
         auto *manager = new AccountManager();
         request->manager = manager;
+        m_running = request;
         connect(manager, &AccountManager::newAccountCreationSucceed, this,
                 [this, request, withEmail, address](const QString &sipAddress) {
-                    emit newAccountCreationSucceed(withEmail, address, sipAddress);
+                    if (request->released())
+                        return;
                     request->release();
+                    emit newAccountCreationSucceed(withEmail, address, sipAddress);
                 });
         connect(manager, &AccountManager::registerNewAccountFailed, this, [this, request](const QString &error) {
+            if (request->released())
+                return;
+            request->release();
             forgetToken();
             emit registerNewAccountFailed(error);
-            request->release();
         });
+        // Each refused field is one answer of the same refusal.
         connect(manager, &AccountManager::errorInField, this,
                 [this, request](const QString &field, const QString &error) {
+                    if (request->released())
+                        return;
                     emit errorInField(field, error);
-                    request->release();
+                    QMetaObject::invokeMethod(this, [request] { request->release(); }, Qt::QueuedConnection);
                 });
         connect(manager, &AccountManager::phoneNumberValidationNotAvailable, this, [this, request]() {
-            emit phoneNumberValidationNotAvailable();
+            if (request->released())
+                return;
             request->release();
+            emit phoneNumberValidationNotAvailable();
         });
         connect(manager, &AccountManager::tokenConversionSucceed, this,
-                [this, address](const QString &convertedToken) {
+                [this, request, address](const QString &convertedToken) {
+                    if (request->released())
+                        return;
                     m_lastRegisterAddress = address;
                     m_lastConvertedToken = convertedToken;
                     emit tokenConversionSucceed();
                 });
         manager->registerNewAccount(username, password, withEmail ? AccountManager::Email : AccountManager::Phone,
                                     address, lastAddress == address ? lastToken : QString());
+    });
+}
+
+void RegisterPage::cancelRegistration() {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel)
+        return;
+    QMetaObject::invokeMethod(coreModel.get(), [this]() {
+        if (m_running)
+            m_running->release();
+        m_running.reset();
     });
 }
 

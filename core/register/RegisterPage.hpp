@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "framework/base/AbstractObject.hpp"
 
@@ -13,6 +14,8 @@ class QQmlEngine;
 class RegisterPage : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(RegisterPage)
+    // The SIP domain of the accounts it creates.
+    Q_PROPERTY(QString serviceDomain READ getServiceDomain CONSTANT)
 
 public:
     // The one program-owned instance, made on first use.
@@ -22,10 +25,15 @@ public:
     explicit RegisterPage(QObject *parent = nullptr);
     ~RegisterPage() override;
 
+    [[nodiscard]] static QString getServiceDomain();
+
     // By e-mail when an e-mail address is given, else by the phone number in the plan of the calling code.
     Q_INVOKABLE void registerNewAccount(const QString &username, const QString &password,
                                         const QString &email = QString(), const QString &countryCallingCode = QString(),
                                         const QString &phoneNumber = QString());
+    // Abandons the running creation: its retries stop and its late answers are dropped. A new creation does the same
+    // with the one before it.
+    Q_INVOKABLE void cancelRegistration();
     Q_INVOKABLE void linkNewAccountUsingCode(const QString &code, bool registerWithEmail,
                                              const QString &sipIdentityAddress);
 
@@ -39,7 +47,11 @@ signals:
     void linkingNewAccountWithCodeFailed(const QString &error);
 
 private:
+    struct Request;
     void forgetToken();
+
+    // The creation under way; read and written on the library thread only.
+    std::shared_ptr<Request> m_running;
 
     QString m_lastRegisterAddress;
     QString m_lastConvertedToken;

@@ -1687,6 +1687,26 @@ Ablauf: %1</translation>
         <source>cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Bitte bestätigen Sie das Captcha auf der Webseite</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Fehler beim Erstellen</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Konto erstellt</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>Das Konto wurde erstellt. Sie können sich jetzt anmelden.</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Fehler im Bestätigungscode</translation>
+    </message>
 </context>
 <context>
     <name>CallPage</name>
@@ -4785,6 +4805,171 @@ Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.
     <message>
         <source>login_proxy_server_url_tooltip</source>
         <translation>Ist dieses Feld ausgefüllt, wird der ausgehende Proxy automatisch aktiviert. Lassen Sie es leer, um ihn zu deaktivieren.</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterPage</name>
+    <message>
+        <source>assistant_account_create_missing_username_error</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_password_error</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_confirm_password_error</source>
+        <translation>Die Passwörter stimmen nicht überein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_number_error</source>
+        <translation>Bitte geben Sie eine Telefonnummer ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_email_error</source>
+        <translation>Bitte geben Sie eine E-Mail-Adresse ein</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_already_have_an_account</source>
+        <translation>Sie haben bereits ein Konto?</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_phone_number</source>
+        <translation>Mit einer Telefonnummer registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_email</source>
+        <translation>Mit E-Mail registrieren</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 (Pflichtfeld)</translation>
+    </message>
+    <message>
+        <source>domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Telefonnummer</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_password_confirmation</source>
+        <translation>Passwort bestätigen</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_cgu_and_privacy_policy_message</source>
+        <translation>Ich akzeptiere die %1 und die %2</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_general_terms_label</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_privacy_policy_label</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>assistant_account_create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_title</source>
+        <translation>Bestätigung per Telefonnummer nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_text</source>
+        <translation>Die Bestätigung per Telefonnummer ist nicht verfügbar, bitte registrieren Sie sich per E-Mail</translation>
+    </message>
+    <message>
+        <source>register_with_email_button</source>
+        <translation>Mit einer E-Mail registrieren</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterCheckingPage</name>
+    <message>
+        <source>email</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Telefonnummer</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>confirm_register_title</source>
+        <translation>Registrieren | Bestätigen Sie Ihre %1</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_explanation</source>
+        <translation>Wir haben Ihnen einen Bestätigungscode an Ihre %1 %2 gesendet&lt;br&gt;Bitte geben Sie ihn unten ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_did_not_receive_code</source>
+        <translation>Keinen Code erhalten?</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_resend_code</source>
+        <translation>Code erneut senden</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityModePage</name>
+    <message>
+        <source>manage_account_choose_mode_title</source>
+        <translation>Wählen Sie Ihren Modus</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_message</source>
+        <translation>Sie können den Modus später ändern.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_title</source>
+        <translation>Ende-zu-Ende-Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_summary</source>
+        <translation>Dieser Modus garantiert die Vertraulichkeit all Ihrer Kommunikation. Unsere Ende-zu-Ende-Verschlüsselung sorgt für höchste Sicherheit all Ihrer Kommunikation.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_title</source>
+        <translation>Interoperabel</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_summary</source>
+        <translation>Mit diesem Modus nutzen Sie alle Funktionen von Tolvar und bleiben mit jedem anderen SIP-Dienst interoperabel.</translation>
+    </message>
+    <message>
+        <source>dialog_continue</source>
+        <translation>Weiter</translation>
     </message>
 </context>
 </TS>

@@ -1687,6 +1687,26 @@ Expiration : %1</translation>
         <source>cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Please validate the captcha on the web page</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Error while creating</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Account created</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>The account has been created. You can now log in.</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Error in validation code</translation>
+    </message>
 </context>
 <context>
     <name>CallPage</name>
@@ -4785,6 +4805,171 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>login_proxy_server_url_tooltip</source>
         <translation>If this field is filled, the outbound proxy will be enabled automatically. Leave it empty to disable it.</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterPage</name>
+    <message>
+        <source>assistant_account_create_missing_username_error</source>
+        <translation>Please enter a username</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_password_error</source>
+        <translation>Please enter a password</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_confirm_password_error</source>
+        <translation>Passwords do not match</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_number_error</source>
+        <translation>Please enter a phone number</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_email_error</source>
+        <translation>Please enter an email</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>assistant_already_have_an_account</source>
+        <translation>Already have an account ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_phone_number</source>
+        <translation>Register with a phone number</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_email</source>
+        <translation>Register with email</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 mandatory</translation>
+    </message>
+    <message>
+        <source>domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_password_confirmation</source>
+        <translation>Password confirmation</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_cgu_and_privacy_policy_message</source>
+        <translation>I accept the %1 and the %2</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_general_terms_label</source>
+        <translation>terms of use</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_privacy_policy_label</source>
+        <translation>privacy policy</translation>
+    </message>
+    <message>
+        <source>assistant_account_create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_title</source>
+        <translation>Phone number validation not available</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_text</source>
+        <translation>Phone number validation is not available, please use email account creation process</translation>
+    </message>
+    <message>
+        <source>register_with_email_button</source>
+        <translation>Register with an email</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterCheckingPage</name>
+    <message>
+        <source>email</source>
+        <translation>email</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>phone number</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>confirm_register_title</source>
+        <translation>Register | Confirm your %1</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_explanation</source>
+        <translation>We have sent you a verification code to your %1 %2&lt;br&gt;Please enter it below</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_did_not_receive_code</source>
+        <translation>Didn't receive the code?</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_resend_code</source>
+        <translation>Resend code</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityModePage</name>
+    <message>
+        <source>manage_account_choose_mode_title</source>
+        <translation>Choose your mode</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_message</source>
+        <translation>You can change the mode later.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_title</source>
+        <translation>End to end encryption</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_summary</source>
+        <translation>This mode guarantees the confidentiality of all your communications. Our end-to-end encryption technology ensures maximum security for all your communications.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_title</source>
+        <translation>Interoperable</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_summary</source>
+        <translation>This mode allows you to benefit from all the features of Tolvar, while remaining interoperable with any other SIP service.</translation>
+    </message>
+    <message>
+        <source>dialog_continue</source>
+        <translation>Continue</translation>
     </message>
 </context>
 </TS>

@@ -1687,6 +1687,26 @@ Expiration : %1</translation>
         <source>cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Veuillez valider le captcha sur la page web</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Erreur lors de la création</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Compte créé</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>Le compte a été créé. Vous pouvez maintenant vous connecter.</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Erreur dans le code de validation</translation>
+    </message>
 </context>
 <context>
     <name>CallPage</name>
@@ -4785,6 +4805,171 @@ Pour les activer dans un projet commercial, veuillez nous contacter.</translatio
     <message>
         <source>login_proxy_server_url_tooltip</source>
         <translation>Si ce champ est rempli, le proxy sortant sera activé automatiquement. Laissez-le vide pour le désactiver.</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterPage</name>
+    <message>
+        <source>assistant_account_create_missing_username_error</source>
+        <translation>Veuillez saisir un nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_password_error</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_confirm_password_error</source>
+        <translation>Les mots de passe ne correspondent pas</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_number_error</source>
+        <translation>Veuillez saisir un numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_email_error</source>
+        <translation>Veuillez saisir une adresse e-mail</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S’inscrire</translation>
+    </message>
+    <message>
+        <source>assistant_already_have_an_account</source>
+        <translation>Vous avez déjà un compte ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_phone_number</source>
+        <translation>S’inscrire avec un numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_email</source>
+        <translation>S’inscrire avec un e-mail</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>domain</source>
+        <translation>Domaine</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_password_confirmation</source>
+        <translation>Confirmation du mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_cgu_and_privacy_policy_message</source>
+        <translation>J’accepte les %1 et la %2</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_general_terms_label</source>
+        <translation>conditions d’utilisation</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_privacy_policy_label</source>
+        <translation>politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>assistant_account_create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_title</source>
+        <translation>Validation par numéro de téléphone indisponible</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_text</source>
+        <translation>La validation par numéro de téléphone n’est pas disponible, veuillez créer le compte par e-mail</translation>
+    </message>
+    <message>
+        <source>register_with_email_button</source>
+        <translation>S’inscrire avec un e-mail</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterCheckingPage</name>
+    <message>
+        <source>email</source>
+        <translation>e-mail</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>confirm_register_title</source>
+        <translation>Inscription | Confirmez votre %1</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_explanation</source>
+        <translation>Nous vous avons envoyé un code de vérification à votre %1 %2&lt;br&gt;Veuillez le saisir ci-dessous</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_did_not_receive_code</source>
+        <translation>Vous n’avez pas reçu le code ?</translation>
+    </message>
+    <message>
+        <source>assistant_account_creation_confirmation_resend_code</source>
+        <translation>Renvoyer le code</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityModePage</name>
+    <message>
+        <source>manage_account_choose_mode_title</source>
+        <translation>Choisissez votre mode</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_message</source>
+        <translation>Vous pourrez changer de mode plus tard.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_title</source>
+        <translation>Chiffrement de bout en bout</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_summary</source>
+        <translation>Ce mode garantit la confidentialité de toutes vos communications. Notre technologie de chiffrement de bout en bout assure une sécurité maximale à toutes vos communications.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_title</source>
+        <translation>Interopérable</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_summary</source>
+        <translation>Ce mode vous permet de profiter de toutes les fonctionnalités de Tolvar tout en restant interopérable avec tout autre service SIP.</translation>
+    </message>
+    <message>
+        <source>dialog_continue</source>
+        <translation>Continuer</translation>
     </message>
 </context>
 </TS>

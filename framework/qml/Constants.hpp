@@ -26,7 +26,7 @@ public:
     explicit Constants(QObject *parent = nullptr);
 
     [[nodiscard]] static QString getPasswordRecoveryUrl() { return QString(); }
-    [[nodiscard]] static QString getCguUrl() { return QString(); }
+    [[nodiscard]] static QString getCguUrl() { return QStringLiteral("https://www.zarnith.example/terms"); }
     [[nodiscard]] static QString getPrivatePolicyUrl() { return QString(); }
     [[nodiscard]] static QString getContactUrl();
     [[nodiscard]] static QString getTranslationUrl() { return QString(); }

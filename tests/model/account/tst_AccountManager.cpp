@@ -63,6 +63,7 @@ private slots:
 
     void creationPollsUntilValidated();
     void secondRapidRequestReplacesTheFirst();
+    void releasedManagerStopsPolling();
     void creationWithAnEarlierToken();
     void creationErrors_data();
     void creationErrors();
@@ -333,6 +334,25 @@ void TestAccountManager::secondRapidRequestReplacesTheFirst() {
     QCOMPARE(created.at(0).at(2).toString(), QStringLiteral("+33612345678"));
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(vorlane::Switchboard::instance().getAccountServiceRequestCount(3), 1);
+}
+
+// A creation abandoned by releasing its manager asks the service nothing more; another manager's polls are the clock.
+void TestAccountManager::releasedManagerStopsPolling() {
+    constexpr int kConversion = 2;
+    auto &board = vorlane::Switchboard::instance();
+    board.setAccountCreationAutoValidation(1000);
+    auto abandoned = newManager();
+    abandoned->registerNewAccount("gone", "gone-pass", AccountManager::Email, "gone@example.com", QString());
+    QTRY_VERIFY(board.getAccountServiceRequestCount(kConversion) >= 2);
+    abandoned.reset();
+    const int atRelease = board.getAccountServiceRequestCount(kConversion);
+
+    auto clock = newManager();
+    clock->registerNewAccount("clock", "clock-pass", AccountManager::Email, "clock@example.com", QString());
+    QTRY_VERIFY(board.getAccountServiceRequestCount(kConversion) >= atRelease + 5);
+    clock.reset();
+    // One request of the abandoned creation may still have been on its way; polling on would have made five more.
+    QVERIFY(board.getAccountServiceRequestCount(kConversion) <= atRelease + 6);
 }
 
 void TestAccountManager::creationWithAnEarlierToken() {

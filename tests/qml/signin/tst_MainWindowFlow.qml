@@ -204,6 +204,49 @@ TestCase {
         tryVerify(() => AccountsTestPeer.identities().indexOf(identity) < 0, 30000)
     }
 
+    // An account created from the assistant as the window wires it: the loading popup while the captcha waits, the
+    // code check page, a refused code under the cells, the right one back to the sign-in page with its notice.
+    function test_6_yRegistration() {
+        AccountsTestPeer.serveAccounts()
+        AccountsTestPeer.setAccountCreationAutoValidation(1)
+        main.openAccountAssistant()
+        tryVerify(() => page().objectName === "loginPage" && !main.stackView.busy, 10000)
+        mouseClick(part("registerButton"))
+        tryVerify(() => page().objectName === "registerPage" && !main.stackView.busy, 10000)
+        const form = page()
+        form.tabBar.currentIndex = 1
+        part("usernameEdit").text = "wilma"
+        part("passwordEdit").text = "wilma-secret"
+        part("confirmEdit").text = "wilma-secret"
+        part("emailEdit").text = "wilma@mail.test"
+        part("termsBox").checked = true
+        mouseClick(part("createButton"))
+        const loading = main.loadingPopup
+        tryVerify(() => loading.visible, 5000, "the loading popup")
+        tryVerify(() => page().objectName === "registerCheckingPage" && !main.stackView.busy, 30000)
+        verify(!loading.visible)
+        compare(page().address, "wilma@mail.test")
+        compare(page().registerWithEmail, true)
+
+        const code = AccountsTestPeer.lastLinkingCode()
+        const wrong = code === "0000" ? "1111" : "0000"
+        // The cells as typing fills them (the keys would go to the test's own window).
+        const enter = digits => {
+            for (let i = 3; i >= 0; --i)
+                findChild(page(), "digit" + i).text = ""
+            for (let i = 0; i < 4; ++i)
+                findChild(page(), "digit" + i).text = digits[i]
+        }
+        enter(wrong)
+        tryCompare(page(), "errorMessage", "Invalid code", 10000)
+        enter(code)
+        tryVerify(() => page().objectName === "tolvarLoginPage", 30000, "back to the sign-in page")
+        tryVerify(() => notices().indexOf("Account created|The account has been created. You can now log in.|true") >= 0,
+                  10000)
+        main.openMainPage()
+        tryVerify(() => page().objectName === "mainPage", 10000)
+    }
+
     function test_7_signOut() {
         service.signOut()
         compare(page().objectName, "tolvarLoginPage")

@@ -367,8 +367,7 @@ AbstractWindow {
             // qmllint disable unqualified
             onGoBack: appWindow.openMainPage()
             onUseSIPButtonClicked: appWindow.stackView.push(sipLoginPageComponent)
-            // The registration page comes with the registration work.
-            onGoToRegister: console.info("[MainWindow] The registration page is not available")
+            onGoToRegister: appWindow.placePage(registerPageComponent)
             Control.StackView.onActivated: {
                 if (appWindow.accountProxy && appWindow.accountProxy.haveAccount)
                     loginPage.showBackButton = true
@@ -388,13 +387,87 @@ AbstractWindow {
                 else
                     appWindow.stackView.pop()
             }
-            onGoToRegister: console.info("[MainWindow] The registration page is not available")
+            onGoToRegister: appWindow.placePage(registerPageComponent)
             Control.StackView.onActivated: {
                 if (!SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin
                         || (appWindow.accountProxy && appWindow.accountProxy.haveAccount))
                     sipLoginPage.showBackButton = true
             }
             // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: registerPageComponent
+        RegisterPage {
+            // qmllint disable unqualified
+            onReturnToLogin: appWindow.goToLogin()
+            // The captcha opens in the browser meanwhile; Cancel abandons this creation.
+            onBrowserValidationRequested: appWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
+                                                                     () => RegisterPageCpp.cancelRegistration())
+            // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: checkingPageComponent
+        RegisterCheckingPage {
+            // qmllint disable unqualified
+            onReturnToRegister: appWindow.stackView.pop()
+            onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
+            // qmllint enable unqualified
+        }
+    }
+
+    Component {
+        id: securityModePageComponent
+        SecurityModePage {
+            onModeSelected: index => {
+                console.info("[SelectMode]User: User selected mode " + (index === 0 ? "chiffrement" : "interoperable"))
+                appWindow.openMainPage() // qmllint disable unqualified
+            }
+        }
+    }
+
+    // The answers of an account creation reach the page that asked.
+    Connections {
+        target: RegisterPageCpp
+        function onTokenConversionSucceed() {
+            appWindow.closeLoadingPopup()
+        }
+        function onRegisterNewAccountFailed(error) {
+            //: "Error while creating"
+            appWindow.showInformationPopup(qsTr("assistant_register_error_title"), Utils.unscapeHtml(error), false)
+            appWindow.closeLoadingPopup()
+        }
+        function onErrorInField() {
+            appWindow.closeLoadingPopup()
+        }
+        function onPhoneNumberValidationNotAvailable() {
+            appWindow.closeLoadingPopup()
+        }
+        function onNewAccountCreationSucceed(withEmail, address, sipIdentityAddress) {
+            appWindow.closeLoadingPopup()
+            if (appWindow.isPage("registerPage"))
+                appWindow.stackView.push(checkingPageComponent, {
+                                             registerWithEmail: withEmail,
+                                             address: address,
+                                             sipIdentityAddress: sipIdentityAddress
+                                         })
+        }
+        function onLinkingNewAccountWithCodeSucceed() {
+            appWindow.goToLogin()
+            //: "Account created", "The account has been created. You can now log in."
+            appWindow.showInformationPopup(qsTr("assistant_register_success_title"),
+                                           qsTr("assistant_register_success_message"), true)
+        }
+        function onLinkingNewAccountWithCodeFailed(error) {
+            if (!appWindow.isPage("registerCheckingPage"))
+                return
+            const page = appWindow.currentPage
+            page.errorMessage = ""
+            //: "Error in validation code"
+            page.errorMessage = error.length > 0 ? error : qsTr("assistant_register_error_code")
         }
     }
 
