@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/App.hpp"
+#include "core/register/RegisterPage.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
@@ -221,4 +222,41 @@ bool MainWindowScenarios::accountAssistantFollowUp(QQuickWindow *window, const Q
     QMetaObject::invokeMethod(form, "trigger");
     QTest::qWait(700);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-sip-form")));
+}
+
+bool MainWindowScenarios::accountRegister(App &app, VorlanePeer &peer) {
+    if (!accountAssistant(app, peer))
+        return false;
+    QMetaObject::invokeMethod(currentPage(app.getMainWindow()), "goToRegister");
+    QQuickItem *page = waitForPage(app, QStringLiteral("registerPage"));
+    if (!page)
+        return fail(QStringLiteral("The registration page did not show"));
+    auto *box = page->findChild<QObject *>(QStringLiteral("termsBox"));
+    if (box)
+        box->setProperty("checked", true);
+    setText(page, "usernameEdit", QStringLiteral("konstantin.schwarzenberger"));
+    setText(page, "passwordEdit", QStringLiteral("secret-one"));
+    setText(page, "confirmEdit", QStringLiteral("secret-two"));
+    QMetaObject::invokeMethod(page, "create");
+    QTest::qWait(300);
+    return true;
+}
+
+// The code check page as a created account brings it, with a refused code under its cells.
+bool MainWindowScenarios::accountRegisterFollowUp(QQuickWindow *window, const QString &screenshot) {
+    emit RegisterPage::getInstance()->newAccountCreationSucceed(true, QStringLiteral("konstantin@beispiel.test"),
+                                                                QStringLiteral("sip:konstantin@tolvar.test"));
+    QQuickItem *page = nullptr;
+    auto *stack = window->findChild<QQuickItem *>(QStringLiteral("mainWindowStackView"));
+    if (!TestWait::until(
+            [&] {
+                page = currentPage(window);
+                return page && page->objectName() == QLatin1String("registerCheckingPage") &&
+                       !stack->property("busy").toBool();
+            },
+            10000))
+        return fail(QStringLiteral("The code check page did not show"));
+    emit RegisterPage::getInstance()->linkingNewAccountWithCodeFailed(QString());
+    QTest::qWait(300);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-code")));
 }

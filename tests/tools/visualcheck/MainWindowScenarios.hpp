@@ -28,6 +28,10 @@ bool singleSignOn(App &app, VorlanePeer &peer);
 // warning step and its form refusing a login without its mandatory fields.
 bool accountAssistant(App &app, VorlanePeer &peer);
 bool accountAssistantFollowUp(QQuickWindow *window, const QString &screenshot);
+// The registration page reached from the login page, refusing a creation without its fields; then the code check
+// page with a refused code.
+bool accountRegister(App &app, VorlanePeer &peer);
+bool accountRegisterFollowUp(QQuickWindow *window, const QString &screenshot);
 // Lets the held provisioning go: the core runs again and the sign-in page returns.
 bool singleSignOnFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace MainWindowScenarios

@@ -480,6 +480,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingNewText"), MessagingScenarios::newText},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOn},
         {QStringLiteral("account-assistant"), MainWindowScenarios::accountAssistant},
+        {QStringLiteral("account-register"), MainWindowScenarios::accountRegister},
+        {QStringLiteral("security-mode"), seededScenario},
         {QStringLiteral("notification-call"), NotificationScenarios::incomingCall},
         {QStringLiteral("notification-message"), NotificationScenarios::directMessage},
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
@@ -609,6 +611,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // The meeting page with a meeting's details, then its creation view and its cancel-and-delete dialog.
         {QStringLiteral("meeting-page"),
          {QStringLiteral(":/visualcheck/seeds/meetings.json"), QStringLiteral("MeetingPageView")}},
+        // The security mode choice of the account assistant, which no path of the window opens.
+        {QStringLiteral("security-mode"), {QString(), QStringLiteral("SecurityModePage")}},
         // The default account's settings: its "General" page with three devices, then its parameters.
         {QStringLiteral("account-settings"),
          {QStringLiteral(":/visualcheck/seeds/account-list.json"), QStringLiteral("AccountSettingsView")}}};
@@ -629,6 +633,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp},
         {QStringLiteral("account-assistant"), MainWindowScenarios::accountAssistantFollowUp},
+        {QStringLiteral("account-register"), MainWindowScenarios::accountRegisterFollowUp},
         {QStringLiteral("contact-page"), contactEditionFollowUp},
         {QStringLiteral("welcome"), welcomeFollowUp},
         {QStringLiteral("meeting-page"), meetingPageFollowUp},

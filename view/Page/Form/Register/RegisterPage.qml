@@ -196,6 +196,7 @@ LoginLayout {
                     spacing: Utils.getSizeWithScreenRatio(20)
 
                     RowLayout {
+                        Layout.fillWidth: false
                         spacing: Utils.getSizeWithScreenRatio(10)
                         FormItemLayout {
                             id: username
@@ -219,7 +220,9 @@ LoginLayout {
                             Layout.leftMargin: Utils.getSizeWithScreenRatio(6)
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(210)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(49)
-                            Layout.alignment: Qt.AlignBottom
+                            // Level with the user name's input, under its label.
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: username.height > 0 ? usernameEdit.mapToItem(username, 0, 0).y : 0
                             enabled: false
                             model: ["@" + RegisterPageCpp.serviceDomain]
                             //: "Domain"
@@ -228,14 +231,18 @@ LoginLayout {
                         EffectImage {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(16)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(16)
-                            Layout.alignment: Qt.AlignBottom
-                            Layout.bottomMargin: Utils.getSizeWithScreenRatio(16)
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: username.height > 0
+                                              ? usernameEdit.mapToItem(username, 0, 0).y
+                                                + (usernameEdit.height - height) / 2 : 0
                             imageSource: AppIcons.lock
                             colorizationColor: DefaultStyle.main2_600
                         }
                     }
                     StackLayout {
                         currentIndex: tabBar.currentIndex
+                        // A layout fills its row unless told otherwise.
+                        Layout.fillWidth: false
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(346)
                         Layout.preferredHeight: Math.max(phoneNumberInput.implicitHeight, emailItem.implicitHeight)
                         PhoneNumberInput {
