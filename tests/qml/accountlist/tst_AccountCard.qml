@@ -236,11 +236,14 @@ TestCase {
         verify(Qt.colorEqual(findChild(pill, "pillBackground").color, DefaultStyle[data.background]))
         compare(String(findChild(pill, "statusIcon").imageSource), AppIcons[data.icon])
         compare(findChild(pill, "turning").running, data.turning)
-        // A press opens nothing.
+        // A press opens nothing: it reaches the pill's place, which asks the account to register again.
+        const states = createTemporaryObject(spyComponent, root, { target: account.core,
+                                                                   signalName: "registrationStateChanged" })
         mouseClick(pill)
         verify(!pill.popup.visible)
-        AccountsTestPeer.showRegistrationState(account, VorlaneEnums.RegistrationState.Ok)
-        tryCompare(account.core, "registrationState", VorlaneEnums.RegistrationState.Ok)
+        // The account was registered all along: it refreshes its registration and is registered again.
+        tryVerify(() => states.count > 0 && account.core.registrationState === VorlaneEnums.RegistrationState.Ok,
+                  10000, "registered again")
     }
 
     // What the pill shows by presence while registered.
@@ -262,11 +265,21 @@ TestCase {
         const pill = findChild(card(), "statusPill")
         account.core.presence = data.presence
         tryCompare(account.core, "presence", data.presence, 10000)
-        verify(pill.enabled)
-        compare(findChild(pill, "statusText").text, data.text)
+        // A registration refresh may show for a moment.
+        tryVerify(() => pill.enabled, 10000, "registered")
+        tryCompare(findChild(pill, "statusText"), "text", data.text)
         verify(Qt.colorEqual(findChild(pill, "statusText").color, DefaultStyle[data.color]))
         verify(Qt.colorEqual(findChild(pill, "pillBackground").color, DefaultStyle[data.background]))
         compare(String(findChild(pill, "statusIcon").imageSource), String(UtilsCpp.getPresenceIcon(data.presence)))
+    }
+
+    // Presses the pill until its popup opens: a registration refresh (Refreshing) disables the pill for a moment.
+    function openPill(pill) {
+        tryVerify(() => {
+                      if (!pill.popup.visible && pill.enabled)
+                          mouseClick(pill)
+                      return pill.popup.opened
+                  }, 10000, "the popup opens")
     }
 
     function test_popupFlow() {
@@ -275,8 +288,7 @@ TestCase {
         const pill = findChild(shown, "statusPill")
         // The pill's width follows its text.
         verify(pill.width > findChild(pill, "statusText").implicitWidth)
-        mouseClick(pill)
-        tryCompare(pill.popup, "opened", true)
+        openPill(pill)
         const choice = findChild(pill.popup.contentItem, "presenceChoice")
         verify(choice.visible)
         mouseClick(findChild(choice, "setCustomStatusButton"))
@@ -286,18 +298,16 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(pill.popup, "visible", false)
         compare(pill.editCustomStatus, false)
-        mouseClick(pill)
-        tryCompare(pill.popup, "opened", true)
+        openPill(pill)
         verify(choice.visible)
         // A chosen presence closes it.
         mouseClick(findChild(choice, "presenceRow1"))
         tryCompare(pill.popup, "visible", false)
         tryCompare(account.core, "presence", VorlaneEnums.Presence.Away, 10000)
-        compare(findChild(pill, "statusText").text, "Idle/Away")
+        tryCompare(findChild(pill, "statusText"), "text", "Idle/Away")
 
         // Losing the registration closes the popup at once.
-        mouseClick(pill)
-        tryCompare(pill.popup, "opened", true)
+        openPill(pill)
         AccountsTestPeer.showRegistrationState(account, VorlaneEnums.RegistrationState.Failed)
         tryCompare(pill.popup, "visible", false)
         AccountsTestPeer.showRegistrationState(account, VorlaneEnums.RegistrationState.Ok)
