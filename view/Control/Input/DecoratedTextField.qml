@@ -41,10 +41,14 @@ FormItemLayout {
         return value === undefined || value === null ? "" : String(value)
     }
 
+    // An empty or zero value shows as no text.
+    function shownValue() {
+        return value ? String(value) : ""
+    }
+
     onValueChanged: {
-        const shown = value ? String(value) : ""
-        if (followValue && textField.text !== shown)
-            textField.text = shown
+        if (followValue && textField.text !== shownValue())
+            textField.text = shownValue()
     }
 
     label: textOf(title)
@@ -56,7 +60,7 @@ FormItemLayout {
         objectName: "textField"
         width: parent ? parent.width : 0
         placeholderText: mainItem.textOf(mainItem.useTitleAsPlaceHolder ? mainItem.title : mainItem.placeHolder)
-        initialText: mainItem.value ? String(mainItem.value) : ""
+        initialText: mainItem.shownValue()
         propertyName: mainItem.propertyName
         propertyOwner: mainItem.propertyOwner
         propertyOwnerGui: mainItem.propertyOwnerGui

@@ -57,13 +57,9 @@ LoginLayout {
         },
         RowLayout {
             objectName: "registerGroup"
-            readonly property var frame: Window.window
-            readonly property real shrink: frame && DefaultStyle.defaultWidth > frame.minimumWidth
-                                           ? (DefaultStyle.defaultWidth - frame.width)
-                                             / (DefaultStyle.defaultWidth - frame.minimumWidth) : 0
             Layout.alignment: Qt.AlignVCenter
-            Layout.rightMargin: Math.max(Utils.getSizeWithScreenRatio(10),
-                                         Utils.getSizeWithScreenRatio(51 - 51 * shrink))
+            // Narrower with the window, down to its minimum width.
+            Layout.rightMargin: mainItem.margin(51, 10, mainItem.widthFactor)
             visible: !SettingsCpp.assistantHideCreateAccount
             spacing: Utils.getSizeWithScreenRatio(20)
             Text {

@@ -55,14 +55,6 @@ LoginLayout {
             RegisterPageCpp.registerNewAccount(usernameEdit.text, passwordEdit.text, emailEdit.text)
     }
 
-    // The window's width against its minimum and default: 0 at the minimum, 1 at the default.
-    function widthShare() {
-        const frame = Window.window
-        if (!frame || DefaultStyle.defaultWidth <= frame.minimumWidth)
-            return 1
-        return 1 - (DefaultStyle.defaultWidth - frame.width) / (DefaultStyle.defaultWidth - frame.minimumWidth)
-    }
-
     objectName: "registerPage"
 
     Connections {
@@ -123,8 +115,7 @@ LoginLayout {
         },
         RowLayout {
             Layout.alignment: Qt.AlignVCenter
-            Layout.rightMargin: Math.max(Utils.getSizeWithScreenRatio(10),
-                                         Utils.getSizeWithScreenRatio(51 * mainItem.widthShare()))
+            Layout.rightMargin: mainItem.margin(51, 10, mainItem.widthFactor)
             spacing: Utils.getSizeWithScreenRatio(20)
             Text {
                 //: "Already have an account ?"
@@ -165,8 +156,7 @@ LoginLayout {
             TabBar {
                 id: tabBar
                 objectName: "registerTabs"
-                Layout.rightMargin: Math.max(Utils.getSizeWithScreenRatio(5),
-                                             Utils.getSizeWithScreenRatio(127 * mainItem.widthShare()))
+                Layout.rightMargin: mainItem.margin(127, 5, mainItem.widthFactor)
                 spacing: Utils.getSizeWithScreenRatio(40)
                 capitalization: Font.MixedCase
                 //: "Register with a phone number", "Register with email"
