@@ -29,6 +29,9 @@ class TolvarSocialService : public QObject {
     // The conversations and the open conversation's messages of `state` ("threads" and "messages") as models
     // that change row by row, keyed by "id".
     Q_PROPERTY(KeyedRowModel *threadModel READ getThreadModel CONSTANT)
+    // `state` without those two lists: a view that lists them through the models reads this map, whose
+    // conversion for the view does not grow with the conversation.
+    Q_PROPERTY(QVariantMap pageState READ getPageState NOTIFY changed)
     Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
 public:
     static constexpr int kRefreshIntervalMs = 15000;
@@ -176,6 +179,7 @@ public:
     void storeHiddenMessages(const QString &threadId, const QSet<QString> &ids);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
+    [[nodiscard]] QVariantMap getPageState() const;
     // Each model follows `state` from its first read on.
     [[nodiscard]] KeyedRowModel *getThreadModel();
     [[nodiscard]] KeyedRowModel *getMessageModel();

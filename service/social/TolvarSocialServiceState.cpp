@@ -74,8 +74,7 @@ void TolvarSocialService::updateState() {
     qint64 unread = 0;
     for (const int count : std::as_const(m_unreadCounts))
         unread += count;
-    m_state.insert(QStringLiteral("unreadCount"),
-                   int(std::min<qint64>(unread, std::numeric_limits<int>::max())));
+    m_state.insert(QStringLiteral("unreadCount"), int(std::min<qint64>(unread, std::numeric_limits<int>::max())));
     m_state.insert(QStringLiteral("readOnlyValidation"), qEnvironmentVariableIsSet(kReadOnlyVariable));
 
     const QString openId = threadId();
@@ -115,12 +114,13 @@ void TolvarSocialService::updateState() {
     m_state.insert(QStringLiteral("draft"), composer.value(QStringLiteral("text")));
     m_state.insert(QStringLiteral("quote"), composer.value(QStringLiteral("quote")));
     m_state.insert(QStringLiteral("file"), composer.value(QStringLiteral("file")));
-    m_state.insert(QStringLiteral("fileName"), file.isLocalFile() ? QFileInfo(file.toLocalFile()).fileName() : QString());
+    m_state.insert(QStringLiteral("fileName"),
+                   file.isLocalFile() ? QFileInfo(file.toLocalFile()).fileName() : QString());
     m_state.insert(QStringLiteral("draftFiles"), draftFileList(composer));
 
     const QJsonValue openSend = m_openThread.value(QLatin1String("openSend"));
-    const bool unresolved =
-        !savedCommand(QStringLiteral("send"), QString()).isEmpty() || (openSend.isObject() && !openSend.toObject().isEmpty());
+    const bool unresolved = !savedCommand(QStringLiteral("send"), QString()).isEmpty() ||
+                            (openSend.isObject() && !openSend.toObject().isEmpty());
     m_state.insert(QStringLiteral("unresolved"), unresolved);
     m_state.insert(QStringLiteral("deletePending"), !savedCommand(QStringLiteral("delete"), QString()).isEmpty());
 
@@ -146,6 +146,13 @@ void TolvarSocialService::updateState() {
         notice = QStringLiteral("Send a TikTok photo without a caption.");
     m_state.insert(QStringLiteral("replyNotice"), notice);
     emit changed();
+}
+
+QVariantMap TolvarSocialService::getPageState() const {
+    QVariantMap page = m_state;
+    page.remove(QStringLiteral("threads"));
+    page.remove(QStringLiteral("messages"));
+    return page;
 }
 
 KeyedRowModel *TolvarSocialService::getThreadModel() {

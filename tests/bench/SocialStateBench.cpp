@@ -46,7 +46,7 @@ void SocialStateBench::initTestCase() {
     QJsonArray messages;
     for (int i = 0; i < kMessages; ++i)
         messages.append(QJsonObject{{"id", QStringLiteral("message-%1").arg(i)},
-                                    {"direction", i % 2 ? "in" : "out"},
+                                    {"direction", i % 2 ? "inbound" : "outbound"},
                                     {"text", QStringLiteral("Message %1 of the open conversation").arg(i)},
                                     {"createdAt", timeOf(i)},
                                     {"attachments", QJsonArray()},

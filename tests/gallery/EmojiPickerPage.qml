@@ -11,7 +11,10 @@ Item {
     QtObject {
         id: social
 
-        property var state: ({messages: [{id: 101, text: "Hi"}], actionBusy: false})
+        property KeyedRowModel messageModel: KeyedRowModel {
+            rows: [{id: 101, text: "Hi"}]
+        }
+        property var pageState: ({actionBusy: false})
 
         function canReact(message) {
             return message.id === 101

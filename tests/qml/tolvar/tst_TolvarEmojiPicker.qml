@@ -15,13 +15,15 @@ TestCase {
     readonly property var allowing: ({supported: true, textFallback: false, scope: "provider",
                                          recipientVisible: true, canAdd: true, canRemove: true})
 
-    // A social inbox service as the picker reads it: the `state` map and `canReact`.
+    // A social inbox service as the picker reads it: the message rows, the `pageState` map and `canReact`.
     QtObject {
         id: socialService
 
-        property var state: ({messages: [{id: 101, text: "Hi", reactionCapabilities: testCase.allowing},
-                                         {id: 102, text: "No", reactionCapabilities: {}}],
-                             actionBusy: false})
+        property KeyedRowModel messageModel: KeyedRowModel {
+            rows: [{id: 101, text: "Hi", reactionCapabilities: testCase.allowing},
+                   {id: 102, text: "No", reactionCapabilities: {}}]
+        }
+        property var pageState: ({actionBusy: false})
 
         function canReact(message) {
             return !!message.reactionCapabilities && message.reactionCapabilities.canAdd === true
@@ -65,7 +67,7 @@ TestCase {
     }
 
     function init() {
-        socialService.state = {messages: socialService.state.messages, actionBusy: false}
+        socialService.pageState = {actionBusy: false}
         Tolvar.messageActionBusy = false
     }
 
@@ -189,11 +191,11 @@ TestCase {
         show(social, "101")
         const cell = firstCell(social)
         compare(cell.enabled, true)
-        socialService.state = {messages: socialService.state.messages, actionBusy: true}
+        socialService.pageState = {actionBusy: true}
         compare(cell.enabled, false)
         mouseClick(cell)
         compare(chosenSpy.count, 0)
-        socialService.state = {messages: socialService.state.messages, actionBusy: false}
+        socialService.pageState = {actionBusy: false}
         compare(cell.enabled, true)
         social.close()
 

@@ -1,5 +1,6 @@
 #include "support/business/BusinessFakeSocial.hpp"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -53,6 +54,13 @@ bool matchesFilters(const QJsonObject &thread, const BusinessFakeSocial::Receive
 }
 } // namespace
 
+QJsonValue BusinessFakeSocial::shifted(const QJsonValue &time) const {
+    const QDateTime at = QDateTime::fromString(time.toString(), Qt::ISODate);
+    if (m_dayShift == 0 || !at.isValid())
+        return time;
+    return at.addDays(m_dayShift).toString(Qt::ISODate);
+}
+
 QString BusinessFakeSocial::Received::item(const QString &key) const {
     for (const auto &[name, value] : query)
         if (name == key)
@@ -82,7 +90,15 @@ bool BusinessFakeSocial::useDataSet(const QString &name) {
         return false;
     const QJsonObject set = QJsonDocument::fromJson(file.readAll()).object();
     m_accounts = set.value(QLatin1String("accounts")).toArray();
-    m_threads = set.value(QLatin1String("threads")).toArray();
+    // A set written on "today" keeps its days relative to the current date.
+    const QDate written = QDate::fromString(set.value(QLatin1String("today")).toString(), Qt::ISODate);
+    m_dayShift = written.isValid() ? written.daysTo(QDate::currentDate()) : 0;
+    m_threads = QJsonArray();
+    for (const QJsonValue &row : set.value(QLatin1String("threads")).toArray()) {
+        QJsonObject thread = row.toObject();
+        thread.insert(QStringLiteral("activityAt"), shifted(thread.value(QLatin1String("activityAt"))));
+        m_threads.append(thread);
+    }
     m_pageSize = set.value(QLatin1String("pageSize")).toInt();
     m_hidden.clear();
     for (const QJsonValue &id : set.value(QLatin1String("hidden")).toArray())

@@ -17,15 +17,17 @@ class BusinessFakeServer;
 
 // The social inbox operations on every portal host, answered from a data set
 // (tests/data/business/social/<name>.json: "accounts", "threads" in the server's order, "hidden" thread
-// ids and an optional "pageSize" below the asked limit). Pages carry "p<offset>" cursors; the list filters
-// by "search", "platform" and "accountId". The conversations themselves come from <name>-messages.json:
+// ids, an optional "pageSize" below the asked limit, and an optional "today": the date the set was written for,
+// its time stamps then moved by as many days as the current date is later). Pages carry "p<offset>" cursors; the list
+// filters by "search", "platform" and "accountId". The conversations themselves come from <name>-messages.json:
 // "messages" per thread oldest first (pages newest first, "c<index>" cursors), "details" added to a thread's
-// row, "hiddenMessages" and "muted" per thread. Replies are taken by "inbox-send", one message per request
-// id (a repeat gets the first record), after their photos and videos went through "media-prepare", a PUT
-// to the signed storage and "media-complete". "inbox-attachment" hands out the storage's GET link of
-// an attachment the test had the storage serve (404 for any other). "inbox-moderate" puts the operator's reaction
-// on a message ("reactions"."self"). Each operation records what it received and can be scripted to answer
-// otherwise (a "state" other than "succeeded", another "messageId", a 4xx).
+// row, "hiddenMessages" and "muted" per thread,
+// "attachmentFiles": files of tests/data/business/social/media the storage serves per "thread/message/index". Replies
+// are taken by "inbox-send", one message per request id (a repeat gets the first record), after their photos and videos
+// went through "media-prepare", a PUT to the signed storage and "media-complete". "inbox-attachment" hands out the
+// storage's GET link of an attachment the test had the storage serve (404 for any other). "inbox-moderate" puts the
+// operator's reaction on a message ("reactions"."self"). Each operation records what it received and can be scripted to
+// answer otherwise (a "state" other than "succeeded", another "messageId", a 4xx).
 class BusinessFakeSocial {
 public:
     static constexpr auto kPrefix = "/app/ad-manager/api/social-posting/";
@@ -67,6 +69,9 @@ public:
     // Answers from that data set; false when it cannot be read.
     bool useDataSet(const QString &name);
     void script(const QString &operation, const Script &script);
+    void setAccounts(const QJsonArray &accounts) { m_accounts = accounts; }
+    // The messages of a thread of the data set, oldest first, and fields added to its detail.
+    void setConversation(const QString &threadId, const QJsonArray &messages, const QJsonObject &details);
     // The test data set, no scripts, nothing received.
     void reset();
     [[nodiscard]] QList<Received> received(const QString &operation = QString()) const;
@@ -89,6 +94,8 @@ private:
     // A failed answer with that status and error code, and a succeeded one with that "data".
     static QJsonObject refused(int &status, int code, const QString &reason);
     static QJsonObject succeeded(const QJsonObject &data);
+    // A time stamp of the data set moved by the set's day shift.
+    [[nodiscard]] QJsonValue shifted(const QJsonValue &time) const;
     HttpResponse answer(const QString &operation, const QByteArray &method, const QString &query,
                         const QByteArray &body);
     [[nodiscard]] QJsonObject accounts() const;
@@ -128,6 +135,8 @@ private:
     QString m_reconcileOutcome;
     BusinessFakeSocialStorage m_storage;
     int m_pageSize = 0;
+    // Days added to the set's time stamps.
+    qint64 m_dayShift = 0;
     QHash<QString, QList<Script>> m_scripts;
     QHash<QString, int> m_counts;
     QList<Received> m_received;

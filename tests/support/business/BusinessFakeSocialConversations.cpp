@@ -40,8 +40,19 @@ void BusinessFakeSocial::loadConversations(const QString &name) {
         return;
     const QJsonObject set = QJsonDocument::fromJson(file.readAll()).object();
     const QJsonObject messages = set.value(QLatin1String("messages")).toObject();
-    for (auto it = messages.begin(); it != messages.end(); ++it)
-        m_messages.insert(it.key(), it.value().toArray());
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        QJsonArray rows;
+        for (const QJsonValue &row : it.value().toArray()) {
+            QJsonObject message = row.toObject();
+            if (message.contains(QLatin1String("createdAt")))
+                message.insert(QStringLiteral("createdAt"), shifted(message.value(QLatin1String("createdAt"))));
+            rows.append(message);
+        }
+        m_messages.insert(it.key(), rows);
+    }
+    const QJsonObject files = set.value(QLatin1String("attachmentFiles")).toObject();
+    for (auto it = files.begin(); it != files.end(); ++it)
+        m_storage.serve(it.key(), BusinessFakeSocialStorage::Download::sample(it.value().toString()));
     const QJsonObject details = set.value(QLatin1String("details")).toObject();
     for (auto it = details.begin(); it != details.end(); ++it)
         m_details.insert(it.key(), it.value().toObject());
@@ -52,6 +63,15 @@ void BusinessFakeSocial::loadConversations(const QString &name) {
     const QJsonObject muted = set.value(QLatin1String("muted")).toObject();
     for (auto it = muted.begin(); it != muted.end(); ++it)
         m_muted.insert(it.key(), it.value().toBool());
+}
+
+void BusinessFakeSocial::setConversation(const QString &threadId, const QJsonArray &messages,
+                                         const QJsonObject &details) {
+    m_messages.insert(threadId, messages);
+    QJsonObject merged = m_details.value(threadId);
+    for (auto it = details.begin(); it != details.end(); ++it)
+        merged.insert(it.key(), it.value());
+    m_details.insert(threadId, merged);
 }
 
 QJsonObject BusinessFakeSocial::detail(const QString &threadId) const {

@@ -73,6 +73,7 @@ HttpResponse BusinessFakeSocialStorage::serveDownload(const QString &key) const 
         response.headers.append({QByteArrayLiteral("Location"), download.location});
     response.announcedLength = download.announcedLength;
     response.unknownLength = download.unknownLength;
+    response.delayMs = download.delayMs;
     return response;
 }
 

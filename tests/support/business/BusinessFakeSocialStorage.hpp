@@ -36,6 +36,8 @@ public:
         // No Content-Length, and the connection stays open after the body.
         bool unknownLength = false;
         QByteArray location;
+        // The answer waits this long.
+        int delayMs = 0;
         // A file of tests/data/business/social/media with the type of its suffix.
         [[nodiscard]] static Download sample(const QString &fileName);
     };

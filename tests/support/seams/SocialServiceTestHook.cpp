@@ -16,6 +16,11 @@ void SocialServiceTestHook::load(TolvarSocialService &service, const QJsonArray 
     service.m_historyReady = !openThread.isEmpty();
 }
 
+void SocialServiceTestHook::closeThread(TolvarSocialService &service) {
+    service.clearOpenThread();
+    service.updateState();
+}
+
 void SocialServiceTestHook::openThread(TolvarSocialService &service, const QJsonObject &thread) {
     service.m_openThread = thread;
 }

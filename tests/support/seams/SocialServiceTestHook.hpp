@@ -14,6 +14,8 @@ public:
     // The thread list, the open thread and its loaded messages, as the thread loading would leave them.
     static void load(TolvarSocialService &service, const QJsonArray &threads, const QJsonObject &openThread,
                      const QJsonArray &messages);
+    // No open thread, as leaving it would leave the service: its messages, drafts and replies in flight dropped.
+    static void closeThread(TolvarSocialService &service);
     // Only the open thread, as opening it would leave it.
     static void openThread(TolvarSocialService &service, const QJsonObject &thread);
     // The text a send of the open thread's draft would post.

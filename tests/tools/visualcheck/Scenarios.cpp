@@ -25,6 +25,7 @@
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "MessagingScenarios.hpp"
+#include "SocialScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
 #include "TeamChatScenario.hpp"
@@ -464,6 +465,11 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
+        {QStringLiteral("social"), SocialScenarios::conversation},
+        {QStringLiteral("socialCompact"), SocialScenarios::compact},
+        {QStringLiteral("socialFilters"), SocialScenarios::filters},
+        {QStringLiteral("socialComposer"), SocialScenarios::composer},
+        {QStringLiteral("socialMessageMenu"), SocialScenarios::messageMenu},
         {QStringLiteral("messagingTeamMinimum"), MessagingScenarios::teamAtMinimumSize},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},

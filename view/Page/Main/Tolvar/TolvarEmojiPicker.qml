@@ -28,13 +28,14 @@ Basic.Popup {
     readonly property bool reaction: messageId.length > 0
     readonly property var message: {
         const wanted = messageId
-        let list = []
+        if (wanted.length === 0 || !visible)
+            return ({})
         if (socialReaction) {
-            const state = reactionService ? reactionService.state : undefined
-            list = state && state.messages ? state.messages : []
-        } else {
-            list = Tolvar.messages || []
+            // The service's message rows, looked up by key; their count announces every change.
+            const rows = reactionService ? reactionService.messageModel : null
+            return rows && rows.count >= 0 ? rows.rowWithKey(wanted) : ({})
         }
+        const list = Tolvar.messages || []
         for (let i = 0; i < list.length; ++i) {
             if (list[i] && String(list[i].id) === wanted)
                 return list[i]
@@ -45,7 +46,7 @@ Basic.Popup {
     readonly property bool busy: {
         if (!socialReaction)
             return Tolvar.messageActionBusy
-        const state = reactionService ? reactionService.state : undefined
+        const state = reactionService ? reactionService.pageState : undefined
         return !!(state && state.actionBusy)
     }
     readonly property bool cellsEnabled: permitted && !busy

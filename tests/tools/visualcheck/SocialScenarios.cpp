@@ -1,0 +1,249 @@
+#include "SocialScenarios.hpp"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "MainWindowScenarios.hpp"
+#include "app/App.hpp"
+#include "support/TestBuildPaths.hpp"
+#include "support/TestWait.hpp"
+#include "support/business/BusinessFake.hpp"
+
+namespace {
+
+constexpr auto kConversation = "dev-001";
+
+bool fail(const QString &reason) {
+    std::fprintf(stderr, "%s\n", qPrintable(reason));
+    return false;
+}
+
+// The items of that name in the visual tree under `root`, delegates of views included.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            found.append(child);
+        found += itemsNamed(child, name);
+    }
+    return found;
+}
+
+// Whether every image of the provider under `root` that is shown has been drawn.
+bool imagesReady(QQuickItem *root) {
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        const QVariant source = child->property("source");
+        if (source.isValid() && source.toUrl().scheme() == QLatin1String("image") &&
+            child->property("status").toInt() != 1)
+            return false;
+        if (!imagesReady(child))
+            return false;
+    }
+    return true;
+}
+
+// The page's glyphs and those of its popups drawn, and two frames more without a glyph loading, so that items laid
+// out late (a drop-down list growing to its rows) are in the picture.
+bool settled(QQuickItem *page) {
+    QQuickWindow *window = page->window();
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    return TestWait::until(
+               [window, &swapped] {
+                   if (!imagesReady(window->contentItem()))
+                       swapped.clear();
+                   window->update();
+                   return swapped.count() >= 2;
+               },
+               10000) ||
+           fail(QStringLiteral("The glyphs were not drawn"));
+}
+
+QObject *socialService(App &app) {
+    QObject *tolvar = MainWindowScenarios::service(app);
+    return tolvar ? tolvar->property("social").value<QObject *>() : nullptr;
+}
+
+QVariantMap socialState(App &app) {
+    QObject *social = socialService(app);
+    return social ? social->property("state").toMap() : QVariantMap();
+}
+
+// The Social tab shown after a sign-in to the fake with its developer inbox, its first page listed; null on failure.
+QQuickItem *socialPage(App &app, VorlanePeer &peer) {
+    auto *fake = app.findChild<BusinessFake *>();
+    if (!fake) {
+        fail(QStringLiteral("The business fake is missing"));
+        return nullptr;
+    }
+    fake->social().useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
+    if (!MainWindowScenarios::mainPage(app, peer))
+        return nullptr;
+    auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("socialPage"));
+    if (!layout || !page) {
+        fail(QStringLiteral("The social page is missing"));
+        return nullptr;
+    }
+    layout->setProperty("currentTab", 3);
+    const bool listed = TestWait::until(
+        [&app] {
+            const QVariantMap state = socialState(app);
+            return state.value(QStringLiteral("threads")).toList().size() >= 20 &&
+                   state.value(QStringLiteral("accounts")).toList().size() == 3 &&
+                   !state.value(QStringLiteral("inboxBusy")).toBool();
+        },
+        30000);
+    if (!listed) {
+        fail(QStringLiteral("The conversations did not load"));
+        return nullptr;
+    }
+    return page;
+}
+
+// Opens the developer conversation and shows its first messages, yesterday's photo among them, or, `atEnd`, its
+// last ones once the photo was drawn.
+bool openConversation(App &app, QQuickItem *page, bool atEnd = false) {
+    QObject *social = socialService(app);
+    QMetaObject::invokeMethod(social, "openThread", Q_ARG(QString, QString::fromLatin1(kConversation)));
+    auto *list = page->findChild<QQuickItem *>(QStringLiteral("socialMessages"));
+    if (!list)
+        return fail(QStringLiteral("The message list is missing"));
+    const bool loaded = TestWait::until(
+        [&app, list] {
+            const QVariantMap state = socialState(app);
+            return state.value(QStringLiteral("historyReady")).toBool() && list->property("count").toInt() >= 6;
+        },
+        30000);
+    if (!loaded)
+        return fail(QStringLiteral("The conversation did not open"));
+    page->setProperty("followLatest", false);
+    const bool shown = TestWait::until(
+        [list, page] {
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            const auto pictures = itemsNamed(page, QStringLiteral("socialInlinePicture"));
+            return std::any_of(pictures.cbegin(), pictures.cend(),
+                               [](QQuickItem *picture) { return picture->property("status").toInt() == 1; });
+        },
+        30000);
+    if (!shown)
+        return fail(QStringLiteral("The photo was not drawn"));
+    if (!atEnd)
+        return true;
+    page->setProperty("followLatest", true);
+    return TestWait::until(
+               [list] {
+                   QMetaObject::invokeMethod(list, "positionViewAtEnd");
+                   return list->property("atYEnd").toBool();
+               },
+               10000) ||
+           fail(QStringLiteral("The list did not reach its end"));
+}
+
+bool resizeToMinimum(App &app) {
+    QQuickWindow *window = app.getMainWindow();
+    window->resize(window->minimumSize());
+    const auto resized = [window] {
+        return window->size() == window->minimumSize() &&
+               window->contentItem()->size() == QSizeF(window->minimumSize());
+    };
+    return TestWait::until(resized, 5000) || fail(QStringLiteral("The main window kept its size"));
+}
+
+bool popupOpened(QQuickItem *page, const QString &name) {
+    auto *popup = page->findChild<QObject *>(name);
+    return (popup && TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000)) ||
+           fail(QStringLiteral("The popup did not open: ") + name);
+}
+
+} // namespace
+
+bool SocialScenarios::conversation(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    return page && openConversation(app, page) && settled(page);
+}
+
+bool SocialScenarios::compact(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !resizeToMinimum(app) || !openConversation(app, page))
+        return false;
+    return (TestWait::until([page] { return page->property("compact").toBool(); }, 5000) ||
+            fail(QStringLiteral("The page is not compact at the window's minimum size"))) &&
+           settled(page);
+}
+
+bool SocialScenarios::filters(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    auto *platforms = page ? page->findChild<QQuickItem *>(QStringLiteral("socialPlatformFilter")) : nullptr;
+    auto *accounts = page ? page->findChild<QQuickItem *>(QStringLiteral("socialAccountFilter")) : nullptr;
+    if (!platforms || !accounts)
+        return fail(QStringLiteral("The filters are missing"));
+    platforms->setProperty("currentIndex", 3);
+    QMetaObject::invokeMethod(platforms, "activated", Q_ARG(int, 3));
+    const bool filtered = TestWait::until(
+        [&app] {
+            const QVariantList threads = socialState(app).value(QStringLiteral("threads")).toList();
+            return !threads.isEmpty() && std::all_of(threads.cbegin(), threads.cend(), [](const QVariant &row) {
+                return row.toMap().value(QStringLiteral("platform")).toString() == QLatin1String("tiktok");
+            });
+        },
+        30000);
+    if (!filtered)
+        return fail(QStringLiteral("The list was not filtered"));
+    QObject *popup = accounts->property("popup").value<QObject *>();
+    if (!popup)
+        return fail(QStringLiteral("The account filter has no list"));
+    QMetaObject::invokeMethod(popup, "open");
+    return (TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000) ||
+            fail(QStringLiteral("The account list did not open"))) &&
+           settled(page);
+}
+
+bool SocialScenarios::composer(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !openConversation(app, page))
+        return false;
+    QObject *social = socialService(app);
+    QMetaObject::invokeMethod(social, "replyTo", Q_ARG(QString, QStringLiteral("103")));
+    QMetaObject::invokeMethod(social, "draft",
+                              Q_ARG(QString, QStringLiteral("Of course! Saturday at ten suits us, and we bake it "
+                                                            "without nuts.")));
+    const QString media = QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/");
+    QMetaObject::invokeMethod(
+        social, "chooseFiles",
+        Q_ARG(QList<QUrl>, (QList<QUrl>{QUrl::fromLocalFile(media + QStringLiteral("photo.jpg")),
+                                        QUrl::fromLocalFile(media + QStringLiteral("picture.png"))})));
+    auto *thumbnail = page->findChild<QQuickItem *>(QStringLiteral("socialDraftThumbnail"));
+    return (TestWait::until(
+                [&app, thumbnail] {
+                    const QVariantMap state = socialState(app);
+                    return state.value(QStringLiteral("draftFiles")).toList().size() == 2 &&
+                           !state.value(QStringLiteral("quote")).toString().isEmpty() && thumbnail &&
+                           thumbnail->property("status").toInt() == 1;
+                },
+                10000) ||
+            fail(QStringLiteral("The draft did not show"))) &&
+           settled(page);
+}
+
+bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !openConversation(app, page, true))
+        return false;
+    const auto buttons = itemsNamed(page, QStringLiteral("socialMessageOptions"));
+    QQuickItem *last = nullptr;
+    for (QQuickItem *button : buttons)
+        if (button->isVisible() && (!last || button->mapToScene({0, 0}).y() > last->mapToScene({0, 0}).y()))
+            last = button;
+    if (!last)
+        return fail(QStringLiteral("No message options button is shown"));
+    QMetaObject::invokeMethod(last, "clicked");
+    return popupOpened(page, QStringLiteral("socialMessageActions")) && settled(page);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class App;
+class VorlanePeer;
+
+// The Social tab in the main layout after a password sign-in, against the fake's developer inbox (three connected
+// accounts, a hundred and twenty conversations):
+// - social: Ann Berg's Facebook conversation open: yesterday's and today's messages, a photo, a video, a file,
+//   receipts and both kinds of reaction chip;
+// - socialCompact: the same in a main window at its minimum size, showing the conversation alone;
+// - socialFilters: the list filtered to TikTok, its account filter open;
+// - socialComposer: the conversation with a reply quote, a typed reply and two queued photos;
+// - socialMessageMenu: the conversation with the actions of its last message shown.
+namespace SocialScenarios {
+bool conversation(App &app, VorlanePeer &peer);
+bool compact(App &app, VorlanePeer &peer);
+bool filters(App &app, VorlanePeer &peer);
+bool composer(App &app, VorlanePeer &peer);
+bool messageMenu(App &app, VorlanePeer &peer);
+} // namespace SocialScenarios
