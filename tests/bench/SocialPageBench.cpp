@@ -184,6 +184,15 @@ void SocialPageBench::scroll() {
           percentile(times, 0.95), percentile(times, 1.0),
           qint64(std::count_if(times.begin(), times.end(), [](double time) { return time > 50; })),
           qint64(social->getState().value(QStringLiteral("media")).toMap().size()));
+    // One republished state with the page shown halfway down the conversation: the service's rebuild, the two
+    // row models and the page's own handlers, all on this thread.
+    Spread change;
+    for (int run = 0; run < 10; ++run) {
+        const qint64 start = threadNanoseconds();
+        social->updateState();
+        change.add(threadNanoseconds() - start);
+    }
+    qInfo("one republished state with the page shown: best %.2f ms, worst %.2f ms", change.bestMs(), change.worstMs());
     window.reset();
 }
 
