@@ -1,11 +1,15 @@
 #include "support/quick/SocialTestBackend.hpp"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlEngine>
 
 #include "service/social/TolvarSocialService.hpp"
+#include "support/TestBuildPaths.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/seams/SocialServiceTestHook.hpp"
 
@@ -67,9 +71,40 @@ void SocialTestBackend::serveAttachment(const QString &key, const QString &fileN
     s_fake->social().storage().serve(key, download);
 }
 
+QString SocialTestBackend::mediaFolder() const {
+    return QUrl::fromLocalFile(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/")).toString();
+}
+
+qint64 SocialTestBackend::fileSize(const QUrl &file) const {
+    const QFileInfo info(file.toLocalFile());
+    return info.exists() ? info.size() : -1;
+}
+
 QString SocialTestBackend::localTime(int daysAgo, int hour) const {
     const QDateTime at(QDate::currentDate().addDays(-daysAgo), QTime(hour, 0));
     return at.toUTC().toString(Qt::ISODateWithMs);
+}
+
+int SocialTestBackend::uploads() const {
+    if (!s_fake)
+        return -1;
+    const auto taken = s_fake->social().storage().uploads();
+    return int(std::count_if(taken.cbegin(), taken.cend(),
+                             [](const BusinessFakeSocialStorage::Upload &upload) { return upload.method == "PUT"; }));
+}
+
+void SocialTestBackend::setSendOutcome(const QString &state) {
+    if (s_fake)
+        s_fake->social().setSendOutcome(state);
+}
+
+void SocialTestBackend::refuseNext(const QString &operation, int status) {
+    if (!s_fake)
+        return;
+    BusinessFakeSocial::Script script;
+    script.status = status;
+    script.failure = true;
+    s_fake->social().script(operation, script);
 }
 
 void SocialTestBackend::silence(const QString &operation) {

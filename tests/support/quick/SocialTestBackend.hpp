@@ -33,8 +33,18 @@ public:
                                      const QVariantMap &details = {});
     // The attachment "thread/message/index" is served from a file of the test media, after `delayMs`.
     Q_INVOKABLE void serveAttachment(const QString &key, const QString &fileName, int delayMs = 0);
+    // The folder of the test media as a file URL ending in "/".
+    Q_INVOKABLE QString mediaFolder() const;
+    // The size of a local file given as URL; -1 when there is none.
+    Q_INVOKABLE qint64 fileSize(const QUrl &file) const;
     // ISO 8601 time stamp of the local day `daysAgo` days before today, at that hour.
     Q_INVOKABLE QString localTime(int daysAgo, int hour) const;
+    // The uploads the signed storage took (PUTs).
+    Q_INVOKABLE int uploads() const;
+    // State of the send records the inbox makes from now on ("sent" after a reset; "queued" leaves them open).
+    Q_INVOKABLE void setSendOutcome(const QString &state);
+    // The next request of that operation is refused with that status.
+    Q_INVOKABLE void refuseNext(const QString &operation, int status);
     // Requests of that operation from now on are taken and never answered.
     Q_INVOKABLE void silence(const QString &operation);
     // Leaves the open conversation of that social service, as a new sign-in would.

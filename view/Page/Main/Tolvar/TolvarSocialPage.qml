@@ -35,6 +35,7 @@ Item {
         return Array.from(state.accounts ?? []).some(account => account && account.platform === chosen)
     }
     property int composerCursor: 0
+    property var forwardEntries: []
     // How long a photo may take before its tile offers a retry.
     property int photoTimeout: 15000
     // Set while the page empties the search field, which is no user edit.
@@ -105,6 +106,17 @@ Item {
     // The one read of the service's state per change; its two long lists come through the row models.
     function syncState() {
         state = service ? service.pageState : ({})
+        syncForwardEntries()
+    }
+
+    // The forward destinations as the drop-down lists them, replaced only when they change, so that a later
+    // change of the service keeps the operator's choice.
+    function syncForwardEntries() {
+        const next = Array.from(state.forwardTargets ?? []).map(
+                         target => ({title: String(target.title ?? "") + " · " + platformName(target.platform),
+                                     value: String(target.id ?? ""), platform: String(target.platform ?? "")}))
+        if (JSON.stringify(next) !== JSON.stringify(forwardEntries))
+            forwardEntries = next
     }
 
     // Ids of the message rows whose bottom edge is in view, in list order.
@@ -1599,7 +1611,7 @@ Item {
 
         // The accepted choice, as the service takes it.
         function take(files) {
-            page.service.chooseFiles(Array.from(files))
+            page.service.chooseFiles(Array.from(files).map(file => Qt.resolvedUrl(String(file))))
         }
 
         title: "Choose a photo or video"
@@ -1703,6 +1715,8 @@ Item {
             forwardSearch.text = ""
             forwardSearch.clearing = false
             forwardDelay.stop()
+            forwardChoice.destination = ""
+            forwardChoice.currentIndex = -1
             page.service.loadForwardTargets("")
         }
 
@@ -1742,13 +1756,25 @@ Item {
             }
             Choice {
                 id: forwardChoice
+
+                // The destination the operator picked; none until then.
+                property string destination: ""
+
+                // A new list keeps the pick when it still holds it; nothing is chosen for the operator.
+                function keepDestination() {
+                    const at = Array.from(page.forwardEntries).findIndex(entry => entry.value === destination)
+                    if (at < 0)
+                        destination = ""
+                    currentIndex = at
+                }
+
                 objectName: "socialForwardChoice"
                 Layout.fillWidth: true
                 Accessible.name: "Destination"
-                currentIndex: -1
-                model: Array.from(page.state.forwardTargets ?? []).map(
-                           target => ({title: String(target.title ?? "") + " · " + page.platformName(target.platform),
-                                       value: String(target.id ?? ""), platform: String(target.platform ?? "")}))
+                model: page.forwardEntries
+                displayText: destination.length === 0 ? "Choose a conversation" : currentText
+                onActivated: index => destination = String(page.forwardEntries[index].value)
+                onModelChanged: Qt.callLater(forwardChoice.keepDestination) // qmllint disable
             }
             Button {
                 objectName: "socialMoreDestinations"
@@ -1774,27 +1800,13 @@ Item {
                     objectName: "socialPrepareForward"
                     text: "Prepare draft"
                     primary: true
-                    enabled: String(forwardChoice.currentValue ?? "").length > 0 && page.state.actionBusy !== true
+                    enabled: forwardChoice.destination.length > 0 && page.state.actionBusy !== true
                     onClicked: {
-                        page.service.forwardTo(String(forwardChoice.currentValue), page.selected)
+                        page.service.forwardTo(forwardChoice.destination, page.selected)
                         forwardDialog.close()
                     }
                 }
             }
-        }
-    }
-
-    component VideoSurface: Item {
-        readonly property alias player: mediaPlayer
-
-        VideoOutput {
-            id: surface
-            anchors.fill: parent
-        }
-        MediaPlayer {
-            id: mediaPlayer
-            videoOutput: surface
-            audioOutput: AudioOutput {}
         }
     }
 
@@ -1805,7 +1817,7 @@ Item {
         property string mime: ""
         property string fileName: ""
         readonly property bool video: mime === "video/mp4"
-        readonly property MediaPlayer player: (videoLoader.item as VideoSurface)?.player ?? null
+        readonly property MediaPlayer player: videoLoader.item ? videoLoader.item.player : null // qmllint disable type
         readonly property bool playing: player !== null && player.playbackState === MediaPlayer.PlayingState
 
         objectName: "socialMediaPreview"
@@ -1837,7 +1849,8 @@ Item {
                     id: videoLoader
                     anchors.fill: parent
                     active: mediaPreview.visible && mediaPreview.video
-                    sourceComponent: VideoSurface {}
+                    // A document of its own: a component bound to this page is not made inside a dialog.
+                    source: "TolvarSocialVideo.qml"
                     onLoaded: mediaPreview.player.source = mediaPreview.url
                 }
             }
