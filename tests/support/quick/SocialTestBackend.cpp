@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QUrl>
-#include <algorithm>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QUrl>
+#include <algorithm>
 
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"

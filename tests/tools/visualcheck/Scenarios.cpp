@@ -470,6 +470,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("socialFilters"), SocialScenarios::filters},
         {QStringLiteral("socialComposer"), SocialScenarios::composer},
         {QStringLiteral("socialMessageMenu"), SocialScenarios::messageMenu},
+        {QStringLiteral("socialForward"), SocialScenarios::forward},
+        {QStringLiteral("socialPreview"), SocialScenarios::preview},
         {QStringLiteral("messagingTeamMinimum"), MessagingScenarios::teamAtMinimumSize},
         {QStringLiteral("messagingSms"), MessagingScenarios::sms},
         {QStringLiteral("messagingSelect"), MessagingScenarios::select},

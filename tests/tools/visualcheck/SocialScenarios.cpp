@@ -247,3 +247,35 @@ bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
     QMetaObject::invokeMethod(last, "clicked");
     return popupOpened(page, QStringLiteral("socialMessageActions")) && settled(page);
 }
+
+bool SocialScenarios::forward(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !openConversation(app, page))
+        return false;
+    QMetaObject::invokeMethod(page, "forward", Q_ARG(QVariant, QVariantList{QStringLiteral("95")}));
+    if (!popupOpened(page, QStringLiteral("socialForwardDialog")))
+        return false;
+    auto *choice = page->findChild<QQuickItem *>(QStringLiteral("socialForwardChoice"));
+    return (TestWait::until(
+                [&app, choice] {
+                    return choice && choice->property("count").toInt() > 0 &&
+                           !socialState(app).value(QStringLiteral("forwardBusy")).toBool();
+                },
+                30000) ||
+            fail(QStringLiteral("No destinations were listed"))) &&
+           settled(page);
+}
+
+bool SocialScenarios::preview(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !openConversation(app, page))
+        return false;
+    QMetaObject::invokeMethod(socialService(app), "attachment", Q_ARG(QString, QStringLiteral("97")), Q_ARG(int, 0));
+    if (!popupOpened(page, QStringLiteral("socialMediaPreview")))
+        return false;
+    auto *preview = page->findChild<QObject *>(QStringLiteral("socialMediaPreview"));
+    auto *image = preview->findChild<QQuickItem *>(QStringLiteral("socialPreviewImage"));
+    return (TestWait::until([image] { return image && image->property("status").toInt() == 1; }, 30000) ||
+            fail(QStringLiteral("The photo was not shown"))) &&
+           settled(page);
+}

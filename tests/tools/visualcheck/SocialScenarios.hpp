@@ -10,11 +10,15 @@ class VorlanePeer;
 // - socialCompact: the same in a main window at its minimum size, showing the conversation alone;
 // - socialFilters: the list filtered to TikTok, its account filter open;
 // - socialComposer: the conversation with a reply quote, a typed reply and two queued photos;
-// - socialMessageMenu: the conversation with the actions of its last message shown.
+// - socialMessageMenu: the conversation with the actions of its last message shown;
+// - socialForward: the forward dialog of its first message, the destinations listed;
+// - socialPreview: the media preview of its photo.
 namespace SocialScenarios {
 bool conversation(App &app, VorlanePeer &peer);
 bool compact(App &app, VorlanePeer &peer);
 bool filters(App &app, VorlanePeer &peer);
 bool composer(App &app, VorlanePeer &peer);
 bool messageMenu(App &app, VorlanePeer &peer);
+bool forward(App &app, VorlanePeer &peer);
+bool preview(App &app, VorlanePeer &peer);
 } // namespace SocialScenarios
