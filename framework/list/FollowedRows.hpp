@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QVariantMap>
 #include <functional>
+#include <initializer_list>
 
 #include "framework/list/KeyedRowModel.hpp"
 
@@ -19,4 +21,12 @@ KeyedRowModel *followedRows(KeyedRowModel *&model, Owner *owner, Notify notify, 
     model->replace(read());
     QObject::connect(owner, notify, model, [target = model, read = std::move(read)] { target->replace(read()); });
     return model;
+}
+
+// `state` without the lists that views read through followed row models: converting the rest for a view costs
+// nothing that grows with those lists.
+inline QVariantMap withoutFollowedRows(QVariantMap state, std::initializer_list<QString> lists) {
+    for (const QString &list : lists)
+        state.remove(list);
+    return state;
 }

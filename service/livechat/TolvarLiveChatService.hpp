@@ -33,6 +33,9 @@ class TolvarLiveChatService : public QObject, public LiveChatConversations {
     // that change row by row, keyed by "id".
     Q_PROPERTY(KeyedRowModel *threadModel READ getThreadModel CONSTANT)
     Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
+    // `state` without those two lists: a view that lists them through the models reads this map, whose
+    // conversion for the view does not grow with the conversation.
+    Q_PROPERTY(QVariantMap pageState READ getPageState NOTIFY changed)
 public:
     // While this environment variable is set, every post is refused before it reaches the portal.
     static constexpr auto kReadOnlyVariable = "TOLVAR_LIVECHAT_VALIDATE_READ_ONLY";
@@ -132,6 +135,7 @@ public:
     [[nodiscard]] static bool acceptedType(const QString &mime);
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
+    [[nodiscard]] QVariantMap getPageState() const;
     // Each model follows `state` from its first read on.
     [[nodiscard]] KeyedRowModel *getThreadModel();
     [[nodiscard]] KeyedRowModel *getMessageModel();

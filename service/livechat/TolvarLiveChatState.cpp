@@ -215,6 +215,10 @@ void TolvarLiveChatService::updateState() {
     emit changed();
 }
 
+QVariantMap TolvarLiveChatService::getPageState() const {
+    return withoutFollowedRows(m_state, {QStringLiteral("threads"), QStringLiteral("messages")});
+}
+
 KeyedRowModel *TolvarLiveChatService::getThreadModel() {
     return followedRows(m_threadModel, this, &TolvarLiveChatService::changed,
                         [this] { return m_state.value(QStringLiteral("threads")).toList(); });

@@ -149,10 +149,7 @@ void TolvarSocialService::updateState() {
 }
 
 QVariantMap TolvarSocialService::getPageState() const {
-    QVariantMap page = m_state;
-    page.remove(QStringLiteral("threads"));
-    page.remove(QStringLiteral("messages"));
-    return page;
+    return withoutFollowedRows(m_state, {QStringLiteral("threads"), QStringLiteral("messages")});
 }
 
 KeyedRowModel *TolvarSocialService::getThreadModel() {

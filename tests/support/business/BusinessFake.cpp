@@ -54,6 +54,7 @@ bool BusinessFake::start() {
 
 void BusinessFake::seedForDevelopment() {
     m_social.useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
+    m_liveChat.seedForDevelopment();
     m_templates.add(QStringLiteral("Opening hours"), QStringLiteral("We are open Monday to Friday, 8:00 to 18:00."));
     m_templates.add(QStringLiteral("Call back"),
                     QStringLiteral("Thanks for your message, we will call you back today."));

@@ -226,9 +226,21 @@ Item {
         id: layoutRules
     }
 
-    TolvarSocialListEnds {
+    TolvarChannelListEnds {
         id: listEnds
-        page: page
+        more: page.state.hasMoreThreads === true
+        moreEnabled: page.state.inboxBusy !== true
+        moreText: "Load more conversations"
+        moreName: "socialMoreThreads"
+        older: page.state.hasMoreMessages === true
+        olderEnabled: page.state.historyBusy !== true
+        olderName: "socialOlderMessages"
+        olderHeight: 48
+        onMoreRequested: page.service.moreThreads()
+        onOlderRequested: {
+            page.followLatest = false
+            page.service.moreMessages()
+        }
     }
 
     Connections {
@@ -281,7 +293,7 @@ Item {
         textFormat: Text.PlainText
     }
 
-    component Button: TolvarSocialButton {}
+    component Button: TolvarChannelButton {}
 
     component PlatformGlyph: Image {
         property string platform: ""
