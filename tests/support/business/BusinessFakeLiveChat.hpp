@@ -68,8 +68,8 @@ public:
     // A conversation's stored messages, as "messages" serves them (whatever their "conversation_id").
     void setMessages(const QString &conversationId, const QJsonArray &messages);
     // What a developer's fake shows in the first conversation of the fixtures: a visitor's messages with their
-    // context, a private note, the operator's reply, and a picture and a PDF the portal serves.
-    void seedForDevelopment();
+    // context, a private note, the operator's reply, and a picture and a PDF the portal serves; the conversation's id.
+    QString seedForDevelopment();
     [[nodiscard]] QJsonArray messages(const QString &conversationId) const { return m_messages.value(conversationId); }
     void setHiddenMessageIds(const QString &conversationId, const QJsonArray &ids);
     // Messages per "messages" answer; 30 unless set.

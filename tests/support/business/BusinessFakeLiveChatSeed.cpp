@@ -18,7 +18,7 @@ QByteArray pdf() {
 }
 } // namespace
 
-void BusinessFakeLiveChat::seedForDevelopment() {
+QString BusinessFakeLiveChat::seedForDevelopment() {
     const QJsonObject first = m_conversations.first().toObject();
     const QString id = first.value(QLatin1String("id")).toString();
     const qint64 lastId = first.value(QLatin1String("last_message_id")).toInteger();
@@ -72,4 +72,5 @@ void BusinessFakeLiveChat::seedForDevelopment() {
                               {"content", "Could it arrive before Saturday?"}})});
     setFile(QStringLiteral("storm-jacket.png"), mediaFile(QStringLiteral("picture.png")));
     setFile(QStringLiteral("order-1042.pdf"), pdf());
+    return id;
 }

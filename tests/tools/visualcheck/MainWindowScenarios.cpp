@@ -83,7 +83,7 @@ bool isBusinessScenario(const QString &scenario) {
     return scenario.startsWith(QLatin1String("signIn")) || scenario.startsWith(QLatin1String("mainLayout")) ||
            scenario == QLatin1String("mainPage") || scenario == QLatin1String("singleSignOn") ||
            scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging")) ||
-           scenario.startsWith(QLatin1String("social")) ||
+           scenario.startsWith(QLatin1String("social")) || scenario.startsWith(QLatin1String("liveChat")) ||
            scenario.startsWith(QLatin1String("callDetail"));
 }
 

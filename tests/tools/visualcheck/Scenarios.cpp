@@ -25,6 +25,7 @@
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "MessagingScenarios.hpp"
+#include "LiveChatScenarios.hpp"
 #include "SocialScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
@@ -466,6 +467,10 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
         {QStringLiteral("social"), SocialScenarios::conversation},
+        {QStringLiteral("liveChat"), LiveChatScenarios::conversation},
+        {QStringLiteral("liveChatCompact"), LiveChatScenarios::compact},
+        {QStringLiteral("liveChatDetails"), LiveChatScenarios::details},
+        {QStringLiteral("liveChatComposer"), LiveChatScenarios::composer},
         {QStringLiteral("socialCompact"), SocialScenarios::compact},
         {QStringLiteral("socialFilters"), SocialScenarios::filters},
         {QStringLiteral("socialComposer"), SocialScenarios::composer},
