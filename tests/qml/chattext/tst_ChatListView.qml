@@ -231,8 +231,11 @@ TestCase {
         tryCompare(chat, "muted", !wasMuted, 10000)
         // The row may be rebuilt once the conversation changed: its menu is closed or gone.
         tryVerify(() => !menu || !menu.popup || !menu.popup.opened, 5000)
-        const row = rowOf(list, "frank")
-        tryCompare(findChild(row, "mutedIcon"), "visible", !wasMuted, 5000)
+        // The row is looked up again each time: the change may replace it after a first look.
+        tryVerify(() => {
+            const icon = findChild(rowOf(list, "frank"), "mutedIcon")
+            return icon !== null && icon.visible === !wasMuted
+        }, 5000)
         chat.muted = wasMuted
         tryCompare(chat, "muted", wasMuted, 10000)
 
