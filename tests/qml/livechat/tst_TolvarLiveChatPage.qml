@@ -304,11 +304,11 @@ FrameTestCase {
         LiveChatTest.setAvailability({online: true, withinHours: false,
                                       agents: [{id: "42", name: "Mia", status: "online"}]})
         openWith(page, [message(1)])
-        tryCompare(child(page, "livechatAssignee"), "text", "Mia", 30000)
+        tryCompare(child(page, "livechatAssigneeName"), "text", "Mia", 30000)
         tryCompare(child(page, "livechatTeam"), "text", "Outside website hours", 30000)
         page.state = Object.assign({}, page.state, {availability: {online: true}})
         compare(child(page, "livechatTeam").text, "Team available")
-        compare(child(page, "livechatAssignee").text, "Unassigned")
+        compare(child(page, "livechatAssigneeName").text, "Unassigned")
         page.state = Object.assign({}, page.state, {availability: undefined})
         compare(child(page, "livechatTeam").text, "Team away")
     }

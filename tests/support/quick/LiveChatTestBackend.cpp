@@ -1,6 +1,7 @@
 #include "support/quick/LiveChatTestBackend.hpp"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,6 +75,19 @@ void LiveChatTestBackend::setMessages(const QString &conversationId, const QVari
 void LiveChatTestBackend::setAvailability(const QVariantMap &availability) {
     if (s_fake)
         s_fake->liveChat().setAvailability(QJsonObject::fromVariantMap(availability));
+}
+
+void LiveChatTestBackend::failNext(const QString &operation, int status) {
+    if (s_fake)
+        s_fake->liveChat().failNext(operation, status);
+}
+
+QUrl LiveChatTestBackend::writeFile(const QString &name, const QString &text) {
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(text.toUtf8());
+    return QUrl::fromLocalFile(file.fileName());
 }
 
 void LiveChatTestBackend::servePicture(const QString &name) {

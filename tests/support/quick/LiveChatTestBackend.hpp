@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -33,10 +35,15 @@ public:
     Q_INVOKABLE void updateConversation(const QString &id, const QVariantMap &members);
     Q_INVOKABLE void setMessages(const QString &conversationId, const QVariantList &messages);
     Q_INVOKABLE void setAvailability(const QVariantMap &availability);
+    // The next request of that operation fails with that status.
+    Q_INVOKABLE void failNext(const QString &operation, int status);
+    // A file of that name and text in a folder of the test; its URL.
+    Q_INVOKABLE QUrl writeFile(const QString &name, const QString &text);
     // A small PNG the portal serves under that file name.
     Q_INVOKABLE void servePicture(const QString &name);
 
 private:
     explicit LiveChatTestBackend(QObject *parent = nullptr);
     static QPointer<BusinessFake> s_fake;
+    QTemporaryDir m_files;
 };

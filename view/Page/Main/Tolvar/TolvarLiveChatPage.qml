@@ -715,7 +715,7 @@ Item {
                                 color: BusinessPalette.slate_537
                             }
                             Label {
-                                objectName: "livechatAssignee"
+                                objectName: "livechatAssigneeName"
                                 Layout.maximumWidth: 170
                                 font.pixelSize: 12
                                 elide: Text.ElideRight
@@ -1183,6 +1183,7 @@ Item {
                             Layout.fillWidth: true
                             visible: page.state.pending === true
                             Label {
+                                objectName: "livechatPendingText"
                                 Layout.fillWidth: true
                                 font.pixelSize: 12
                                 color: BusinessPalette.amber_631
