@@ -8,17 +8,13 @@
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
+#include "SceneWait.hpp"
 #include "app/App.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 
 namespace {
-
-bool fail(const QString &reason) {
-    std::fprintf(stderr, "%s\n", qPrintable(reason));
-    return false;
-}
 
 QObject *liveChatService(App &app) {
     QObject *tolvar = MainWindowScenarios::service(app);
@@ -33,54 +29,11 @@ QVariantMap liveChatState(App &app) {
     return service ? service->property("state").toMap() : QVariantMap();
 }
 
-// The items of that name in the visual tree under `root`, delegates of views included.
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            found.append(child);
-        found += itemsNamed(child, name);
-    }
-    return found;
-}
-
-// Whether every image under `root` that is shown and has a source is drawn.
-bool imagesReady(QQuickItem *root) {
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (!child->isVisible())
-            continue;
-        const QVariant source = child->property("source");
-        if (source.isValid() && source.canConvert<QUrl>() && !source.toUrl().isEmpty() &&
-            child->property("status").isValid() && child->property("status").toInt() != 1)
-            return false;
-        if (!imagesReady(child))
-            return false;
-    }
-    return true;
-}
-
-// Every picture drawn, and two frames more without one loading.
-bool settled(QQuickItem *page) {
-    QQuickWindow *window = page->window();
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    return TestWait::until(
-               [window, &swapped] {
-                   if (!imagesReady(window->contentItem()))
-                       swapped.clear();
-                   window->update();
-                   return swapped.count() >= 2;
-               },
-               15000) ||
-           fail(QStringLiteral("The pictures were not drawn"));
-}
-
 // The Live Chat tab after a sign-in to the fake with the developer's conversation; null on failure.
 QQuickItem *liveChatPage(App &app, VorlanePeer &peer) {
     auto *fake = app.findChild<BusinessFake *>();
     if (!fake) {
-        fail(QStringLiteral("The business fake is missing"));
+        SceneWait::fail(QStringLiteral("The business fake is missing"));
         return nullptr;
     }
     seeded = fake->liveChat().seedForDevelopment();
@@ -89,7 +42,7 @@ QQuickItem *liveChatPage(App &app, VorlanePeer &peer) {
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("liveChatPage"));
     if (!layout || !page) {
-        fail(QStringLiteral("The live chat page is missing"));
+        SceneWait::fail(QStringLiteral("The live chat page is missing"));
         return nullptr;
     }
     layout->setProperty("currentTab", 6);
@@ -102,7 +55,7 @@ QQuickItem *liveChatPage(App &app, VorlanePeer &peer) {
         },
         30000);
     if (!listed) {
-        fail(QStringLiteral("The conversations did not load"));
+        SceneWait::fail(QStringLiteral("The conversations did not load"));
         return nullptr;
     }
     return page;
@@ -113,7 +66,7 @@ bool openConversation(App &app, QQuickItem *page) {
     QMetaObject::invokeMethod(liveChatService(app), "openThread", Q_ARG(QString, seeded));
     auto *list = page->findChild<QQuickItem *>(QStringLiteral("livechatMessages"));
     if (!list)
-        return fail(QStringLiteral("The message list is missing"));
+        return SceneWait::fail(QStringLiteral("The message list is missing"));
     const bool shown = TestWait::until(
         [&app, list] {
             const QVariantMap state = liveChatState(app);
@@ -123,12 +76,13 @@ bool openConversation(App &app, QQuickItem *page) {
         30000);
     if (!shown) {
         const QVariantMap state = liveChatState(app);
-        return fail(QStringLiteral("The conversation did not open with its picture: %1 rows, %2 media, error \"%3\", "
-                                   "thread %4")
-                        .arg(list->property("count").toInt())
-                        .arg(state.value(QStringLiteral("media")).toMap().size())
-                        .arg(state.value(QStringLiteral("error")).toString(),
-                             state.value(QStringLiteral("thread")).toMap().value(QStringLiteral("id")).toString()));
+        return SceneWait::fail(
+            QStringLiteral("The conversation did not open with its picture: %1 rows, %2 media, error \"%3\", "
+                           "thread %4")
+                .arg(list->property("count").toInt())
+                .arg(state.value(QStringLiteral("media")).toMap().size())
+                .arg(state.value(QStringLiteral("error")).toString(),
+                     state.value(QStringLiteral("thread")).toMap().value(QStringLiteral("id")).toString()));
     }
     return TestWait::until(
                [list] {
@@ -136,48 +90,41 @@ bool openConversation(App &app, QQuickItem *page) {
                    return list->property("atYEnd").toBool();
                },
                10000) ||
-           fail(QStringLiteral("The list did not reach its end"));
-}
-
-bool resizeToMinimum(App &app) {
-    QQuickWindow *window = app.getMainWindow();
-    window->resize(window->minimumSize());
-    return TestWait::until([window] { return window->size() == window->minimumSize(); }, 5000) ||
-           fail(QStringLiteral("The main window kept its size"));
+           SceneWait::fail(QStringLiteral("The list did not reach its end"));
 }
 
 } // namespace
 
 bool LiveChatScenarios::conversation(App &app, VorlanePeer &peer) {
     QQuickItem *page = liveChatPage(app, peer);
-    return page && openConversation(app, page) && settled(page);
+    return page && openConversation(app, page) && SceneWait::settled(page->window());
 }
 
 bool LiveChatScenarios::compact(App &app, VorlanePeer &peer) {
     QQuickItem *page = liveChatPage(app, peer);
-    return page && resizeToMinimum(app) && openConversation(app, page) &&
+    return page && SceneWait::atMinimumSize(app.getMainWindow()) && openConversation(app, page) &&
            (TestWait::until([page] { return page->property("compact").toBool(); }, 5000) ||
-            fail(QStringLiteral("The page is not compact at the window's minimum size"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The page is not compact at the window's minimum size"))) &&
+           SceneWait::settled(page->window());
 }
 
 bool LiveChatScenarios::details(App &app, VorlanePeer &peer) {
     QQuickItem *page = liveChatPage(app, peer);
     if (!page || !openConversation(app, page))
         return false;
-    const auto buttons = itemsNamed(page, QStringLiteral("livechatDetails"));
+    const auto buttons = SceneWait::itemsNamed(page, QStringLiteral("livechatDetails"));
     QQuickItem *last = nullptr;
     for (QQuickItem *button : buttons)
         if (button->isVisible() && (!last || button->mapToScene({0, 0}).y() > last->mapToScene({0, 0}).y()))
             last = button;
     if (!last)
-        return fail(QStringLiteral("No message offers its details"));
+        return SceneWait::fail(QStringLiteral("No message offers its details"));
     QMetaObject::invokeMethod(last, "clicked");
     auto *dialog = page->findChild<QObject *>(QStringLiteral("livechatVisitorDetails"));
     return dialog &&
            (TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
-            fail(QStringLiteral("The visitor details did not open"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The visitor details did not open"))) &&
+           SceneWait::settled(page->window());
 }
 
 bool LiveChatScenarios::composer(App &app, VorlanePeer &peer) {
@@ -195,6 +142,6 @@ bool LiveChatScenarios::composer(App &app, VorlanePeer &peer) {
     return (TestWait::until(
                 [&app] { return liveChatState(app).value(QStringLiteral("draftFiles")).toList().size() == 2; },
                 10000) ||
-            fail(QStringLiteral("The draft did not show"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The draft did not show"))) &&
+           SceneWait::settled(page->window());
 }

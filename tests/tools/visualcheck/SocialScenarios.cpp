@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
+#include "SceneWait.hpp"
 #include "app/App.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestWait.hpp"
@@ -16,55 +17,6 @@
 namespace {
 
 constexpr auto kConversation = "dev-001";
-
-bool fail(const QString &reason) {
-    std::fprintf(stderr, "%s\n", qPrintable(reason));
-    return false;
-}
-
-// The items of that name in the visual tree under `root`, delegates of views included.
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            found.append(child);
-        found += itemsNamed(child, name);
-    }
-    return found;
-}
-
-// Whether every image of the provider under `root` that is shown has been drawn.
-bool imagesReady(QQuickItem *root) {
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (!child->isVisible())
-            continue;
-        const QVariant source = child->property("source");
-        if (source.isValid() && source.toUrl().scheme() == QLatin1String("image") &&
-            child->property("status").toInt() != 1)
-            return false;
-        if (!imagesReady(child))
-            return false;
-    }
-    return true;
-}
-
-// The page's glyphs and those of its popups drawn, and two frames more without a glyph loading, so that items laid
-// out late (a drop-down list growing to its rows) are in the picture.
-bool settled(QQuickItem *page) {
-    QQuickWindow *window = page->window();
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    return TestWait::until(
-               [window, &swapped] {
-                   if (!imagesReady(window->contentItem()))
-                       swapped.clear();
-                   window->update();
-                   return swapped.count() >= 2;
-               },
-               10000) ||
-           fail(QStringLiteral("The glyphs were not drawn"));
-}
 
 QObject *socialService(App &app) {
     QObject *tolvar = MainWindowScenarios::service(app);
@@ -80,7 +32,7 @@ QVariantMap socialState(App &app) {
 QQuickItem *socialPage(App &app, VorlanePeer &peer) {
     auto *fake = app.findChild<BusinessFake *>();
     if (!fake) {
-        fail(QStringLiteral("The business fake is missing"));
+        SceneWait::fail(QStringLiteral("The business fake is missing"));
         return nullptr;
     }
     fake->social().useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
@@ -89,7 +41,7 @@ QQuickItem *socialPage(App &app, VorlanePeer &peer) {
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("socialPage"));
     if (!layout || !page) {
-        fail(QStringLiteral("The social page is missing"));
+        SceneWait::fail(QStringLiteral("The social page is missing"));
         return nullptr;
     }
     layout->setProperty("currentTab", 3);
@@ -102,7 +54,7 @@ QQuickItem *socialPage(App &app, VorlanePeer &peer) {
         },
         30000);
     if (!listed) {
-        fail(QStringLiteral("The conversations did not load"));
+        SceneWait::fail(QStringLiteral("The conversations did not load"));
         return nullptr;
     }
     return page;
@@ -115,7 +67,7 @@ bool openConversation(App &app, QQuickItem *page, bool atEnd = false) {
     QMetaObject::invokeMethod(social, "openThread", Q_ARG(QString, QString::fromLatin1(kConversation)));
     auto *list = page->findChild<QQuickItem *>(QStringLiteral("socialMessages"));
     if (!list)
-        return fail(QStringLiteral("The message list is missing"));
+        return SceneWait::fail(QStringLiteral("The message list is missing"));
     const bool loaded = TestWait::until(
         [&app, list] {
             const QVariantMap state = socialState(app);
@@ -123,18 +75,18 @@ bool openConversation(App &app, QQuickItem *page, bool atEnd = false) {
         },
         30000);
     if (!loaded)
-        return fail(QStringLiteral("The conversation did not open"));
+        return SceneWait::fail(QStringLiteral("The conversation did not open"));
     page->setProperty("followLatest", false);
     const bool shown = TestWait::until(
         [list, page] {
             QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-            const auto pictures = itemsNamed(page, QStringLiteral("socialInlinePicture"));
+            const auto pictures = SceneWait::itemsNamed(page, QStringLiteral("socialInlinePicture"));
             return std::any_of(pictures.cbegin(), pictures.cend(),
                                [](QQuickItem *picture) { return picture->property("status").toInt() == 1; });
         },
         30000);
     if (!shown)
-        return fail(QStringLiteral("The photo was not drawn"));
+        return SceneWait::fail(QStringLiteral("The photo was not drawn"));
     if (!atEnd)
         return true;
     page->setProperty("followLatest", true);
@@ -144,39 +96,29 @@ bool openConversation(App &app, QQuickItem *page, bool atEnd = false) {
                    return list->property("atYEnd").toBool();
                },
                10000) ||
-           fail(QStringLiteral("The list did not reach its end"));
-}
-
-bool resizeToMinimum(App &app) {
-    QQuickWindow *window = app.getMainWindow();
-    window->resize(window->minimumSize());
-    const auto resized = [window] {
-        return window->size() == window->minimumSize() &&
-               window->contentItem()->size() == QSizeF(window->minimumSize());
-    };
-    return TestWait::until(resized, 5000) || fail(QStringLiteral("The main window kept its size"));
+           SceneWait::fail(QStringLiteral("The list did not reach its end"));
 }
 
 bool popupOpened(QQuickItem *page, const QString &name) {
     auto *popup = page->findChild<QObject *>(name);
     return (popup && TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000)) ||
-           fail(QStringLiteral("The popup did not open: ") + name);
+           SceneWait::fail(QStringLiteral("The popup did not open: ") + name);
 }
 
 } // namespace
 
 bool SocialScenarios::conversation(App &app, VorlanePeer &peer) {
     QQuickItem *page = socialPage(app, peer);
-    return page && openConversation(app, page) && settled(page);
+    return page && openConversation(app, page) && SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::compact(App &app, VorlanePeer &peer) {
     QQuickItem *page = socialPage(app, peer);
-    if (!page || !resizeToMinimum(app) || !openConversation(app, page))
+    if (!page || !SceneWait::atMinimumSize(app.getMainWindow()) || !openConversation(app, page))
         return false;
     return (TestWait::until([page] { return page->property("compact").toBool(); }, 5000) ||
-            fail(QStringLiteral("The page is not compact at the window's minimum size"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The page is not compact at the window's minimum size"))) &&
+           SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::filters(App &app, VorlanePeer &peer) {
@@ -184,7 +126,7 @@ bool SocialScenarios::filters(App &app, VorlanePeer &peer) {
     auto *platforms = page ? page->findChild<QQuickItem *>(QStringLiteral("socialPlatformFilter")) : nullptr;
     auto *accounts = page ? page->findChild<QQuickItem *>(QStringLiteral("socialAccountFilter")) : nullptr;
     if (!platforms || !accounts)
-        return fail(QStringLiteral("The filters are missing"));
+        return SceneWait::fail(QStringLiteral("The filters are missing"));
     platforms->setProperty("currentIndex", 3);
     QMetaObject::invokeMethod(platforms, "activated", Q_ARG(int, 3));
     const bool filtered = TestWait::until(
@@ -196,14 +138,14 @@ bool SocialScenarios::filters(App &app, VorlanePeer &peer) {
         },
         30000);
     if (!filtered)
-        return fail(QStringLiteral("The list was not filtered"));
+        return SceneWait::fail(QStringLiteral("The list was not filtered"));
     QObject *popup = accounts->property("popup").value<QObject *>();
     if (!popup)
-        return fail(QStringLiteral("The account filter has no list"));
+        return SceneWait::fail(QStringLiteral("The account filter has no list"));
     QMetaObject::invokeMethod(popup, "open");
     return (TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000) ||
-            fail(QStringLiteral("The account list did not open"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The account list did not open"))) &&
+           SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::composer(App &app, VorlanePeer &peer) {
@@ -229,23 +171,23 @@ bool SocialScenarios::composer(App &app, VorlanePeer &peer) {
                            thumbnail->property("status").toInt() == 1;
                 },
                 10000) ||
-            fail(QStringLiteral("The draft did not show"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The draft did not show"))) &&
+           SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
     QQuickItem *page = socialPage(app, peer);
     if (!page || !openConversation(app, page, true))
         return false;
-    const auto buttons = itemsNamed(page, QStringLiteral("socialMessageOptions"));
+    const auto buttons = SceneWait::itemsNamed(page, QStringLiteral("socialMessageOptions"));
     QQuickItem *last = nullptr;
     for (QQuickItem *button : buttons)
         if (button->isVisible() && (!last || button->mapToScene({0, 0}).y() > last->mapToScene({0, 0}).y()))
             last = button;
     if (!last)
-        return fail(QStringLiteral("No message options button is shown"));
+        return SceneWait::fail(QStringLiteral("No message options button is shown"));
     QMetaObject::invokeMethod(last, "clicked");
-    return popupOpened(page, QStringLiteral("socialMessageActions")) && settled(page);
+    return popupOpened(page, QStringLiteral("socialMessageActions")) && SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::forward(App &app, VorlanePeer &peer) {
@@ -262,8 +204,8 @@ bool SocialScenarios::forward(App &app, VorlanePeer &peer) {
                            !socialState(app).value(QStringLiteral("forwardBusy")).toBool();
                 },
                 30000) ||
-            fail(QStringLiteral("No destinations were listed"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("No destinations were listed"))) &&
+           SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::preview(App &app, VorlanePeer &peer) {
@@ -276,6 +218,6 @@ bool SocialScenarios::preview(App &app, VorlanePeer &peer) {
     auto *preview = page->findChild<QObject *>(QStringLiteral("socialMediaPreview"));
     auto *image = preview->findChild<QQuickItem *>(QStringLiteral("socialPreviewImage"));
     return (TestWait::until([image] { return image && image->property("status").toInt() == 1; }, 30000) ||
-            fail(QStringLiteral("The photo was not shown"))) &&
-           settled(page);
+            SceneWait::fail(QStringLiteral("The photo was not shown"))) &&
+           SceneWait::settled(page->window());
 }
