@@ -80,6 +80,7 @@
 #include "framework/navigation/Navigation.hpp"
 #include "framework/qml/BubbleWidth.hpp"
 #include "framework/qml/ChannelLayout.hpp"
+#include "framework/qml/SupervisorPageRules.hpp"
 #include "framework/qml/DashRectangle.hpp"
 #include "framework/qml/EmojiGrid.hpp"
 #include "framework/qml/MenuPlacement.hpp"
@@ -676,6 +677,12 @@ struct ChannelLayoutType {
     Q_GADGET
     QML_FOREIGN(ChannelLayout)
     QML_NAMED_ELEMENT(ChannelLayout)
+};
+
+struct SupervisorPageRulesType {
+    Q_GADGET
+    QML_FOREIGN(SupervisorPageRules)
+    QML_NAMED_ELEMENT(SupervisorPageRules)
 };
 
 struct MosaicGridType {

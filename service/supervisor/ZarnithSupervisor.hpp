@@ -196,6 +196,8 @@ signals:
     void sent();
 
 private:
+    friend class SupervisorTestHook;
+
     void setError(const QString &text, int kind);
     void clearErrorOf(int kind);
     void resetState();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ScrollFrames.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/ImageProvider.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
@@ -62,10 +63,6 @@ Window {
 }
 )";
 
-double percentile(QList<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    return values.at(std::min<qsizetype>(values.size() - 1, qsizetype(share * double(values.size()))));
-}
 } // namespace
 
 class MessageBubbleScrollBench : public QObject {
@@ -109,22 +106,9 @@ void MessageBubbleScrollBench::scroll() {
     auto *list = m_window->property("list").value<QQuickItem *>();
     QVERIFY(list);
     QCOMPARE(list->property("count").toInt(), kMessages);
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-    QList<double> times;
-    QElapsedTimer clock;
-    for (int step = 0; step < kSteps; ++step) {
-        frames.clear();
-        clock.start();
-        list->setProperty("contentY", list->property("contentY").toReal() + kStep);
-        QVERIFY(frames.wait(5000));
-        times.append(double(clock.nsecsElapsed()) / 1e6);
-    }
-    const qreal travelled = list->property("contentY").toReal();
-    qInfo("%d steps of %.0f px (%.0f px in all): mean %.2f ms, median %.2f ms, 95th %.2f ms, max %.2f ms, "
-          "frames over 50 ms: %lld",
-          kSteps, kStep, travelled, std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()),
-          percentile(times, 0.5), percentile(times, 0.95), percentile(times, 1.0),
-          qint64(std::count_if(times.begin(), times.end(), [](double time) { return time > 50; })));
+    ScrollFrames frames;
+    QVERIFY(frames.run(window, list, kSteps, kStep));
+    qInfo("%s", qPrintable(frames.summary()));
 }
 
 TOLVAR_TEST_MAIN(MessageBubbleScrollBench)

@@ -17,6 +17,7 @@
 #include <numeric>
 
 #include "BenchClock.hpp"
+#include "ScrollFrames.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/ImageProvider.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
@@ -77,10 +78,6 @@ QJsonArray messages(int changed = -1) {
     return rows;
 }
 
-double percentile(QList<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    return values.at(std::min<qsizetype>(values.size() - 1, qsizetype(share * double(values.size()))));
-}
 } // namespace
 
 class SocialPageBench : public QObject {
@@ -167,22 +164,9 @@ void SocialPageBench::scroll() {
     page->setProperty("followLatest", false);
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
 
-    QSignalSpy frames(quickWindow, &QQuickWindow::frameSwapped);
-    QList<double> times;
-    QElapsedTimer clock;
-    for (int step = 0; step < kSteps; ++step) {
-        frames.clear();
-        clock.start();
-        list->setProperty("contentY", list->property("contentY").toReal() + kStep);
-        QVERIFY(frames.wait(5000));
-        times.append(double(clock.nsecsElapsed()) / 1e6);
-    }
-    qInfo("%d steps of %.0f px (%.0f px in all): mean %.2f ms, median %.2f ms, 95th %.2f ms, max %.2f ms, "
-          "frames over 50 ms: %lld; photos stored: %lld",
-          kSteps, kStep, list->property("contentY").toReal(),
-          std::accumulate(times.begin(), times.end(), 0.0) / double(times.size()), percentile(times, 0.5),
-          percentile(times, 0.95), percentile(times, 1.0),
-          qint64(std::count_if(times.begin(), times.end(), [](double time) { return time > 50; })),
+    ScrollFrames frames;
+    QVERIFY(frames.run(quickWindow, list, kSteps, kStep));
+    qInfo("%s; photos stored: %lld", qPrintable(frames.summary()),
           qint64(social->getState().value(QStringLiteral("media")).toMap().size()));
     // One republished state with the page shown halfway down the conversation: the service's rebuild, the two
     // row models and the page's own handlers, all on this thread.

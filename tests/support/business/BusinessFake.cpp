@@ -1,6 +1,7 @@
 #include "support/business/BusinessFake.hpp"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -55,11 +56,30 @@ bool BusinessFake::start() {
 void BusinessFake::seedForDevelopment() {
     m_social.useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
     m_liveChat.seedForDevelopment();
+    answerSignIn(ownerLoginAnswer());
     m_templates.add(QStringLiteral("Opening hours"), QStringLiteral("We are open Monday to Friday, 8:00 to 18:00."));
     m_templates.add(QStringLiteral("Call back"),
                     QStringLiteral("Thanks for your message, we will call you back today."));
     m_templates.add(QStringLiteral("Order shipped"),
                     QStringLiteral("Your order has shipped and should arrive within two working days."));
+}
+
+QJsonObject BusinessFake::ownerLoginAnswer() {
+    const HttpResponse stored = BusinessFakeServer::fixture(QStringLiteral("provisioning.zarnith.example"),
+                                                            QStringLiteral("/v1/mobile/login"), "POST");
+    QJsonObject answer = QJsonDocument::fromJson(stored.body).object();
+    QJsonObject crm = answer.value(QLatin1String("crm")).toObject();
+    crm.insert(QStringLiteral("role"), QStringLiteral("client"));
+    answer.insert(QStringLiteral("crm"), crm);
+    return answer;
+}
+
+void BusinessFake::answerSignIn(const QJsonObject &answer) {
+    HttpResponse response;
+    response.status = 200;
+    response.body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    m_server.setOverride(QStringLiteral("provisioning.zarnith.example"), QStringLiteral("/v1/mobile/login"), response);
 }
 
 TolvarServiceConfig BusinessFake::config() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+
 #include <QObject>
 
 #include "service/TolvarServiceConfig.hpp"
@@ -29,8 +31,13 @@ public:
     explicit BusinessFake(QObject *parent = nullptr);
 
     bool start();
-    // What a developer's fake shows beyond the fixtures: the full social inbox and a few message templates.
+    // What a developer's fake shows beyond the fixtures: the full social inbox, a live chat, a few message templates,
+    // and the demo account signing in as the client's owner, for whom the AI assistant is offered.
     void seedForDevelopment();
+    // The demo sign-in answer with the CRM role of the client's owner.
+    [[nodiscard]] static QJsonObject ownerLoginAnswer();
+    // Every sign-in is answered with `answer`.
+    void answerSignIn(const QJsonObject &answer);
     // Default host names with the proxy, the CA and short request time-outs of this fake.
     [[nodiscard]] TolvarServiceConfig config() const;
     // Writes the development file read through TOLVAR_BUSINESS_ENV.

@@ -50,8 +50,7 @@ void SupervisorBench::stop() {
 }
 
 void SupervisorBench::answerSignIn(ServiceBench &bench, const QJsonObject &answer) {
-    bench.server().setOverride(kProvisioning, kLogin,
-                               ServiceBench::json(200, QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    bench.fake().answerSignIn(answer);
 }
 
 bool SupervisorBench::signIn(const QJsonObject &answer) {
@@ -131,9 +130,5 @@ QJsonObject SupervisorBench::loginAnswer() {
 }
 
 QJsonObject SupervisorBench::ownerAnswer() {
-    QJsonObject answer = loginAnswer();
-    QJsonObject crm = answer.value(QLatin1String("crm")).toObject();
-    crm.insert(QStringLiteral("role"), QStringLiteral("client"));
-    answer.insert(QStringLiteral("crm"), crm);
-    return answer;
+    return BusinessFake::ownerLoginAnswer();
 }

@@ -84,6 +84,7 @@ bool isBusinessScenario(const QString &scenario) {
            scenario == QLatin1String("mainPage") || scenario == QLatin1String("singleSignOn") ||
            scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging")) ||
            scenario.startsWith(QLatin1String("social")) || scenario.startsWith(QLatin1String("liveChat")) ||
+           scenario.startsWith(QLatin1String("assistant")) ||
            scenario.startsWith(QLatin1String("callDetail"));
 }
 

@@ -25,6 +25,7 @@
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "MessagingScenarios.hpp"
+#include "AssistantScenarios.hpp"
 #include "LiveChatScenarios.hpp"
 #include "SocialScenarios.hpp"
 #include "NotificationScenarios.hpp"
@@ -471,6 +472,10 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("liveChatCompact"), LiveChatScenarios::compact},
         {QStringLiteral("liveChatDetails"), LiveChatScenarios::details},
         {QStringLiteral("liveChatComposer"), LiveChatScenarios::composer},
+        {QStringLiteral("assistant"), AssistantScenarios::conversation},
+        {QStringLiteral("assistantNarrow"), AssistantScenarios::narrow},
+        {QStringLiteral("assistantMenu"), AssistantScenarios::menu},
+        {QStringLiteral("assistantSelection"), AssistantScenarios::selection},
         {QStringLiteral("socialCompact"), SocialScenarios::compact},
         {QStringLiteral("socialFilters"), SocialScenarios::filters},
         {QStringLiteral("socialComposer"), SocialScenarios::composer},

@@ -1,26 +1,690 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
 import Vorlane
 
-// The AI assistant tab; the supervisor knows whether the page is on screen.
+// The AI assistant tab: the history of the owner's assistant conversations beside the open conversation. The page
+// keeps view state only; the supervisor holds the conversations, the draft and every rule of sending, and the page
+// tells it whether it is on screen.
 Rectangle {
     id: page
 
-    readonly property var supervisor: Tolvar.supervisor
+    readonly property var service: Tolvar.supervisor
+    readonly property var transfer: service ? service.transfer : null
+    readonly property var voice: service ? service.voice : null
+    property bool followLatest: true
+    property bool voiceMode: false
+    property int composerCursor: 0
+    readonly property int draftBytes: service ? service.textBytes(composer.text) : 0
+    readonly property string conversationTitle: {
+        if (!service)
+            return "Assistant"
+        const rows = service.conversationModel
+        void rows.count // rowWithKey is read again whenever the rows change
+        const title = String(rows.rowWithKey(String(service.conversationId ?? "")).title ?? "")
+        return title.length > 0 ? title : "Assistant"
+    }
+    property var selectedCard: ({})
+    property string deleteId: ""
+    property string reportId: ""
+    property var exportFile: ({})
+    property string displayedConversation: service ? String(service.conversationId ?? "") : ""
+    readonly property var batchState: service && service.conversationBatch
+                                      ? service.conversationBatch.state : ({busy: false, error: ""})
+    readonly property bool batchBusy: batchState.busy === true
+
+    function historyTime(value) {
+        return rules.historyTime(String(value ?? ""))
+    }
+
+    function plainBody(text) {
+        return rules.plainBody(text)
+    }
+
+    function searchNow() {
+        historySearch.stop()
+        service.history(search.text, channel.currentValue ?? "all")
+    }
+
+    // Dialogs, the media preview and the voice recorder of the page; closing what is not open does nothing.
+    function closeMedia() {
+    }
+
+    function openSharing() {
+    }
+
+    function confirmDelete() {
+        deleteId = String(service.conversationId ?? "")
+    }
+
+    function openReport() {
+    }
+
+    function sendDraft() {
+        if (!send.enabled)
+            return
+        if (!service.consent) {
+            openSharing()
+            return
+        }
+        followLatest = true
+        service.setDraft(composer.text)
+        service.send()
+    }
 
     objectName: "supervisorPage"
-    color: BusinessPalette.slate_27
-    Component.onCompleted: supervisor.setVisible(visible)
-    Component.onDestruction: supervisor.setVisible(false)
-    onVisibleChanged: supervisor.setVisible(visible)
+    color: "white"
 
-    Basic.Label {
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.margins: 22
-        text: "AI  Assistant"
-        color: BusinessPalette.navy_804
-        font.pixelSize: 22
-        font.weight: Font.DemiBold
+    Component.onCompleted: {
+        if (service) {
+            composer.text = service.draft
+            service.setVisible(visible)
+        }
+    }
+    Component.onDestruction: {
+        if (service)
+            service.setVisible(false)
+    }
+    onVisibleChanged: {
+        if (!service)
+            return
+        service.setVisible(visible)
+        if (!visible)
+            closeMedia()
+    }
+    onVoiceModeChanged: {
+        if (voiceMode)
+            closeMedia()
+    }
+
+    Connections {
+        target: page.service
+        function onDraftChanged() {
+            if (composer.text !== page.service.draft)
+                composer.text = page.service.draft
+        }
+        function onChanged() {
+            const id = String(page.service.conversationId ?? "")
+            if (id !== page.displayedConversation || !page.service.authorized) {
+                page.closeMedia()
+                page.displayedConversation = id
+            }
+        }
+        function onActionReady(card) {
+            page.selectedCard = card
+        }
+    }
+
+    SupervisorPageRules {
+        id: rules
+    }
+
+    Timer {
+        id: historySearch
+        objectName: "supervisorHistorySearch"
+        interval: 300
+        onTriggered: page.service.history(search.text, channel.currentValue ?? "all")
+    }
+
+    // The page's text button: primary, danger, flat or secondary.
+    component ActionButton: Basic.Button {
+        id: button
+
+        property bool primary: false
+        property bool danger: false
+
+        implicitHeight: flat ? 28 : 40
+        implicitWidth: Math.max(36, label.implicitWidth + (flat ? 16 : 28))
+        leftPadding: flat ? 8 : 14
+        rightPadding: flat ? 8 : 14
+        Accessible.name: text
+        contentItem: Quick.Text { // qmllint disable deferred-property-id
+            id: label
+            text: button.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            font.weight: Font.DemiBold
+            font.pixelSize: button.flat ? 12 : 14
+            color: !button.enabled ? BusinessPalette.slate_310 : button.primary ? "white"
+                   : button.danger ? BusinessPalette.red_510 : BusinessPalette.indigo_482
+        }
+        background: Rectangle {
+            radius: 10
+            color: button.flat ? (button.hovered ? BusinessPalette.slate_65b : "transparent")
+                   : button.primary ? (button.enabled ? BusinessPalette.indigo_482 : BusinessPalette.slate_80b)
+                   : button.danger ? BusinessPalette.red_29b
+                   : button.hovered ? BusinessPalette.slate_39 : "white"
+            border.width: button.activeFocus ? 2 : button.flat ? 0 : 1
+            border.color: button.danger ? BusinessPalette.red_127 : BusinessPalette.slate_108
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            id: sidebar
+            objectName: "supervisorSidebar"
+            Layout.fillHeight: true
+            Layout.preferredWidth: rules.sidebarWidth(page.width)
+            color: BusinessPalette.slate_35
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 20
+                spacing: 12
+
+                Quick.Text {
+                    text: "Assistant"
+                    font.pixelSize: 24
+                    font.weight: Font.DemiBold
+                    color: BusinessPalette.navy_804
+                }
+                Quick.Text {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 6
+                    text: "Your business conversations with AI"
+                    font.pixelSize: 13
+                    color: BusinessPalette.slate_584
+                    elide: Text.ElideRight
+                }
+                Basic.TextField {
+                    id: search
+                    objectName: "supervisorSearch"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 46
+                    padding: 12
+                    font.pixelSize: 14
+                    color: BusinessPalette.navy_804
+                    placeholderText: "Search conversations"
+                    placeholderTextColor: BusinessPalette.slate_527
+                    selectByMouse: true
+                    Accessible.name: "Search conversations"
+                    background: Rectangle {
+                        color: "white"
+                        radius: 9
+                        border.width: search.activeFocus ? 2 : 1
+                        border.color: search.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_157
+                    }
+                    onTextEdited: historySearch.restart()
+                    Keys.onReturnPressed: page.searchNow()
+                    Keys.onEnterPressed: page.searchNow()
+                }
+                ActionButton {
+                    objectName: "supervisorNewConversation"
+                    Layout.fillWidth: true
+                    primary: true
+                    text: "+ New conversation"
+                    enabled: page.service.authorized && page.service.loaded
+                             && (!page.service.busy || page.service.textSending) && !page.service.acceptingMessage
+                    onClicked: page.service.newConversation()
+                }
+                Basic.ComboBox {
+                    id: channel
+                    objectName: "supervisorChannel"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 40
+                    // The indicator's side keeps the wider padding in either direction.
+                    leftPadding: mirrored ? 30 : 12
+                    rightPadding: mirrored ? 12 : 30
+                    Accessible.name: "Conversation type"
+                    textRole: "label"
+                    valueRole: "value"
+                    model: [
+                        {label: "All conversations", value: "all"},
+                        {label: "Text", value: "text"},
+                        {label: "Voice", value: "voice"}
+                    ]
+                    contentItem: Quick.Text {
+                        text: channel.displayText
+                        font.pixelSize: 13
+                        color: BusinessPalette.indigo_482
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    background: Rectangle {
+                        color: "white"
+                        radius: 9
+                        border.color: channel.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_157
+                    }
+                    onActivated: index => page.service.history(search.text, channel.valueAt(index))
+                }
+                ZarnithConversationSelection {
+                    id: conversationSelection
+                    objectName: "supervisorSelection"
+                    Layout.fillWidth: true
+                    available: page.service.authorized && !page.service.busy && !page.service.pending
+                               && page.voice && page.voice.phase === "idle"
+                    ids: page.service.conversationModel.keys
+                    scope: Tolvar.lineIdentity + ":" + (page.service.authorized ? "true" : "false") + ":"
+                           + search.text + ":" + (channel.currentValue ?? "all")
+                    moreAvailable: page.service.historyMore
+                    controller: page.service.conversationBatch
+                    batch: page.batchState
+                    onRequested: (action, ids) => page.service.conversationAction(ids, action)
+                    onRefreshRequested: page.service.history(search.text, channel.currentValue ?? "all")
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.topMargin: 8
+
+                    ListView {
+                        id: historyList
+                        objectName: "supervisorHistory"
+                        anchors.fill: parent
+                        clip: true
+                        spacing: 8
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: page.service.conversationModel
+                        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+                        delegate: HistoryRow {}
+                    }
+                    Quick.Text {
+                        objectName: "supervisorHistoryEmpty"
+                        anchors.centerIn: parent
+                        width: parent.width
+                        visible: page.service.conversationModel.count === 0 && !page.service.historyBusy
+                        text: search.text.length > 0 ? "No matching conversations"
+                                                     : "Your conversations will appear here"
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: 13
+                        color: BusinessPalette.slate_527b
+                    }
+                }
+                ActionButton {
+                    objectName: "supervisorMoreHistory"
+                    Layout.fillWidth: true
+                    visible: page.service.historyMore
+                    text: page.service.historyBusy ? "Loading…" : "Load more conversations"
+                    enabled: !page.service.historyBusy
+                    onClicked: page.service.moreHistory()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: BusinessPalette.slate_92
+        }
+
+        ColumnLayout {
+            id: mainColumn
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Rectangle {
+                objectName: "supervisorHeader"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 62
+                color: "white"
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 8
+
+                    Basic.Label {
+                        text: "AI"
+                        font.bold: true
+                        font.pixelSize: 18
+                        color: BusinessPalette.indigo_482
+                        padding: 10
+                        background: Rectangle {
+                            radius: 22
+                            color: BusinessPalette.slate_33
+                        }
+                    }
+                    Quick.Text {
+                        objectName: "supervisorTitle"
+                        Layout.fillWidth: true
+                        text: page.conversationTitle
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        font.pixelSize: 19
+                        color: BusinessPalette.navy_804
+                        elide: Text.ElideRight
+                    }
+                    ZarnithIconButton {
+                        objectName: "supervisorVoiceMode"
+                        glyph: page.voiceMode ? "chat-text" : "microphone"
+                        label: page.voiceMode ? "Chat" : "Voice"
+                        enabled: page.voiceMode
+                                 || (page.service.authorized && !page.service.conversationUnavailable)
+                        onClicked: {
+                            if (page.voiceMode)
+                                page.service.stopVoice()
+                            page.voiceMode = !page.voiceMode
+                        }
+                    }
+                    ZarnithIconButton {
+                        objectName: "supervisorSharing"
+                        glyph: "shield-warning"
+                        label: "AI sharing"
+                        onClicked: page.openSharing()
+                    }
+                    ZarnithIconButton {
+                        objectName: "supervisorRefresh"
+                        glyph: "arrow-clockwise"
+                        label: "Refresh conversation"
+                        enabled: page.service.authorized && !page.service.busy
+                        onClicked: page.service.refresh()
+                    }
+                    ZarnithIconButton {
+                        objectName: "supervisorDelete"
+                        glyph: "trash-simple"
+                        label: "Delete conversation"
+                        danger: true
+                        enabled: page.service.authorized && !page.service.pending && !page.service.busy
+                                 && !page.batchBusy
+                        onClicked: page.confirmDelete()
+                    }
+                    ZarnithIconButton {
+                        id: actionsButton
+                        objectName: "supervisorActions"
+                        glyph: "dots-three-vertical"
+                        label: "Conversation actions"
+                        onClicked: conversationActions.showFor(actionsButton)
+                    }
+                }
+            }
+
+            Basic.Label {
+                objectName: "supervisorError"
+                Layout.fillWidth: true
+                visible: String(page.service.error ?? "").length > 0
+                text: page.service.error ?? ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                padding: 12
+                color: BusinessPalette.red_610
+                background: Rectangle {
+                    color: BusinessPalette.red_29b
+                }
+            }
+
+            ActionButton {
+                objectName: "supervisorConnect"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 12
+                visible: !page.service.authorized
+                text: page.service.busy ? "Connecting…" : "Connect Assistant"
+                enabled: !page.service.busy
+                onClicked: page.service.enter()
+            }
+
+            // The transcript and, in voice mode, the voice panel.
+            Item {
+                id: conversationArea
+                objectName: "supervisorConversationArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            RowLayout {
+                objectName: "supervisorReplyProgress"
+                Layout.fillWidth: true
+                Layout.margins: 10
+                spacing: 10
+                visible: page.service.textSending || page.service.workPhase === "waiting"
+                         || page.service.workPhase === "thinking"
+
+                Basic.BusyIndicator {
+                    Layout.preferredWidth: 22
+                    Layout.preferredHeight: 22
+                    running: parent.visible
+                }
+                Quick.Text {
+                    Layout.fillWidth: true
+                    text: String(page.service.replyLabel ?? "").length > 0 ? page.service.replyLabel : "Thinking…"
+                    textFormat: Text.PlainText
+                    color: BusinessPalette.slate_584
+                    elide: Text.ElideRight
+                }
+            }
+
+            Rectangle {
+                objectName: "supervisorComposerArea"
+                Layout.fillWidth: true
+                Layout.preferredHeight: composeColumn.implicitHeight + 24
+                visible: !page.voiceMode
+                color: "white"
+
+                ColumnLayout {
+                    id: composeColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 12
+                    spacing: 6
+
+                    Quick.Text {
+                        objectName: "assistantConsentHint"
+                        visible: page.service.loaded && !page.service.consent
+                        text: "Review AI sharing to send messages or use voice."
+                        font.pixelSize: 12
+                        color: BusinessPalette.slate_527b
+                    }
+                    Basic.ScrollView {
+                        id: composerScroll
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 78
+                        clip: true
+
+                        Basic.TextArea {
+                            id: composer
+                            objectName: "supervisorComposer"
+                            enabled: page.service.authorized && page.service.loaded
+                            placeholderText: "Write to Assistant…"
+                            placeholderTextColor: BusinessPalette.slate_527
+                            Accessible.name: "Write to Assistant…"
+                            wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                            textFormat: TextEdit.PlainText
+                            selectByMouse: true
+                            color: BusinessPalette.navy_804
+                            padding: 14
+                            leftPadding: 14
+                            font.pixelSize: 15
+                            background: Rectangle {
+                                color: "white"
+                                radius: 10
+                                border.width: composer.activeFocus ? 2 : 1
+                                border.color: composer.activeFocus ? BusinessPalette.indigo_482
+                                                                   : BusinessPalette.slate_157
+                            }
+                            onTextChanged: {
+                                if (activeFocus)
+                                    page.service.setDraft(text)
+                            }
+                            Keys.onPressed: event => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                                    return
+                                if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier | Qt.MetaModifier))
+                                    return
+                                event.accepted = true
+                                if (send.enabled)
+                                    send.clicked()
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Quick.Text {
+                            Layout.fillWidth: true
+                            text: "Enter to send · Shift+Enter for new line"
+                            font.pixelSize: 11
+                            color: BusinessPalette.slate_527b
+                            elide: Text.ElideRight
+                        }
+                        ActionButton {
+                            id: send
+                            objectName: "supervisorSend"
+                            primary: true
+                            text: "Send"
+                            Accessible.name: "Send to Assistant"
+                            enabled: !page.batchBusy && page.service.authorized
+                                     && !page.service.conversationUnavailable && page.service.loaded
+                                     && page.service.conversationReady
+                                     && (!page.service.busy || page.service.textSending)
+                                     && !page.service.acceptingMessage
+                                     && !(page.transfer && page.transfer.busy)
+                                     && page.draftBytes <= 8000
+                                     && (composer.text.trim().length > 0
+                                         || (page.transfer !== null && page.transfer.selected === true))
+                            onClicked: page.sendDraft()
+                        }
+                    }
+                    Quick.Text {
+                        objectName: "supervisorByteCounter"
+                        Layout.fillWidth: true
+                        text: (page.draftBytes > 8000 ? "Message is too long. " : "") + page.draftBytes
+                              + " / 8,000 bytes · AI can make mistakes. Review proposed changes."
+                        font.pixelSize: 11
+                        color: BusinessPalette.slate_424
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+
+    component HistoryRow: Basic.ItemDelegate {
+        id: entry
+
+        required property var row
+        readonly property string rowId: String(entry.row.id ?? "")
+        readonly property bool open: rowId === String(page.service.conversationId ?? "")
+        readonly property bool selecting: conversationSelection.selecting
+
+        objectName: "supervisorConversation-" + rowId
+        width: ListView.view ? ListView.view.width : 0
+        height: 104
+        padding: 12
+        clip: true
+        text: String(entry.row.title ?? "").length > 0 ? String(entry.row.title) : "Conversation"
+        Accessible.name: text
+        background: Rectangle {
+            radius: 12
+            color: entry.open ? BusinessPalette.navy_804 : entry.hovered ? BusinessPalette.slate_65b : "white"
+            border.color: entry.activeFocus ? BusinessPalette.indigo_482
+                          : entry.open ? BusinessPalette.navy_804 : BusinessPalette.slate_110
+        }
+        contentItem: RowLayout {
+            spacing: 8
+
+            ZarnithSelectionCheck {
+                objectName: "supervisorConversationCheck"
+                Layout.preferredWidth: 26
+                Layout.preferredHeight: 28
+                visible: entry.selecting
+                Accessible.name: "Select conversation"
+                checked: conversationSelection.selected.indexOf(entry.rowId) >= 0
+                enabled: !page.batchBusy
+                onClicked: conversationSelection.toggle(entry.rowId)
+            }
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                Layout.alignment: Qt.AlignTop
+                radius: 12
+                color: entry.open ? BusinessPalette.indigo_482 : BusinessPalette.slate_57
+
+                Quick.Text {
+                    anchors.centerIn: parent
+                    text: "AI"
+                    font.pixelSize: 17
+                    font.bold: true
+                    color: entry.open ? "white" : BusinessPalette.indigo_482
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 6
+
+                Quick.Text {
+                    objectName: "supervisorConversationTitle"
+                    Layout.fillWidth: true
+                    text: entry.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: entry.open ? "white" : BusinessPalette.navy_804
+                    elide: Text.ElideRight
+                }
+                Quick.Text {
+                    objectName: "supervisorConversationKind"
+                    Layout.fillWidth: true
+                    text: entry.row.channel === "voice" ? "Voice conversation" : "Assistant conversation"
+                    font.pixelSize: 13
+                    color: entry.open ? BusinessPalette.slate_76 : BusinessPalette.slate_584
+                    elide: Text.ElideRight
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    Quick.Text {
+                        objectName: "supervisorConversationTime"
+                        Layout.fillWidth: true
+                        text: page.historyTime(entry.row.updatedAt)
+                        horizontalAlignment: Text.AlignRight
+                        font.pixelSize: 10
+                        color: entry.open ? BusinessPalette.slate_76 : BusinessPalette.slate_531
+                        elide: Text.ElideRight
+                    }
+                    ZarnithUnreadBadge {
+                        objectName: "supervisorConversationUnread"
+                        count: page.service.unreadConversations[entry.rowId] ? 1 : 0
+                        description: "unread conversation"
+                    }
+                }
+            }
+        }
+        onClicked: {
+            if (selecting) {
+                conversationSelection.toggle(rowId)
+                return
+            }
+            page.followLatest = true
+            page.service.openConversation(rowId)
+        }
+    }
+
+    ZarnithActionMenu {
+        id: conversationActions
+        objectName: "supervisorConversationActions"
+        heading: "Conversation actions"
+        actions: [
+            {key: "retry", label: "Retry unsent", icon: "arrow-clockwise", visible: page.service.outboxPaused,
+             enabled: !page.service.busy && !page.service.textRequestPending},
+            {key: "refresh", label: "Refresh", icon: "arrow-clockwise"},
+            {key: "report", label: "Report", icon: "shield-warning",
+             enabled: page.service.reportableMessages.length > 0},
+            {key: "delete", label: "Delete", icon: "trash-simple", danger: true,
+             enabled: !page.service.busy && !page.service.pending && !page.batchBusy}
+        ]
+        onChosen: key => {
+            if (key === "retry")
+                page.service.retryQueuedMessages()
+            else if (key === "refresh")
+                page.service.refresh()
+            else if (key === "report") {
+                page.reportId = ""
+                page.openReport()
+            } else if (key === "delete")
+                page.confirmDelete()
+        }
     }
 }

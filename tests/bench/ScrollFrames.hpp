@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QString>
+#include <algorithm>
+#include <numeric>
+
+// The time from each scroll step of a list view to the frame that shows it.
+class ScrollFrames {
+public:
+    // Moves `list` by `step` pixels `steps` times, waiting for the frame of each step; false when a frame did not
+    // come within 5 s.
+    bool run(QQuickWindow *window, QQuickItem *list, int steps, qreal step) {
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QElapsedTimer clock;
+        for (int index = 0; index < steps; ++index) {
+            frames.clear();
+            clock.start();
+            list->setProperty("contentY", list->property("contentY").toReal() + step);
+            if (!frames.wait(5000))
+                return false;
+            m_times.append(double(clock.nsecsElapsed()) / 1e6);
+        }
+        m_steps = steps;
+        m_step = step;
+        m_travelled = list->property("contentY").toReal();
+        return true;
+    }
+
+    [[nodiscard]] double percentile(double share) const {
+        if (m_times.isEmpty())
+            return 0;
+        QList<double> sorted = m_times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(share * double(sorted.size()))));
+    }
+    [[nodiscard]] double worst() const { return percentile(1.0); }
+    [[nodiscard]] qint64 over(double ms) const {
+        return qint64(std::count_if(m_times.begin(), m_times.end(), [ms](double time) { return time > ms; }));
+    }
+    // "400 steps of 240 px (… px in all): mean …, median …, 95th …, max …, frames over 50 ms: …"
+    [[nodiscard]] QString summary(double slowMs = 50) const {
+        const double mean =
+            m_times.isEmpty() ? 0 : std::accumulate(m_times.begin(), m_times.end(), 0.0) / double(m_times.size());
+        return QStringLiteral("%1 steps of %2 px (%3 px in all): mean %4 ms, median %5 ms, 95th %6 ms, max %7 ms, "
+                              "frames over %8 ms: %9")
+            .arg(m_steps)
+            .arg(m_step, 0, 'f', 0)
+            .arg(m_travelled, 0, 'f', 0)
+            .arg(mean, 0, 'f', 2)
+            .arg(percentile(0.5), 0, 'f', 2)
+            .arg(percentile(0.95), 0, 'f', 2)
+            .arg(worst(), 0, 'f', 2)
+            .arg(slowMs)
+            .arg(over(slowMs));
+    }
+
+private:
+    QList<double> m_times;
+    int m_steps = 0;
+    qreal m_step = 0;
+    qreal m_travelled = 0;
+};

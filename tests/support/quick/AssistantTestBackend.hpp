@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class BusinessFake;
+class QJSEngine;
+class QQmlEngine;
+
+// The assistant host behind the assistant page's Qt Quick tests (QML singleton AssistantTest, module
+// "SettingsTest"): the requests it received, the conversations and unread state it answers, and a message refusal
+// that pauses the supervisor's outbox.
+class AssistantTestBackend : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AssistantTest)
+    QML_SINGLETON
+public:
+    static AssistantTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    static void useFake(BusinessFake *fake);
+
+    // The JSON bodies of the requests of that route ("history:list", "chat", …) received so far.
+    Q_INVOKABLE QVariantList requests(const QString &route) const;
+    Q_INVOKABLE void clearRequests();
+    // Back to the fixtures, with nothing received.
+    Q_INVOKABLE void reset();
+    // A conversation listed first from the next list request on; `updatedAt` in ISO 8601.
+    Q_INVOKABLE void addConversation(const QString &id, const QString &title, const QString &channel,
+                                     const QString &updatedAt);
+    // Unread replies per conversation id, as the next notification status reports them.
+    Q_INVOKABLE void setUnread(const QVariantMap &conversations);
+    // The next request of the route is refused with that status and error text.
+    Q_INVOKABLE void refuseNext(const QString &route, int status, const QString &error);
+    // Whether the page last told the supervisor it is shown, and whether its consent is still being saved.
+    Q_INVOKABLE bool shown(QObject *supervisor) const;
+    Q_INVOKABLE bool consentSaving(QObject *supervisor) const;
+
+private:
+    explicit AssistantTestBackend(QObject *parent = nullptr);
+    static QPointer<BusinessFake> s_fake;
+};

@@ -1,0 +1,11 @@
+#include "support/seams/SupervisorTestHook.hpp"
+
+#include "service/supervisor/ZarnithSupervisor.hpp"
+
+bool SupervisorTestHook::isVisible(const ZarnithSupervisor &supervisor) {
+    return supervisor.m_visible;
+}
+
+bool SupervisorTestHook::consentSaving(const ZarnithSupervisor &supervisor) {
+    return supervisor.m_consentSaving;
+}

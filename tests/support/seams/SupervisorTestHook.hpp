@@ -1,0 +1,12 @@
+#pragma once
+
+class ZarnithSupervisor;
+
+// What tests read of a supervisor that it offers no one else.
+class SupervisorTestHook {
+public:
+    // Whether the page last told the supervisor it is on screen.
+    static bool isVisible(const ZarnithSupervisor &supervisor);
+    // Whether a change of the AI sharing consent is still being saved.
+    static bool consentSaving(const ZarnithSupervisor &supervisor);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+class App;
+class VorlanePeer;
+
+// The AI Assistant tab in the main layout after a password sign-in as the client's owner, against the fake's
+// assistant (its three fixture conversations and five more from today and this week, two of them unread):
+// - assistant: the first conversation open, the 340 px history beside it;
+// - assistantNarrow: the same with the page 899 px wide, the history 290 px;
+// - assistantMenu: the conversation actions menu, "Retry unsent" offered while the outbox is paused;
+// - assistantSelection: the history in selection mode, two conversations chosen.
+namespace AssistantScenarios {
+bool conversation(App &app, VorlanePeer &peer);
+bool narrow(App &app, VorlanePeer &peer);
+bool menu(App &app, VorlanePeer &peer);
+bool selection(App &app, VorlanePeer &peer);
+} // namespace AssistantScenarios
