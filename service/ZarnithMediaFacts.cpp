@@ -2,13 +2,15 @@
 
 #include "service/HttpsLinkHost.hpp"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QRegularExpression>
-#include <QTimer>
+#include <QThread>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -16,6 +18,7 @@
 namespace {
 constexpr int kMaxMediaLinkLength = 12000;
 constexpr int kPosterWaitMs = 10000;
+constexpr int kPosterPollMs = 10;
 constexpr int kMaxFrameSide = 8192;
 const QSize kPosterBox(1280, 720);
 
@@ -107,13 +110,10 @@ QImage grabPoster(const QString &path) {
         return {};
     QMediaPlayer player;
     QVideoSink sink;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
     QImage poster;
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame &frame) {
+    bool failed = false;
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, [&failed] { failed = true; });
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &frame) {
         if (!poster.isNull() || !frame.isValid() || frame.width() > kMaxFrameSide || frame.height() > kMaxFrameSide)
             return;
         QImage image = frame.toImage();
@@ -122,13 +122,17 @@ QImage grabPoster(const QString &path) {
         if (image.width() > kPosterBox.width() || image.height() > kPosterBox.height())
             image = image.scaled(kPosterBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         poster = image;
-        loop.quit();
     });
     player.setVideoSink(&sink);
     player.setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    timer.start(kPosterWaitMs);
     player.play();
-    loop.exec();
+    // Polled rather than waited for in an event loop: the wait ends at the deadline, and at once when the application
+    // closes down, whose end waits for this task.
+    const QDeadlineTimer deadline(kPosterWaitMs);
+    while (poster.isNull() && !failed && !deadline.hasExpired() && !QCoreApplication::closingDown()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPosterPollMs);
+        QThread::msleep(kPosterPollMs);
+    }
     player.stop();
     return poster;
 }

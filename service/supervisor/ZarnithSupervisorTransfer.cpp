@@ -276,3 +276,7 @@ void ZarnithSupervisorTransfer::pause() {
     m_state = m_selection.isEmpty() ? QStringLiteral("idle") : QStringLiteral("paused");
     emit changed();
 }
+
+QString ZarnithSupervisorTransfer::formatSize(double bytes) const {
+    return bytes >= 1 && bytes < 9.0e18 ? ::formatSize(qint64(bytes)) : QString();
+}

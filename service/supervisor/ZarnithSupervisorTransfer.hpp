@@ -111,6 +111,8 @@ public:
     // Fetches the media into the preview cache, unless its preview is there already.
     Q_INVOKABLE void previewFile(const QVariantMap &file);
     Q_INVOKABLE void cancelPreview();
+    // A file size as the views write it: "2.3 MB", "20 KB"; empty for a missing or zero size.
+    Q_INVOKABLE [[nodiscard]] QString formatSize(double bytes) const;
     // Asks the server how the assistant's reply stands.
     void checkReplyStatus();
 

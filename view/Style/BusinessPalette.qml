@@ -178,6 +178,8 @@ QtObject {
     readonly property string red_510: "#BA4059"
     readonly property string red_127: "#F0CDD4"
     readonly property string red_610: "#90374A"
+    readonly property string slate_476: "#71809A"
+    readonly property string slate_453: "#7B879C"
     readonly property string skinTone1: "#ffb84d"
     readonly property string skinTone2: "#ffdab3"
     readonly property string skinTone3: "#d2a479"

@@ -7,6 +7,8 @@
 
 #include <vorlane/Switchboard.hpp>
 
+#include "support/business/AssistantMediaSeed.hpp"
+
 BusinessFake::BusinessFake(QObject *parent)
     : QObject(parent)
     , m_server(hostNames(TolvarServiceConfig()))
@@ -56,6 +58,7 @@ bool BusinessFake::start() {
 void BusinessFake::seedForDevelopment() {
     m_social.useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
     m_liveChat.seedForDevelopment();
+    AssistantMediaSeed::add(*this);
     answerSignIn(ownerLoginAnswer());
     m_templates.add(QStringLiteral("Opening hours"), QStringLiteral("We are open Monday to Friday, 8:00 to 18:00."));
     m_templates.add(QStringLiteral("Call back"),

@@ -1,9 +1,14 @@
 #include "support/quick/AssistantTestBackend.hpp"
 
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlEngine>
 
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "support/TestBuildPaths.hpp"
+#include "support/business/AssistantMediaSeed.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/seams/SupervisorTestHook.hpp"
 
@@ -66,4 +71,67 @@ bool AssistantTestBackend::shown(QObject *supervisor) const {
 bool AssistantTestBackend::consentSaving(QObject *supervisor) const {
     const auto *assistant = qobject_cast<ZarnithSupervisor *>(supervisor);
     return assistant && SupervisorTestHook::consentSaving(*assistant);
+}
+
+qint64 AssistantTestBackend::serveMedia(const QString &id, const QString &kind) {
+    if (!s_fake)
+        return 0;
+    QByteArray bytes;
+    QByteArray type;
+    if (kind == QLatin1String("video")) {
+        QFile clip(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/clip.mp4"));
+        if (clip.open(QIODevice::ReadOnly))
+            bytes = clip.readAll();
+        type = "video/mp4";
+    } else if (kind == QLatin1String("audio")) {
+        bytes = AssistantMediaSeed::tone(500);
+        type = "audio/wav";
+    } else if (kind == QLatin1String("pdf")) {
+        bytes = AssistantMediaSeed::document();
+        type = "application/pdf";
+    } else {
+        bytes = AssistantMediaSeed::photo(320, 180);
+        type = "image/jpeg";
+    }
+    s_fake->assistant().uploads().addMedia(id, bytes, type);
+    return bytes.size();
+}
+
+QString AssistantTestBackend::servePublicMedia(const QString &hex) {
+    if (!s_fake)
+        return {};
+    s_fake->assistant().uploads().addPublicMedia(hex, AssistantMediaSeed::photo(320, 180), "image/jpeg");
+    return QStringLiteral("https://%1/editor/studio/public-media/%2").arg(s_fake->config().publicMediaHost, hex);
+}
+
+void AssistantTestBackend::hold(const QString &route) {
+    if (s_fake)
+        s_fake->assistant().hold(route);
+}
+
+void AssistantTestBackend::release(const QString &route) {
+    if (s_fake)
+        s_fake->assistant().release(route);
+}
+
+QString AssistantTestBackend::addMediaConversation() {
+    return s_fake ? AssistantMediaSeed::add(*s_fake) : QString();
+}
+
+void AssistantTestBackend::appendMessage(const QString &conversationId, const QString &id, const QString &role,
+                                         const QString &text) {
+    if (!s_fake)
+        return;
+    s_fake->assistant().appendMessage(
+        conversationId,
+        {{"id", id},
+         {"role", role},
+         {"parts", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}},
+         {"metadata",
+          QJsonObject{{"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}}});
+}
+
+void AssistantTestBackend::setReadPageSize(int size) {
+    if (s_fake)
+        s_fake->assistant().setReadPageSize(size);
 }

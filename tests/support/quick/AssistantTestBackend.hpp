@@ -33,6 +33,20 @@ public:
     Q_INVOKABLE void setUnread(const QVariantMap &conversations);
     // The next request of the route is refused with that status and error text.
     Q_INVOKABLE void refuseNext(const QString &route, int status, const QString &error);
+    // Media the assistant's storage serves for an attachment id ("image", "video", "audio" or "pdf"), and under a
+    // shared-media link (the link's address); the size in bytes of the image, and the link.
+    Q_INVOKABLE qint64 serveMedia(const QString &id, const QString &kind);
+    Q_INVOKABLE QString servePublicMedia(const QString &hex);
+    // Requests of the route wait until released.
+    Q_INVOKABLE void hold(const QString &route);
+    Q_INVOKABLE void release(const QString &route);
+    // A text message appended to a conversation ("user" or "assistant"), created now; and the messages a read
+    // page holds.
+    Q_INVOKABLE void appendMessage(const QString &conversationId, const QString &id, const QString &role,
+                                   const QString &text);
+    Q_INVOKABLE void setReadPageSize(int size);
+    // The media conversation of the developer's fake, added and listed first; its id.
+    Q_INVOKABLE QString addMediaConversation();
     // Whether the page last told the supervisor it is shown, and whether its consent is still being saved.
     Q_INVOKABLE bool shown(QObject *supervisor) const;
     Q_INVOKABLE bool consentSaving(QObject *supervisor) const;

@@ -10,6 +10,7 @@
 #include "SceneWait.hpp"
 #include "app/App.hpp"
 #include "support/TestWait.hpp"
+#include "support/business/AssistantMediaSeed.hpp"
 #include "support/business/BusinessFake.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ void addConversations(BusinessFakeAssistant &assistant) {
 
 // The AI Assistant tab after an owner's sign-in, its history listed and the conversation without a title open;
 // null on failure.
-QQuickItem *assistantPage(App &app, VorlanePeer &peer) {
+QQuickItem *assistantPage(App &app, VorlanePeer &peer, const QString &open = QString::fromLatin1(kOpen)) {
     auto *fake = app.findChild<BusinessFake *>();
     if (!fake) {
         SceneWait::fail(QStringLiteral("The business fake is missing"));
@@ -59,6 +60,7 @@ QQuickItem *assistantPage(App &app, VorlanePeer &peer) {
     }
     fake->answerSignIn(BusinessFake::ownerLoginAnswer());
     addConversations(fake->assistant());
+    AssistantMediaSeed::add(*fake);
     if (!MainWindowScenarios::mainPage(app, peer))
         return nullptr;
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
@@ -79,13 +81,13 @@ QQuickItem *assistantPage(App &app, VorlanePeer &peer) {
                !assistant->property("busy").toBool();
     };
     if (TestWait::until(idle, 30000))
-        QMetaObject::invokeMethod(assistant, "openConversation", Q_ARG(QString, QString::fromLatin1(kOpen)));
+        QMetaObject::invokeMethod(assistant, "openConversation", Q_ARG(QString, open));
     const bool listed = TestWait::until(
-        [assistant] {
+        [assistant, open] {
             return assistant->property("loaded").toBool() && assistant->property("conversationReady").toBool() &&
                    !assistant->property("busy").toBool() && !assistant->property("historyBusy").toBool() &&
-                   assistant->property("conversations").toList().size() >= 8 &&
-                   assistant->property("conversationId").toString() == QLatin1String(kOpen) &&
+                   assistant->property("conversations").toList().size() >= 9 &&
+                   assistant->property("conversationId").toString() == open &&
                    !assistant->property("unreadConversations").toMap().isEmpty();
         },
         30000);
@@ -169,5 +171,98 @@ bool AssistantScenarios::selection(App &app, VorlanePeer &peer) {
     QMetaObject::invokeMethod(bar, "toggle", Q_ARG(QVariant, QString::fromLatin1(kOpen)));
     return (TestWait::until([bar] { return bar->property("selected").toList().size() == 2; }, 5000) ||
             SceneWait::fail(QStringLiteral("The conversations were not selected"))) &&
+           SceneWait::settled(page->window());
+}
+
+namespace {
+
+QObject *transferOf(App &app) {
+    QObject *assistant = supervisor(app);
+    return assistant ? assistant->property("transfer").value<QObject *>() : nullptr;
+}
+
+// The media conversation open, its transcript at the top or the end, every preview on screen fetched.
+QQuickItem *mediaConversation(App &app, VorlanePeer &peer, bool atEnd) {
+    QQuickItem *page = assistantPage(app, peer, QString::fromLatin1(AssistantMediaSeed::kConversation));
+    auto *transcript = page ? page->findChild<QQuickItem *>(QStringLiteral("supervisorTranscript")) : nullptr;
+    QObject *transfer = transferOf(app);
+    if (!transcript || !transfer) {
+        SceneWait::fail(QStringLiteral("The transcript is missing"));
+        return nullptr;
+    }
+    if (!TestWait::until([transcript] { return transcript->property("count").toInt() == 5; }, 30000)) {
+        SceneWait::fail(QStringLiteral("The messages did not arrive"));
+        return nullptr;
+    }
+    page->setProperty("followLatest", atEnd);
+    // Every media card on screen holds its preview and no fetch runs.
+    const auto fetched = [page, transcript, transfer, atEnd] {
+        QMetaObject::invokeMethod(transcript, atEnd ? "positionViewAtEnd" : "positionViewAtBeginning");
+        if (!transfer->property("downloading").toString().isEmpty())
+            return false;
+        QList<QQuickItem *> items{page};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            items.append(item->childItems());
+            if (item->objectName().startsWith(QLatin1String("assistantMedia-")) &&
+                item->property("autoPreview").toBool() && item->property("isMedia").toBool() &&
+                item->property("localSource").toString().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    // A fetch that a card scrolled away started runs on: the state holds over three checks in a row.
+    int quiet = 0;
+    if (!TestWait::until([&fetched, &quiet] { return (quiet = fetched() ? quiet + 1 : 0) >= 3; }, 30000)) {
+        SceneWait::fail(QStringLiteral("The previews were not fetched: %1, error \"%2\"")
+                            .arg(QStringList(transfer->property("previews").toMap().keys()).join(QLatin1Char(' ')),
+                                 transfer->property("mediaError").toString()));
+        return nullptr;
+    }
+    return page;
+}
+
+} // namespace
+
+bool AssistantScenarios::media(App &app, VorlanePeer &peer) {
+    QQuickItem *page = mediaConversation(app, peer, false);
+    return page && SceneWait::settled(page->window());
+}
+
+bool AssistantScenarios::mediaEnd(App &app, VorlanePeer &peer) {
+    QQuickItem *page = mediaConversation(app, peer, true);
+    return page && SceneWait::settled(page->window());
+}
+
+bool AssistantScenarios::action(App &app, VorlanePeer &peer) {
+    QQuickItem *page = mediaConversation(app, peer, false);
+    auto *dialog = page ? page->findChild<QObject *>(QStringLiteral("supervisorActionDialog")) : nullptr;
+    if (!dialog)
+        return SceneWait::fail(QStringLiteral("The action dialog is missing"));
+    QMetaObject::invokeMethod(supervisor(app), "action", Q_ARG(QString, QString::fromLatin1(AssistantMediaSeed::kAction)));
+    return (TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 30000) ||
+            SceneWait::fail(QStringLiteral("The action card did not open"))) &&
+           SceneWait::settled(page->window());
+}
+
+bool AssistantScenarios::preview(App &app, VorlanePeer &peer) {
+    QQuickItem *page = mediaConversation(app, peer, false);
+    const auto images = page ? SceneWait::itemsNamed(page, QStringLiteral("assistantInlineImage")) : QList<QQuickItem *>();
+    auto *dialog = page ? page->findChild<QObject *>(QStringLiteral("assistantMediaPreview")) : nullptr;
+    if (images.isEmpty() || !dialog)
+        return SceneWait::fail(QStringLiteral("The picture or the preview is missing"));
+    QQuickItem *card = images.first();
+    while (card && !card->objectName().startsWith(QLatin1String("assistantMedia-")))
+        card = card->parentItem();
+    if (!card)
+        return SceneWait::fail(QStringLiteral("The media card is missing"));
+    QMetaObject::invokeMethod(dialog, "showFile", Q_ARG(QVariant, card->property("file")));
+    return (TestWait::until(
+                [dialog] {
+                    auto *image = dialog->findChild<QQuickItem *>(QStringLiteral("assistantFullImage"));
+                    return dialog->property("opened").toBool() && image && image->property("status").toInt() == 1;
+                },
+                30000) ||
+            SceneWait::fail(QStringLiteral("The preview did not show its picture"))) &&
            SceneWait::settled(page->window());
 }

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 
@@ -31,6 +32,8 @@ Rectangle {
     property string deleteId: ""
     property string reportId: ""
     property var exportFile: ({})
+    // The message whose actions menu is open.
+    property var actionMessage: ({})
     property string displayedConversation: service ? String(service.conversationId ?? "") : ""
     readonly property var batchState: service && service.conversationBatch
                                       ? service.conversationBatch.state : ({busy: false, error: ""})
@@ -51,6 +54,40 @@ Rectangle {
 
     // Dialogs, the media preview and the voice recorder of the page; closing what is not open does nothing.
     function closeMedia() {
+        mediaPreview.close()
+    }
+
+    function showMenuFor(message, item) {
+        actionMessage = message
+        messageActions.showFor(item)
+    }
+
+    function selectText(body) {
+        body.forceActiveFocus()
+        body.selectAll()
+    }
+
+    // Ids of the messages whose bottom edge lies in the transcript's view (up to 1 px below it), in row order.
+    function seenIds() {
+        const ids = []
+        const top = transcript.contentY
+        const bottom = transcript.contentY + transcript.height + 1
+        for (let index = 0; index < transcript.count; ++index) {
+            const row = transcript.itemAtIndex(index)
+            if (!row)
+                continue
+            const edge = row.y + row.height
+            if (edge > top && edge <= bottom)
+                ids.push(String(row.message.id ?? "")) // qmllint disable
+        }
+        return ids
+    }
+
+    function messageTime(value) {
+        if (!value)
+            return ""
+        const at = new Date(value)
+        return isNaN(at.getTime()) ? "" : Qt.formatTime(at, "h:mm AP")
     }
 
     function openSharing() {
@@ -115,6 +152,11 @@ Rectangle {
         }
         function onActionReady(card) {
             page.selectedCard = card
+            actionDialog.open()
+        }
+        function onSent() {
+            if (page.followLatest)
+                Qt.callLater(transcript.followNow) // qmllint disable
         }
     }
 
@@ -422,12 +464,112 @@ Rectangle {
                 onClicked: page.service.enter()
             }
 
+            ActionButton {
+                objectName: "supervisorOlder"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                visible: page.service.hasOlder
+                text: "Load older messages"
+                onClicked: {
+                    page.followLatest = false
+                    page.service.refresh(true)
+                }
+            }
+
             // The transcript and, in voice mode, the voice panel.
             Item {
                 id: conversationArea
                 objectName: "supervisorConversationArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+
+                ListView {
+                    id: transcript
+                    objectName: "supervisorTranscript"
+                    anchors.fill: parent
+                    visible: !page.voiceMode && page.service.loaded && page.service.conversationReady
+                    clip: true
+                    spacing: 18
+                    topMargin: 20
+                    bottomMargin: 20
+                    leftMargin: 20
+                    rightMargin: 20
+                    reuseItems: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: page.service.messages
+                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+                    delegate: MessageRow {}
+
+                    function nearEnd() {
+                        return atYEnd || originY + contentHeight - (contentY + height) < 100
+                    }
+                    // The end including the bottom margin, which positionViewAtEnd leaves out.
+                    function toEnd() {
+                        positionViewAtEnd()
+                        const end = originY + contentHeight + bottomMargin - height
+                        if (end > contentY)
+                            contentY = end
+                    }
+                    function followNow() {
+                        if (page.followLatest && !moving)
+                            toEnd()
+                    }
+
+                    onMovementStarted: page.followLatest = false
+                    onMovementEnded: page.followLatest = nearEnd()
+                    onContentHeightChanged: {
+                        if (page.followLatest && !moving)
+                            followTimer.restart()
+                    }
+                    onHeightChanged: {
+                        if (page.followLatest && !moving)
+                            followTimer.restart()
+                    }
+                    onCountChanged: {
+                        if (page.followLatest)
+                            Qt.callLater(transcript.followNow) // qmllint disable
+                    }
+
+                    Quick.Text {
+                        objectName: "supervisorEmptyPrompt"
+                        anchors.centerIn: parent
+                        visible: transcript.count === 0 && page.service.authorized && !page.service.busy
+                        text: "How can I help with your business?"
+                        font.pixelSize: 19
+                        color: BusinessPalette.slate_476
+                    }
+                }
+                Timer {
+                    id: followTimer
+                    objectName: "supervisorFollowTimer"
+                    interval: 0
+                    onTriggered: transcript.followNow()
+                }
+                // Reports the messages whose bottom edge is in view, every 700 ms while the transcript is shown.
+                Timer {
+                    id: seenScan
+                    objectName: "supervisorSeenScan"
+                    interval: 700
+                    repeat: true
+                    running: page.visible && transcript.visible
+                    onTriggered: {
+                        const ids = page.seenIds()
+                        if (ids.length > 0)
+                            page.service.markDisplayed(ids)
+                    }
+                }
+            }
+
+            ActionButton {
+                objectName: "assistantLatest"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                visible: !page.voiceMode && !page.followLatest
+                text: "↓ Latest messages"
+                onClicked: {
+                    page.followLatest = true
+                    transcript.toEnd()
+                }
             }
 
             RowLayout {
@@ -473,6 +615,37 @@ Rectangle {
                         text: "Review AI sharing to send messages or use voice."
                         font.pixelSize: 12
                         color: BusinessPalette.slate_527b
+                    }
+                    Quick.Text {
+                        objectName: "supervisorMediaError"
+                        Layout.fillWidth: true
+                        visible: text.length > 0 && !mediaPreview.opened
+                        text: page.transfer ? String(page.transfer.mediaError ?? "") : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: BusinessPalette.red_610
+                    }
+                    RowLayout {
+                        objectName: "supervisorDownloadLine"
+                        Layout.fillWidth: true
+                        visible: page.transfer !== null && String(page.transfer.downloading ?? "").length > 0
+                                 && !mediaPreview.opened
+                        spacing: 8
+
+                        Quick.Text {
+                            text: "Downloading file…"
+                            color: BusinessPalette.slate_584
+                        }
+                        Basic.ProgressBar {
+                            Layout.fillWidth: true
+                            value: page.transfer ? page.transfer.downloadProgress : 0
+                            indeterminate: !page.transfer || page.transfer.downloadProgress <= 0
+                        }
+                        ActionButton {
+                            flat: true
+                            text: "Cancel"
+                            onClicked: page.transfer.cancelPreview()
+                        }
                     }
                     Basic.ScrollView {
                         id: composerScroll
@@ -686,5 +859,340 @@ Rectangle {
             } else if (key === "delete")
                 page.confirmDelete()
         }
+    }
+
+    component MessageRow: Item {
+        id: bubble
+
+        required property var message
+        required property int index
+        readonly property bool mine: message.role === "user"
+        readonly property string messageId: String(message.id ?? "")
+        readonly property string text: String(message.text ?? "")
+        readonly property bool hasText: text.trim().length > 0
+        readonly property var formatted: page.service.formatReply(text)
+        readonly property var workflow: message.workflow ?? ({})
+        // On screen: the card previews of this message may load.
+        readonly property bool shown: page.visible && transcript.visible && y + height > transcript.contentY
+                                      && y < transcript.contentY + transcript.height
+
+        function selectBody() {
+            page.selectText(body)
+        }
+
+        objectName: "supervisorMessage-" + messageId
+        width: ListView.view ? ListView.view.width - 40 : 0
+        height: messageColumn.implicitHeight
+
+        ColumnLayout {
+            id: messageColumn
+            x: bubble.mine ? bubble.width - width : 0
+            width: Math.min(660, bubble.width)
+            spacing: 5
+
+            Quick.Text {
+                text: bubble.mine ? "You" : "Assistant"
+                font.pixelSize: 12
+                font.bold: true
+                color: BusinessPalette.slate_527b
+            }
+            Rectangle {
+                objectName: "supervisorTextBubble-" + bubble.messageId
+                Layout.fillWidth: true
+                Layout.preferredHeight: body.implicitHeight
+                visible: bubble.hasText
+                radius: 14
+                color: bubble.mine ? BusinessPalette.navy_804 : BusinessPalette.slate_35
+                border.color: bubble.mine ? BusinessPalette.navy_804 : BusinessPalette.slate_110
+
+                TextEdit {
+                    id: body
+                    objectName: "assistantRichText-" + bubble.messageId
+                    width: parent.width
+                    padding: 12
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.RichText
+                    font.pixelSize: 15
+                    color: bubble.mine ? "white" : BusinessPalette.navy_804
+                    text: bubble.mine ? page.plainBody(bubble.text) : String(bubble.formatted.html ?? "")
+                    onLinkActivated: link => page.service.openLink(link)
+                }
+            }
+            Repeater {
+                model: bubble.message.attachments ?? []
+                delegate: MediaCard {
+                    autoPreview: bubble.shown
+                }
+            }
+            Repeater {
+                model: bubble.formatted.links ?? []
+                delegate: MediaCard {
+                    autoPreview: bubble.shown
+                }
+            }
+            Repeater {
+                model: bubble.message.actions ?? []
+                delegate: ActionButton {
+                    required property var modelData
+                    objectName: "supervisorReviewAction"
+                    text: "Review proposed settings"
+                    onClicked: page.service.action(String(modelData))
+                }
+            }
+            ColumnLayout {
+                objectName: "supervisorWorkflow"
+                Layout.fillWidth: true
+                visible: bubble.workflow.version === 1
+                spacing: 5
+
+                Quick.Text {
+                    text: "Workflow plan"
+                    font.bold: true
+                    color: BusinessPalette.navy_804
+                }
+                Repeater {
+                    model: bubble.workflow.version === 1 ? bubble.workflow.steps ?? [] : []
+                    delegate: Quick.Text {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        text: String(modelData.label ?? "") + (modelData.needsSetup ? " · Setup required" : "")
+                              + (String(modelData.detail ?? "").length > 0 ? "\n" + modelData.detail : "")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: BusinessPalette.slate_527b
+                    }
+                }
+                Repeater {
+                    model: bubble.workflow.version === 1 ? bubble.workflow.blockers ?? [] : []
+                    delegate: Quick.Text {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        text: String(modelData)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: BusinessPalette.red_610
+                    }
+                }
+                ActionButton {
+                    objectName: "supervisorOpenWorkflow"
+                    visible: bubble.workflow.canBuild === true
+                    text: "Open workflow draft"
+                    onClicked: page.service.workflow(bubble.messageId, "workflow")
+                }
+                ActionButton {
+                    objectName: "supervisorOpenAgent"
+                    visible: bubble.workflow.canPrepareAgent === true
+                    text: "Open agent setup"
+                    onClicked: page.service.workflow(bubble.messageId, "agent")
+                }
+                Quick.Text {
+                    text: "Saving and activation are separate."
+                    font.pixelSize: 11
+                    color: BusinessPalette.slate_424
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Quick.Text {
+                    objectName: "supervisorMessageTime"
+                    text: page.messageTime(bubble.message.createdAt)
+                    font.pixelSize: 11
+                    color: BusinessPalette.slate_453
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Quick.Text {
+                    objectName: "supervisorDeliveryState"
+                    visible: text.length > 0
+                    text: String(bubble.message.deliveryState ?? "")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: BusinessPalette.slate_527b
+                }
+                ZarnithIconButton {
+                    objectName: "supervisorCopyMessage"
+                    visible: bubble.hasText
+                    glyph: "copy"
+                    label: "Copy message"
+                    onClicked: Tolvar.copyText(bubble.text)
+                }
+                ZarnithIconButton {
+                    objectName: "supervisorSelectMessage"
+                    visible: bubble.hasText
+                    glyph: "check-square-offset"
+                    label: "Select message text"
+                    onClicked: page.selectText(body)
+                }
+                ZarnithIconButton {
+                    id: moreButton
+                    objectName: "supervisorMessageActions"
+                    glyph: "dots-three-vertical"
+                    label: "Message actions"
+                    onClicked: page.showMenuFor(bubble, moreButton)
+                }
+            }
+        }
+    }
+
+    component MediaCard: ZarnithAssistantMedia {
+        required property var modelData
+        Layout.fillWidth: true
+        file: modelData
+        transfer: page.transfer
+        onPreview: chosen => mediaPreview.showFile(chosen)
+        onSave: chosen => {
+            page.exportFile = chosen
+            saveAttachment.open()
+        }
+        onOpenLink: url => page.service.openLink(url)
+    }
+
+    ZarnithActionMenu {
+        id: messageActions
+        objectName: "supervisorMessageMenu"
+
+        readonly property var row: page.actionMessage
+        readonly property bool hasText: row && row.hasText === true
+        readonly property bool mine: row && row.mine === true
+
+        heading: "Message actions"
+        actions: [
+            {key: "copy", label: "Copy", icon: "copy", enabled: hasText},
+            {key: "select", label: "Select", icon: "check-square-offset", enabled: hasText},
+            {key: "report", label: "Report", icon: "shield-warning", visible: !mine}
+        ]
+        onChosen: key => {
+            const row = page.actionMessage
+            if (!row)
+                return
+            if (key === "copy")
+                Tolvar.copyText(row.text)
+            else if (key === "select")
+                row.selectBody()
+            else if (key === "report") {
+                page.reportId = row.messageId
+                page.openReport()
+            }
+        }
+    }
+
+    Basic.Dialog {
+        id: actionDialog
+        objectName: "supervisorActionDialog"
+
+        readonly property var card: page.selectedCard ?? ({})
+
+        parent: page
+        anchors.centerIn: parent
+        width: Math.min(580, page.width - 40)
+        height: Math.min(540, page.height - 40)
+        modal: true
+        title: String(card.title ?? "").length > 0 ? String(card.title) : "Review settings"
+        padding: 18
+        background: Rectangle {
+            radius: 14
+            color: "white"
+            border.color: BusinessPalette.slate_157
+        }
+        header: Quick.Text {
+            text: actionDialog.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            padding: 18
+            bottomPadding: 4
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: BusinessPalette.navy_804
+        }
+        footer: Item {
+            implicitHeight: closeAction.implicitHeight + 22
+
+            ActionButton {
+                id: closeAction
+                objectName: "supervisorActionClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 18
+                anchors.top: parent.top
+                text: "Close"
+                onClicked: actionDialog.close()
+            }
+        }
+
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+            spacing: 10
+
+            Quick.Text {
+                objectName: "supervisorActionEffect"
+                Layout.fillWidth: true
+                text: String(actionDialog.card.effect ?? "")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                color: BusinessPalette.slate_584
+            }
+            Basic.ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+
+                ColumnLayout {
+                    width: actionDialog.availableWidth
+                    spacing: 6
+
+                    Repeater {
+                        model: actionDialog.card.fields ?? []
+                        delegate: Quick.Text {
+                            required property var modelData
+                            objectName: "supervisorActionField"
+                            Layout.fillWidth: true
+                            text: String(modelData.label ?? "") + ": " + String(modelData.value ?? "")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: BusinessPalette.navy_804
+                        }
+                    }
+                }
+            }
+            Quick.Text {
+                objectName: "supervisorActionStatus"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                color: BusinessPalette.slate_527b
+                text: String(actionDialog.card.statusText ?? "").length > 0 ? String(actionDialog.card.statusText)
+                      : String(actionDialog.card.state ?? "")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+            ActionButton {
+                objectName: "supervisorApplyAction"
+                text: "Apply reviewed settings"
+                enabled: actionDialog.card.canApply === true && !page.service.busy && page.service.consent
+                onClicked: page.service.approveAction(String(actionDialog.card.id ?? ""),
+                                                      String(actionDialog.card.digest ?? ""))
+            }
+        }
+    }
+
+    ZarnithAssistantPreview {
+        id: mediaPreview
+        transfer: page.transfer
+        onSave: saved => {
+            page.exportFile = saved
+            saveAttachment.open()
+        }
+        onOpenLink: url => page.service.openLink(url)
+    }
+
+    FileDialog {
+        id: saveAttachment
+        objectName: "supervisorSaveAttachment"
+        title: "Save Assistant attachment"
+        fileMode: FileDialog.SaveFile
+        onAccepted: page.transfer.downloadFile(page.exportFile, selectedFile)
     }
 }
