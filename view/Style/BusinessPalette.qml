@@ -180,6 +180,8 @@ QtObject {
     readonly property string red_610: "#90374A"
     readonly property string slate_476: "#71809A"
     readonly property string slate_453: "#7B879C"
+    readonly property string slate_31: "#F1F5FD"
+    readonly property string slate_69: "#E3EAF8"
     readonly property string skinTone1: "#ffb84d"
     readonly property string skinTone2: "#ffdab3"
     readonly property string skinTone3: "#d2a479"

@@ -11,6 +11,8 @@
 #include "support/business/AssistantMediaSeed.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/seams/SupervisorTestHook.hpp"
+#include "support/seams/SupervisorVoiceTestHook.hpp"
+#include "service/supervisor/ZarnithSupervisorVoice.hpp"
 
 QPointer<BusinessFake> AssistantTestBackend::s_fake;
 
@@ -73,28 +75,39 @@ bool AssistantTestBackend::consentSaving(QObject *supervisor) const {
     return assistant && SupervisorTestHook::consentSaving(*assistant);
 }
 
+QByteArray AssistantTestBackend::mediaOf(const QString &kind, QByteArray *type) {
+    if (kind == QLatin1String("video")) {
+        QFile clip(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/clip.mp4"));
+        *type = "video/mp4";
+        return clip.open(QIODevice::ReadOnly) ? clip.readAll() : QByteArray();
+    }
+    if (kind == QLatin1String("audio")) {
+        *type = "audio/wav";
+        return AssistantMediaSeed::tone(500);
+    }
+    if (kind == QLatin1String("pdf")) {
+        *type = "application/pdf";
+        return AssistantMediaSeed::document();
+    }
+    *type = "image/jpeg";
+    return AssistantMediaSeed::photo(320, 180);
+}
+
 qint64 AssistantTestBackend::serveMedia(const QString &id, const QString &kind) {
     if (!s_fake)
         return 0;
-    QByteArray bytes;
     QByteArray type;
-    if (kind == QLatin1String("video")) {
-        QFile clip(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/clip.mp4"));
-        if (clip.open(QIODevice::ReadOnly))
-            bytes = clip.readAll();
-        type = "video/mp4";
-    } else if (kind == QLatin1String("audio")) {
-        bytes = AssistantMediaSeed::tone(500);
-        type = "audio/wav";
-    } else if (kind == QLatin1String("pdf")) {
-        bytes = AssistantMediaSeed::document();
-        type = "application/pdf";
-    } else {
-        bytes = AssistantMediaSeed::photo(320, 180);
-        type = "image/jpeg";
-    }
+    const QByteArray bytes = mediaOf(kind, &type);
     s_fake->assistant().uploads().addMedia(id, bytes, type);
     return bytes.size();
+}
+
+QUrl AssistantTestBackend::writeFile(const QString &name, const QString &kind) {
+    QByteArray type;
+    QFile file(m_files.filePath(name));
+    if (!m_files.isValid() || !file.open(QIODevice::WriteOnly) || file.write(mediaOf(kind, &type)) < 0)
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
 }
 
 QString AssistantTestBackend::servePublicMedia(const QString &hex) {
@@ -134,4 +147,14 @@ void AssistantTestBackend::appendMessage(const QString &conversationId, const QS
 void AssistantTestBackend::setReadPageSize(int size) {
     if (s_fake)
         s_fake->assistant().setReadPageSize(size);
+}
+
+void AssistantTestBackend::setVoiceState(QObject *supervisor, const QString &phase, bool muted, bool starting) {
+    auto *assistant = qobject_cast<ZarnithSupervisor *>(supervisor);
+    auto *voice = assistant ? qobject_cast<ZarnithSupervisorVoice *>(assistant->getVoice()) : nullptr;
+    if (!voice)
+        return;
+    SupervisorVoiceTestHook::setPhase(*voice, phase);
+    SupervisorVoiceTestHook::setMuted(*voice, muted);
+    SupervisorTestHook::setVoiceStarting(*assistant, starting);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -37,6 +39,9 @@ public:
     // shared-media link (the link's address); the size in bytes of the image, and the link.
     Q_INVOKABLE qint64 serveMedia(const QString &id, const QString &kind);
     Q_INVOKABLE QString servePublicMedia(const QString &hex);
+    // A file of that kind ("image", "video", "audio" or "pdf") written under that name in a folder of the test; its
+    // address.
+    Q_INVOKABLE QUrl writeFile(const QString &name, const QString &kind);
     // Requests of the route wait until released.
     Q_INVOKABLE void hold(const QString &route);
     Q_INVOKABLE void release(const QString &route);
@@ -50,8 +55,12 @@ public:
     // Whether the page last told the supervisor it is shown, and whether its consent is still being saved.
     Q_INVOKABLE bool shown(QObject *supervisor) const;
     Q_INVOKABLE bool consentSaving(QObject *supervisor) const;
+    // The voice state a running session would show: its phase, the microphone muted, a start under way.
+    Q_INVOKABLE void setVoiceState(QObject *supervisor, const QString &phase, bool muted, bool starting);
 
 private:
     explicit AssistantTestBackend(QObject *parent = nullptr);
+    [[nodiscard]] static QByteArray mediaOf(const QString &kind, QByteArray *type);
+    QTemporaryDir m_files;
     static QPointer<BusinessFake> s_fake;
 };

@@ -9,3 +9,8 @@ bool SupervisorTestHook::isVisible(const ZarnithSupervisor &supervisor) {
 bool SupervisorTestHook::consentSaving(const ZarnithSupervisor &supervisor) {
     return supervisor.m_consentSaving;
 }
+
+void SupervisorTestHook::setVoiceStarting(ZarnithSupervisor &supervisor, bool starting) {
+    supervisor.m_voiceStarting = starting;
+    emit supervisor.changed();
+}

@@ -9,4 +9,6 @@ public:
     static bool isVisible(const ZarnithSupervisor &supervisor);
     // Whether a change of the AI sharing consent is still being saved.
     static bool consentSaving(const ZarnithSupervisor &supervisor);
+    // As a voice session being started would set it.
+    static void setVoiceStarting(ZarnithSupervisor &supervisor, bool starting);
 };

@@ -6,3 +6,8 @@ void SupervisorVoiceTestHook::setPhase(ZarnithSupervisorVoice &voice, const QStr
     voice.m_phase = phase;
     emit voice.changed();
 }
+
+void SupervisorVoiceTestHook::setMuted(ZarnithSupervisorVoice &voice, bool muted) {
+    voice.m_muted = muted;
+    emit voice.changed();
+}

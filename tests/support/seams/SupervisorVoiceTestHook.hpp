@@ -8,4 +8,5 @@ class ZarnithSupervisorVoice;
 class SupervisorVoiceTestHook {
 public:
     static void setPhase(ZarnithSupervisorVoice &voice, const QString &phase);
+    static void setMuted(ZarnithSupervisorVoice &voice, bool muted);
 };

@@ -2,9 +2,12 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "MainWindowScenarios.hpp"
 #include "SceneWait.hpp"
@@ -265,4 +268,85 @@ bool AssistantScenarios::preview(App &app, VorlanePeer &peer) {
                 30000) ||
             SceneWait::fail(QStringLiteral("The preview did not show its picture"))) &&
            SceneWait::settled(page->window());
+}
+
+namespace {
+
+// Files the composer's scenario selects; they outlive the scenario.
+QTemporaryDir *chosenFiles() {
+    static QTemporaryDir folder;
+    return &folder;
+}
+
+QUrl writtenFile(const QString &name, const QByteArray &bytes) {
+    QFile file(chosenFiles()->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+bool dialogOpened(QQuickItem *page, const QString &name) {
+    auto *dialog = page->findChild<QObject *>(name);
+    return (dialog && TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 10000)) ||
+           SceneWait::fail(QStringLiteral("The dialog did not open: ") + name);
+}
+
+} // namespace
+
+bool AssistantScenarios::composer(App &app, VorlanePeer &peer) {
+    QQuickItem *page = assistantPage(app, peer);
+    QObject *transfer = transferOf(app);
+    auto *composer = page ? page->findChild<QQuickItem *>(QStringLiteral("supervisorComposer")) : nullptr;
+    if (!transfer || !composer)
+        return SceneWait::fail(QStringLiteral("The composer is missing"));
+    const QList<QUrl> files{writtenFile(QStringLiteral("site-plan.jpg"), AssistantMediaSeed::photo(1200, 800)),
+                            writtenFile(QStringLiteral("quote.pdf"), AssistantMediaSeed::document())};
+    if (!TestWait::until([transfer] { return transfer->property("enabled").toBool() && transfer->property("canAdd").toBool(); }, 30000))
+        return SceneWait::fail(QStringLiteral("Attachments are not offered"));
+    QMetaObject::invokeMethod(transfer, "selectFiles", Q_ARG(QList<QUrl>, files));
+    composer->setProperty("text", QStringLiteral("Please compare the plan with the signed quote."));
+    const bool selected = TestWait::until(
+        [transfer] {
+            return transfer->property("selections").toList().size() == 2 &&
+                   transfer->property("state").toString() == QLatin1String("selected") &&
+                   !transfer->property("busy").toBool();
+        },
+        30000);
+    return (selected || SceneWait::fail(QStringLiteral("The files were not selected: %1 files, state %2, error \"%3\"")
+                                            .arg(transfer->property("selections").toList().size())
+                                            .arg(transfer->property("state").toString(),
+                                                 transfer->property("error").toString()))) &&
+           SceneWait::settled(page->window());
+}
+
+bool AssistantScenarios::voice(App &app, VorlanePeer &peer) {
+    QQuickItem *page = assistantPage(app, peer);
+    if (!page)
+        return false;
+    page->setProperty("voiceMode", true);
+    auto *panel = page->findChild<QQuickItem *>(QStringLiteral("supervisorVoicePanel"));
+    return ((panel && TestWait::until([panel] { return panel->isVisible(); }, 5000)) ||
+            SceneWait::fail(QStringLiteral("The voice panel did not show"))) &&
+           SceneWait::settled(page->window());
+}
+
+bool AssistantScenarios::sharing(App &app, VorlanePeer &peer) {
+    QQuickItem *page = assistantPage(app, peer);
+    if (!page)
+        return false;
+    QMetaObject::invokeMethod(page, "openSharing");
+    return dialogOpened(page, QStringLiteral("supervisorSharingDialog")) && SceneWait::settled(page->window());
+}
+
+bool AssistantScenarios::report(App &app, VorlanePeer &peer) {
+    QQuickItem *page = mediaConversation(app, peer, false);
+    if (!page)
+        return false;
+    QObject *assistant = supervisor(app);
+    if (!TestWait::until([assistant] { return !assistant->property("reportableMessages").toList().isEmpty(); },
+                         10000))
+        return SceneWait::fail(QStringLiteral("No reply can be reported"));
+    page->setProperty("reportId", QString());
+    QMetaObject::invokeMethod(page, "openReport");
+    return dialogOpened(page, QStringLiteral("supervisorReport")) && SceneWait::settled(page->window());
 }

@@ -13,7 +13,11 @@ class VorlanePeer;
 //   literally, the formatted reply with its links, the photo and the video with its poster;
 // - assistantMediaEnd: the same at its end: the recording, the quote and the workflow plan;
 // - assistantAction: the review of the reply's proposed settings;
-// - assistantPreview: the preview of the photo.
+// - assistantPreview: the preview of the photo;
+// - assistantComposer: a typed message beside two selected files, ready to send;
+// - assistantVoice: voice mode before a session starts;
+// - assistantSharing: the AI sharing dialog;
+// - assistantReport: the report dialog over the site visit, its newest reply chosen.
 namespace AssistantScenarios {
 bool conversation(App &app, VorlanePeer &peer);
 bool narrow(App &app, VorlanePeer &peer);
@@ -23,4 +27,8 @@ bool media(App &app, VorlanePeer &peer);
 bool mediaEnd(App &app, VorlanePeer &peer);
 bool action(App &app, VorlanePeer &peer);
 bool preview(App &app, VorlanePeer &peer);
+bool composer(App &app, VorlanePeer &peer);
+bool voice(App &app, VorlanePeer &peer);
+bool sharing(App &app, VorlanePeer &peer);
+bool report(App &app, VorlanePeer &peer);
 } // namespace AssistantScenarios

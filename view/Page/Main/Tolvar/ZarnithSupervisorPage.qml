@@ -5,6 +5,7 @@ import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Vorlane
 
 // The AI assistant tab: the history of the owner's assistant conversations beside the open conversation. The page
@@ -57,6 +58,10 @@ Rectangle {
         mediaPreview.close()
     }
 
+    function closeRecorder() {
+        voiceRecorder.close()
+    }
+
     function showMenuFor(message, item) {
         actionMessage = message
         messageActions.showFor(item)
@@ -91,13 +96,43 @@ Rectangle {
     }
 
     function openSharing() {
+        sharing.open()
     }
 
     function confirmDelete() {
         deleteId = String(service.conversationId ?? "")
+        deletion.open()
     }
 
     function openReport() {
+        reportDialog.open()
+    }
+
+    // The chosen emoji goes in at the remembered cursor, or at the end when the text became shorter.
+    function insertEmoji(emoji) {
+        const position = Math.min(composerCursor, composer.length)
+        composer.insert(position, emoji)
+        service.setDraft(composer.text)
+        composer.forceActiveFocus()
+        composer.cursorPosition = position + emoji.length
+    }
+
+    // Files and recordings are taken only for the conversation that was open when they were asked for.
+    function acceptsFilesFor(target) {
+        return target === String(service.conversationId ?? "") && service.authorized
+               && !service.conversationUnavailable
+    }
+
+    function startOrInterruptVoice() {
+        const phase = voice ? voice.phase : "idle"
+        if (phase === "idle") {
+            if (service.consent)
+                service.startVoice()
+            else
+                openSharing()
+        } else if (phase === "speaking") {
+            voice.interrupt()
+        }
     }
 
     function sendDraft() {
@@ -129,8 +164,10 @@ Rectangle {
         if (!service)
             return
         service.setVisible(visible)
-        if (!visible)
+        if (!visible) {
             closeMedia()
+            closeRecorder()
+        }
     }
     onVoiceModeChanged: {
         if (voiceMode)
@@ -147,6 +184,7 @@ Rectangle {
             const id = String(page.service.conversationId ?? "")
             if (id !== page.displayedConversation || !page.service.authorized) {
                 page.closeMedia()
+                page.closeRecorder()
                 page.displayedConversation = id
             }
         }
@@ -157,6 +195,17 @@ Rectangle {
         function onSent() {
             if (page.followLatest)
                 Qt.callLater(transcript.followNow) // qmllint disable
+        }
+    }
+
+    Connections {
+        target: page.transfer
+        function onSelectionCopied(source) {
+            Tolvar.discardVoiceRecording(source)
+        }
+        function onReceived() {
+            if (mediaPreview.localPreview)
+                mediaPreview.close()
         }
     }
 
@@ -539,6 +588,115 @@ Rectangle {
                         color: BusinessPalette.slate_476
                     }
                 }
+                ColumnLayout {
+                    id: voicePanel
+                    objectName: "supervisorVoicePanel"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 40, 480)
+                    visible: page.voiceMode
+                    spacing: 22
+
+                    readonly property string phase: page.voice ? String(page.voice.phase ?? "idle") : "idle"
+                    readonly property bool muted: page.voice !== null && page.voice.muted === true
+                    readonly property bool starting: page.service.voiceStarting === true
+
+                    Quick.Text {
+                        objectName: "supervisorVoiceError"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: page.voice ? String(page.voice.error ?? "") : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: BusinessPalette.red_610
+                    }
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 240
+                        Layout.preferredHeight: 240
+
+                        Repeater {
+                            model: 3
+                            delegate: Rectangle {
+                                required property int index
+                                anchors.centerIn: parent
+                                width: 170 + 26 * index
+                                height: width
+                                radius: width / 2
+                                color: "transparent"
+                                border.color: BusinessPalette.slate_145b
+                                scale: voicePanel.phase === "listening" && page.voice
+                                       ? 1 + Number(page.voice.level ?? 0) * 0.1 : 1
+                                Behavior on scale {
+                                    NumberAnimation {
+                                        duration: 90
+                                    }
+                                }
+                            }
+                        }
+                        Basic.Button {
+                            id: voiceButton
+                            objectName: "supervisorVoiceButton"
+                            anchors.centerIn: parent
+                            width: 140
+                            height: 140
+                            enabled: !voicePanel.starting
+                            text: voicePanel.starting ? "Connecting…" : voicePanel.phase === "idle" ? "Start voice"
+                                  : voicePanel.phase === "speaking" ? "Interrupt" : "Listening"
+                            Accessible.name: text
+                            onClicked: page.startOrInterruptVoice()
+                            background: Rectangle {
+                                radius: 70
+                                color: BusinessPalette.slate_39
+                                border.color: BusinessPalette.indigo_482
+                            }
+                            contentItem: Image {
+                                fillMode: Image.Pad
+                                sourceSize.width: 42
+                                sourceSize.height: 42
+                                source: "image://internal/" + (voicePanel.muted ? "microphone-slash.svg"
+                                                                                : "microphone.svg")
+                                        + "?color=%234053C8"
+                            }
+                        }
+                    }
+                    Quick.Text {
+                        objectName: "supervisorVoiceStatus"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: voicePanel.starting ? "Connecting…" : voicePanel.muted ? "Microphone muted"
+                              : voicePanel.phase === "idle" ? "Tap to connect" : voicePanel.phase.toLowerCase()
+                        color: BusinessPalette.slate_527b
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 12
+
+                        ActionButton {
+                            objectName: "supervisorMute"
+                            Layout.preferredWidth: 120
+                            text: voicePanel.muted ? "Unmute" : "Mute"
+                            enabled: voicePanel.phase !== "idle"
+                            onClicked: page.voice.mute()
+                        }
+                        ActionButton {
+                            objectName: "supervisorEndVoice"
+                            Layout.preferredWidth: 120
+                            danger: true
+                            text: "End voice"
+                            enabled: voicePanel.starting || voicePanel.phase !== "idle"
+                            onClicked: page.service.stopVoice()
+                        }
+                    }
+                    ActionButton {
+                        objectName: "supervisorBackToChat"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Chat"
+                        onClicked: {
+                            page.service.stopVoice()
+                            page.voiceMode = false
+                        }
+                    }
+                }
                 Timer {
                     id: followTimer
                     objectName: "supervisorFollowTimer"
@@ -615,6 +773,64 @@ Rectangle {
                         text: "Review AI sharing to send messages or use voice."
                         font.pixelSize: 12
                         color: BusinessPalette.slate_527b
+                    }
+                    ColumnLayout {
+                        objectName: "supervisorAttachmentCards"
+                        Layout.fillWidth: true
+                        spacing: 6
+
+                        Repeater {
+                            model: page.transfer ? page.transfer.selections : []
+                            delegate: ZarnithAttachmentDraft {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                file: modelData
+                                uploadState: String(page.transfer.state ?? "")
+                                busy: page.transfer.busy
+                                removable: !page.transfer.frozen
+                                progress: page.transfer.progress
+                                onPreview: mediaPreview.showLocal(modelData)
+                                onPauseOrResume: {
+                                    if (page.service.conversationUnavailable)
+                                        return
+                                    if (page.transfer.busy) {
+                                        page.transfer.pause()
+                                    } else {
+                                        page.service.setDraft(composer.text)
+                                        page.service.send()
+                                    }
+                                }
+                                onRemove: {
+                                    mediaPreview.close()
+                                    page.transfer.remove(String(modelData.id ?? ""))
+                                }
+                            }
+                        }
+                    }
+                    ActionButton {
+                        objectName: "supervisorRemovePending"
+                        visible: page.transfer !== null && page.transfer.frozen
+                        enabled: page.transfer !== null && !page.transfer.busy
+                        text: "Remove pending attachments"
+                        onClicked: {
+                            mediaPreview.close()
+                            page.transfer.remove()
+                        }
+                    }
+                    Basic.ProgressBar {
+                        objectName: "supervisorUploadProgress"
+                        Layout.fillWidth: true
+                        visible: page.transfer !== null && page.transfer.busy
+                        value: page.transfer ? page.transfer.progress : 0
+                    }
+                    Quick.Text {
+                        objectName: "supervisorTransferError"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: page.transfer ? String(page.transfer.error ?? "") : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: BusinessPalette.red_610
                     }
                     Quick.Text {
                         objectName: "supervisorMediaError"
@@ -693,6 +909,52 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 8
 
+                        Basic.ToolButton {
+                            id: emojiButton
+                            objectName: "supervisorEmoji"
+                            Layout.preferredWidth: 38
+                            Layout.preferredHeight: 38
+                            enabled: composer.enabled
+                            Accessible.name: "Choose emoji"
+                            Basic.ToolTip.visible: hovered
+                            Basic.ToolTip.text: "Choose emoji"
+                            onClicked: {
+                                page.composerCursor = composer.cursorPosition
+                                emojiPicker.showFor("")
+                            }
+                            background: Rectangle {
+                                radius: 10
+                                color: emojiButton.hovered || emojiButton.activeFocus ? BusinessPalette.slate_47
+                                                                                      : "transparent"
+                            }
+                            contentItem: Image {
+                                fillMode: Image.PreserveAspectFit
+                                sourceSize.width: 22
+                                sourceSize.height: 22
+                                source: "qrc:/data/tolvar-emoji/reaction.svg"
+                            }
+                        }
+                        ActionButton {
+                            id: attachButton
+                            objectName: "supervisorAttach"
+                            text: "+ Attach"
+                            Accessible.name: "Attach to Assistant"
+                            enabled: !page.service.conversationUnavailable && page.transfer !== null
+                                     && page.transfer.canAdd
+                            onClicked: attachMenu.popup(attachButton, 0, -attachMenu.implicitHeight - 4)
+                        }
+                        ZarnithIconButton {
+                            objectName: "supervisorRecordVoice"
+                            glyph: "microphone"
+                            label: "Record a voice message"
+                            enabled: page.service.authorized && !page.service.conversationUnavailable
+                                     && page.transfer !== null && page.transfer.audioEnabled && page.transfer.canAdd
+                                     && !page.service.callActive
+                            onClicked: {
+                                voiceRecorder.targetKey = String(page.service.conversationId ?? "")
+                                voiceRecorder.open()
+                            }
+                        }
                         Quick.Text {
                             Layout.fillWidth: true
                             text: "Enter to send · Shift+Enter for new line"
@@ -711,6 +973,7 @@ Rectangle {
                                      && page.service.conversationReady
                                      && (!page.service.busy || page.service.textSending)
                                      && !page.service.acceptingMessage
+                                     && !voiceRecorder.opened
                                      && !(page.transfer && page.transfer.busy)
                                      && page.draftBytes <= 8000
                                      && (composer.text.trim().length > 0
@@ -1194,5 +1457,321 @@ Rectangle {
         title: "Save Assistant attachment"
         fileMode: FileDialog.SaveFile
         onAccepted: page.transfer.downloadFile(page.exportFile, selectedFile)
+    }
+
+    Basic.Menu {
+        id: attachMenu
+        objectName: "supervisorAttachMenu"
+
+        Basic.MenuItem {
+            objectName: "supervisorChooseFiles"
+            text: "Images, videos, audio or documents…"
+            onTriggered: {
+                chooseAttachment.targetConversation = String(page.service.conversationId ?? "")
+                chooseAttachment.open()
+            }
+        }
+        Basic.MenuItem {
+            enabled: false
+            text: "Up to " + (page.transfer ? page.transfer.maximumFiles : 0) + " files · 500 MB each"
+        }
+    }
+
+    FileDialog {
+        id: chooseAttachment
+        objectName: "supervisorChooseAttachment"
+
+        property string targetConversation: ""
+
+        title: "Choose Assistant attachments · up to 500 MB each"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [
+            "Supported files (*.jpg *.jpeg *.png *.webp *.heic *.heif *.mp4 *.mov *.wav *.mp3 *.pdf *.txt *.csv)",
+            "Images (*.jpg *.jpeg *.png *.webp *.heic *.heif)",
+            "Videos (*.mp4 *.mov)",
+            "Audio (*.wav *.mp3)",
+            "Documents (*.pdf *.txt *.csv)"
+        ]
+        onAccepted: {
+            if (page.acceptsFilesFor(targetConversation))
+                page.transfer.selectFiles(selectedFiles)
+        }
+    }
+
+    TolvarVoiceRecorder {
+        id: voiceRecorder
+        objectName: "supervisorVoiceRecorder"
+        onFileReady: (file, target) => {
+            if (page.acceptsFilesFor(target) && page.transfer.canAdd)
+                page.transfer.select(file)
+            else
+                Tolvar.discardVoiceRecording(file)
+        }
+    }
+
+    TolvarEmojiPicker {
+        id: emojiPicker
+        objectName: "supervisorEmojiPicker"
+        onChosen: emoji => page.insertEmoji(emoji)
+    }
+
+    Basic.Dialog {
+        id: sharing
+        objectName: "supervisorSharingDialog"
+
+        parent: page
+        anchors.centerIn: parent
+        width: Math.min(520, page.width - 40)
+        modal: true
+        title: "AI sharing"
+        padding: 18
+        background: Rectangle {
+            radius: 14
+            color: "white"
+            border.color: BusinessPalette.slate_157
+        }
+        header: Quick.Text {
+            text: sharing.title
+            padding: 18
+            bottomPadding: 4
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: BusinessPalette.navy_804
+        }
+        footer: Item {
+            implicitHeight: sharingClose.implicitHeight + 22
+
+            ActionButton {
+                id: sharingClose
+                anchors.right: parent.right
+                anchors.rightMargin: 18
+                text: "Close"
+                onClicked: sharing.close()
+            }
+        }
+
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+            spacing: 12
+
+            Quick.Text {
+                Layout.fillWidth: true
+                text: "Assistant shares your messages and relevant CRM information with OpenRouter's AI providers, "
+                      + "and voice audio with Google Gemini, to answer and perform requested tasks. AI credit may be "
+                      + "charged. Large attachments are stored in this conversation; uploading does not automatically "
+                      + "analyze or publish them. Review results before applying changes."
+                wrapMode: Text.Wrap
+                color: BusinessPalette.navy_804
+            }
+            Quick.Text {
+                Layout.fillWidth: true
+                text: "You can turn sharing off at any time. Requests already sent may still finish."
+                wrapMode: Text.Wrap
+                color: BusinessPalette.slate_527b
+            }
+            Basic.CheckBox {
+                objectName: "supervisorNotifications"
+                visible: page.service.notificationsReady === true
+                text: "Assistant notifications"
+                checked: page.service.notificationsEnabled === true
+                onClicked: page.service.setNotifications(checked)
+            }
+            ActionButton {
+                objectName: "supervisorConsent"
+                text: page.service.consent ? "Turn off AI sharing" : "Allow AI sharing"
+                onClicked: {
+                    page.service.allowAI(!page.service.consent)
+                    sharing.close()
+                }
+            }
+        }
+    }
+
+    Basic.Dialog {
+        id: deletion
+        objectName: "supervisorDeletion"
+
+        parent: page
+        anchors.centerIn: parent
+        modal: true
+        title: "Delete this conversation?"
+        padding: 18
+        background: Rectangle {
+            radius: 14
+            color: "white"
+            border.color: BusinessPalette.slate_157
+        }
+        header: Quick.Text {
+            text: deletion.title
+            padding: 18
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: BusinessPalette.navy_804
+        }
+        contentItem: Item {
+            implicitWidth: 300
+        }
+        footer: Item {
+            implicitHeight: deletionButtons.implicitHeight + 22
+            implicitWidth: deletionButtons.implicitWidth + 36
+
+            Row {
+                id: deletionButtons
+                anchors.right: parent.right
+                anchors.rightMargin: 18
+                spacing: 8
+
+                ActionButton {
+                    objectName: "supervisorDeleteCancel"
+                    text: "Cancel"
+                    onClicked: deletion.close()
+                }
+                ActionButton {
+                    objectName: "supervisorDeleteConfirm"
+                    danger: true
+                    text: "Yes"
+                    onClicked: {
+                        deletion.close()
+                        page.service.deleteConversation(page.deleteId)
+                    }
+                }
+            }
+        }
+    }
+
+    Basic.Dialog {
+        id: reportDialog
+        objectName: "supervisorReport"
+
+        readonly property var rows: Array.from(page.service.reportableMessages ?? [])
+        readonly property var chosen: reportReply.currentIndex >= 0 && reportReply.currentIndex < rows.length
+                                      ? rows[reportReply.currentIndex] : null
+        readonly property int detailBytes: page.service.textBytes(details.text)
+
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(460, parent.width - 32) : 460
+        modal: true
+        focus: true
+        padding: 20
+        title: "Report Assistant reply"
+        background: Rectangle {
+            radius: 16
+            color: "white"
+            border.color: BusinessPalette.slate_143
+        }
+        header: Quick.Text {
+            text: reportDialog.title
+            padding: 20
+            bottomPadding: 6
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: BusinessPalette.navy_804
+        }
+        onAboutToShow: {
+            details.text = ""
+            reason.currentIndex = 0
+            const preselected = rows.findIndex(row => String(row.id) === page.reportId)
+            reportReply.currentIndex = rows.length === 0 ? -1 : Math.max(0, preselected)
+        }
+
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+            spacing: 12
+
+            Quick.Text {
+                Layout.fillWidth: true
+                text: "Choose the reply and tell us what needs attention."
+                wrapMode: Text.Wrap
+                color: BusinessPalette.slate_584
+                font.pixelSize: 13
+            }
+            Basic.ComboBox {
+                id: reportReply
+                objectName: "supervisorReportReply"
+                Layout.fillWidth: true
+                Accessible.name: "Reply to report"
+                model: reportDialog.rows
+                textRole: "title"
+                valueRole: "id"
+            }
+            Quick.Text {
+                objectName: "supervisorReportPreview"
+                Layout.fillWidth: true
+                text: reportDialog.chosen ? String(reportDialog.chosen.text ?? "").substring(0, 280) : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
+                color: BusinessPalette.slate_527
+                font.pixelSize: 12
+            }
+            Basic.ComboBox {
+                id: reason
+                objectName: "supervisorReportReason"
+                Layout.fillWidth: true
+                Accessible.name: "Report reason"
+                textRole: "label"
+                valueRole: "value"
+                model: [
+                    {label: "Incorrect answer", value: "incorrect"},
+                    {label: "Unsafe content", value: "unsafe"},
+                    {label: "Inappropriate content", value: "inappropriate"},
+                    {label: "Privacy concern", value: "privacy"},
+                    {label: "Other", value: "other"}
+                ]
+            }
+            Basic.TextArea {
+                id: details
+                objectName: "supervisorReportDetails"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 105
+                padding: 10
+                placeholderText: "Details (optional)"
+                wrapMode: TextEdit.Wrap
+                selectByMouse: true
+                color: BusinessPalette.navy_804
+                background: Rectangle {
+                    radius: 8
+                    color: BusinessPalette.slate_27b
+                    border.color: BusinessPalette.slate_110
+                }
+            }
+            Quick.Text {
+                objectName: "supervisorReportBytes"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: reportDialog.detailBytes + " / 2000 bytes"
+                font.pixelSize: 11
+                color: reportDialog.detailBytes > 2000 ? BusinessPalette.red_539 : BusinessPalette.slate_527
+            }
+        }
+        footer: Basic.Control {
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 20
+
+            contentItem: RowLayout { // qmllint disable deferred-property-id
+                spacing: 8
+
+                Item {
+                    Layout.fillWidth: true
+                }
+                ZarnithAssistantButton {
+                    objectName: "supervisorReportCancel"
+                    text: "Cancel"
+                    onClicked: reportDialog.close()
+                }
+                ZarnithAssistantButton {
+                    objectName: "supervisorReportSend"
+                    text: "Send report"
+                    enabled: reportDialog.chosen !== null && String(reportDialog.chosen.id ?? "").length > 0
+                             && reportDialog.detailBytes <= 2000
+                    onClicked: {
+                        page.service.report(String(reportDialog.chosen.id), String(reason.currentValue),
+                                            details.text)
+                        reportDialog.close()
+                    }
+                }
+            }
+        }
     }
 }
