@@ -2,16 +2,20 @@
 # Builds and starts the application; uses Xvfb when there is no display.
 # Unless given --no-demo, it first starts the local demo environment in $build/demo (a SIP server, answering
 # peers and the fake business servers, all on 127.0.0.1) and starts the application with a data folder of its
-# own there, pointed at that environment; the environment stops with the application. One demo at a time.
+# own there, pointed at that environment; the environment stops with the application. One demo at a time. The
+# application's demo data (session, history, settings) stays between runs; --fresh starts it from nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
 
 demo=1
+fresh=()
 args=()
 for argument in "$@"; do
   if [ "$argument" = "--no-demo" ]; then
     demo=0
+  elif [ "$argument" = "--fresh" ]; then
+    fresh=(--fresh)
   else
     args+=("$argument")
   fi
@@ -38,7 +42,7 @@ fi
 
 development_file="$folder/business-dev.json"
 rm -f "$development_file"
-"$build/tests/tolvar_demo_environment" --folder "$folder" 9>&- &
+"$build/tests/tolvar_demo_environment" --folder "$folder" "${fresh[@]}" 9>&- &
 environment_pid=$!
 application_pid=
 

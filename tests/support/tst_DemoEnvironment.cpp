@@ -21,9 +21,9 @@ namespace {
 constexpr int kSkipped = 77;
 
 // Starts the program in `folder`; true once its development file is written.
-bool startIn(QProcess &process, const QString &folder) {
+bool startIn(QProcess &process, const QString &folder, const QStringList &more = {}) {
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), {QStringLiteral("--folder"), folder});
+    process.start(QStringLiteral(TOLVAR_DEMO_ENVIRONMENT), QStringList{QStringLiteral("--folder"), folder} + more);
     return TestWait::until(
                [&] {
                    return QFile::exists(DemoEnvironment::developmentFile(folder)) ||
@@ -174,13 +174,23 @@ void TestDemoEnvironment::startsAgainAfterAKill() {
     };
     QTRY_VERIFY_WITH_TIMEOUT(serversGone(), 30000);
 
-    // The run script removes a development file left behind before it waits for the next one.
+    // The run script removes a development file left behind before it waits for the next one. The application's
+    // data (its session, history and settings) stays for the next start, unless that start is a fresh one.
     QVERIFY(QFile::remove(DemoEnvironment::developmentFile(folder.path())));
-    QProcess next;
-    QVERIFY2(startIn(next, folder.path()), next.readAllStandardError().constData());
-    next.terminate();
-    QVERIFY(next.waitForFinished(30000));
-    QCOMPARE(next.exitCode(), 0);
+    const QString kept = DemoEnvironment::applicationFolder(folder.path()) + QStringLiteral("/kept.txt");
+    QFile note(kept);
+    QVERIFY(note.open(QIODevice::WriteOnly) && note.write("session") == 7);
+    note.close();
+    for (const bool fresh : {false, true}) {
+        QProcess next;
+        QVERIFY2(startIn(next, folder.path(), fresh ? QStringList{QStringLiteral("--fresh")} : QStringList()),
+                 next.readAllStandardError().constData());
+        QCOMPARE(QFile::exists(kept), !fresh);
+        QVERIFY(QFile::exists(DemoEnvironment::applicationFolder(folder.path()) + QStringLiteral("/config/vorlanerc")));
+        next.terminate();
+        QVERIFY(next.waitForFinished(30000));
+        QCOMPARE(next.exitCode(), 0);
+    }
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestDemoEnvironment)

@@ -69,10 +69,12 @@ DemoEnvironment::Result DemoEnvironment::start() {
 }
 
 bool DemoEnvironment::prepareFolders() {
-    // What an earlier run left behind goes: the application starts signed in to nothing.
+    // The servers' files of an earlier run go; the application's data stays unless this start is a fresh one. A kept
+    // session finds the servers again: the next sign-in asks the fake for its SIP line, on this run's ports.
     QFile::remove(developmentFile(m_folder));
     const QString application = applicationFolder(m_folder);
-    QDir(application).removeRecursively();
+    if (m_fresh)
+        QDir(application).removeRecursively();
     QDir(temporaryFolder(m_folder)).removeRecursively();
     if (!QDir().mkpath(temporaryFolder(m_folder)) || !QDir().mkpath(application + QStringLiteral("/config")) ||
         !writeFile(application + QStringLiteral("/config/vorlanerc"), "[sip]\nbind_address=127.0.0.1\n")) {

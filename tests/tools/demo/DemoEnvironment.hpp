@@ -26,6 +26,8 @@ public:
     DemoEnvironment(const DemoEnvironment &) = delete;
     DemoEnvironment &operator=(const DemoEnvironment &) = delete;
 
+    // A fresh start empties the application's data folder first; otherwise the data of the last run stays.
+    void setFresh(bool fresh) { m_fresh = fresh; }
     Result start();
     void stop();
     [[nodiscard]] QString error() const { return m_error; }
@@ -37,7 +39,7 @@ public:
     [[nodiscard]] static QString developmentFile(const QString &folder) {
         return QDir(folder).absoluteFilePath(QStringLiteral("business-dev.json"));
     }
-    // A fresh data folder for the application (TOLVAR_DATA_DIR), its SIP transport kept on 127.0.0.1.
+    // The application's data folder (TOLVAR_DATA_DIR), its SIP transport kept on 127.0.0.1.
     [[nodiscard]] static QString applicationFolder(const QString &folder) {
         return QDir(folder).absoluteFilePath(QStringLiteral("app"));
     }
@@ -51,6 +53,7 @@ private:
     bool startBusinessServers();
 
     QString m_folder;
+    bool m_fresh = false;
     QLockFile m_lock;
     std::unique_ptr<SippPeer> m_echo;
     std::unique_ptr<SippPeer> m_answer;

@@ -24,6 +24,10 @@ int main(int argc, char *argv[]) {
                                           QStringLiteral("Folder of the environment's files."), QStringLiteral("path"),
                                           QDir::current().filePath(QStringLiteral("demo")));
     parser.addOption(folderOption);
+    const QCommandLineOption freshOption(QStringLiteral("fresh"),
+                                         QStringLiteral("Start the application from nothing: its data folder is "
+                                                        "emptied."));
+    parser.addOption(freshOption);
     parser.process(application);
 
     const QString folder = QDir(parser.value(folderOption)).absolutePath();
@@ -34,6 +38,7 @@ int main(int argc, char *argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     DemoEnvironment environment(folder);
+    environment.setFresh(parser.isSet(freshOption));
     // Watched before the start: the development file the start writes tells a waiting script or test that it may
     // stop the environment, and a termination that comes meanwhile waits for the event loop.
     desktop::TerminationSignals signalWatcher;
