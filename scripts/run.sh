@@ -73,7 +73,13 @@ done
 TOLVAR_BUSINESS_ENV="$development_file" TOLVAR_DATA_DIR="$folder/app" XDG_CONFIG_HOME="$folder/app/settings" \
   setsid "${launch[@]}" "${args[@]}" 9>&- &
 application_pid=$!
+# Whichever ends first: the application, or the environment it talks to, which ends the application too.
 status=0
-wait "$application_pid" || status=$?
+ended=
+wait -n -p ended "$application_pid" "$environment_pid" || status=$?
+if [ "$ended" = "$environment_pid" ]; then
+  echo "The demo environment stopped (status $status); the application is stopped too." >&2
+  exit 1
+fi
 application_pid=
 exit "$status"

@@ -38,6 +38,43 @@ quint16 KamailioServer::freeUdpPort() {
     return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
 }
 
+quint16 KamailioServer::freeUdpPorts(int count) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::vector<std::unique_ptr<QUdpSocket>> held;
+        held.push_back(std::make_unique<QUdpSocket>());
+        if (!held.front()->bind(QHostAddress::LocalHost, 0))
+            return 0;
+        const quint16 first = held.front()->localPort();
+        if (int(first) + count > 65536)
+            continue;
+        bool free = true;
+        for (int offset = 1; offset < count && free; ++offset) {
+            held.push_back(std::make_unique<QUdpSocket>());
+            free = held.back()->bind(QHostAddress::LocalHost, quint16(first + offset));
+        }
+        if (free)
+            return first;
+    }
+    return 0;
+}
+
+bool KamailioServer::udpPortTaken(quint16 port) {
+    // Read from the kernel's table rather than probed with a bind, which would take the port from a process
+    // binding it at that moment.
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() > 1 && fields.at(1).mid(fields.at(1).indexOf(':') + 1) == wanted &&
+            (fields.at(1).startsWith("0100007F") || fields.at(1).startsWith("00000000")))
+            return true;
+    }
+    return false;
+}
+
 void KamailioServer::addUser(const QString &user, const QString &password) {
     m_users.insert(user, password);
 }
@@ -217,4 +254,8 @@ void KamailioServer::stop() {
         m_process.kill();
         m_process.waitForFinished(2000);
     }
+}
+
+void KamailioServer::onStopped(const std::function<void(const QString &output)> &callback) {
+    QObject::connect(&m_process, &QProcess::finished, &m_process, [this, callback] { callback(output()); });
 }

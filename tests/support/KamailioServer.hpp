@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <functional>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,9 +32,15 @@ public:
     [[nodiscard]] QString serverUri() const;
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString output() const;
+    // `callback` runs with the output when the process ends, also when it is stopped with the object.
+    void onStopped(const std::function<void(const QString &output)> &callback);
 
     // A free UDP port of 127.0.0.1.
     [[nodiscard]] static quint16 freeUdpPort();
+    // The first of `count` consecutive UDP ports of 127.0.0.1 that are all free now; 0 when none was found.
+    [[nodiscard]] static quint16 freeUdpPorts(int count);
+    // Whether some socket holds that UDP port on 127.0.0.1 or on every address.
+    [[nodiscard]] static bool udpPortTaken(quint16 port);
 
 private:
     QString configuration() const;

@@ -2,6 +2,7 @@
 
 #include "support/KamailioServer.hpp"
 #include "support/TestBuildPaths.hpp"
+#include "support/TestWait.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,11 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+
+namespace {
+// How long a started SIPp must keep running to count as up.
+constexpr int kSettleMs = 300;
+} // namespace
 
 SippPeer::~SippPeer() {
     if (m_process.state() == QProcess::NotRunning)
@@ -39,7 +45,26 @@ bool SippPeer::serve(const QString &scenario, const QString &service, bool echo)
     QStringList options{QStringLiteral("-trace_err"), QStringLiteral("-s"), service};
     if (echo)
         options << QStringLiteral("-rtp_echo");
-    return launch(scenario, options);
+    const auto refuse = [this](const QString &why) {
+        m_error = QStringLiteral("SIPp did not stay up on 127.0.0.1 port %1 (media ports %2 to %3): %4")
+                      .arg(m_port)
+                      .arg(m_mediaPort)
+                      .arg(m_mediaPort + 3)
+                      .arg(why);
+        return false;
+    };
+    if (m_fixedPort != 0 && KamailioServer::udpPortTaken(m_fixedPort)) {
+        m_port = m_fixedPort;
+        return refuse(QStringLiteral("the port is taken"));
+    }
+    if (!launch(scenario, options))
+        return false;
+    // Up once it holds its signalling port and has not ended right after: a SIPp that cannot bind one of its
+    // ports ends at once.
+    const bool bound = TestWait::until([this] { return hasFinished() || KamailioServer::udpPortTaken(m_port); }, 10000);
+    if (bound && !hasFinished() && !m_process.waitForFinished(kSettleMs))
+        return true;
+    return refuse(output().trimmed().right(400));
 }
 
 bool SippPeer::launch(const QString &scenario, const QStringList &options) {
@@ -47,8 +72,9 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    m_port = KamailioServer::freeUdpPort();
-    const quint16 mediaPort = KamailioServer::freeUdpPort();
+    m_port = m_fixedPort != 0 ? m_fixedPort : KamailioServer::freeUdpPort();
+    // Audio RTP and RTCP and video RTP and RTCP take four ports from the media port on.
+    const quint16 mediaPort = m_mediaPort = KamailioServer::freeUdpPorts(4);
     // Signalling, media and the control socket, each on a free port of 127.0.0.1.
     QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
     arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
@@ -112,4 +138,8 @@ quint16 SippPeer::firstOfferedMediaPort() const {
         }
     }
     return 0;
+}
+
+void SippPeer::onStopped(const std::function<void(const QString &output)> &callback) {
+    QObject::connect(&m_process, &QProcess::finished, &m_process, [this, callback] { callback(output()); });
 }

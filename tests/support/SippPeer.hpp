@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,8 +19,11 @@ public:
     // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails.
     bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
     // Answers any number of calls as `service` until stopped, without a time limit or a message trace;
-    // `echo` sends back the RTP it receives. Files the scenario names lie in `folder()`.
+    // `echo` sends back the RTP it receives. Files the scenario names lie in `folder()`. True once SIPp holds its
+    // signalling port; false, with an error naming the ports, when it stops at once.
     bool serve(const QString &scenario, const QString &service, bool echo);
+    // The signalling port of the next start, instead of a free one.
+    void usePort(quint16 port) { m_fixedPort = port; }
     [[nodiscard]] QString folder() const { return m_dir.path(); }
     // Whether SIPp ended, without waiting; a test iterating its core polls it.
     bool hasFinished();
@@ -29,6 +33,8 @@ public:
     [[nodiscard]] QString error() const { return m_error; }
     // SIPp's output and error log, for a failure message.
     [[nodiscard]] QString output() const;
+    // `callback` runs with the output when the process ends, also when it is stopped with the object.
+    void onStopped(const std::function<void(const QString &output)> &callback);
     // The RTP port of the first session description SIPp received (the other party's).
     [[nodiscard]] quint16 firstOfferedMediaPort() const;
 
@@ -40,5 +46,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_fixedPort = 0;
+    quint16 m_mediaPort = 0;
     QString m_error;
 };

@@ -14,6 +14,7 @@
 #include "tools/demo/DemoEnvironmentPaths.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -91,6 +92,7 @@ private slots:
     void cleanup();
     void servesLoopbackOnlyOneAtATime();
     void startsAgainAfterAKill();
+    void reportsAStoppedPeer();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -191,6 +193,32 @@ void TestDemoEnvironment::startsAgainAfterAKill() {
         QVERIFY(next.waitForFinished(30000));
         QCOMPARE(next.exitCode(), 0);
     }
+}
+
+// A peer that ends while the environment runs is reported on its error output.
+void TestDemoEnvironment::reportsAStoppedPeer() {
+    QProcess &first = *m_first;
+    qint64 echo = 0;
+    for (const qint64 pid : processTree(first.processId())) {
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!command.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = command.readAll().split('\0');
+        if (!words.isEmpty() && words.first().endsWith("sipp") && words.contains("echo"))
+            echo = pid;
+    }
+    QVERIFY(echo != 0);
+    QVERIFY(::kill(pid_t(echo), SIGKILL) == 0);
+    QString errors;
+    QTRY_VERIFY2_WITH_TIMEOUT((errors += QString::fromUtf8(first.readAllStandardError()))
+                                  .contains(QStringLiteral("The echo peer (sip:echo) stopped")),
+                              qPrintable(errors), 30000);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.terminate();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY2(!QString::fromUtf8(first.readAllStandardError()).contains(QStringLiteral("stopped;")),
+             "a stop of the whole environment reports nothing");
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestDemoEnvironment)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
@@ -65,6 +66,7 @@ DemoEnvironment::Result DemoEnvironment::start() {
         stop();
         return Result::Failed;
     }
+    watchServers();
     return Result::Started;
 }
 
@@ -134,9 +136,24 @@ bool DemoEnvironment::startBusinessServers() {
     return true;
 }
 
+void DemoEnvironment::watchServers() {
+    const auto report = [this](const QString &what) {
+        return [this, what](const QString &output) {
+            if (m_stopping)
+                return;
+            QTextStream(stderr) << what << " stopped; calls to it fail until the demo starts again.\n"
+                                << output.trimmed().right(600) << Qt::endl;
+        };
+    };
+    m_echo->onStopped(report(QStringLiteral("The echo peer (sip:%1)").arg(QString::fromLatin1(kEchoUser))));
+    m_answer->onStopped(report(QStringLiteral("The answering peer (sip:%1)").arg(QString::fromLatin1(kAnswerUser))));
+    m_sipServer->onStopped(report(QStringLiteral("The SIP server (kamailio)")));
+}
+
 void DemoEnvironment::stop() {
     if (!m_lock.isLocked())
         return;
+    m_stopping = true;
     QFile::remove(developmentFile(m_folder));
     m_fake.reset();
     m_sipServer.reset();

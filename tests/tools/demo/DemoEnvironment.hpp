@@ -51,9 +51,12 @@ private:
     bool startPeers();
     bool startSipServer();
     bool startBusinessServers();
+    // Reports on the error output a server or peer that ends while the environment runs.
+    void watchServers();
 
     QString m_folder;
     bool m_fresh = false;
+    bool m_stopping = false;
     QLockFile m_lock;
     std::unique_ptr<SippPeer> m_echo;
     std::unique_ptr<SippPeer> m_answer;
