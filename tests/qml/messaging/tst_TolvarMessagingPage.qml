@@ -189,19 +189,22 @@ FrameTestCase {
         compare(rows.length, 300)
         list.positionViewAtBeginning()
         rendered(list)
+        // A row carries a heading when it is the first or its day differs from the row before it; the rows' times
+        // follow the clock, so a day may change anywhere, also between the first two rows.
+        const headed = i => i === 0 || Tolvar.messageDay(rows[i].time) !== Tolvar.messageDay(rows[i - 1].time)
         verify(list.itemAtIndex(0).dayLabel.length > 0, "the first row carries its heading")
-        compare(list.itemAtIndex(1).dayLabel, "")
+        compare(list.itemAtIndex(1).dayLabel.length > 0, headed(1))
         let change = -1
         for (let i = 1; i < rows.length && change < 0; ++i) {
-            if (Tolvar.messageDay(rows[i].time) !== Tolvar.messageDay(rows[i - 1].time))
+            if (headed(i))
                 change = i
         }
         verify(change > 0)
         list.positionViewAtIndex(change, ListView.Center)
         rendered(list)
         compare(list.itemAtIndex(change).dayLabel, Tolvar.messageDay(rows[change].time))
-        compare(list.itemAtIndex(change - 1).dayLabel, "")
-        compare(list.itemAtIndex(change + 1).dayLabel, "")
+        compare(list.itemAtIndex(change - 1).dayLabel.length > 0, headed(change - 1))
+        compare(list.itemAtIndex(change + 1).dayLabel.length > 0, headed(change + 1))
     }
 
     // With a query the headings follow the shown rows: the first shown row and every day change among them.

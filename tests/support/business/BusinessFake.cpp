@@ -59,7 +59,7 @@ void BusinessFake::seedForDevelopment() {
     m_social.useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
     m_liveChat.seedForDevelopment();
     AssistantMediaSeed::add(*this);
-    answerSignIn(ownerLoginAnswer());
+    m_account.setOwnerSignIn(true);
     m_templates.add(QStringLiteral("Opening hours"), QStringLiteral("We are open Monday to Friday, 8:00 to 18:00."));
     m_templates.add(QStringLiteral("Call back"),
                     QStringLiteral("Thanks for your message, we will call you back today."));

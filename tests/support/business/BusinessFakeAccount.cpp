@@ -102,11 +102,23 @@ void BusinessFakeAccount::install(BusinessFakeServer &server) {
     });
 
     const QString login = QStringLiteral("/v1/mobile/login");
-    server.setHandler(provisioning, login, [fixture, provisioning, login](const BusinessFakeServer::Request &r) {
+    // The demo account's answer, as the client's owner when so set.
+    const auto signedIn = [this, fixture, provisioning, login] {
+        HttpResponse response = fixture(provisioning, login, "POST");
+        if (!m_ownerSignIn)
+            return response;
+        QJsonObject answer = QJsonDocument::fromJson(response.body).object();
+        QJsonObject crm = answer.value(QLatin1String("crm")).toObject();
+        crm.insert(QStringLiteral("role"), QStringLiteral("client"));
+        answer.insert(QStringLiteral("crm"), crm);
+        response.body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        return response;
+    };
+    server.setHandler(provisioning, login, [fixture, provisioning, login, signedIn](const BusinessFakeServer::Request &r) {
         const QJsonObject body = bodyOf(r);
         const bool known = body.value(QLatin1String("username")).toString().toLower() == QLatin1String(kUser) &&
                            body.value(QLatin1String("password")).toString() == QLatin1String(kPassword);
-        return fixture(provisioning, login, "POST", known ? 200 : 401);
+        return known ? signedIn() : fixture(provisioning, login, "POST", 401);
     });
     const QString request = QStringLiteral("/v1/mobile/login-code/request");
     server.setHandler(provisioning, request, [fixture, provisioning, request](const BusinessFakeServer::Request &r) {
@@ -118,11 +130,11 @@ void BusinessFakeAccount::install(BusinessFakeServer &server) {
     });
     const QString verify = QStringLiteral("/v1/mobile/login-code/verify");
     server.setHandler(provisioning, verify,
-                      [fixture, provisioning, login, verify](const BusinessFakeServer::Request &r) {
+                      [fixture, provisioning, verify, signedIn](const BusinessFakeServer::Request &r) {
                           const QJsonObject body = bodyOf(r);
                           if (body.value(QLatin1String("email")).toString() == QLatin1String(kUser) &&
                               body.value(QLatin1String("code")).toString() == QLatin1String(kCode))
-                              return fixture(provisioning, login, "POST");
+                              return signedIn();
                           return fixture(provisioning, verify, "POST", 401);
                       });
 

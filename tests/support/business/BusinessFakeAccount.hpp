@@ -35,6 +35,9 @@ public:
     void reset();
     // CRM requests with this bearer are refused with 401 from now on.
     void revokeAccessToken(const QString &token) { m_revoked.insert(token); }
+    // Sign-ins of the demo account (password or code) answer as the client's owner, for whom the AI assistant
+    // is offered; wrong credentials are refused as before.
+    void setOwnerSignIn(bool owner) { m_ownerSignIn = owner; }
     [[nodiscard]] int refreshCount() const { return m_refreshes; }
     [[nodiscard]] static SipLine sipLine();
     // The network description of the VoIP stand-in's switchboard that serves the line.
@@ -47,6 +50,7 @@ private:
 
     TolvarServiceConfig m_config;
     QSet<QString> m_revoked;
+    bool m_ownerSignIn = false;
     QSet<QString> m_refreshTokens{QStringLiteral("demo-refresh-token")};
     int m_refreshes = 0;
 };
