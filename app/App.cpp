@@ -27,6 +27,7 @@
 
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
+#include "app/notification/Notifier.hpp"
 #include "app/event/FirstFrameProbe.hpp"
 #include "app/event/LockEventFilter.hpp"
 #include "app/window/KeyboardShortcuts.hpp"
@@ -654,6 +655,10 @@ void App::shutdownApplication() {
         removeNativeEventFilter(m_lockEventFilter);
     // The notifier goes with the engine: the core model stops calling it first.
     IncomingNotifier::install(nullptr);
+    if (m_notifier)
+        m_notifier->deleteWindows();
+    // Windows made from the engine go before it: its heap's last sweep must not wake their bindings.
+    delete m_callsWindow.data();
     if (m_engine) {
         m_engine->clearComponentCache();
         delete m_engine;

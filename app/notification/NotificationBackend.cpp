@@ -1,5 +1,7 @@
 #include "app/notification/NotificationBackend.hpp"
 
+#include "app/notification/Notifier.hpp"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
@@ -98,9 +100,13 @@ bool makeToast(const QString &xml, std::shared_ptr<desktop::ToastNotifier> &noti
     return true;
 }
 
-void showToast(const std::shared_ptr<desktop::ToastNotifier> &notifier, const std::shared_ptr<desktop::Toast> &toast) {
-    if (const long result = notifier->show(toast); result != 0)
+// Whether the desktop took the toast.
+bool showToast(const std::shared_ptr<desktop::ToastNotifier> &notifier, const std::shared_ptr<desktop::Toast> &toast) {
+    if (const long result = notifier->show(toast); result != 0) {
         qWarning().noquote() << "Toast Show failed:" << hex(result);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -210,6 +216,30 @@ QString NotificationBackend::messageToastXml(const QString &chatRoomName, const 
     return text;
 }
 
+void NotificationBackend::showCallWindow(const QSharedPointer<CallCore> &call, const QVariantMap &data) {
+    App *app = App::getInstance();
+    Notifier *notifier = app ? app->getNotifier() : nullptr;
+    if (!call || !notifier || removesCallToast(call->getState()) ||
+        call->getState() == VorlaneEnums::CallState::Released)
+        return;
+    qInfo() << "No desktop notification for the incoming call: the application's own window shows it";
+    QVariantMap windowData = data;
+    windowData.insert(QStringLiteral("call"), QVariant::fromValue(new CallGui(call)));
+    if (!notifier->showWindow(ReceivedCall, windowData))
+        delete windowData.value(QStringLiteral("call")).value<QObject *>();
+}
+
+// Posted: the notifier is still inside its own call here, and a toast fails on any thread.
+void NotificationBackend::showCallWindowLater(const QSharedPointer<CallCore> &call, const QVariantMap &data) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self = QPointer<NotificationBackend>(this), weakCall = call.toWeakRef(), data] {
+            if (self)
+                self->showCallWindow(weakCall.toStrongRef(), data);
+        },
+        Qt::QueuedConnection);
+}
+
 void NotificationBackend::sendCallNotification(const QVariantMap &data) {
     checkMainThread(logFormat().arg(QStringLiteral("sendCallNotification")));
     auto *callGui = data.value(QStringLiteral("call")).value<CallGui *>();
@@ -217,10 +247,15 @@ void NotificationBackend::sendCallNotification(const QVariantMap &data) {
     const QString xml = callToastXml(data.value(QStringLiteral("displayName")).toString(),
                                      data.value(QStringLiteral("remoteAddress")).toString(), iconFile("logo"),
                                      iconFile("phone"), iconFile("endCall"));
+    // Without the desktop's notification the call is still seen: the application's own window shows it.
+    QVariantMap shown = data;
+    shown.remove(QStringLiteral("call"));
     std::shared_ptr<desktop::ToastNotifier> notifier;
     std::shared_ptr<desktop::Toast> toast;
-    if (!makeToast(xml, notifier, toast))
+    if (!makeToast(xml, notifier, toast)) {
+        showCallWindowLater(call, shown);
         return;
+    }
 
     const QString tag = makeTag();
     qDebug().noquote() << "put tag to toast" << tag;
@@ -246,6 +281,10 @@ void NotificationBackend::sendCallNotification(const QVariantMap &data) {
         };
         connect(call.get(), &CallCore::stateChanged, this, removeToast);
     }
+    toast->setFailedHandler([self = QPointer<NotificationBackend>(this), weakCall = call.toWeakRef(), shown] {
+        if (self)
+            self->showCallWindowLater(weakCall.toStrongRef(), shown);
+    });
 
     toast->setActivatedHandler([held](const QString &arguments) {
         qInfo() << "Toast clicked!";
@@ -268,7 +307,8 @@ void NotificationBackend::sendCallNotification(const QVariantMap &data) {
             },
             Qt::QueuedConnection);
     });
-    showToast(notifier, toast);
+    if (!showToast(notifier, toast))
+        showCallWindowLater(call, shown);
 }
 
 void NotificationBackend::sendMessageNotification(const QVariantMap &data) {

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QScreen>
+#include <QQuickWindow>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "app/App.hpp"
@@ -85,6 +88,53 @@ bool Notifier::createNotification(AbstractNotificationBackend::NotificationType 
     }
     backend->sendNotification(type, data);
     return true;
+}
+
+QObject *Notifier::showWindow(AbstractNotificationBackend::NotificationType type, const QVariantMap &data) {
+    checkMainThread(logFormat().arg(QStringLiteral("showWindow")));
+    QQmlComponent *component = m_components.value(type);
+    if (!component || !component->isReady())
+        return nullptr;
+    QObject *object = component->createWithInitialProperties({{QStringLiteral("notificationData"), data}});
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    // The handles may go on to the calls window or the main window (Accept, Open), which keep what they are
+    // given: they live as long as the application, as the toasts' handles do.
+    for (const char *key : {"call", "chat"})
+        if (QObject *handle = data.value(QLatin1String(key)).value<QObject *>())
+            handle->setParent(QCoreApplication::instance());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        constexpr int kMargin = 16;
+        const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        window->setPosition(rightToLeft ? area.left() + kMargin : area.right() - window->width() - kMargin,
+                            area.bottom() - window->height() - kMargin);
+    }
+    connect(window, SIGNAL(deleteNotification(QVariant)), this, SLOT(deleteNotification(QVariant)));
+    // Closing only hides the window: a hidden one is done with.
+    connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        if (!visible)
+            window->deleteLater();
+    });
+    m_shownWindows.removeAll(nullptr);
+    m_shownWindows.append(window);
+    {
+        QMutexLocker locker(m_mutex);
+        ++m_windowCount;
+    }
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Show notification window:")) << window;
+    window->show();
+    window->raise();
+    return window;
+}
+
+void Notifier::deleteWindows() {
+    for (const QPointer<QObject> &window : std::exchange(m_shownWindows, {}))
+        delete window.data();
 }
 
 void Notifier::deleteNotificationOnTimeout(QVariant notification) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -28,6 +29,12 @@ public:
                                 const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override;
 
     bool createNotification(AbstractNotificationBackend::NotificationType type, const QVariantMap &data);
+    // The application's own notification window of that type over `data`, for when the desktop shows no
+    // notification, placed at the corner of the primary screen's free area; the handles in `data` live on with
+    // the application. Null when it could not be made.
+    QObject *showWindow(AbstractNotificationBackend::NotificationType type, const QVariantMap &data);
+    // Deletes the windows of showWindow still open; before the engine that made them goes.
+    void deleteWindows();
 
     // The component file of each notification type.
     static const QHash<int, QString> Notifications;
@@ -41,4 +48,5 @@ private:
     int m_windowCount = 0;
     QMutex *m_mutex = nullptr;
     QList<QQmlComponent *> m_components;
+    QList<QPointer<QObject>> m_shownWindows;
 };

@@ -97,6 +97,7 @@ void CallList::apply(const QList<QSharedPointer<CallCore>> &calls, const QShared
     setHaveCall(!calls.isEmpty());
     setHaveNonAdminMeeting(haveNonAdminMeeting);
     setCurrentCallCore(currentCall);
+    emit ringingCallChanged();
 }
 
 void CallList::addCall(const QSharedPointer<CallCore> &call) {
@@ -105,6 +106,7 @@ void CallList::addCall(const QSharedPointer<CallCore> &call) {
     updateHaveNonAdminMeeting();
     add(call);
     setHaveCall(true);
+    emit ringingCallChanged();
 }
 
 void CallList::mergeAll() {
@@ -167,6 +169,7 @@ void CallList::onCallStateChanged() {
     default:
         break;
     }
+    emit ringingCallChanged();
 }
 
 void CallList::setHaveCall(bool haveCall) {
@@ -199,6 +202,11 @@ void CallList::updateHaveNonAdminMeeting() {
 
 CallGui *CallList::getCurrentCall() const {
     return m_currentCall ? new CallGui(m_currentCall) : nullptr;
+}
+
+CallGui *CallList::getRingingCall() const {
+    const auto call = getFirstIncomingCall();
+    return call ? new CallGui(call) : nullptr;
 }
 
 void CallList::setCurrentCall(CallGui *call) {

@@ -25,6 +25,7 @@ class CallList : public ListProxy, public AbstractObject {
     Q_PROPERTY(CallGui *currentCall READ getCurrentCall WRITE setCurrentCall NOTIFY currentCallChanged)
     Q_PROPERTY(bool haveCall READ getHaveCall NOTIFY haveCallChanged)
     Q_PROPERTY(bool haveNonAdminMeeting READ getHaveNonAdminMeeting NOTIFY haveNonAdminMeetingChanged)
+    Q_PROPERTY(CallGui *ringingCall READ getRingingCall NOTIFY ringingCallChanged)
 
 public:
     [[nodiscard]] static QSharedPointer<CallList> create();
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] QSharedPointer<CallCore> findCallById(const QString &id) const;
     // The first call in state IncomingReceived, in list order.
     [[nodiscard]] QSharedPointer<CallCore> getFirstIncomingCall() const;
+    // A new handle of the first ringing incoming call on every read; null when none rings.
+    [[nodiscard]] CallGui *getRingingCall() const;
     // The first call that is not the current one.
     [[nodiscard]] QSharedPointer<CallCore> getNextCall() const;
     void updateHaveNonAdminMeeting();
@@ -66,6 +69,7 @@ signals:
     void haveCallChanged();
     void haveNonAdminMeetingChanged();
     void currentCallChanged();
+    void ringingCallChanged();
 
 private:
     void onCallStateChanged();

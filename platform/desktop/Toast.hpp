@@ -25,6 +25,9 @@ public:
     long setGroup(const QString &group);
     void setActivatedHandler(ActivatedHandler handler) { m_activated = std::move(handler); }
     [[nodiscard]] const ActivatedHandler &activatedHandler() const { return m_activated; }
+    // Called when the desktop refused or could not take a toast that was handed to it (no notification service).
+    void setFailedHandler(std::function<void()> handler) { m_failed = std::move(handler); }
+    [[nodiscard]] const std::function<void()> &failedHandler() const { return m_failed; }
 
     static constexpr long InvalidArgument = long(0x80070057);
 
@@ -33,6 +36,7 @@ private:
     QString m_tag;
     QString m_group;
     ActivatedHandler m_activated;
+    std::function<void()> m_failed;
 };
 
 } // namespace desktop

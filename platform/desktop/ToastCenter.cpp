@@ -170,7 +170,10 @@ void ToastCenter::onNotifyReply(quint32 id, QDBusPendingCallWatcher *watcher) {
         qWarning().noquote() << QStringLiteral("[ToastCenter] Notify failed:") << reply.error().message();
         if (record && record->open) {
             record->open = false;
+            const std::shared_ptr<Toast> toast = record->toast;
             emit toastClosed(id);
+            if (toast && toast->failedHandler())
+                toast->failedHandler()();
         }
         return;
     }

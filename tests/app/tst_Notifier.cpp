@@ -1,6 +1,8 @@
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -114,6 +116,7 @@ private slots:
     void doNotDisturbAnnouncesOnly();
     void disabledNotificationsForwardToVoicemail();
     void lockedSessionQueuesOldestFirst();
+    void withoutANotificationServiceTheWindowShowsTheCall();
 
 private:
     Peer *peer(const QString &user);
@@ -686,6 +689,38 @@ void TestNotifier::lockedSessionQueuesOldestFirst() {
     QCOMPARE(toasts[0].body, QStringLiteral("while away"));
     QCOMPARE(toasts[1].summary, QStringLiteral("alice"));
     QCOMPARE(backend->pendingCount(), 0);
+}
+
+// No notification service on the session bus: the toast fails and the application's own window shows the call,
+// whose Accept answers it.
+void TestNotifier::withoutANotificationServiceTheWindowShowsTheCall() {
+    Peer *alice = peer(QStringLiteral("alice"));
+    QVERIFY(alice);
+    QVERIFY(m_server->withdraw());
+    const auto restore = qScopeGuard([this] { m_server->resume(); });
+    const auto windowsBefore = QGuiApplication::topLevelWindows();
+    QVERIFY(alice->core.core()->inviteAddressWithParams(vorlane::Address::parse(sipAddress(QStringLiteral("bob"))),
+                                                        nullptr));
+    // Accept closes the window, which then goes.
+    QPointer<QQuickWindow> window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWindow *shown : QGuiApplication::topLevelWindows())
+                if (!windowsBefore.contains(shown) && shown->isVisible() &&
+                    shown->findChild<QObject *>(QStringLiteral("notificationContent")))
+                    window = qobject_cast<QQuickWindow *>(shown);
+            return window != nullptr;
+        }(),
+        kWaitMs);
+    const QSharedPointer<CallCore> call = ringingCall();
+    QVERIFY(call);
+    // Its Accept button answers the call.
+    auto *accept = window->findChild<QObject *>(QStringLiteral("acceptButton"));
+    QVERIFY(accept);
+    QVERIFY(QMetaObject::invokeMethod(accept, "clicked"));
+    QTRY_COMPARE_WITH_TIMEOUT(call->getState(), VorlaneEnums::CallState::StreamsRunning, kWaitMs);
+    // The window goes once its call runs.
+    QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), kWaitMs);
 }
 
 int main(int argc, char *argv[]) {

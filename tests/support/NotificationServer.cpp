@@ -71,6 +71,14 @@ bool NotificationServer::serve(const QString &address) {
            bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
 }
 
+bool NotificationServer::withdraw() {
+    return QDBusConnection(m_connectionName).unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
+bool NotificationServer::resume() {
+    return QDBusConnection(m_connectionName).registerService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
 const NotificationServer::Notification *NotificationServer::find(uint id) const {
     for (const auto &notification : notifications)
         if (notification.id == id)

@@ -29,6 +29,10 @@ public:
     // Connects to the bus at `address` and takes the service name; false when either fails.
     bool serve(const QString &address);
 
+    // Gives up the service name, as a session without a notification service; `resume` takes it again.
+    bool withdraw();
+    bool resume();
+
     // Every notification, oldest first; a replaced one is updated in place.
     QList<Notification> notifications;
     // The ids of each CloseNotification, in order.

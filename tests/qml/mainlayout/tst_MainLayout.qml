@@ -196,6 +196,28 @@ TestCase {
         compare(calls.Accessible.name, "Open Calls")
     }
 
+    // A ringing call shows on the Calls entry, whose press opens it in the calls window; it goes when the caller
+    // gives up.
+    function test_6_ringingCall() {
+        const calls = part("railEntry0")
+        const note = findChild(calls, "railNote")
+        mouseClick(part("railEntry1"))
+        verify(!note.visible)
+        verify(MainLayoutTest.ringFromPeer())
+        tryCompare(note, "visible", true, 30000)
+        compare(calls.Accessible.name, "Open Calls, ringing")
+        mouseClick(calls)
+        compare(layout.currentTab, 0)
+        const window = UtilsCpp.getOrCreateCallsWindow()
+        tryCompare(window, "visible", true, 30000)
+        compare(window.call.core.state, VorlaneEnums.CallState.IncomingReceived)
+        verify(MainLayoutTest.peerHangsUp())
+        tryCompare(note, "visible", false, 30000)
+        compare(calls.Accessible.name.indexOf("ringing"), -1)
+        // The calls window closes with the last call.
+        tryVerify(() => !window || !window.visible, 30000)
+    }
+
     // 120 unread SMS: the badge stops at "99+", the entry's name keeps the count.
     function test_6_smsBadge() {
         MainLayoutTest.setSmsUnread(120)

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QQmlEngine>
 #include <algorithm>
+#include <utility>
 
 #include "service/TolvarService.hpp"
 #include "support/TestWait.hpp"
@@ -23,6 +24,7 @@ struct MainLayoutTestBackend::Caller {
     VorlanePeer peer;
     std::unique_ptr<PeerIterator> iterator;
     std::shared_ptr<vorlane::Account> account;
+    std::shared_ptr<vorlane::Call> call;
 };
 
 QPointer<BusinessFake> MainLayoutTestBackend::s_fake;
@@ -96,7 +98,7 @@ void MainLayoutTestBackend::refreshRegistrations() {
     LibraryThreadCalls::withCore([](const std::shared_ptr<vorlane::Core> &core) { core->refreshRegisters(); });
 }
 
-bool MainLayoutTestBackend::missedCallFromPeer() {
+bool MainLayoutTestBackend::ringFromPeer() {
     const auto line = BusinessFakeAccount::sipLine();
     const std::string domain = line.domain.toStdString();
     if (!m_caller) {
@@ -110,10 +112,20 @@ bool MainLayoutTestBackend::missedCallFromPeer() {
             return false;
         m_caller = std::move(caller);
     }
-    const auto call = m_caller->peer.core()->inviteAddressWithParams(
+    m_caller->call = m_caller->peer.core()->inviteAddressWithParams(
         vorlane::Address::parse("sip:" + line.username.toStdString() + "@" + domain), nullptr);
-    if (!call || !TestWait::until([&] { return call->getState() == vorlane::CallState::OutgoingRinging; }))
+    const auto call = m_caller->call;
+    return call && TestWait::until([&] { return call->getState() == vorlane::CallState::OutgoingRinging; });
+}
+
+bool MainLayoutTestBackend::peerHangsUp() {
+    const auto call = m_caller ? std::exchange(m_caller->call, nullptr) : nullptr;
+    if (!call)
         return false;
     call->terminate();
     return TestWait::until([&] { return call->getState() == vorlane::CallState::Released; });
+}
+
+bool MainLayoutTestBackend::missedCallFromPeer() {
+    return ringFromPeer() && peerHangsUp();
 }

@@ -38,6 +38,10 @@ public:
     // A peer of the line's domain calls the line and hangs up while it rings: a missed call. False when the peer
     // cannot sign in or the call never rings.
     Q_INVOKABLE bool missedCallFromPeer();
+    // A peer of the line's domain calls the line and lets it ring; false when the call never rings.
+    Q_INVOKABLE bool ringFromPeer();
+    // The ringing peer hangs up; false when its call is not released.
+    Q_INVOKABLE bool peerHangsUp();
 
 private:
     explicit MainLayoutTestBackend(QObject *parent = nullptr);

@@ -99,3 +99,13 @@ bool MainLayoutScenarios::failed(App &app, VorlanePeer &peer) {
     return service(app)->setProperty(
         "error", QStringLiteral("Could not refresh your saved message history. Select Refresh to try again."));
 }
+
+bool MainLayoutScenarios::ringing(App &app, VorlanePeer &peer) {
+    QQuickItem *layout = signedIn(app, peer, true, 30000, 1);
+    if (!layout || !callStatus(app, QStringLiteral("Registered")))
+        return false;
+    if (!servers()->ringFromPeer())
+        return fail(QStringLiteral("The peer's call did not ring"));
+    return TestWait::until([layout] { return layout->property("ringingCall").value<QObject *>() != nullptr; }, 30000) ||
+           fail(QStringLiteral("The Calls entry does not show the ringing call"));
+}

@@ -7,9 +7,11 @@ class VorlanePeer;
 // team SMS, the social inbox and the live chat in the rail:
 // - mainLayout: the line still registering, the session notice banner, on Calls;
 // - mainLayoutRegistered: the line registered, on Live Chat;
-// - mainLayoutFailed: the registration failed, the error banner, on Contacts.
+// - mainLayoutFailed: the registration failed, the error banner, on Contacts;
+// - mainLayoutRinging: the line registered, on Team chat, a peer's call ringing on the Calls entry.
 namespace MainLayoutScenarios {
 bool registering(App &app, VorlanePeer &peer);
 bool registered(App &app, VorlanePeer &peer);
 bool failed(App &app, VorlanePeer &peer);
+bool ringing(App &app, VorlanePeer &peer);
 } // namespace MainLayoutScenarios

@@ -26,6 +26,8 @@ Item {
     readonly property AccountGui defaultAccount: accounts.defaultAccount
     readonly property int missedCalls: defaultAccount && defaultAccount.core
                                        ? defaultAccount.core.unreadCallNotifications : 0
+    // The first ringing incoming call: the Calls entry says so, and a press there opens it in the calls window.
+    readonly property CallGui ringingCall: AppCpp.calls ? AppCpp.calls.ringingCall : null // qmllint disable
 
     signal callCreated()
     signal addAccountRequest()
@@ -145,8 +147,16 @@ Item {
                     tab: 0
                     unread: tabLayout.missedCalls
                     badgeDescription: "missed"
+                    note: tabLayout.ringingCall ? "Ringing" : ""
                     selected: tabLayout.currentTab === 0
-                    onClicked: tabLayout.currentTab = 0
+                    onClicked: {
+                        tabLayout.currentTab = 0
+                        if (tabLayout.ringingCall) {
+                            const window = UtilsCpp.getOrCreateCallsWindow(tabLayout.ringingCall)
+                            if (window)
+                                UtilsCpp.showCallsWindow(window)
+                        }
+                    }
                 }
                 MainRailEntry {
                     objectName: "railEntry1"

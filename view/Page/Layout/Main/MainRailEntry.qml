@@ -14,14 +14,17 @@ Basic.Button {
     // The label's text when it differs from the entry's name.
     property string label: text
     property string badgeDescription: "unread"
+    // A short state shown as a pill before the badge, such as a ringing call.
+    property string note: ""
     property bool showsFocus: true
     property bool boldWhenSelected: true
 
     Layout.fillWidth: true
     Layout.preferredHeight: 48
-    Accessible.name: "Open " + text + (unread > 0 ? ", " + unread + " " + badgeDescription : "")
+    Accessible.name: "Open " + text + (note !== "" ? ", " + note.toLowerCase() : "")
+                     + (unread > 0 ? ", " + unread + " " + badgeDescription : "")
 
-    contentItem: RowLayout {
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 5
         Basic.Label {
             Layout.fillWidth: true
@@ -32,6 +35,29 @@ Basic.Button {
             font.weight: entry.boldWhenSelected && entry.selected ? Font.DemiBold : Font.Normal
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+        }
+        Rectangle {
+            objectName: "railNote"
+            visible: entry.note !== ""
+            Layout.preferredWidth: noteText.implicitWidth + 14
+            Layout.preferredHeight: 20
+            radius: 10
+            color: BusinessPalette.green_622
+            Basic.Label {
+                id: noteText
+                anchors.centerIn: parent
+                text: entry.note
+                color: "white"
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+            SequentialAnimation on opacity {
+                running: entry.note !== ""
+                loops: Animation.Infinite
+                alwaysRunToEnd: true
+                NumberAnimation { to: 0.55; duration: 700; easing.type: Easing.InOutQuad }
+                NumberAnimation { to: 1; duration: 700; easing.type: Easing.InOutQuad }
+            }
         }
         ZarnithUnreadBadge {
             objectName: "railBadge"
