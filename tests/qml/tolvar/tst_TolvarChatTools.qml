@@ -84,4 +84,22 @@ TestCase {
     function test_roomStatus(data) {
         compare(TolvarTeam.roomStatus(data.room, data.users, "17", data.connected, Date.now()), data.text)
     }
+
+    function test_unreadCount_data() {
+        return [
+            {tag: "unreadCount wins", row: {unreadCount: 2, unread: 0}, count: 2},
+            {tag: "unreadCount 0 hides unread", row: {unreadCount: 0, unread: 3}, count: 0},
+            {tag: "unread count", row: {unread: 3}, count: 3},
+            {tag: "unread true", row: {unread: true}, count: 1},
+            {tag: "unread false", row: {unread: false}, count: 0},
+            {tag: "neither", row: {}, count: 0},
+            {tag: "not whole", row: {unreadCount: 2.5}, count: 0},
+            {tag: "negative", row: {unreadCount: -1}, count: 0},
+            {tag: "text", row: {unread: "4"}, count: 4},
+        ]
+    }
+
+    function test_unreadCount(data) {
+        compare(TolvarChatTools.unreadCount(data.row), data.count)
+    }
 }

@@ -273,6 +273,8 @@ void TestTolvarMessages::markDisplayed() {
     QVERIFY(service);
     QVERIFY(openLoaded(*service, target, sms));
     const int roomLoads = calls(QStringLiteral("getAllRooms")).size();
+    const char *unreadTotal = sms ? "smsUnread" : "teamUnread";
+    QTRY_VERIFY(service->property(unreadTotal).toInt() > 0);
 
     const QVariantList shown{"t1", "t2", "t3", "t4", "s1", "s2", "s3", "unknown"};
     service->markDisplayed(shown);
@@ -290,6 +292,8 @@ void TestTolvarMessages::markDisplayed() {
     QCOMPARE(column(service->property("messages").toList(), "status"), statuses);
     // The conversation lists reload for their unread counts.
     QTRY_COMPARE(calls(QStringLiteral("getAllRooms")).size(), roomLoads + 1);
+    // The server counts the conversation read: its row and the total badge clear.
+    QTRY_COMPARE(service->property(unreadTotal).toInt(), 0);
 
     // Marked once: nothing is left to send.
     service->markDisplayed(shown);

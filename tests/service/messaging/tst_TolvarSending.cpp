@@ -273,8 +273,13 @@ void TestTolvarSending::teamSendConfirmedByReply() {
     QVERIFY(!service->property("sending").toBool());
     QCOMPARE(service->property("uploadStatus").toString(), QString());
     QCOMPARE(service->property("error").toString(), QString());
-    // The conversation is loaded again and shows the message.
-    QTRY_VERIFY(!rowWithId(service->property("messages").toList(), savedWhenSent.value("id").toString()).isEmpty());
+    // The conversation is loaded again and shows the message, delivered once the server reports it so; its row in
+    // the room list shows it as the latest.
+    const QString id = savedWhenSent.value("id").toString();
+    QTRY_COMPARE(rowWithId(service->property("messages").toList(), id).value("status").toInt(), 2);
+    QCOMPARE(TolvarService::receiptStatus(2, false), QStringLiteral("Delivered"));
+    QTRY_COMPARE(rowWithId(service->property("rooms").toList(), kRoom).value("lastMsg").toString(),
+                 QStringLiteral("Hello team"));
 }
 
 void TestTolvarSending::teamSendConfirmedByRoomRead() {
@@ -438,6 +443,10 @@ void TestTolvarSending::smsReceipt() {
     QCOMPARE(row.value("pending").toBool(), false);
     QCOMPARE(row.value("unconfirmed").toBool(), unconfirmed);
     QCOMPARE(row.value("status").toInt(), status);
+    // A delivered message is the latest of its party's row.
+    if (delivered)
+        QTRY_COMPARE(service->property("smsParties").toList().value(0).toMap().value("lastMsg").toString(),
+                     QStringLiteral("Your order shipped"));
 }
 
 void TestTolvarSending::smsDisconnectionWhileWaiting() {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "support/TestBuildPaths.hpp"
 
@@ -18,6 +19,18 @@ QString idText(const QJsonValue &value) {
 QJsonObject error(int code, const QString &message) {
     return {
         {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
+}
+
+// The key of a conversation in the room or party list: a room's id, or the last ten digits of a phone number,
+// which the list writes formatted and the history's target plain.
+QString listKey(const QString &channel, const QString &target) {
+    if (channel != kSms)
+        return channel + QLatin1Char(':') + target;
+    QString digits;
+    for (const QChar c : target)
+        if (c.isDigit())
+            digits.append(c);
+    return channel + QLatin1Char(':') + digits.right(10);
 }
 
 // A target names a fixture file: letters, digits, "-" and "_" only.
@@ -45,12 +58,18 @@ std::optional<QJsonObject> BusinessFakeChatHistory::answer(const QString &method
         return storeTeamMessage(params);
     if (method == QLatin1String("sendSmsMessage"))
         return storeSmsMessage(params);
-    if (method == QLatin1String("getAllRooms") && !m_createdRooms.isEmpty()) {
+    const bool changed = std::any_of(m_listChanges.keyBegin(), m_listChanges.keyEnd(), [&method](const QString &key) {
+        return key.startsWith(method == QLatin1String("getAllRooms") ? kTeam : kSms);
+    });
+    if (method == QLatin1String("getAllRooms") && (changed || !m_createdRooms.isEmpty())) {
         QJsonArray rooms = fixture(QStringLiteral("getAllRooms.json")).toArray();
         for (const QJsonValue &room : std::as_const(m_createdRooms))
             rooms.append(room);
-        return QJsonObject{{QStringLiteral("result"), rooms}};
+        return QJsonObject{{QStringLiteral("result"), changedList(kTeam, rooms)}};
     }
+    if (method == QLatin1String("getUserSmsPartiesV2") && changed)
+        return QJsonObject{
+            {QStringLiteral("result"), changedList(kSms, fixture(QStringLiteral("getUserSmsPartiesV2.json")).toArray())}};
     return std::nullopt;
 }
 
@@ -65,6 +84,7 @@ QJsonArray BusinessFakeChatHistory::history(const QString &channel, const QStrin
 void BusinessFakeChatHistory::reset() {
     m_histories.clear();
     m_createdRooms = QJsonArray();
+    m_listChanges.clear();
     m_readMarkAnswer = ReadMarkAnswer::Confirm;
     m_sendReply = SendReply::Echo;
     m_pageSize = 0;
@@ -103,15 +123,25 @@ QJsonObject BusinessFakeChatHistory::markRead(const QString &channel, const QJso
         return error(-32602, QStringLiteral("Invalid read mark"));
 
     QJsonArray &history = rows(channel, target);
+    int stillUnread = 0;
     for (QJsonValueRef entry : history) {
         QJsonObject row = entry.toObject();
-        if (!ids.contains(QJsonValue(idText(row.value(QStringLiteral("id"))))))
+        if (!ids.contains(QJsonValue(idText(row.value(QStringLiteral("id")))))) {
+            // An SMS history may hold rows of other numbers, which the party's count leaves out.
+            const bool other = channel == kSms && listKey(kSms, row.value(QStringLiteral("phone")).toString()) !=
+                                                      listKey(kSms, target);
+            const bool incoming = channel == kSms ? row.value(QStringLiteral("dir")).toString() == QLatin1String("i")
+                                                  : idText(row.value(QStringLiteral("from"))) !=
+                                                        QString::number(kCurrentUser);
+            stillUnread += !other && incoming && row.value(QStringLiteral("unread")).toBool() ? 1 : 0;
             continue;
+        }
         row.insert(QStringLiteral("unread"), false);
         if (channel == kTeam)
             row.insert(QStringLiteral("status"), 3);
         entry = row;
     }
+    changeListRow(channel, target, {{QStringLiteral("unreadCount"), stillUnread}});
 
     QJsonObject confirmation{
         {QStringLiteral("channel"), channel}, {QStringLiteral("target"), target}, {QStringLiteral("readIds"), ids}};
@@ -177,8 +207,11 @@ QJsonObject BusinessFakeChatHistory::storeTeamMessage(const QJsonArray &params) 
     bool known = false;
     for (const QJsonValue &entry : std::as_const(history))
         known = known || entry.toObject().value(QStringLiteral("id")) == QJsonValue(id);
-    if (!known)
+    if (!known) {
         history.prepend(row);
+        changeListRow(kTeam, room, {{QStringLiteral("latest"), row.value(QStringLiteral("time"))},
+                                    {QStringLiteral("lastMsg"), row.value(QStringLiteral("msg"))}});
+    }
     QJsonObject message = row;
     if (m_sendReply == SendReply::Altered)
         message.insert(QStringLiteral("msg"), params.at(1).toString() + QStringLiteral(" (edited)"));
@@ -190,6 +223,7 @@ QJsonObject BusinessFakeChatHistory::storeSmsMessage(const QJsonArray &params) {
     const QString id = params.at(4).toString();
     if (!isTargetName(phone) || id.isEmpty() || !params.at(3).isArray())
         return error(-32602, QStringLiteral("Invalid text message"));
+    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     rows(kSms, phone)
         .prepend(QJsonObject{{QStringLiteral("id"), id},
                              {QStringLiteral("phone"), phone},
@@ -197,14 +231,24 @@ QJsonObject BusinessFakeChatHistory::storeSmsMessage(const QJsonArray &params) {
                              {QStringLiteral("dir"), QStringLiteral("o")},
                              {QStringLiteral("msg"), params.at(2)},
                              {QStringLiteral("files"), params.at(3)},
-                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                             {QStringLiteral("time"), time},
                              {QStringLiteral("status"), 0},
                              {QStringLiteral("unread"), false}});
+    changeListRow(kSms, phone, {{QStringLiteral("latest"), time}, {QStringLiteral("lastMsg"), params.at(2)}});
     return {{QStringLiteral("result"), QJsonObject{{QStringLiteral("id"), id}}}};
 }
 
 QJsonObject BusinessFakeChatHistory::setSmsStatus(const QString &phone, const QString &id, int status) {
-    for (QJsonValueRef entry : rows(kSms, phone)) {
+    return setStatus(kSms, phone, id, status);
+}
+
+QJsonObject BusinessFakeChatHistory::setTeamStatus(const QString &room, const QString &id, int status) {
+    return setStatus(kTeam, room, id, status);
+}
+
+QJsonObject BusinessFakeChatHistory::setStatus(const QString &channel, const QString &target, const QString &id,
+                                               int status) {
+    for (QJsonValueRef entry : rows(channel, target)) {
         QJsonObject row = entry.toObject();
         if (row.value(QStringLiteral("id")) != QJsonValue(id))
             continue;
@@ -213,4 +257,23 @@ QJsonObject BusinessFakeChatHistory::setSmsStatus(const QString &phone, const QS
         return row;
     }
     return {};
+}
+
+void BusinessFakeChatHistory::changeListRow(const QString &channel, const QString &target,
+                                            const QJsonObject &members) {
+    QJsonObject &change = m_listChanges[listKey(channel, target)];
+    for (auto member = members.begin(); member != members.end(); ++member)
+        change.insert(member.key(), member.value());
+}
+
+QJsonArray BusinessFakeChatHistory::changedList(const QString &channel, QJsonArray rows) const {
+    const QString key = channel == kSms ? QStringLiteral("phone") : QStringLiteral("id");
+    for (QJsonValueRef entry : rows) {
+        QJsonObject row = entry.toObject();
+        const QJsonObject change = m_listChanges.value(listKey(channel, idText(row.value(key))));
+        for (auto member = change.begin(); member != change.end(); ++member)
+            row.insert(member.key(), member.value());
+        entry = row;
+    }
+    return rows;
 }

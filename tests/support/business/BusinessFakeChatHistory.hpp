@@ -10,7 +10,8 @@
 // tests/data/business/<host>/rpc/getChatMessagesV2/<room>.json and .../getSmsMessagesV2/<phone>.json
 // (an array of rows, newest first as the server sends them), read marks confirmed from the request,
 // direct rooms created on request and listed with the fixture's rooms, and sent team and SMS messages
-// stored at the top of their history.
+// stored at the top of their history. The room and SMS party lists follow them: a read mark sets the
+// conversation's unread count to its incoming messages still unread, a sent message its latest time and text.
 class BusinessFakeChatHistory {
 public:
     // How a read mark is answered: confirmed as asked, or wrongly.
@@ -32,6 +33,8 @@ public:
     void setPageSize(int rows) { m_pageSize = rows; }
     // Raises the status of a stored SMS and returns its row; an empty object when there is none.
     QJsonObject setSmsStatus(const QString &phone, const QString &id, int status);
+    // Raises the status of a stored team message and returns its row; an empty object when there is none.
+    QJsonObject setTeamStatus(const QString &room, const QString &id, int status);
     // Replaces the history of a room ("team") or a phone ("sms").
     void setHistory(const QString &channel, const QString &target, const QJsonArray &rows);
     [[nodiscard]] QJsonArray history(const QString &channel, const QString &target);
@@ -46,11 +49,17 @@ private:
     [[nodiscard]] QJsonObject storeTeamMessage(const QJsonArray &params);
     [[nodiscard]] QJsonObject storeSmsMessage(const QJsonArray &params);
     [[nodiscard]] QJsonValue fixture(const QString &path) const;
+    [[nodiscard]] QJsonObject setStatus(const QString &channel, const QString &target, const QString &id, int status);
+    // The list row of a conversation changed by what happened since: members replacing the fixture's.
+    void changeListRow(const QString &channel, const QString &target, const QJsonObject &members);
+    [[nodiscard]] QJsonArray changedList(const QString &channel, QJsonArray rows) const;
 
     QString m_host;
     // Histories by channel and target, loaded from the fixtures on first use.
     QHash<QString, QJsonArray> m_histories;
     QJsonArray m_createdRooms;
+    // By channel and list key (a room's id, an SMS party's last ten digits).
+    QHash<QString, QJsonObject> m_listChanges;
     ReadMarkAnswer m_readMarkAnswer = ReadMarkAnswer::Confirm;
     SendReply m_sendReply = SendReply::Echo;
     int m_pageSize = 0;

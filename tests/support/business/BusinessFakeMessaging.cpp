@@ -124,6 +124,7 @@ void BusinessFakeMessaging::reset() {
     m_refuse = false;
     m_smsReceipt = SmsReceipt::AfterReply;
     m_smsReceiptStatus = 2;
+    m_teamReceipts = true;
     m_history.reset();
     m_groups.reset();
 }
@@ -148,6 +149,7 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
 
     std::optional<QJsonObject> members;
     const bool smsSend = method == QLatin1String("sendSmsMessage") && !m_methods.contains(method);
+    const bool teamSend = method == QLatin1String("sendChatMessageVerified") && !m_methods.contains(method);
     if (const auto answer = m_methods.constFind(method); answer != m_methods.constEnd()) {
         members = (*answer)(params);
     } else if (std::optional<QJsonObject> answer = m_groups.answer(method, params)) {
@@ -178,6 +180,8 @@ void BusinessFakeMessaging::onFrame(QWebSocket *client, const QString &text) {
     write(client, reply);
     if (stored && m_smsReceipt == SmsReceipt::AfterReply)
         pushSmsReceipt(client, params);
+    if (teamSend && m_teamReceipts && members->contains(QLatin1String("result")))
+        pushTeamReceipt(client, params);
 }
 
 void BusinessFakeMessaging::pushSmsReceipt(QWebSocket *client, const QJsonArray &params) {
@@ -185,6 +189,16 @@ void BusinessFakeMessaging::pushSmsReceipt(QWebSocket *client, const QJsonArray 
         m_history.setSmsStatus(params.at(0).toString(), params.at(4).toString(), m_smsReceiptStatus);
     write(client, {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                    {QStringLiteral("method"), QStringLiteral("updateSmsMessage")},
+                   {QStringLiteral("params"), QJsonArray{row}}});
+}
+
+void BusinessFakeMessaging::pushTeamReceipt(QWebSocket *client, const QJsonArray &params) {
+    const QString room = params.at(0).isString() ? params.at(0).toString() : params.at(0).toVariant().toString();
+    const QJsonObject row = m_history.setTeamStatus(room, params.at(3).toString(), 2);
+    if (row.isEmpty())
+        return;
+    write(client, {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                   {QStringLiteral("method"), QStringLiteral("updateChatMessage")},
                    {QStringLiteral("params"), QJsonArray{row}}});
 }
 

@@ -55,6 +55,8 @@ public:
         m_smsReceipt = when;
         m_smsReceiptStatus = status;
     }
+    // Whether a stored team message is reported delivered right after its reply ("updateChatMessage", status 2).
+    void setTeamReceipts(bool pushed) { m_teamReceipts = pushed; }
     // Stops reading every open connection: pings and calls go unanswered from now on.
     void freeze();
     // Aborts every open connection.
@@ -91,6 +93,7 @@ private:
     void onFrame(QWebSocket *client, const QString &text);
     void write(QWebSocket *client, const QJsonObject &frame);
     void pushSmsReceipt(QWebSocket *client, const QJsonArray &params);
+    void pushTeamReceipt(QWebSocket *client, const QJsonArray &params);
 
     QString m_host;
     QWebSocketServer m_server;
@@ -108,4 +111,5 @@ private:
     bool m_refuse = false;
     SmsReceipt m_smsReceipt = SmsReceipt::AfterReply;
     int m_smsReceiptStatus = 2;
+    bool m_teamReceipts = true;
 };

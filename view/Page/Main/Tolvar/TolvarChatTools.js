@@ -32,3 +32,12 @@ function toggle(ids, id) {
         list.push(id)
     return list
 }
+
+// A conversation row's unread count: its "unreadCount" when present (even 0), else its "unread" (true counts 1);
+// anything that is not a whole number from 0 up counts 0.
+function unreadCount(row) {
+    const value = row && row.unreadCount !== undefined && row.unreadCount !== null ? row.unreadCount
+                                                                                 : (row ? row.unread : 0)
+    const number = value === true ? 1 : Number(value ?? 0)
+    return Number.isInteger(number) && number > 0 ? number : 0
+}

@@ -558,7 +558,7 @@ Item {
                                 readonly property bool current: page.sms
                                                                  ? Tolvar.smsTarget(key) === page.selectedTarget
                                                                  : key === page.selectedTarget
-                                readonly property int unread: Number(row.unread) || 0
+                                readonly property int unread: TolvarChatTools.unreadCount(row)
 
                                 objectName: "tolvarConversation-" + key
                                 width: directoryColumn.width
