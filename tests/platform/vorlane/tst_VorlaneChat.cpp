@@ -75,6 +75,10 @@ public:
                                 const std::list<std::shared_ptr<vorlane::EventLog>> &events) override {
         lines << QStringLiteral("room received %1").arg(events.size());
     }
+    void onChatMessageSending(const std::shared_ptr<vorlane::ChatRoom> &,
+                              const std::shared_ptr<const vorlane::EventLog> &) override {
+        lines << QStringLiteral("room sending");
+    }
     void onChatMessageSent(const std::shared_ptr<vorlane::ChatRoom> &,
                            const std::shared_ptr<const vorlane::EventLog> &) override {
         lines << QStringLiteral("room sent");
@@ -199,6 +203,9 @@ void TestVorlaneChat::textIsDeliveredReadAndCounted() {
     QVERIFY(pair.both([&] { return message->getState() == State::DeliveredToUser; }));
     QCOMPARE(pair.aliceEvents->states, (QList<State>{State::InProgress, State::Delivered, State::DeliveredToUser}));
     QVERIFY(pair.aliceEvents->lines.contains(QStringLiteral("room sent")));
+    QCOMPARE(pair.aliceEvents->lines.count(QStringLiteral("room sending")), 1);
+    QVERIFY(pair.aliceEvents->lines.indexOf(QStringLiteral("room sending")) <
+            pair.aliceEvents->lines.indexOf(QStringLiteral("room sent")));
     QCOMPARE(pair.bobEvents->received.size(), size_t(1));
     QVERIFY(pair.bobEvents->lines.indexOf(QStringLiteral("core room 3")) <
             pair.bobEvents->lines.indexOf(QStringLiteral("core received 1")));

@@ -7,11 +7,15 @@
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Address.hpp>
+#include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
+#include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
 #include <vorlane/MagicSearch.hpp>
 #include <vorlane/MagicSearchListener.hpp>
+#include <vorlane/ParticipantInfo.hpp>
 #include <vorlane/SearchResult.hpp>
 #include <vorlane/Switchboard.hpp>
 
@@ -24,6 +28,7 @@ constexpr int kFriends = 1;
 constexpr int kFavorites = 32;
 constexpr int kCardDav = 128;
 constexpr int kRequest = 16;
+constexpr int kMeetings = 64;
 
 struct Reports : vorlane::MagicSearchListener {
     int count = 0;
@@ -118,6 +123,12 @@ void TestVorlaneMagicSearch::sources_data() {
         << "sip:zed@search.test" << kRequest << QStringList{"sip:zed@search.test"} << QList<int>{16};
     QTest::newRow("request of a friend's address gives the friend")
         << "sip:bob@search.test" << (kFriends | kRequest) << QStringList{"Bob"} << QList<int>{17};
+    QTest::newRow("stored meetings give their participants, a friend as the friend")
+        << "" << kMeetings << QStringList{"alice", "sip:dora@search.test"} << QList<int>{64, 64};
+    QTest::newRow("stored meetings filtered by address") << "DORA" << kMeetings << QStringList{"sip:dora@search.test"}
+                                                         << QList<int>{64};
+    QTest::newRow("a meeting's participant merged with the friend")
+        << "alice" << (kFriends | kMeetings) << QStringList{"alice"} << QList<int>{65};
     QTest::newRow("nothing") << "nobody" << kFriends << QStringList{} << QList<int>{};
 }
 
@@ -134,6 +145,14 @@ void TestVorlaneMagicSearch::sources() {
     addFriend(app, "alice", "sip:alice@search.test");
     auto dav = addList(core, "Office", vorlane::FriendList::Type::CardDAV);
     addFriend(dav, "carol", "sip:carol@search.test");
+    // A stored meeting inviting a friend and someone unknown; its organizer is no participant.
+    auto meeting = vorlane::Factory::get()->createConferenceInfo();
+    meeting->setUri(Address::parse("sip:meeting-1@search.test"));
+    meeting->setOrganizer(Address::parse("sip:erin@search.test"));
+    meeting->setParticipantInfos(
+        {vorlane::Factory::get()->createParticipantInfo(Address::parse("sip:alice@search.test")),
+         vorlane::Factory::get()->createParticipantInfo(Address::parse("sip:dora@search.test"))});
+    vorlane::importConferenceInformation(*core, {meeting});
 
     auto search = core->createMagicSearch();
     search->setLimitedSearch(false);

@@ -989,7 +989,14 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
         m_store->saveMessage(*d.event.lock());
     }
     later([message](ChatEngine &self) {
-        notify(ChatMessagePrivate::of(*message).listeners,
+        // The room hears of the message first, then the message of its state.
+        auto &m = ChatMessagePrivate::of(*message);
+        auto sending = m.room.lock();
+        auto event = m.event.lock();
+        if (sending && event)
+            notify(ChatRoomPrivate::of(*sending).listeners,
+                   [&](ChatRoomListener &l) { l.onChatMessageSending(sending, event); });
+        notify(m.listeners,
                [&](ChatMessageListener &l) { l.onMsgStateChanged(message, ChatMessageState::InProgress); });
         self.proceed(message);
     });

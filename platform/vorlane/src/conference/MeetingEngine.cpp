@@ -140,6 +140,14 @@ std::list<std::shared_ptr<ConferenceInfo>> MeetingEngine::forAccount(const Accou
     return list;
 }
 
+std::list<std::shared_ptr<ConferenceInfo>> MeetingEngine::all() {
+    load();
+    std::list<std::shared_ptr<ConferenceInfo>> list;
+    for (const auto &[key, info] : m_records)
+        list.push_back(info);
+    return list;
+}
+
 void MeetingEngine::remove(const std::shared_ptr<ConferenceInfo> &info) {
     load();
     const auto key = info ? keyOf(info->getUri()) : std::string();

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] std::shared_ptr<ConferenceInfo> find(const std::shared_ptr<const Address> &uri);
     // Stored meetings organized by or inviting the account's identity.
     [[nodiscard]] std::list<std::shared_ptr<ConferenceInfo>> forAccount(const Account &account);
+    // Every stored meeting, in address order.
+    [[nodiscard]] std::list<std::shared_ptr<ConferenceInfo>> all();
     void remove(const std::shared_ptr<ConferenceInfo> &info);
     // Stores the records in one transaction, then tells the accounts concerned once.
     void import(const std::list<std::shared_ptr<ConferenceInfo>> &infos);

@@ -10,17 +10,20 @@
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/ListenerSet.hpp"
+#include "conference/MeetingEngine.hpp"
 #include "friend/FriendEngine.hpp"
 #include "friend/FriendPrivate.hpp"
 #include "friend/LdapSearch.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/ChatRoom.hpp"
+#include "vorlane/ConferenceInfo.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/Friend.hpp"
 #include "vorlane/FriendList.hpp"
 #include "vorlane/MagicSearchListener.hpp"
 #include "vorlane/Participant.hpp"
+#include "vorlane/ParticipantInfo.hpp"
 #include "vorlane/RemoteContactDirectory.hpp"
 #include "vorlane/SearchResult.hpp"
 #include "vorlane/Vcard.hpp"
@@ -220,6 +223,12 @@ void MagicSearchPrivate::searchLocal(Core &core, ResultCollector &collector, con
         for (const auto &room : core.getChatRooms())
             if (const auto peer = chatPeer(*room); peer && contains(peer->asStringUriOnly(), filter))
                 collector.addAddress(peer, int(MagicSearchSource::ChatRooms));
+    if (sources & int(MagicSearchSource::ConferencesInfo))
+        for (const auto &meeting : CorePrivate::of(core).meetingEngine()->all())
+            for (const auto &participant : meeting->getParticipantInfos())
+                if (const auto address = participant->getAddress();
+                    address && contains(address->asStringUriOnly(), filter))
+                    collector.addAddress(address, int(MagicSearchSource::ConferencesInfo));
     if ((sources & int(MagicSearchSource::Request)) && !filter.empty())
         collector.addAddress(core.interpretUrl(filter, false), int(MagicSearchSource::Request));
 }
