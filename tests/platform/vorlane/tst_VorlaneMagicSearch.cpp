@@ -221,6 +221,21 @@ void TestVorlaneMagicSearch::changedFriendsSearched() {
     app->removeFriend(carol);
     QCOMPARE(found("carol"), QStringList{});
     QCOMPARE(found(""), (QStringList{"alina", "Tom"}));
+
+    // Members joining and leaving between searches, one edited before it leaves: the later members keep their texts.
+    auto dora = addFriend(app, "dora", "sip:dora@search.test");
+    auto erin = addFriend(app, "erin", "sip:erin@search.test");
+    QCOMPARE(found("dora"), QStringList{"dora"});
+    alice->setName("alice");
+    app->removeFriend(alice);
+    QCOMPARE(found("ali"), QStringList{});
+    QCOMPARE(found("erin@"), QStringList{"erin"});
+    QCOMPARE(found(""), (QStringList{"dora", "erin", "Tom"}));
+    app->removeFriend(erin);
+    addFriend(app, "fay", "sip:fay@search.test");
+    dora->setName("dorothy");
+    QCOMPARE(found("o"), (QStringList{"dorothy", "Tom"}));
+    QCOMPARE(found("fay"), QStringList{"fay"});
 }
 
 void TestVorlaneMagicSearch::fiftyThousandFriends() {
@@ -247,7 +262,20 @@ void TestVorlaneMagicSearch::fiftyThousandFriends() {
     const qint64 someMs = timer.elapsed();
     QCOMPARE(all.size(), size_t(50000));
     QCOMPARE(some.size(), size_t(11));
-    qInfo("50 000 friends: every friend in %lld ms, a filter in %lld ms", allMs, someMs);
+    // One member more, then one fewer: each next search finds the list as it is.
+    auto joined = core->createFriend();
+    joined->setName("Newcomer");
+    joined->setAddress(Address::parse("sip:newcomer@big.test"));
+    list->addFriend(joined);
+    timer.restart();
+    QCOMPARE(names(run(peer, search, "newcomer", kFriends)), QStringList{"Newcomer"});
+    const qint64 afterJoinMs = timer.restart();
+    list->removeFriend(joined);
+    QCOMPARE(names(run(peer, search, "newcomer", kFriends)), QStringList{});
+    const qint64 afterLeaveMs = timer.elapsed();
+    qInfo("50 000 friends: every friend in %lld ms, a filter in %lld ms, after a member joined %lld ms, after it "
+          "left %lld ms",
+          allMs, someMs, afterJoinMs, afterLeaveMs);
     QVERIFY2(allMs < 5000 && someMs < 5000, "a search over 50 000 friends takes seconds");
 }
 

@@ -305,7 +305,10 @@ void FriendEngine::listChanged(FriendList &list) {
 }
 
 void FriendEngine::friendAdded(FriendList &list, const std::shared_ptr<Friend> &contact) {
-    list.d->searchStale = true;
+    if (list.d->friends.empty() || list.d->friends.back() != contact)
+        list.d->searchStale = true;
+    else
+        indexAppended(list);
     contact->d->pendingStore = false;
     if (auto engine = engineOf(list))
         engine->store(*contact);
@@ -401,13 +404,46 @@ void FriendEngine::indexForSearch(FriendList &list) {
     ld.searchStarts = std::move(starts);
 }
 
+void FriendEngine::indexAppended(FriendList &list) {
+    auto &ld = *list.d;
+    if (ld.searchStale || ld.friends.empty() || ld.searchMembers.size() + 1 != ld.friends.size()) {
+        ld.searchStale = true;
+        return;
+    }
+    const auto &member = ld.friends.back();
+    member->d->searchSlot = ld.searchMembers.size();
+    ld.searchMembers.push_back(&member);
+    appendSearchTexts(ld.searchText, *member->d);
+    ld.searchStarts.push_back(ld.searchText.size());
+}
+
+void FriendEngine::indexRemoved(FriendList &list, Friend &contact) {
+    auto &ld = *list.d;
+    const std::size_t slot = contact.d->searchSlot;
+    // The member is gone from the list already; its slot must be the one the block still holds for it.
+    if (ld.searchStale || slot >= ld.searchMembers.size() || ld.searchMembers.size() != ld.friends.size() + 1) {
+        ld.searchStale = true;
+        return;
+    }
+    const std::size_t start = ld.searchStarts[slot];
+    const std::size_t length = ld.searchStarts[slot + 1] - start;
+    ld.searchText.erase(start, length);
+    ld.searchStarts.erase(ld.searchStarts.begin() + std::ptrdiff_t(slot));
+    for (std::size_t i = slot; i < ld.searchStarts.size(); ++i)
+        ld.searchStarts[i] -= length;
+    ld.searchMembers.erase(ld.searchMembers.begin() + std::ptrdiff_t(slot));
+    for (std::size_t i = slot; i < ld.searchMembers.size(); ++i)
+        (*ld.searchMembers[i])->d->searchSlot = i;
+    std::erase(ld.searchChanged, &contact);
+}
+
 std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts) {
     std::list<std::shared_ptr<Friend>> added;
     for (const auto &contact : contacts) {
         if (!contact || contact->d->list.lock() || (contact->d->addresses.empty() && contact->d->phoneNumbers.empty()))
             continue;
         list.d->friends.push_back(contact);
-        list.d->searchStale = true;
+        indexAppended(list);
         contact->d->list = list.weak_from_this();
         if (!contact->d->core.lock())
             contact->d->core = list.d->core;
@@ -428,7 +464,7 @@ std::size_t FriendEngine::addFriends(FriendList &list, const std::list<std::shar
 }
 
 void FriendEngine::friendRemoved(FriendList &list, Friend &contact) {
-    list.d->searchStale = true;
+    indexRemoved(list, contact);
     auto &fd = *contact.d;
     // A card the server holds is deleted there by the next synchronisation.
     if (list.d->type == FriendListType::CardDAV && !fd.davHref.empty()) {

@@ -58,6 +58,10 @@ public:
     static void friendRemoved(FriendList &list, Friend &contact);
     // Makes the list's search texts again when a member or the membership changed since (FriendListPrivate).
     static void indexForSearch(FriendList &list);
+    // The search block follows a member appended to the list (the list's last member) or removed from it, without
+    // being laid again.
+    static void indexAppended(FriendList &list);
+    static void indexRemoved(FriendList &list, Friend &contact);
     // Adds the valid contacts that are in no list yet, stored in one transaction; returns how many.
     static std::size_t addFriends(FriendList &list, const std::list<std::shared_ptr<Friend>> &contacts);
     static void subscribe(FriendList &list);

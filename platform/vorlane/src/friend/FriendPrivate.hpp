@@ -72,8 +72,8 @@ public:
     bool davAgain = false;
     // What searches read of the members, in member order and in one block: each member's name, card names,
     // addresses and numbers, ASCII letters lowered, each text ended by '\0'; member i's texts start at
-    // searchStarts[i]. Made again on the first search after a change of the membership; a change of members
-    // (searchChanged) renews only theirs.
+    // searchStarts[i]. A member appended or removed changes only its own texts; a change of members
+    // (searchChanged) renews only theirs on the next search; anything else (searchStale) lays it again.
     std::string searchText;
     std::vector<std::size_t> searchStarts;
     std::vector<const std::shared_ptr<Friend> *> searchMembers;
