@@ -27,6 +27,7 @@ class EventLog;
 class Friend;
 class FriendList;
 } // namespace vorlane
+class FriendListRelay;
 class LoggerModel;
 class MagicSearchModel;
 class OIDCModel;
@@ -269,6 +270,8 @@ private:
     QString m_configPath;
     QTimer *m_iterateTimer = nullptr;
     std::shared_ptr<MagicSearchModel> m_magicSearch;
+    // Listens to every friend list for the contacts their synchronisation changes.
+    std::shared_ptr<FriendListRelay> m_friendListRelay;
     bool m_started = false;
     std::shared_ptr<vorlane::ChatRoom> m_lastCreatedChatRoom;
 };

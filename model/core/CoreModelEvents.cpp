@@ -1,5 +1,6 @@
 // The core listener callbacks of CoreModel: each is re-emitted as a signal, a few do more.
 #include "model/core/CoreModel.hpp"
+#include "model/core/FriendListRelay.hpp"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -182,11 +183,17 @@ void CoreModel::onFriendListCreated(const std::shared_ptr<vorlane::Core> &core,
         emit self->friendListCreated(core, friendList);
         for (const auto &f : friendList->getFriends())
             emit self->friendCreated(f);
+        // Contacts that a synchronisation changes from now on are told one by one.
+        if (!self->m_friendListRelay)
+            self->m_friendListRelay = std::make_shared<FriendListRelay>(self);
+        friendList->addListener(self->m_friendListRelay);
     });
 }
 
 void CoreModel::onFriendListRemoved(const std::shared_ptr<vorlane::Core> &core,
                                     const std::shared_ptr<vorlane::FriendList> &friendList) {
+    if (friendList && m_friendListRelay)
+        friendList->removeListener(m_friendListRelay);
     QPointer<CoreModel> self(this);
     QTimer::singleShot(kFriendListDelayMs, [self, core, friendList] {
         if (!self)

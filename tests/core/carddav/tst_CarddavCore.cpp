@@ -288,15 +288,39 @@ void TestCarddavCore::newContactsReachTheServer() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_server.storedCards().contains(erinFile), 20000);
     QCOMPARE(office->getFriends().size(), 3u);
 
-    // Changed on the server: the next synchronisation shows it.
+    // Changed and added on the server: the next synchronisation shows them, each contact told on its own.
+    // The names of the contacts told of that belong to the list (a deleted one belongs to none any more).
+    const auto namesIn = [](const QSignalSpy &spy, const std::shared_ptr<vorlane::FriendList> &book,
+                            bool deleted = false) {
+        QStringList names;
+        for (const auto &signal : spy) {
+            const auto contact = signal.at(0).value<std::shared_ptr<vorlane::Friend>>();
+            if (deleted ? !contact->getFriendList() : contact->getFriendList() == book)
+                names << QString::fromStdString(contact->getName());
+        }
+        return names;
+    };
+    QSignalSpy created(CoreModel::getInstance().get(), &CoreModel::friendCreated);
+    QSignalSpy updated(CoreModel::getInstance().get(), &CoreModel::friendUpdated);
+    QSignalSpy removed(CoreModel::getInstance().get(), &CoreModel::friendRemoved);
     QByteArray bob = m_server.storedCards().value("bob.vcf");
     bob.replace("FN:Bob Martin", "FN:Robert Martin");
     QVERIFY(m_server.writeCard("bob.vcf", bob));
+    QVERIFY(m_server.writeCard("zoe.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:zoe-4\r\nFN:Zoe Park\r\n"
+                                          "IMPP:sip:zoe@example.org\r\nEND:VCARD\r\n"));
     QVERIFY(save(m_office->getCore(), true));
     QStringList names;
     for (const auto &member : office->getFriends())
         names << QString::fromStdString(member->getName());
     QVERIFY2(names.contains("Robert Martin"), qPrintable(names.join(", ")));
+    QTRY_COMPARE(namesIn(created, office), QStringList{"Zoe Park"});
+    QVERIFY(namesIn(updated, office).contains("Robert Martin"));
+    QCOMPARE(namesIn(removed, office), QStringList{});
+    // Deleted on the server.
+    QVERIFY(m_server.removeCard("zoe.vcf"));
+    QVERIFY(save(m_office->getCore(), true));
+    QTRY_COMPARE(namesIn(removed, office, true), QStringList{"Zoe Park"});
+    QCOMPARE(office->getFriends().size(), 3u);
 }
 
 void TestCarddavCore::proxySortsAndRemovalReloadsEveryList() {
