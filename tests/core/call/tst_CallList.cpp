@@ -15,6 +15,7 @@
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Call.hpp>
+#include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Headset.hpp>
 
@@ -46,6 +47,7 @@ private slots:
     void proxyFilter_data();
     void proxyFilter();
     void mergeAll();
+    void mergeIntoRunningConference();
     void mergeWithoutDefaultAccount();
     void headsetOnTheCall();
     void headsetAnswerAndReject();
@@ -232,6 +234,38 @@ void TestCallList::mergeAll() {
     QCOMPARE(first->getEncryptionString(), QStringLiteral("SRTP"));
     QCOMPARE(first->getEncryption(), VorlaneEnums::MediaEncryption::Srtp);
     // The local user hosts the conference and administers it.
+    QVERIFY(!m_list->getHaveNonAdminMeeting());
+}
+
+// A call merged while the local user already hosts a conference joins that conference instead of starting one.
+void TestCallList::mergeIntoRunningConference() {
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    auto dave = m_peers->peer("dave");
+    QVERIFY(alice && carol && dave);
+    auto first = answered(*alice, "alice");
+    auto second = answered(*carol, "carol");
+    QVERIFY(first && second);
+    emit m_list->lMergeAll();
+    QTRY_VERIFY_WITH_TIMEOUT(first->getIsConference() && second->getIsConference(), 5000);
+    const QString conference = first->getConferenceCore()->getUri();
+    QVERIFY(!conference.isEmpty());
+
+    auto third = answered(*dave, "dave");
+    QVERIFY(third);
+    QVERIFY(!third->getIsConference());
+    emit m_list->lMergeAll();
+    QTRY_VERIFY_WITH_TIMEOUT(third->getIsConference(), 5000);
+    QCOMPARE(third->getConferenceCore()->getUri(), conference);
+    int conferences = 0;
+    int participants = 0;
+    m_peers->library().run([&] {
+        for (const auto &call : m_peers->library().core()->getCalls())
+            if (const auto hosted = call->getConference(); hosted && ++conferences == 1)
+                participants = int(hosted->getParticipantList().size());
+    });
+    QCOMPARE(conferences, 3);
+    QCOMPARE(participants, 3);
     QVERIFY(!m_list->getHaveNonAdminMeeting());
 }
 
