@@ -143,7 +143,10 @@ QByteArray CliModel::decodeValue(const QString &value) {
 
 QString CliModel::textForLog(const QString &text) {
     static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/@\\s]*@"));
-    return QString(text).replace(userInfo, QStringLiteral("\\1"));
+    // "sip:user:password@host": the user stays, the password does not.
+    static const QRegularExpression sipPassword(
+        QStringLiteral("((?:^|[^A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*:[^:/@\\s]+):[^@\\s]*@"));
+    return QString(text).replace(userInfo, QStringLiteral("\\1")).replace(sipPassword, QStringLiteral("\\1:***@"));
 }
 
 bool CliModel::isConfigurationAddress(const QString &value, bool allowFile) {

@@ -77,7 +77,7 @@ void CliModel::executeUriText(QString text) {
         if (question >= 0 && question + 1 < text.size()) {
             qWarning().noquote() << logFormat().arg(sipWarning);
             text = text.left(question);
-            qInfo().noquote() << "Command has been reduced to " + text;
+            qInfo().noquote() << "Command has been reduced to " + textForLog(text);
         }
     }
 
@@ -88,9 +88,12 @@ void CliModel::executeUriText(QString text) {
         scheme = pieces.first().toLower();
         qInfo().noquote() << logFormat().arg(QStringLiteral("Using scheme %1").arg(scheme));
         if (!isAcceptedScheme(scheme)) {
-            qWarning().noquote() << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(text, scheme);
+            qWarning().noquote()
+                << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(textForLog(text), scheme);
             Utils::showInformationPopup(tr("info_popup_error_title"),
-                                        tr("info_popup_cli_unsupported_scheme_message").arg(text, scheme), false);
+                                        tr("info_popup_cli_unsupported_scheme_message")
+                                            .arg(text.toHtmlEscaped(), scheme.toHtmlEscaped()),
+                                        false);
             return;
         }
         if (kDeprecatedSchemes.contains(scheme))
@@ -203,7 +206,8 @@ void CliModel::executeUriText(QString text) {
 
     name = name.toLower();
     if (name.isEmpty()) {
-        qWarning().noquote() << logFormat().arg(QStringLiteral("There is no method set in `%1`.").arg(text));
+        qWarning().noquote() << logFormat().arg(
+            QStringLiteral("There is no method set in `%1`.").arg(textForLog(text)));
         return;
     }
     if (!commands().contains(name)) {

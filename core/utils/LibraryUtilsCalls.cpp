@@ -37,7 +37,8 @@ void LibraryUtils::createCall(const QString &sipAddress, const QVariantMap &opti
         // A call that waits for the account is placed later: a notice, not a failure.
         if (waiting)
             showInformationPopup(translated("information_popup_call_waiting_title"),
-                                 translated("information_popup_call_waiting_message").arg(sipAddress), true);
+                                 translated("information_popup_call_waiting_message").arg(sipAddress.toHtmlEscaped()),
+                                 true);
         else
             showInformationPopup(translated("information_popup_error_title"),
                                  error.isEmpty() ? translated("information_popup_call_not_created_message") : error,

@@ -1,4 +1,5 @@
 #include "framework/log/QtLogger.hpp"
+#include "framework/log/LogText.hpp"
 
 #include <QApplication>
 #include <QDateTime>
@@ -68,7 +69,9 @@ void QtLogger::enableQtOnly(bool qtOnly) {
     emit getInstance()->requestQtOnlyEnabled(qtOnly);
 }
 
-void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
+void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    // Every message is one bounded line, whatever outside text it carries.
+    const QString message = LogText::escaped(text);
     QtLogger *logger = getInstance();
     QString output;
     if (t_handling) {

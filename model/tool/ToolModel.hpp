@@ -110,6 +110,7 @@ public:
     // Places a call from the default account. While that account is missing or not registered the
     // request waits (false, `waiting` set): one request at most, a newer one replaces it; it is placed at
     // the default account's first successful registration and dropped when that account fails or changes.
+    // `errorMessage` is rich text for a notice: outside values in it are escaped.
     static bool createCall(const QString &sipAddress, const QVariantMap &options = {},
                            const QString &prepareTransfertAddress = {}, const QHash<QString, QString> &headers = {},
                            vorlane::MediaEncryption mediaEncryption = vorlane::MediaEncryption::None,

@@ -119,7 +119,7 @@ bool ToolModel::createCall(const QString &sipAddress, const QVariantMap &options
                                      "[ToolModel] The calling address is not an interpretable SIP address: ") +
                                      sipAddress;
         if (errorMessage)
-            *errorMessage = tr("call_error_uninterpretable_sip_address").arg(sipAddress);
+            *errorMessage = tr("call_error_uninterpretable_sip_address").arg(sipAddress.toHtmlEscaped());
         return false;
     }
     // Meetings are always end-to-end encrypted.

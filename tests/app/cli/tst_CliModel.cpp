@@ -423,6 +423,11 @@ void TestCliModel::logTextsLeaveOutUserInformation_data() {
                                        << "sip:alice@cli.test";
     QTest::newRow("at sign in a path stays") << "https://h.test/a@b"
                                              << "https://h.test/a@b";
+    QTest::newRow("password of a sip address") << "call sip-address=sip:alice:s3cret@cli.test"
+                                               << "call sip-address=sip:alice:***@cli.test";
+    QTest::newRow("password of a sips link with a port") << "sips:bob:p%40ss@cli.test:5061"
+                                                         << "sips:bob:***@cli.test:5061";
+    QTest::newRow("a port without a user stays") << "sip:cli.test:5060" << "sip:cli.test:5060";
 }
 
 void TestCliModel::logTextsLeaveOutUserInformation() {

@@ -38,11 +38,12 @@ QtMsgType typeNamed(const QByteArray &name) {
 int childPrint(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QtMsgType type = typeNamed(argv[2]);
-    QScopedPointer<QThread> worker(QThread::create([type] {
+    const QString text = argc > 3 ? QString::fromUtf8(argv[3]) : QStringLiteral("text from worker");
+    QScopedPointer<QThread> worker(QThread::create([type, text] {
         if (type > QtInfoMsg)
-            QtLogger::onQtMessage(type, QMessageLogContext(), QStringLiteral("text from worker"));
+            QtLogger::onQtMessage(type, QMessageLogContext(), text);
         else
-            qt_message_output(type, QMessageLogContext(), QStringLiteral("text from worker"));
+            qt_message_output(type, QMessageLogContext(), text);
     }));
     worker->start();
     worker->wait();
@@ -151,6 +152,7 @@ private slots:
     void consoleLine_data();
     void consoleLine();
     void levelWithoutWord();
+    void outsideTextStaysOneLine();
     void switches_data();
     void switches();
     void fatalQtMessageIsShownAndCollected();
@@ -186,6 +188,20 @@ void TestQtLogger::consoleLine() {
     const QString line = QStringLiteral(" %1 \\[app\\] %2 text from worker").arg(kTime, word);
     QVERIFY2(hasLine(onStandardError ? run.err : run.out, line), qPrintable(run.out + run.err));
     QVERIFY(!(onStandardError ? run.out : run.err).contains(QLatin1String("text from worker")));
+}
+
+// A message carrying line ends and a terminal escape is printed as one line that shows them.
+void TestQtLogger::outsideTextStaysOneLine() {
+    const ChildRun run = runChild(
+        m_env, {QStringLiteral("--child-print"), QStringLiteral("warning"),
+                QStringLiteral("first\n 2026-01-01 00:00:00:000 [app] MESSAGE forged\x1b[2J")});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(hasLine(run.err, QStringLiteral(" %1 \\[app\\] WARNING first\\\\n 2026-01-01 00:00:00:000 \\[app\\] "
+                                             "MESSAGE forged\\\\x1b\\[2J")
+                                  .arg(kTime)),
+             qPrintable(run.err));
+    QVERIFY(!run.err.contains(QLatin1Char('\x1b')));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
 }
 
 void TestQtLogger::levelWithoutWord() {

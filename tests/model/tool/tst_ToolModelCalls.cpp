@@ -204,6 +204,15 @@ void TestToolModelCalls::uninterpretableAddress() {
         !ToolModel::createCall(QStringLiteral("bo b"), {}, {}, {}, vorlane::MediaEncryption::None, &error, &waiting));
     QVERIFY(!waiting);
     QCOMPARE(error, QStringLiteral("The calling address is not an interpretable SIP address : bo b"));
+
+    // The text goes to a rich-text notice: the address in it is escaped.
+    const QString hostile = QStringLiteral("<img src=http://127.0.0.1:1/x> <a href=\"x\">y</a>");
+    QTest::ignoreMessage(QtCriticalMsg,
+                         qPrintable(QStringLiteral("[ToolModel] The calling address is not an interpretable SIP address: ") +
+                                    hostile));
+    QVERIFY(!ToolModel::createCall(hostile, {}, {}, {}, vorlane::MediaEncryption::None, &error, &waiting));
+    QVERIFY(!error.contains(QLatin1Char('<')));
+    QVERIFY(error.contains(QStringLiteral("&lt;img src=http://127.0.0.1:1/x&gt;")));
 }
 
 void TestToolModelCalls::groupCall() {
