@@ -54,6 +54,16 @@ const QHash<int, QString> Notifier::Notifications = {
 Notifier::Notifier(QObject *parent)
     : QObject(parent) {
     checkMainThread(QStringLiteral("Notifier"));
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (!focus)
+            return;
+        if (!m_shownWindows.contains(focus)) {
+            m_typingWindow = focus;
+            return;
+        }
+        if (m_typingWindow && m_typingWindow->isVisible())
+            m_typingWindow->requestActivate();
+    });
     const qsizetype count = Notifications.size();
     m_components.resize(count, nullptr);
     App *app = App::getInstance();
@@ -127,6 +137,9 @@ QObject *Notifier::showWindow(AbstractNotificationBackend::NotificationType type
         ++m_windowCount;
     }
     qInfo().noquote() << logFormat().arg(QStringLiteral("Show notification window:")) << window;
+    // A notice: it takes neither the keyboard nor the activation from the window the user types in (a platform
+    // that activates it anyway gives the activation back, see the constructor).
+    window->setFlag(Qt::WindowDoesNotAcceptFocus);
     window->show();
     window->raise();
     return window;

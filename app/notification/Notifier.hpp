@@ -13,6 +13,7 @@
 
 class QMutex;
 class QQmlComponent;
+class QWindow;
 
 // Decides whether an incoming call or received messages raise a notification, on the library thread, and hands
 // what it shows to the application's notification backend on the UI thread; announces the event to screen
@@ -49,4 +50,6 @@ private:
     QMutex *m_mutex = nullptr;
     QList<QQmlComponent *> m_components;
     QList<QPointer<QObject>> m_shownWindows;
+    // The last window with the keyboard that is not a notice: a notice the platform activates hands it back.
+    QPointer<QWindow> m_typingWindow;
 };

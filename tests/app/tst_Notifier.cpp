@@ -714,6 +714,9 @@ void TestNotifier::withoutANotificationServiceTheWindowShowsTheCall() {
         kWaitMs);
     const QSharedPointer<CallCore> call = ringingCall();
     QVERIFY(call);
+    // A notice: it does not take the activation.
+    QCoreApplication::processEvents();
+    QVERIFY(QGuiApplication::focusWindow() != window);
     // Its Accept button answers the call.
     auto *accept = window->findChild<QObject *>(QStringLiteral("acceptButton"));
     QVERIFY(accept);

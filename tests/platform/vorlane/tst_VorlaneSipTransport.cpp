@@ -1,5 +1,7 @@
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
+#include <atomic>
 
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
@@ -20,6 +22,7 @@
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Config.hpp>
+#include <vorlane/LoggingService.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/Factory.hpp>
@@ -481,10 +484,26 @@ void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
         "SIP/2.0 200 OK\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKnobody\r\nFrom: <sip:a@b>;tag=1\r\n"
         "To: <sip:a@b>;tag=2\r\nCall-ID: none\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n",
     };
+    // Counts the transport's warnings of dropped datagrams.
+    struct DropLines : vorlane::LoggingServiceListener {
+        std::atomic<int> count{0};
+        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
+                                 vorlane::LogLevel, const std::string &line) override {
+            if (line.find("sip: dropped") != std::string::npos)
+                ++count;
+        }
+    };
+    auto dropLines = std::make_shared<DropLines>();
+    vorlane::LoggingService::get()->addListener(dropLines);
+    const auto stopCounting = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(dropLines); });
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
     for (const auto &datagram : junk)
         socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    // A flood of them writes a few lines, not one each.
+    constexpr int kFlood = 400;
+    for (int i = 0; i < kFlood; ++i)
+        socket.writeDatagram(QByteArray("\x00\xff\x10garbage", 10), QHostAddress::LocalHost, port);
     // An answered probe after them shows they were all read.
     const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
                                             "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
@@ -494,14 +513,23 @@ void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
                                  .arg(port)
                                  .arg(socket.localPort())
                                  .toUtf8();
-    socket.writeDatagram(probe, QHostAddress::LocalHost, port);
-    QVERIFY(alice.until([&] { return socket.hasPendingDatagrams(); }));
+    // Sent again now and then: a full receive buffer may drop it behind the flood.
+    QElapsedTimer sinceProbe;
+    QVERIFY(alice.until([&] {
+        if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {
+            socket.writeDatagram(probe, QHostAddress::LocalHost, port);
+            sinceProbe.start();
+        }
+        return socket.hasPendingDatagrams();
+    }));
     QByteArray answer(int(socket.pendingDatagramSize()), '\0');
     socket.readDatagram(answer.data(), answer.size());
     QVERIFY2(answer.startsWith("SIP/2.0 "), answer.constData());
     QVERIFY(answer.contains("Call-ID: probe-1"));
     QVERIFY(alice.calls->events.isEmpty());
     QVERIFY(!alice.watch->incoming);
+    QVERIFY(dropLines->count >= 1);
+    QVERIFY2(dropLines->count < 40, qPrintable(QString::number(dropLines->count)));
 
     // The next real call still works.
     SippPeer carol;

@@ -145,7 +145,7 @@ void SipTransport::readPending() {
         if (size > wire::kMaxMessageSize) {
             char discard;
             m_socket->readDatagram(&discard, 1, &from, &port);
-            logWarning("dropped an oversized datagram from " + from.toString().toStdString());
+            dropped("dropped an oversized datagram from " + from.toString().toStdString());
             continue;
         }
         QByteArray data(int(std::max<qint64>(size, 0)), '\0');
@@ -157,14 +157,18 @@ void SipTransport::readPending() {
     }
 }
 
+void SipTransport::dropped(const std::string &text) {
+    if (const auto line = m_dropWarnings.admit(text))
+        logWarning(*line);
+}
+
 void SipTransport::onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port) {
     if (data.trimmed().isEmpty())
         return; // keep-alive
     std::string error;
     auto received = wire::parse(data.constData(), size_t(data.size()), &error);
     if (!received) {
-        logWarning("dropped a datagram from " + from.toString().toStdString() + ':' + std::to_string(port) + ": " +
-                   error);
+        dropped("dropped a datagram from " + from.toString().toStdString() + ':' + std::to_string(port) + ": " + error);
         return;
     }
     if (received->message.isRequest())
@@ -198,7 +202,7 @@ void SipTransport::onResponse(wire::Received &received) {
     const auto it = m_clientBranches.find(received.topBranch);
     if (it == m_clientBranches.end() || it->second != m_endpointId) {
         if (!m_endpointId.empty())
-            logWarning("dropped a response to no request of ours: " + wire::printable(message.summary()));
+            dropped("dropped a response to no request of ours: " + wire::printable(message.summary()));
         return;
     }
     if (const auto pending = m_retransmissions.find(received.topBranch);

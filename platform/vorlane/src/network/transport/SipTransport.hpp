@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
+#include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
 
 class QTimer;
@@ -94,6 +95,8 @@ private:
 
     void readPending();
     void onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port);
+    // Logs a dropped datagram within the warning budget.
+    void dropped(const std::string &text);
     void onRequest(wire::Received &received, const QHostAddress &from, quint16 port);
     void onResponse(wire::Received &received);
     void deliver(const SipMessage &message);
@@ -126,6 +129,8 @@ private:
     quint16 m_port;
     QUdpSocket *m_socket = nullptr;
     std::string m_endpointId;
+    // Warnings of dropped datagrams: a few a second, however many arrive.
+    WarningBudget m_dropWarnings;
     std::weak_ptr<SipEndpoint> m_endpoint;
 
     std::map<std::string, Destination> m_registrars;         // lower-case domain -> where its REGISTER went
