@@ -61,6 +61,7 @@ private slots:
     void noPlaybackCardGivesNoPlayer();
     void playerStatesAndEndOfFile();
     void voiceMessagePlays();
+    void dtmfToneIsHeard();
     void callRecordingSaysWhetherItHasVideo_data();
     void callRecordingSaysWhetherItHasVideo();
 
@@ -153,6 +154,28 @@ void TestVorlanePlayer::voiceMessagePlays() {
     QVERIFY(std::abs(double(vsm_snd_card_get_played_frames(card)) - recorded * 8.) < 100.);
     // The capture card's sine.
     QVERIFY(vsm_snd_card_get_played_peak(card) > 0.3f);
+}
+
+// A tone the core plays locally reaches its playback device; a character that is no tone plays nothing.
+void TestVorlanePlayer::dtmfToneIsHeard() {
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    constexpr const char *kCard = "test:dtmf-speaker";
+    auto *card = addTestCard(*peer.core(), kCard, VSM_SND_CARD_CAP_PLAYBACK, 8000);
+    peer.core()->reloadSoundDevices();
+    std::shared_ptr<vorlane::AudioDevice> speaker;
+    for (const auto &device : peer.core()->getExtendedAudioDevices())
+        if (device->getId() == kCard)
+            speaker = device;
+    QVERIFY(speaker);
+    peer.core()->setOutputAudioDevice(speaker);
+
+    peer.core()->playDtmf('x', 200);
+    QVERIFY(!peer.iterateUntil([&] { return vsm_snd_card_get_played_frames(card) > 0; }, 200));
+    peer.core()->playDtmf('#', 200);
+    QVERIFY(peer.iterateUntil([&] { return vsm_snd_card_get_played_frames(card) >= 1500; }));
+    QVERIFY(vsm_snd_card_get_played_peak(card) > 0.2f);
+    QCOMPARE(vorlane::playedDtmfs(*peer.core()).back(), (std::pair<char, int>('#', 200)));
 }
 
 void TestVorlanePlayer::callRecordingSaysWhetherItHasVideo_data() {

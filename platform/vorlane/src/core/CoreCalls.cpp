@@ -3,6 +3,7 @@
 
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
+#include "media/ToneFile.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
@@ -10,6 +11,7 @@
 #include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/FriendList.hpp"
+#include "vorlane/Player.hpp"
 #include "friend/FriendEngine.hpp"
 
 #include <algorithm>
@@ -53,6 +55,12 @@ void Core::terminateAllCalls() {
 
 void Core::playDtmf(char dtmf, int durationMs) {
     d->callEngine()->playDtmf(dtmf, durationMs);
+    // Heard on the playback device; a tone that cannot be played is only recorded.
+    const std::string path = dtmfToneFile(dtmf, durationMs);
+    if (path.empty())
+        return;
+    if (auto player = createLocalPlayer({}, {}, nullptr); player && player->open(path) == 0 && player->start() == 0)
+        d->dtmfPlayer = std::move(player);
 }
 
 std::list<std::shared_ptr<CallLog>> Core::getCallHistory(const std::shared_ptr<const Address> &remote,

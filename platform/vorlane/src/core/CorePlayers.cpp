@@ -29,6 +29,7 @@ std::shared_ptr<Player> Core::createLocalPlayer(const std::string &soundCardId, 
     auto player = std::make_shared<Player>(media);
     if (windowId)
         player->setWindowId(windowId);
+    d->players.remove_if([](const std::weak_ptr<Player> &known) { return known.expired(); });
     d->players.push_back(player);
     return player;
 }

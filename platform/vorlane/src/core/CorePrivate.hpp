@@ -112,6 +112,8 @@ public:
     // Sounds asked of playLocal, oldest first, and the player of the latest one.
     std::list<std::string> playedLocalSounds;
     std::shared_ptr<Player> localSoundPlayer;
+    // The last DTMF tone played locally, kept until the next one.
+    std::shared_ptr<Player> dtmfPlayer;
     // Every player made, so that the video engine draws those that show a file's video.
     std::list<std::weak_ptr<Player>> players;
     std::list<std::shared_ptr<RemoteContactDirectory>> remoteDirectories;

@@ -1,5 +1,7 @@
 #include "vorlane/Factory.hpp"
 
+#include "media/ToneFile.hpp"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -53,33 +55,6 @@ std::string Factory::getConfigDir() const {
     return m_configDir;
 }
 
-namespace {
-
-// A short mono 16-bit PCM tone, enough for a player to read its duration.
-bool writeTone(const QString &path, double frequency, int milliseconds) {
-    constexpr int kRate = 8000;
-    const int samples = kRate * milliseconds / 1000;
-    QByteArray pcm;
-    QDataStream out(&pcm, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(8000 * qSin(2 * M_PI * frequency * i / kRate));
-    QByteArray wav;
-    QDataStream header(&wav, QIODevice::WriteOnly);
-    header.setByteOrder(QDataStream::LittleEndian);
-    header.writeRawData("RIFF", 4);
-    header << quint32(36 + pcm.size());
-    header.writeRawData("WAVEfmt ", 8);
-    header << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2)
-           << quint16(16);
-    header.writeRawData("data", 4);
-    header << quint32(pcm.size());
-    wav += pcm;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size() && file.commit();
-}
-
-} // namespace
 
 std::string Factory::getSoundResourcesDir() const {
     const QString base =
@@ -89,9 +64,9 @@ std::string Factory::getSoundResourcesDir() const {
     std::lock_guard lock(mutex);
     if (QDir().mkpath(dir)) {
         if (!QFile::exists(dir + QStringLiteral("/incoming_chat.wav")))
-            writeTone(dir + QStringLiteral("/incoming_chat.wav"), 880, 200);
+            writeToneFile(dir + QStringLiteral("/incoming_chat.wav"), 880, 0, 200);
         if (!QFile::exists(dir + QStringLiteral("/ring.wav")))
-            writeTone(dir + QStringLiteral("/ring.wav"), 440, 1000);
+            writeToneFile(dir + QStringLiteral("/ring.wav"), 440, 0, 1000);
     }
     return dir.toStdString();
 }
