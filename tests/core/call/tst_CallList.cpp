@@ -14,6 +14,10 @@
 #include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
+#include <vorlane/Switchboard.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
@@ -48,6 +52,7 @@ private slots:
     void proxyFilter();
     void mergeAll();
     void mergeIntoRunningConference();
+    void mergeIntoRemoteGroupCall();
     void mergeWithoutDefaultAccount();
     void headsetOnTheCall();
     void headsetAnswerAndReject();
@@ -266,6 +271,36 @@ void TestCallList::mergeIntoRunningConference() {
     });
     QCOMPARE(conferences, 3);
     QCOMPARE(participants, 3);
+    QVERIFY(!m_list->getHaveNonAdminMeeting());
+}
+
+// An account with a conference server merges its calls into a conference on that server.
+void TestCallList::mergeIntoRemoteGroupCall() {
+    const std::string factory = std::string("sip:videoconference-factory@") + kDomain;
+    QVERIFY(vorlane::Switchboard::instance().addAudioVideoConferenceFactory(factory));
+    const auto useFactory = [this](const std::string &address) {
+        m_peers->library().run([&] {
+            auto account = m_peers->library().core()->getDefaultAccount();
+            auto params = account->getParams()->clone();
+            params->setAudioVideoConferenceFactoryAddress(address.empty() ? nullptr : vorlane::Address::parse(address));
+            account->setParams(params);
+        });
+    };
+    useFactory(factory);
+    const auto restore = qScopeGuard([&] { useFactory({}); });
+    auto alice = m_peers->peer("alice");
+    auto carol = m_peers->peer("carol");
+    QVERIFY(alice && carol);
+    QVERIFY(answered(*alice, "alice") && answered(*carol, "carol"));
+    emit m_list->lMergeAll();
+    // The calls move to the server: the local user's call to the conference remains, with both peers in it.
+    const auto onServer = [this] {
+        const auto calls = m_list->getSharedList<CallCore>();
+        return calls.size() == 1 && calls.first()->getIsConference() && calls.first()->getConferenceCore() &&
+               calls.first()->getConferenceCore()->getSubject() == QLatin1String("Remote group call") &&
+               calls.first()->getConferenceCore()->getParticipantDeviceCount() == 3;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onServer(), 15000);
     QVERIFY(!m_list->getHaveNonAdminMeeting());
 }
 
