@@ -95,14 +95,17 @@ QString KamailioServer::output() const {
 QString KamailioServer::configuration() const {
     QString users;
     for (auto it = m_users.begin(); it != m_users.end(); ++it)
-        users += QStringLiteral("    if ($au == \"%1\") $var(password) = \"%2\";\n").arg(it.key(), it.value());
+        users += QStringLiteral("        if ($au == \"%1\") $var(password) = \"%2\";\n").arg(it.key(), it.value());
     QString fixed;
     for (auto it = m_static.begin(); it != m_static.end(); ++it)
         fixed += QStringLiteral("    if ($rU == \"%1\") { $ru = \"sip:%1@127.0.0.1:%2\"; t_relay(); exit; }\n")
                      .arg(it.key())
                      .arg(it.value());
+    // The routing of Debian's stock kamailio.cfg with authentication on: sanity checks, requests inside a
+    // dialog by loose routing only, record-routing of INVITE and SUBSCRIBE, digest with qop=auth for REGISTER
+    // (401) and for any request from a local user (407). Users live in this script instead of a database.
     return QString::fromUtf8(R"cfg(#!KAMAILIO
-debug=1
+debug=2
 log_stderror=yes
 memdbg=5
 memlog=5
@@ -113,6 +116,7 @@ alias="%2"
 mpath="%3"
 loadmodule "kex.so"
 loadmodule "tm.so"
+loadmodule "tmx.so"
 loadmodule "sl.so"
 loadmodule "rr.so"
 loadmodule "pv.so"
@@ -121,19 +125,22 @@ loadmodule "usrloc.so"
 loadmodule "registrar.so"
 loadmodule "textops.so"
 loadmodule "siputils.so"
+loadmodule "sanity.so"
+loadmodule "xlog.so"
 loadmodule "auth.so"
 modparam("usrloc", "db_mode", 0)
 modparam("registrar", "min_expires", 1)
-modparam("auth", "qop", "")
+modparam("rr", "enable_full_lr", 0)
+modparam("rr", "append_fromtag", 1)
+modparam("sanity", "autodrop", 0)
 
 request_route {
     if (!mf_process_maxfwd_header("10")) {
         sl_send_reply("483", "Too Many Hops");
         exit;
     }
-    if (has_totag()) {
-        loose_route();
-        t_relay();
+    if (!sanity_check("17895", "7")) {
+        xlog("L_WARN", "malformed SIP message from $si:$sp\n");
         exit;
     }
     if (is_method("CANCEL")) {
@@ -141,41 +148,87 @@ request_route {
             t_relay();
         exit;
     }
-    t_check_trans();
+    if (!is_method("ACK")) {
+        if (t_precheck_trans()) {
+            t_check_trans();
+            exit;
+        }
+        t_check_trans();
+    }
+    route(WITHINDLG);
+    route(AUTH);
+    remove_hf("Route");
+    if (is_method("INVITE|SUBSCRIBE"))
+        record_route();
     if (is_method("REGISTER")) {
-        route(AUTH);
         if (!save("location"))
             sl_reply_error();
         exit;
     }
+    if ($rU == $null) {
+        sl_send_reply("484", "Address Incomplete");
+        exit;
+    }
 %4
     if (!lookup("location")) {
-        sl_send_reply("480", "Temporarily Unavailable");
+        sl_send_reply("404", "Not Found");
         exit;
     }
     t_relay();
 }
 
-route[AUTH] {
-    $var(password) = "";
-%5
-    if ($au == $null) {
-        www_challenge("$td", "0");
-        exit;
-    }
-    if ($var(password) == "") {
-        sl_send_reply("403", "Forbidden");
-        exit;
-    }
-    $var(rc) = pv_www_authenticate("$td", "$var(password)", "0");
-    if ($var(rc) > 0)
+route[WITHINDLG] {
+    if (!has_totag())
         return;
-    if ($var(rc) == -2 || $var(rc) == -3) {
-        sl_send_reply("403", "Forbidden");
+    if (loose_route()) {
+        xlog("L_NOTICE", "routed in dialog: $rm $ci\n");
+        if (is_method("NOTIFY"))
+            record_route();
+        t_relay();
         exit;
     }
-    www_challenge("$td", "0");
+    if (is_method("ACK")) {
+        if (t_check_trans())
+            t_relay();
+        exit;
+    }
+    sl_send_reply("404", "Not here");
     exit;
+}
+
+route[AUTH] {
+    if (is_method("REGISTER") || from_uri == myself) {
+        $var(password) = "";
+%5
+        if (is_method("REGISTER")) {
+            if ($var(password) != "")
+                $var(rc) = pv_www_authenticate("$fd", "$var(password)", "0");
+            else
+                $var(rc) = -1;
+        } else {
+            if ($var(password) != "")
+                $var(rc) = pv_proxy_authenticate("$fd", "$var(password)", "0");
+            else
+                $var(rc) = -1;
+        }
+        if ($var(rc) == -2 || ($au != $null && $var(password) == "")) {
+            sl_send_reply("403", "Forbidden");
+            exit;
+        }
+        if ($var(rc) < 0) {
+            if (is_method("REGISTER"))
+                www_challenge("$fd", "1");
+            else
+                proxy_challenge("$fd", "1");
+            exit;
+        }
+        if (!is_method("REGISTER|PUBLISH"))
+            consume_credentials();
+    }
+    if (from_uri != myself && uri != myself) {
+        sl_send_reply("403", "Not relaying");
+        exit;
+    }
 }
 )cfg")
         .arg(m_port)

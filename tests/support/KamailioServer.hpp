@@ -7,9 +7,10 @@
 #include <QTemporaryDir>
 
 // Debian's kamailio as registrar and proxy of one domain (`kDomain` unless set) on a free UDP port of
-// 127.0.0.1: digest authentication of REGISTER against the users the test adds (a wrong password
-// gets 403), bindings kept in memory for as little as a second, calls routed to the registered devices or to fixed
-// addresses, requests inside a dialog relayed to their request URI. Stopped with the object.
+// 127.0.0.1, routing as its stock configuration does: sanity checks, record-routing, requests inside a dialog by
+// loose routing only, digest authentication with qop=auth of REGISTER (401) and of every request from a local
+// user (407; a wrong password gets 403). Bindings are kept in memory for as little as a second; calls go to the
+// registered devices or to fixed addresses. Stopped with the object.
 class KamailioServer {
 public:
     static constexpr const char *kDomain = "tolvar.test";

@@ -310,12 +310,13 @@ TestCase {
     }
 
     function test_markAllAsRead() {
-        verify(ChatTest.setMainWindowActive(true))
         for (const user of ["erin", "gina"])
             verify(ChatTest.peerSends(user, "more for " + user))
         tryVerify(() => chatWith("erin").core.unreadMessagesCount > 0 && chatWith("gina").core.unreadMessagesCount > 0,
                   15000)
         const list = makeList()
+        // Activated last: a notice of the arriving messages may have taken the activation meanwhile.
+        verify(ChatTest.setMainWindowActive(true))
         list.markAllAsRead()
         tryVerify(() => ["erin", "frank", "gina"].every(user => chatWith(user).core.unreadMessagesCount === 0), 15000)
     }

@@ -76,6 +76,10 @@ public:
     void clearCallLogs(const Account &account);
     [[nodiscard]] std::shared_ptr<Core> core() const;
 
+    // Answers a 401 or 407 to a request other than REGISTER with the stored credentials of its From user:
+    // the header set on `request`, false when none are stored for that realm.
+    bool answerChallenge(SipMessage &request, const SipMessage &challenge) const;
+
 private:
     // The registration client (AccountRegistration.cpp).
     // A refresh of a registered account reports Refreshing instead of Progress.

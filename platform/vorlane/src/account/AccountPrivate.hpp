@@ -31,7 +31,9 @@ public:
 
     // The current registration transaction; a reply or time-out of an older one is dropped.
     std::uint64_t transaction = 0;
-    std::string challengeRealm, challengeNonce;
+    std::string challengeRealm, challengeNonce, challengeOpaque;
+    bool challengeQop = false;     // the challenge offers qop=auth
+    unsigned challengeUses = 0;    // answers sent with its nonce
     AuthMethod challengeMethod = AuthMethod::HttpDigest;
     std::string authorizationServer;
     std::string triedCredential;

@@ -121,8 +121,20 @@ SipMessage registerRequest(AccountPrivate &d, const std::string &registrar, cons
 // challenge, so that neither the password nor its HA1 travels.
 struct Challenge {
     AuthMethod method = AuthMethod::HttpDigest;
-    std::string realm, nonce;
+    digest::Challenge digest;
+    unsigned uses = 1; // the nonce's use count this answer takes
 };
+
+// The digest credentials for `challenge` from stored credentials, with the algorithm they were stored with.
+std::string digestAnswer(digest::Challenge challenge, const AuthInfo &credentials, const std::string &method,
+                         const std::string &uri, unsigned uses) {
+    const std::string authName = credentials.getUserid().empty() ? credentials.getUsername() : credentials.getUserid();
+    challenge.algorithm = credentials.getAlgorithm();
+    const std::string ha1 = !credentials.getHa1().empty()
+                                ? credentials.getHa1()
+                                : digest::ha1(challenge.algorithm, authName, challenge.realm, credentials.getPassword());
+    return digest::answer(challenge, authName, ha1, method, uri, uses);
+}
 
 void authorize(SipMessage &request, const Challenge &challenge, const AuthInfo &credentials) {
     if (challenge.method == AuthMethod::Bearer) {
@@ -130,19 +142,20 @@ void authorize(SipMessage &request, const Challenge &challenge, const AuthInfo &
         request.setHeader("Authorization", "Bearer " + (token ? token->getToken() : std::string()));
         return;
     }
-    const std::string authName = credentials.getUserid().empty() ? credentials.getUsername() : credentials.getUserid();
-    const std::string algorithm = credentials.getAlgorithm();
-    const std::string ha1 = !credentials.getHa1().empty()
-                                ? credentials.getHa1()
-                                : digest::ha1(algorithm, authName, challenge.realm, credentials.getPassword());
-    std::string value = "Digest " + digest::quoted("username", authName) + ", " +
-                        digest::quoted("realm", challenge.realm) + ", " + digest::quoted("nonce", challenge.nonce) +
-                        ", " + digest::quoted("uri", request.requestUri) + ", ";
-    if (!algorithm.empty())
-        value += "algorithm=" + algorithm + ", ";
-    value += digest::quoted("response",
-                            digest::response(algorithm, ha1, challenge.nonce, request.method, request.requestUri));
-    request.setHeader("Authorization", value);
+    request.setHeader("Authorization",
+                      digestAnswer(challenge.digest, credentials, request.method, request.requestUri, challenge.uses));
+}
+
+// The account's last challenge, counting one more use of its nonce.
+Challenge lastChallenge(AccountPrivate &d) {
+    Challenge out;
+    out.method = d.challengeMethod;
+    out.digest.realm = d.challengeRealm;
+    out.digest.nonce = d.challengeNonce;
+    out.digest.opaque = d.challengeOpaque;
+    out.digest.qopAuth = d.challengeQop;
+    out.uses = ++d.challengeUses;
+    return out;
 }
 
 } // namespace
@@ -183,7 +196,7 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
     if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
         request.setHeader("User-Agent", agent);
     if (credentials) {
-        authorize(request, Challenge{d.challengeMethod, d.challengeRealm, d.challengeNonce}, *credentials);
+        authorize(request, lastChallenge(d), *credentials);
         d.triedCredential = fingerprint(*credentials, d.challengeMethod);
     }
     const auto transaction = ++d.transaction;
@@ -239,6 +252,9 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         const auto challenge = digest::parse(response.header("WWW-Authenticate"));
         d.challengeRealm = challenge.param("realm");
         d.challengeNonce = challenge.param("nonce");
+        d.challengeOpaque = challenge.param("opaque");
+        d.challengeQop = digest::Challenge::from(challenge).qopAuth;
+        d.challengeUses = 0;
         d.challengeMethod = iequals(challenge.scheme, "Bearer") ? AuthMethod::Bearer : AuthMethod::HttpDigest;
         d.authorizationServer = challenge.param("authz_server");
         auto credentials = credentialsFor(*account);
@@ -293,6 +309,22 @@ void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint
     setState(account, RegistrationState::Failed, Reason::NoResponse, "Request timeout");
 }
 
+bool AccountEngine::answerChallenge(SipMessage &request, const SipMessage &challenge) const {
+    const bool proxy = challenge.status == 407;
+    const auto header = digest::parse(challenge.header(proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
+    const auto from = Address::parse(request.from);
+    if (!iequals(header.scheme, "Digest") || !from)
+        return false;
+    const auto asked = digest::Challenge::from(header);
+    const auto credentials =
+        m_credentials.forChallenge(from->getUsername(), from->getDomain(), asked.realm, AuthMethod::HttpDigest);
+    if (!credentials)
+        return false;
+    request.setHeader(proxy ? "Proxy-Authorization" : "Authorization",
+                      digestAnswer(asked, *credentials, request.method, request.requestUri, 1));
+    return true;
+}
+
 void AccountEngine::onNotify(const SipMessage &request) {
     auto &agent = *m_core.sipAgent();
     if (iequals(request.header("Event"), "presence")) {
@@ -337,7 +369,7 @@ void AccountEngine::unbind(Account &account) {
         // once more after a new challenge.
         auto request = registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0);
         const auto credentials = d.challengeRealm.empty() ? nullptr : credentialsFor(account);
-        const Challenge last{d.challengeMethod, d.challengeRealm, d.challengeNonce};
+        const Challenge last = lastChallenge(d);
         if (credentials)
             authorize(request, last, *credentials);
         auto retried = std::make_shared<bool>(false);
@@ -350,7 +382,7 @@ void AccountEngine::unbind(Account &account) {
             const auto challenge = digest::parse(response.header("WWW-Authenticate"));
             auto again = request;
             ++again.cseq;
-            authorize(again, Challenge{last.method, challenge.param("realm"), challenge.param("nonce")}, *credentials);
+            authorize(again, Challenge{last.method, digest::Challenge::from(challenge), 1}, *credentials);
             self->m_core.sipAgent()->sendRequest(again, {});
         });
     }

@@ -174,6 +174,8 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     }
     d.confirmed = true;
     d.remoteTag = response.toTag;
+    // An INVITE repeated with credentials took the next CSeq number.
+    d.localCseq = std::max(d.localCseq, response.cseq);
     if (!response.contact.empty())
         d.remoteTarget = response.contact;
     // A conference server answers a call to its factory or to a conference's address.

@@ -3,6 +3,10 @@
 #include "core/Text.hpp"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace vorlane::digest {
 
@@ -78,6 +82,49 @@ Credentials parse(const std::string &value) {
         out.params[lower(name)] = item;
     }
     return out;
+}
+
+Challenge Challenge::from(const Credentials &header) {
+    Challenge out;
+    out.realm = header.param("realm");
+    out.nonce = header.param("nonce");
+    out.opaque = header.param("opaque");
+    out.algorithm = header.param("algorithm");
+    const std::string qop = header.param("qop");
+    for (size_t start = 0; start <= qop.size();) {
+        const size_t end = std::min(qop.find(',', start), qop.size());
+        std::string option = qop.substr(start, end - start);
+        option.erase(0, option.find_first_not_of(' '));
+        option.erase(option.find_last_not_of(' ') + 1);
+        out.qopAuth = out.qopAuth || iequals(option, "auth");
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string answer(const Challenge &challenge, const std::string &authName, const std::string &ha1,
+                   const std::string &method, const std::string &uri, unsigned nonceCount) {
+    // Only MD5 and SHA-256 are known; the header names what the response was made with.
+    const std::string algorithm = challenge.algorithm == "SHA-256" ? challenge.algorithm : std::string();
+    std::string value = "Digest " + quoted("username", authName) + ", " + quoted("realm", challenge.realm) + ", " +
+                        quoted("nonce", challenge.nonce) + ", " + quoted("uri", uri) + ", ";
+    if (!algorithm.empty())
+        value += "algorithm=" + algorithm + ", ";
+    if (challenge.qopAuth) {
+        char count[9];
+        std::snprintf(count, sizeof count, "%08x", nonceCount);
+        const std::string cnonce =
+            QByteArray::number(QRandomGenerator::system()->generate64(), 16).toStdString();
+        const std::string digest = hash(algorithm, lower(ha1) + ':' + challenge.nonce + ':' + count + ':' + cnonce +
+                                                       ":auth:" + hash(algorithm, method + ':' + uri));
+        value += std::string("qop=auth, nc=") + count + ", " + quoted("cnonce", cnonce) + ", " +
+                 quoted("response", digest);
+    } else {
+        value += quoted("response", response(algorithm, ha1, challenge.nonce, method, uri));
+    }
+    if (!challenge.opaque.empty())
+        value += ", " + quoted("opaque", challenge.opaque);
+    return value;
 }
 
 std::string quoted(const std::string &name, const std::string &value) {

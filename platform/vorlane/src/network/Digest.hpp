@@ -5,7 +5,7 @@
 
 namespace vorlane {
 
-// HTTP digest authentication as SIP uses it (RFC 2617 without qop), in lower-case hexadecimal.
+// HTTP digest authentication as SIP uses it (RFC 2617, qop=auth when offered), in lower-case hexadecimal.
 namespace digest {
 
 // H("user:realm:password"); MD5 unless the algorithm is "SHA-256".
@@ -23,6 +23,17 @@ struct Credentials {
     [[nodiscard]] std::string param(const std::string &name) const;
 };
 Credentials parse(const std::string &value);
+
+// What a client answers a digest challenge with.
+struct Challenge {
+    std::string realm, nonce, opaque, algorithm;
+    bool qopAuth = false; // the server offers qop=auth
+    [[nodiscard]] static Challenge from(const Credentials &header);
+};
+// The "Digest …" credentials for that request. With qop=auth, `nonceCount` numbers the uses of the nonce and a
+// fresh client nonce goes with it.
+std::string answer(const Challenge &challenge, const std::string &authName, const std::string &ha1,
+                   const std::string &method, const std::string &uri, unsigned nonceCount);
 // `name="value"` with quotes and backslashes escaped.
 std::string quoted(const std::string &name, const std::string &value);
 

@@ -1,5 +1,6 @@
 #include "network/SipAgent.hpp"
 
+#include "account/AccountEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "network/SipStatus.hpp"
 #include "vorlane/SipNetwork.hpp"
@@ -72,6 +73,7 @@ void SipAgent::attach() {
 
 void SipAgent::detach() {
     m_transactions.clear();
+    m_repeats.clear();
     if (!m_attached)
         return;
     m_attached = false;
@@ -98,18 +100,64 @@ std::string SipAgent::sendRequest(SipMessage request, MessageHandler onResponse,
     transaction.onTimeout = std::move(onTimeout);
     transaction.method = request.method;
     transaction.invite = request.method == "INVITE";
+    transaction.request = request;
     m_transactions[branch] = std::move(transaction);
-    m_core.postDelayed(network().requestTimeoutMs(), [weak = weak_from_this(), branch] {
-        if (auto self = weak.lock())
-            self->onTimer(branch);
-    });
+    startTimer(branch);
     network().send(request);
     return branch;
 }
 
+void SipAgent::startTimer(const std::string &branch) {
+    m_core.postDelayed(network().requestTimeoutMs(), [weak = weak_from_this(), branch] {
+        if (auto self = weak.lock())
+            self->onTimer(branch);
+    });
+}
+
 void SipAgent::sendInTransaction(SipMessage request, const std::string &branch) {
-    request.vias.insert(request.vias.begin(), SipVia{m_id, branch});
+    std::string current = branch;
+    if (request.method == "CANCEL")
+        if (const auto repeat = m_repeats.find(branch); repeat != m_repeats.end()) {
+            // Cancels the authenticated repeat: its branch and CSeq.
+            current = repeat->second;
+            if (const auto it = m_transactions.find(current); it != m_transactions.end())
+                request.cseq = it->second.request.cseq;
+        }
+    request.vias.insert(request.vias.begin(), SipVia{m_id, current});
     network().send(request);
+}
+
+bool SipAgent::answerChallenge(std::string branch, const SipMessage &challenge) {
+    auto it = m_transactions.find(branch);
+    auto &transaction = it->second;
+    const std::string header = challenge.header(challenge.status == 407 ? "Proxy-Authenticate" : "WWW-Authenticate");
+    // One answer per request; a second only when the server says the nonce went stale.
+    const bool stale = header.find("stale=true") != std::string::npos ||
+                       header.find("stale=TRUE") != std::string::npos ||
+                       header.find("stale=\"true\"") != std::string::npos;
+    if (transaction.method == "REGISTER" || transaction.challenges >= 2 || (transaction.challenges == 1 && !stale))
+        return false;
+    SipMessage repeat = transaction.request;
+    repeat.vias.erase(repeat.vias.begin());
+    if (!m_core.accountEngine()->answerChallenge(repeat, challenge))
+        return false;
+    ++repeat.cseq;
+    const std::string next = newBranch();
+    repeat.vias.insert(repeat.vias.begin(), SipVia{m_id, next});
+    Transaction moved = std::move(transaction);
+    m_transactions.erase(it);
+    ++moved.challenges;
+    moved.request = repeat;
+    m_transactions[next] = std::move(moved);
+    if (m_repeats.size() > 1024)
+        m_repeats.clear();
+    for (auto &[original, latest] : m_repeats)
+        if (latest == branch)
+            latest = next;
+    m_repeats[branch] = next;
+    startTimer(next);
+    network().send(repeat);
+    return true;
 }
 
 void SipAgent::sendResponse(const SipMessage &response) {
@@ -141,6 +189,8 @@ void SipAgent::onResponse(const SipMessage &response) {
     auto it = m_transactions.find(response.vias.front().branch);
     if (it == m_transactions.end() || it->second.method != response.method ||
         (it->second.final && response.status >= 300))
+        return;
+    if ((response.status == 401 || response.status == 407) && answerChallenge(it->first, response))
         return;
     auto &transaction = it->second;
     const auto handler = transaction.onResponse;

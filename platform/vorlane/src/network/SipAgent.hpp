@@ -31,12 +31,15 @@ public:
     // Leaves the network: every binding of this core goes at once, pending transactions are forgotten.
     void detach();
 
-    // Sends a request in a new client transaction and returns its branch. `onResponse` gets the responses;
+    // Sends a request in a new client transaction and returns its branch. A 401 or 407 to a request other than
+    // REGISTER is answered once (again for a stale nonce) with the stored credentials of its From user, in a
+    // new transaction with the next CSeq; `onResponse` gets the responses of the last one;
     // when no final response (for an INVITE: no response at all) came within the network's time-out,
     // `onTimeout` runs instead and later responses are dropped. Further 2xx of a forked INVITE still
     // reach `onResponse` for a while after the first.
     std::string sendRequest(SipMessage request, MessageHandler onResponse, std::function<void()> onTimeout = {});
-    // Sends an ACK, or a CANCEL that reuses the branch of the request it cancels.
+    // Sends an ACK, or a CANCEL that reuses the branch of the request it cancels (of its authenticated repeat
+    // when there is one).
     void sendInTransaction(SipMessage request, const std::string &branch);
     void sendResponse(const SipMessage &response);
     // Receives the requests of that method; a method without a handler is refused with 405.
@@ -55,10 +58,15 @@ private:
         bool invite = false;
         bool provisional = false;
         bool final = false;
+        SipMessage request;
+        int challenges = 0;
     };
     void dispatch(const SipMessage &message);
     void onResponse(const SipMessage &response);
     void onTimer(const std::string &branch);
+    // Sends the challenged request again with credentials; false when there are none to send.
+    bool answerChallenge(std::string branch, const SipMessage &challenge);
+    void startTimer(const std::string &branch);
 
     CorePrivate &m_core;
     std::string m_id;
@@ -66,6 +74,7 @@ private:
     bool m_attached = false;
     std::map<std::string, Transaction> m_transactions; // by branch
     std::map<std::string, MessageHandler> m_handlers;  // by method
+    std::map<std::string, std::string> m_repeats;      // branch of a challenged request -> of its repeat
 };
 
 } // namespace vorlane

@@ -7,6 +7,8 @@
 #include <sofia-sip/sdp.h>
 #include <sofia-sip/su_alloc.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -80,6 +82,37 @@ bool isAudioCodec(const Format &format) {
            (format.clockRate == 48000 && iequals(format.encoding, "opus"));
 }
 
+// The m-lines of a description as an answer refuses them: the same media, port 0, the same formats.
+std::vector<std::string> refusedStreams(const std::string &text) {
+    std::vector<std::string> out;
+    bool audioSeen = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("m=", 0) != 0)
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream fields(line.substr(2));
+        std::string media, port, proto, format, formats;
+        fields >> media >> port >> proto;
+        while (fields >> format)
+            formats += ' ' + format;
+        if (media == "audio" && !audioSeen) {
+            audioSeen = true;
+            out.emplace_back();
+            continue;
+        }
+        const auto safe = [](const std::string &word) {
+            return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
+                return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == ' ';
+            });
+        };
+        out.push_back((safe(media) ? media : "application") + " 0 " + (safe(proto) ? proto : "RTP/AVP") +
+                      (safe(formats) ? formats : std::string(" 0")));
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
@@ -125,6 +158,7 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
             if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
                 readCrypto(attribute->a_value, &audio.cryptoTag, &audio.cryptoKey))
                 break;
+    audio.streams = refusedStreams(text);
     return audio;
 }
 
@@ -135,8 +169,11 @@ std::string write(const LocalAudio &audio) {
         << " IN IP4 " << audio.address << "\r\n"
         << "s=-\r\n"
         << "c=IN IP4 " << audio.address << "\r\n"
-        << "t=0 0\r\n"
-        << "m=audio " << audio.port << (audio.cryptoKey.empty() ? " RTP/AVP" : " RTP/SAVP");
+        << "t=0 0\r\n";
+    size_t stream = 0;
+    for (; stream < audio.streams.size() && !audio.streams[stream].empty(); ++stream)
+        out << "m=" << audio.streams[stream] << "\r\n";
+    out << "m=audio " << audio.port << (audio.cryptoKey.empty() ? " RTP/AVP" : " RTP/SAVP");
     for (const auto &format : audio.formats)
         out << ' ' << format.payloadType;
     out << "\r\n";
@@ -152,6 +189,9 @@ std::string write(const LocalAudio &audio) {
             << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
     out << "a=ptime:20\r\n"
         << "a=" << directionText(audio.direction) << "\r\n";
+    for (++stream; stream < audio.streams.size(); ++stream)
+        if (!audio.streams[stream].empty())
+            out << "m=" << audio.streams[stream] << "\r\n";
     return out.str();
 }
 

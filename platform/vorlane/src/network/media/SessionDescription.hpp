@@ -26,6 +26,9 @@ struct RemoteAudio {
     // SRTP master key and salt (30 bytes) of an AES_CM_128_HMAC_SHA1_80 crypto line; empty for plain RTP.
     std::string cryptoKey;
     int cryptoTag = 1;
+    // Every m-line of the offer in order, as an answer refuses it ("video 0 RTP/AVP 96"); empty at the
+    // audio stream used.
+    std::vector<std::string> streams;
 };
 
 // Reads a peer's description with the protocol stack's parser; nothing, with the reason, when it is
@@ -44,6 +47,8 @@ struct LocalAudio {
     MediaDirection direction = MediaDirection::SendRecv;
     std::string cryptoKey; // non-empty: RTP/SAVP with this master key and salt
     int cryptoTag = 1;
+    // An answer's m-lines in the offer's order: refused ones as written, empty for the audio stream.
+    std::vector<std::string> streams;
 };
 std::string write(const LocalAudio &audio);
 

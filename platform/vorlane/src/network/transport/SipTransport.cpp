@@ -9,6 +9,7 @@
 #include "vorlane/SipNetwork.hpp"
 
 #include <QHostInfo>
+#include <algorithm>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -68,6 +69,45 @@ std::string uriParam(const std::string &uri, const std::string &name) {
 std::string domainOf(const std::string &nameAddr) {
     const auto address = Address::parse(nameAddr);
     return address ? lower(address->getDomain()) : std::string();
+}
+
+// The entries of a list header, one per comma outside angle brackets and quotes, in order.
+std::vector<std::string> listValues(const SipMessage &message, const std::string &name) {
+    std::vector<std::string> out;
+    const auto keep = [&out](std::string item) {
+        const auto first = item.find_first_not_of(' ');
+        const auto last = item.find_last_not_of(' ');
+        if (first != std::string::npos)
+            out.push_back(item.substr(first, last - first + 1));
+    };
+    for (const auto &[header, value] : message.headers) {
+        if (!iequals(header, name))
+            continue;
+        std::string item;
+        bool quoted = false;
+        int angle = 0;
+        for (const char c : value) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && c == '<')
+                ++angle;
+            else if (!quoted && c == '>')
+                --angle;
+            if (c == ',' && !quoted && angle <= 0) {
+                keep(item);
+                item.clear();
+                continue;
+            }
+            item += c;
+        }
+        keep(item);
+    }
+    return out;
+}
+
+// An INVITE's answers wait for the ACK of the same Call-ID and CSeq number.
+std::string answerKey(const std::string &callId, unsigned cseq) {
+    return callId + ' ' + std::to_string(cseq);
 }
 
 template <typename Map> void remember(Map &map, std::deque<std::string> &order, const std::string &key) {
@@ -179,9 +219,42 @@ void SipTransport::onDatagram(const QByteArray &data, const QHostAddress &from, 
 
 void SipTransport::onRequest(wire::Received &received, const QHostAddress &from, quint16 port) {
     auto &message = received.message;
-    const std::string key = kServerPrefix + received.topBranch;
-    if (message.method != "ACK") {
-        m_serverTransactions[key] = ServerTransaction{received.vias, Destination{from, port}, {}};
+    // A CANCEL shares its INVITE's branch but is a transaction of its own.
+    const std::string key = kServerPrefix + received.topBranch + (message.method == "CANCEL" ? "/cancel" : "");
+    if (message.method == "ACK") {
+        // Ends the repeats of the answer it acknowledges; the ACK of a failure ends at this hop.
+        const auto pending = m_unacknowledged.find(answerKey(message.callId, message.cseq));
+        if (pending != m_unacknowledged.end()) {
+            const bool failure = !pending->second.success;
+            m_unacknowledged.erase(pending);
+            if (failure)
+                return;
+        }
+    } else {
+        if (const auto known = m_serverTransactions.find(key); known != m_serverTransactions.end()) {
+            // A repeated request: its last answer again, nothing new for the engine.
+            if (!known->second.lastResponse.empty())
+                write(known->second.lastResponse, known->second.source);
+            return;
+        }
+        ServerTransaction transaction{received.vias, Destination{from, port}, {}, {}, message.contact, {}};
+        const bool dialogStart = message.method == "INVITE" && message.toTag.empty();
+        if (dialogStart) {
+            transaction.recordRoutes = listValues(message, "Record-Route");
+            learnRoutes(message, transaction.recordRoutes, false);
+        }
+        if (message.method == "INVITE") {
+            // Stops the INVITE's repeats while the engine and the user decide.
+            SipMessage trying = message;
+            trying.status = 100;
+            trying.phrase = "Trying";
+            trying.headers.clear();
+            trying.contentType.clear();
+            trying.body.clear();
+            transaction.lastResponse = wire::serialize(trying, received.vias, {});
+            write(transaction.lastResponse, transaction.source);
+        }
+        m_serverTransactions[key] = std::move(transaction);
         remember(m_serverTransactions, m_serverOrder, key);
     }
     if (isReferNotify(message)) {
@@ -200,6 +273,12 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
 void SipTransport::onResponse(wire::Received &received) {
     auto &message = received.message;
     const auto it = m_clientBranches.find(received.topBranch);
+    if (it != m_clientBranches.end() && it->second.rfind(kLocalPrefix, 0) == 0) {
+        // The answer to a request this transport made itself.
+        if (message.status >= 200)
+            m_retransmissions.erase(received.topBranch);
+        return;
+    }
     if (it == m_clientBranches.end() || it->second != m_endpointId) {
         if (!m_endpointId.empty())
             dropped("dropped a response to no request of ours: " + wire::printable(message.summary()));
@@ -208,6 +287,11 @@ void SipTransport::onResponse(wire::Received &received) {
     if (const auto pending = m_retransmissions.find(received.topBranch);
         pending != m_retransmissions.end() && (pending->second.invite || message.status >= 200))
         m_retransmissions.erase(pending);
+    if (message.method == "INVITE" && !message.toTag.empty() && message.status > 100 && message.status < 300)
+        learnRoutes(message, listValues(message, "Record-Route"), true);
+    // A failure is acknowledged here, once; its repeats get the same ACK and go no further.
+    if (message.method == "INVITE" && message.status >= 300 && acknowledgeFailure(received.topBranch, message))
+        return;
     // A repeated answer to an INVITE already acknowledged gets the same ACK again.
     if (message.method == "INVITE" && message.status >= 200 && message.status < 300) {
         if (const auto ack = m_acks.find(message.callId); ack != m_acks.end() && ack->second.cseq == message.cseq) {
@@ -248,6 +332,8 @@ void SipTransport::sendRequest(const SipMessage &original) {
         return;
     SipMessage message = original;
     const std::string branch = message.vias.front().branch;
+    if (message.method == "ACK" && m_clientInvites.count(branch))
+        return; // the ACK of a failure, already sent on the INVITE's hop
     if (message.method != "ACK") {
         m_clientBranches[branch] = message.vias.front().sender;
         remember(m_clientBranches, m_clientOrder, branch);
@@ -271,6 +357,10 @@ void SipTransport::sendRequest(const SipMessage &original) {
             m_renamedBranches.clear();
         m_renamedBranches[branch] = "INFO";
     }
+    if (!message.toTag.empty())
+        if (const auto routes = m_routes.find(message.callId); routes != m_routes.end())
+            for (const auto &route : routes->second.hops)
+                message.headers.emplace_back("Route", route);
     const std::string via = "SIP/2.0/UDP " + hostPort(destination->address) + ";branch=" + branch + ";rport";
     const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, destination->address);
     trackDialog(message, true);
@@ -278,6 +368,10 @@ void SipTransport::sendRequest(const SipMessage &original) {
     endMediaOn(message);
     const std::string text = wire::serialize(message, {via}, contact);
     write(text, *destination);
+    if (message.method == "INVITE") {
+        m_clientInvites[branch] = ClientInvite{message, via, *destination, {}};
+        remember(m_clientInvites, m_clientInviteOrder, branch);
+    }
     if (message.method == "ACK") {
         if (!m_acks.count(message.callId))
             remember(m_acks, m_ackOrder, message.callId);
@@ -310,6 +404,94 @@ void SipTransport::retransmit() {
         }
         ++it;
     }
+    for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
+        auto &pending = it->second;
+        if (now - pending.startedMs > kGiveUpMs) {
+            const std::string callId = it->first.substr(0, it->first.rfind(' '));
+            const Unacknowledged answer = pending;
+            it = m_unacknowledged.erase(it);
+            if (answer.success)
+                endUnacknowledged(callId, answer);
+            continue;
+        }
+        if (now >= pending.nextMs) {
+            write(pending.text, pending.to);
+            pending.intervalMs = std::min(pending.intervalMs * 2, kT2Ms);
+            pending.nextMs = now + pending.intervalMs;
+        }
+        ++it;
+    }
+}
+
+void SipTransport::endUnacknowledged(const std::string &callId, const Unacknowledged &answer) {
+    logWarning("no ACK came for the answer to call " + wire::printable(callId) + "; the call ends");
+    SipMessage bye, toEngine;
+    {
+        std::lock_guard lock(m_mediaMutex);
+        const auto it = m_media.find(callId);
+        if (it == m_media.end())
+            return;
+        auto &session = it->second;
+        bye = SipMessage::request("BYE", answer.remoteTarget.empty() ? session.remoteUri : answer.remoteTarget);
+        bye.from = session.localUri;
+        bye.fromTag = session.localTag;
+        bye.to = session.remoteUri;
+        bye.toTag = session.remoteTag;
+        bye.callId = callId;
+        bye.cseq = 1000000 + ++session.infoCseq;
+        toEngine = SipMessage::request("BYE", session.localContact);
+        toEngine.from = session.remoteUri;
+        toEngine.fromTag = session.remoteTag;
+        toEngine.to = session.localUri;
+        toEngine.toTag = session.localTag;
+        toEngine.callId = callId;
+        toEngine.cseq = bye.cseq;
+    }
+    const std::string id = kLocalPrefix + std::to_string(++m_counter);
+    bye.vias = {SipVia{id, "z9hG4bKend" + std::to_string(m_counter)}};
+    toEngine.vias = {SipVia{id, "z9hG4bKended" + std::to_string(m_counter)}};
+    sendRequest(bye);
+    deliver(toEngine);
+}
+
+bool SipTransport::acknowledgeFailure(const std::string &branch, const SipMessage &response) {
+    const auto it = m_clientInvites.find(branch);
+    if (it == m_clientInvites.end())
+        return false;
+    auto &invite = it->second;
+    const bool repeated = !invite.ackText.empty();
+    if (!repeated) {
+        // RFC 3261 17.1.1.3: the INVITE's request URI, From, Call-ID, CSeq number, Via and Route.
+        SipMessage ack = SipMessage::request("ACK", invite.request.requestUri);
+        ack.from = invite.request.from;
+        ack.fromTag = invite.request.fromTag;
+        ack.to = invite.request.to;
+        ack.toTag = response.toTag;
+        ack.callId = invite.request.callId;
+        ack.cseq = invite.request.cseq;
+        for (const auto &[name, value] : invite.request.headers)
+            if (iequals(name, "Route"))
+                ack.headers.emplace_back(name, value);
+        invite.ackText = wire::serialize(ack, {invite.via}, {});
+    }
+    write(invite.ackText, invite.to);
+    return repeated;
+}
+
+void SipTransport::learnRoutes(const SipMessage &message, const std::vector<std::string> &recordRoutes, bool reversed) {
+    // The dialog's first request or its 2xx settles the route set, even to none; a provisional answer may
+    // bring one before.
+    const bool settles = message.isRequest() || message.status >= 200;
+    const auto known = m_routes.find(message.callId);
+    if ((known != m_routes.end() && known->second.settled) || (recordRoutes.empty() && !settles))
+        return;
+    if (known == m_routes.end())
+        remember(m_routes, m_routeOrder, message.callId);
+    auto &routes = m_routes[message.callId];
+    routes.hops = recordRoutes;
+    routes.settled = settles;
+    if (reversed)
+        std::reverse(routes.hops.begin(), routes.hops.end());
 }
 
 void SipTransport::sendResponse(const SipMessage &original) {
@@ -327,10 +509,21 @@ void SipTransport::sendResponse(const SipMessage &original) {
         message.method = transaction.wireMethod;
     const std::string contact =
         message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source.address);
+    if (message.method == "INVITE" && message.status > 100 && message.status < 300)
+        for (const auto &route : transaction.recordRoutes)
+            message.headers.emplace_back("Record-Route", route);
     trackDialog(message, true);
     outgoingBody(message, transaction.source.address);
     endMediaOn(message);
-    write(wire::serialize(message, transaction.vias, contact), transaction.source);
+    const std::string text = wire::serialize(message, transaction.vias, contact);
+    it->second.lastResponse = text;
+    write(text, transaction.source);
+    if (message.method == "INVITE" && message.status >= 200) {
+        const qint64 now = m_clock.elapsed();
+        m_unacknowledged[answerKey(message.callId, message.cseq)] =
+            Unacknowledged{text, transaction.source, message.status < 300, transaction.remoteTarget, kT1Ms, now,
+                           now + kT1Ms};
+    }
 }
 
 bool SipTransport::write(const std::string &text, const Destination &to) {
@@ -364,9 +557,16 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
 }
 
 std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
-    if (request.method != "REGISTER")
-        if (const auto it = m_registrars.find(domainOf(request.from)); it != m_registrars.end())
-            return it->second;
+    if (request.method == "REGISTER")
+        return resolve(request.requestUri);
+    if (!request.toTag.empty()) {
+        // Inside a dialog: the first hop of its route set (loose routing), else the peer itself.
+        if (const auto routes = m_routes.find(request.callId); routes != m_routes.end() && !routes->second.hops.empty())
+            return resolve(routes->second.hops.front());
+        return resolve(request.requestUri);
+    }
+    if (const auto it = m_registrars.find(domainOf(request.from)); it != m_registrars.end())
+        return it->second;
     return resolve(request.requestUri);
 }
 
@@ -508,6 +708,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     if (session.remoteOffer) {
         // The answer: the first codec of the offer this side has, and telephone-events when offered.
         local.cryptoTag = session.remoteOffer->cryptoTag;
+        local.streams = session.remoteOffer->streams; // other streams refused with port 0, in their places
         if (session.remoteOffer->cryptoKey.empty())
             local.cryptoKey.clear();
         const auto codec = sdp::chooseCodec(session.remoteOffer->formats);

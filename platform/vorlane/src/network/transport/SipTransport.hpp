@@ -74,6 +74,25 @@ private:
         std::vector<std::string> vias;
         Destination source;
         std::string wireMethod; // set when the engine saw the request under another method
+        std::vector<std::string> recordRoutes; // copied into the answers of a dialog-making INVITE
+        std::string remoteTarget;              // the requester's Contact
+        std::string lastResponse;              // sent again when the request is repeated
+    };
+    // An INVITE this side sent, for the ACK of a failure answer: on the INVITE's own branch and hop.
+    struct ClientInvite {
+        SipMessage request;
+        std::string via;
+        Destination to;
+        std::string ackText;
+    };
+    // An answer to an INVITE sent again until its ACK comes (RFC 3261 17.2.1, 13.3.1.4).
+    struct Unacknowledged {
+        std::string text;
+        Destination to;
+        bool success = false;
+        std::string remoteTarget;
+        int intervalMs = 0;
+        qint64 startedMs = 0, nextMs = 0;
     };
     struct MediaSession {
         RtpAudioSession *rtp = nullptr;
@@ -104,6 +123,11 @@ private:
     void sendResponse(const SipMessage &message);
     bool write(const std::string &text, const Destination &to);
     void retransmit();
+    // Ends a dialog whose answer was never acknowledged: a BYE to the peer and one to the engine.
+    void endUnacknowledged(const std::string &callId, const Unacknowledged &answer);
+    // Acknowledges a failure answer to an INVITE; true when it had been acknowledged before.
+    bool acknowledgeFailure(const std::string &branch, const SipMessage &response);
+    void learnRoutes(const SipMessage &message, const std::vector<std::string> &recordRoutes, bool reversed);
 
     std::optional<Destination> resolve(const std::string &uri) const;
     std::optional<Destination> destinationOf(const SipMessage &request);
@@ -145,6 +169,15 @@ private:
     std::deque<std::string> m_ackOrder;
     QTimer *m_retransmitTimer = nullptr;
     QElapsedTimer m_clock;
+    std::map<std::string, ClientInvite> m_clientInvites;     // by branch
+    std::deque<std::string> m_clientInviteOrder;
+    std::map<std::string, Unacknowledged> m_unacknowledged;  // by Call-ID and CSeq
+    struct RouteSet {
+        std::vector<std::string> hops;
+        bool settled = false; // by the dialog's first request or its 2xx; re-INVITEs change nothing
+    };
+    std::map<std::string, RouteSet> m_routes;                // by Call-ID
+    std::deque<std::string> m_routeOrder;
     std::map<std::string, MediaSession> m_media;             // by Call-ID
     mutable std::mutex m_mediaMutex;                          // guards m_media's map for statistics()
     unsigned long m_counter = 0;
