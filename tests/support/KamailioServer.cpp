@@ -249,7 +249,8 @@ bool KamailioServer::start() {
         m_error = QStringLiteral("the domain, user names and passwords are plain words here");
         return false;
     }
-    m_port = freeUdpPort();
+    if (m_port == 0)
+        m_port = freeUdpPort();
     const QString config = m_dir.filePath(QStringLiteral("kamailio.cfg"));
     {
         QFile file(config);
@@ -297,6 +298,11 @@ bool KamailioServer::start() {
     }
     m_error = QStringLiteral("kamailio did not answer: ") + output();
     return false;
+}
+
+bool KamailioServer::restart() {
+    stop();
+    return start();
 }
 
 void KamailioServer::stop() {

@@ -27,6 +27,8 @@ public:
     // Writes the configuration and starts the server; false with `error()` when kamailio fails.
     bool start();
     void stop();
+    // Starts a stopped server again on its port, with the same users (and no bindings).
+    bool restart();
 
     [[nodiscard]] quint16 port() const { return m_port; }
     // "sip:127.0.0.1:<port>", the account's server address.

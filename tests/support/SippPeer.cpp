@@ -4,6 +4,7 @@
 #include "support/TestBuildPaths.hpp"
 #include "support/TestWait.hpp"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -32,7 +33,7 @@ QString SippPeer::scenarioPath(const QString &name) {
 
 bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
     QStringList options{QStringLiteral("-rtp_echo"), QStringLiteral("-m"),  QStringLiteral("1"),
-                        QStringLiteral("-timeout"),  QStringLiteral("30s"), QStringLiteral("-trace_err"),
+                        QStringLiteral("-timeout"),  QStringLiteral("%1s").arg(m_timeLimit), QStringLiteral("-trace_err"),
                         QStringLiteral("-trace_msg")};
     if (!service.isEmpty())
         options << QStringLiteral("-s") << service;
@@ -121,23 +122,43 @@ QString SippPeer::output() const {
     return text;
 }
 
-quint16 SippPeer::firstOfferedMediaPort() const {
+QStringList SippPeer::traceEntries() const {
+    QStringList entries;
     const QDir dir(m_dir.path());
     for (const QString &name : dir.entryList({QStringLiteral("*_messages.log")}, QDir::Files)) {
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly))
+            entries << QString::fromLocal8Bit(file.readAll())
+                           .split(QStringLiteral("-----------------------------------------------"));
+    }
+    return entries;
+}
+
+quint16 SippPeer::firstOfferedMediaPort() const {
+    // Entries read "UDP message received" or "UDP message sent"; the first received one with a body.
+    for (const QString &entry : traceEntries()) {
+        if (!entry.contains(QStringLiteral("message received")))
             continue;
-        const QString text = QString::fromLocal8Bit(file.readAll());
-        // Entries read "UDP message received" or "UDP message sent"; the first received one with a body.
-        for (const QString &entry : text.split(QStringLiteral("-----------------------------------------------"))) {
-            if (!entry.contains(QStringLiteral("message received")))
-                continue;
-            const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)")).match(entry);
-            if (match.hasMatch())
-                return quint16(match.captured(1).toUInt());
-        }
+        const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)")).match(entry);
+        if (match.hasMatch())
+            return quint16(match.captured(1).toUInt());
     }
     return 0;
+}
+
+QList<qint64> SippPeer::receivedTimes(const QString &pattern) const {
+    // An entry starts with its time: " 2026-12-16 19:13:32.580336".
+    static const QRegularExpression stamp(QStringLiteral("^\\s*(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"));
+    const QRegularExpression wanted(pattern);
+    QList<qint64> times;
+    for (const QString &entry : traceEntries()) {
+        const auto match = stamp.match(entry);
+        if (!match.hasMatch() || !entry.contains(QStringLiteral("message received")) || !wanted.match(entry).hasMatch())
+            continue;
+        const auto at = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        times << at.toMSecsSinceEpoch();
+    }
+    return times;
 }
 
 void SippPeer::onStopped(const std::function<void(const QString &output)> &callback) {

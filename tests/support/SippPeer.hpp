@@ -24,6 +24,8 @@ public:
     bool serve(const QString &scenario, const QString &service, bool echo);
     // The signalling port of the next start, instead of a free one.
     void usePort(quint16 port) { m_fixedPort = port; }
+    // How long a started call may take in all (30 s unless set).
+    void setTimeLimit(int seconds) { m_timeLimit = seconds; }
     [[nodiscard]] QString folder() const { return m_dir.path(); }
     // Whether SIPp ended, without waiting; a test iterating its core polls it.
     bool hasFinished();
@@ -37,10 +39,14 @@ public:
     void onStopped(const std::function<void(const QString &output)> &callback);
     // The RTP port of the first session description SIPp received (the other party's).
     [[nodiscard]] quint16 firstOfferedMediaPort() const;
+    // When SIPp received the messages whose text matches `pattern`, in milliseconds since the epoch.
+    [[nodiscard]] QList<qint64> receivedTimes(const QString &pattern) const;
 
     [[nodiscard]] static QString scenarioPath(const QString &name);
 
 private:
+    // The entries of SIPp's message trace.
+    [[nodiscard]] QStringList traceEntries() const;
     bool launch(const QString &scenario, const QStringList &options);
 
     QTemporaryDir m_dir;
@@ -48,5 +54,6 @@ private:
     quint16 m_port = 0;
     quint16 m_fixedPort = 0;
     quint16 m_mediaPort = 0;
+    int m_timeLimit = 30;
     QString m_error;
 };

@@ -349,14 +349,17 @@ void TestVorlaneSignalling::stoppedCoreTellsThePeer_data() {
     QTest::addColumn<QStringList>("traffic");
     QTest::addColumn<int>("peerLog");
     QTest::newRow("established call, caller stops")
-        << true << "alice" << QStringList({"alice > BYE", "bob < BYE", "bob > 200 BYE"})
+        << true << "alice"
+        << QStringList({"alice > BYE", "bob < BYE", "alice > REGISTER", "alice < 200 REGISTER", "bob > 200 BYE"})
         << int(vorlane::CallStatus::Success);
     QTest::newRow("ringing call, callee stops")
-        << false << "bob" << QStringList({"bob > 487 INVITE", "alice < 487 INVITE", "alice > ACK"})
+        << false << "bob"
+        << QStringList({"bob > 487 INVITE", "alice < 487 INVITE", "bob > REGISTER", "bob < 200 REGISTER", "alice > ACK"})
         << int(vorlane::CallStatus::Aborted);
     QTest::newRow("ringing call, caller stops")
         << false << "alice"
-        << QStringList({"alice > CANCEL", "alice < 200 CANCEL", "bob < CANCEL", "bob > 200 CANCEL", "bob > 487 INVITE"})
+        << QStringList({"alice > CANCEL", "alice < 200 CANCEL", "bob < CANCEL", "alice > REGISTER", "alice < 200 REGISTER",
+                        "bob > 200 CANCEL", "bob > 487 INVITE"})
         << int(vorlane::CallStatus::Missed);
 }
 
@@ -379,7 +382,7 @@ void TestVorlaneSignalling::stoppedCoreTellsThePeer() {
     const auto stopped = callerStops ? outgoing : incoming;
     const auto peer = callerStops ? incoming : outgoing;
     cores.peer(stopping).core()->stop();
-    // The stopped side's call ends without callbacks; the peer's as if hung up.
+    // The stopped side's call ends without callbacks; the peer's as if hung up. The stopped core unregisters.
     QCOMPARE(stopped->getState(), CallState::Released);
     QVERIFY(cores.iterateUntil([&] { return peer->getState() == CallState::Released; }));
     QCOMPARE(cores.takeTraffic(), traffic);

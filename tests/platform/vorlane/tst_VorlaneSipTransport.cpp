@@ -157,6 +157,10 @@ private slots:
     void encryptsWithSrtpWhenAsked();
     void callsSippPeer();
     void answersSippCall();
+    void hangsUpAnIncomingCallAndRefusesItsVideo();
+    void repeatsItsAnswerUntilAcknowledged();
+    void registersAgainAfterAnOutage();
+    void stoppingUnregisters();
     void transferredByRefer();
     void unansweredCallsReleaseMedia_data();
     void unansweredCallsReleaseMedia();
@@ -357,6 +361,10 @@ void TestVorlaneSipTransport::callsSippPeer() {
     QVERIFY2(bob.passed(), qPrintable(bob.output()));
     QVERIFY(alice.until([&] { return !portInUse(mediaPort); }));
     QVERIFY(alice.peer->allInsideIterate());
+    // The call was authenticated at the proxy, and everything inside the dialog took the recorded route.
+    const QString log = network.server.output();
+    for (const char *method : {"ACK", "INVITE", "BYE"})
+        QVERIFY2(log.contains(QStringLiteral("routed in dialog: %1 ").arg(QLatin1String(method))), qPrintable(log));
 }
 
 void TestVorlaneSipTransport::answersSippCall() {
@@ -399,6 +407,93 @@ void TestVorlaneSipTransport::answersSippCall() {
     QCOMPARE(QString::fromStdString(logs.front()->getRemoteAddress()->getUsername()), QStringLiteral("carol"));
 }
 
+void TestVorlaneSipTransport::hangsUpAnIncomingCallAndRefusesItsVideo() {
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("callvideo"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    const auto call = alice.watch->incoming;
+    QCOMPARE(call->accept(), 0);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(carol.output()));
+    // Carol's ACK came through the proxy: her route set came from the Record-Route of the answer.
+    QVERIFY2(alice.until([&] { return network.server.output().contains(QStringLiteral("routed in dialog: ACK")); }),
+             qPrintable(network.server.output()));
+    QCOMPARE(call->terminate(), 0);
+    // Carol checks that the answer kept her video line, refused with port 0.
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(network.server.output().contains(QStringLiteral("routed in dialog: BYE")));
+}
+
+void TestVorlaneSipTransport::repeatsItsAnswerUntilAcknowledged() {
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    SippPeer carol;
+    carol.setTimeLimit(60);
+    QVERIFY2(carol.start(QStringLiteral("noack"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    const auto call = alice.watch->incoming;
+    QCOMPARE(call->accept(), 0);
+    // No ACK ever comes: after 64 × T1 the call ends with a BYE to Carol.
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 50000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+    QCOMPARE(call->getReason(), vorlane::Reason::NoResponse);
+    // The 200 came again after 0.5, 1, 2 and 4 s (T1 doubling up to T2), then every 4 s, and the BYE after 32 s.
+    const auto answers = carol.receivedTimes(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"));
+    const auto byes = carol.receivedTimes(QStringLiteral("\\nBYE sip:"));
+    QVERIFY2(answers.size() >= 9 && byes.size() == 1, qPrintable(carol.output()));
+    const QList<qint64> expected{0, 500, 1500, 3500, 7500, 11500};
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(answers[i] - answers.front() - expected[i]) < 300 + 100 * i,
+                 qPrintable(QStringLiteral("repeat %1 at %2 ms").arg(i).arg(answers[i] - answers.front())));
+    QVERIFY2(byes.front() - answers.front() >= 31000, qPrintable(QString::number(byes.front() - answers.front())));
+}
+
+void TestVorlaneSipTransport::registersAgainAfterAnOutage() {
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    auto account = alice.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(account);
+    auto params = account->getParams()->clone();
+    params->setExpires(2);
+    account->setParams(params);
+    QVERIFY(alice.registered(account));
+
+    // The server goes away: the refresh fails, and so does the first retry.
+    server.stop();
+    alice.peer->clearEvents();
+    QVERIFY(alice.until(
+        [&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
+    QVERIFY(server.restart());
+    QElapsedTimer back;
+    back.start();
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
+    QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
+}
+
+void TestVorlaneSipTransport::stoppingUnregisters() {
+    Network network;
+    QVERIFY(network.start());
+    network.alice.core()->stop();
+    // The server no longer knows the device as soon as the core has stopped.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(TestWait::until([&] { return carol.hasFinished(); }, 10000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
 void TestVorlaneSipTransport::transferredByRefer() {
     SippPeer bob, carol;
     QVERIFY2(bob.start(QStringLiteral("transfer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
@@ -431,21 +526,38 @@ void TestVorlaneSipTransport::transferredByRefer() {
 void TestVorlaneSipTransport::unansweredCallsReleaseMedia_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("hangUpWhileRinging");
+    QTest::addColumn<bool>("viaProxy");
     QTest::addColumn<int>("reason");
-    QTest::newRow("cancelled") << "ring" << true << int(vorlane::Reason::None);
-    QTest::newRow("busy") << "busy" << false << int(vorlane::Reason::Busy);
+    // Bob (SIPp) expects the ACK of his 487 or 486: from the proxy, or straight from the caller.
+    QTest::newRow("cancelled") << "ring" << true << true << int(vorlane::Reason::None);
+    QTest::newRow("busy") << "busy" << false << true << int(vorlane::Reason::Busy);
+    QTest::newRow("cancelled, no proxy") << "ring" << true << false << int(vorlane::Reason::None);
+    QTest::newRow("busy, no proxy") << "busy" << false << false << int(vorlane::Reason::Busy);
 }
 
 void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
     QFETCH(QString, scenario);
     QFETCH(bool, hangUpWhileRinging);
+    QFETCH(bool, viaProxy);
     QFETCH(int, reason);
     SippPeer bob;
     QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
-    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    std::shared_ptr<vorlane::Call> call;
+    if (viaProxy) {
+        QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+        call = network.call("bob");
+    } else {
+        // An account that registers nowhere calls Bob's address itself.
+        QVERIFY(network.alice.start());
+        auto params = network.alice.core()->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse(std::string("sip:alice@") + kDomain));
+        params->enableRegister(false);
+        QCOMPARE(network.alice.core()->addAccount(network.alice.core()->createAccount(params)), 0);
+        call = network.alice.core()->inviteAddressWithParams(
+            vorlane::Address::parse("sip:bob@127.0.0.1:" + std::to_string(bob.port())), nullptr);
+    }
     auto &alice = network.alice;
-    auto call = network.call("bob");
     QVERIFY(call);
     if (hangUpWhileRinging) {
         QVERIFY2(alice.until([&] { return call->getState() == CallState::OutgoingRinging; }), qPrintable(bob.output()));

@@ -47,6 +47,8 @@ public:
     virtual void send(const SipMessage &message) = 0;
     // How long the sender of a request waits for an answer before it gives up.
     [[nodiscard]] virtual int requestTimeoutMs() const = 0;
+    // How long the answerer of an INVITE waits for its ACK before it ends the call.
+    [[nodiscard]] virtual int ackTimeoutMs() const { return requestTimeoutMs(); }
     // The audio figures of the dialog with that Call-ID; false when this network carries no media for it.
     virtual bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
         (void)callId;

@@ -77,6 +77,7 @@ void AccountEngine::save() {
 
 void AccountEngine::onStart() {
     m_stopped = false;
+    m_unregistering = 0;
     m_core.sipAgent()->setRequestHandler("NOTIFY", [weak = weak_from_this()](const SipMessage &request) {
         if (auto self = weak.lock())
             self->onNotify(request);
@@ -91,6 +92,8 @@ void AccountEngine::onCoreOn() {
 
 void AccountEngine::onStop() {
     for (const auto &account : m_accounts) {
+        if (account->d->bound && account->d->params->registerEnabled())
+            unbind(*account);
         ++account->d->transaction;
         account->d->bound = false;
         account->d->pendingAuth.reset();

@@ -37,7 +37,9 @@ public:
     // Lifecycle hooks of the core.
     void onStart();
     void onCoreOn();
+    // Unregisters the bound accounts; `unregistering()` counts the answers still awaited.
     void onStop();
+    [[nodiscard]] int unregistering() const { return m_unregistering; }
 
     std::shared_ptr<AccountParams> createAccountParams() const;
     std::shared_ptr<Account> createAccount(const std::shared_ptr<AccountParams> &params);
@@ -89,6 +91,8 @@ private:
     void onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction, const SipMessage &response);
     void onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction);
     void scheduleRefresh(const std::shared_ptr<Account> &account, int expires);
+    // A registrar that did not answer, or failed for a while, is asked again with a growing delay.
+    void scheduleRetry(const std::shared_ptr<Account> &account);
     void onNotify(const SipMessage &request);
     void retryWithCredentials(const std::shared_ptr<Account> &account);
     void unbind(Account &account);
@@ -106,6 +110,7 @@ private:
     std::shared_ptr<Account> m_defaultAccount;
     std::shared_ptr<PresenceModel> m_presence;
     bool m_stopped = false;
+    int m_unregistering = 0;
 };
 
 } // namespace vorlane

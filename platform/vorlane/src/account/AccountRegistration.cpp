@@ -30,6 +30,14 @@ namespace vorlane {
 
 namespace {
 
+// Delays of the retries after a registrar failed: doubling from the first to the last.
+constexpr int kFirstRetryMs = 2000;
+constexpr int kMaxRetryMs = 20000;
+
+} // namespace
+
+namespace {
+
 // Identifies the credentials last sent, without keeping a copy of the secret itself.
 std::string fingerprint(const AuthInfo &info, AuthMethod method) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -245,6 +253,7 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
                 save();
             }
         }
+        d.retryDelayMs = 0;
         setState(account, RegistrationState::Ok, Reason::None, "Registration successful");
         scheduleRefresh(account, grantedExpires(response, d.params->getExpires()));
         return;
@@ -283,7 +292,24 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
                  : response.status == 503 ? Reason::IOError
                                           : Reason::Unknown,
                  response.phrase.empty() ? "Registration failed" : response.phrase);
+        // A server in trouble is asked again; a refusal of the account itself is final.
+        if (response.status == 408 || response.status >= 500)
+            scheduleRetry(account);
     }
+}
+
+void AccountEngine::scheduleRetry(const std::shared_ptr<Account> &account) {
+    auto &d = *account->d;
+    d.retryDelayMs = std::clamp(d.retryDelayMs * 2, kFirstRetryMs, kMaxRetryMs);
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    std::weak_ptr<Account> weakAccount = account;
+    const auto failed = d.transaction;
+    m_core.postDelayed(d.retryDelayMs, [weak, weakAccount, failed] {
+        auto self = weak.lock();
+        auto acc = weakAccount.lock();
+        if (self && acc && acc->d->transaction == failed && acc->d->state == RegistrationState::Failed)
+            self->startRegistration(acc);
+    });
 }
 
 void AccountEngine::scheduleRefresh(const std::shared_ptr<Account> &account, int expires) {
@@ -307,6 +333,7 @@ void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint
         return;
     ++d.transaction;
     setState(account, RegistrationState::Failed, Reason::NoResponse, "Request timeout");
+    scheduleRetry(account);
 }
 
 bool AccountEngine::answerChallenge(SipMessage &request, const SipMessage &challenge) const {
@@ -374,17 +401,37 @@ void AccountEngine::unbind(Account &account) {
             authorize(request, last, *credentials);
         auto retried = std::make_shared<bool>(false);
         std::weak_ptr<AccountEngine> weak = weak_from_this();
-        m_core.sipAgent()->sendRequest(request, [weak, request, credentials, retried, last](const SipMessage &response) {
-            auto self = weak.lock();
-            if (!self || response.status != 401 || *retried || !credentials)
-                return;
-            *retried = true;
-            const auto challenge = digest::parse(response.header("WWW-Authenticate"));
-            auto again = request;
-            ++again.cseq;
-            authorize(again, Challenge{last.method, digest::Challenge::from(challenge), 1}, *credentials);
-            self->m_core.sipAgent()->sendRequest(again, {});
-        });
+        const auto settled = [weak] {
+            if (auto self = weak.lock())
+                --self->m_unregistering;
+        };
+        ++m_unregistering;
+        m_core.sipAgent()->sendRequest(
+            request,
+            [weak, request, credentials, retried, last, settled](const SipMessage &response) {
+                auto self = weak.lock();
+                if (!self || response.status < 200)
+                    return;
+                if (response.status != 401 || *retried || !credentials) {
+                    settled();
+                    return;
+                }
+                *retried = true;
+                const auto challenge = digest::parse(response.header("WWW-Authenticate"));
+                auto again = request;
+                ++again.cseq;
+                authorize(again, Challenge{last.method, digest::Challenge::from(challenge), 1}, *credentials);
+                ++self->m_unregistering;
+                settled();
+                self->m_core.sipAgent()->sendRequest(
+                    again,
+                    [settled](const SipMessage &answer) {
+                        if (answer.status >= 200)
+                            settled();
+                    },
+                    settled);
+            },
+            settled);
     }
     d.bound = false;
     d.boundContact.clear();

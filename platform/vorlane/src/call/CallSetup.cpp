@@ -323,7 +323,7 @@ void CallEngine::answer(const std::shared_ptr<Call> &call) {
     agent().sendResponse(ok);
     setState(call, CallState::Connected, "Connected");
     // The media run once the caller acknowledges; a caller that never does is gone.
-    m_core.postDelayed(agent().network().requestTimeoutMs(), [weak = weak_from_this(), call] {
+    m_core.postDelayed(agent().network().ackTimeoutMs(), [weak = weak_from_this(), call] {
         auto self = weak.lock();
         if (!self || !call->d->awaitingAck || call->d->state != CallState::Connected)
             return;

@@ -20,6 +20,7 @@
 #include "vorlane/Factory.hpp"
 #include "vorlane/FriendList.hpp"
 
+#include <chrono>
 #include <iterator>
 
 namespace vorlane {
@@ -85,13 +86,25 @@ int Core::start() {
     return 0;
 }
 
+namespace {
+// How long stopping waits for the registrars to confirm the unregistrations.
+constexpr int kUnregisterWaitMs = 2000;
+} // namespace
+
 void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
     d->events.clear();
     // The peers hear of the calls' end before this core leaves the network.
     d->callEngine()->clear();
+    // The registrars forget this device's bindings: the core waits a moment for their answers (and answers
+    // their challenges) before it leaves.
     d->accountEngine()->onStop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUnregisterWaitMs);
+    while (d->accountEngine()->unregistering() > 0 && std::chrono::steady_clock::now() < deadline) {
+        d->events.waitFor(std::chrono::milliseconds(20));
+        d->runEvents();
+    }
     d->friendEngine()->onStop();
     d->sipAgent()->detach();
     d->devices().stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -10,8 +12,16 @@ namespace vorlane {
 class EventQueue {
 public:
     void post(std::function<void()> event) {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::move(event));
+        {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back(std::move(event));
+        }
+        m_posted.notify_all();
+    }
+    // Waits until an event is queued or the time is up; true when one is.
+    bool waitFor(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        return m_posted.wait_for(lock, timeout, [this] { return !m_events.empty(); });
     }
     // Runs the events queued before the call.
     void runPending() {
@@ -34,6 +44,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    std::condition_variable m_posted;
     std::deque<std::function<void()>> m_events;
 };
 

@@ -237,7 +237,7 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
                 write(known->second.lastResponse, known->second.source);
             return;
         }
-        ServerTransaction transaction{received.vias, Destination{from, port}, {}, {}, message.contact, {}};
+        ServerTransaction transaction{received.vias, Destination{from, port}, {}, {}, {}};
         const bool dialogStart = message.method == "INVITE" && message.toTag.empty();
         if (dialogStart) {
             transaction.recordRoutes = listValues(message, "Record-Route");
@@ -273,12 +273,6 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
 void SipTransport::onResponse(wire::Received &received) {
     auto &message = received.message;
     const auto it = m_clientBranches.find(received.topBranch);
-    if (it != m_clientBranches.end() && it->second.rfind(kLocalPrefix, 0) == 0) {
-        // The answer to a request this transport made itself.
-        if (message.status >= 200)
-            m_retransmissions.erase(received.topBranch);
-        return;
-    }
     if (it == m_clientBranches.end() || it->second != m_endpointId) {
         if (!m_endpointId.empty())
             dropped("dropped a response to no request of ours: " + wire::printable(message.summary()));
@@ -407,11 +401,8 @@ void SipTransport::retransmit() {
     for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
         auto &pending = it->second;
         if (now - pending.startedMs > kGiveUpMs) {
-            const std::string callId = it->first.substr(0, it->first.rfind(' '));
-            const Unacknowledged answer = pending;
+            // The engine ends a call whose answer nobody acknowledged.
             it = m_unacknowledged.erase(it);
-            if (answer.success)
-                endUnacknowledged(callId, answer);
             continue;
         }
         if (now >= pending.nextMs) {
@@ -421,37 +412,6 @@ void SipTransport::retransmit() {
         }
         ++it;
     }
-}
-
-void SipTransport::endUnacknowledged(const std::string &callId, const Unacknowledged &answer) {
-    logWarning("no ACK came for the answer to call " + wire::printable(callId) + "; the call ends");
-    SipMessage bye, toEngine;
-    {
-        std::lock_guard lock(m_mediaMutex);
-        const auto it = m_media.find(callId);
-        if (it == m_media.end())
-            return;
-        auto &session = it->second;
-        bye = SipMessage::request("BYE", answer.remoteTarget.empty() ? session.remoteUri : answer.remoteTarget);
-        bye.from = session.localUri;
-        bye.fromTag = session.localTag;
-        bye.to = session.remoteUri;
-        bye.toTag = session.remoteTag;
-        bye.callId = callId;
-        bye.cseq = 1000000 + ++session.infoCseq;
-        toEngine = SipMessage::request("BYE", session.localContact);
-        toEngine.from = session.remoteUri;
-        toEngine.fromTag = session.remoteTag;
-        toEngine.to = session.localUri;
-        toEngine.toTag = session.localTag;
-        toEngine.callId = callId;
-        toEngine.cseq = bye.cseq;
-    }
-    const std::string id = kLocalPrefix + std::to_string(++m_counter);
-    bye.vias = {SipVia{id, "z9hG4bKend" + std::to_string(m_counter)}};
-    toEngine.vias = {SipVia{id, "z9hG4bKended" + std::to_string(m_counter)}};
-    sendRequest(bye);
-    deliver(toEngine);
 }
 
 bool SipTransport::acknowledgeFailure(const std::string &branch, const SipMessage &response) {
@@ -521,8 +481,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
     if (message.method == "INVITE" && message.status >= 200) {
         const qint64 now = m_clock.elapsed();
         m_unacknowledged[answerKey(message.callId, message.cseq)] =
-            Unacknowledged{text, transaction.source, message.status < 300, transaction.remoteTarget, kT1Ms, now,
-                           now + kT1Ms};
+            Unacknowledged{text, transaction.source, message.status < 300, kT1Ms, now, now + kT1Ms};
     }
 }
 

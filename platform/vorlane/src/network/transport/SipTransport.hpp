@@ -75,7 +75,6 @@ private:
         Destination source;
         std::string wireMethod; // set when the engine saw the request under another method
         std::vector<std::string> recordRoutes; // copied into the answers of a dialog-making INVITE
-        std::string remoteTarget;              // the requester's Contact
         std::string lastResponse;              // sent again when the request is repeated
     };
     // An INVITE this side sent, for the ACK of a failure answer: on the INVITE's own branch and hop.
@@ -90,7 +89,6 @@ private:
         std::string text;
         Destination to;
         bool success = false;
-        std::string remoteTarget;
         int intervalMs = 0;
         qint64 startedMs = 0, nextMs = 0;
     };
@@ -123,8 +121,6 @@ private:
     void sendResponse(const SipMessage &message);
     bool write(const std::string &text, const Destination &to);
     void retransmit();
-    // Ends a dialog whose answer was never acknowledged: a BYE to the peer and one to the engine.
-    void endUnacknowledged(const std::string &callId, const Unacknowledged &answer);
     // Acknowledges a failure answer to an INVITE; true when it had been acknowledged before.
     bool acknowledgeFailure(const std::string &branch, const SipMessage &response);
     void learnRoutes(const SipMessage &message, const std::vector<std::string> &recordRoutes, bool reversed);

@@ -34,6 +34,8 @@ public:
     void detach(const std::string &endpointId) override;
     void send(const SipMessage &message) override;
     [[nodiscard]] int requestTimeoutMs() const override { return m_timeoutMs; }
+    // 64 × T1, while the answer is repeated (RFC 3261 13.3.1.4).
+    [[nodiscard]] int ackTimeoutMs() const override { return 32000; }
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
 
 private:
