@@ -126,6 +126,38 @@ bool startServer(KamailioServer &server) {
     return true;
 }
 
+// An INVITE to Alice's device at `port`, sent from `from`, with that session description.
+QByteArray inviteDatagram(quint16 port, quint16 from, const QByteArray &callId, const QByteArray &body) {
+    return QStringLiteral("INVITE sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
+                          "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3\r\n"
+                          "From: <sip:mallory@elsewhere.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
+                          "Call-ID: %3\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n"
+                          "Contact: <sip:mallory@127.0.0.1:%2>\r\nContent-Type: application/sdp\r\n"
+                          "Content-Length: %4\r\n\r\n")
+               .arg(port)
+               .arg(from)
+               .arg(QString::fromLatin1(callId))
+               .arg(body.size())
+               .toUtf8() +
+           body;
+}
+
+// The first answer on the socket whose Call-ID is `callId`, within ten seconds of iterating the peer.
+QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId, const std::function<bool(std::function<bool()>)> &until,
+                    const QByteArray &status) {
+    QByteArray found;
+    until([&] {
+        while (socket.hasPendingDatagrams()) {
+            QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
+            socket.readDatagram(datagram.data(), datagram.size());
+            if (datagram.contains("Call-ID: " + callId + "\r\n") && datagram.startsWith("SIP/2.0 " + status))
+                found = datagram;
+        }
+        return !found.isEmpty();
+    });
+    return found;
+}
+
 // Kamailio with Alice's account and fixed routes to the SIPp peers, and Alice's core registered there.
 struct Network {
     KamailioServer server;
@@ -165,6 +197,9 @@ private slots:
     void unansweredCallsReleaseMedia_data();
     void unansweredCallsReleaseMedia();
     void malformedDatagramsAreDropped();
+    void unreadableOffersAreRefused_data();
+    void unreadableOffersAreRefused();
+    void incomingCallsAreCapped();
 };
 
 void TestVorlaneSipTransport::registers_data() {
@@ -651,6 +686,57 @@ void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
     QCOMPARE(alice.watch->incoming->accept(), 0);
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+void TestVorlaneSipTransport::unreadableOffersAreRefused_data() {
+    QTest::addColumn<QByteArray>("media");
+    // What sent the protocol stack's SDP parser into an endless allocation, and its kin.
+    QTest::newRow("other transport, byte 0xff") << QByteArray("m=audio 4000 udp \xff\r\n");
+    QTest::newRow("other transport, UTF-8 format") << QByteArray("m=audio 4000 udp \xc3\xa9\r\n");
+    QTest::newRow("control character") << QByteArray("m=audio 4000 RTP/AVP 0\x01\r\n");
+    QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") + QByteArray("a=x:0123456789\r\n").repeated(1100);
+}
+
+void TestVorlaneSipTransport::unreadableOffersAreRefused() {
+    QFETCH(QByteArray, media);
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" + media;
+    socket.writeDatagram(inviteDatagram(port, socket.localPort(), "unreadable-1", body), QHostAddress::LocalHost, port);
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    QVERIFY(!answerTo(socket, "unreadable-1", until, "488").isEmpty());
+    QVERIFY(!alice.watch->incoming);
+    // A session name in UTF-8 is still read.
+    const QByteArray named = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=Grüße\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                             "m=audio 4000 RTP/AVP 0\r\n";
+    socket.writeDatagram(inviteDatagram(port, socket.localPort(), "readable-1", named), QHostAddress::LocalHost, port);
+    QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
+}
+
+void TestVorlaneSipTransport::incomingCallsAreCapped() {
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    constexpr int kCap = 10;
+    for (int i = 0; i <= kCap; ++i) {
+        const QByteArray callId = "flood-" + QByteArray::number(i);
+        socket.writeDatagram(inviteDatagram(port, socket.localPort(), callId, body), QHostAddress::LocalHost, port);
+        // One after the other, so that the last one is the one beyond the cap.
+        if (i < kCap)
+            QVERIFY(alice.until([&] { return alice.core()->getCallsNb() == i + 1; }));
+    }
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    QVERIFY(!answerTo(socket, "flood-" + QByteArray::number(kCap), until, "486").isEmpty());
+    QCOMPARE(alice.core()->getCallsNb(), kCap);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipTransport)

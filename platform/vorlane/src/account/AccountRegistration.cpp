@@ -183,6 +183,7 @@ void AccountEngine::startRegistration(const std::shared_ptr<Account> &account, b
     ++d.transaction;
     d.pendingAuth.reset();
     d.triedCredential.clear();
+    d.staleAnswered = false;
     if (refresh && d.state == RegistrationState::Ok)
         setState(account, RegistrationState::Refreshing, Reason::None, "Refresh in progress");
     else
@@ -267,7 +268,10 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         d.challengeMethod = iequals(challenge.scheme, "Bearer") ? AuthMethod::Bearer : AuthMethod::HttpDigest;
         d.authorizationServer = challenge.param("authz_server");
         auto credentials = credentialsFor(*account);
-        if (credentials && d.triedCredential != fingerprint(*credentials, d.challengeMethod)) {
+        // The same credentials go again once when the server only found the nonce stale.
+        const bool staleAgain = iequals(challenge.param("stale"), "true") && !d.staleAnswered;
+        if (credentials && (d.triedCredential != fingerprint(*credentials, d.challengeMethod) || staleAgain)) {
+            d.staleAnswered = d.staleAnswered || staleAgain;
             sendRegister(account, credentials);
             return;
         }

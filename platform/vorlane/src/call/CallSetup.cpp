@@ -5,6 +5,7 @@
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
 #include "conference/ConferencePrivate.hpp"
+#include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
@@ -14,6 +15,7 @@
 #include "vorlane/Call.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
+#include "vorlane/Config.hpp"
 #include "vorlane/ConferenceInfo.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
@@ -29,6 +31,8 @@ namespace {
 
 // A call sent on more often than this fails with the last redirection.
 constexpr int kMaxRedirects = 5;
+// Calls that may ring or run at once unless "max_calls" of [sip] says otherwise; more INVITEs get 486.
+constexpr int kDefaultMaxCalls = 10;
 
 // The call-log status another device's answer stands for, from the CANCEL's Reason header.
 std::optional<CallStatus> elsewhereStatus(const std::string &reason) {
@@ -224,6 +228,13 @@ void CallEngine::onNewCall(const SipMessage &request) {
             return; // already being handled
     if (m_core.globalState != GlobalState::On) {
         respond(request, 480);
+        return;
+    }
+    // However many INVITEs arrive, only so many calls ring or run at once.
+    const int maxCalls = m_core.config->getInt(section::kSip, "max_calls", kDefaultMaxCalls);
+    if (std::count_if(m_calls.begin(), m_calls.end(), [](const auto &call) { return !hasEnded(call->d->state); }) >=
+        maxCalls) {
+        respond(request, 486);
         return;
     }
     const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);

@@ -115,12 +115,31 @@ std::vector<std::string> refusedStreams(const std::string &text) {
 
 } // namespace
 
+bool readable(const std::string &text) {
+    if (text.size() > kMaxDescriptionSize)
+        return false;
+    bool lineStart = true, textLine = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (lineStart)
+            textLine = (c == 's' || c == 'i') && i + 1 < text.size() && text[i + 1] == '=';
+        lineStart = c == '\n';
+        if (c == '\r' || c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7f) || (c >= 0x80 && textLine))
+            continue;
+        return false;
+    }
+    return true;
+}
+
 std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
     const auto fail = [error](const std::string &why) -> std::optional<RemoteAudio> {
         if (error)
             *error = why;
         return std::nullopt;
     };
+    // The parser is not given what it may loop on: other bytes in m= lines, controls, huge bodies.
+    if (!readable(text))
+        return fail("not a plain description");
     std::unique_ptr<su_home_t, HomeDeleter> home(static_cast<su_home_t *>(su_home_new(sizeof(su_home_t))));
     if (!home)
         return fail("out of memory");

@@ -31,7 +31,13 @@ struct RemoteAudio {
     std::vector<std::string> streams;
 };
 
-// Reads a peer's description with the protocol stack's parser; nothing, with the reason, when it is
+// Largest description read.
+inline constexpr size_t kMaxDescriptionSize = 16384;
+// Whether a description may go to the parser at all: at most kMaxDescriptionSize bytes of printable ASCII lines,
+// UTF-8 only in the session name and information ("s=", "i=").
+bool readable(const std::string &text);
+
+// Reads a peer's description with the protocol stack's parser, once `readable`; nothing, with the reason, when it is
 // malformed or holds no audio stream.
 std::optional<RemoteAudio> read(const std::string &text, std::string *error);
 

@@ -25,6 +25,8 @@ constexpr size_t kMaxTransactions = 2048;
 constexpr int kT1Ms = 500;
 constexpr int kT2Ms = 4000;
 constexpr qint64 kGiveUpMs = 32000;
+// A registrar hears from this side at least this often, so that a NAT keeps the binding open.
+constexpr qint64 kKeepAliveMs = 25000;
 constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
@@ -230,6 +232,20 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
             if (failure)
                 return;
         }
+    } else if ((message.method == "INVITE" || message.method == "UPDATE") &&
+               iequals(message.contentType, media_description::kContentType) && !sdp::readable(message.body)) {
+        // An offer nobody could read is refused before it reaches the parser.
+        SipMessage refusal = message;
+        refusal.status = 488;
+        refusal.phrase = "Not Acceptable Here";
+        if (refusal.toTag.empty())
+            refusal.toTag = "refused" + std::to_string(++m_counter);
+        refusal.headers.clear();
+        refusal.contentType.clear();
+        refusal.body.clear();
+        write(wire::serialize(refusal, received.vias, {}), Destination{from, port});
+        dropped("refused an unreadable session description from " + from.toString().toStdString());
+        return;
     } else {
         if (const auto known = m_serverTransactions.find(key); known != m_serverTransactions.end()) {
             // A repeated request: its last answer again, nothing new for the engine.
@@ -381,6 +397,11 @@ void SipTransport::sendRequest(const SipMessage &original) {
 
 void SipTransport::retransmit() {
     const qint64 now = m_clock.elapsed();
+    if (now - m_keepAliveMs >= kKeepAliveMs) {
+        m_keepAliveMs = now;
+        for (const auto &[domain, registrar] : m_registrars)
+            write("\r\n\r\n", registrar);
+    }
     for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
         auto &pending = it->second;
         if (now - pending.startedMs > kGiveUpMs) {

@@ -165,6 +165,7 @@ private:
     std::deque<std::string> m_ackOrder;
     QTimer *m_retransmitTimer = nullptr;
     QElapsedTimer m_clock;
+    qint64 m_keepAliveMs = 0; // when the registrars last got a keep-alive
     std::map<std::string, ClientInvite> m_clientInvites;     // by branch
     std::deque<std::string> m_clientInviteOrder;
     std::map<std::string, Unacknowledged> m_unacknowledged;  // by Call-ID and CSeq
