@@ -162,15 +162,23 @@ QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId, const std::fun
 struct Network {
     KamailioServer server;
     RealPeer alice;
+    std::shared_ptr<vorlane::Account> account;
 
     explicit Network(quint16 sipPort = 0)
         : alice(sipPort) {}
-    bool start(const QMap<QString, quint16> &peers = {}) {
+    // `expires`: the binding's life asked for, when not the default.
+    bool start(const QMap<QString, quint16> &peers = {}, int expires = 0) {
         server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
         for (auto it = peers.begin(); it != peers.end(); ++it)
             server.addStaticUser(it.key(), it.value());
-        return startServer(server) && alice.start() &&
-               alice.registered(alice.addAccount("alice", server.serverUri(), "secret"));
+        if (!startServer(server) || !alice.start() || !(account = alice.addAccount("alice", server.serverUri(), "secret")))
+            return false;
+        if (expires > 0) {
+            auto params = account->getParams()->clone();
+            params->setExpires(expires);
+            account->setParams(params);
+        }
+        return alice.registered(account);
     }
     std::shared_ptr<vorlane::Call> call(const std::string &user) {
         return alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:" + user + "@" + kDomain), nullptr);
@@ -235,17 +243,9 @@ void TestVorlaneSipTransport::registers() {
 }
 
 void TestVorlaneSipTransport::refreshesAndUnregisters() {
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    QVERIFY(startServer(server));
-    RealPeer alice;
-    QVERIFY(alice.start());
-    auto account = alice.addAccount("alice", server.serverUri(), "secret");
-    QVERIFY(account);
-    auto params = account->getParams()->clone();
-    params->setExpires(2);
-    account->setParams(params);
-    QVERIFY(alice.registered(account));
+    Network network;
+    QVERIFY(network.start({}, 2));
+    auto &[server, alice, account] = network;
 
     // Registered again before the two seconds run out.
     alice.peer->clearEvents();
@@ -493,17 +493,9 @@ void TestVorlaneSipTransport::repeatsItsAnswerUntilAcknowledged() {
 }
 
 void TestVorlaneSipTransport::registersAgainAfterAnOutage() {
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    QVERIFY(startServer(server));
-    RealPeer alice;
-    QVERIFY(alice.start());
-    auto account = alice.addAccount("alice", server.serverUri(), "secret");
-    QVERIFY(account);
-    auto params = account->getParams()->clone();
-    params->setExpires(2);
-    account->setParams(params);
-    QVERIFY(alice.registered(account));
+    Network network;
+    QVERIFY(network.start({}, 2));
+    auto &[server, alice, account] = network;
 
     // The server goes away: the refresh fails, and so does the first retry.
     server.stop();
