@@ -209,7 +209,7 @@ void TestTolvarHiddenMessages::unconfirmedHideKeepsRows() {
     QStringList expected = before;
     expected.removeAll("t1");
     expected.removeAll("t3");
-    QCOMPARE(messageIds(), expected);
+    QTRY_COMPARE(messageIds(), expected);
 }
 
 void TestTolvarHiddenMessages::confirmationAfterAnotherConversationOpened() {

@@ -262,6 +262,11 @@ AbstractMainPage {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
                             Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable
                     }
+                    // A contact saved meanwhile joins the list without a new search.
+                    onCountChanged: {
+                        if (!loading && mainItem.initialFriendToDisplay.length > 0)
+                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable
+                    }
                 }
             }
         }
