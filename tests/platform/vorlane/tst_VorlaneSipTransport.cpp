@@ -126,15 +126,14 @@ bool startServer(KamailioServer &server) {
     return true;
 }
 
-// An INVITE to Alice's device at `port`, sent from `from`, with that session description.
-QByteArray inviteDatagram(quint16 port, quint16 from, const QByteArray &callId, const QByteArray &body) {
-    return QStringLiteral("INVITE sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
-                          "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3\r\n"
+// An INVITE to Alice through the proxy, sent from port `from`, with that session description.
+QByteArray inviteDatagram(quint16 from, const QByteArray &callId, const QByteArray &body) {
+    return QStringLiteral("INVITE sip:alice@tolvar.test SIP/2.0\r\n"
+                          "Via: SIP/2.0/UDP 127.0.0.1:%1;branch=z9hG4bK-%2\r\n"
                           "From: <sip:mallory@elsewhere.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
-                          "Call-ID: %3\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n"
-                          "Contact: <sip:mallory@127.0.0.1:%2>\r\nContent-Type: application/sdp\r\n"
-                          "Content-Length: %4\r\n\r\n")
-               .arg(port)
+                          "Call-ID: %2\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n"
+                          "Contact: <sip:mallory@127.0.0.1:%1>\r\nContent-Type: application/sdp\r\n"
+                          "Content-Length: %3\r\n\r\n")
                .arg(from)
                .arg(QString::fromLatin1(callId))
                .arg(body.size())
@@ -663,7 +662,8 @@ void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
     }));
     QByteArray answer(int(socket.pendingDatagramSize()), '\0');
     socket.readDatagram(answer.data(), answer.size());
-    QVERIFY2(answer.startsWith("SIP/2.0 "), answer.constData());
+    // A new request that did not come through the proxy is refused.
+    QVERIFY2(answer.startsWith("SIP/2.0 403 "), answer.constData());
     QVERIFY(answer.contains("Call-ID: probe-1"));
     QVERIFY(alice.calls->events.isEmpty());
     QVERIFY(!alice.watch->incoming);
@@ -691,27 +691,26 @@ void TestVorlaneSipTransport::unreadableOffersAreRefused_data() {
 
 void TestVorlaneSipTransport::unreadableOffersAreRefused() {
     QFETCH(QByteArray, media);
-    const quint16 port = KamailioServer::freeUdpPort();
-    Network network(port);
+    Network network;
     QVERIFY(network.start());
     auto &alice = network.alice;
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
     const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" + media;
-    socket.writeDatagram(inviteDatagram(port, socket.localPort(), "unreadable-1", body), QHostAddress::LocalHost, port);
+    const quint16 proxy = network.server.port();
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "unreadable-1", body), QHostAddress::LocalHost, proxy);
     const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
     QVERIFY(!answerTo(socket, "unreadable-1", until, "488").isEmpty());
     QVERIFY(!alice.watch->incoming);
     // A session name in UTF-8 is still read.
     const QByteArray named = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=Grüße\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                              "m=audio 4000 RTP/AVP 0\r\n";
-    socket.writeDatagram(inviteDatagram(port, socket.localPort(), "readable-1", named), QHostAddress::LocalHost, port);
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "readable-1", named), QHostAddress::LocalHost, proxy);
     QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
 }
 
 void TestVorlaneSipTransport::incomingCallsAreCapped() {
-    const quint16 port = KamailioServer::freeUdpPort();
-    Network network(port);
+    Network network;
     QVERIFY(network.start());
     auto &alice = network.alice;
     QUdpSocket socket;
@@ -721,7 +720,8 @@ void TestVorlaneSipTransport::incomingCallsAreCapped() {
     constexpr int kCap = 10;
     for (int i = 0; i <= kCap; ++i) {
         const QByteArray callId = "flood-" + QByteArray::number(i);
-        socket.writeDatagram(inviteDatagram(port, socket.localPort(), callId, body), QHostAddress::LocalHost, port);
+        socket.writeDatagram(inviteDatagram(socket.localPort(), callId, body), QHostAddress::LocalHost,
+                             network.server.port());
         // One after the other, so that the last one is the one beyond the cap.
         if (i < kCap)
             QVERIFY(alice.until([&] { return alice.core()->getCallsNb() == i + 1; }));

@@ -232,18 +232,16 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
             if (failure)
                 return;
         }
+    } else if (message.toTag.empty() && message.method != "CANCEL" && !fromRegistrar(from, port)) {
+        // Once an account registers, new requests come through its proxy; others are forged or lost.
+        refuse(received, Destination{from, port}, 403, "Forbidden");
+        dropped("refused a " + wire::printable(message.method) + " from " + from.toString().toStdString() + ':' +
+                std::to_string(port) + ", which is not the proxy");
+        return;
     } else if ((message.method == "INVITE" || message.method == "UPDATE") &&
                iequals(message.contentType, media_description::kContentType) && !sdp::readable(message.body)) {
         // An offer nobody could read is refused before it reaches the parser.
-        SipMessage refusal = message;
-        refusal.status = 488;
-        refusal.phrase = "Not Acceptable Here";
-        if (refusal.toTag.empty())
-            refusal.toTag = "refused" + std::to_string(++m_counter);
-        refusal.headers.clear();
-        refusal.contentType.clear();
-        refusal.body.clear();
-        write(wire::serialize(refusal, received.vias, {}), Destination{from, port});
+        refuse(received, Destination{from, port}, 488, "Not Acceptable Here");
         dropped("refused an unreadable session description from " + from.toString().toStdString());
         return;
     } else {
@@ -284,6 +282,27 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
     trackDialog(message, false);
     endMediaOn(message);
     deliver(message);
+}
+
+bool SipTransport::fromRegistrar(const QHostAddress &from, quint16 port) const {
+    if (m_registrars.empty())
+        return true;
+    return std::any_of(m_registrars.begin(), m_registrars.end(), [&](const auto &entry) {
+        return entry.second.port == port && entry.second.address.isEqual(from, QHostAddress::ConvertV4MappedToIPv4);
+    });
+}
+
+void SipTransport::refuse(const wire::Received &received, const Destination &to, int status, const char *phrase) {
+    SipMessage refusal = received.message;
+    refusal.status = status;
+    refusal.phrase = phrase;
+    if (refusal.toTag.empty())
+        refusal.toTag = "refused" + std::to_string(++m_counter);
+    refusal.headers.clear();
+    refusal.contact.clear();
+    refusal.contentType.clear();
+    refusal.body.clear();
+    write(wire::serialize(refusal, received.vias, {}), to);
 }
 
 void SipTransport::onResponse(wire::Received &received) {

@@ -116,6 +116,10 @@ private:
     void dropped(const std::string &text);
     void onRequest(wire::Received &received, const QHostAddress &from, quint16 port);
     void onResponse(wire::Received &received);
+    // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
+    [[nodiscard]] bool fromRegistrar(const QHostAddress &from, quint16 port) const;
+    // Answers a request with that final status here, without the engine.
+    void refuse(const wire::Received &received, const Destination &to, int status, const char *phrase);
     void deliver(const SipMessage &message);
     void sendRequest(const SipMessage &message);
     void sendResponse(const SipMessage &message);
