@@ -66,13 +66,15 @@ struct RealPeer {
     std::shared_ptr<Watch> watch = std::make_shared<Watch>();
     std::shared_ptr<VorlaneCallEvents> calls = std::make_shared<VorlaneCallEvents>();
 
-    explicit RealPeer(quint16 sipPort = 0, const QString &folder = QString()) {
+    // `sipLines`: more lines of the [sip] section.
+    explicit RealPeer(quint16 sipPort = 0, const QString &folder = QString(), const QString &sipLines = QString()) {
         const QString path = folder.isEmpty() ? dir.path() : folder;
         if (folder.isEmpty()) {
             QFile rc(path + QStringLiteral("/vorlanerc"));
             if (rc.open(QIODevice::WriteOnly))
-                rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n")
+                rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n%2")
                              .arg(sipPort)
+                             .arg(sipLines)
                              .toUtf8());
         }
         peer = std::make_unique<VorlanePeer>(path);
@@ -163,8 +165,8 @@ struct Network {
     RealPeer alice;
     std::shared_ptr<vorlane::Account> account;
 
-    explicit Network(quint16 sipPort = 0)
-        : alice(sipPort) {}
+    explicit Network(quint16 sipPort = 0, const QString &sipLines = QString())
+        : alice(sipPort, QString(), sipLines) {}
     // `expires`: the binding's life asked for, when not the default.
     bool start(const QMap<QString, quint16> &peers = {}, int expires = 0) {
         server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
@@ -207,6 +209,7 @@ private slots:
     void unreadableOffersAreRefused_data();
     void unreadableOffersAreRefused();
     void incomingCallsAreCapped();
+    void strangersCallWhenAllowed();
 };
 
 void TestVorlaneSipTransport::registers_data() {
@@ -729,6 +732,19 @@ void TestVorlaneSipTransport::incomingCallsAreCapped() {
     const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
     QVERIFY(!answerTo(socket, "flood-" + QByteArray::number(kCap), until, "486").isEmpty());
     QCOMPARE(alice.core()->getCallsNb(), kCap);
+}
+
+void TestVorlaneSipTransport::strangersCallWhenAllowed() {
+    // With "only_from_proxy" off, a call straight from another device rings although the account registered.
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port, QStringLiteral("only_from_proxy=0\n"));
+    QVERIFY(network.start());
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "direct-1", body), QHostAddress::LocalHost, port);
+    QVERIFY(network.alice.until([&] { return network.alice.watch->incoming != nullptr; }));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipTransport)

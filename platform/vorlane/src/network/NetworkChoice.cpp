@@ -23,6 +23,7 @@ std::shared_ptr<SipNetwork> networkFor(const Config &config) {
     settings.bindAddress = config.getString(section::kSip, "bind_address", settings.bindAddress);
     settings.port = config.getInt(section::kSip, "sip_port", settings.port);
     settings.requestTimeoutMs = config.getInt(section::kSip, "request_timeout_ms", settings.requestTimeoutMs);
+    settings.onlyFromProxy = config.getInt(section::kSip, "only_from_proxy", 1) != 0;
     return std::make_shared<SipTransportNetwork>(settings);
 }
 

@@ -122,9 +122,10 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 
 } // namespace
 
-SipTransport::SipTransport(QHostAddress bindAddress, quint16 port)
+SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy)
     : m_bindAddress(std::move(bindAddress))
-    , m_port(port) {}
+    , m_port(port)
+    , m_onlyFromProxy(onlyFromProxy) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -285,7 +286,7 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
 }
 
 bool SipTransport::fromRegistrar(const QHostAddress &from, quint16 port) const {
-    if (m_registrars.empty())
+    if (!m_onlyFromProxy || m_registrars.empty())
         return true;
     return std::any_of(m_registrars.begin(), m_registrars.end(), [&](const auto &entry) {
         return entry.second.port == port && entry.second.address.isEqual(from, QHostAddress::ConvertV4MappedToIPv4);

@@ -35,7 +35,8 @@ struct Received;
 // request URI leads; responses go back to where their request came from.
 class SipTransport final : public QObject {
 public:
-    SipTransport(QHostAddress bindAddress, quint16 port);
+    // `onlyFromProxy`: new requests are taken only from a registrar once an account registered.
+    SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true);
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -151,6 +152,7 @@ private:
 
     const QHostAddress m_bindAddress;
     quint16 m_port;
+    const bool m_onlyFromProxy;
     QUdpSocket *m_socket = nullptr;
     std::string m_endpointId;
     // Warnings of dropped datagrams: a few a second, however many arrive.

@@ -19,6 +19,7 @@ public:
         std::string bindAddress = "0.0.0.0";
         int port = 0; // 0: any free port
         int requestTimeoutMs = 5000;
+        bool onlyFromProxy = true; // new requests only from a registrar once an account registered
     };
 
     explicit SipTransportNetwork(const Settings &settings);
