@@ -1,7 +1,4 @@
-#include <QElapsedTimer>
 #include <QTest>
-#include <QUdpSocket>
-#include <atomic>
 
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
@@ -9,11 +6,11 @@
 #include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/VorlaneRealNetwork.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
-#include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
 #include <vorlane/CallParams.hpp>
@@ -21,195 +18,24 @@
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
-#include <vorlane/Config.hpp>
-#include <vorlane/LoggingService.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
-#include <vorlane/Factory.hpp>
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QMap>
-
-using vorlane::CallState;
-using vorlane::RegistrationState;
-
-namespace {
-
-constexpr const char *kDomain = KamailioServer::kDomain;
-
-// What a core received besides call states: tones and the incoming calls.
-struct Watch : vorlane::CoreListener {
-    QString dtmfs;
-    std::shared_ptr<vorlane::Call> incoming;
-    QStringList texts;
-    void onMessagesReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &,
-                            const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override {
-        for (const auto &message : messages)
-            texts << QString::fromStdString(message->getUtf8Text());
-    }
-    void onDtmfReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &,
-                        int dtmf) override {
-        dtmfs += QChar(dtmf);
-    }
-    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call,
-                            CallState state, const std::string &) override {
-        if (state == CallState::IncomingReceived)
-            incoming = call;
-    }
-};
-
-// A core on the real network: its vorlanerc asks for UDP before the core reads it.
-struct RealPeer {
-    QTemporaryDir dir;
-    std::unique_ptr<VorlanePeer> peer;
-    std::shared_ptr<Watch> watch = std::make_shared<Watch>();
-    std::shared_ptr<VorlaneCallEvents> calls = std::make_shared<VorlaneCallEvents>();
-
-    // `sipLines`: more lines of the [sip] section.
-    explicit RealPeer(quint16 sipPort = 0, const QString &folder = QString(), const QString &sipLines = QString()) {
-        const QString path = folder.isEmpty() ? dir.path() : folder;
-        if (folder.isEmpty()) {
-            QFile rc(path + QStringLiteral("/vorlanerc"));
-            if (rc.open(QIODevice::WriteOnly))
-                rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n%2")
-                             .arg(sipPort)
-                             .arg(sipLines)
-                             .toUtf8());
-        }
-        peer = std::make_unique<VorlanePeer>(path);
-    }
-    bool start() {
-        if (!peer->start())
-            return false;
-        peer->core()->addListener(watch);
-        peer->core()->addListener(calls);
-        return true;
-    }
-    const std::shared_ptr<vorlane::Core> &core() const { return peer->core(); }
-    bool until(const std::function<bool()> &done, int timeoutMs = 10000) {
-        return peer->iterateUntil(done, timeoutMs);
-    }
-    // "sip:user@tolvar.test" registering at the server with a password or with its HA1 only.
-    std::shared_ptr<vorlane::Account> addAccount(const std::string &user, const QString &server,
-                                                 const std::string &password, bool ha1Only = false) {
-        auto params = core()->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse("sip:" + user + "@" + kDomain));
-        params->setServerAddress(vorlane::Address::parse(server.toStdString()));
-        params->enableRegister(true);
-        auto account = core()->createAccount(params);
-        peer->listen(account);
-        const std::string ha1 =
-            QCryptographicHash::hash(QByteArray::fromStdString(user + ":" + kDomain + ":" + password),
-                                     QCryptographicHash::Md5)
-                .toHex()
-                .toStdString();
-        core()->addAuthInfo(vorlane::Factory::get()->createAuthInfo(user, "", ha1Only ? "" : password,
-                                                                     ha1Only ? ha1 : "", ha1Only ? kDomain : "",
-                                                                     kDomain));
-        return core()->addAccount(account) == 0 ? account : nullptr;
-    }
-    bool registered(const std::shared_ptr<vorlane::Account> &account) {
-        return until([&] { return account->getState() == RegistrationState::Ok; });
-    }
-};
-
-// Whether something on this machine holds the UDP port of 127.0.0.1.
-bool portInUse(quint16 port) {
-    QUdpSocket probe;
-    return !probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
-}
-
-bool startServer(KamailioServer &server) {
-    if (!server.start()) {
-        qWarning("%s", qPrintable(server.error()));
-        return false;
-    }
-    return true;
-}
-
-// An INVITE to Alice through the proxy, sent from port `from`, with that session description.
-QByteArray inviteDatagram(quint16 from, const QByteArray &callId, const QByteArray &body) {
-    return QStringLiteral("INVITE sip:alice@tolvar.test SIP/2.0\r\n"
-                          "Via: SIP/2.0/UDP 127.0.0.1:%1;branch=z9hG4bK-%2\r\n"
-                          "From: <sip:mallory@elsewhere.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
-                          "Call-ID: %2\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n"
-                          "Contact: <sip:mallory@127.0.0.1:%1>\r\nContent-Type: application/sdp\r\n"
-                          "Content-Length: %3\r\n\r\n")
-               .arg(from)
-               .arg(QString::fromLatin1(callId))
-               .arg(body.size())
-               .toUtf8() +
-           body;
-}
-
-// The first answer on the socket whose Call-ID is `callId`, within ten seconds of iterating the peer.
-QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId, const std::function<bool(std::function<bool()>)> &until,
-                    const QByteArray &status) {
-    QByteArray found;
-    until([&] {
-        while (socket.hasPendingDatagrams()) {
-            QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
-            socket.readDatagram(datagram.data(), datagram.size());
-            if (datagram.contains("Call-ID: " + callId + "\r\n") && datagram.startsWith("SIP/2.0 " + status))
-                found = datagram;
-        }
-        return !found.isEmpty();
-    });
-    return found;
-}
-
-// Kamailio with Alice's account and fixed routes to the SIPp peers, and Alice's core registered there.
-struct Network {
-    KamailioServer server;
-    RealPeer alice;
-    std::shared_ptr<vorlane::Account> account;
-
-    explicit Network(quint16 sipPort = 0, const QString &sipLines = QString())
-        : alice(sipPort, QString(), sipLines) {}
-    // `expires`: the binding's life asked for, when not the default.
-    bool start(const QMap<QString, quint16> &peers = {}, int expires = 0) {
-        server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-        for (auto it = peers.begin(); it != peers.end(); ++it)
-            server.addStaticUser(it.key(), it.value());
-        if (!startServer(server) || !alice.start() || !(account = alice.addAccount("alice", server.serverUri(), "secret")))
-            return false;
-        if (expires > 0) {
-            auto params = account->getParams()->clone();
-            params->setExpires(expires);
-            account->setParams(params);
-        }
-        return alice.registered(account);
-    }
-    std::shared_ptr<vorlane::Call> call(const std::string &user) {
-        return alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:" + user + "@" + kDomain), nullptr);
-    }
-};
-
-} // namespace
+using namespace real_sip;
 
 class TestVorlaneSipTransport : public QObject {
     Q_OBJECT
 private slots:
     void registers_data();
     void registers();
-    void refreshesAndUnregisters();
     void twoCoresCallAndChat();
     void encryptsWithSrtpWhenAsked();
     void callsSippPeer();
     void answersSippCall();
     void hangsUpAnIncomingCallAndRefusesItsVideo();
-    void repeatsItsAnswerUntilAcknowledged();
-    void registersAgainAfterAnOutage();
-    void stoppingUnregisters();
     void transferredByRefer();
     void unansweredCallsReleaseMedia_data();
     void unansweredCallsReleaseMedia();
-    void malformedDatagramsAreDropped();
-    void unreadableOffersAreRefused_data();
-    void unreadableOffersAreRefused();
-    void incomingCallsAreCapped();
-    void strangersCallWhenAllowed();
 };
 
 void TestVorlaneSipTransport::registers_data() {
@@ -242,29 +68,6 @@ void TestVorlaneSipTransport::registers() {
     QCOMPARE(int(account->getState()), state);
     QCOMPARE(int(account->getError()), reason);
     QVERIFY(alice.peer->allInsideIterate());
-}
-
-void TestVorlaneSipTransport::refreshesAndUnregisters() {
-    Network network;
-    QVERIFY(network.start({}, 2));
-    auto &[server, alice, account] = network;
-
-    // Registered again before the two seconds run out.
-    alice.peer->clearEvents();
-    QVERIFY(alice.until([&] {
-        return alice.peer->events().contains(QStringLiteral("account alice: Refreshing")) &&
-               account->getState() == RegistrationState::Ok;
-    }));
-
-    // Once the account is removed, the server no longer knows the device.
-    alice.core()->removeAccount(account);
-    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Cleared; }));
-    SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                        QStringLiteral("alice")));
-    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
-    QVERIFY2(carol.passed(), qPrintable(carol.output()));
-    QVERIFY(!alice.watch->incoming);
 }
 
 void TestVorlaneSipTransport::twoCoresCallAndChat() {
@@ -466,63 +269,6 @@ void TestVorlaneSipTransport::hangsUpAnIncomingCallAndRefusesItsVideo() {
     QVERIFY(network.server.output().contains(QStringLiteral("routed in dialog: BYE")));
 }
 
-void TestVorlaneSipTransport::repeatsItsAnswerUntilAcknowledged() {
-    Network network;
-    QVERIFY(network.start());
-    auto &alice = network.alice;
-    SippPeer carol;
-    carol.setTimeLimit(60);
-    QVERIFY2(carol.start(QStringLiteral("noack"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
-                         QStringLiteral("alice")),
-             qPrintable(carol.error()));
-    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
-    const auto call = alice.watch->incoming;
-    QCOMPARE(call->accept(), 0);
-    // No ACK ever comes: after 64 × T1 the call ends with a BYE to Carol.
-    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 50000), qPrintable(carol.output()));
-    QVERIFY2(carol.passed(), qPrintable(carol.output()));
-    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
-    QCOMPARE(call->getReason(), vorlane::Reason::NoResponse);
-    // The 200 came again after 0.5, 1, 2 and 4 s (T1 doubling up to T2), then every 4 s, and the BYE after 32 s.
-    const auto answers = carol.receivedTimes(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"));
-    const auto byes = carol.receivedTimes(QStringLiteral("\\nBYE sip:"));
-    QVERIFY2(answers.size() >= 9 && byes.size() == 1, qPrintable(carol.output()));
-    const QList<qint64> expected{0, 500, 1500, 3500, 7500, 11500};
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        QVERIFY2(qAbs(answers[i] - answers.front() - expected[i]) < 300 + 100 * i,
-                 qPrintable(QStringLiteral("repeat %1 at %2 ms").arg(i).arg(answers[i] - answers.front())));
-    QVERIFY2(byes.front() - answers.front() >= 31000, qPrintable(QString::number(byes.front() - answers.front())));
-}
-
-void TestVorlaneSipTransport::registersAgainAfterAnOutage() {
-    Network network;
-    QVERIFY(network.start({}, 2));
-    auto &[server, alice, account] = network;
-
-    // The server goes away: the refresh fails, and so does the first retry.
-    server.stop();
-    alice.peer->clearEvents();
-    QVERIFY(alice.until(
-        [&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
-    QVERIFY(server.restart());
-    QElapsedTimer back;
-    back.start();
-    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
-    QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
-}
-
-void TestVorlaneSipTransport::stoppingUnregisters() {
-    Network network;
-    QVERIFY(network.start());
-    network.alice.core()->stop();
-    // The server no longer knows the device as soon as the core has stopped.
-    SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
-                        QStringLiteral("alice")));
-    QVERIFY2(TestWait::until([&] { return carol.hasFinished(); }, 10000), qPrintable(carol.output()));
-    QVERIFY2(carol.passed(), qPrintable(carol.output()));
-}
-
 void TestVorlaneSipTransport::transferredByRefer() {
     SippPeer bob, carol;
     QVERIFY2(bob.start(QStringLiteral("transfer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
@@ -599,152 +345,6 @@ void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
     const quint16 mediaPort = bob.firstOfferedMediaPort();
     QVERIFY(mediaPort != 0);
     QVERIFY(alice.until([&] { return !portInUse(mediaPort); }));
-}
-
-void TestVorlaneSipTransport::malformedDatagramsAreDropped() {
-    const quint16 port = KamailioServer::freeUdpPort();
-    Network network(port);
-    QVERIFY(network.start());
-    auto &alice = network.alice;
-    auto &server = network.server;
-    alice.calls->events.clear();
-
-    const QByteArray head = "INVITE sip:alice@127.0.0.1 SIP/2.0\r\n"
-                            "Via: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKbad\r\n"
-                            "From: <sip:mallory@tolvar.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
-                            "Call-ID: bad-1\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n";
-    const QList<QByteArray> junk{
-        head + "Content-Type: application/sdp\r\nContent-Length: 400\r\n\r\nv=0\r\n",  // truncated body
-        head.left(60),                                                                    // truncated head
-        head + "X-Filler: " + QByteArray(65200, 'a') + "\r\nContent-Length: 0\r\n\r\n", // oversized
-        QByteArray(head).replace("CSeq: 1 INVITE", "CSeq: x INVITE") + "Content-Length: 0\r\n\r\n",
-        QByteArray(head).replace("Call-ID: bad-1\r\n", "") + "Content-Length: 0\r\n\r\n",
-        QByteArray(head).replace(";branch=z9hG4bKbad", "") + "Content-Length: 0\r\n\r\n",
-        QByteArray(head).replace("From: <sip:mallory@tolvar.test>", "From: <\x01\xff>") + "Content-Length: 0\r\n\r\n",
-        QByteArray("\x00\xff\x10garbage", 10),
-        "SIP/2.0 200 OK\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKnobody\r\nFrom: <sip:a@b>;tag=1\r\n"
-        "To: <sip:a@b>;tag=2\r\nCall-ID: none\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n",
-    };
-    // Counts the transport's warnings of dropped datagrams.
-    struct DropLines : vorlane::LoggingServiceListener {
-        std::atomic<int> count{0};
-        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
-                                 vorlane::LogLevel, const std::string &line) override {
-            if (line.find("sip: dropped") != std::string::npos)
-                ++count;
-        }
-    };
-    auto dropLines = std::make_shared<DropLines>();
-    vorlane::LoggingService::get()->addListener(dropLines);
-    const auto stopCounting = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(dropLines); });
-    QUdpSocket socket;
-    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
-    for (const auto &datagram : junk)
-        socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
-    // A flood of them writes a few lines, not one each.
-    constexpr int kFlood = 400;
-    for (int i = 0; i < kFlood; ++i)
-        socket.writeDatagram(QByteArray("\x00\xff\x10garbage", 10), QHostAddress::LocalHost, port);
-    // An answered probe after them shows they were all read.
-    const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
-                                            "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
-                                            "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
-                                            "Call-ID: probe-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
-                                            "Content-Length: 0\r\n\r\n")
-                                 .arg(port)
-                                 .arg(socket.localPort())
-                                 .toUtf8();
-    // Sent again now and then: a full receive buffer may drop it behind the flood.
-    QElapsedTimer sinceProbe;
-    QVERIFY(alice.until([&] {
-        if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {
-            socket.writeDatagram(probe, QHostAddress::LocalHost, port);
-            sinceProbe.start();
-        }
-        return socket.hasPendingDatagrams();
-    }));
-    QByteArray answer(int(socket.pendingDatagramSize()), '\0');
-    socket.readDatagram(answer.data(), answer.size());
-    // A new request that did not come through the proxy is refused.
-    QVERIFY2(answer.startsWith("SIP/2.0 403 "), answer.constData());
-    QVERIFY(answer.contains("Call-ID: probe-1"));
-    QVERIFY(alice.calls->events.isEmpty());
-    QVERIFY(!alice.watch->incoming);
-    QVERIFY(dropLines->count >= 1);
-    QVERIFY2(dropLines->count < 40, qPrintable(QString::number(dropLines->count)));
-
-    // The next real call still works.
-    SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                        QStringLiteral("alice")));
-    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
-    QCOMPARE(alice.watch->incoming->accept(), 0);
-    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
-    QVERIFY2(carol.passed(), qPrintable(carol.output()));
-}
-
-void TestVorlaneSipTransport::unreadableOffersAreRefused_data() {
-    QTest::addColumn<QByteArray>("media");
-    // What sent the protocol stack's SDP parser into an endless allocation, and its kin.
-    QTest::newRow("other transport, byte 0xff") << QByteArray("m=audio 4000 udp \xff\r\n");
-    QTest::newRow("other transport, UTF-8 format") << QByteArray("m=audio 4000 udp \xc3\xa9\r\n");
-    QTest::newRow("control character") << QByteArray("m=audio 4000 RTP/AVP 0\x01\r\n");
-    QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") + QByteArray("a=x:0123456789\r\n").repeated(1100);
-}
-
-void TestVorlaneSipTransport::unreadableOffersAreRefused() {
-    QFETCH(QByteArray, media);
-    Network network;
-    QVERIFY(network.start());
-    auto &alice = network.alice;
-    QUdpSocket socket;
-    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
-    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" + media;
-    const quint16 proxy = network.server.port();
-    socket.writeDatagram(inviteDatagram(socket.localPort(), "unreadable-1", body), QHostAddress::LocalHost, proxy);
-    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
-    QVERIFY(!answerTo(socket, "unreadable-1", until, "488").isEmpty());
-    QVERIFY(!alice.watch->incoming);
-    // A session name in UTF-8 is still read.
-    const QByteArray named = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=Grüße\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                             "m=audio 4000 RTP/AVP 0\r\n";
-    socket.writeDatagram(inviteDatagram(socket.localPort(), "readable-1", named), QHostAddress::LocalHost, proxy);
-    QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
-}
-
-void TestVorlaneSipTransport::incomingCallsAreCapped() {
-    Network network;
-    QVERIFY(network.start());
-    auto &alice = network.alice;
-    QUdpSocket socket;
-    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
-    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                            "m=audio 4000 RTP/AVP 0\r\n";
-    constexpr int kCap = 10;
-    for (int i = 0; i <= kCap; ++i) {
-        const QByteArray callId = "flood-" + QByteArray::number(i);
-        socket.writeDatagram(inviteDatagram(socket.localPort(), callId, body), QHostAddress::LocalHost,
-                             network.server.port());
-        // One after the other, so that the last one is the one beyond the cap.
-        if (i < kCap)
-            QVERIFY(alice.until([&] { return alice.core()->getCallsNb() == i + 1; }));
-    }
-    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
-    QVERIFY(!answerTo(socket, "flood-" + QByteArray::number(kCap), until, "486").isEmpty());
-    QCOMPARE(alice.core()->getCallsNb(), kCap);
-}
-
-void TestVorlaneSipTransport::strangersCallWhenAllowed() {
-    // With "only_from_proxy" off, a call straight from another device rings although the account registered.
-    const quint16 port = KamailioServer::freeUdpPort();
-    Network network(port, QStringLiteral("only_from_proxy=0\n"));
-    QVERIFY(network.start());
-    QUdpSocket socket;
-    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
-    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                            "m=audio 4000 RTP/AVP 0\r\n";
-    socket.writeDatagram(inviteDatagram(socket.localPort(), "direct-1", body), QHostAddress::LocalHost, port);
-    QVERIFY(network.alice.until([&] { return network.alice.watch->incoming != nullptr; }));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipTransport)

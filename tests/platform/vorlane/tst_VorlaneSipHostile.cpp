@@ -1,0 +1,174 @@
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTest>
+#include <atomic>
+
+#include <vorlane/LoggingService.hpp>
+
+#include "support/KamailioServer.hpp"
+#include "support/SippPeer.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+using namespace real_sip;
+
+// The real transport against what a stranger on the network sends.
+class TestVorlaneSipHostile : public QObject {
+    Q_OBJECT
+private slots:
+    void malformedDatagramsAreDropped();
+    void unreadableOffersAreRefused_data();
+    void unreadableOffersAreRefused();
+    void incomingCallsAreCapped();
+    void strangersCallWhenAllowed();
+};
+
+void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    auto &server = network.server;
+    alice.calls->events.clear();
+
+    const QByteArray head = "INVITE sip:alice@127.0.0.1 SIP/2.0\r\n"
+                            "Via: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKbad\r\n"
+                            "From: <sip:mallory@tolvar.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
+                            "Call-ID: bad-1\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n";
+    const QList<QByteArray> junk{
+        head + "Content-Type: application/sdp\r\nContent-Length: 400\r\n\r\nv=0\r\n",  // truncated body
+        head.left(60),                                                                    // truncated head
+        head + "X-Filler: " + QByteArray(65200, 'a') + "\r\nContent-Length: 0\r\n\r\n", // oversized
+        QByteArray(head).replace("CSeq: 1 INVITE", "CSeq: x INVITE") + "Content-Length: 0\r\n\r\n",
+        QByteArray(head).replace("Call-ID: bad-1\r\n", "") + "Content-Length: 0\r\n\r\n",
+        QByteArray(head).replace(";branch=z9hG4bKbad", "") + "Content-Length: 0\r\n\r\n",
+        QByteArray(head).replace("From: <sip:mallory@tolvar.test>", "From: <\x01\xff>") + "Content-Length: 0\r\n\r\n",
+        QByteArray("\x00\xff\x10garbage", 10),
+        "SIP/2.0 200 OK\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKnobody\r\nFrom: <sip:a@b>;tag=1\r\n"
+        "To: <sip:a@b>;tag=2\r\nCall-ID: none\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n",
+    };
+    // Counts the transport's warnings of dropped datagrams.
+    struct DropLines : vorlane::LoggingServiceListener {
+        std::atomic<int> count{0};
+        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
+                                 vorlane::LogLevel, const std::string &line) override {
+            if (line.find("sip: dropped") != std::string::npos)
+                ++count;
+        }
+    };
+    auto dropLines = std::make_shared<DropLines>();
+    vorlane::LoggingService::get()->addListener(dropLines);
+    const auto stopCounting = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(dropLines); });
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    for (const auto &datagram : junk)
+        socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    // A flood of them writes a few lines, not one each.
+    constexpr int kFlood = 400;
+    for (int i = 0; i < kFlood; ++i)
+        socket.writeDatagram(QByteArray("\x00\xff\x10garbage", 10), QHostAddress::LocalHost, port);
+    // An answered probe after them shows they were all read.
+    const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
+                                            "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
+                                            "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
+                                            "Call-ID: probe-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
+                                            "Content-Length: 0\r\n\r\n")
+                                 .arg(port)
+                                 .arg(socket.localPort())
+                                 .toUtf8();
+    // Sent again now and then: a full receive buffer may drop it behind the flood.
+    QElapsedTimer sinceProbe;
+    QVERIFY(alice.until([&] {
+        if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {
+            socket.writeDatagram(probe, QHostAddress::LocalHost, port);
+            sinceProbe.start();
+        }
+        return socket.hasPendingDatagrams();
+    }));
+    QByteArray answer(int(socket.pendingDatagramSize()), '\0');
+    socket.readDatagram(answer.data(), answer.size());
+    // A new request that did not come through the proxy is refused.
+    QVERIFY2(answer.startsWith("SIP/2.0 403 "), answer.constData());
+    QVERIFY(answer.contains("Call-ID: probe-1"));
+    QVERIFY(alice.calls->events.isEmpty());
+    QVERIFY(!alice.watch->incoming);
+    QVERIFY(dropLines->count >= 1);
+    QVERIFY2(dropLines->count < 40, qPrintable(QString::number(dropLines->count)));
+
+    // The next real call still works.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    QCOMPARE(alice.watch->incoming->accept(), 0);
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+void TestVorlaneSipHostile::unreadableOffersAreRefused_data() {
+    QTest::addColumn<QByteArray>("media");
+    // What sent the protocol stack's SDP parser into an endless allocation, and its kin.
+    QTest::newRow("other transport, byte 0xff") << QByteArray("m=audio 4000 udp \xff\r\n");
+    QTest::newRow("other transport, UTF-8 format") << QByteArray("m=audio 4000 udp \xc3\xa9\r\n");
+    QTest::newRow("control character") << QByteArray("m=audio 4000 RTP/AVP 0\x01\r\n");
+    QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") + QByteArray("a=x:0123456789\r\n").repeated(1100);
+}
+
+void TestVorlaneSipHostile::unreadableOffersAreRefused() {
+    QFETCH(QByteArray, media);
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" + media;
+    const quint16 proxy = network.server.port();
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "unreadable-1", body), QHostAddress::LocalHost, proxy);
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    QVERIFY(!answerTo(socket, "unreadable-1", until, "488").isEmpty());
+    QVERIFY(!alice.watch->incoming);
+    // A session name in UTF-8 is still read.
+    const QByteArray named = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=Grüße\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                             "m=audio 4000 RTP/AVP 0\r\n";
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "readable-1", named), QHostAddress::LocalHost, proxy);
+    QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
+}
+
+void TestVorlaneSipHostile::incomingCallsAreCapped() {
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    constexpr int kCap = 10;
+    for (int i = 0; i <= kCap; ++i) {
+        const QByteArray callId = "flood-" + QByteArray::number(i);
+        socket.writeDatagram(inviteDatagram(socket.localPort(), callId, body), QHostAddress::LocalHost,
+                             network.server.port());
+        // One after the other, so that the last one is the one beyond the cap.
+        if (i < kCap)
+            QVERIFY(alice.until([&] { return alice.core()->getCallsNb() == i + 1; }));
+    }
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    QVERIFY(!answerTo(socket, "flood-" + QByteArray::number(kCap), until, "486").isEmpty());
+    QCOMPARE(alice.core()->getCallsNb(), kCap);
+}
+
+void TestVorlaneSipHostile::strangersCallWhenAllowed() {
+    // With "only_from_proxy" off, a call straight from another device rings although the account registered.
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port, QStringLiteral("only_from_proxy=0\n"));
+    QVERIFY(network.start());
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "direct-1", body), QHostAddress::LocalHost, port);
+    QVERIFY(network.alice.until([&] { return network.alice.watch->incoming != nullptr; }));
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipHostile)
+#include "tst_VorlaneSipHostile.moc"

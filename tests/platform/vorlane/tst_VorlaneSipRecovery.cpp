@@ -1,0 +1,103 @@
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "support/KamailioServer.hpp"
+#include "support/SippPeer.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+using namespace real_sip;
+
+// The real transport keeping its registration and its calls sound when the other side fails or goes.
+class TestVorlaneSipRecovery : public QObject {
+    Q_OBJECT
+private slots:
+    void refreshesAndUnregisters();
+    void repeatsItsAnswerUntilAcknowledged();
+    void registersAgainAfterAnOutage();
+    void stoppingUnregisters();
+};
+
+void TestVorlaneSipRecovery::refreshesAndUnregisters() {
+    Network network;
+    QVERIFY(network.start({}, 2));
+    auto &[server, alice, account] = network;
+
+    // Registered again before the two seconds run out.
+    alice.peer->clearEvents();
+    QVERIFY(alice.until([&] {
+        return alice.peer->events().contains(QStringLiteral("account alice: Refreshing")) &&
+               account->getState() == RegistrationState::Ok;
+    }));
+
+    // Once the account is removed, the server no longer knows the device.
+    alice.core()->removeAccount(account);
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Cleared; }));
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(!alice.watch->incoming);
+}
+
+void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    SippPeer carol;
+    carol.setTimeLimit(60);
+    QVERIFY2(carol.start(QStringLiteral("noack"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    const auto call = alice.watch->incoming;
+    QCOMPARE(call->accept(), 0);
+    // No ACK ever comes: after 64 × T1 the call ends with a BYE to Carol.
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 50000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+    QCOMPARE(call->getReason(), vorlane::Reason::NoResponse);
+    // The 200 came again after 0.5, 1, 2 and 4 s (T1 doubling up to T2), then every 4 s, and the BYE after 32 s.
+    const auto answers = carol.receivedTimes(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"));
+    const auto byes = carol.receivedTimes(QStringLiteral("\\nBYE sip:"));
+    QVERIFY2(answers.size() >= 9 && byes.size() == 1, qPrintable(carol.output()));
+    const QList<qint64> expected{0, 500, 1500, 3500, 7500, 11500};
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(answers[i] - answers.front() - expected[i]) < 300 + 100 * i,
+                 qPrintable(QStringLiteral("repeat %1 at %2 ms").arg(i).arg(answers[i] - answers.front())));
+    QVERIFY2(byes.front() - answers.front() >= 31000, qPrintable(QString::number(byes.front() - answers.front())));
+}
+
+void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
+    Network network;
+    QVERIFY(network.start({}, 2));
+    auto &[server, alice, account] = network;
+
+    // The server goes away: the refresh fails, and so does the first retry.
+    server.stop();
+    alice.peer->clearEvents();
+    QVERIFY(alice.until(
+        [&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
+    QVERIFY(server.restart());
+    QElapsedTimer back;
+    back.start();
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
+    QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
+}
+
+void TestVorlaneSipRecovery::stoppingUnregisters() {
+    Network network;
+    QVERIFY(network.start());
+    network.alice.core()->stop();
+    // The server no longer knows the device as soon as the core has stopped.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(TestWait::until([&] { return carol.hasFinished(); }, 10000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipRecovery)
+#include "tst_VorlaneSipRecovery.moc"

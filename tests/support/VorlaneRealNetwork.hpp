@@ -1,0 +1,187 @@
+#pragma once
+
+// Cores on the real SIP transport of 127.0.0.1 and the stock proxy they register at, for the transport's tests.
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+
+#include "support/KamailioServer.hpp"
+#include "support/VorlaneCallEvents.hpp"
+#include "support/VorlanePeer.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+#include <vorlane/Factory.hpp>
+
+namespace real_sip {
+
+using vorlane::CallState;
+using vorlane::RegistrationState;
+
+inline constexpr const char *kDomain = KamailioServer::kDomain;
+
+// What a core received besides call states: tones and the incoming calls.
+struct Watch : vorlane::CoreListener {
+    QString dtmfs;
+    std::shared_ptr<vorlane::Call> incoming;
+    QStringList texts;
+    void onMessagesReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &,
+                            const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override {
+        for (const auto &message : messages)
+            texts << QString::fromStdString(message->getUtf8Text());
+    }
+    void onDtmfReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &,
+                        int dtmf) override {
+        dtmfs += QChar(dtmf);
+    }
+    void onCallStateChanged(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Call> &call,
+                            CallState state, const std::string &) override {
+        if (state == CallState::IncomingReceived)
+            incoming = call;
+    }
+};
+
+// A core on the real network: its vorlanerc asks for UDP before the core reads it.
+struct RealPeer {
+    QTemporaryDir dir;
+    std::unique_ptr<VorlanePeer> peer;
+    std::shared_ptr<Watch> watch = std::make_shared<Watch>();
+    std::shared_ptr<VorlaneCallEvents> calls = std::make_shared<VorlaneCallEvents>();
+
+    // `sipLines`: more lines of the [sip] section.
+    explicit RealPeer(quint16 sipPort = 0, const QString &folder = QString(), const QString &sipLines = QString()) {
+        const QString path = folder.isEmpty() ? dir.path() : folder;
+        if (folder.isEmpty()) {
+            QFile rc(path + QStringLiteral("/vorlanerc"));
+            if (rc.open(QIODevice::WriteOnly))
+                rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n%2")
+                             .arg(sipPort)
+                             .arg(sipLines)
+                             .toUtf8());
+        }
+        peer = std::make_unique<VorlanePeer>(path);
+    }
+    bool start() {
+        if (!peer->start())
+            return false;
+        peer->core()->addListener(watch);
+        peer->core()->addListener(calls);
+        return true;
+    }
+    const std::shared_ptr<vorlane::Core> &core() const { return peer->core(); }
+    bool until(const std::function<bool()> &done, int timeoutMs = 10000) {
+        return peer->iterateUntil(done, timeoutMs);
+    }
+    // "sip:user@tolvar.test" registering at the server with a password or with its HA1 only.
+    std::shared_ptr<vorlane::Account> addAccount(const std::string &user, const QString &server,
+                                                 const std::string &password, bool ha1Only = false) {
+        auto params = core()->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse("sip:" + user + "@" + kDomain));
+        params->setServerAddress(vorlane::Address::parse(server.toStdString()));
+        params->enableRegister(true);
+        auto account = core()->createAccount(params);
+        peer->listen(account);
+        const std::string ha1 =
+            QCryptographicHash::hash(QByteArray::fromStdString(user + ":" + kDomain + ":" + password),
+                                     QCryptographicHash::Md5)
+                .toHex()
+                .toStdString();
+        core()->addAuthInfo(vorlane::Factory::get()->createAuthInfo(user, "", ha1Only ? "" : password,
+                                                                     ha1Only ? ha1 : "", ha1Only ? kDomain : "",
+                                                                     kDomain));
+        return core()->addAccount(account) == 0 ? account : nullptr;
+    }
+    bool registered(const std::shared_ptr<vorlane::Account> &account) {
+        return until([&] { return account->getState() == RegistrationState::Ok; });
+    }
+};
+
+// Whether something on this machine holds the UDP port of 127.0.0.1.
+inline bool portInUse(quint16 port) {
+    QUdpSocket probe;
+    return !probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
+}
+
+inline bool startServer(KamailioServer &server) {
+    if (!server.start()) {
+        qWarning("%s", qPrintable(server.error()));
+        return false;
+    }
+    return true;
+}
+
+// An INVITE to Alice through the proxy, sent from port `from`, with that session description.
+inline QByteArray inviteDatagram(quint16 from, const QByteArray &callId, const QByteArray &body) {
+    return QStringLiteral("INVITE sip:alice@tolvar.test SIP/2.0\r\n"
+                          "Via: SIP/2.0/UDP 127.0.0.1:%1;branch=z9hG4bK-%2\r\n"
+                          "From: <sip:mallory@elsewhere.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
+                          "Call-ID: %2\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n"
+                          "Contact: <sip:mallory@127.0.0.1:%1>\r\nContent-Type: application/sdp\r\n"
+                          "Content-Length: %3\r\n\r\n")
+               .arg(from)
+               .arg(QString::fromLatin1(callId))
+               .arg(body.size())
+               .toUtf8() +
+           body;
+}
+
+// The first answer on the socket whose Call-ID is `callId`, within ten seconds of iterating the peer.
+inline QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId, const std::function<bool(std::function<bool()>)> &until,
+                    const QByteArray &status) {
+    QByteArray found;
+    until([&] {
+        while (socket.hasPendingDatagrams()) {
+            QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
+            socket.readDatagram(datagram.data(), datagram.size());
+            if (datagram.contains("Call-ID: " + callId + "\r\n") && datagram.startsWith("SIP/2.0 " + status))
+                found = datagram;
+        }
+        return !found.isEmpty();
+    });
+    return found;
+}
+
+// Kamailio with Alice's account and fixed routes to the SIPp peers, and Alice's core registered there.
+struct Network {
+    KamailioServer server;
+    RealPeer alice;
+    std::shared_ptr<vorlane::Account> account;
+
+    explicit Network(quint16 sipPort = 0, const QString &sipLines = QString())
+        : alice(sipPort, QString(), sipLines) {}
+    // `expires`: the binding's life asked for, when not the default.
+    bool start(const QMap<QString, quint16> &peers = {}, int expires = 0) {
+        server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        for (auto it = peers.begin(); it != peers.end(); ++it)
+            server.addStaticUser(it.key(), it.value());
+        if (!startServer(server) || !alice.start() || !(account = alice.addAccount("alice", server.serverUri(), "secret")))
+            return false;
+        if (expires > 0) {
+            auto params = account->getParams()->clone();
+            params->setExpires(expires);
+            account->setParams(params);
+        }
+        return alice.registered(account);
+    }
+    std::shared_ptr<vorlane::Call> call(const std::string &user) {
+        return alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:" + user + "@" + kDomain), nullptr);
+    }
+};
+
+
+} // namespace real_sip
