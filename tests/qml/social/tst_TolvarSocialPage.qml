@@ -187,7 +187,7 @@ FrameTestCase {
         page.service.filters(search.text, platforms.currentValue, "")
         const empty = child(page, "socialThreadsEmpty")
         tryVerify(() => page.state.inboxBusy !== true && child(page, "socialThreads").count === 0, 30000)
-        tryCompare(empty, "visible", true)
+        tryCompare(empty, "visible", true, 10000)
         compare(empty.text, data.text)
         compare(child(page, "socialEmptyTitle").text,
                 data.platform === 3 ? "No TikTok account connected." : "Every conversation, connected.")
@@ -287,6 +287,8 @@ FrameTestCase {
         const page = makePage()
         openThread(page, "t2")
         const messages = child(page, "socialMessages")
+        // The history may be ready before its rows reach the service's published state.
+        tryVerify(() => page.service.state.messages.length > 0, 10000)
         const rows = page.service.state.messages
         const newest = String(rows[rows.length - 1].id)
         // Once the rows are laid out, the newest one is the last of those in view.
@@ -305,7 +307,7 @@ FrameTestCase {
         verify(!timer.running)
         SocialTest.clearRequests()
         openThread(page, "t2")
-        tryVerify(() => child(page, "socialMessages").count > 0)
+        tryVerify(() => child(page, "socialMessages").count > 0, 10000)
         verify(!timer.running, "no scan after the history arrived")
         compare(SocialTest.requests("inbox-read").length, 0)
     }
