@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with Clang into build-fuzz/ (or $TOLVAR_FUZZ_BUILD_DIR) and runs each for a
-# bounded time ($TOLVAR_FUZZ_SECONDS, 60 by default) from its seed corpus in tests/fuzz/corpus.
+# bounded time ($TOLVAR_FUZZ_SECONDS, 30 by default) from its seed corpus in tests/fuzz/corpus, as many at
+# once as there are processors. Names of targets as arguments run only those.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_FUZZ_BUILD_DIR:-$root/build-fuzz}
-seconds=${TOLVAR_FUZZ_SECONDS:-60}
+seconds=${TOLVAR_FUZZ_SECONDS:-30}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -12,11 +13,31 @@ fi
 cmake --build "$build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Inputs found on this run stay in a scratch corpus; the seeds in the repository are only read.
-mkdir -p "$work/format_reply"
-"$build/fuzz_format_reply" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=4096 \
-  -artifact_prefix="$work/" "$work/format_reply" "$root/tests/fuzz/corpus/format_reply" || {
-  echo "fuzz_format_reply failed; the input is in $work" >&2
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for corpus in "$root"/tests/fuzz/corpus/*/; do
+    targets+=("$(basename "$corpus")")
+  done
+fi
+
+# Inputs found on this run stay in a scratch corpus; the seeds in the repository are only read. An input that
+# crashes, hangs (over 2 s) or runs out of memory stays in the scratch folder, which is then kept.
+run_one() {
+  local target=$1
+  mkdir -p "$work/$target"
+  if "$build/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=2 -rss_limit_mb=4096 \
+    -artifact_prefix="$work/$target-" "$work/$target" "$root/tests/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+    echo "fuzz_$target: $(grep -ao 'Done [0-9]* runs' "$work/$target.log" | tail -1)"
+  else
+    tail -40 "$work/$target.log" >&2
+    echo "fuzz_$target failed; the input is in $work" >&2
+    return 1
+  fi
+}
+export -f run_one
+export build work seconds root
+if ! printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {}; then
   trap - EXIT
   exit 1
-}
+fi

@@ -52,6 +52,9 @@ void ZarnithKeychain::setStorageFolder(const QString &path) {
     keychain.folder = QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
     keychain.protection =
         keychain.folder.isEmpty() ? nullptr : std::make_unique<desktop::DataProtection>(keychain.folder, configFolder);
+    // Writes cut short by a crash leave their temporary files; the items themselves were replaced whole or not at all.
+    if (!keychain.folder.isEmpty())
+        desktop::OwnerOnlyFile::removeLeftovers(keychain.folder);
 }
 
 QString ZarnithKeychain::storageFolder() {

@@ -18,19 +18,20 @@ QString buildLinkPattern() {
     const QString pctEncoded = QStringLiteral("%[A-Fa-f\\d]{2}");
     const QString port = QStringLiteral("\\d*");
     const QString scheme = QStringLiteral("[a-zA-Z][\\w+\\.\\-]*");
-    const QString subDelims = QStringLiteral("[!$&'()*+,;=]");
-    const QString unreserved = QStringLiteral("[\\w\\._~\\-]");
-    const QString ucschar = group({QStringLiteral("[\\x{00A0}-\\x{D7FF}]"), QStringLiteral("[\\x{F900}-\\x{FDCF}]"),
-                                   QStringLiteral("[\\x{FDF0}-\\x{FFEF}]"), QStringLiteral("[\\x{10000}-\\x{1FFFD}]"),
-                                   QStringLiteral("[\\x{20000}-\\x{2FFFD}]"), QStringLiteral("[\\x{30000}-\\x{3FFFD}]"),
-                                   QStringLiteral("[\\x{40000}-\\x{4FFFD}]"), QStringLiteral("[\\x{50000}-\\x{5FFFD}]"),
-                                   QStringLiteral("[\\x{60000}-\\x{6FFFD}]"), QStringLiteral("[\\x{70000}-\\x{7FFFD}]"),
-                                   QStringLiteral("[\\x{80000}-\\x{8FFFD}]"), QStringLiteral("[\\x{90000}-\\x{9FFFD}]"),
-                                   QStringLiteral("[\\x{A0000}-\\x{AFFFD}]"), QStringLiteral("[\\x{B0000}-\\x{BFFFD}]"),
-                                   QStringLiteral("[\\x{C0000}-\\x{CFFFD}]"), QStringLiteral("[\\x{D0000}-\\x{DFFFD}]"),
-                                   QStringLiteral("[\\x{E1000}-\\x{EFFFD}]")});
-    const QString iprivate = group({QStringLiteral("[\\x{E000}-\\x{F8FF}]"), QStringLiteral("[\\x{F0000}-\\x{FFFFD}]"),
-                                    QStringLiteral("[\\x{100000}-\\x{10FFFD}]")});
+    // Each class of characters is one bracket: an alternation of overlapping classes (\w and the ranges
+    // above U+00A0, which also match "s" and "k" caselessly) backtracks exponentially on a run of letters.
+    const QString subDelims = QStringLiteral("!$&'()*+,;=");
+    const QString unreserved = QStringLiteral("\\w\\._~\\-");
+    const QString ucschar = QStringLiteral("\\x{00A0}-\\x{D7FF}\\x{F900}-\\x{FDCF}\\x{FDF0}-\\x{FFEF}\\x{10000}-\\x{1FFFD}"
+                                           "\\x{20000}-\\x{2FFFD}\\x{30000}-\\x{3FFFD}\\x{40000}-\\x{4FFFD}\\x{50000}-\\x{5FFFD}"
+                                           "\\x{60000}-\\x{6FFFD}\\x{70000}-\\x{7FFFD}\\x{80000}-\\x{8FFFD}\\x{90000}-\\x{9FFFD}"
+                                           "\\x{A0000}-\\x{AFFFD}\\x{B0000}-\\x{BFFFD}\\x{C0000}-\\x{CFFFD}\\x{D0000}-\\x{DFFFD}"
+                                           "\\x{E1000}-\\x{EFFFD}");
+    const QString iprivate = QStringLiteral("\\x{E000}-\\x{F8FF}\\x{F0000}-\\x{FFFFD}\\x{100000}-\\x{10FFFD}");
+    // One character of those classes, or a percent-encoded octet.
+    const auto oneOf = [&pctEncoded](const QString &classes) {
+        return group({QLatin1Char('[') + classes + QLatin1Char(']'), pctEncoded});
+    };
     const QString ipv4 = decOctet + QStringLiteral("\\.") + decOctet + QStringLiteral("\\.") + decOctet +
                          QStringLiteral("\\.") + decOctet;
     const QString ls32 = group({h16 + QLatin1Char(':') + h16, ipv4});
@@ -50,13 +51,11 @@ QString buildLinkPattern() {
         head(5) + QStringLiteral("::") + h16,
         head(6) + QStringLiteral("::"),
     });
-    const QString ipvFuture =
-        QStringLiteral("v[0-9A-Fa-f]+\\.") + group({unreserved, subDelims, QStringLiteral(":")}) + QLatin1Char('+');
+    const QString ipvFuture = QStringLiteral("v[0-9A-Fa-f]+\\.[") + unreserved + subDelims + QStringLiteral(":]+");
     const QString ipLiteral = QStringLiteral("\\[") + group({ipv6, ipvFuture}) + QStringLiteral("\\]");
-    const QString iunreserved = group({unreserved, ucschar});
-    const QString ipchar = group({iunreserved, pctEncoded, subDelims, QStringLiteral("[:@]")});
-    const QString iuserinfo = group({iunreserved, pctEncoded, subDelims, QStringLiteral(":")}) + QLatin1Char('*');
-    const QString iregName = group({iunreserved, pctEncoded, subDelims}) + QLatin1Char('*');
+    const QString ipchar = oneOf(unreserved + ucschar + subDelims + QStringLiteral(":@"));
+    const QString iuserinfo = oneOf(unreserved + ucschar + subDelims + QStringLiteral(":")) + QLatin1Char('*');
+    const QString iregName = oneOf(unreserved + ucschar + subDelims) + QLatin1Char('*');
     // The IP literal is tried first: a registered name may be empty, and an empty host followed by an empty
     // path would end the link before "[".
     const QString ihost = group({ipLiteral, iregName, ipv4});
@@ -67,8 +66,8 @@ QString buildLinkPattern() {
     const QString ipathAbsolute = QStringLiteral("/(?:%1(?:/%2)*)?").arg(isegmentNz, isegment);
     const QString ipathRootless = isegmentNz + QStringLiteral("(?:/%1)*").arg(isegment);
     const QString ihierPart = group({QStringLiteral("//") + iauthority + ipathAbempty, ipathAbsolute, ipathRootless});
-    const QString iquery = group({ipchar, iprivate, QStringLiteral("[/?]")}) + QLatin1Char('*');
-    const QString ifragment = group({ipchar, QStringLiteral("[/?]")}) + QLatin1Char('*');
+    const QString iquery = oneOf(unreserved + ucschar + iprivate + subDelims + QStringLiteral(":@/?")) + QLatin1Char('*');
+    const QString ifragment = oneOf(unreserved + ucschar + subDelims + QStringLiteral(":@/?")) + QLatin1Char('*');
     return group({scheme + QLatin1Char(':'), QStringLiteral("www\\.")}) + ihierPart +
            QStringLiteral("(?:\\?%1)?").arg(iquery) + QStringLiteral("(?:#%1)?").arg(ifragment);
 }

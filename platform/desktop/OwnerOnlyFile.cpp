@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -43,6 +44,16 @@ bool writeAll(int fd, const QByteArray &data) {
     return ::fsync(fd) == 0;
 }
 
+// Makes a rename or link in the file's folder durable.
+void syncFolder(const QString &path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Writes a private temporary file and hands it to `place`, which moves it to its name.
 template <typename Place> QString writeThrough(const QString &path, const QByteArray &data, Place place) {
     const QString folderError = OwnerOnlyFile::ensureFolder(QFileInfo(path).absolutePath());
@@ -61,6 +72,8 @@ template <typename Place> QString writeThrough(const QString &path, const QByteA
     }
     const QString error = place(temporary);
     ::unlink(temporary.constData());
+    if (error.isEmpty())
+        syncFolder(path);
     return error;
 }
 
@@ -88,6 +101,25 @@ QString OwnerOnlyFile::ensureFolder(const QString &folder) {
     if ((info.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0)
         return systemError(QStringLiteral("Cannot restrict the folder"), absolute, errno);
     return {};
+}
+
+int OwnerOnlyFile::removeLeftovers(const QString &folder) {
+    static const QRegularExpression temporaryName(QStringLiteral("\\.tmp-[0-9a-f]{1,8}$"));
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        struct stat info {};
+        const QByteArray name = QFile::encodeName(entry.absoluteFilePath());
+        if (!temporaryName.match(entry.fileName()).hasMatch() || ::lstat(name.constData(), &info) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(name.constData()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        syncFolder(folder + QStringLiteral("/."));
+    return removed;
 }
 
 OwnerOnlyFile::ReadResult OwnerOnlyFile::read(const QString &path) {

@@ -65,6 +65,14 @@ void TestUriPatterns::links_data() {
     QTest::newRow("double quotes end a link") << "\"https://a.org\"" << QStringList{"-\"", "+https://a.org", "-\""};
     QTest::newRow("angle brackets end a link") << "<https://a.org>" << QStringList{"-<", "+https://a.org", "->"};
     QTest::newRow("line break ends a link") << "https://a.org\nnext" << QStringList{"+https://a.org", "-\nnext"};
+    // Letters that also match a range above U+00A0 caselessly ("s" and the long s, "k" and the Kelvin sign)
+    // once made the matcher backtrack past its limit and find nothing.
+    const QString letters = QString(60, QLatin1Char('s')) + QString(60, QLatin1Char('k'));
+    QTest::newRow("long run of s and k") << "see http://" + letters + " now"
+                                         << QStringList{"-see ", "+http://" + letters, "- now"};
+    const QString accented = QString(80, QChar(0xe9));
+    QTest::newRow("long run of accented letters") << "https://a.org/" + accented
+                                                  << QStringList{"+https://a.org/" + accented};
 }
 
 void TestUriPatterns::links() {

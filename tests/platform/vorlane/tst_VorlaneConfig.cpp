@@ -15,6 +15,9 @@ private slots:
     void readonlyEntryLocksKey();
     void syncRoundTripsAndKeepsOrder();
     void syncFailsOnUnwritablePath();
+    void valuesCannotAddLines_data();
+    void valuesCannotAddLines();
+    void namesThatBreakLinesAreRefused();
     void loadsXmlTemplate();
 
 private:
@@ -105,6 +108,53 @@ void TestVorlaneConfig::syncFailsOnUnwritablePath() {
     vorlane::Config config("/proc/no-such-dir/vorlanerc", "");
     config.setInt("a", "b", 1);
     QCOMPARE(config.sync(), -1);
+}
+
+void TestVorlaneConfig::valuesCannotAddLines_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("line break") << QByteArray("note\n[sip]\nonly_from_proxy=0");
+    QTest::newRow("carriage return") << QByteArray("a\rb");
+    QTest::newRow("quoted") << QByteArray("\"quoted\"");
+    QTest::newRow("quote and backslash inside") << QByteArray("\"a\\\"\\n\"");
+    QTest::newRow("white space at the ends") << QByteArray("  padded\t");
+    QTest::newRow("windows path") << QByteArray("C:\\new\\rc");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestVorlaneConfig::valuesCannotAddLines() {
+    QFETCH(QByteArray, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vorlanerc");
+    {
+        vorlane::Config config(path.toStdString(), "");
+        config.setString("presence", "note", value.toStdString());
+        config.setString("sip", "only_from_proxy", "1");
+        QCOMPARE(config.sync(), 0);
+    }
+    vorlane::Config reread(path.toStdString(), "");
+    QCOMPARE(QByteArray::fromStdString(reread.getString("presence", "note", "missing")), value);
+    QCOMPARE(reread.getString("sip", "only_from_proxy", ""), std::string("1"));
+    QCOMPARE(reread.getKeysNamesList("presence"), std::list<std::string>{"note"});
+    // Plain values stay plain in the file.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("only_from_proxy=1\n"));
+}
+
+void TestVorlaneConfig::namesThatBreakLinesAreRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vorlanerc");
+    vorlane::Config config(path.toStdString(), "");
+    config.setString("sip\n[evil", "k", "v");
+    config.setString("evil]", "k", "v");
+    config.setString("sip", "k\nother", "v");
+    config.setString("sip", "a=b", "v");
+    config.setString("sip", "[x", "v");
+    config.setString("sip ", "k", "v");
+    config.setString("sip", " padded", "v");
+    config.setString("sip", "kept", "v");
+    QCOMPARE(config.getSectionsNamesList(), std::list<std::string>{"sip"});
+    QCOMPARE(config.getKeysNamesList("sip"), std::list<std::string>{"kept"});
 }
 
 void TestVorlaneConfig::loadsXmlTemplate() {

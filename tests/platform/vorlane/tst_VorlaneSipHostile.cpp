@@ -111,6 +111,12 @@ void TestVorlaneSipHostile::unreadableOffersAreRefused_data() {
     // What sent the protocol stack's SDP parser into an endless allocation, and its kin.
     QTest::newRow("other transport, byte 0xff") << QByteArray("m=audio 4000 udp \xff\r\n");
     QTest::newRow("other transport, UTF-8 format") << QByteArray("m=audio 4000 udp \xc3\xa9\r\n");
+    QTest::newRow("other transport, parenthesis") << QByteArray("m=audio 4000 RPP/AVP 0 )\r\n");
+    QTest::newRow("other transport, colon") << QByteArray("m=image 4000 udptl t38:x\r\n");
+    QTest::newRow("media line after a lone carriage return") << QByteArray("a=x\rm=audio 4000 Vo;=\r\n");
+    QTest::newRow("tabs after the transport") << QByteArray("m=audio 4000 udp\t\t\r\n");
+    QTest::newRow("transport outside the grammar")
+        << QByteArray("m=audio 4000 RT@/SAVP 111\r\na=rtpmap:111 opus/48000/2\r\n");
     QTest::newRow("control character") << QByteArray("m=audio 4000 RTP/AVP 0\x01\r\n");
     QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") + QByteArray("a=x:0123456789\r\n").repeated(1100);
 }

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QUdpSocket>
 
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
@@ -185,6 +186,19 @@ void TestVorlaneSipTransport::callsSippPeer() {
     QCOMPARE(call->sendDtmf('1'), 0);
     QCOMPARE(call->sendDtmf('#'), 0);
     QVERIFY(alice.until([&] { return alice.watch->dtmfs == QStringLiteral("1#"); }));
+
+    // The peer's address from another port is not the peer: a forged telephone-event ("9", ended) goes unheard,
+    // while the next real one, sent after it, is heard.
+    QUdpSocket forger;
+    QVERIFY(forger.bind(QHostAddress::LocalHost, 0));
+    for (int copy = 0; copy < 3; ++copy) {
+        QByteArray packet("\x80\x65\x10\x00\x00\x10\x00\x00\x0b\xad\xf0\x0d\x09\x8a\x03\x20", 16);
+        packet[3] = char(copy);
+        forger.writeDatagram(packet, QHostAddress::LocalHost, bob.firstOfferedMediaPort());
+    }
+    QCOMPARE(call->sendDtmf('2'), 0);
+    QVERIFY(alice.until([&] { return alice.watch->dtmfs.size() >= 3; }));
+    QCOMPARE(alice.watch->dtmfs, QStringLiteral("1#2"));
 
     QCOMPARE(call->pause(), 0);
     QVERIFY2(alice.until([&] { return call->getState() == CallState::Paused; }), qPrintable(bob.output()));

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -16,6 +17,56 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 using Sections = std::vector<std::pair<std::string, Entries>>;
+
+// A value as the file holds it. One that could not stand on its own line as it is (a line break, white space at
+// either end, a leading quote) is written in double quotes with C escapes; everything else stays plain.
+std::string encodeValue(const std::string &value) {
+    const bool plain = value.find_first_of("\r\n") == std::string::npos &&
+                       (value.empty() || (value.front() != '"' && value.front() != ' ' && value.front() != '\t' &&
+                                          value.back() != ' ' && value.back() != '\t'));
+    if (plain)
+        return value;
+    std::string out = "\"";
+    for (const char c : value) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string decodeValue(const std::string &text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return text;
+    std::string out;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 2 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
+// Section names and keys that a line of their own cannot hold as they are (line breaks, white space at either
+// end, which reading trims) are not stored.
+bool storableName(const std::string &name, bool key) {
+    if ((key && name.empty()) || name.find_first_of("\r\n") != std::string::npos)
+        return false;
+    if (!name.empty() && (std::isspace(static_cast<unsigned char>(name.front())) ||
+                          std::isspace(static_cast<unsigned char>(name.back()))))
+        return false;
+    return key ? name.find('=') == std::string::npos && name.front() != '[' && name.front() != '#' &&
+                     name.front() != ';'
+               : name.find(']') == std::string::npos;
+}
 
 // Plain INI: "[section]" lines, "key=value" lines, '#' or ';' comments.
 Sections parseIni(const std::string &path) {
@@ -45,7 +96,7 @@ Sections parseIni(const std::string &path) {
         if (eq <= 0 || !current)
             continue;
         const std::string key = line.left(eq).trimmed().toStdString();
-        const std::string value = line.mid(eq + 1).trimmed().toStdString();
+        const std::string value = decodeValue(line.mid(eq + 1).trimmed().toStdString());
         auto it = std::find_if(current->begin(), current->end(), [&](const auto &e) { return e.first == key; });
         if (it == current->end())
             current->emplace_back(key, value);
@@ -100,7 +151,7 @@ public:
         return lookup(section, key + "/readonly") != nullptr;
     }
     void set(const std::string &section, const std::string &key, const std::string &value, bool force = false) {
-        if (!force && locked(section, key))
+        if ((!force && locked(section, key)) || !storableName(section, false) || !storableName(key, true))
             return;
         auto s = std::find_if(writable.begin(), writable.end(), [&](const auto &x) { return x.first == section; });
         if (s == writable.end()) {
@@ -265,7 +316,7 @@ int Config::sync() {
     for (const auto &[section, entries] : d->writable) {
         out += '[' + QByteArray::fromStdString(section) + "]\n";
         for (const auto &[key, value] : entries)
-            out += QByteArray::fromStdString(key) + '=' + QByteArray::fromStdString(value) + '\n';
+            out += QByteArray::fromStdString(key) + '=' + QByteArray::fromStdString(encodeValue(value)) + '\n';
         out += '\n';
     }
     if (file.write(out) != out.size())

@@ -4,7 +4,6 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QVersionNumber>
 
@@ -13,6 +12,7 @@
 #include "account/AccountEngine.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
+#include "core/ProvisionedDocument.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/AccountParams.hpp"
 #include "vorlane/Address.hpp"
@@ -68,37 +68,6 @@ std::string describeFailure(QNetworkReply *reply) {
     if (status > 0)
         reason += ", HTTP " + std::to_string(status);
     return reason + ")";
-}
-
-// Merges an INI document; provisioned values replace local ones. False when nothing could be read.
-bool mergeIni(Config &config, const QByteArray &content) {
-    std::string section;
-    bool any = false;
-    for (const QByteArray &raw : content.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
-            continue;
-        if (line.startsWith('[') && line.endsWith(']')) {
-            section = line.mid(1, line.size() - 2).trimmed().toStdString();
-            continue;
-        }
-        const int eq = line.indexOf('=');
-        if (eq <= 0 || section.empty())
-            return false;
-        config.setString(section, line.left(eq).trimmed().toStdString(), line.mid(eq + 1).trimmed().toStdString());
-        any = true;
-    }
-    return any;
-}
-
-std::string mergeDocument(Config &config, const QByteArray &content) {
-    if (content.trimmed().startsWith('<')) {
-        QTemporaryFile file;
-        if (!file.open() || file.write(content) != content.size() || !file.flush())
-            return "Cannot keep the fetched document";
-        return config.loadFromXmlFile(file.fileName().toStdString());
-    }
-    return mergeIni(config, content) ? std::string() : std::string("Unreadable configuration document");
 }
 
 std::set<std::string> identities(const std::list<std::shared_ptr<Account>> &accounts) {
@@ -162,7 +131,7 @@ void ProvisioningEngine::finish(bool fetched, const std::string &content, const 
     if (fetched) {
         const auto accounts = m_core.accountEngine();
         const auto before = identities(accounts->getAccountList());
-        failure = mergeDocument(*m_core.config, document);
+        failure = provisioned::merge(*m_core.config, document);
         // Accounts the document defines replace the stored ones.
         if (failure.empty() && document.contains("proxy_"))
             accounts->load();

@@ -256,7 +256,7 @@ bool read(const std::string &text, VcardFields &fields) {
         if (name == "VERSION") {
             fields.version = property.value;
         } else if (name == "UID") {
-            fields.uid = unescape(property.value);
+            fields.uid = uriValue(property.value); // as written: an identifier, never unescaped
         } else if (name == "FN") {
             fields.fullName = unescape(property.value);
         } else if (name == "N") {

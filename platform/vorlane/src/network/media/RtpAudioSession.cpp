@@ -1,6 +1,7 @@
 #include "network/media/RtpAudioSession.hpp"
 
 #include "network/media/G711.hpp"
+#include "network/media/RtpPacket.hpp"
 #include "vorlane/SipNetwork.hpp"
 
 #include <QRandomGenerator>
@@ -40,31 +41,10 @@ srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
     srtp_t session = nullptr;
     return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
 }
-constexpr int kMinPacket = 12;
+
 constexpr int kPrebufferFrames = 3;
 constexpr int kMaxBufferedFrames = 25;
 constexpr const char *kTones = "0123456789*#ABCD";
-
-std::uint16_t read16(const char *p) {
-    return std::uint16_t((std::uint8_t(p[0]) << 8) | std::uint8_t(p[1]));
-}
-
-std::uint32_t read32(const char *p) {
-    return (std::uint32_t(std::uint8_t(p[0])) << 24) | (std::uint32_t(std::uint8_t(p[1])) << 16) |
-           (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint32_t(std::uint8_t(p[3]));
-}
-
-void write16(char *p, std::uint16_t v) {
-    p[0] = char(v >> 8);
-    p[1] = char(v & 0xff);
-}
-
-void write32(char *p, std::uint32_t v) {
-    p[0] = char(v >> 24);
-    p[1] = char((v >> 16) & 0xff);
-    p[2] = char((v >> 8) & 0xff);
-    p[3] = char(v & 0xff);
-}
 
 } // namespace
 
@@ -264,12 +244,12 @@ void RtpAudioSession::tick() {
 }
 
 void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload) {
-    QByteArray packet(kMinPacket, '\0');
+    QByteArray packet(rtp::kFixedHeader, '\0');
     packet[0] = char(0x80);
     packet[1] = char((marker ? 0x80 : 0) | (payloadType & 0x7f));
-    write16(packet.data() + 2, m_sequence++);
-    write32(packet.data() + 4, timestamp);
-    write32(packet.data() + 8, m_ssrc);
+    rtp::write16(packet.data() + 2, m_sequence++);
+    rtp::write32(packet.data() + 4, timestamp);
+    rtp::write32(packet.data() + 8, m_ssrc);
     packet += payload;
     if (m_protect) {
         int length = int(packet.size());
@@ -317,7 +297,7 @@ void RtpAudioSession::sendToneStep() {
     QByteArray payload(4, '\0');
     payload[0] = char(code);
     payload[1] = char((ended ? 0x80 : 0) | 10); // volume -10 dBm0
-    write16(payload.data() + 2,
+    rtp::write16(payload.data() + 2,
             std::uint16_t(std::min(std::min(tone.durationMs, m_toneElapsed) * (m_clockRate / 1000), 0xffff)));
     sendPacket(m_eventType, m_toneElapsed == kFrameMs, m_toneTimestamp, payload);
     m_timestamp += std::uint32_t(samplesPerFrame());
@@ -332,20 +312,21 @@ void RtpAudioSession::sendToneStep() {
 void RtpAudioSession::readPending() {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         QHostAddress from;
+        quint16 fromPort = 0;
         QByteArray packet(int(std::max<qint64>(m_socket->pendingDatagramSize(), 0)), '\0');
-        const auto size = m_socket->readDatagram(packet.data(), packet.size(), &from);
+        const auto size = m_socket->readDatagram(packet.data(), packet.size(), &from, &fromPort);
         if (size < 0)
             continue;
         packet.truncate(int(size));
-        receive(packet, from);
+        receive(packet, from, fromPort);
     }
 }
 
-void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from) {
-    // Only the negotiated peer is heard.
-    if (m_remotePort == 0 || !from.isEqual(m_remote, QHostAddress::TolerantConversion))
+void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort) {
+    // Only the negotiated peer is heard: its address and port.
+    if (m_remotePort == 0 || fromPort != m_remotePort || !from.isEqual(m_remote, QHostAddress::TolerantConversion))
         return;
-    if (packet.size() < kMinPacket || (std::uint8_t(packet[0]) >> 6) != 2)
+    if (!rtp::readHeader(packet.constData(), int(packet.size())))
         return;
     QByteArray clear = packet;
     if (m_unprotect) {
@@ -354,25 +335,17 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
         if (srtp_unprotect(m_unprotect, clear.data(), &length) != srtp_err_status_ok)
             return;
         clear.truncate(length);
-        if (clear.size() < kMinPacket)
-            return;
     }
-    const char *data = clear.constData();
-    int offset = kMinPacket + 4 * (data[0] & 0x0f);
-    if (data[0] & 0x10) {
-        if (clear.size() < offset + 4)
-            return;
-        offset += 4 + 4 * read16(data + offset + 2);
-    }
-    int end = int(clear.size());
-    if (data[0] & 0x20)
-        end -= std::uint8_t(data[end - 1]);
-    if (offset > end)
+    const auto header = rtp::readHeader(clear.constData(), int(clear.size()));
+    if (!header)
         return;
-    const int payloadType = data[1] & 0x7f;
-    const std::uint16_t sequence = read16(data + 2);
-    const std::uint32_t timestamp = read32(data + 4);
-    const std::uint32_t ssrc = read32(data + 8);
+    const char *data = clear.constData();
+    const int offset = header->payloadOffset;
+    const int end = header->payloadEnd;
+    const int payloadType = header->payloadType;
+    const std::uint16_t sequence = header->sequence;
+    const std::uint32_t timestamp = header->timestamp;
+    const std::uint32_t ssrc = header->ssrc;
     if (payloadType != m_payloadType && payloadType != m_eventType)
         return;
 
@@ -405,18 +378,17 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
     }
 
     if (payloadType == m_eventType) {
-        if (end - offset < 4)
+        const auto event = rtp::readEvent(data + offset, end - offset);
+        if (!event)
             return;
-        const int event = std::uint8_t(data[offset]);
-        const bool ended = (std::uint8_t(data[offset + 1]) & 0x80) != 0;
         if (timestamp != m_lastEventTimestamp) {
             m_lastEventTimestamp = timestamp;
             m_eventEnded = false;
         }
-        if (ended && !m_eventEnded) {
+        if (event->ended && !m_eventEnded) {
             m_eventEnded = true;
-            if (event < 16 && onDtmf)
-                onDtmf(kTones[event]);
+            if (event->event < 16 && onDtmf)
+                onDtmf(kTones[event->event]);
         }
         return;
     }

@@ -59,7 +59,7 @@ private:
     };
     void tick();
     void readPending();
-    void receive(const QByteArray &packet, const QHostAddress &from);
+    void receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
     void sendAudio();
     void sendToneStep();

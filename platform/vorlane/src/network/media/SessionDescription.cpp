@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace vorlane::sdp {
 
@@ -115,9 +116,51 @@ std::vector<std::string> refusedStreams(const std::string &text) {
 
 } // namespace
 
+namespace {
+
+// RFC 4566 token-char.
+bool isTokenChar(unsigned char c) {
+    return c == 0x21 || (c >= 0x23 && c <= 0x27) || c == 0x2a || c == 0x2b || c == 0x2d || c == 0x2e ||
+           (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5a) || (c >= 0x5e && c <= 0x7e);
+}
+
+// The fields of an m= line ("m=<media> <port>[/<count>] <proto> <fmt> ...") as RFC 4566 has them: media and
+// formats tokens, the port digits, the transport tokens joined by "/". The parser walks the formats of a
+// transport it does not know as tokens and never ends on any other character, nor on tabs between them.
+bool mediaLineReadable(std::string_view line) {
+    int field = 0;
+    bool inField = false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ' || c == '\r') {
+            inField = false;
+            continue;
+        }
+        if (!inField) {
+            inField = true;
+            ++field;
+        }
+        const bool allowed = field == 2   ? (c >= '0' && c <= '9') || c == '/'
+                             : field == 3 ? isTokenChar(c) || c == '/'
+                                          : isTokenChar(c);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool readable(const std::string &text) {
     if (text.size() > kMaxDescriptionSize)
         return false;
+    // A lone carriage return ends a line for the parser too.
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (text.compare(start, 2, "m=") == 0 && !mediaLineReadable(std::string_view(text).substr(start + 2, end - start - 2)))
+            return false;
+        start = end + 1;
+    }
     bool lineStart = true, textLine = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

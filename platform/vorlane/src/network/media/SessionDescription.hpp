@@ -34,7 +34,7 @@ struct RemoteAudio {
 // Largest description read.
 inline constexpr size_t kMaxDescriptionSize = 16384;
 // Whether a description may go to the parser at all: at most kMaxDescriptionSize bytes of printable ASCII lines,
-// UTF-8 only in the session name and information ("s=", "i=").
+// UTF-8 only in the session name and information ("s=", "i="), the fields of every m= line in their grammar.
 bool readable(const std::string &text);
 
 // Reads a peer's description with the protocol stack's parser, once `readable`; nothing, with the reason, when it is
