@@ -1,21 +1,20 @@
 #include "singleapplication/SingleApplication.hpp"
 
+#include "singleapplication/InstanceServer.hpp"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Frame: quint32 sender id, then the message as a QByteArray; the primary answers with one byte.
-constexpr char kAck = '\x06';
 
 QString userName() {
     QString name = qEnvironmentVariable("USER");
@@ -33,6 +32,10 @@ SingleApplication::SingleApplication(int &argc, char *argv[], bool allowSecondar
     m_key = keyFor({applicationName(), organizationName(), organizationDomain(), applicationVersion(),
                     applicationFilePath(), userData},
                    options);
+    if (lockFilePathFor(m_key).isEmpty()) {
+        qCritical() << "SingleApplication: no private runtime folder for the instance lock";
+        ::exit(1);
+    }
     m_lock = new QLockFile(lockFilePathFor(m_key));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
@@ -66,12 +69,30 @@ QString SingleApplication::keyFor(const Identity &identity, Options options) {
     return QString::fromLatin1(hash.result().toHex().left(24));
 }
 
+QString SingleApplication::runtimeFolder() {
+    // The user's runtime folder (Qt checks that it is the user's own and private), else a private one in the
+    // temporary folder; never a folder other users could write to.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime;
+    const QString folder = QDir::tempPath() + QStringLiteral("/tolvar-runtime-%1").arg(getuid());
+    const QByteArray name = QFile::encodeName(folder);
+    ::mkdir(name.constData(), 0700);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
 QString SingleApplication::lockFilePathFor(const QString &key) {
-    QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtimeDir.isEmpty())
-        runtimeDir = QDir::tempPath();
-    QDir().mkpath(runtimeDir);
-    return runtimeDir + QStringLiteral("/tolvar-%1.lock").arg(key);
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/tolvar-%1.lock").arg(key);
+}
+
+QString SingleApplication::socketPathFor(const QString &key) {
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/tolvar-%1.socket").arg(key);
 }
 
 SingleApplication::~SingleApplication() {
@@ -96,40 +117,15 @@ QString SingleApplication::instanceKey() const {
 }
 
 void SingleApplication::startServer() {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_key); // A socket file left by a crashed primary.
-    if (!m_server->listen(m_key)) {
-        qCritical() << "SingleApplication: cannot listen on" << m_key << m_server->errorString();
+    m_server = new InstanceServer(this);
+    // The socket lies beside the lock, which this primary holds: one left by a crashed primary is replaced.
+    if (!m_server->listen(socketPathFor(m_key))) {
+        qCritical() << "SingleApplication: cannot listen on" << socketPathFor(m_key) << m_server->errorString();
         ::exit(1);
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            socket->setProperty("clientId", m_nextClientId++);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readClient(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (socket->bytesAvailable() > 0)
-                readClient(socket);
-        }
-    });
-}
-
-void SingleApplication::readClient(QLocalSocket *socket) {
-    // Each frame: quint32 length, then the payload.
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    while (buffer.size() >= 4) {
-        QDataStream header(buffer.left(4));
-        quint32 length = 0;
-        header >> length;
-        if (quint32(buffer.size() - 4) < length)
-            break;
-        const QByteArray payload = buffer.mid(4, length);
-        buffer.remove(0, 4 + int(length));
-        socket->write(&kAck, 1);
-        socket->flush();
-        emit receivedMessage(socket->property("clientId").toUInt(), payload);
-    }
-    socket->setProperty("buffer", buffer);
+    connect(m_server, &InstanceServer::received, this, &SingleApplication::receivedMessage);
+    connect(m_server, &InstanceServer::refused, this,
+            [](const QString &reason) { qWarning() << "SingleApplication: a secondary was refused:" << reason; });
 }
 
 bool SingleApplication::sendMessage(const QByteArray &message, int timeout, SendMode sendMode) {
@@ -140,7 +136,7 @@ bool SingleApplication::sendMessage(const QByteArray &message, int timeout, Send
     // The primary may still be starting its server: retry within the instance time-out.
     QDeadlineTimer connectDeadline(m_timeout);
     for (;;) {
-        socket.connectToServer(m_key);
+        socket.connectToServer(socketPathFor(m_key));
         if (socket.waitForConnected(std::max(1, int(connectDeadline.remainingTime()))))
             break;
         if (connectDeadline.hasExpired())
@@ -161,7 +157,7 @@ bool SingleApplication::sendMessage(const QByteArray &message, int timeout, Send
         if (!socket.waitForReadyRead(wait) && socket.state() != QLocalSocket::ConnectedState)
             return false;
     }
-    const bool acknowledged = socket.read(1) == QByteArray(1, kAck);
+    const bool acknowledged = socket.read(1) == QByteArray(1, InstanceServer::kAck);
     if (sendMode == BlockUntilPrimaryExit)
         socket.waitForDisconnected(-1);
     socket.disconnectFromServer();

@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QByteArray>
 
-class QLocalServer;
+class InstanceServer;
 class QLockFile;
 
 // One primary instance per identity; later instances are secondaries that can send bytes to it.
-// The identity is a lock file beside a local socket, both named after a hash of the identity.
+// The identity is a lock file beside a local socket in the user's private runtime folder, both named after a
+// hash of the identity.
 class SingleApplication : public QApplication {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     };
     [[nodiscard]] static QString keyFor(const Identity &identity, Options options);
     [[nodiscard]] static QString lockFilePathFor(const QString &key);
+    // The instance socket, beside the lock in the user's private runtime folder.
+    [[nodiscard]] static QString socketPathFor(const QString &key);
 
     // Sends bytes to the primary and waits for its acknowledgement; timeout -1 waits without limit
     // while the primary is reachable. False when the message was not delivered.
@@ -50,14 +53,13 @@ signals:
 
 private:
     void startServer();
-    void readClient(class QLocalSocket *socket);
+    [[nodiscard]] static QString runtimeFolder();
 
     QString m_key;
     QLockFile *m_lock = nullptr;
-    QLocalServer *m_server = nullptr;
+    InstanceServer *m_server = nullptr;
     bool m_primary = false;
     quint32 m_instanceId = 0;
-    quint32 m_nextClientId = 1;
     int m_timeout = 1000;
 };
 

@@ -18,6 +18,7 @@ private slots:
     void secondaryForwardsCommands_data();
     void secondaryForwardsCommands();
     void secondaryFailsWithoutReachablePrimary();
+    void instanceSocketLiesBesideItsLock();
     void toastActivatedIsAccepted();
 };
 
@@ -125,6 +126,33 @@ void TestAppProcess::secondaryFailsWithoutReachablePrimary() {
     const int code = secondary.run({"show"});
     QVERIFY2(code != 0 && code != -1, secondary.output().constData());
     QVERIFY(!secondary.output().contains("Running secondary app success"));
+}
+
+void TestAppProcess::instanceSocketLiesBesideItsLock() {
+    TestEnvironment env;
+    // A private runtime folder and a separate temporary folder: the socket goes to the first alone.
+    const QString runtime = env.dataDir() + QStringLiteral("/runtime");
+    const QString temporary = env.dataDir() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(temporary));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("TMPDIR", temporary.toUtf8());
+    const QString key = SingleApplication::keyFor(
+        {QStringLiteral("tolvar"), {}, {}, {}, QFileInfo(QStringLiteral(TOLVAR_BINARY)).absoluteFilePath(), {}},
+        SingleApplication::Options(9));
+    AppProcess primary(env);
+    primary.start({"--verbose"});
+    QVERIFY2(primary.waitForOutput("[Main] Running application"), primary.output().constData());
+    QVERIFY(QFileInfo(SingleApplication::lockFilePathFor(key)).isFile());
+    QCOMPARE(QFileInfo(SingleApplication::socketPathFor(key)).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+    QVERIFY(QFileInfo::exists(SingleApplication::socketPathFor(key)));
+    QVERIFY(QDir(temporary).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).filter("tolvar").isEmpty());
+    AppProcess secondary(env);
+    QCOMPARE(secondary.run({"show"}), 0);
+    QVERIFY2(primary.waitForOutput("Received command from other application: `show`."), primary.output().constData());
+    QCOMPARE(primary.terminate(), 0);
+    qunsetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestAppProcess::toastActivatedIsAccepted() {
