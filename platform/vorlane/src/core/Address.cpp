@@ -149,7 +149,10 @@ std::shared_ptr<Address> Address::parse(const std::string &input) {
             return nullptr;
         uri = text;
     }
-    if (uri.empty() || hasSpace(uri))
+    // Quotes, angle brackets and control characters belong to no URI: one holding them would print as text
+    // that reads back as another address, or as none.
+    if (uri.empty() || hasSpace(uri) || uri.find_first_of("\"<>") != std::string::npos ||
+        std::any_of(uri.begin(), uri.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
         return nullptr;
 
     const std::string prefix = lower(uri.substr(0, 5));
