@@ -487,7 +487,9 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
     QVERIFY(!stored.contains("bob-pw") && !stored.contains("alice-pw"));
-    QVERIFY(stored.contains("ha1="));
+    // The HA1s are stored protected, never in clear.
+    QVERIFY(stored.contains("protected_ha1="));
+    QVERIFY(!stored.contains("\nha1="));
     QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     VorlanePeer second(first.folder());
@@ -511,8 +513,10 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     QCOMPARE(second.core()->getConfig()->getString("proxy_0", "explicit_presence", ""), std::string("Away"));
     // removeAccount leaves the credentials to the application; only HA1s come back.
     QCOMPARE(second.core()->getAuthInfoList().size(), 2u);
-    for (const auto &info : second.core()->getAuthInfoList())
+    for (const auto &info : second.core()->getAuthInfoList()) {
         QVERIFY(info->getPassword().empty() && info->getHa1().size() == 32);
+        QVERIFY(!stored.contains(QByteArray::fromStdString(info->getHa1())));
+    }
     // No onAccountAdded for stored accounts; they register with the stored HA1.
     QVERIFY(second.iterateUntil([&] { return isState(bob2, RegistrationState::Ok); }));
     QVERIFY(!second.events().contains("added bob"));

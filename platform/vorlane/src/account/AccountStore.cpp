@@ -27,6 +27,7 @@ namespace vorlane {
 namespace {
 
 constexpr const char *kPasswordEntropy = "vorlane-http-password";
+constexpr const char *kHa1Entropy = "vorlane-sip-ha1";
 
 // A credential of an HTTP server (CardDAV): kept with a realm and without SIP domain.
 bool isHttpCredential(const AuthInfo &info) {
@@ -179,10 +180,23 @@ std::vector<std::shared_ptr<AuthInfo>> AccountStore::loadCredentials() const {
     std::unique_ptr<desktop::DataProtection> protector;
     for (int index = 0; config->hasSection(indexedSection("auth_info_", index)); ++index) {
         const std::string sec = indexedSection("auth_info_", index);
+        // The HA1 is kept protected; a clear one is read from files written before that.
+        std::string ha1 = config->getString(sec, "ha1", "");
+        if (const std::string sealedHa1 = config->getString(sec, "protected_ha1", ""); !sealedHa1.empty()) {
+            if (!protector)
+                protector = protectionFor(*config, m_dataFolder);
+            auto opened =
+                protector->unprotect(QByteArray::fromBase64(QByteArray::fromStdString(sealedHa1)), kHa1Entropy);
+            ha1 = opened.ok() ? opened.data.toStdString() : std::string();
+            if (!opened.ok())
+                qWarning("The credentials of %s cannot be read: %s", config->getString(sec, "username", "").c_str(),
+                         qPrintable(opened.error));
+            desktop::DataProtection::wipe(opened.data);
+        }
         auto info =
             std::make_shared<AuthInfo>(config->getString(sec, "username", ""), config->getString(sec, "userid", ""), "",
-                                       config->getString(sec, "ha1", ""), config->getString(sec, "realm", ""),
-                                       config->getString(sec, "domain", ""), config->getString(sec, "algorithm", ""));
+                                       ha1, config->getString(sec, "realm", ""), config->getString(sec, "domain", ""),
+                                       config->getString(sec, "algorithm", ""));
         info->setClientId(config->getString(sec, "client_id", ""));
         info->setTokenEndpointUri(config->getString(sec, "token_endpoint_uri", ""));
         info->setAuthorizationServer(config->getString(sec, "authorization_server", ""));
@@ -291,7 +305,7 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
             defaultIndex = int(i);
     config->setInt(section::kSip, "default_proxy", defaultIndex);
 
-    // Only the HA1 is stored: the password itself never reaches the file in clear.
+    // Only the HA1 is stored, protected: neither the password nor the HA1 reaches the file in clear.
     int index = 0;
     std::unique_ptr<desktop::DataProtection> protector;
     for (const auto &stored : credentials.persistent()) {
@@ -305,7 +319,22 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
                                     : digest::ha1(info.getAlgorithm(), authName, realm, info.getPassword());
         config->setString(sec, "username", oneLine(info.getUsername()));
         config->setString(sec, "userid", oneLine(info.getUserid()));
-        config->setString(sec, "ha1", ha1);
+        // The HA1 opens the account like the password: stored protected, never in clear, when the settings
+        // have a file.
+        config->cleanEntry(sec, "ha1");
+        config->cleanEntry(sec, "protected_ha1");
+        if (!ha1.empty() && config->getPath().empty()) {
+            config->setString(sec, "ha1", ha1);
+        } else if (!ha1.empty()) {
+            if (!protector)
+                protector = protectionFor(*config, m_dataFolder);
+            const auto sealed = protector->protect(QByteArray::fromStdString(ha1), kHa1Entropy, QStringLiteral("SIP HA1"));
+            if (sealed.ok())
+                config->setString(sec, "protected_ha1", sealed.data.toBase64().toStdString());
+            else
+                qWarning("The credentials of %s are not stored: %s", info.getUsername().c_str(),
+                         qPrintable(sealed.error));
+        }
         config->setString(sec, "realm", oneLine(ha1.empty() ? info.getRealm() : realm));
         config->setString(sec, "domain", oneLine(info.getDomain()));
         config->setString(sec, "algorithm", oneLine(info.getAlgorithm()));
