@@ -22,6 +22,7 @@ private slots:
     void unreadableOffersAreRefused();
     void incomingCallsAreCapped();
     void strangersCallWhenAllowed();
+    void floodFromAStrangerLeavesTheProxyServed();
 };
 
 void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
@@ -174,6 +175,63 @@ void TestVorlaneSipHostile::strangersCallWhenAllowed() {
                             "m=audio 4000 RTP/AVP 0\r\n";
     socket.writeDatagram(inviteDatagram(socket.localPort(), "direct-1", body), QHostAddress::LocalHost, port);
     QVERIFY(network.alice.until([&] { return network.alice.watch->incoming != nullptr; }));
+}
+
+void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    struct DropLines : vorlane::LoggingServiceListener {
+        std::atomic<int> count{0};
+        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
+                                 vorlane::LogLevel, const std::string &line) override {
+            if (line.find("sip: dropped") != std::string::npos || line.find("sip: refused") != std::string::npos)
+                ++count;
+        }
+    };
+    auto dropLines = std::make_shared<DropLines>();
+    vorlane::LoggingService::get()->addListener(dropLines);
+    const auto stopCounting = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(dropLines); });
+
+    // 10 000 INVITEs straight to the client, as fast as this side can write them.
+    QUdpSocket attacker;
+    QVERIFY(attacker.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    QElapsedTimer flooding;
+    flooding.start();
+    constexpr int kFlood = 10000;
+    for (int i = 0; i < kFlood; ++i)
+        attacker.writeDatagram(inviteDatagram(attacker.localPort(), "flood-" + QByteArray::number(i), body),
+                               QHostAddress::LocalHost, port);
+    const qint64 floodMs = flooding.elapsed();
+
+    // Through the proxy the client is still there: OPTIONS is answered, and a call rings.
+    QUdpSocket friendly;
+    QVERIFY(friendly.bind(QHostAddress::LocalHost, 0));
+    const QByteArray options = QStringLiteral("OPTIONS sip:alice@tolvar.test SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%1;branch=z9hG4bKping\r\n"
+                                              "From: <sip:ping@elsewhere.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
+                                              "Call-ID: ping-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
+                                              "Content-Length: 0\r\n\r\n")
+                                   .arg(friendly.localPort())
+                                   .toUtf8();
+    friendly.writeDatagram(options, QHostAddress::LocalHost, network.server.port());
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    const QByteArray pong = answerTo(friendly, "ping-1", until, "200");
+    QVERIFY2(pong.contains("\r\nAllow: ") && pong.contains("INVITE"), pong.constData());
+    friendly.writeDatagram(inviteDatagram(friendly.localPort(), "after-flood", body), QHostAddress::LocalHost,
+                           network.server.port());
+    QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
+    QCOMPARE(alice.core()->getCallsNb(), 1);
+    // The flood wrote a few lines a second, not one a datagram.
+    const double seconds = std::max<double>(1.0, double(flooding.elapsed()) / 1000.0);
+    QVERIFY2(dropLines->count <= 12 * seconds,
+             qPrintable(QStringLiteral("%1 lines in %2 s (flood written in %3 ms)")
+                            .arg(dropLines->count.load())
+                            .arg(seconds)
+                            .arg(floodMs)));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipHostile)

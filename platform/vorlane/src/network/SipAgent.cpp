@@ -177,6 +177,15 @@ void SipAgent::dispatch(const SipMessage &message) {
         // A handler may replace handlers: run a copy.
         const auto handler = it->second;
         handler(message);
+    } else if (message.method == "OPTIONS") {
+        // What this device takes: proxies and peers ask it to learn whether it is there.
+        SipMessage answer = message.response(200, phraseForStatus(200), newTag());
+        std::string allowed = "OPTIONS";
+        for (const auto &[method, handler] : m_handlers)
+            allowed += ", " + method;
+        answer.headers.emplace_back("Allow", allowed);
+        answer.headers.emplace_back("Accept", "application/sdp");
+        sendResponse(answer);
     } else if (message.method != "ACK") {
         sendResponse(message.response(405, phraseForStatus(405), newTag()));
     }

@@ -21,6 +21,7 @@ namespace vorlane {
 namespace {
 
 constexpr size_t kMaxTransactions = 2048;
+constexpr size_t kMaxUnacknowledged = 256;
 // RFC 3261 timers T1 and T2, and the time after which a request is given up.
 constexpr int kT1Ms = 500;
 constexpr int kT2Ms = 4000;
@@ -206,6 +207,11 @@ void SipTransport::dropped(const std::string &text) {
 }
 
 void SipTransport::onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port) {
+    // Every sender but the proxies has a budget, spent before anything is parsed.
+    if (!isRegistrar(from, port) && !m_sourceBudget.admit(from.toString().toStdString())) {
+        dropped("dropped datagrams from " + from.toString().toStdString() + " beyond its budget");
+        return;
+    }
     if (data.trimmed().isEmpty())
         return; // keep-alive
     std::string error;
@@ -286,8 +292,10 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
 }
 
 bool SipTransport::fromRegistrar(const QHostAddress &from, quint16 port) const {
-    if (!m_onlyFromProxy || m_registrars.empty())
-        return true;
+    return !m_onlyFromProxy || m_registrars.empty() || isRegistrar(from, port);
+}
+
+bool SipTransport::isRegistrar(const QHostAddress &from, quint16 port) const {
     return std::any_of(m_registrars.begin(), m_registrars.end(), [&](const auto &entry) {
         return entry.second.port == port && entry.second.address.isEqual(from, QHostAddress::ConvertV4MappedToIPv4);
     });
@@ -521,6 +529,15 @@ void SipTransport::sendResponse(const SipMessage &original) {
     write(text, transaction.source);
     if (message.method == "INVITE" && message.status >= 200) {
         const qint64 now = m_clock.elapsed();
+        // Refusals of a flood wait for their ACKs in a bounded set: the oldest refusal gives way first.
+        if (m_unacknowledged.size() >= kMaxUnacknowledged) {
+            auto oldest = m_unacknowledged.end();
+            for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end(); ++it)
+                if (!it->second.success && (oldest == m_unacknowledged.end() || it->second.startedMs < oldest->second.startedMs))
+                    oldest = it;
+            if (oldest != m_unacknowledged.end())
+                m_unacknowledged.erase(oldest);
+        }
         m_unacknowledged[answerKey(message.callId, message.cseq)] =
             Unacknowledged{text, transaction.source, message.status < 300, kT1Ms, now, now + kT1Ms};
     }

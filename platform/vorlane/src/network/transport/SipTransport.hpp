@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
+#include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
 
@@ -119,6 +120,8 @@ private:
     void onResponse(wire::Received &received);
     // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
     [[nodiscard]] bool fromRegistrar(const QHostAddress &from, quint16 port) const;
+    // The address and port of a registrar an account uses.
+    [[nodiscard]] bool isRegistrar(const QHostAddress &from, quint16 port) const;
     // Answers a request with that final status here, without the engine.
     void refuse(const wire::Received &received, const Destination &to, int status, const char *phrase);
     void deliver(const SipMessage &message);
@@ -157,6 +160,7 @@ private:
     std::string m_endpointId;
     // Warnings of dropped datagrams: a few a second, however many arrive.
     WarningBudget m_dropWarnings;
+    SourceBudget m_sourceBudget;
     std::weak_ptr<SipEndpoint> m_endpoint;
 
     std::map<std::string, Destination> m_registrars;         // lower-case domain -> where its REGISTER went
