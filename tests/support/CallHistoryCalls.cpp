@@ -123,6 +123,25 @@ bool CallHistoryCalls::missedIncoming() {
     return waitFor([&] { return m_appCore->getCallsNb() == 0; }) && waitForPeer([&] { return ended(call); });
 }
 
+bool CallHistoryCalls::missedIncomingBurst(int total, int together) {
+    for (int done = 0; done < total;) {
+        const int batch = std::min(together, total - done);
+        std::vector<std::shared_ptr<vorlane::Call>> calls;
+        for (int i = 0; i < batch; ++i)
+            if (auto call = m_peer->core()->inviteAddressWithParams(vorlane::Address::parse(address("me")), nullptr))
+                calls.push_back(call);
+        if (int(calls.size()) != batch || !waitFor([&] { return m_appCore->getCallsNb() == batch; }))
+            return false;
+        for (const auto &call : calls)
+            call->terminate();
+        if (!waitFor([&] { return m_appCore->getCallsNb() == 0; }) ||
+            !waitForPeer([&] { return std::all_of(calls.begin(), calls.end(), [&](const auto &call) { return ended(call); }); }))
+            return false;
+        done += batch;
+    }
+    return true;
+}
+
 bool CallHistoryCalls::declinedIncoming() {
     auto call = m_peer->core()->inviteAddressWithParams(vorlane::Address::parse(address("me")), nullptr);
     if (!call || !waitFor([&] { return m_appCore->getCallsNb() == 1; }))

@@ -34,6 +34,8 @@ public:
     bool answeredOutgoing(int seconds = 0);
     // The peer calls and hangs up before the application answers.
     bool missedIncoming();
+    // `total` incoming calls that ring and are cancelled by the caller, `together` at a time.
+    bool missedIncomingBurst(int total, int together);
     // The peer calls, the application declines.
     bool declinedIncoming();
     // The application hosts a conference with the peer, with its chat room when `chat` is set.

@@ -306,4 +306,28 @@ TestCase {
         setSearch("peer")
         tryCompare(view, "count", 28, 15000)
     }
+
+    // 200 calls that ring and end, ten at a time, while the list is shown: it takes their rows, and builds
+    // delegates for what it shows alone.
+    function test_9c_manyEndedCallsKeepTheDelegatesBounded() {
+        setSearch("")
+        tryCompare(view, "loading", false, 15000)
+        const before = view.count
+        verify(CallHistoryTest.missedIncomingBurst(200, 10))
+        tryVerify(() => view.count >= Math.min(before + 200, 28), 30000)
+        tryCompare(view, "loading", false, 15000)
+        waitForRendering(view)
+        let delegates = 0
+        const children = view.contentItem.children
+        for (let i = 0; i < children.length; ++i)
+            if (children[i].visible && children[i].height > 0)
+                ++delegates
+        const shown = Math.ceil(view.height / testCase.rowHeight) + 1
+        verify(delegates <= 3 * shown, delegates + " delegates for " + shown + " rows shown")
+        // The newest call is on top and the list still answers the keyboard.
+        view.forceActiveFocus()
+        view.currentIndex = 0
+        keyClick(Qt.Key_Down)
+        compare(view.currentIndex, 1)
+    }
 }

@@ -47,6 +47,10 @@ bool CallHistoryTestCalls::missedIncoming() {
     return m_calls && m_calls->missedIncoming();
 }
 
+bool CallHistoryTestCalls::missedIncomingBurst(int total, int together) {
+    return m_calls && m_calls->missedIncomingBurst(total, together);
+}
+
 bool CallHistoryTestCalls::declinedIncoming() {
     return m_calls && m_calls->declinedIncoming();
 }

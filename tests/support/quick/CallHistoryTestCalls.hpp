@@ -24,6 +24,7 @@ public:
     Q_INVOKABLE bool start();
     Q_INVOKABLE bool answeredOutgoing(int seconds);
     Q_INVOKABLE bool missedIncoming();
+    Q_INVOKABLE bool missedIncomingBurst(int total, int together);
     Q_INVOKABLE bool declinedIncoming();
     Q_INVOKABLE bool localConference(const QString &subject);
     // Stores `count` finished calls with the peer, a minute apart and older than any call so far; the history
