@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 #include <atomic>
@@ -199,6 +200,17 @@ void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
     QVERIFY(attacker.bind(QHostAddress::LocalHost, 0));
     const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                             "m=audio 4000 RTP/AVP 0\r\n";
+    // Resident memory in kB, for the record.
+    const auto resident = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0LL;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong();
+        return 0LL;
+    };
+    const long long residentBefore = resident();
     QElapsedTimer flooding;
     flooding.start();
     constexpr int kFlood = 10000;
@@ -225,6 +237,8 @@ void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
                            network.server.port());
     QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
     QCOMPARE(alice.core()->getCallsNb(), 1);
+    qInfo("flood of %d written in %lld ms; resident memory %lld kB before, %lld kB after the call rang", kFlood,
+          floodMs, residentBefore, resident());
     // The flood wrote a few lines a second, not one a datagram.
     const double seconds = std::max<double>(1.0, double(flooding.elapsed()) / 1000.0);
     QVERIFY2(dropLines->count <= 12 * seconds,
