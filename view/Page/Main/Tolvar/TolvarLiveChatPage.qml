@@ -6,6 +6,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vorlane
+import VorlaneScripts
 
 // The Live Chat tab: the operator's console for the visitors of the account's websites. The page keeps view
 // state only; it reads the live-chat service's state once per change while it is shown, lists conversations and
@@ -509,12 +510,7 @@ Item {
                                 }
                                 ZarnithUnreadBadge {
                                     objectName: "livechatThreadUnread"
-                                    count: {
-                                        const value = threadRow.row.unreadCount !== undefined ? threadRow.row.unreadCount
-                                                                                        : threadRow.row.unread
-                                        const number = Number(value ?? 0)
-                                        return isNaN(number) || number < 0 ? 0 : number
-                                    }
+                                    count: TolvarChatTools.unreadCount(threadRow.row)
                                 }
                             }
                             Label {

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtMultimedia
 import Vorlane
+import VorlaneScripts
 
 // The Social tab: the direct messages of the connected Facebook, Instagram and TikTok accounts. The page keeps
 // view state only; it reads the social service's `state` once per change while it is shown, lists its
@@ -572,8 +573,7 @@ Item {
                         required property var row
                         readonly property string key: String(row.id ?? "")
                         readonly property bool current: key === page.threadId
-                        readonly property int unread: row.unreadCount !== undefined && row.unreadCount !== null
-                                                      ? Number(row.unreadCount) : Number(row.unread ?? 0)
+                        readonly property int unread: TolvarChatTools.unreadCount(row)
 
                         objectName: "socialThread-" + key
                         width: ListView.view.width
