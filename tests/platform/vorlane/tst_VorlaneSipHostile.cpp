@@ -1,8 +1,9 @@
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include <vorlane/LoggingService.hpp>
 
@@ -13,6 +14,36 @@
 #include "support/VorlaneRealNetwork.hpp"
 
 using namespace real_sip;
+
+namespace {
+
+// Counts the transport's log lines that start with one of the given texts, while it lives.
+class DropLines {
+public:
+    explicit DropLines(std::vector<std::string> starts)
+        : m_listener(std::make_shared<Listener>(std::move(starts))) {
+        vorlane::LoggingService::get()->addListener(m_listener);
+    }
+    ~DropLines() { vorlane::LoggingService::get()->removeListener(m_listener); }
+    [[nodiscard]] int count() const { return m_listener->count; }
+
+private:
+    struct Listener : vorlane::LoggingServiceListener {
+        explicit Listener(std::vector<std::string> starts)
+            : starts(std::move(starts)) {}
+        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
+                                 vorlane::LogLevel, const std::string &line) override {
+            if (std::any_of(starts.begin(), starts.end(),
+                            [&](const std::string &start) { return line.find(start) != std::string::npos; }))
+                ++count;
+        }
+        const std::vector<std::string> starts;
+        std::atomic<int> count{0};
+    };
+    std::shared_ptr<Listener> m_listener;
+};
+
+} // namespace
 
 // The real transport against what a stranger on the network sends.
 class TestVorlaneSipHostile : public QObject {
@@ -50,18 +81,7 @@ void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
         "SIP/2.0 200 OK\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKnobody\r\nFrom: <sip:a@b>;tag=1\r\n"
         "To: <sip:a@b>;tag=2\r\nCall-ID: none\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n",
     };
-    // Counts the transport's warnings of dropped datagrams.
-    struct DropLines : vorlane::LoggingServiceListener {
-        std::atomic<int> count{0};
-        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
-                                 vorlane::LogLevel, const std::string &line) override {
-            if (line.find("sip: dropped") != std::string::npos)
-                ++count;
-        }
-    };
-    auto dropLines = std::make_shared<DropLines>();
-    vorlane::LoggingService::get()->addListener(dropLines);
-    const auto stopCounting = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(dropLines); });
+    const DropLines dropLines({"sip: dropped"});
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
     for (const auto &datagram : junk)
@@ -95,8 +115,8 @@ void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
     QVERIFY(answer.contains("Call-ID: probe-1"));
     QVERIFY(alice.calls->events.isEmpty());
     QVERIFY(!alice.watch->incoming);
-    QVERIFY(dropLines->count >= 1);
-    QVERIFY2(dropLines->count < 40, qPrintable(QString::number(dropLines->count)));
+    QVERIFY(dropLines.count() >= 1);
+    QVERIFY2(dropLines.count() < 40, qPrintable(QString::number(dropLines.count())));
 
     // The next real call still works.
     SippPeer carol;
@@ -183,17 +203,7 @@ void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
     Network network(port);
     QVERIFY(network.start());
     auto &alice = network.alice;
-    struct DropLines : vorlane::LoggingServiceListener {
-        std::atomic<int> count{0};
-        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
-                                 vorlane::LogLevel, const std::string &line) override {
-            if (line.find("sip: dropped") != std::string::npos || line.find("sip: refused") != std::string::npos)
-                ++count;
-        }
-    };
-    auto dropLines = std::make_shared<DropLines>();
-    vorlane::LoggingService::get()->addListener(dropLines);
-    const auto stopCounting = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(dropLines); });
+    const DropLines dropLines({"sip: dropped", "sip: refused"});
 
     // 10 000 INVITEs straight to the client, as fast as this side can write them.
     QUdpSocket attacker;
@@ -241,9 +251,9 @@ void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
           floodMs, residentBefore, resident());
     // The flood wrote a few lines a second, not one a datagram.
     const double seconds = std::max<double>(1.0, double(flooding.elapsed()) / 1000.0);
-    QVERIFY2(dropLines->count <= 12 * seconds,
+    QVERIFY2(dropLines.count() <= 12 * seconds,
              qPrintable(QStringLiteral("%1 lines in %2 s (flood written in %3 ms)")
-                            .arg(dropLines->count.load())
+                            .arg(dropLines.count())
                             .arg(seconds)
                             .arg(floodMs)));
 }
