@@ -42,6 +42,7 @@ CallList::CallList()
 CallList::~CallList() {
     checkMainThread(QStringLiteral("~CallList"));
     m_currentCall.reset();
+    m_ringingCall.reset();
     m_modelConnection.reset();
 }
 
@@ -97,7 +98,7 @@ void CallList::apply(const QList<QSharedPointer<CallCore>> &calls, const QShared
     setHaveCall(!calls.isEmpty());
     setHaveNonAdminMeeting(haveNonAdminMeeting);
     setCurrentCallCore(currentCall);
-    emit ringingCallChanged();
+    updateRingingCall();
 }
 
 void CallList::addCall(const QSharedPointer<CallCore> &call) {
@@ -106,7 +107,7 @@ void CallList::addCall(const QSharedPointer<CallCore> &call) {
     updateHaveNonAdminMeeting();
     add(call);
     setHaveCall(true);
-    emit ringingCallChanged();
+    updateRingingCall();
 }
 
 void CallList::mergeAll() {
@@ -169,7 +170,7 @@ void CallList::onCallStateChanged() {
     default:
         break;
     }
-    emit ringingCallChanged();
+    updateRingingCall();
 }
 
 void CallList::setHaveCall(bool haveCall) {
@@ -202,6 +203,15 @@ void CallList::updateHaveNonAdminMeeting() {
 
 CallGui *CallList::getCurrentCall() const {
     return m_currentCall ? new CallGui(m_currentCall) : nullptr;
+}
+
+void CallList::updateRingingCall() {
+    // Every call's state change passes here: the views hear of it only when another call rings first.
+    const auto ringing = getFirstIncomingCall();
+    if (ringing == m_ringingCall)
+        return;
+    m_ringingCall = ringing;
+    emit ringingCallChanged();
 }
 
 CallGui *CallList::getRingingCall() const {

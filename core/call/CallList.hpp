@@ -44,7 +44,8 @@ public:
     [[nodiscard]] QSharedPointer<CallCore> findCallById(const QString &id) const;
     // The first call in state IncomingReceived, in list order.
     [[nodiscard]] QSharedPointer<CallCore> getFirstIncomingCall() const;
-    // A new handle of the first ringing incoming call on every read; null when none rings.
+    // A new handle of the first ringing incoming call on every read; null when none rings. Announced only when
+    // that call changes.
     [[nodiscard]] CallGui *getRingingCall() const;
     // The first call that is not the current one.
     [[nodiscard]] QSharedPointer<CallCore> getNextCall() const;
@@ -80,9 +81,11 @@ private:
     void addCall(const QSharedPointer<CallCore> &call);
     void setHaveCall(bool haveCall);
     void setHaveNonAdminMeeting(bool haveNonAdminMeeting);
+    void updateRingingCall();
 
     bool m_haveCall = false;
     bool m_haveNonAdminMeeting = false;
     QSharedPointer<CallCore> m_currentCall;
+    QSharedPointer<CallCore> m_ringingCall;
     QSharedPointer<SafeConnection<CallList, CoreModel>> m_modelConnection;
 };

@@ -127,6 +127,7 @@ void TestCallList::twoCalls() {
     QTRY_VERIFY(!m_list->getHaveCall());
     QSignalSpy haveCall(m_list.get(), &CallList::haveCallChanged);
     QSignalSpy inserted(m_list.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy ringing(m_list.get(), &CallList::ringingCallChanged);
 
     auto alice = m_peers->peer("alice");
     auto carol = m_peers->peer("carol");
@@ -145,12 +146,19 @@ void TestCallList::twoCalls() {
     QCOMPARE(proxy.getCurrentCall(), held);
     QTRY_VERIFY(proxy.getHaveCall());
 
+    // Alice's call rang and was answered: two announcements.
+    QCOMPARE(ringing.count(), 2);
+    ringing.clear();
     m_peers->callApplication(*carol);
     auto second = listed("carol");
     QVERIFY(second);
     QTRY_COMPARE(second->getState(), State::IncomingReceived);
     QCOMPARE(m_list->getCurrentCallCore(), first);
     QCOMPARE(m_list->getFirstIncomingCall(), second);
+    // The ringing call is announced when it starts ringing, not on each state change of the calls.
+    QCOMPARE(ringing.count(), 1);
+    std::unique_ptr<CallGui> ringingCall(m_list->getRingingCall());
+    QVERIFY(ringingCall && ringingCall->getCore() == second.get());
     QCOMPARE(m_list->getNextCall(), second);
     QCOMPARE(m_list->findCallById(second->getCallId()), second);
     QVERIFY(!m_list->findCallById(QStringLiteral("no such call")));
@@ -164,6 +172,8 @@ void TestCallList::twoCalls() {
     QVERIFY(first->getPaused());
     QCOMPARE(m_list->getCurrentCallCore(), second);
     QVERIFY(!m_list->getFirstIncomingCall());
+    QCOMPARE(ringing.count(), 2);
+    QVERIFY(!std::unique_ptr<CallGui>(m_list->getRingingCall()));
 
     // Releasing the current call resumes the other, which becomes current.
     QSignalSpy removed(m_list.get(), &QAbstractItemModel::rowsRemoved);
@@ -183,6 +193,7 @@ void TestCallList::twoCalls() {
     QCOMPARE(current.count(), 1);
     QVERIFY(!m_list->getCurrentCall());
     QTRY_VERIFY(!proxy.getHaveCall());
+    QCOMPARE(ringing.count(), 2);
 }
 
 void TestCallList::proxyFilter_data() {
