@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTcpServer>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -112,7 +113,7 @@ memlog=5
 children=1
 auto_aliases=no
 listen=udp:127.0.0.1:%1
-alias="%2"
+%6alias="%2"
 mpath="%3"
 loadmodule "kex.so"
 loadmodule "tm.so"
@@ -174,6 +175,7 @@ request_route {
         sl_send_reply("404", "Not Found");
         exit;
     }
+    xlog("L_NOTICE", "relayed to a local user: $rm $ci to $du$ru\n");
     t_relay();
 }
 
@@ -181,7 +183,7 @@ route[WITHINDLG] {
     if (!has_totag())
         return;
     if (loose_route()) {
-        xlog("L_NOTICE", "routed in dialog: $rm $ci\n");
+        xlog("L_NOTICE", "routed in dialog: $rm $ci over $pr\n");
         if (is_method("NOTIFY"))
             record_route();
         t_relay();
@@ -232,7 +234,8 @@ route[AUTH] {
 }
 )cfg")
         .arg(m_port)
-        .arg(m_domain, modulesFolder(), fixed, users);
+        .arg(m_domain, modulesFolder(), fixed, users,
+             m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\ntcp_accept_aliases=yes\n").arg(m_port) : QString());
 }
 
 bool KamailioServer::start() {
@@ -249,8 +252,13 @@ bool KamailioServer::start() {
         m_error = QStringLiteral("the domain, user names and passwords are plain words here");
         return false;
     }
-    if (m_port == 0)
+    // A port free for TCP as well when the server listens on both.
+    for (int attempt = 0; m_port == 0 && attempt < 32; ++attempt) {
         m_port = freeUdpPort();
+        QTcpServer tcp;
+        if (m_tcp && !tcp.listen(QHostAddress::LocalHost, m_port))
+            m_port = 0;
+    }
     const QString config = m_dir.filePath(QStringLiteral("kamailio.cfg"));
     {
         QFile file(config);

@@ -24,6 +24,8 @@ public:
     void setDomain(const QString &domain) { m_domain = domain; }
     void addUser(const QString &user, const QString &password);
     void addStaticUser(const QString &user, quint16 port);
+    // Listens on TCP too, on the same port, reusing a client's connection for requests to it (RFC 5923 alias).
+    void enableTcp() { m_tcp = true; }
     // Writes the configuration and starts the server; false with `error()` when kamailio fails.
     bool start();
     void stop();
@@ -54,5 +56,6 @@ private:
     QMap<QString, quint16> m_static;
     QString m_domain = QString::fromLatin1(kDomain);
     quint16 m_port = 0;
+    bool m_tcp = false;
     QString m_error;
 };

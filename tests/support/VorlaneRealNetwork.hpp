@@ -161,6 +161,8 @@ struct Network {
     KamailioServer server;
     RealPeer alice;
     std::shared_ptr<vorlane::Account> account;
+    // The account's transport to the proxy: "udp" or "tcp".
+    QString transport = QStringLiteral("udp");
 
     explicit Network(quint16 sipPort = 0, const QString &sipLines = QString())
         : alice(sipPort, QString(), sipLines) {}
@@ -169,7 +171,13 @@ struct Network {
         server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
         for (auto it = peers.begin(); it != peers.end(); ++it)
             server.addStaticUser(it.key(), it.value());
-        if (!startServer(server) || !alice.start() || !(account = alice.addAccount("alice", server.serverUri(), "secret")))
+        if (transport != QLatin1String("udp"))
+            server.enableTcp();
+        if (!startServer(server) || !alice.start())
+            return false;
+        const QString uri =
+            server.serverUri() + (transport == QLatin1String("udp") ? QString() : QStringLiteral(";transport=") + transport);
+        if (!(account = alice.addAccount("alice", uri, "secret")))
             return false;
         if (expires > 0) {
             auto params = account->getParams()->clone();

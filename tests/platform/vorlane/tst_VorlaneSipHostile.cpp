@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -55,6 +56,7 @@ private slots:
     void incomingCallsAreCapped();
     void strangersCallWhenAllowed();
     void floodFromAStrangerLeavesTheProxyServed();
+    void connectionsCarryWholeMessagesOnly();
 };
 
 void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
@@ -256,6 +258,41 @@ void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
                             .arg(dropLines.count())
                             .arg(seconds)
                             .arg(floodMs)));
+}
+
+void TestVorlaneSipHostile::connectionsCarryWholeMessagesOnly() {
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    // From another loopback address than the proxy's: a stranger.
+    QTcpSocket client;
+    QVERIFY(client.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    client.connectToHost(QHostAddress::LocalHost, port);
+    // The transport lives on a thread of its own: this thread waits on the socket.
+    QVERIFY(client.waitForConnected(10000));
+    const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
+                                            "Via: SIP/2.0/TCP 127.0.0.2:%2;branch=z9hG4bKtcp\r\n"
+                                            "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
+                                            "Call-ID: tcp-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
+                                            "Content-Length: 0\r\n\r\n")
+                                 .arg(port)
+                                 .arg(client.localPort())
+                                 .toUtf8();
+    // A keep-alive is answered; a message in two pieces is read as one and answered on the same connection
+    // (403: not from the proxy).
+    client.write("\r\n\r\n" + probe.left(40));
+    QVERIFY(client.bytesAvailable() >= 2 || client.waitForReadyRead(10000));
+    QCOMPARE(client.read(2), QByteArray("\r\n"));
+    client.write(probe.mid(40));
+    QByteArray answer = client.readAll();
+    while (!answer.contains("\r\n\r\n") && client.waitForReadyRead(10000))
+        answer += client.readAll();
+    QVERIFY2(answer.startsWith("SIP/2.0 403 ") && answer.contains("Call-ID: tcp-1"), answer.constData());
+    // A head that never ends closes the connection instead of filling memory.
+    client.write(QByteArray(70 * 1024, 'x'));
+    QVERIFY(client.state() == QAbstractSocket::UnconnectedState || client.waitForDisconnected(10000));
+    QVERIFY(!alice.watch->incoming);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipHostile)

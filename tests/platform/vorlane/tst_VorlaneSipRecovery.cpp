@@ -22,7 +22,7 @@ private slots:
 void TestVorlaneSipRecovery::refreshesAndUnregisters() {
     Network network;
     QVERIFY(network.start({}, 2));
-    auto &[server, alice, account] = network;
+    auto &[server, alice, account, transport] = network;
 
     // Registered again before the two seconds run out.
     alice.peer->clearEvents();
@@ -73,7 +73,7 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
     Network network;
     QVERIFY(network.start({}, 2));
-    auto &[server, alice, account] = network;
+    auto &[server, alice, account, transport] = network;
 
     // The server goes away: the refresh fails, and so does the first retry.
     server.stop();

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -31,7 +32,9 @@ private slots:
     void registers();
     void twoCoresCallAndChat();
     void encryptsWithSrtpWhenAsked();
+    void callsSippPeer_data();
     void callsSippPeer();
+    void answersSippCall_data();
     void answersSippCall();
     void hangsUpAnIncomingCallAndRefusesItsVideo();
     void transferredByRefer();
@@ -163,11 +166,19 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
     QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
+void TestVorlaneSipTransport::callsSippPeer_data() {
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("udp") << QStringLiteral("udp");
+    QTest::newRow("tcp") << QStringLiteral("tcp");
+}
+
 void TestVorlaneSipTransport::callsSippPeer() {
+    QFETCH(QString, transport);
     SippPeer bob;
     QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
-    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    network.transport = transport;
+    QVERIFY2(network.start({{QStringLiteral("bob"), bob.port()}}), qPrintable(network.server.output()));
     auto &alice = network.alice;
     auto call = network.call("bob");
     QVERIFY(call);
@@ -219,15 +230,26 @@ void TestVorlaneSipTransport::callsSippPeer() {
     const QString log = network.server.output();
     for (const char *method : {"ACK", "INVITE", "BYE"})
         QVERIFY2(log.contains(QStringLiteral("routed in dialog: %1 ").arg(QLatin1String(method))), qPrintable(log));
+    // This side's requests reached the proxy over the account's transport.
+    QVERIFY2(log.contains(QRegularExpression(QStringLiteral("routed in dialog: BYE \\S+ over %1").arg(transport))),
+             qPrintable(log));
+}
+
+void TestVorlaneSipTransport::answersSippCall_data() {
+    callsSippPeer_data();
 }
 
 void TestVorlaneSipTransport::answersSippCall() {
+    QFETCH(QString, transport);
     KamailioServer server;
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    if (transport == QLatin1String("tcp"))
+        server.enableTcp();
     QVERIFY(startServer(server));
     auto alice = std::make_unique<RealPeer>();
     QVERIFY(alice->start());
-    QVERIFY(alice->registered(alice->addAccount("alice", server.serverUri(), "secret")));
+    const QString uri = server.serverUri() + (transport == QLatin1String("tcp") ? ";transport=tcp" : "");
+    QVERIFY(alice->registered(alice->addAccount("alice", uri, "secret")));
 
     SippPeer carol;
     QVERIFY2(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
@@ -245,6 +267,10 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY2(alice->until([&] { return call->getState() == CallState::Released; }), qPrintable(carol.output()));
     QVERIFY2(alice->until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    // The proxy reached the account at its registered contact, over its transport.
+    QVERIFY2(server.output().contains(QRegularExpression(QStringLiteral("relayed to a local user: INVITE \\S+ to .*") +
+                                                         (transport == QLatin1String("tcp") ? "transport=tcp" : "line="))),
+             qPrintable(server.output()));
     QVERIFY(carol.firstOfferedMediaPort() != 0);
     QVERIFY(alice->until([&] { return !portInUse(carol.firstOfferedMediaPort()); }));
     const std::string callId = call->getCallLog()->getCallId();

@@ -53,9 +53,14 @@ std::string fingerprint(const AuthInfo &info, AuthMethod method) {
 // The registrar a REGISTER goes to: the first route, else the server, else the identity's domain,
 // with its port when it names one.
 std::string registrarOf(const AccountParams &params) {
+    // The transport the account asks for travels in the URI, where the network reads it.
     const auto hostPort = [](const Address &address) {
-        return address.getPort() > 0 ? address.getDomain() + ':' + std::to_string(address.getPort())
-                                     : address.getDomain();
+        const std::string transport = address.getTransport() == TransportType::Tcp   ? ";transport=tcp"
+                                      : address.getTransport() == TransportType::Tls ? ";transport=tls"
+                                                                                     : "";
+        return (address.getPort() > 0 ? address.getDomain() + ':' + std::to_string(address.getPort())
+                                      : address.getDomain()) +
+               transport;
     };
     const auto routes = params.getRoutesAddresses();
     if (!routes.empty())

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QVariant>
@@ -29,6 +32,7 @@ constexpr qint64 kGiveUpMs = 32000;
 // A registrar hears from this side at least this often, so that a NAT keeps the binding open.
 constexpr qint64 kKeepAliveMs = 25000;
 constexpr const char *kServerPrefix = "wire:";
+constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
 constexpr const char *kSipfragType = "message/sipfrag";
@@ -41,6 +45,32 @@ bool isTransferReport(const SipMessage &message) {
 bool isReferNotify(const SipMessage &message) {
     const std::string event = lower(message.header("Event"));
     return message.method == "NOTIFY" && event.rfind("refer", 0) == 0 && iequals(message.contentType, kSipfragType);
+}
+
+std::string streamKey(const QHostAddress &address, quint16 port) {
+    QHostAddress plain = address;
+    if (bool v4 = false; plain.protocol() == QAbstractSocket::IPv6Protocol) {
+        const quint32 ip = plain.toIPv4Address(&v4);
+        if (v4)
+            plain = QHostAddress(ip);
+    }
+    return plain.toString().toStdString() + ':' + std::to_string(port);
+}
+
+// The length of the first whole message of a stream buffer (head and the body its Content-Length gives), 0
+// while it is not all there, -1 when the buffer can hold no message.
+qsizetype frameLength(const QByteArray &buffer) {
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return buffer.size() > wire::kMaxMessageSize ? -1 : 0;
+    static const QRegularExpression length(QStringLiteral("\\r\\n(?:content-length|l)[ \\t]*:[ \\t]*(\\d{1,6})"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(buffer.constData(), headEnd + 2);
+    const auto match = length.match(head);
+    const qsizetype total = headEnd + 4 + (match.hasMatch() ? match.captured(1).toLongLong() : 0);
+    if (total > wire::kMaxMessageSize)
+        return -1;
+    return buffer.size() >= total ? total : 0;
 }
 
 void logWarning(const std::string &text) {
@@ -144,6 +174,12 @@ bool SipTransport::open() {
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
     m_port = m_socket->localPort();
     connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
+    // TCP on the same port, for the proxies that open connections to this side.
+    m_tcpServer = new QTcpServer(this);
+    if (m_tcpServer->listen(m_bindAddress, m_port))
+        connect(m_tcpServer, &QTcpServer::newConnection, this, &SipTransport::acceptStreams);
+    else
+        logWarning("TCP port " + std::to_string(m_port) + " taken; connections go out only");
     m_clock.start();
     m_retransmitTimer = new QTimer(this);
     m_retransmitTimer->setInterval(100);
@@ -172,6 +208,13 @@ void SipTransport::detach(const std::string &endpointId) {
 
 void SipTransport::shutdown() {
     detach(m_endpointId);
+    if (m_tcpServer)
+        m_tcpServer->close();
+    for (auto &[key, stream] : std::exchange(m_streams, {})) {
+        stream.socket->disconnect(this);
+        stream.socket->abort();
+        stream.socket->deleteLater();
+    }
     if (m_socket) {
         m_socket->close();
         delete m_socket;
@@ -197,8 +240,85 @@ void SipTransport::readPending() {
         if (read < 0)
             continue;
         data.truncate(int(read));
-        onDatagram(data, from, port);
+        onMessage(data, Destination{from, port, Transport::Udp});
     }
+}
+
+void SipTransport::acceptStreams() {
+    while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
+        adoptStream(socket, streamKey(socket->peerAddress(), socket->peerPort()));
+        if (socket->bytesAvailable() > 0)
+            readStream(socket);
+    }
+}
+
+void SipTransport::adoptStream(QTcpSocket *socket, const std::string &key) {
+    if (const auto old = m_streams.find(key); old != m_streams.end() && old->second.socket != socket)
+        dropStream(old->second.socket, {});
+    socket->setParent(this);
+    socket->setProperty(kStreamKey, QString::fromStdString(key));
+    m_streams[key] = Stream{socket, {}};
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readStream(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropStream(socket, {}); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
+        dropStream(socket, "connection to " + socket->property(kStreamKey).toString().toStdString() + " lost: " +
+                               socket->errorString().toStdString());
+    });
+}
+
+void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
+    const std::string key = socket->property(kStreamKey).toString().toStdString();
+    if (const auto it = m_streams.find(key); it != m_streams.end() && it->second.socket == socket)
+        m_streams.erase(it);
+    if (!why.empty())
+        logWarning(why);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void SipTransport::readStream(QTcpSocket *socket) {
+    const std::string key = socket->property(kStreamKey).toString().toStdString();
+    const auto it = m_streams.find(key);
+    if (it == m_streams.end() || it->second.socket != socket)
+        return;
+    QByteArray &buffer = it->second.buffer;
+    buffer += socket->readAll();
+    const Destination source{socket->peerAddress(), socket->peerPort(), Transport::Tcp};
+    for (;;) {
+        // Keep-alives between messages (RFC 5626: CRLF CRLF, answered by CRLF).
+        qsizetype blank = 0;
+        while (blank + 1 < buffer.size() && buffer[blank] == '\r' && buffer[blank + 1] == '\n')
+            blank += 2;
+        if (blank >= 4)
+            socket->write("\r\n");
+        buffer.remove(0, blank);
+        const qsizetype length = frameLength(buffer);
+        if (length < 0) {
+            dropStream(socket, "dropped a connection from " + key + " sending no SIP message");
+            return;
+        }
+        if (length == 0)
+            return;
+        const QByteArray message = buffer.left(length);
+        buffer.remove(0, length);
+        onMessage(message, source);
+        // Handling it may have closed the connection.
+        const auto still = m_streams.find(key);
+        if (still == m_streams.end() || still->second.socket != socket)
+            return;
+    }
+}
+
+QTcpSocket *SipTransport::streamTo(const Destination &to) {
+    const std::string key = streamKey(to.address, to.port);
+    if (const auto it = m_streams.find(key); it != m_streams.end())
+        return it->second.socket;
+    auto *socket = new QTcpSocket(this);
+    adoptStream(socket, key);
+    // What is written before the connection stands waits in the socket.
+    socket->connectToHost(to.address, to.port);
+    return socket;
 }
 
 void SipTransport::dropped(const std::string &text) {
@@ -206,9 +326,11 @@ void SipTransport::dropped(const std::string &text) {
         logWarning(*line);
 }
 
-void SipTransport::onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port) {
+void SipTransport::onMessage(const QByteArray &data, const Destination &source) {
+    const QHostAddress &from = source.address;
+    const quint16 port = source.port;
     // Every sender but the proxies has a budget, spent before anything is parsed.
-    if (!isRegistrar(from, port) && !m_sourceBudget.admit(from.toString().toStdString())) {
+    if (!isRegistrar(source) && !m_sourceBudget.admit(from.toString().toStdString())) {
         dropped("dropped datagrams from " + from.toString().toStdString() + " beyond its budget");
         return;
     }
@@ -221,12 +343,14 @@ void SipTransport::onDatagram(const QByteArray &data, const QHostAddress &from, 
         return;
     }
     if (received->message.isRequest())
-        onRequest(*received, from, port);
+        onRequest(*received, source);
     else
         onResponse(*received);
 }
 
-void SipTransport::onRequest(wire::Received &received, const QHostAddress &from, quint16 port) {
+void SipTransport::onRequest(wire::Received &received, const Destination &source) {
+    const QHostAddress &from = source.address;
+    const quint16 port = source.port;
     auto &message = received.message;
     // A CANCEL shares its INVITE's branch but is a transaction of its own.
     const std::string key = kServerPrefix + received.topBranch + (message.method == "CANCEL" ? "/cancel" : "");
@@ -239,16 +363,16 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
             if (failure)
                 return;
         }
-    } else if (message.toTag.empty() && message.method != "CANCEL" && !fromRegistrar(from, port)) {
+    } else if (message.toTag.empty() && message.method != "CANCEL" && !fromRegistrar(source)) {
         // Once an account registers, new requests come through its proxy; others are forged or lost.
-        refuse(received, Destination{from, port}, 403, "Forbidden");
+        refuse(received, source, 403, "Forbidden");
         dropped("refused a " + wire::printable(message.method) + " from " + from.toString().toStdString() + ':' +
                 std::to_string(port) + ", which is not the proxy");
         return;
     } else if ((message.method == "INVITE" || message.method == "UPDATE") &&
                iequals(message.contentType, media_description::kContentType) && !sdp::readable(message.body)) {
         // An offer nobody could read is refused before it reaches the parser.
-        refuse(received, Destination{from, port}, 488, "Not Acceptable Here");
+        refuse(received, source, 488, "Not Acceptable Here");
         dropped("refused an unreadable session description from " + from.toString().toStdString());
         return;
     } else {
@@ -258,7 +382,7 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
                 write(known->second.lastResponse, known->second.source);
             return;
         }
-        ServerTransaction transaction{received.vias, Destination{from, port}, {}, {}, {}};
+        ServerTransaction transaction{received.vias, source, {}, {}, {}};
         const bool dialogStart = message.method == "INVITE" && message.toTag.empty();
         if (dialogStart) {
             transaction.recordRoutes = listValues(message, "Record-Route");
@@ -291,13 +415,14 @@ void SipTransport::onRequest(wire::Received &received, const QHostAddress &from,
     deliver(message);
 }
 
-bool SipTransport::fromRegistrar(const QHostAddress &from, quint16 port) const {
-    return !m_onlyFromProxy || m_registrars.empty() || isRegistrar(from, port);
+bool SipTransport::fromRegistrar(const Destination &source) const {
+    return !m_onlyFromProxy || m_registrars.empty() || isRegistrar(source);
 }
 
-bool SipTransport::isRegistrar(const QHostAddress &from, quint16 port) const {
+bool SipTransport::isRegistrar(const Destination &source) const {
     return std::any_of(m_registrars.begin(), m_registrars.end(), [&](const auto &entry) {
-        return entry.second.port == port && entry.second.address.isEqual(from, QHostAddress::ConvertV4MappedToIPv4);
+        return (source.transport != Transport::Udp || entry.second.port == source.port) &&
+               entry.second.address.isEqual(source.address, QHostAddress::ConvertV4MappedToIPv4);
     });
 }
 
@@ -399,8 +524,11 @@ void SipTransport::sendRequest(const SipMessage &original) {
         if (const auto routes = m_routes.find(message.callId); routes != m_routes.end())
             for (const auto &route : routes->second.hops)
                 message.headers.emplace_back("Route", route);
-    const std::string via = "SIP/2.0/UDP " + hostPort(destination->address) + ";branch=" + branch + ";rport";
-    const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, destination->address);
+    // Over TCP the proxy is asked to send this side's requests back on the same connection (RFC 5923 alias).
+    const bool stream = destination->transport == Transport::Tcp;
+    const std::string via = std::string(stream ? "SIP/2.0/TCP " : "SIP/2.0/UDP ") + hostPort(destination->address) +
+                            ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
+    const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, *destination);
     trackDialog(message, true);
     outgoingBody(message, destination->address);
     endMediaOn(message);
@@ -441,7 +569,9 @@ void SipTransport::retransmit() {
             continue;
         }
         if (now >= pending.nextMs) {
-            write(pending.text, pending.to);
+            // A connection carries the request once; only the time-out applies to it.
+            if (pending.to.transport == Transport::Udp)
+                write(pending.text, pending.to);
             pending.intervalMs = pending.invite ? pending.intervalMs * 2 : std::min(pending.intervalMs * 2, kT2Ms);
             pending.nextMs = now + pending.intervalMs;
         }
@@ -517,7 +647,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
     if (!transaction.wireMethod.empty())
         message.method = transaction.wireMethod;
     const std::string contact =
-        message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source.address);
+        message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source);
     if (message.method == "INVITE" && message.status > 100 && message.status < 300)
         for (const auto &route : transaction.recordRoutes)
             message.headers.emplace_back("Record-Route", route);
@@ -548,6 +678,10 @@ bool SipTransport::write(const std::string &text, const Destination &to) {
         logWarning("message too large to send");
         return false;
     }
+    if (to.transport == Transport::Tcp) {
+        QTcpSocket *socket = streamTo(to);
+        return socket && socket->write(text.data(), qint64(text.size())) == qint64(text.size());
+    }
     return m_socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
 }
 
@@ -570,7 +704,8 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
     if (ip.isNull())
         return std::nullopt;
     const int port = address->getPort();
-    return Destination{ip, quint16(port > 0 && port < 65536 ? port : 5060)};
+    return Destination{ip, quint16(port > 0 && port < 65536 ? port : 5060),
+                       address->getTransport() == TransportType::Tcp ? Transport::Tcp : Transport::Udp};
 }
 
 std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
@@ -602,7 +737,7 @@ std::string SipTransport::hostPort(const QHostAddress &peer) const {
     return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(m_port);
 }
 
-std::string SipTransport::wireContact(const std::string &contact, const QHostAddress &peer) {
+std::string SipTransport::wireContact(const std::string &contact, const Destination &peer) {
     const auto address = Address::parse(contact);
     std::string token;
     for (const auto &[line, known] : m_contacts)
@@ -613,7 +748,8 @@ std::string SipTransport::wireContact(const std::string &contact, const QHostAdd
         m_contacts[token] = contact;
     }
     const std::string user = address ? address->getUsername() : std::string();
-    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer) + ";line=" + token;
+    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer.address) +
+           (peer.transport == Transport::Tcp ? ";transport=tcp" : "") + ";line=" + token;
 }
 
 std::string SipTransport::coreContact(const std::string &requestUri) const {

@@ -17,6 +17,8 @@
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
 
+class QTcpServer;
+class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
@@ -30,10 +32,11 @@ namespace wire {
 struct Received;
 }
 
-// The SIP side of the real network, on its own thread: one UDP socket, the translation between the
-// core's messages and SIP on the wire (hops, contacts, session descriptions) and the RTP audio of
-// each dialog. Requests go to the registrar a REGISTER of the same domain went to, else where their
-// request URI leads; responses go back to where their request came from.
+// The SIP side of the real network, on its own thread: one UDP socket and TCP connections on the same
+// port, the translation between the core's messages and SIP on the wire (hops, contacts, session
+// descriptions) and the RTP audio of each dialog. Requests go to the registrar a REGISTER of the same
+// domain went to, else where their request URI leads, over the transport the URI names; responses go
+// back to where their request came from, on the connection it came on.
 class SipTransport final : public QObject {
 public:
     // `onlyFromProxy`: new requests are taken only from a registrar once an account registered.
@@ -53,9 +56,16 @@ public:
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
 
 private:
+    enum class Transport { Udp, Tcp };
     struct Destination {
         QHostAddress address;
         quint16 port = 0;
+        Transport transport = Transport::Udp;
+    };
+    // A TCP connection and what it brought that is not a whole message yet.
+    struct Stream {
+        QTcpSocket *socket = nullptr;
+        QByteArray buffer;
     };
     // A request sent over UDP, sent again with doubling intervals until an answer comes.
     struct Retransmission {
@@ -113,15 +123,23 @@ private:
     };
 
     void readPending();
-    void onDatagram(const QByteArray &data, const QHostAddress &from, quint16 port);
+    void onMessage(const QByteArray &data, const Destination &source);
+    void acceptStreams();
+    // Follows a connection under the key of its peer's address and port.
+    void adoptStream(QTcpSocket *socket, const std::string &key);
+    void readStream(QTcpSocket *socket);
+    void dropStream(QTcpSocket *socket, const std::string &why);
+    // The connection to that destination, opened when there is none.
+    QTcpSocket *streamTo(const Destination &to);
     // Logs a dropped datagram within the warning budget.
     void dropped(const std::string &text);
-    void onRequest(wire::Received &received, const QHostAddress &from, quint16 port);
+    void onRequest(wire::Received &received, const Destination &source);
     void onResponse(wire::Received &received);
     // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
-    [[nodiscard]] bool fromRegistrar(const QHostAddress &from, quint16 port) const;
-    // The address and port of a registrar an account uses.
-    [[nodiscard]] bool isRegistrar(const QHostAddress &from, quint16 port) const;
+    [[nodiscard]] bool fromRegistrar(const Destination &source) const;
+    // The address and port of a registrar an account uses; on a connection, its address (a connection
+    // cannot come from a forged address, and a proxy may open a new one).
+    [[nodiscard]] bool isRegistrar(const Destination &source) const;
     // Answers a request with that final status here, without the engine.
     void refuse(const wire::Received &received, const Destination &to, int status, const char *phrase);
     void deliver(const SipMessage &message);
@@ -137,7 +155,7 @@ private:
     std::optional<Destination> destinationOf(const SipMessage &request);
     QHostAddress advertisedFor(const QHostAddress &peer) const;
     std::string hostPort(const QHostAddress &peer) const;
-    std::string wireContact(const std::string &coreContact, const QHostAddress &peer);
+    std::string wireContact(const std::string &coreContact, const Destination &peer);
     std::string coreContact(const std::string &requestUri) const;
 
     // Session descriptions and media of a dialog.
@@ -157,6 +175,8 @@ private:
     quint16 m_port;
     const bool m_onlyFromProxy;
     QUdpSocket *m_socket = nullptr;
+    QTcpServer *m_tcpServer = nullptr;
+    std::map<std::string, Stream> m_streams; // by the peer's "address:port"
     std::string m_endpointId;
     // Warnings of dropped datagrams: a few a second, however many arrive.
     WarningBudget m_dropWarnings;
