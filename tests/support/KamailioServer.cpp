@@ -84,6 +84,72 @@ void KamailioServer::addStaticUser(const QString &user, quint16 port) {
     m_static.insert(user, port);
 }
 
+namespace {
+
+bool runOpenssl(const QString &folder, const QStringList &arguments) {
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+// A self-signed authority "<name>-ca.pem" with its key in the folder.
+bool makeAuthority(const QString &folder, const QString &name) {
+    return runOpenssl(folder, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                               QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                               QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=%1 test authority").arg(name),
+                               QStringLiteral("-keyout"), name + QStringLiteral("-ca.key"), QStringLiteral("-out"),
+                               name + QStringLiteral("-ca.pem")});
+}
+
+} // namespace
+
+bool KamailioServer::enableTls() {
+    const QString folder = m_dir.path();
+    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly) ||
+        extensions.write("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n") < 0)
+        return false;
+    extensions.close();
+    const bool made =
+        makeAuthority(folder, QStringLiteral("test")) && makeAuthority(folder, QStringLiteral("other")) &&
+        runOpenssl(folder, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                            QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
+                            QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr")}) &&
+        runOpenssl(folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                            QStringLiteral("-CA"), QStringLiteral("test-ca.pem"), QStringLiteral("-CAkey"),
+                            QStringLiteral("test-ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                            QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
+                            QStringLiteral("-out"), QStringLiteral("server.pem")});
+    if (!made)
+        return false;
+    QFile config(m_dir.filePath(QStringLiteral("tls.cfg")));
+    if (!config.open(QIODevice::WriteOnly))
+        return false;
+    config.write(QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n"
+                                "private_key = %1\ncertificate = %2\n")
+                     .arg(m_dir.filePath(QStringLiteral("server.key")), m_dir.filePath(QStringLiteral("server.pem")))
+                     .toUtf8());
+    m_tcp = true;
+    for (int attempt = 0; m_tlsPort == 0 && attempt < 32; ++attempt) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            m_tlsPort = probe.serverPort();
+    }
+    return m_tlsPort != 0;
+}
+
+QString KamailioServer::certificateAuthority() const {
+    return m_dir.filePath(QStringLiteral("test-ca.pem"));
+}
+
+QString KamailioServer::otherCertificateAuthority() const {
+    return m_dir.filePath(QStringLiteral("other-ca.pem"));
+}
+
 QString KamailioServer::serverUri() const {
     return QStringLiteral("sip:127.0.0.1:%1").arg(m_port);
 }
@@ -162,6 +228,7 @@ request_route {
     if (is_method("INVITE|SUBSCRIBE"))
         record_route();
     if (is_method("REGISTER")) {
+        xlog("L_NOTICE", "register of $fu over $pr\n");
         if (!save("location"))
             sl_reply_error();
         exit;
@@ -235,7 +302,12 @@ route[AUTH] {
 )cfg")
         .arg(m_port)
         .arg(m_domain, modulesFolder(), fixed, users,
-             m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\ntcp_accept_aliases=yes\n").arg(m_port) : QString());
+             (m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\ntcp_accept_aliases=yes\n").arg(m_port) : QString()) +
+                 (m_tlsPort ? QStringLiteral("enable_tls=yes\nlisten=tls:127.0.0.1:%1\nloadmodule \"%2/tls.so\"\n"
+                                             "modparam(\"tls\", \"config\", \"%3\")\n")
+                                  .arg(m_tlsPort)
+                                  .arg(modulesFolder(), m_dir.filePath(QStringLiteral("tls.cfg")))
+                            : QString()));
 }
 
 bool KamailioServer::start() {

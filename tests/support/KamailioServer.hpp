@@ -26,6 +26,14 @@ public:
     void addStaticUser(const QString &user, quint16 port);
     // Listens on TCP too, on the same port, reusing a client's connection for requests to it (RFC 5923 alias).
     void enableTcp() { m_tcp = true; }
+    // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
+    // here (`certificateAuthority()`). False when the certificates could not be made.
+    bool enableTls();
+    [[nodiscard]] quint16 tlsPort() const { return m_tlsPort; }
+    // The PEM file of the authority that signed the server's certificate.
+    [[nodiscard]] QString certificateAuthority() const;
+    // A PEM file of another authority, which signed nothing of this server.
+    [[nodiscard]] QString otherCertificateAuthority() const;
     // Writes the configuration and starts the server; false with `error()` when kamailio fails.
     bool start();
     void stop();
@@ -57,5 +65,6 @@ private:
     QString m_domain = QString::fromLatin1(kDomain);
     quint16 m_port = 0;
     bool m_tcp = false;
+    quint16 m_tlsPort = 0;
     QString m_error;
 };

@@ -161,7 +161,7 @@ struct Network {
     KamailioServer server;
     RealPeer alice;
     std::shared_ptr<vorlane::Account> account;
-    // The account's transport to the proxy: "udp" or "tcp".
+    // The account's transport to the proxy: "udp", "tcp" or "tls".
     QString transport = QStringLiteral("udp");
 
     explicit Network(quint16 sipPort = 0, const QString &sipLines = QString())
@@ -171,12 +171,20 @@ struct Network {
         server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
         for (auto it = peers.begin(); it != peers.end(); ++it)
             server.addStaticUser(it.key(), it.value());
-        if (transport != QLatin1String("udp"))
+        if (transport == QLatin1String("tcp"))
             server.enableTcp();
+        if (transport == QLatin1String("tls") && !server.enableTls())
+            return false;
         if (!startServer(server) || !alice.start())
             return false;
-        const QString uri =
-            server.serverUri() + (transport == QLatin1String("udp") ? QString() : QStringLiteral(";transport=") + transport);
+        // The authority of the server's certificate is the one the client trusts.
+        if (transport == QLatin1String("tls"))
+            alice.core()->setRootCa(server.certificateAuthority().toStdString());
+        const QString uri = transport == QLatin1String("tls")
+                                ? QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort())
+                                : server.serverUri() + (transport == QLatin1String("udp")
+                                                            ? QString()
+                                                            : QStringLiteral(";transport=") + transport);
         if (!(account = alice.addAccount("alice", uri, "secret")))
             return false;
         if (expires > 0) {

@@ -32,6 +32,7 @@ private slots:
     void registers();
     void twoCoresCallAndChat();
     void encryptsWithSrtpWhenAsked();
+    void tlsRefusesAServerOfAnotherAuthority();
     void callsSippPeer_data();
     void callsSippPeer();
     void answersSippCall_data();
@@ -166,10 +167,32 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
     QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
+void TestVorlaneSipTransport::tlsRefusesAServerOfAnotherAuthority() {
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(server.enableTls());
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    alice.core()->setRootCa(server.otherCertificateAuthority().toStdString());
+    auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort()), "secret");
+    QVERIFY(account);
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Failed; }));
+    // Nothing reached the server in clear, over TCP or UDP, instead.
+    QVERIFY2(!server.output().contains(QStringLiteral("register of ")), qPrintable(server.output()));
+    // Trusting the right authority, the account registers.
+    alice.core()->setRootCa(server.certificateAuthority().toStdString());
+    account->refreshRegister();
+    QVERIFY(alice.registered(account));
+    QVERIFY2(server.output().contains(QStringLiteral("register of sip:alice@tolvar.test over tls")),
+             qPrintable(server.output()));
+}
+
 void TestVorlaneSipTransport::callsSippPeer_data() {
     QTest::addColumn<QString>("transport");
     QTest::newRow("udp") << QStringLiteral("udp");
     QTest::newRow("tcp") << QStringLiteral("tcp");
+    QTest::newRow("tls") << QStringLiteral("tls");
 }
 
 void TestVorlaneSipTransport::callsSippPeer() {
@@ -245,10 +268,18 @@ void TestVorlaneSipTransport::answersSippCall() {
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
     if (transport == QLatin1String("tcp"))
         server.enableTcp();
+    if (transport == QLatin1String("tls"))
+        QVERIFY(server.enableTls());
     QVERIFY(startServer(server));
     auto alice = std::make_unique<RealPeer>();
     QVERIFY(alice->start());
-    const QString uri = server.serverUri() + (transport == QLatin1String("tcp") ? ";transport=tcp" : "");
+    QString uri = server.serverUri();
+    if (transport == QLatin1String("tcp"))
+        uri += QStringLiteral(";transport=tcp");
+    if (transport == QLatin1String("tls")) {
+        alice->core()->setRootCa(server.certificateAuthority().toStdString());
+        uri = QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort());
+    }
     QVERIFY(alice->registered(alice->addAccount("alice", uri, "secret")));
 
     SippPeer carol;
@@ -269,7 +300,8 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
     // The proxy reached the account at its registered contact, over its transport.
     QVERIFY2(server.output().contains(QRegularExpression(QStringLiteral("relayed to a local user: INVITE \\S+ to .*") +
-                                                         (transport == QLatin1String("tcp") ? "transport=tcp" : "line="))),
+                                                         (transport == QLatin1String("udp") ? QStringLiteral("line=")
+                                                                                            : "transport=" + transport))),
              qPrintable(server.output()));
     QVERIFY(carol.firstOfferedMediaPort() != 0);
     QVERIFY(alice->until([&] { return !portInUse(carol.firstOfferedMediaPort()); }));

@@ -50,6 +50,8 @@ public:
     // How long the answerer of an INVITE waits for its ACK before it ends the call.
     [[nodiscard]] virtual int ackTimeoutMs() const { return requestTimeoutMs(); }
     // The audio figures of the dialog with that Call-ID; false when this network carries no media for it.
+    // The PEM file of certificate authorities trusted for TLS besides the system's; empty for the system's alone.
+    virtual void setRootCa(const std::string &path) { (void)path; }
     virtual bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
         (void)callId;
         (void)out;

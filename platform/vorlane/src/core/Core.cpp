@@ -18,6 +18,7 @@
 #include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Factory.hpp"
+#include "vorlane/SipNetwork.hpp"
 #include "vorlane/FriendList.hpp"
 
 #include <chrono>
@@ -183,6 +184,7 @@ std::string Core::getRootCa() const {
 void Core::setRootCa(const std::string &path) {
     d->rootCa = path;
     d->config->setString(section::kSip, "root_ca", path);
+    d->network->setRootCa(path);
 }
 
 void Core::enableFriendListSubscription(bool enable) {

@@ -24,6 +24,7 @@ std::shared_ptr<SipNetwork> networkFor(const Config &config) {
     settings.port = config.getInt(section::kSip, "sip_port", settings.port);
     settings.requestTimeoutMs = config.getInt(section::kSip, "request_timeout_ms", settings.requestTimeoutMs);
     settings.onlyFromProxy = config.getInt(section::kSip, "only_from_proxy", 1) != 0;
+    settings.rootCa = config.getString(section::kSip, "root_ca", "");
     return std::make_shared<SipTransportNetwork>(settings);
 }
 

@@ -13,6 +13,8 @@
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -153,10 +155,11 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 
 } // namespace
 
-SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy)
+SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
-    , m_onlyFromProxy(onlyFromProxy) {}
+    , m_onlyFromProxy(onlyFromProxy)
+    , m_rootCa(std::move(rootCa)) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -240,7 +243,7 @@ void SipTransport::readPending() {
         if (read < 0)
             continue;
         data.truncate(int(read));
-        onMessage(data, Destination{from, port, Transport::Udp});
+        onMessage(data, Destination{from, port, Transport::Udp, {}});
     }
 }
 
@@ -284,7 +287,8 @@ void SipTransport::readStream(QTcpSocket *socket) {
         return;
     QByteArray &buffer = it->second.buffer;
     buffer += socket->readAll();
-    const Destination source{socket->peerAddress(), socket->peerPort(), Transport::Tcp};
+    const Destination source{socket->peerAddress(), socket->peerPort(),
+                             qobject_cast<QSslSocket *>(socket) ? Transport::Tls : Transport::Tcp, {}};
     for (;;) {
         // Keep-alives between messages (RFC 5626: CRLF CRLF, answered by CRLF).
         qsizetype blank = 0;
@@ -314,6 +318,30 @@ QTcpSocket *SipTransport::streamTo(const Destination &to) {
     const std::string key = streamKey(to.address, to.port);
     if (const auto it = m_streams.find(key); it != m_streams.end())
         return it->second.socket;
+    if (to.transport == Transport::Tls) {
+        // The server's certificate is checked against the system's authorities and the configured one, for the
+        // name of the address; any error ends the connection, and nothing falls back to plain TCP.
+        auto *socket = new QSslSocket(this);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        configuration.setProtocol(QSsl::TlsV1_2OrLater);
+        if (!m_rootCa.empty() && !configuration.addCaCertificates(QString::fromStdString(m_rootCa)))
+            logWarning("no certificate authority read from " + m_rootCa);
+        socket->setSslConfiguration(configuration);
+        const QString host = QString::fromStdString(to.host.empty() ? to.address.toString().toStdString() : to.host);
+        socket->setPeerVerifyName(host);
+        adoptStream(socket, key);
+        connect(socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError> &errors) {
+            QStringList texts;
+            for (const QSslError &error : errors)
+                texts << error.errorString();
+            dropStream(socket, "TLS to " + socket->property(kStreamKey).toString().toStdString() + " refused: " +
+                                   texts.join(QStringLiteral("; ")).toStdString());
+        });
+        // What is written before the handshake ends waits in the socket, and goes out encrypted.
+        socket->connectToHostEncrypted(host, to.port);
+        return socket;
+    }
     auto *socket = new QTcpSocket(this);
     adoptStream(socket, key);
     // What is written before the connection stands waits in the socket.
@@ -525,9 +553,12 @@ void SipTransport::sendRequest(const SipMessage &original) {
             for (const auto &route : routes->second.hops)
                 message.headers.emplace_back("Route", route);
     // Over TCP the proxy is asked to send this side's requests back on the same connection (RFC 5923 alias).
-    const bool stream = destination->transport == Transport::Tcp;
-    const std::string via = std::string(stream ? "SIP/2.0/TCP " : "SIP/2.0/UDP ") + hostPort(destination->address) +
-                            ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
+    const bool stream = destination->transport != Transport::Udp;
+    const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
+                           : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
+                                                                      : "SIP/2.0/UDP ";
+    const std::string via = protocol + hostPort(destination->address) + ";branch=" + branch + ";rport" +
+                            (stream ? ";alias" : "");
     const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, *destination);
     trackDialog(message, true);
     outgoingBody(message, destination->address);
@@ -678,7 +709,7 @@ bool SipTransport::write(const std::string &text, const Destination &to) {
         logWarning("message too large to send");
         return false;
     }
-    if (to.transport == Transport::Tcp) {
+    if (to.transport != Transport::Udp) {
         QTcpSocket *socket = streamTo(to);
         return socket && socket->write(text.data(), qint64(text.size())) == qint64(text.size());
     }
@@ -704,8 +735,11 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
     if (ip.isNull())
         return std::nullopt;
     const int port = address->getPort();
-    return Destination{ip, quint16(port > 0 && port < 65536 ? port : 5060),
-                       address->getTransport() == TransportType::Tcp ? Transport::Tcp : Transport::Udp};
+    const Transport transport = address->getTransport() == TransportType::Tls || address->getSecure() ? Transport::Tls
+                                : address->getTransport() == TransportType::Tcp                    ? Transport::Tcp
+                                                                                                   : Transport::Udp;
+    return Destination{ip, quint16(port > 0 && port < 65536 ? port : transport == Transport::Tls ? 5061 : 5060),
+                       transport, address->getDomain()};
 }
 
 std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
@@ -749,7 +783,10 @@ std::string SipTransport::wireContact(const std::string &contact, const Destinat
     }
     const std::string user = address ? address->getUsername() : std::string();
     return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer.address) +
-           (peer.transport == Transport::Tcp ? ";transport=tcp" : "") + ";line=" + token;
+           (peer.transport == Transport::Tcp   ? ";transport=tcp"
+            : peer.transport == Transport::Tls ? ";transport=tls"
+                                               : "") +
+           ";line=" + token;
 }
 
 std::string SipTransport::coreContact(const std::string &requestUri) const {

@@ -40,7 +40,8 @@ struct Received;
 class SipTransport final : public QObject {
 public:
     // `onlyFromProxy`: new requests are taken only from a registrar once an account registered.
-    SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true);
+    // `rootCa`: a PEM file of certificate authorities trusted for TLS besides the system's.
+    SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {});
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -49,6 +50,8 @@ public:
     void attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint);
     void detach(const std::string &endpointId);
     void send(const SipMessage &message);
+    // Connections opened from now on trust the authorities of that PEM file besides the system's.
+    void setRootCa(const std::string &path) { m_rootCa = path; }
     // Ends every call's media and forgets the endpoints.
     void shutdown();
 
@@ -56,11 +59,12 @@ public:
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
 
 private:
-    enum class Transport { Udp, Tcp };
+    enum class Transport { Udp, Tcp, Tls };
     struct Destination {
         QHostAddress address;
         quint16 port = 0;
         Transport transport = Transport::Udp;
+        std::string host; // the name the server's certificate must carry (TLS)
     };
     // A TCP connection and what it brought that is not a whole message yet.
     struct Stream {
@@ -174,6 +178,7 @@ private:
     const QHostAddress m_bindAddress;
     quint16 m_port;
     const bool m_onlyFromProxy;
+    std::string m_rootCa;
     QUdpSocket *m_socket = nullptr;
     QTcpServer *m_tcpServer = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"

@@ -16,7 +16,7 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     if (bind.isNull())
         bind = QHostAddress::AnyIPv4;
     m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
-                                   settings.onlyFromProxy);
+                                   settings.onlyFromProxy, settings.rootCa);
     m_transport->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(
@@ -47,6 +47,10 @@ void SipTransportNetwork::detach(const std::string &endpointId) {
 
 void SipTransportNetwork::send(const SipMessage &message) {
     QMetaObject::invokeMethod(m_transport, [transport = m_transport, message] { transport->send(message); });
+}
+
+void SipTransportNetwork::setRootCa(const std::string &path) {
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport, path] { transport->setRootCa(path); });
 }
 
 bool SipTransportNetwork::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {

@@ -20,6 +20,7 @@ public:
         int port = 0; // 0: any free port
         int requestTimeoutMs = 5000;
         bool onlyFromProxy = true; // new requests only from a registrar once an account registered
+        std::string rootCa;        // a PEM file of authorities trusted for TLS besides the system's
     };
 
     explicit SipTransportNetwork(const Settings &settings);
@@ -37,6 +38,7 @@ public:
     [[nodiscard]] int requestTimeoutMs() const override { return m_timeoutMs; }
     // 64 × T1, while the answer is repeated (RFC 3261 13.3.1.4).
     [[nodiscard]] int ackTimeoutMs() const override { return 32000; }
+    void setRootCa(const std::string &path) override;
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
 
 private:
