@@ -112,8 +112,21 @@ bool DemoEnvironment::startSipServer() {
         m_sipServer->addUser(QString::fromLatin1(user.user), QString::fromLatin1(user.password));
     m_sipServer->addStaticUser(QString::fromLatin1(kEchoUser), m_echo->port());
     m_sipServer->addStaticUser(QString::fromLatin1(kAnswerUser), m_answer->port());
+    // The provisioned line speaks TLS: the server's authority is the one the application trusts.
+    if (!m_sipServer->enableTls()) {
+        m_error = QStringLiteral("Cannot make the SIP server's certificates (is openssl installed?)");
+        return false;
+    }
     if (!m_sipServer->start()) {
         m_error = QStringLiteral("kamailio did not start: ") + m_sipServer->error();
+        return false;
+    }
+    const QString authority = sipAuthorityFile(m_folder);
+    QFile::remove(authority);
+    if (!QFile::copy(m_sipServer->certificateAuthority(), authority) ||
+        !writeFile(applicationFolder(m_folder) + QStringLiteral("/config/vorlanerc"),
+                   "[sip]\nbind_address=127.0.0.1\nroot_ca=" + authority.toUtf8() + "\n")) {
+        m_error = QStringLiteral("Cannot write the application's SIP settings");
         return false;
     }
     return true;
@@ -128,7 +141,7 @@ bool DemoEnvironment::startBusinessServers() {
     }
     // The line the sign-in provisions registers with the local SIP server.
     TolvarServiceConfig config = m_fake->config();
-    config.sipProxyHost = QStringLiteral("127.0.0.1:%1").arg(m_sipServer->port());
+    config.sipProxyHost = QStringLiteral("127.0.0.1:%1").arg(m_sipServer->tlsPort());
     if (!writeFile(developmentFile(m_folder), config.toJson(m_fake->server().caFilePath()))) {
         m_error = QStringLiteral("Cannot write %1").arg(developmentFile(m_folder));
         return false;

@@ -36,6 +36,10 @@ public:
         return QDir(folder).absoluteFilePath(QStringLiteral("tmp"));
     }
     // The development file read through TOLVAR_BUSINESS_ENV; written last, once everything answers.
+    // The authority of the SIP server's certificate, which the application trusts ("root_ca" of [sip]).
+    [[nodiscard]] static QString sipAuthorityFile(const QString &folder) {
+        return QDir(folder).absoluteFilePath(QStringLiteral("sip-authority.pem"));
+    }
     [[nodiscard]] static QString developmentFile(const QString &folder) {
         return QDir(folder).absoluteFilePath(QStringLiteral("business-dev.json"));
     }

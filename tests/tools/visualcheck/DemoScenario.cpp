@@ -188,12 +188,14 @@ int DemoScenario::prepare(App &app) {
         fail(QStringLiteral("The demo environment did not get ready"));
         return 1;
     }
-    // The application as the run script starts it: the development file, and real SIP over UDP on 127.0.0.1.
+    // The application as the run script starts it: the development file, and real SIP on 127.0.0.1 (the line over
+    // TLS, trusting the SIP server's authority).
     qputenv("TOLVAR_BUSINESS_ENV", QFile::encodeName(developmentFile));
     const QString config = qEnvironmentVariable("TOLVAR_DATA_DIR") + QStringLiteral("/config");
     QFile rc(config + QStringLiteral("/vorlanerc"));
     if (!QDir().mkpath(config) || !rc.open(QIODevice::WriteOnly) ||
-        rc.write("[sip]\nnetwork=udp\nbind_address=127.0.0.1\n") < 0) {
+        rc.write("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nroot_ca=" +
+                 DemoEnvironment::sipAuthorityFile(folder).toUtf8() + "\n") < 0) {
         fail(QStringLiteral("Cannot write the application's configuration"));
         return 1;
     }
