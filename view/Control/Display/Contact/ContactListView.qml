@@ -222,8 +222,9 @@ ListView {
         width: mainItem.width
         height: visible ? mainItem.rowHeight : 0
         visible: mainItem.expanded
-        searchResultItem: model["$modelData"]
-        showInitials: mainItem.showInitials && model.isStored
+        // A row released by a reset reads its model as undefined for a moment.
+        searchResultItem: model["$modelData"] ?? null
+        showInitials: mainItem.showInitials && !!model.isStored
         showContactMenu: mainItem.showContactMenu && !!searchResultItem && searchResultItem.core.isStored
         isSelected: !!mainItem.highlightedContact && !!searchResultItem
                     && mainItem.highlightedContact.core === searchResultItem.core
