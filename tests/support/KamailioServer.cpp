@@ -1,5 +1,7 @@
 #include "KamailioServer.hpp"
 
+#include "support/TestCertificates.hpp"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -84,47 +86,11 @@ void KamailioServer::addStaticUser(const QString &user, quint16 port) {
     m_static.insert(user, port);
 }
 
-namespace {
-
-bool runOpenssl(const QString &folder, const QStringList &arguments) {
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
-}
-
-// A self-signed authority "<name>-ca.pem" with its key in the folder.
-bool makeAuthority(const QString &folder, const QString &name) {
-    return runOpenssl(folder, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                               QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                               QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-                               QStringLiteral("-subj"), QStringLiteral("/CN=%1 test authority").arg(name),
-                               QStringLiteral("-keyout"), name + QStringLiteral("-ca.key"), QStringLiteral("-out"),
-                               name + QStringLiteral("-ca.pem")});
-}
-
-} // namespace
-
 bool KamailioServer::enableTls() {
-    const QString folder = m_dir.path();
-    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
-    if (!extensions.open(QIODevice::WriteOnly) ||
-        extensions.write("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n") < 0)
-        return false;
-    extensions.close();
-    const bool made =
-        makeAuthority(folder, QStringLiteral("test")) && makeAuthority(folder, QStringLiteral("other")) &&
-        runOpenssl(folder, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                            QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
-                            QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr")}) &&
-        runOpenssl(folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                            QStringLiteral("-CA"), QStringLiteral("test-ca.pem"), QStringLiteral("-CAkey"),
-                            QStringLiteral("test-ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
-                            QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
-                            QStringLiteral("-out"), QStringLiteral("server.pem")});
-    if (!made)
+    // The server's authority in the server's folder, another one beside it.
+    TestCertificates server, other;
+    if (!server.generate(m_dir.path()) || !QDir(m_dir.path()).mkpath(QStringLiteral("other")) ||
+        !other.generate(m_dir.filePath(QStringLiteral("other"))))
         return false;
     QFile config(m_dir.filePath(QStringLiteral("tls.cfg")));
     if (!config.open(QIODevice::WriteOnly))
@@ -143,11 +109,11 @@ bool KamailioServer::enableTls() {
 }
 
 QString KamailioServer::certificateAuthority() const {
-    return m_dir.filePath(QStringLiteral("test-ca.pem"));
+    return m_dir.filePath(QStringLiteral("ca.pem"));
 }
 
 QString KamailioServer::otherCertificateAuthority() const {
-    return m_dir.filePath(QStringLiteral("other-ca.pem"));
+    return m_dir.filePath(QStringLiteral("other/ca.pem"));
 }
 
 QString KamailioServer::serverUri() const {
