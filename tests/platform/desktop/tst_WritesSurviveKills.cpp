@@ -11,7 +11,7 @@
 
 // Files written the way the secure store (and the assistant's outbox in it) and the settings write them, by a
 // process killed at random points of its writes: each file is one whole version afterwards, and the next start
-// leaves no temporary file behind.
+// (the settings opened, the secure store's folder cleaned) leaves no temporary file behind.
 class TestWritesSurviveKills : public QObject {
     Q_OBJECT
 private slots:
@@ -82,11 +82,12 @@ void TestWritesSurviveKills::killedWriterLeavesWholeFiles() {
         QCOMPARE(settings.getString("b", "n", ""), n);
         QCOMPARE(QByteArray::fromStdString(settings.getString("big", "value", "")), version(std::stoi(n)));
 
-        // What the next start does: the temporary files of the cut write go.
+        // What the next start does (the settings were opened above): the temporary files of the cut write go.
         leftovers += desktop::OwnerOnlyFile::removeLeftovers(folder);
         QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         names.sort();
-        QCOMPARE(names, (QStringList{QStringLiteral("secure.item"), QStringLiteral("vorlanerc")}));
+        QVERIFY2(names == (QStringList{QStringLiteral("secure.item"), QStringLiteral("vorlanerc")}),
+                 qPrintable(names.join(QLatin1Char(' '))));
     }
     qInfo("%d kills, %d temporary files removed after them", kKills, leftovers);
 }

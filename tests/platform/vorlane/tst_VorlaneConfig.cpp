@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@ private slots:
     void valuesCannotAddLines_data();
     void valuesCannotAddLines();
     void namesThatBreakLinesAreRefused();
+    void interruptedWritesAreRemovedWhenOpened();
     void loadsXmlTemplate();
 
 private:
@@ -155,6 +157,22 @@ void TestVorlaneConfig::namesThatBreakLinesAreRefused() {
     config.setString("sip", "kept", "v");
     QCOMPARE(config.getSectionsNamesList(), std::list<std::string>{"sip"});
     QCOMPARE(config.getKeysNamesList("sip"), std::list<std::string>{"kept"});
+}
+
+void TestVorlaneConfig::interruptedWritesAreRemovedWhenOpened() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("vorlanerc");
+    write(path, "[sip]\nk=v\n");
+    // What a write cut short leaves beside the file, and names that only look alike.
+    write(path + ".Ab12Cd", "[sip]\nk=half");
+    write(path + ".notes", "kept");
+    write(path + ".Ab12Cd7", "kept");
+    write(dir.filePath("other.Ab12Cd"), "kept");
+    vorlane::Config config(path.toStdString(), "");
+    QCOMPARE(config.getString("sip", "k", ""), std::string("v"));
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    names.sort();
+    QCOMPARE(names, (QStringList{"other.Ab12Cd", "vorlanerc", "vorlanerc.Ab12Cd7", "vorlanerc.notes"}));
 }
 
 void TestVorlaneConfig::loadsXmlTemplate() {

@@ -1,6 +1,9 @@
 #include "vorlane/Config.hpp"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
@@ -10,6 +13,8 @@
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vorlane {
 
@@ -66,6 +71,19 @@ bool storableName(const std::string &name, bool key) {
     return key ? name.find('=') == std::string::npos && name.front() != '[' && name.front() != '#' &&
                      name.front() != ';'
                : name.find(']') == std::string::npos;
+}
+
+// A write of the file cut short (a crash, a kill) can leave the temporary file it was replacing it with:
+// "<name>.XXXXXX" beside it. Removed when the file is next opened.
+void removeInterruptedWrites(const std::string &path) {
+    const QFileInfo target(QString::fromStdString(path));
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(target.fileName()) +
+                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = target.dir().entryInfoList({target.fileName() + QStringLiteral(".??????")},
+                                                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        if (!entry.isSymLink() && entry.ownerId() == ::getuid() && temporary.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.absoluteFilePath());
 }
 
 // Plain INI: "[section]" lines, "key=value" lines, '#' or ';' comments.
@@ -169,6 +187,8 @@ public:
 Config::Config(const std::string &path, const std::string &factoryPath) : d(std::make_unique<ConfigPrivate>()) {
     d->path = path;
     d->factoryPath = factoryPath;
+    if (!path.empty())
+        removeInterruptedWrites(path);
     reload();
 }
 
