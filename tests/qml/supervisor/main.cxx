@@ -7,6 +7,10 @@
 #include "support/quick/IsolatedQuickTestRun.hpp"
 
 int main(int argc, char *argv[]) {
+    // GStreamer's libav H.264 decoder with Debian 12's FFmpeg 5.1.9 corrupts the heap when these pages draw the
+    // attached clip in software; the pages are tested here, not the decoder, so it is left out.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "avdec_h264:NONE");
     BusinessQuickSetup setup([](ServiceBench &bench) {
         SupervisorBench::answerSignIn(bench);
         AssistantTestBackend::useFake(&bench.fake());
