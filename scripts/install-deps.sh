@@ -26,6 +26,7 @@ packages=(
   libxcb1-dev
   pulseaudio pulseaudio-utils
   shared-mime-info
+  xterm
 )
 
 missing=()

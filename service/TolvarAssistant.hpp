@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
+#include <QVariantList>
 
 #include "service/TolvarServiceFunctions.hpp"
 
@@ -33,6 +35,7 @@ class TolvarAssistant : public QObject {
     Q_PROPERTY(bool checked READ isChecked NOTIFY changed)
     Q_PROPERTY(bool keepAwake READ keepAwake WRITE setKeepAwake NOTIFY changed)
     Q_PROPERTY(QString model READ getModel WRITE setModel NOTIFY changed)
+    Q_PROPERTY(QVariantList programs READ programs NOTIFY changed)
 
 public:
     enum class PassState { None = 0, Held = 1, Refused = 2, Unavailable = 3 };
@@ -121,6 +124,27 @@ public:
     // Whether a pass's address is the maker's tool server.
     [[nodiscard]] bool isToolServerUrl(const QString &url) const;
 
+    // --- The settings page's rows and setup actions ---
+    // One row per kind ("claude", "codex") with what the page shows of the tool and the commands to copy.
+    [[nodiscard]] QVariantList programs() const;
+    [[nodiscard]] static QString programState(bool found, bool signedIn, bool connected);
+    // The command as the user would type it: the kind, then the arguments joined with spaces.
+    [[nodiscard]] static QString commandText(const QString &kind, const QStringList &arguments);
+    [[nodiscard]] static QStringList signInArguments(const QString &kind);
+    [[nodiscard]] QStringList connectArguments(const QString &kind) const;
+    [[nodiscard]] static QStringList loginArguments(const QString &name);
+    // The interpreter's argument text for a terminal that runs `commands` with the program at `path` (and the
+    // program alone afterwards with `openProgram`); empty when the line is refused.
+    [[nodiscard]] static QString terminalArguments(const QString &path, const QList<QStringList> &commands,
+                                                   bool openProgram);
+    Q_INVOKABLE bool choosePath(const QString &kind, const QUrl &file);
+    Q_INVOKABLE void clearPath(const QString &kind);
+    Q_INVOKABLE bool openSignIn(const QString &kind);
+    Q_INVOKABLE bool openConnect(const QString &kind);
+    Q_INVOKABLE bool openProgram(const QString &kind);
+    Q_INVOKABLE void copy(const QString &text);
+    [[nodiscard]] int recheckCountdown() const { return m_recheckCountdown; }
+
     // --- Texts handed to the processes ---
     [[nodiscard]] QString modelArgument() const;
     [[nodiscard]] QStringList claudeArguments(const QString &listenerId) const;
@@ -168,8 +192,17 @@ private:
     QString stopOtherRuns(const QString &kind);
     void endRun(QProcess *process);
     [[nodiscard]] QStringList withModel(QStringList arguments) const;
+    [[nodiscard]] const Found *foundRecord(const QString &kind) const;
+    [[nodiscard]] QVariantMap programRow(const QString &kind) const;
+    // Opens the terminal with the kind's tool commands; sets the notice and starts the quick re-checks.
+    bool console(const QString &kind, const QList<QStringList> &commands, bool openProgram);
 
     QString m_toolServerHost;
+    QString m_toolServerUrl;
+    QString m_claudeInstallScript;
+    QString m_claudeSetupPage;
+    QString m_codexInstallScript;
+    QString m_codexSetupPage;
     QString m_domain;
     int m_versionProbeLimit = 10000;
     int m_signInProbeLimit = 15000;

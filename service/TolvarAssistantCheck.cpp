@@ -152,7 +152,8 @@ QStringList TolvarAssistant::candidatePaths(const QString &kind) const {
             paths.append(path);
     };
     if (kind == kClaude) {
-        add(QStandardPaths::findExecutable(kClaude));
+        // The program file's name: a bare name would give a script or, on this system, a file without the suffix.
+        add(QStandardPaths::findExecutable(kClaude + QStringLiteral(".exe")));
         add(home + QStringLiteral("/.local/bin/claude.exe"));
         // Without LOCALAPPDATA this would name a folder at the drive's root, which other users may write.
         if (!localAppData.isEmpty())
@@ -163,7 +164,7 @@ QStringList TolvarAssistant::candidatePaths(const QString &kind) const {
             add(newest(appData + QStringLiteral("/Claude/claude-code"), QStringLiteral("claude.exe"), 2));
         }
     } else if (kind == kCodex) {
-        add(QStandardPaths::findExecutable(kCodex));
+        add(QStandardPaths::findExecutable(kCodex + QStringLiteral(".exe")));
         add(environmentPath("CODEX_CLI_PATH"));
         add(home + QStringLiteral("/.codex/bin/codex.exe"));
         add(home + QStringLiteral("/.local/bin/codex.exe"));

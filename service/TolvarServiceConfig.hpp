@@ -87,6 +87,11 @@ public:
     QString publicMediaHost = QStringLiteral("media.zarnith.example");
     // The maker's tool server (MCP) that local AI tools connect to: "mcp." below the domain.
     QString toolServerHost = QStringLiteral("mcp.zarnith.example");
+    // The tool makers' install scripts and setup pages that the AI-integration page shows; fixed addresses.
+    QString claudeInstallScript = QStringLiteral("https://claude.ai/install.ps1");
+    QString claudeSetupPage = QStringLiteral("https://code.claude.com/docs/en/setup");
+    QString codexInstallScript = QStringLiteral("https://chatgpt.com/codex/install.ps1");
+    QString codexSetupPage = QStringLiteral("https://developers.openai.com/codex/cli");
     // Development and tests only: addresses that host names resolve to for link previews, in place of the
     // system's resolver (a test gives the fake's hosts public documentation addresses this way).
     QHash<QString, QString> hostAddresses;
