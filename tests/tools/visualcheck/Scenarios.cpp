@@ -531,6 +531,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("settings-families"), seededScenario},
         {QStringLiteral("settings-advanced"), seededScenario},
         {QStringLiteral("settings-contacts"), seededScenario},
+        {QStringLiteral("settings-ai"), seededScenario},
         {QStringLiteral("help-page"), seededScenario},
         {QStringLiteral("welcome"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
@@ -618,6 +619,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         {QStringLiteral("settings-advanced"), {QString(), QStringLiteral("SettingsAdvancedPage")}},
         // The contacts settings with a saved LDAP server, beside the LDAP and CardDAV editors filled in.
         {QStringLiteral("settings-contacts"), {QString(), QStringLiteral("ContactsSettingsPage")}},
+        // "AI Integration" from the Settings tab's menu, and the same page switched on with both cards' details open.
+        {QStringLiteral("settings-ai"), {QString(), QStringLiteral("SettingsAiPage")}},
         // The help page with troubleshooting; the welcome page on its first slide (then the others and About).
         {QStringLiteral("help-page"), {QString(), QStringLiteral("HelpTroubleshootingPage")}},
         {QStringLiteral("welcome"), {QString(), QStringLiteral("WelcomeSlidesPage")}},

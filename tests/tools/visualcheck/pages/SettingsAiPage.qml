@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import SettingsTest
+import Vorlane
+
+// "AI Integration" chosen in the Settings tab's menu, beside the same layout with answering switched on and both
+// cards' details open: Claude Code installed, signed in and connected, Codex not installed.
+Rectangle {
+    id: page
+
+    readonly property bool ready: settled.done
+
+    color: DefaultStyle.grey_200
+
+    Component.onCompleted: {
+        AiToolsTest.install("claude", "connected")
+        AiToolsTest.install("codex", "missing")
+        Tolvar.assistant.enabled = true // qmllint disable
+        views.active = true
+    }
+
+    Timer {
+        id: settled
+        property bool done: false
+        running: Tolvar.assistant.checked && !Tolvar.assistant.checking // qmllint disable
+        interval: 1500
+        onTriggered: {
+            const second = views.item.children[1].children[0]
+            for (const kind of ["claude", "codex"]) {
+                const details = page.findNamed(second, "tolvarAiDetails_" + kind)
+                if (details)
+                    details.clicked()
+            }
+            done = true
+        }
+    }
+
+    function findNamed(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findNamed(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    Loader {
+        id: views
+        anchors.fill: parent
+        anchors.margins: 8
+        active: false
+        sourceComponent: RowLayout {
+            spacing: 8
+            Item {
+                id: menuCell
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                SettingsPage {
+                    id: settings
+                    anchors.fill: parent
+                    Component.onCompleted: {
+                        const index = families.findIndex(family => family.layout === "TolvarAssistantSettingsLayout")
+                        settings.familiesList.selectedIndex = index
+                        settings.open(index, true)
+                    }
+                }
+            }
+            Item {
+                id: layoutCell
+                Layout.fillHeight: true
+                Layout.preferredWidth: 520
+                TolvarAssistantSettingsLayout {
+                    container: layoutCell
+                    titleText: "AI Integration"
+                }
+            }
+        }
+    }
+}
