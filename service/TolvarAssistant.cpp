@@ -11,7 +11,9 @@
 #include "service/TolvarServiceConfig.hpp"
 #include <desktop/SleepInhibitor.hpp>
 
+using assistant::isActive;
 using assistant::kClaude;
+using assistant::kPassVariable;
 using assistant::kCodex;
 using assistant::kDefaultModel;
 
@@ -27,14 +29,6 @@ const QString kKeepAwakeKey = QStringLiteral("tolvar/assistant/keepAwake");
 const QString kModelKey = QStringLiteral("tolvar/assistant/model");
 
 constexpr int kStopWaitMs = 3000;
-
-qint64 now() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-bool isActive(const QProcess *process) {
-    return process && process->state() != QProcess::NotRunning;
-}
 } // namespace
 
 TolvarAssistant::TolvarAssistant(QObject *parent)
@@ -84,6 +78,7 @@ TolvarAssistant::TolvarAssistant(const TolvarServiceConfig &config, QObject *par
     // Listener heartbeats belong to the worker runs; the tick does nothing while disabled.
     m_heartbeatTimer.setObjectName(QStringLiteral("heartbeatTimer"));
     m_heartbeatTimer.setInterval(config.timing.assistantHeartbeat);
+    connect(&m_heartbeatTimer, &QTimer::timeout, this, &TolvarAssistant::heartbeatTick);
     m_heartbeatTimer.start();
 
     if (m_enabled) {
@@ -402,7 +397,7 @@ void TolvarAssistant::setOnline(bool online) {
 }
 
 bool TolvarAssistant::passValid() const {
-    return m_passState == PassState::Held && !m_passToken.isEmpty() && now() < m_passValidUntil;
+    return m_passState == PassState::Held && !m_passToken.isEmpty() && currentTime() < m_passValidUntil;
 }
 
 void TolvarAssistant::requestPass(std::function<void(bool)> done) {
@@ -410,7 +405,7 @@ void TolvarAssistant::requestPass(std::function<void(bool)> done) {
         done(true);
         return;
     }
-    if (!m_passRequest || !m_enabled || m_passState == PassState::Refused || now() < m_passRetryTime) {
+    if (!m_passRequest || !m_enabled || m_passState == PassState::Refused || currentTime() < m_passRetryTime) {
         done(false);
         return;
     }
@@ -441,9 +436,9 @@ void TolvarAssistant::passAnswered(int status, const QString &url, const QString
         m_passRetryTime = 0;
         m_notice.clear();
         const qint64 margin = std::min(expiresInSeconds / 2, 900);
-        m_passValidUntil = now() + qint64(expiresInSeconds - margin) * 1000;
+        m_passValidUntil = currentTime() + qint64(expiresInSeconds - margin) * 1000;
     } else {
-        m_passRetryTime = now() + 60000;
+        m_passRetryTime = currentTime() + 60000;
         const auto dropPass = [this](PassState state) {
             stopAll();
             m_passUrl.clear();
@@ -507,9 +502,17 @@ void TolvarAssistant::forgetPass(bool endOnServer) {
 }
 
 QJsonObject TolvarAssistant::wantedStatus() {
+    const bool ready = isReady();
+    if (ready) {
+        const int active = runCount();
+        if (active == 0 || (active < maxRuns() && currentTime() - m_lastStart >= kStartGapMs))
+            start();
+    } else if (m_enabled && !m_checking) {
+        check();
+    }
     return {{QStringLiteral("version"), 1},
             {QStringLiteral("enabled"), m_enabled},
             {QStringLiteral("cli"), m_kind},
-            {QStringLiteral("ready"), isReady()},
+            {QStringLiteral("ready"), ready},
             {QStringLiteral("answering"), runCount() > 0}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <functional>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,8 @@ class TolvarAssistant : public QObject {
 
 public:
     enum class PassState { None = 0, Held = 1, Refused = 2, Unavailable = 3 };
+    // Starts while runs are active are this far apart at least.
+    static constexpr qint64 kStartGapMs = 12000;
     Q_ENUM(PassState)
 
     // One tool's result of the last check.
@@ -63,8 +66,9 @@ public:
     void setPassFunctions(PassRequestFunction request, PassEndFunction end);
     // True while the business service is signed in with its messaging socket connected.
     void setOnline(bool online);
-    // The status sent back for the server's "assistantWanted": version, enabled, cli, ready, answering.
-    [[nodiscard]] QJsonObject wantedStatus();
+    // The status sent back for the server's "assistantWanted": version, enabled, cli, ready, answering. Starts a
+    // run when the runner is ready and may start one, else a tool check.
+    QJsonObject wantedStatus();
     // Ends every worker run and the ready run.
     void stopAll();
     // Drops the pass; with `endOnServer`, a pass that was held is ended on the server too.
@@ -174,6 +178,20 @@ public:
     [[nodiscard]] QProcess *readyRun() const { return m_readyRun; }
     // Ends every active run; the detail says so.
     Q_INVOKABLE void stopRun();
+    // The worker processes that are starting or running, oldest first.
+    [[nodiscard]] QList<QProcess *> activeRuns() const;
+    // Most runs at the same time: the setting "tolvar/assistant/maxRuns" held to 1..6.
+    [[nodiscard]] static int maxRuns();
+    // Starts one run now (with the pass, or through the tool's own connection); Claude Code with the pass takes
+    // the pre-started process when it fits.
+    void runWorker(bool withPass);
+    // Keeps one Claude Code process started in advance while the pass is held.
+    void prepareReady();
+    // The slot of the 20-second timer: listener heartbeats, pass renewal and the pre-started process.
+    void heartbeatTick();
+    // Tests move the runner's clock (milliseconds since the epoch).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    [[nodiscard]] qint64 currentTime() const;
 
 signals:
     void changed();
@@ -188,6 +206,14 @@ private:
                       const QString &errorCode);
     [[nodiscard]] bool passValid() const;
     void dropReady();
+    // Asks for a run; it may wait for the pass.
+    void start();
+    bool takeReady(const QString &model);
+    // Where workers write their output: the file named by TOLVAR_ASSISTANT_LOG (made owner-only), else nothing.
+    static void routeOutput(QProcess *process);
+    // A run's end: the listener report, then a fast retry without a model the tool refused or the outcome text.
+    void runEnded(QProcess *process, bool problem, const QString &recordedKind, const QString &recordedModel,
+                  qint64 startedAt, bool modelStillCurrent, bool withPass);
     // Ends the active runs whose kind differs from `kind`; gives the kind of the first one ended.
     QString stopOtherRuns(const QString &kind);
     void endRun(QProcess *process);
@@ -239,6 +265,9 @@ private:
     qint64 m_passValidUntil = 0;
     bool m_passRequestInFlight = false;
     bool m_startPending = false;
+    qint64 m_readyBackoff = 0;
+    qint64 m_lastStart = 0;
+    std::function<qint64()> m_clock;
     quint64 m_startGeneration = 0;
     quint64 m_passGeneration = 0;
     QList<std::function<void(bool)>> m_passWaiters;

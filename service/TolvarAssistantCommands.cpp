@@ -9,11 +9,11 @@
 
 using assistant::kClaude;
 using assistant::kDefaultModel;
+using assistant::kPassVariable;
 
 namespace {
 // The worker's connection to the tool server when it runs with the listening pass.
 const QString kPassConnection = QStringLiteral("tolvarapp");
-const QString kPassVariable = QStringLiteral("TOLVAR_APP_PASS");
 const QString kForbiddenTools =
     QStringLiteral("Bash,Edit,Write,NotebookEdit,Read,Glob,Grep,WebFetch,WebSearch,Task,Agent");
 const QStringList kSecretVariables{QStringLiteral("ANTHROPIC_API_KEY"), QStringLiteral("ANTHROPIC_AUTH_TOKEN"),

@@ -504,9 +504,10 @@ void TestTolvarAssistant::readyNeedsEnabled() {
     QCOMPARE(runner.wantedStatus().value(QStringLiteral("ready")).toBool(), false);
     runner.setEnabled(true);
     QVERIFY(runner.isReady());
+    // Ready and asked: a run through the tool's own connection starts and already counts.
     QCOMPARE(
         runner.wantedStatus(),
-        (QJsonObject{{"version", 1}, {"enabled", true}, {"cli", "claude"}, {"ready", true}, {"answering", false}}));
+        (QJsonObject{{"version", 1}, {"enabled", true}, {"cli", "claude"}, {"ready", true}, {"answering", true}}));
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isChecking(), 60000);
 }
 
