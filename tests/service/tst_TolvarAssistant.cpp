@@ -114,6 +114,8 @@ bool TestTolvarAssistant::checkWith(TolvarAssistant &runner, const ToolSetup &cl
 QProcess *TestTolvarAssistant::startWorker(TolvarAssistant &runner, const QString &kind) {
     FakeAiTool tool(
         QDir(m_env->dataDir()).filePath(QStringLiteral("workers/%1-%2.exe").arg(kind).arg(runner.runCount())));
+    // Scripted: it waits for the end of its input, which never comes.
+    tool.answer({}, QString());
     auto *process = new QProcess(&runner);
     process->setProperty("kind", kind);
     process->setProperty("listenerId", QStringLiteral("listener-%1").arg(runner.runCount()));

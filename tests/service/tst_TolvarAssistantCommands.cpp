@@ -382,6 +382,7 @@ void TestTolvarAssistantCommands::standInSeesEnvironmentFolderAndMessage() {
     environment.insert(QStringLiteral("TOLVAR_APP_PASS"), kToken);
 
     FakeAiTool tool(FakeAiTool::homePath(QStringLiteral("claude")));
+    tool.answer({}, QString());
     const QStringList arguments = runner->claudeStreamArguments(kPassUrl);
     const QString message = TolvarAssistant::streamUserMessage(QStringLiteral("L-5"));
     QProcess process;

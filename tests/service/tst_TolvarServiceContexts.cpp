@@ -695,7 +695,9 @@ void TestTolvarServiceContexts::passRequest() {
     QTRY_COMPARE(pass.calls, 1);
     QCOMPARE(pass.status, 200);
     QCOMPARE(pass.text, QStringLiteral("https://mcp.zarnith.example/mcp"));
-    QCOMPARE(pass.token, QStringLiteral("k7crm_demoListeningPassToken0123456789abcdefghijk"));
+    QCOMPARE(m_bench->fake().toolServer().issuedPasses(), QStringList{pass.token});
+    QVERIFY(pass.token.startsWith(QStringLiteral("k7mcp_")));
+    QCOMPARE(pass.token.size(), 49);
     QCOMPARE(pass.number, 3600);
     QCOMPARE(pass.code, QString());
     const auto requests = m_bench->server().requests(kPass);

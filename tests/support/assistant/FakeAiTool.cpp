@@ -13,6 +13,7 @@ FakeAiTool::FakeAiTool(const QString &path)
     QFile::remove(path);
     QFile::remove(path + QStringLiteral(".answers.json"));
     QFile::remove(path + QStringLiteral(".calls.jsonl"));
+    QFile::remove(path + QStringLiteral(".state.json"));
     m_installed = QFile::copy(QStringLiteral(TOLVAR_FAKE_AI_TOOL), path);
 }
 
@@ -30,6 +31,21 @@ FakeAiTool FakeAiTool::installTool(const QString &kind, const QString &signIn, c
                 signIn);
     tool.answer({QStringLiteral("mcp"), QStringLiteral("list")}, list);
     return tool;
+}
+
+FakeAiTool FakeAiTool::installPlaying(const QString &kind, bool signedIn) {
+    FakeAiTool tool(homePath(kind));
+    QFile state(tool.path() + QStringLiteral(".state.json"));
+    if (state.open(QIODevice::WriteOnly))
+        state.write(QJsonDocument(QJsonObject{{QStringLiteral("signedIn"), signedIn}}).toJson());
+    return tool;
+}
+
+QJsonArray FakeAiTool::connections() const {
+    QFile state(m_path + QStringLiteral(".state.json"));
+    if (!state.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("connections")).toArray();
 }
 
 void FakeAiTool::answer(const QStringList &arguments, const QString &output, int exitCode, int delayMs,

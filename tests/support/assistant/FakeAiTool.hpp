@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -15,6 +16,11 @@ public:
     // answering its version, sign-in and connection-list probes.
     static FakeAiTool installTool(const QString &kind, const QString &signIn, const QString &list);
     [[nodiscard]] static QString homePath(const QString &kind);
+    // Installs the tool of `kind` in the home folder playing the real one from its state (no scripted answers):
+    // signed in or not, with no connections.
+    static FakeAiTool installPlaying(const QString &kind, bool signedIn);
+    // The played tool's connections, as its own "mcp add" and "mcp login" left them.
+    [[nodiscard]] QJsonArray connections() const;
 
     [[nodiscard]] bool isInstalled() const { return m_installed; }
     [[nodiscard]] QString path() const { return m_path; }

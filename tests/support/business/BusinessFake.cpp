@@ -21,7 +21,8 @@ BusinessFake::BusinessFake(QObject *parent)
     , m_voice(TolvarServiceConfig().portalHosts.value(0))
     , m_social(TolvarServiceConfig())
     , m_crmPages(TolvarServiceConfig().portalHosts.value(0), TolvarServiceConfig().accountHost)
-    , m_templates(TolvarServiceConfig().portalHosts.value(0)) {
+    , m_templates(TolvarServiceConfig().portalHosts.value(0))
+    , m_toolServer(TolvarServiceConfig(), m_messaging) {
     m_account.install(m_server);
     m_chatApi.install(m_server);
     m_storage.install(m_server);
@@ -32,6 +33,7 @@ BusinessFake::BusinessFake(QObject *parent)
     m_social.install(m_server);
     m_crmPages.install(m_server);
     m_templates.install(m_server);
+    m_toolServer.install(m_server);
     m_server.setConnectionTaker([this](QTcpSocket *socket, const HttpRequest &request) {
         return m_messaging.take(socket, request) || m_voice.take(socket, request);
     });

@@ -16,6 +16,7 @@
 #include "support/business/BusinessFakeSocial.hpp"
 #include "support/business/BusinessFakeStorage.hpp"
 #include "support/business/BusinessFakeTemplates.hpp"
+#include "support/business/BusinessFakeToolServer.hpp"
 #include "support/business/BusinessFakeVoice.hpp"
 #include "support/business/ConnectProxy.hpp"
 
@@ -67,6 +68,8 @@ public:
     [[nodiscard]] BusinessFakeCrmPages &crmPages() { return m_crmPages; }
     // The CRM's message templates.
     [[nodiscard]] BusinessFakeTemplates &templates() { return m_templates; }
+    // The listening passes, the owner's assistant chat queue and the tool server that local AI tools reach.
+    [[nodiscard]] BusinessFakeToolServer &toolServer() { return m_toolServer; }
     // Every host name the certificate names.
     [[nodiscard]] static QStringList hostNames(const TolvarServiceConfig &config);
 
@@ -83,4 +86,5 @@ private:
     BusinessFakeSocial m_social;
     BusinessFakeCrmPages m_crmPages;
     BusinessFakeTemplates m_templates;
+    BusinessFakeToolServer m_toolServer;
 };

@@ -50,6 +50,7 @@ void ServiceBench::reset() {
     m_fake->voice().reset();
     m_fake->social().reset();
     m_fake->templates().reset();
+    m_fake->toolServer().reset();
     m_core->clearAccounts();
 }
 
