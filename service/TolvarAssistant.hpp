@@ -100,6 +100,8 @@ public:
     [[nodiscard]] PassState passState() const { return m_passState; }
     [[nodiscard]] QString passUrl() const { return m_passUrl; }
     [[nodiscard]] QString passToken() const { return m_passToken; }
+    // A held pass that may still be used for new work.
+    [[nodiscard]] bool passValid() const;
     [[nodiscard]] QList<Found> found() const { return m_found; }
     [[nodiscard]] bool ownConnectionUsable() const;
     // Kind of the first worker run that is active, empty when none is.
@@ -204,7 +206,6 @@ private:
     void requestPass(std::function<void(bool)> done);
     void passAnswered(int status, const QString &url, const QString &token, int expiresInSeconds,
                       const QString &errorCode);
-    [[nodiscard]] bool passValid() const;
     void dropReady();
     // Asks for a run; it may wait for the pass.
     void start();

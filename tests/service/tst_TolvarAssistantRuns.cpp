@@ -101,6 +101,10 @@ private slots:
     void readyRunEndingBacksOff();
     void workersWriteToTheOwnerOnlyLog();
     void stopRunTexts();
+    void passAnswers_data();
+    void passAnswers();
+    void revokedPassStopsTheWorkers();
+    void waitingCallersShareOneRequest();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -422,6 +426,125 @@ void TestTolvarAssistantRuns::stopRunTexts() {
     QCOMPARE(bench.runner.runCount(), 0);
     // Each stopped run's listener is reported gone once.
     QCOMPARE(bench.heartbeats.mid(reportsBefore).filter(QRegularExpression(QStringLiteral("^-"))).size(), 2);
+}
+
+void TestTolvarAssistantRuns::passAnswers_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<int>("lifetime");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<qint64>("usableMs");
+    QTest::addColumn<QString>("notice");
+    const int held = int(TolvarAssistant::PassState::Held);
+    const int none = int(TolvarAssistant::PassState::None);
+    const QString good = token('c');
+    QTest::newRow("lifetime 119") << 200 << kUrl << good << 119 << "" << none << qint64(0) << "";
+    QTest::newRow("lifetime 120") << 200 << kUrl << good << 120 << "" << held << qint64(60000) << "";
+    QTest::newRow("lifetime 1800") << 200 << kUrl << good << 1800 << "" << held << qint64(900000) << "";
+    QTest::newRow("lifetime 1801") << 200 << kUrl << good << 1801 << "" << held << qint64(901000) << "";
+    QTest::newRow("lifetime 3600") << 200 << kUrl << good << 3600 << "" << held << qint64(2700000) << "";
+    QTest::newRow("lifetime 7200") << 200 << kUrl << good << 7200 << "" << held << qint64(6300000) << "";
+    QTest::newRow("crm token") << 200 << kUrl << QStringLiteral("k7crm_") + QString(43, QLatin1Char('d')) << 3600
+                               << "" << held << qint64(2700000) << "";
+    QTest::newRow("token of 42") << 200 << kUrl << QStringLiteral("k7mcp_") + QString(42, QLatin1Char('d')) << 3600
+                                 << "" << none << qint64(0) << "";
+    QTest::newRow("token of 44") << 200 << kUrl << QStringLiteral("k7mcp_") + QString(44, QLatin1Char('d')) << 3600
+                                 << "" << none << qint64(0) << "";
+    QTest::newRow("other token kind") << 200 << kUrl << QStringLiteral("k7api_") + QString(43, QLatin1Char('d'))
+                                      << 3600 << "" << none << qint64(0) << "";
+    for (const QString &url :
+         {QStringLiteral("https://mcp.zarnith.example:443/mcp"), QStringLiteral("https://mcp.zarnith.example/mcp?x=1"),
+          QStringLiteral("https://mcp.zarnith.example/mcp/x"), QStringLiteral("http://mcp.zarnith.example/mcp"),
+          QStringLiteral("https://u@mcp.zarnith.example/mcp")})
+        QTest::addRow("%s", qPrintable(url)) << 200 << url << good << 3600 << "" << none << qint64(0) << "";
+    QTest::newRow("owner only") << 403 << kUrl << good << 3600 << "owner_only"
+                                << int(TolvarAssistant::PassState::Refused) << qint64(0)
+                                << "Your own assistant can be used by the account owner only. This sign-in is a team "
+                                   "member.";
+    QTest::newRow("not enabled") << 403 << kUrl << good << 3600 << "not_enabled"
+                                 << int(TolvarAssistant::PassState::Refused) << qint64(0)
+                                 << "Your own assistant is not switched on for this account yet. Ask your workspace "
+                                    "administrator to enable it.";
+    QTest::newRow("not offered") << 404 << kUrl << good << 3600 << "" << int(TolvarAssistant::PassState::Unavailable)
+                                 << qint64(0) << "";
+}
+
+void TestTolvarAssistantRuns::passAnswers() {
+    QFETCH(int, status);
+    QFETCH(QString, url);
+    QFETCH(QString, pass);
+    QFETCH(int, lifetime);
+    QFETCH(QString, code);
+    QFETCH(qint64, usableMs);
+    qint64 time = kStart;
+    int requests = 0;
+    TolvarAssistant runner(TolvarServiceConfig(), nullptr);
+    runner.setClock([&time] { return time; });
+    runner.setPassFunctions(
+        [&](PassCompletion done) {
+            ++requests;
+            done(status, url, pass, lifetime, code);
+        },
+        [] {});
+    runner.setEnabled(true);
+    runner.setOnline(true);
+    QCOMPARE(requests, 1);
+    QTEST(int(runner.passState()), "state");
+    QTEST(runner.getNotice(), "notice");
+    if (usableMs > 0) {
+        time += usableMs - 1;
+        QVERIFY(runner.passValid());
+        time += 1;
+        QVERIFY(!runner.passValid());
+        return;
+    }
+    QVERIFY(!runner.passValid());
+    if (runner.passState() == TolvarAssistant::PassState::Refused)
+        return;
+    // A failed answer holds the next request back for a minute.
+    runner.setOnline(false);
+    time += 59999;
+    runner.setOnline(true);
+    QCOMPARE(requests, 1);
+    runner.setOnline(false);
+    time += 1;
+    runner.setOnline(true);
+    // Becoming online asks again only where no verdict stands.
+    QCOMPARE(requests, runner.passState() == TolvarAssistant::PassState::Unavailable ? 1 : 2);
+}
+
+void TestTolvarAssistantRuns::revokedPassStopsTheWorkers() {
+    RunnerBench bench(QStringLiteral("codex"));
+    bench.tool.answer({}, QString(), 0, 120000);
+    QVERIFY(bench.checked());
+    bench.runner.wantedStatus();
+    QTRY_COMPARE(bench.runner.runCount(), 1);
+    bench.runner.setPassFunctions(
+        [](PassCompletion done) { done(409, QString(), QString(), 0, QStringLiteral("connection_revoked")); }, [] {});
+    bench.time += 2700 * 1000;
+    bench.runner.heartbeatTick();
+    QCOMPARE(bench.runner.runCount(), 0);
+    QCOMPARE(bench.runner.passState(), TolvarAssistant::PassState::Refused);
+    QCOMPARE(bench.runner.getNotice(),
+             QStringLiteral("Assistant was disconnected. Turn automatic answers off and on to reconnect."));
+    QVERIFY(!bench.runner.wantedStatus().value(QStringLiteral("ready")).toBool());
+}
+
+void TestTolvarAssistantRuns::waitingCallersShareOneRequest() {
+    FakeAiTool::installTool(QStringLiteral("claude"), kSignedInClaude, QString());
+    TolvarAssistant runner(TolvarServiceConfig(), nullptr);
+    QList<PassCompletion> pending;
+    runner.setPassFunctions([&pending](PassCompletion done) { pending.append(std::move(done)); }, [] {});
+    runner.setEnabled(true);
+    // Becoming online asks; the check's end asks again while the first request is out.
+    runner.setOnline(true);
+    QTRY_VERIFY_WITH_TIMEOUT(runner.isChecked() && !runner.isChecking(), 60000);
+    QCOMPARE(pending.size(), 1);
+    pending.takeFirst()(200, kUrl, token('e'), 3600, QString());
+    QCOMPARE(runner.passState(), TolvarAssistant::PassState::Held);
+    QVERIFY(pending.isEmpty());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestTolvarAssistantRuns)
