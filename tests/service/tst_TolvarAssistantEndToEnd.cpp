@@ -3,6 +3,7 @@
 // tool server over MCP with the listening pass (or its own connection) and replies.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSettings>
@@ -42,6 +43,7 @@ private slots:
     void ownerMessageAnsweredWithThePass();
     void ownConnectionWhenTheServerHasNoPasses();
     void switchingOffEndsThePass();
+    void serviceGoesWithRunsActive();
 
 private:
     [[nodiscard]] BusinessFakeToolServer &tools() { return m_bench->fake().toolServer(); }
@@ -176,6 +178,30 @@ void TestTolvarAssistantEndToEnd::switchingOffEndsThePass() {
     QVERIFY(!answer.value(QStringLiteral("enabled")).toBool());
     QVERIFY(!answer.value(QStringLiteral("answering")).toBool());
     QCOMPARE(tools().waitingMessages(), 1);
+}
+
+void TestTolvarAssistantEndToEnd::serviceGoesWithRunsActive() {
+    FakeAiTool claude = FakeAiTool::installPlaying(QStringLiteral("claude"), true);
+    TolvarAssistant *runner = nullptr;
+    auto service = ownerService(&runner);
+    QVERIFY(service);
+    QTRY_COMPARE(runner->passState(), TolvarAssistant::PassState::Held);
+    // A worker that keeps running.
+    claude.answer({}, QString(), 0, 120000);
+    QVERIFY(runner->wantedStatus().value(QStringLiteral("answering")).toBool());
+    const QPointer<QProcess> worker = runner->activeRuns().value(0);
+    QVERIFY(worker);
+    QTRY_COMPARE(worker->state(), QProcess::Running);
+    const qint64 pid = worker->processId();
+    QTRY_COMPARE(tools().heartbeats().size(), 1);
+
+    service.reset();
+    // The worker was killed with the service; the server hears nothing of it as running afterwards.
+    QVERIFY(!worker);
+    QTRY_VERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+    const auto heartbeats = tools().heartbeats();
+    for (qsizetype i = 1; i < heartbeats.size(); ++i)
+        QVERIFY(!heartbeats.at(i).active);
 }
 
 TOLVAR_TEST_MAIN(TestTolvarAssistantEndToEnd)
