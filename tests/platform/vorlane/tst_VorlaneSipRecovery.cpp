@@ -17,6 +17,8 @@ private slots:
     void repeatsItsAnswerUntilAcknowledged();
     void registersAgainAfterAnOutage();
     void stoppingUnregisters();
+    void registersAgainOverANewConnection_data();
+    void registersAgainOverANewConnection();
 };
 
 void TestVorlaneSipRecovery::refreshesAndUnregisters() {
@@ -97,6 +99,36 @@ void TestVorlaneSipRecovery::stoppingUnregisters() {
                         QStringLiteral("alice")));
     QVERIFY2(TestWait::until([&] { return carol.hasFinished(); }, 10000), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+void TestVorlaneSipRecovery::registersAgainOverANewConnection_data() {
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("tls") << "tls";
+}
+
+void TestVorlaneSipRecovery::registersAgainOverANewConnection() {
+    QFETCH(QString, transport);
+    Network network;
+    network.transport = transport;
+    QVERIFY(network.start());
+    auto &[server, alice, account, unused] = network;
+    const QString registered = QStringLiteral("register of sip:alice@tolvar.test over ") + transport;
+    QCOMPARE(server.output().count(registered), 1);
+
+    // The server goes and comes back: the connection that carried the binding closed, and with it the binding.
+    QVERIFY(server.restart());
+    QElapsedTimer back;
+    back.start();
+    QVERIFY2(alice.until([&] { return server.output().count(registered) >= 1; }, 30000), qPrintable(server.output()));
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
+    QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
+    // Reachable again through the new connection.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    alice.watch->incoming->terminate();
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipRecovery)

@@ -1,8 +1,10 @@
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
 
 #include "support/KamailioServer.hpp"
+#include "support/VorlaneEventLog.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -175,9 +177,16 @@ void TestVorlaneSipTransport::tlsRefusesAServerOfAnotherAuthority() {
     RealPeer alice;
     QVERIFY(alice.start());
     alice.core()->setRootCa(server.otherCertificateAuthority().toStdString());
+    QElapsedTimer refused;
+    refused.start();
     auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort()), "secret");
     QVERIFY(account);
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Failed; }));
+    // At once, with the handshake's own reason, not after the request's time-out.
+    QVERIFY2(refused.elapsed() < 5000, qPrintable(QString::number(refused.elapsed())));
+    QCOMPARE(account->getError(), vorlane::Reason::IOError);
+    QVERIFY2(alice.peer->log()->messages.constLast().startsWith(QStringLiteral("TLS to 127.0.0.1:")),
+             qPrintable(alice.peer->log()->messages.join(QLatin1Char('|'))));
     // Nothing reached the server in clear, over TCP or UDP, instead.
     QVERIFY2(!server.output().contains(QStringLiteral("register of ")), qPrintable(server.output()));
     // Trusting the right authority, the account registers.

@@ -13,6 +13,8 @@ class SipEndpoint {
 public:
     virtual ~SipEndpoint() = default;
     virtual void receive(const SipMessage &message) = 0;
+    // A connection that carried the registrations of that domain closed; they are to be renewed.
+    virtual void connectionLost(const std::string &domain) { (void)domain; }
 };
 
 // The network seen by a core: requests and responses with text bodies, nothing else. The in-process

@@ -82,6 +82,18 @@ void AccountEngine::onStart() {
         if (auto self = weak.lock())
             self->onNotify(request);
     });
+    // A closed connection to a registrar loses its bindings there: the accounts of that domain register again.
+    m_core.sipAgent()->setConnectionLostHandler([weak = weak_from_this()](const std::string &domain) {
+        auto self = weak.lock();
+        if (!self || self->m_stopped)
+            return;
+        for (const auto &account : self->m_accounts) {
+            const auto identity = account->d->params->getIdentityAddress();
+            if (account->d->added && account->d->params->registerEnabled() &&
+                account->d->state == RegistrationState::Ok && identity && lower(identity->getDomain()) == domain)
+                self->startRegistration(account, true);
+        }
+    });
 }
 
 void AccountEngine::onCoreOn() {

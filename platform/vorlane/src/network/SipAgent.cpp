@@ -36,6 +36,15 @@ public:
                 self->dispatch(message);
         });
     }
+    void connectionLost(const std::string &domain) override {
+        std::lock_guard lock(m_mutex);
+        if (!m_core)
+            return;
+        m_core->post([agent = m_agent, domain] {
+            if (auto self = agent.lock(); self && self->m_connectionLost)
+                self->m_connectionLost(domain);
+        });
+    }
     void close() {
         std::lock_guard lock(m_mutex);
         m_core = nullptr;

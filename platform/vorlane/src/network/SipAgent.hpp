@@ -44,6 +44,10 @@ public:
     void sendResponse(const SipMessage &response);
     // Receives the requests of that method; a method without a handler is refused with 405.
     void setRequestHandler(const std::string &method, MessageHandler handler);
+    // Told, on the core's thread, that the connection carrying the registrations of a domain closed.
+    void setConnectionLostHandler(std::function<void(const std::string &domain)> handler) {
+        m_connectionLost = std::move(handler);
+    }
 
     [[nodiscard]] static std::string newTag();
     [[nodiscard]] static std::string newCallId();
@@ -74,6 +78,7 @@ private:
     bool m_attached = false;
     std::map<std::string, Transaction> m_transactions; // by branch
     std::map<std::string, MessageHandler> m_handlers;  // by method
+    std::function<void(const std::string &domain)> m_connectionLost;
     std::map<std::string, std::string> m_repeats;      // branch of a challenged request -> of its repeat
 };
 

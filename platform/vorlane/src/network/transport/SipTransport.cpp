@@ -260,7 +260,17 @@ void SipTransport::adoptStream(QTcpSocket *socket, const std::string &key) {
         dropStream(old->second.socket, {});
     socket->setParent(this);
     socket->setProperty(kStreamKey, QString::fromStdString(key));
-    m_streams[key] = Stream{socket, {}};
+    // A connection that came in stands; one this side opens stands once connected (TLS: once encrypted).
+    m_streams[key] = Stream{socket, {}, socket->state() == QAbstractSocket::ConnectedState};
+    const auto established = [this, socket] {
+        if (const auto it = m_streams.find(socket->property(kStreamKey).toString().toStdString());
+            it != m_streams.end() && it->second.socket == socket)
+            it->second.established = true;
+    };
+    if (auto *tls = qobject_cast<QSslSocket *>(socket))
+        connect(tls, &QSslSocket::encrypted, this, established);
+    else
+        connect(socket, &QTcpSocket::connected, this, established);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readStream(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropStream(socket, {}); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
@@ -271,13 +281,42 @@ void SipTransport::adoptStream(QTcpSocket *socket, const std::string &key) {
 
 void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
     const std::string key = socket->property(kStreamKey).toString().toStdString();
-    if (const auto it = m_streams.find(key); it != m_streams.end() && it->second.socket == socket)
+    bool established = false;
+    if (const auto it = m_streams.find(key); it != m_streams.end() && it->second.socket == socket) {
+        established = it->second.established;
         m_streams.erase(it);
+    }
     if (!why.empty())
         logWarning(why);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+
+    // Requests still waiting on the connection fail as after a transport error (RFC 3261 8.1.3.1), at once.
+    std::vector<SipMessage> failed;
+    for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
+        if (it->second.to.transport == Transport::Udp || streamKey(it->second.to.address, it->second.to.port) != key) {
+            ++it;
+            continue;
+        }
+        if (it->second.invite)
+            closeMedia(it->second.callId);
+        failed.push_back(std::move(it->second.request));
+        it = m_retransmissions.erase(it);
+    }
+    std::string phrase = why.empty() ? "connection to " + key + " closed" : why;
+    std::replace_if(phrase.begin(), phrase.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    for (const SipMessage &request : failed)
+        if (!request.vias.empty())
+            deliver(request.response(503, phrase));
+
+    // A registrar's connection that stood: the bindings made over it are gone with it.
+    if (!established)
+        return;
+    if (auto endpoint = m_endpoint.lock())
+        for (const auto &[domain, registrar] : m_registrars)
+            if (registrar.transport != Transport::Udp && streamKey(registrar.address, registrar.port) == key)
+                endpoint->connectionLost(domain);
 }
 
 void SipTransport::readStream(QTcpSocket *socket) {
@@ -576,7 +615,7 @@ void SipTransport::sendRequest(const SipMessage &original) {
     } else if (message.method != "CANCEL" || !m_retransmissions.count(branch)) {
         m_retransmissions[branch] =
             Retransmission{text,          *destination, message.callId, message.method == "INVITE", kT1Ms,
-                           m_clock.elapsed(), m_clock.elapsed() + kT1Ms};
+                           m_clock.elapsed(), m_clock.elapsed() + kT1Ms, original};
     }
     if (message.method == "BYE" || message.method == "CANCEL")
         m_acks.erase(message.callId);

@@ -70,6 +70,7 @@ private:
     struct Stream {
         QTcpSocket *socket = nullptr;
         QByteArray buffer;
+        bool established = false; // connected, and for TLS its handshake done
     };
     // A request sent over UDP, sent again with doubling intervals until an answer comes.
     struct Retransmission {
@@ -79,6 +80,7 @@ private:
         bool invite = false;
         int intervalMs = 0;
         qint64 startedMs = 0, nextMs = 0;
+        SipMessage request; // as the engine sent it, for the answer a failed connection gives
     };
     // The ACK of an answered INVITE, sent again when the answer is repeated.
     struct Acknowledgement {
