@@ -190,6 +190,8 @@ request_route {
     }
     route(WITHINDLG);
     route(AUTH);
+    if (is_present_hf("Route"))
+        xlog("L_INFO", "preloaded route of $rm: $hdr(Route)\n");
     remove_hf("Route");
     if (is_method("INVITE|SUBSCRIBE"))
         record_route();

@@ -88,11 +88,15 @@ struct RealPeer {
         return peer->iterateUntil(done, timeoutMs);
     }
     // "sip:user@tolvar.test" registering at the server with a password or with its HA1 only.
+    // `outboundProxy`: the address every request of the account passes first, when not empty.
     std::shared_ptr<vorlane::Account> addAccount(const std::string &user, const QString &server,
-                                                 const std::string &password, bool ha1Only = false) {
+                                                 const std::string &password, bool ha1Only = false,
+                                                 const QString &outboundProxy = QString()) {
         auto params = core()->createAccountParams();
         params->setIdentityAddress(vorlane::Address::parse("sip:" + user + "@" + kDomain));
         params->setServerAddress(vorlane::Address::parse(server.toStdString()));
+        if (!outboundProxy.isEmpty())
+            params->setRoutesAddresses({vorlane::Address::parse(outboundProxy.toStdString())});
         params->enableRegister(true);
         auto account = core()->createAccount(params);
         peer->listen(account);

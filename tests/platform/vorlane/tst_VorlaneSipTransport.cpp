@@ -37,6 +37,7 @@ private slots:
     void tlsRefusesAServerOfAnotherAuthority();
     void callsSippPeer_data();
     void callsSippPeer();
+    void passesTheOutboundProxy();
     void answersSippCall_data();
     void answersSippCall();
     void hangsUpAnIncomingCallAndRefusesItsVideo();
@@ -195,6 +196,33 @@ void TestVorlaneSipTransport::tlsRefusesAServerOfAnotherAuthority() {
     QVERIFY(alice.registered(account));
     QVERIFY2(server.output().contains(QStringLiteral("register of sip:alice@tolvar.test over tls")),
              qPrintable(server.output()));
+}
+
+void TestVorlaneSipTransport::passesTheOutboundProxy() {
+    SippPeer bob;
+    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addStaticUser(QStringLiteral("bob"), bob.port());
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    // The registrar is the domain, which no lookup finds: only the outbound proxy reaches it.
+    auto account = alice.addAccount("alice", QStringLiteral("sip:tolvar.test"), "secret", false, server.serverUri());
+    QVERIFY(account);
+    QVERIFY2(alice.registered(account), qPrintable(server.output()));
+    QVERIFY2(server.output().contains(QStringLiteral("register of sip:alice@tolvar.test over udp")),
+             qPrintable(server.output()));
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@tolvar.test"), nullptr);
+    QVERIFY(call);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
+    // Both carried the proxy as their preloaded route.
+    for (const char *method : {"REGISTER", "INVITE"})
+        QVERIFY2(server.output().contains(QStringLiteral("preloaded route of %1: <%2;lr>").arg(method, server.serverUri())),
+                 qPrintable(server.output()));
+    call->terminate();
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::Released; }), qPrintable(server.output()));
+    QVERIFY2(server.output().contains(QStringLiteral("routed in dialog: BYE")), qPrintable(server.output()));
 }
 
 void TestVorlaneSipTransport::callsSippPeer_data() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ListenerSet.hpp"
 #include "vorlane/AccountListener.hpp"
@@ -46,6 +47,7 @@ public:
     std::string registerCallId, registerTag;
     unsigned registerCseq = 0;
     std::string boundTarget, boundIdentity, boundContact;
+    std::vector<std::string> boundRoutes; // the outbound proxies the binding's REGISTER passed
 
     int missedCalls = 0;
     std::shared_ptr<PresenceModel> presence;

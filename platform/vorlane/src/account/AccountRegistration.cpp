@@ -52,22 +52,31 @@ std::string fingerprint(const AuthInfo &info, AuthMethod method) {
 
 // The registrar a REGISTER goes to: the first route, else the server, else the identity's domain,
 // with its port when it names one.
+// "host[:port][;transport=…]" of an address; the transport the account asks for travels in the URI, where the
+// network reads it.
+std::string hostPortOf(const Address &address) {
+    const std::string transport = address.getTransport() == TransportType::Tcp   ? ";transport=tcp"
+                                  : address.getTransport() == TransportType::Tls ? ";transport=tls"
+                                                                                 : "";
+    return (address.getPort() > 0 ? address.getDomain() + ':' + std::to_string(address.getPort())
+                                  : address.getDomain()) +
+           transport;
+}
+
+// The registrar: the server's address, else the identity's domain.
 std::string registrarOf(const AccountParams &params) {
-    // The transport the account asks for travels in the URI, where the network reads it.
-    const auto hostPort = [](const Address &address) {
-        const std::string transport = address.getTransport() == TransportType::Tcp   ? ";transport=tcp"
-                                      : address.getTransport() == TransportType::Tls ? ";transport=tls"
-                                                                                     : "";
-        return (address.getPort() > 0 ? address.getDomain() + ':' + std::to_string(address.getPort())
-                                      : address.getDomain()) +
-               transport;
-    };
-    const auto routes = params.getRoutesAddresses();
-    if (!routes.empty())
-        return hostPort(*routes.front());
     if (const auto server = params.getServerAddress())
-        return hostPort(*server);
-    return hostPort(*params.getIdentityAddress());
+        return hostPortOf(*server);
+    return hostPortOf(*params.getIdentityAddress());
+}
+
+// The outbound proxies the account's requests pass first, as loose-routing Route values (RFC 3261 8.1.2).
+std::vector<std::string> outboundRoutesOf(const AccountParams &params) {
+    std::vector<std::string> routes;
+    for (const auto &route : params.getRoutesAddresses())
+        if (route)
+            routes.push_back("<sip:" + hostPortOf(*route) + ";lr>");
+    return routes;
 }
 
 struct MessageSummary {
@@ -207,6 +216,8 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
         d.registerTag = SipAgent::newTag();
     }
     auto request = registerRequest(d, "sip:" + registrarOf(params), identity, contact, params.getExpires());
+    for (const std::string &route : outboundRoutesOf(params))
+        request.headers.emplace_back("Route", route);
     if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
         request.setHeader("User-Agent", agent);
     if (credentials) {
@@ -215,6 +226,7 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
     }
     const auto transaction = ++d.transaction;
     d.boundTarget = request.requestUri;
+    d.boundRoutes = outboundRoutesOf(params);
     d.boundIdentity = identity;
     d.boundContact = contact;
 
@@ -404,6 +416,8 @@ void AccountEngine::unbind(Account &account) {
         // A registrar that asks for credentials gets them: with the last challenge's nonce at once, and
         // once more after a new challenge.
         auto request = registerRequest(d, d.boundTarget, d.boundIdentity, d.boundContact, 0);
+        for (const std::string &route : d.boundRoutes)
+            request.headers.emplace_back("Route", route);
         const auto credentials = d.challengeRealm.empty() ? nullptr : credentialsFor(account);
         const Challenge last = lastChallenge(d);
         if (credentials)

@@ -575,8 +575,19 @@ void SipTransport::sendRequest(const SipMessage &original) {
         logWarning("no route for " + message.method + " to " + wire::printable(message.requestUri));
         return;
     }
-    if (message.method == "REGISTER")
+    if (message.method == "REGISTER") {
         m_registrars[domainOf(message.from)] = *destination;
+        std::vector<std::string> &routes = m_outboundRoutes[domainOf(message.from)];
+        routes.clear();
+        for (const auto &[name, value] : message.headers)
+            if (iequals(name, "Route"))
+                routes.push_back(value);
+    } else if (message.toTag.empty() && message.header("Route").empty()) {
+        // A request outside a dialog passes the outbound proxies its account registered through.
+        if (const auto routes = m_outboundRoutes.find(domainOf(message.from)); routes != m_outboundRoutes.end())
+            for (const std::string &route : routes->second)
+                message.headers.emplace_back("Route", route);
+    }
     if (isTransferReport(message)) {
         const bool final = message.body.size() > 8 && message.body.compare(0, 8, "SIP/2.0 ") == 0 &&
                            message.body[8] >= '2';
@@ -782,8 +793,12 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
 }
 
 std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
-    if (request.method == "REGISTER")
+    if (request.method == "REGISTER") {
+        // Through the first outbound proxy it names, else to the registrar.
+        if (const std::string route = request.header("Route"); !route.empty())
+            return resolve(route);
         return resolve(request.requestUri);
+    }
     if (!request.toTag.empty()) {
         // Inside a dialog: the first hop of its route set (loose routing), else the peer itself.
         if (const auto routes = m_routes.find(request.callId); routes != m_routes.end() && !routes->second.hops.empty())

@@ -191,6 +191,7 @@ private:
     std::weak_ptr<SipEndpoint> m_endpoint;
 
     std::map<std::string, Destination> m_registrars;         // lower-case domain -> where its REGISTER went
+    std::map<std::string, std::vector<std::string>> m_outboundRoutes; // lower-case domain -> its REGISTER's Route values
     std::map<std::string, std::string> m_contacts;           // line token -> core contact
     std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
     std::deque<std::string> m_serverOrder;
