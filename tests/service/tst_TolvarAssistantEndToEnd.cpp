@@ -13,17 +13,11 @@
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/assistant/FakeAiTool.hpp"
+#include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
-// The frames the client sent that carry no method: its replies to the server's requests.
-QList<QJsonObject> clientReplies(const BusinessFakeMessaging &messaging) {
-    QList<QJsonObject> replies;
-    for (const BusinessFakeMessaging::Frame &frame : messaging.frames())
-        if (frame.incoming && frame.method().isEmpty())
-            replies.append(frame.object());
-    return replies;
-}
+using MessagingProbe::clientReplies;
 
 QJsonObject wantedAnswer(const BusinessFakeMessaging &messaging, const QString &id) {
     for (const QJsonObject &reply : clientReplies(messaging))

@@ -27,14 +27,7 @@ QString compact(const QJsonObject &object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// The frames the client sent that carry no method: its replies to the server's requests.
-QList<QJsonObject> clientReplies(const BusinessFakeMessaging &messaging) {
-    QList<QJsonObject> replies;
-    for (const BusinessFakeMessaging::Frame &frame : messaging.frames())
-        if (frame.incoming && frame.method().isEmpty())
-            replies.append(frame.object());
-    return replies;
-}
+using MessagingProbe::clientReplies;
 
 // The chat toasts shown, each as channel, target, title and tag.
 QList<QStringList> toasts() {

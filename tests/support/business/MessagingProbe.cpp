@@ -95,4 +95,12 @@ QStringList callIds(const BusinessFakeMessaging &messaging, const QString &metho
     return ids;
 }
 
+QList<QJsonObject> clientReplies(const BusinessFakeMessaging &messaging) {
+    QList<QJsonObject> replies;
+    for (const BusinessFakeMessaging::Frame &frame : messaging.frames())
+        if (frame.incoming && frame.method().isEmpty())
+            replies.append(frame.object());
+    return replies;
+}
+
 } // namespace MessagingProbe

@@ -35,4 +35,6 @@ void changeData(QJsonObject &answer, const std::function<void(QJsonObject &data)
 // The params, and the request ids, of every call of the method the fake received so far.
 [[nodiscard]] QList<QJsonArray> calls(const BusinessFakeMessaging &messaging, const QString &method);
 [[nodiscard]] QStringList callIds(const BusinessFakeMessaging &messaging, const QString &method);
+// The frames the client sent that carry no method: its replies to the server's requests.
+[[nodiscard]] QList<QJsonObject> clientReplies(const BusinessFakeMessaging &messaging);
 } // namespace MessagingProbe
