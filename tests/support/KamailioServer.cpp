@@ -87,9 +87,10 @@ void KamailioServer::addStaticUser(const QString &user, quint16 port) {
 }
 
 bool KamailioServer::enableTls() {
-    // The server's authority in the server's folder, another one beside it.
+    // The server's authority in the server's folder, another one beside it. The certificate names the address and
+    // the domain the server is for (what a client reaching it through SRV records checks).
     TestCertificates server, other;
-    if (!server.generate(m_dir.path()) || !QDir(m_dir.path()).mkpath(QStringLiteral("other")) ||
+    if (!server.generate(m_dir.path(), {m_domain}) || !QDir(m_dir.path()).mkpath(QStringLiteral("other")) ||
         !other.generate(m_dir.filePath(QStringLiteral("other"))))
         return false;
     QFile config(m_dir.filePath(QStringLiteral("tls.cfg")));

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include "support/DnsmasqServer.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/VorlaneEventLog.hpp"
 #include "support/SippPeer.hpp"
@@ -38,6 +39,8 @@ private slots:
     void callsSippPeer_data();
     void callsSippPeer();
     void passesTheOutboundProxy();
+    void findsTheServerBySrvRecords_data();
+    void findsTheServerBySrvRecords();
     void answersSippCall_data();
     void answersSippCall();
     void hangsUpAnIncomingCallAndRefusesItsVideo();
@@ -223,6 +226,46 @@ void TestVorlaneSipTransport::passesTheOutboundProxy() {
     call->terminate();
     QVERIFY2(alice.until([&] { return call->getState() == CallState::Released; }), qPrintable(server.output()));
     QVERIFY2(server.output().contains(QStringLiteral("routed in dialog: BYE")), qPrintable(server.output()));
+}
+
+void TestVorlaneSipTransport::findsTheServerBySrvRecords_data() {
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("udp") << QStringLiteral("udp");
+    QTest::newRow("tcp") << QStringLiteral("tcp");
+    QTest::newRow("tls") << QStringLiteral("tls");
+}
+
+void TestVorlaneSipTransport::findsTheServerBySrvRecords() {
+    QFETCH(QString, transport);
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    if (transport == QLatin1String("tcp"))
+        server.enableTcp();
+    QVERIFY(transport != QLatin1String("tls") || server.enableTls());
+    QVERIFY(startServer(server));
+    // The domain's SIP service lives on the server's port under another name; a worse record points nowhere.
+    DnsmasqServer dns;
+    const QString service = transport == QLatin1String("tls") ? QStringLiteral("_sips._tcp.tolvar.test")
+                                                             : QStringLiteral("_sip._%1.tolvar.test").arg(transport);
+    const quint16 port = transport == QLatin1String("tls") ? server.tlsPort() : server.port();
+    dns.addService(service, QStringLiteral("edge.tolvar.test"), port, 10);
+    dns.addService(service, QStringLiteral("backup.tolvar.test"), 9, 20);
+    dns.addHost(QStringLiteral("edge.tolvar.test"), QStringLiteral("127.0.0.1"));
+    dns.addHost(QStringLiteral("backup.tolvar.test"), QStringLiteral("127.0.0.1"));
+    QVERIFY2(dns.start(), qPrintable(dns.error()));
+
+    RealPeer alice(0, QString(), QStringLiteral("dns_server=%1\n").arg(dns.nameserver()));
+    QVERIFY(alice.start());
+    if (transport == QLatin1String("tls"))
+        alice.core()->setRootCa(server.certificateAuthority().toStdString());
+    const QString registrar = transport == QLatin1String("udp") ? QStringLiteral("sip:tolvar.test")
+                                                               : QStringLiteral("sip:tolvar.test;transport=") + transport;
+    auto account = alice.addAccount("alice", registrar, "secret");
+    QVERIFY(account);
+    QVERIFY2(alice.registered(account), qPrintable(alice.peer->log()->messages.join(QLatin1Char('|')) + dns.output()));
+    QVERIFY2(server.output().contains(QStringLiteral("register of sip:alice@tolvar.test over ") + transport),
+             qPrintable(server.output()));
+    QTRY_VERIFY2(dns.output().contains(QStringLiteral("query[SRV] ") + service), qPrintable(dns.output()));
 }
 
 void TestVorlaneSipTransport::callsSippPeer_data() {

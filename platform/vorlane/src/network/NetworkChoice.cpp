@@ -25,6 +25,7 @@ std::shared_ptr<SipNetwork> networkFor(const Config &config) {
     settings.requestTimeoutMs = config.getInt(section::kSip, "request_timeout_ms", settings.requestTimeoutMs);
     settings.onlyFromProxy = config.getInt(section::kSip, "only_from_proxy", 1) != 0;
     settings.rootCa = config.getString(section::kSip, "root_ca", "");
+    settings.nameserver = config.getString(section::kSip, "dns_server", "");
     return std::make_shared<SipTransportNetwork>(settings);
 }
 

@@ -3,6 +3,7 @@
 #include "call/MediaDescription.hpp"
 #include "core/Text.hpp"
 #include "network/media/RtpAudioSession.hpp"
+#include "network/transport/DnsLookup.hpp"
 #include "network/wire/SipWire.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/LoggingService.hpp"
@@ -155,11 +156,13 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 
 } // namespace
 
-SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa)
+SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa,
+                           std::string nameserver)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
     , m_onlyFromProxy(onlyFromProxy)
-    , m_rootCa(std::move(rootCa)) {}
+    , m_rootCa(std::move(rootCa))
+    , m_nameserver(std::move(nameserver)) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -377,8 +380,9 @@ QTcpSocket *SipTransport::streamTo(const Destination &to) {
             dropStream(socket, "TLS to " + socket->property(kStreamKey).toString().toStdString() + " refused: " +
                                    texts.join(QStringLiteral("; ")).toStdString());
         });
-        // What is written before the handshake ends waits in the socket, and goes out encrypted.
-        socket->connectToHostEncrypted(host, to.port);
+        // What is written before the handshake ends waits in the socket, and goes out encrypted. The address is the
+        // one already found (SRV and address records); the certificate must carry the name.
+        socket->connectToHostEncrypted(to.address.toString(), to.port, host);
         return socket;
     }
     auto *socket = new QTcpSocket(this);
@@ -772,24 +776,28 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
     const auto address = Address::parse(uri);
     if (!address || address->getDomain().empty())
         return std::nullopt;
-    const QString host = QString::fromStdString(address->getDomain());
-    QHostAddress ip(host);
-    if (ip.isNull()) {
-        const auto info = QHostInfo::fromName(host);
-        for (const auto &candidate : info.addresses())
-            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-                ip = candidate;
-                break;
-            }
-    }
-    if (ip.isNull())
-        return std::nullopt;
-    const int port = address->getPort();
     const Transport transport = address->getTransport() == TransportType::Tls || address->getSecure() ? Transport::Tls
                                 : address->getTransport() == TransportType::Tcp                    ? Transport::Tcp
                                                                                                    : Transport::Udp;
-    return Destination{ip, quint16(port > 0 && port < 65536 ? port : transport == Transport::Tls ? 5061 : 5060),
-                       transport, address->getDomain()};
+    const std::string &domain = address->getDomain();
+    const int port = address->getPort();
+    const QHostAddress literal(QString::fromStdString(domain));
+    if (!literal.isNull())
+        return Destination{literal, quint16(port > 0 && port < 65536 ? port : transport == Transport::Tls ? 5061 : 5060),
+                           transport, domain};
+    // A name without a port: the servers its SRV records name for the transport (RFC 3263 4.2), in order; the
+    // certificate of a TLS server must still carry the domain itself.
+    if (port <= 0) {
+        const char *service = transport == Transport::Tls ? "_sips._tcp." : transport == Transport::Tcp ? "_sip._tcp." : "_sip._udp.";
+        for (const dns::ServiceTarget &target : dns::services(service + domain, m_nameserver))
+            for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
+                return Destination{ip, target.port, transport, domain};
+    }
+    const auto found = dns::addresses(domain, m_nameserver);
+    if (found.empty())
+        return std::nullopt;
+    return Destination{found.front(), quint16(port > 0 && port < 65536 ? port : transport == Transport::Tls ? 5061 : 5060),
+                       transport, domain};
 }
 
 std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {

@@ -41,7 +41,9 @@ class SipTransport final : public QObject {
 public:
     // `onlyFromProxy`: new requests are taken only from a registrar once an account registered.
     // `rootCa`: a PEM file of certificate authorities trusted for TLS besides the system's.
-    SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {});
+    // `nameserver`: "address:port" of the DNS server asked for SRV and address records; empty: the system's.
+    SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {},
+                 std::string nameserver = {});
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -181,6 +183,7 @@ private:
     quint16 m_port;
     const bool m_onlyFromProxy;
     std::string m_rootCa;
+    const std::string m_nameserver;
     QUdpSocket *m_socket = nullptr;
     QTcpServer *m_tcpServer = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"

@@ -16,7 +16,7 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     if (bind.isNull())
         bind = QHostAddress::AnyIPv4;
     m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
-                                   settings.onlyFromProxy, settings.rootCa);
+                                   settings.onlyFromProxy, settings.rootCa, settings.nameserver);
     m_transport->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(

@@ -21,6 +21,7 @@ public:
         int requestTimeoutMs = 5000;
         bool onlyFromProxy = true; // new requests only from a registrar once an account registered
         std::string rootCa;        // a PEM file of authorities trusted for TLS besides the system's
+        std::string nameserver;    // "address:port" of the DNS server for SRV lookups; empty: the system's
     };
 
     explicit SipTransportNetwork(const Settings &settings);
