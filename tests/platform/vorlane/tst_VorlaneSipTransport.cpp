@@ -43,6 +43,7 @@ private slots:
     void findsTheServerBySrvRecords();
     void answersSippCall_data();
     void answersSippCall();
+    void hangsUpAnIncomingCallAndRefusesItsVideo_data();
     void hangsUpAnIncomingCallAndRefusesItsVideo();
     void transferredByRefer();
     void unansweredCallsReleaseMedia_data();
@@ -399,8 +400,14 @@ void TestVorlaneSipTransport::answersSippCall() {
     QCOMPARE(QString::fromStdString(logs.front()->getRemoteAddress()->getUsername()), QStringLiteral("carol"));
 }
 
+void TestVorlaneSipTransport::hangsUpAnIncomingCallAndRefusesItsVideo_data() {
+    callsSippPeer_data();
+}
+
 void TestVorlaneSipTransport::hangsUpAnIncomingCallAndRefusesItsVideo() {
+    QFETCH(QString, transport);
     Network network;
+    network.transport = transport;
     QVERIFY(network.start());
     auto &alice = network.alice;
     SippPeer carol;
@@ -455,11 +462,14 @@ void TestVorlaneSipTransport::unansweredCallsReleaseMedia_data() {
     QTest::addColumn<bool>("hangUpWhileRinging");
     QTest::addColumn<bool>("viaProxy");
     QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("transport");
     // Bob (SIPp) expects the ACK of his 487 or 486: from the proxy, or straight from the caller.
-    QTest::newRow("cancelled") << "ring" << true << true << int(vorlane::Reason::None);
-    QTest::newRow("busy") << "busy" << false << true << int(vorlane::Reason::Busy);
-    QTest::newRow("cancelled, no proxy") << "ring" << true << false << int(vorlane::Reason::None);
-    QTest::newRow("busy, no proxy") << "busy" << false << false << int(vorlane::Reason::Busy);
+    QTest::newRow("cancelled") << "ring" << true << true << int(vorlane::Reason::None) << "udp";
+    QTest::newRow("busy") << "busy" << false << true << int(vorlane::Reason::Busy) << "udp";
+    QTest::newRow("cancelled, no proxy") << "ring" << true << false << int(vorlane::Reason::None) << "udp";
+    QTest::newRow("busy, no proxy") << "busy" << false << false << int(vorlane::Reason::Busy) << "udp";
+    QTest::newRow("cancelled over tcp") << "ring" << true << true << int(vorlane::Reason::None) << "tcp";
+    QTest::newRow("cancelled over tls") << "ring" << true << true << int(vorlane::Reason::None) << "tls";
 }
 
 void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
@@ -467,9 +477,11 @@ void TestVorlaneSipTransport::unansweredCallsReleaseMedia() {
     QFETCH(bool, hangUpWhileRinging);
     QFETCH(bool, viaProxy);
     QFETCH(int, reason);
+    QFETCH(QString, transport);
     SippPeer bob;
     QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
+    network.transport = transport;
     std::shared_ptr<vorlane::Call> call;
     if (viaProxy) {
         QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
