@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -45,6 +46,7 @@ private slots:
     void fullScreenKeepsTheScreenAwake();
     void popupFromLibraryThreadReachesMainWindow();
     void linkActionAsksInMainWindow();
+    void forwardedTextFetchesNothing();
     void trayMenuEntries();
     void badgeText_data();
     void badgeText();
@@ -131,6 +133,32 @@ void TestAppObject::popupFromLibraryThreadReachesMainWindow() {
     auto *notice = m_app->getMainWindow()->findChild<QObject *>(QStringLiteral("informationPopup"));
     QVERIFY(notice);
     QCOMPARE(notice->property("title").toString(), QStringLiteral("Done"));
+}
+
+void TestAppObject::forwardedTextFetchesNothing() {
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->getMainWindow(), 5000);
+    QQuickWindow *window = m_app->getMainWindow();
+    window->show();
+    // Whatever the notice would load from the text's markup would come here.
+    QTcpServer trap;
+    QVERIFY(trap.listen(QHostAddress::LocalHost));
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(trap.serverPort());
+    QSignalSpy shown(window, SIGNAL(informationShown(QString, QString, bool)));
+    // A second instance hands over text of an unknown scheme, with markup, a line break and a terminal escape.
+    emit m_app->receivedMessage(0, "bogus:<img src=\"" + address + "/x.png\"><a href=\"" + address +
+                                       "/y\">y</a>\r\nforged line \x1b[31m");
+    QTRY_COMPARE(shown.size(), 1);
+    const QString description = shown.first().at(1).toString();
+    QVERIFY2(description.contains(QStringLiteral("&lt;img src=")), qPrintable(description));
+    QVERIFY(!description.contains(QStringLiteral("<img")));
+    // The notice was drawn, twice, and nothing asked for its picture or followed its link.
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QTRY_VERIFY(frames.size() >= 1);
+    window->update();
+    QTRY_VERIFY(frames.size() >= 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!trap.hasPendingConnections());
 }
 
 void TestAppObject::linkActionAsksInMainWindow() {

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Idle probe: the application's processor time and resident memory over a quiet period, signed out, under Xvfb.
+# Prints the share of one core it used and its resident memory at the end.
+# Usage: scripts/bench-idle.sh [seconds]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TOLVAR_BUILD_DIR:-$root/build}
+seconds=${1:-30}
+"$root/scripts/build.sh" >/dev/null
+cmake --build "$build" --target tolvar_contained >/dev/null
+
+work=$(mktemp -d)
+trap 'kill "${app_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+export DISPLAY=$display TOLVAR_DATA_DIR=$work/data HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$build/tolvar_contained" >/dev/null 2>&1 &
+app_pid=$!
+
+# Processor time of the process so far, in clock ticks (user and system).
+ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+sleep 10 # start-up and the first timers settle
+start=$(ticks)
+sleep "$seconds"
+end=$(ticks)
+rss_kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")
+hz=$(getconf CLK_TCK)
+awk -v s="$start" -v e="$end" -v hz="$hz" -v t="$seconds" -v rss="$rss_kb" \
+  'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident\n", t, (e - s) / hz / t * 100, rss / 1024 }'
