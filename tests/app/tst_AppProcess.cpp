@@ -1,12 +1,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <thread>
 
 #include "singleapplication/SingleApplication.hpp"
 #include "support/AppProcess.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/VorlaneRealNetwork.hpp"
 
 // The application as a process: command line, single instance, data folders, shutdown.
 class TestAppProcess : public QObject {
@@ -20,6 +27,7 @@ private slots:
     void secondaryFailsWithoutReachablePrimary();
     void instanceSocketLiesBesideItsLock();
     void toastActivatedIsAccepted();
+    void endsOnTerminationUnderAFlood();
 };
 
 void TestAppProcess::commandLine_data() {
@@ -161,6 +169,68 @@ void TestAppProcess::toastActivatedIsAccepted() {
     app.start({"-ToastActivated", "--verbose"});
     QVERIFY2(app.waitForOutput("[Main] Running application"), app.output().constData());
     QCOMPARE(app.terminate(), 0);
+}
+
+void TestAppProcess::endsOnTerminationUnderAFlood() {
+    TestEnvironment env;
+    // The SIP port the application will listen on: a free one, named in its settings before it starts.
+    quint16 port = 0;
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    QVERIFY(QDir().mkpath(env.dataDir() + QStringLiteral("/config")));
+    QFile rc(env.dataDir() + QStringLiteral("/config/vorlanerc"));
+    QVERIFY(rc.open(QIODevice::WriteOnly));
+    rc.write(QStringLiteral("[sip]\nnetwork=udp\nsip_port=%1\n").arg(port).toUtf8());
+    rc.close();
+    AppProcess app(env);
+    app.start({"--verbose"});
+    QVERIFY2(app.waitForOutput("[Main] Running application"), app.output().constData());
+    // It answers on that port.
+    QUdpSocket prober;
+    QVERIFY(prober.bind(QHostAddress::LocalHost, 0));
+    const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
+                                            "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
+                                            "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
+                                            "Call-ID: probe-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
+                                            "Content-Length: 0\r\n\r\n")
+                                 .arg(port)
+                                 .arg(prober.localPort())
+                                 .toUtf8();
+    QElapsedTimer sinceProbe;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {
+            prober.writeDatagram(probe, QHostAddress::LocalHost, port);
+            sinceProbe.start();
+        }
+        return prober.hasPendingDatagrams();
+    }(), 20000);
+
+    // A stranger floods the SIP port with INVITEs, before and while the application is asked to end.
+    std::atomic<bool> flooding{true};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        const QByteArray body("v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                              "m=audio 4000 RTP/AVP 0\r\n");
+        for (int i = 0; flooding; ++i) {
+            socket.writeDatagram(real_sip::inviteDatagram(socket.localPort(), "flood-" + QByteArray::number(i), body),
+                                 QHostAddress::LocalHost, port);
+            ++sent;
+        }
+    });
+    QTRY_VERIFY(sent > 20000);
+    QElapsedTimer ending;
+    ending.start();
+    const int code = app.terminate(15000);
+    const qint64 took = ending.elapsed();
+    flooding = false;
+    flood.join();
+    QCOMPARE(code, 0);
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestAppProcess)
