@@ -191,14 +191,7 @@ void TestAppProcess::endsOnTerminationUnderAFlood() {
     // It answers on that port.
     QUdpSocket prober;
     QVERIFY(prober.bind(QHostAddress::LocalHost, 0));
-    const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
-                                            "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
-                                            "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
-                                            "Call-ID: probe-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
-                                            "Content-Length: 0\r\n\r\n")
-                                 .arg(port)
-                                 .arg(prober.localPort())
-                                 .toUtf8();
+    const QByteArray probe = real_sip::optionsProbe(port, prober.localPort());
     QElapsedTimer sinceProbe;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {

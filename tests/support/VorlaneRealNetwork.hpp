@@ -144,6 +144,18 @@ inline QByteArray inviteDatagram(quint16 from, const QByteArray &callId, const Q
            body;
 }
 
+// An OPTIONS to Alice at 127.0.0.1:`to`, sent from `from` over UDP.
+inline QByteArray optionsProbe(quint16 to, quint16 from) {
+    return QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
+                          "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
+                          "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
+                          "Call-ID: probe-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
+                          "Content-Length: 0\r\n\r\n")
+        .arg(to)
+        .arg(from)
+        .toUtf8();
+}
+
 // The first answer on the socket whose Call-ID is `callId`, within ten seconds of iterating the peer.
 inline QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId, const std::function<bool(std::function<bool()>)> &until,
                     const QByteArray &status) {

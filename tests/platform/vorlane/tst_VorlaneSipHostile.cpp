@@ -93,14 +93,7 @@ void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
     for (int i = 0; i < kFlood; ++i)
         socket.writeDatagram(QByteArray("\x00\xff\x10garbage", 10), QHostAddress::LocalHost, port);
     // An answered probe after them shows they were all read.
-    const QByteArray probe = QStringLiteral("OPTIONS sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
-                                            "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe\r\n"
-                                            "From: <sip:probe@tolvar.test>;tag=p\r\nTo: <sip:alice@tolvar.test>\r\n"
-                                            "Call-ID: probe-1\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\n"
-                                            "Content-Length: 0\r\n\r\n")
-                                 .arg(port)
-                                 .arg(socket.localPort())
-                                 .toUtf8();
+    const QByteArray probe = optionsProbe(port, socket.localPort());
     // Sent again now and then: a full receive buffer may drop it behind the flood.
     QElapsedTimer sinceProbe;
     QVERIFY(alice.until([&] {
