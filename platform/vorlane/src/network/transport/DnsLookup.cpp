@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <arpa/inet.h>
 #include <arpa/nameser.h>
 #include <netinet/in.h>
@@ -32,6 +33,11 @@ public:
         }
         m_state.nsaddr_list[0] = server;
         m_state.nscount = 1;
+        // IPv6 servers of the system's configuration sit beside the list and would be asked in its place.
+        for (auto &ipv6 : m_state._u._ext.nsaddrs) {
+            std::free(ipv6);
+            ipv6 = nullptr;
+        }
     }
     ~Resolver() {
         res_nclose(&m_state);
