@@ -1,6 +1,7 @@
 #include "support/DnsmasqServer.hpp"
 
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QUdpSocket>
 
 #include "support/TestWait.hpp"
@@ -34,29 +35,43 @@ bool DnsmasqServer::start() {
         m_error = QStringLiteral("dnsmasq is not installed");
         return false;
     }
-    // A free port: the one the system gives a socket that is closed again at once.
-    {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0)) {
-            m_error = QStringLiteral("no free UDP port");
-            return false;
+    // A port free for UDP and TCP alike (dnsmasq listens on both); another process may still take it between the
+    // probe and dnsmasq's own bind, so a start that finds it taken tries another one.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        m_port = 0;
+        {
+            QUdpSocket udp;
+            QTcpServer tcp;
+            if (udp.bind(QHostAddress::LocalHost, 0) && tcp.listen(QHostAddress::LocalHost, udp.localPort()))
+                m_port = udp.localPort();
         }
-        m_port = probe.localPort();
-    }
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(program, QStringList{QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
-                                         QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"),
-                                         QStringLiteral("--no-poll"), QStringLiteral("--listen-address=127.0.0.1"),
-                                         QStringLiteral("--bind-interfaces"), QStringLiteral("--port=%1").arg(m_port),
-                                         QStringLiteral("--pid-file"), QStringLiteral("--log-facility=-"),
-                                         QStringLiteral("--log-queries")} +
-                                 m_records);
-    const bool started = TestWait::until(
-        [this] { return output().contains(QLatin1String("started, version")) || m_process.state() == QProcess::NotRunning; },
-        10000);
-    if (!started || m_process.state() == QProcess::NotRunning) {
+        if (m_port == 0)
+            continue;
+        m_output.clear();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(program,
+                        QStringList{QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
+                                    QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"),
+                                    QStringLiteral("--no-poll"), QStringLiteral("--listen-address=127.0.0.1"),
+                                    QStringLiteral("--bind-interfaces"), QStringLiteral("--port=%1").arg(m_port),
+                                    QStringLiteral("--pid-file"), QStringLiteral("--log-facility=-"),
+                                    QStringLiteral("--log-queries")} +
+                            m_records);
+        (void)TestWait::until(
+            [this] {
+                return output().contains(QLatin1String("started, version")) ||
+                       m_process.state() == QProcess::NotRunning;
+            },
+            10000);
+        if (m_process.state() != QProcess::NotRunning && output().contains(QLatin1String("started, version")))
+            return true;
         m_error = QStringLiteral("dnsmasq did not start: ") + output();
-        return false;
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+        if (!output().contains(QLatin1String("Address already in use")))
+            return false;
     }
-    return true;
+    return false;
 }
