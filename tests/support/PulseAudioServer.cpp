@@ -70,6 +70,18 @@ bool PulseAudioServer::pactl(const QStringList &arguments) {
     return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+int PulseAudioServer::loadModule(const QString &module, const QStringList &arguments) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+                  QStringList{QStringLiteral("--server=unix:") + m_socket, QStringLiteral("load-module"), module} +
+                      arguments);
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int index = process.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? index : -1;
+}
+
 PulseMonitorMeter::PulseMonitorMeter(VsmFactory *factory) {
     auto *cards = vsm_factory_get_snd_card_manager(factory);
     m_reader = vsm_snd_card_create_reader(vsm_snd_card_manager_get_card(cards, PulseAudioServer::kLoopSource));

@@ -28,6 +28,8 @@ public:
     void stop();
     // Runs pactl against the daemon; true when it succeeded.
     bool pactl(const QStringList &arguments);
+    // Loads a module with its arguments; its index, or -1 when it failed.
+    int loadModule(const QString &module, const QStringList &arguments);
     [[nodiscard]] QString error() const { return m_error; }
 
 private:

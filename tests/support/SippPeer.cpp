@@ -84,6 +84,11 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     arguments << QStringLiteral("-ci") << QStringLiteral("127.0.0.1") << QStringLiteral("-cp")
               << QString::number(KamailioServer::freeUdpPort());
     arguments << QStringLiteral("-nostdin") << options;
+    // A scenario may let its session descriptions name another audio port than SIPp's.
+    QFile file(scenarioPath(scenario));
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains("[$audio_port]"))
+        arguments << QStringLiteral("-set") << QStringLiteral("audio_port")
+                  << QString::number(m_advertisedAudioPort != 0 ? m_advertisedAudioPort : mediaPort);
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));

@@ -22,6 +22,11 @@ public:
     // `echo` sends back the RTP it receives. Files the scenario names lie in `folder()`. True once SIPp holds its
     // signalling port; false, with an error naming the ports, when it stops at once.
     bool serve(const QString &scenario, const QString &service, bool echo);
+    // The audio port the next start's session descriptions name, instead of SIPp's own (a relay in the media
+    // path forwards to mediaPort()); for scenarios that name "[$audio_port]".
+    void advertiseAudioPort(quint16 port) { m_advertisedAudioPort = port; }
+    // The port SIPp's audio uses, once started.
+    [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
     void usePort(quint16 port) { m_fixedPort = port; }
     // How long a started call may take in all (30 s unless set).
@@ -54,6 +59,7 @@ private:
     quint16 m_port = 0;
     quint16 m_fixedPort = 0;
     quint16 m_mediaPort = 0;
+    quint16 m_advertisedAudioPort = 0;
     int m_timeLimit = 30;
     QString m_error;
 };

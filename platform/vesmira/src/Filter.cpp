@@ -35,3 +35,14 @@ void VsmFilter::notify(unsigned int eventId) {
             m_factory->notifications.post(this, callback.func, callback.userData, eventId);
     }
 }
+
+long long VsmFilter::framesWanted() const {
+    if (!next)
+        return -1;
+    const long long wanted = next->framesWanted();
+    int inRate = 0, inChannels = 0, outRate = 0, outChannels = 0;
+    formats(inRate, inChannels, outRate, outChannels);
+    if (wanted < 0 || inRate <= 0 || outRate <= 0)
+        return wanted;
+    return wanted * inRate / outRate;
+}

@@ -25,6 +25,9 @@ struct VsmFilter {
     // 0 on success, -1 for an unknown method, a null argument or a value out of range.
     virtual int callMethod(unsigned int methodId, void *arg) = 0;
     virtual void formats(int &inRate, int &inChannels, int &outRate, int &outChannels) const;
+    // Frames the end of the chain from here wants now at this filter's input, so a source can follow a device's
+    // clock; -1 when no device says (the wall clock paces the source). Ticker thread, under the graph lock.
+    [[nodiscard]] virtual long long framesWanted() const;
 
     // Ticker thread.
     virtual void start() {}

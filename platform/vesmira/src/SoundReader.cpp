@@ -12,6 +12,7 @@ namespace vesmira {
 
 namespace {
 constexpr double kSineFrequency = 440.;
+constexpr qint64 kBufferUs = 10000;
 } // namespace
 
 SoundReader::SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
@@ -23,9 +24,7 @@ SoundReader::~SoundReader() {
 }
 
 void SoundReader::start() {
-    m_clock = std::chrono::steady_clock::now();
-    m_produced = 0;
-    m_sineRate = m_card->rate;
+    m_clock.restart(m_card->rate);
     if (m_card->isVirtual || m_source)
         return;
     const QAudioDevice device = m_card->inputDevice();
@@ -33,6 +32,8 @@ void SoundReader::start() {
         return;
     m_format = deviceFormat(device, m_card->rate, m_card->channels);
     m_source = new QAudioSource(device, m_format);
+    // Captured sound is handed over in small pieces, so it reaches the ticker soon after it was taken.
+    m_source->setBufferSize(m_format.bytesForDuration(kBufferUs));
     m_io = m_source->start();
     if (!m_io) {
         delete m_source;
@@ -72,22 +73,11 @@ void SoundReader::produce(AudioBlock &block) {
 void SoundReader::produceSine(AudioBlock &block, float amplitude) {
     const int rate = m_card->rate;
     const int channels = m_card->channels;
-    if (rate != m_sineRate) {
-        m_clock = std::chrono::steady_clock::now();
-        m_produced = 0;
-        m_sineRate = rate;
-    }
+    if (rate != m_clock.rate())
+        m_clock.restart(rate);
     block.rate = rate;
     block.channels = channels;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_clock).count();
-    const auto due = std::uint64_t(elapsed * rate);
-    std::uint64_t frames = due > m_produced ? due - m_produced : 0;
-    // A late tick produces at most 200 ms, so a stalled ticker does not burst.
-    if (frames > std::uint64_t(rate / 5)) {
-        frames = std::uint64_t(rate / 5);
-        m_produced = due - frames;
-    }
-    m_produced += frames;
+    const std::uint64_t frames = m_clock.take();
     block.samples.resize(std::size_t(frames) * std::size_t(channels));
     const double step = 2. * std::numbers::pi * kSineFrequency / rate;
     for (std::uint64_t f = 0; f < frames; ++f) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CardFilter.hpp"
+#include "FrameClock.hpp"
 
 class QAudioSource;
 class QIODevice;
@@ -33,9 +34,7 @@ private:
     QAudioSource *m_source = nullptr;
     QIODevice *m_io = nullptr;
     QAudioFormat m_format;
-    std::chrono::steady_clock::time_point m_clock;
-    std::uint64_t m_produced = 0;
-    int m_sineRate = 0;
+    FrameClock m_clock;
     double m_phase = 0.;
 };
 

@@ -9,6 +9,12 @@
 
 namespace vesmira {
 
+namespace {
+// The device's own buffer: the server starts playing once it is full, and a source that follows the device keeps
+// it full, so what is written is heard this long after.
+constexpr qint64 kBufferUs = 40000;
+} // namespace
+
 SoundWriter::SoundWriter(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
     : CardFilter(std::move(factory), std::move(card), VSM_AUDIO_PLAYBACK_SET_VOLUME_GAIN,
                  VSM_AUDIO_PLAYBACK_GET_VOLUME_GAIN) {}
@@ -25,6 +31,10 @@ void SoundWriter::start() {
         return;
     m_format = deviceFormat(device, m_card->rate, m_card->channels);
     m_sink = new QAudioSink(device, m_format);
+    // The device's own buffer holds a few ticks, not the server's default of seconds: what is written is heard
+    // soon after (a call's round trip counts it).
+    m_sink->setBufferSize(m_format.bytesForDuration(kBufferUs));
+    m_primed = false;
     m_io = m_sink->start();
     if (!m_io) {
         delete m_sink;
@@ -41,6 +51,12 @@ void SoundWriter::stop() {
     m_sink->deleteLater();
     m_sink = nullptr;
     m_io = nullptr;
+}
+
+long long SoundWriter::framesWanted() const {
+    if (m_card->isVirtual || !m_sink || !m_io || !m_primed)
+        return -1;
+    return m_sink->bytesFree() / std::max(1, m_format.bytesPerFrame());
 }
 
 void SoundWriter::process(AudioBlock &block) {
@@ -61,7 +77,15 @@ void SoundWriter::process(AudioBlock &block) {
         s *= gain;
     QByteArray bytes = toBytes(out, m_format);
     // Never block the ticker: what the device cannot take now is dropped.
-    const qsizetype room = std::min<qsizetype>(bytes.size(), m_sink->bytesFree());
+    qsizetype room = std::min<qsizetype>(bytes.size(), m_sink->bytesFree());
+    if (!m_primed) {
+        // What piled up while the device opened is dropped but what fits: the newest samples.
+        const qsizetype fits = room - room % std::max(1, m_format.bytesPerFrame());
+        if (bytes.size() > fits)
+            bytes.remove(0, bytes.size() - fits);
+        room = bytes.size();
+        m_primed = room > 0;
+    }
     if (room > 0)
         m_io->write(bytes.constData(), room - room % std::max(1, m_format.bytesPerFrame()));
 }

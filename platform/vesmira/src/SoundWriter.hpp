@@ -22,12 +22,15 @@ public:
     void start() override;
     void stop() override;
     void process(AudioBlock &block) override;
+    // The room in the device's buffer, once it plays.
+    [[nodiscard]] long long framesWanted() const override;
 
 private:
     // Ticker thread only.
     QAudioSink *m_sink = nullptr;
     QIODevice *m_io = nullptr;
     QAudioFormat m_format;
+    bool m_primed = false;
 };
 
 } // namespace vesmira

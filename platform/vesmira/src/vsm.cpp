@@ -9,6 +9,7 @@
 #include "MediaPlayer.hpp"
 #include "ResamplerFilter.hpp"
 #include "SampleSink.hpp"
+#include "SampleSource.hpp"
 #include "SndCard.hpp"
 #include "SndCardManager.hpp"
 #include "SoundReader.hpp"
@@ -139,6 +140,13 @@ VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind) {
     default:
         return nullptr;
     }
+}
+
+VsmFilter *vsm_factory_create_sample_source(VsmFactory *factory, int rate, int channels, VsmSampleSourceFunc func,
+                                           void *userData) {
+    return factory && func && rate > 0 && rate <= 192000 && channels > 0 && channels <= 8
+               ? new SampleSource(factory->state, rate, channels, func, userData)
+               : nullptr;
 }
 
 VsmFilter *vsm_factory_create_sample_sink(VsmFactory *factory, VsmSampleSinkFunc func, void *userData) {

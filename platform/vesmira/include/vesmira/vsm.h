@@ -22,6 +22,8 @@ typedef void (*VsmFilterNotifyFunc)(void *userData, VsmFilter *filter, unsigned 
 typedef void (*VsmMediaPlayerEofFunc)(void *userData, VsmMediaPlayer *player);
 /* Interleaved samples of one tick (full scale 1.0), valid during the call only. */
 typedef void (*VsmSampleSinkFunc)(void *userData, const float *samples, int frames, int rate, int channels);
+/* Fills a tick's interleaved samples (zeroed before the call; full scale 1.0). */
+typedef void (*VsmSampleSourceFunc)(void *userData, float *samples, int frames, int rate, int channels);
 
 /* A method or event id is group * 65536 + index * 256 + size of its argument in bytes. */
 #define VSM_METHOD_ID(group, index, size) ((unsigned int)(((group) << 16) | ((index) << 8) | (size)))
@@ -109,6 +111,12 @@ void vsm_factory_dispatch_notifications(VsmFactory *factory);
 /* A filter with one input and no output that hands what reaches it to the function, on the ticker's thread;
  * null without a factory or a function. */
 VsmFilter *vsm_factory_create_sample_sink(VsmFactory *factory, VsmSampleSinkFunc func, void *userData);
+
+/* A filter with no input and one output whose samples the function writes, as many frames per tick as the wall
+ * clock makes due at that format, on the ticker's thread; null without a factory or a function, or for an invalid
+ * format. */
+VsmFilter *vsm_factory_create_sample_source(VsmFactory *factory, int rate, int channels, VsmSampleSourceFunc func,
+                                           void *userData);
 
 /* Enumerates the machine's sound devices again; 1 when the list or a card's format changed, else 0. */
 int vsm_snd_card_manager_reload(VsmSndCardManager *manager);

@@ -7,6 +7,7 @@
 namespace vorlane {
 
 struct SipMessage;
+class CallAudioPort;
 
 // Where the network delivers the messages for one core. Called on any thread; it only queues.
 class SipEndpoint {
@@ -57,6 +58,13 @@ public:
     virtual bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
         (void)callId;
         (void)out;
+        return false;
+    }
+    // Connects the audio stream of the dialog with that Call-ID to the call's sound; false when this network
+    // carries no media for it. A null port goes back to the stream's own tone.
+    virtual bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) {
+        (void)callId;
+        (void)port;
         return false;
     }
     // The conditions of the media of calls made or taken at that address ("sip:user@domain" or a name-addr).

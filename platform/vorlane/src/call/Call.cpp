@@ -2,6 +2,8 @@
 
 #include "call/CallEngine.hpp"
 #include "call/CallPrivate.hpp"
+#include "media/CallSound.hpp"
+#include "network/media/CallAudioPort.hpp"
 #include "media/VideoEngine.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
@@ -85,7 +87,8 @@ float Call::getRecordVolume() const {
     auto engine = d->engine.lock();
     if (!engine || !engine->mediaRunning(*d) || d->microphoneMuted)
         return kSilenceDb;
-    return kSpeechDb;
+    // Through a network that carries the call's media, what the microphone measures.
+    return d->sound ? d->sound->port()->microphoneLevelDb.load() : kSpeechDb;
 }
 
 std::shared_ptr<const CallParams> Call::getParams() const {
@@ -145,24 +148,32 @@ bool Call::getMicrophoneMuted() const {
 }
 void Call::setMicrophoneMuted(bool muted) {
     d->microphoneMuted = muted;
+    if (auto engine = d->engine.lock())
+        engine->applySoundControls(*d);
 }
 bool Call::getSpeakerMuted() const {
     return d->speakerMuted;
 }
 void Call::setSpeakerMuted(bool muted) {
     d->speakerMuted = muted;
+    if (auto engine = d->engine.lock())
+        engine->applySoundControls(*d);
 }
 float Call::getMicrophoneVolumeGain() const {
     return d->microphoneGain;
 }
 void Call::setMicrophoneVolumeGain(float gain) {
     d->microphoneGain = std::clamp(gain, 0.f, 1.f);
+    if (auto engine = d->engine.lock())
+        engine->applySoundControls(*d);
 }
 float Call::getSpeakerVolumeGain() const {
     return d->speakerGain;
 }
 void Call::setSpeakerVolumeGain(float gain) {
     d->speakerGain = std::clamp(gain, 0.f, 1.f);
+    if (auto engine = d->engine.lock())
+        engine->applySoundControls(*d);
 }
 void Call::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     if (auto engine = d->engine.lock())

@@ -134,6 +134,7 @@ void CallEngine::setState(const std::shared_ptr<Call> &call, CallState state, co
     d.listeners.notify([&](CallListener &l) { l.onStateChanged(call, state, message); });
     auto core = m_core.core();
     m_core.listeners.notify([&](CoreListener &l) { l.onCallStateChanged(core, call, state, message); });
+    updateSound(call);
     if (state == CallState::StreamsRunning)
         onStreamsRunning(call);
     if (!d.referredBy.expired())

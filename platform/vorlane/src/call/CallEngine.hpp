@@ -79,6 +79,11 @@ public:
     int sendDtmf(Call &call, char dtmf);
     void checkAuthenticationToken(Call &call, const std::string &token);
     void setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input);
+    // Sound of calls through a network that carries their media (CallSounds.cpp): the devices follow a change
+    // of the core's choice or of the device list; mute, gains and processing follow the call and the settings.
+    void soundDevicesChanged();
+    void soundSettingsChanged();
+    void applySoundControls(CallPrivate &d);
     void playDtmf(char dtmf, int durationMs);
     [[nodiscard]] const std::list<std::pair<char, int>> &playedDtmfs() const { return m_played; }
     // An in-dialog INFO with that body to the call's peer.
@@ -125,6 +130,8 @@ private:
     [[nodiscard]] media_description::Session session(const CallPrivate &d) const;
     void applyRemote(CallPrivate &d, const std::string &description);
     void onStreamsRunning(const std::shared_ptr<Call> &call);
+    void updateSound(const std::shared_ptr<Call> &call);
+    void moveSound(const std::shared_ptr<Call> &call);
     void scheduleStats(const std::shared_ptr<Call> &call);
     void reportStats(const std::shared_ptr<Call> &call);
     void stopMedia(CallPrivate &d);

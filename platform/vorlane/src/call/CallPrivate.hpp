@@ -18,6 +18,7 @@ class Call;
 class CallParams;
 class CallStats;
 class Conference;
+class CallSound;
 class MatroskaAudioWriter;
 class VideoSink;
 class VideoSourceDescriptor;
@@ -99,6 +100,7 @@ public:
     std::shared_ptr<VideoSink> videoSink;
     bool statsScheduled = false;
     std::unique_ptr<MatroskaAudioWriter> recorder;
+    std::unique_ptr<CallSound> sound; // devices of a call whose media the network carries
     Clock::TimePoint recordedUntil;
 
     CallPrivate();

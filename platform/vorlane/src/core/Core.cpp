@@ -387,12 +387,16 @@ bool Core::echoCancellationEnabled() const {
 }
 void Core::enableEchoCancellation(bool enable) {
     d->config->setInt(section::kSound, "echocancellation", enable ? 1 : 0);
+    if (d->hasCallEngine())
+        d->callEngine()->soundSettingsChanged();
 }
 bool Core::noiseSuppressionEnabled() const {
     return d->config->getInt(section::kSound, "noisesuppression", 0) != 0;
 }
 void Core::enableNoiseSuppression(bool enable) {
     d->config->setInt(section::kSound, "noisesuppression", enable ? 1 : 0);
+    if (d->hasCallEngine())
+        d->callEngine()->soundSettingsChanged();
 }
 int Core::startEchoCancellerCalibration() {
     return d->devices().startEchoCancellerCalibration();

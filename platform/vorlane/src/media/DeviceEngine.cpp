@@ -1,5 +1,7 @@
 #include "media/DeviceEngine.hpp"
 
+#include "call/CallEngine.hpp"
+
 #include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "vorlane/AudioDevice.hpp"
@@ -129,6 +131,7 @@ void DeviceEngine::watch() {
         return;
     m_audioDevicesAnnounced = revision;
     refreshAudioDevices();
+    followedByCalls();
     m_core.post([&core = m_core] {
         auto self = core.core();
         core.listeners.notify([&](CoreListener &l) { l.onAudioDevicesListUpdated(self); });
@@ -168,8 +171,10 @@ void DeviceEngine::setInput(const std::shared_ptr<AudioDevice> &device) {
     if (!isListed(device, AudioDevice::Capabilities::Record))
         return;
     m_input = device;
-    if (device != previous)
+    if (device != previous) {
         announceChange(device);
+        followedByCalls();
+    }
 }
 
 void DeviceEngine::setOutput(const std::shared_ptr<AudioDevice> &device) {
@@ -177,8 +182,10 @@ void DeviceEngine::setOutput(const std::shared_ptr<AudioDevice> &device) {
     if (!isListed(device, AudioDevice::Capabilities::Play))
         return;
     m_output = device;
-    if (device != previous)
+    if (device != previous) {
         announceChange(device);
+        followedByCalls();
+    }
 }
 
 void DeviceEngine::setDefaultInput(const std::shared_ptr<AudioDevice> &device) {
@@ -191,6 +198,11 @@ void DeviceEngine::setDefaultOutput(const std::shared_ptr<AudioDevice> &device) 
     ensureAudioDevices();
     if (isListed(device, AudioDevice::Capabilities::Play))
         m_core.config->setString(section::kSound, "playback_dev_id", device->getId());
+}
+
+void DeviceEngine::followedByCalls() {
+    if (m_core.hasCallEngine())
+        m_core.callEngine()->soundDevicesChanged();
 }
 
 void DeviceEngine::reloadSoundDevices() {

@@ -53,6 +53,8 @@ private:
     std::shared_ptr<AudioDevice> inUse(const std::shared_ptr<AudioDevice> &chosen, const char *key,
                                        AudioDevice::Capabilities capability);
     void announceChange(const std::shared_ptr<AudioDevice> &device);
+    // The calls' sound moves to the devices now in use.
+    void followedByCalls();
 
     CorePrivate &m_core;
     std::unique_ptr<VsmFactory, void (*)(VsmFactory *)> m_vsmFactory{vsm_factory_new(), &vsm_factory_destroy};

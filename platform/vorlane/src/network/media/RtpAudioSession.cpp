@@ -1,6 +1,9 @@
 #include "network/media/RtpAudioSession.hpp"
 
+#include "network/media/CallAudioPort.hpp"
 #include "network/media/G711.hpp"
+#include "network/media/PlayoutBuffer.hpp"
+#include "network/media/VoiceProcessing.hpp"
 #include "network/media/RtpPacket.hpp"
 #include "vorlane/SipNetwork.hpp"
 
@@ -11,6 +14,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -22,7 +26,7 @@ namespace {
 
 constexpr int kFrameMs = 20;
 constexpr int kMaxOpusPacket = 1500;
-constexpr int kMaxOpusFrame = 48000 * 120 / 1000;
+constexpr int kMaxOpusFrame = 16000 * 120 / 1000;
 constexpr size_t kSrtpKeyLength = 30;
 
 srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
@@ -42,9 +46,17 @@ srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
     return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
 }
 
-constexpr int kPrebufferFrames = 3;
-constexpr int kMaxBufferedFrames = 25;
 constexpr const char *kTones = "0123456789*#ABCD";
+// The session looks at its devices this often; a frame is 20 ms.
+constexpr int kPollMs = 10;
+// What waits for the speaker is topped up to this (20 ms at the device rate).
+constexpr std::size_t kPlaybackLead = 960;
+constexpr qint64 kMaxCatchUpFrames = 5;
+// Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
+constexpr int kOpusRate = 16000;
+// G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
+constexpr int kConcealedFrames = 10;
+constexpr double kConcealedFade = 0.8;
 
 } // namespace
 
@@ -53,7 +65,10 @@ RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *paren
     , m_bindAddress(bindAddress)
     , m_ssrc(QRandomGenerator::global()->generate())
     , m_sequence(std::uint16_t(QRandomGenerator::global()->bounded(1 << 15)))
-    , m_timestamp(QRandomGenerator::global()->generate()) {}
+    , m_timestamp(QRandomGenerator::global()->generate())
+    , m_playout(std::make_unique<PlayoutBuffer>(samplesPerFrame(), m_clockRate))
+    , m_voice(std::make_unique<VoiceProcessing>(m_clockRate))
+    , m_lastFrame(std::size_t(m_voice->frameSamples()), 0) {}
 
 RtpAudioSession::~RtpAudioSession() {
     close();
@@ -107,7 +122,7 @@ bool RtpAudioSession::open() {
     connect(m_socket, &QUdpSocket::readyRead, this, &RtpAudioSession::readPending);
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(kFrameMs);
+    m_timer->setInterval(kPollMs);
     connect(m_timer, &QTimer::timeout, this, &RtpAudioSession::tick);
     m_timer->start();
     m_clock.start();
@@ -148,15 +163,24 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
     m_codec = codec;
     m_clockRate = codec == Codec::Opus ? 48000 : 8000;
     releaseCodecs();
+    const int rate = codec == Codec::Opus ? kOpusRate : 8000;
     if (codec == Codec::Opus) {
         int error = 0;
-        m_encoder = opus_encoder_create(m_clockRate, 1, OPUS_APPLICATION_VOIP, &error);
+        m_encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
         if (error != OPUS_OK)
             m_encoder = nullptr;
-        m_decoder = opus_decoder_create(m_clockRate, 1, &error);
+        m_decoder = opus_decoder_create(rate, 1, &error);
         if (error != OPUS_OK)
             m_decoder = nullptr;
     }
+    m_voice = std::make_unique<VoiceProcessing>(rate);
+    m_playout = std::make_unique<PlayoutBuffer>(samplesPerFrame(), m_clockRate);
+    m_decoded.clear();
+    m_lastFrame.assign(std::size_t(m_voice->frameSamples()), 0);
+}
+
+void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
+    m_port = std::move(port);
 }
 
 QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
@@ -191,12 +215,19 @@ std::vector<std::int16_t> RtpAudioSession::decode(const char *data, int size) {
     return samples;
 }
 
+int RtpAudioSession::packetSpan(const char *data, int size) const {
+    if (m_codec != Codec::Opus)
+        return size;
+    const int samples = opus_packet_get_nb_samples(reinterpret_cast<const unsigned char *>(data), size, m_clockRate);
+    return samples > 0 ? samples : 0;
+}
+
 void RtpAudioSession::setDirection(bool send, bool receive) {
     m_send = send;
     m_receive = receive;
     if (!receive) {
-        m_buffer.clear();
-        m_playing = false;
+        m_playout->reset();
+        m_decoded.clear();
     }
 }
 
@@ -224,23 +255,58 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
 void RtpAudioSession::tick() {
     if (!m_socket)
         return;
-    if (m_remotePort != 0 && m_send) {
-        if (m_toneElapsed >= 0 || !m_tones.empty())
-            sendToneStep();
-        else
-            sendAudio();
+    const qint64 now = m_clock.elapsed();
+    const qint64 dueFrames = now / kFrameMs;
+    // Frames due by the wall clock, for a side without a working device; a stalled thread does not burst.
+    const auto clockDue = [dueFrames](qint64 &done) {
+        done = std::max(done, dueFrames - kMaxCatchUpFrames);
+        return done < dueFrames ? (++done, true) : false;
+    };
+
+    // With a microphone, its clock sets the pace of both directions: every 20 ms it captured goes out and one
+    // frame is decoded for the speaker, so the echo canceller pairs each captured frame with the one played
+    // before it.
+    std::array<float, VoiceProcessing::kDeviceFrame> device{};
+    if (m_port && m_port->capturing) {
+        while (m_port->takeCaptured(device.data(), device.size())) {
+            sendFrame(device.data());
+            playout();
+        }
+        m_sentFrames = m_playedFrames = dueFrames;
     } else {
-        m_timestamp += std::uint32_t(samplesPerFrame());
+        while (clockDue(m_sentFrames))
+            sendFrame(nullptr);
+        // Without one, the speaker's demand, else the wall clock.
+        if (m_port && m_port->playing) {
+            while (m_port->playbackQueued() < kPlaybackLead && playout()) {
+            }
+            m_playedFrames = dueFrames;
+        } else {
+            while (clockDue(m_playedFrames))
+                playout();
+        }
     }
-    playout();
-    if (++m_windowTicks * kFrameMs >= 1000) {
+
+    if (now - m_windowStart >= 1000) {
+        const double seconds = double(now - m_windowStart) / 1000.0;
+        m_windowStart = now;
         std::lock_guard lock(m_statsMutex);
-        m_uploadKbps = float(double(m_sentBytes - m_windowSent) * 8.0 / 1000.0);
-        m_downloadKbps = float(double(m_receivedBytes - m_windowReceived) * 8.0 / 1000.0);
+        m_uploadKbps = float(double(m_sentBytes - m_windowSent) * 8.0 / 1000.0 / seconds);
+        m_downloadKbps = float(double(m_receivedBytes - m_windowReceived) * 8.0 / 1000.0 / seconds);
         m_windowSent = m_sentBytes;
         m_windowReceived = m_receivedBytes;
-        m_windowTicks = 0;
     }
+}
+
+void RtpAudioSession::sendFrame(const float *device) {
+    if (m_remotePort == 0 || !m_send) {
+        m_timestamp += std::uint32_t(samplesPerFrame());
+        return;
+    }
+    if (m_toneElapsed >= 0 || !m_tones.empty())
+        sendToneStep();
+    else
+        sendAudio(device);
 }
 
 void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload) {
@@ -265,14 +331,36 @@ void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t tim
     }
 }
 
-void RtpAudioSession::sendAudio() {
-    // The capture side: a quiet 440 Hz tone stands for the microphone.
-    std::vector<std::int16_t> samples(static_cast<size_t>(samplesPerFrame()));
-    for (auto &sample : samples) {
-        sample = std::int16_t(1000.0 * std::sin(m_phase));
-        m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / m_clockRate, 2.0 * std::numbers::pi);
+void RtpAudioSession::capture(const float *captured, std::vector<std::int16_t> &frame) {
+    frame.assign(std::size_t(m_voice->frameSamples()), 0);
+    if (!m_port) {
+        // Without a sound device a quiet 440 Hz tone stands for the microphone.
+        for (auto &sample : frame) {
+            sample = std::int16_t(1000.0 * std::sin(m_phase));
+            m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / m_voice->rate(), 2.0 * std::numbers::pi);
+        }
+        return;
     }
-    const QByteArray payload = encode(samples);
+    // A port without a working microphone sends silence.
+    std::array<float, VoiceProcessing::kDeviceFrame> device{};
+    if (captured)
+        std::copy(captured, captured + device.size(), device.begin());
+    const bool muted = m_port->microphoneMuted;
+    const float gain = muted ? 0.f : m_port->microphoneGain.load();
+    if (gain != 1.f)
+        for (auto &sample : device)
+            sample *= gain;
+    m_voice->capture(device.data(), frame.data(), m_port->echoCancellation, m_port->noiseSuppression);
+    std::vector<float> level(frame.begin(), frame.end());
+    for (auto &sample : level)
+        sample /= 32768.f;
+    m_port->microphoneLevelDb = muted ? -120.f : levelDb(level.data(), level.size());
+}
+
+void RtpAudioSession::sendAudio(const float *captured) {
+    std::vector<std::int16_t> frame;
+    capture(captured, frame);
+    const QByteArray payload = encode(frame);
     if (!payload.isEmpty())
         sendPacket(m_payloadType, false, m_timestamp, payload);
     m_timestamp += std::uint32_t(samplesPerFrame());
@@ -282,7 +370,7 @@ void RtpAudioSession::sendToneStep() {
     if (m_eventType < 0) {
         m_tones.clear();
         m_toneElapsed = -1;
-        sendAudio();
+        sendAudio(nullptr);
         return;
     }
     if (m_toneElapsed < 0) {
@@ -394,29 +482,69 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
     }
     if (!m_receive)
         return;
-    auto samples = decode(data + offset, end - offset);
-    if (m_buffer.size() >= size_t(kMaxBufferedFrames))
-        m_buffer.erase(m_buffer.begin());
-    m_buffer[sequence] = std::move(samples);
+    m_playout->put(data + offset, end - offset, timestamp, packetSpan(data + offset, end - offset), sequence);
 }
 
-void RtpAudioSession::playout() {
-    if (!m_playing && m_buffer.size() >= size_t(kPrebufferFrames))
-        m_playing = true;
+void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
+    frame.assign(std::size_t(m_voice->frameSamples()), 0);
+    if (m_codec == Codec::Opus && m_decoder) {
+        // Opus' own concealment carries the voice over the gap.
+        const int made = opus_decode(m_decoder, nullptr, 0, frame.data(), int(frame.size()), 0);
+        frame.resize(std::size_t(std::max(made, 0)));
+        return;
+    }
+    // G.711: the last frame again, fading, then silence.
+    if (++m_concealed > kConcealedFrames)
+        return;
+    const double gain = std::pow(kConcealedFade, m_concealed);
+    for (std::size_t i = 0; i < frame.size() && i < m_lastReceived.size(); ++i)
+        frame[i] = std::int16_t(std::lround(m_lastReceived[i] * gain));
+}
+
+bool RtpAudioSession::playout() {
     float level = 0;
-    if (m_playing && !m_buffer.empty()) {
-        const auto frame = m_buffer.begin();
-        double energy = 0;
-        for (const auto sample : frame->second)
-            energy += double(sample) * double(sample);
-        level = frame->second.empty() ? 0.f : float(std::sqrt(energy / double(frame->second.size())) / 32768.0);
-        m_buffer.erase(frame);
-        if (m_buffer.empty())
-            m_playing = false;
+    bool played = false;
+    if (m_receive) {
+        QByteArray payload;
+        const auto result = m_playout->take(payload);
+        std::vector<std::int16_t> samples;
+        if (result == PlayoutBuffer::Result::Frame) {
+            samples = decode(payload.constData(), int(payload.size()));
+            m_concealed = 0;
+            if (!samples.empty())
+                m_lastReceived.assign(samples.end() - std::ptrdiff_t(std::min(samples.size(), m_lastFrame.size())),
+                                      samples.end());
+        } else if (result == PlayoutBuffer::Result::Missing) {
+            conceal(samples);
+        }
+        m_decoded.insert(m_decoded.end(), samples.begin(), samples.end());
+        const auto frame = std::size_t(m_voice->frameSamples());
+        // A packet longer than a frame plays over the next ticks; never more than three frames wait.
+        if (m_decoded.size() > 3 * frame)
+            m_decoded.erase(m_decoded.begin(), m_decoded.end() - std::ptrdiff_t(3 * frame));
+        if (m_decoded.size() >= frame) {
+            std::copy(m_decoded.begin(), m_decoded.begin() + std::ptrdiff_t(frame), m_lastFrame.begin());
+            m_decoded.erase(m_decoded.begin(), m_decoded.begin() + std::ptrdiff_t(frame));
+            double energy = 0;
+            for (const auto sample : m_lastFrame)
+                energy += double(sample) * double(sample);
+            level = float(std::sqrt(energy / double(frame)) / 32768.0);
+            std::array<float, VoiceProcessing::kDeviceFrame> device{};
+            m_voice->playback(m_lastFrame.data(), device.data());
+            if (m_port) {
+                const float gain = m_port->speakerMuted ? 0.f : m_port->speakerGain.load();
+                for (auto &sample : device)
+                    sample *= gain;
+                m_port->playbackLevelDb = levelDb(device.data(), device.size());
+                m_port->pushPlayback(device.data(), device.size());
+            }
+            played = true;
+        }
     }
     std::lock_guard lock(m_statsMutex);
-    m_bufferMs = float(m_buffer.size() * kFrameMs);
+    m_bufferMs = m_playout->delayMs();
     m_receivedLevel = level;
+    return played;
 }
 
 } // namespace vorlane

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,9 +20,13 @@ struct srtp_ctx_t_;
 namespace vorlane {
 
 struct SipMediaStatistics;
+class CallAudioPort;
+class PlayoutBuffer;
+class VoiceProcessing;
 
-// One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer, received frames through a small
-// jitter buffer, RFC 4733 telephone-events both ways, and the figures of the call statistics.
+// One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer from the call's sound port (a quiet
+// tone without one), received frames through an adaptive jitter buffer with loss concealment to the port,
+// RFC 4733 telephone-events both ways, and the figures of the call statistics.
 // Lives on the network thread; statistics() may be read from any thread.
 class RtpAudioSession final : public QObject {
 public:
@@ -41,6 +45,8 @@ public:
     // Protects the stream with SRTP (AES_CM_128_HMAC_SHA1_80): the 30-byte master key and salt this side
     // sends with and the peer's. False when the keys are unusable; the stream then stays as it was.
     bool setKeys(const std::string &sending, const std::string &receiving);
+    // The call's sound: what its microphone took is sent, what arrives is played there. Null: a tone is sent.
+    void setPort(std::shared_ptr<CallAudioPort> port);
     // Queues a telephone-event; played after the one in progress.
     void sendDtmf(char tone, int durationMs);
     // Stops sending and releases the port.
@@ -61,12 +67,17 @@ private:
     void readPending();
     void receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
-    void sendAudio();
+    void sendFrame(const float *captured);
+    void sendAudio(const float *captured);
     void sendToneStep();
-    void playout();
+    // Decodes the frame due (or conceals it) and hands it to the port; false when nothing was played.
+    bool playout();
     [[nodiscard]] int samplesPerFrame() const { return m_clockRate / 50; }
+    void capture(const float *captured, std::vector<std::int16_t> &frame);
+    void conceal(std::vector<std::int16_t> &frame);
     QByteArray encode(const std::vector<std::int16_t> &samples);
     std::vector<std::int16_t> decode(const char *data, int size);
+    [[nodiscard]] int packetSpan(const char *data, int size) const;
     void releaseCodecs();
     void releaseKeys();
 
@@ -103,14 +114,20 @@ private:
     double m_transit = 0, m_jitter = 0; // in timestamp units
     std::uint32_t m_lastEventTimestamp = 0;
     bool m_eventEnded = false;
-    std::map<std::uint16_t, std::vector<std::int16_t>> m_buffer; // by sequence number
-    bool m_playing = false;
+    std::unique_ptr<PlayoutBuffer> m_playout;
+    std::unique_ptr<VoiceProcessing> m_voice;
+    std::shared_ptr<CallAudioPort> m_port;
+    std::vector<std::int16_t> m_decoded;   // decoded samples not played yet, at the processing rate
+    std::vector<std::int16_t> m_lastFrame;    // the frame played last
+    std::vector<std::int16_t> m_lastReceived; // the last one received, for concealment
+    int m_concealed = 0;                   // frames concealed in a row
 
     mutable std::mutex m_statsMutex;
     std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_sentBytes = 0, m_receivedBytes = 0;
     std::uint64_t m_windowSent = 0, m_windowReceived = 0;
     float m_uploadKbps = 0, m_downloadKbps = 0;
-    int m_windowTicks = 0;
+    qint64 m_windowStart = 0;
+    qint64 m_sentFrames = 0, m_playedFrames = 0; // by the wall clock, for a side without a device
     float m_bufferMs = 0;
     float m_receivedLevel = 0;
 };

@@ -1099,6 +1099,21 @@ void SipTransport::onRemoteDtmf(const std::string &callId, char tone) {
     deliver(info);
 }
 
+bool SipTransport::attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) {
+    std::lock_guard lock(m_mediaMutex);
+    const auto it = m_media.find(callId);
+    if (it == m_media.end() || !it->second.rtp)
+        return false;
+    // The stream lives on this object's thread.
+    QMetaObject::invokeMethod(this, [this, callId, port] {
+        std::lock_guard lock(m_mediaMutex);
+        const auto found = m_media.find(callId);
+        if (found != m_media.end() && found->second.rtp)
+            found->second.rtp->setPort(port);
+    });
+    return true;
+}
+
 bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
     std::lock_guard lock(m_mediaMutex);
     const auto it = m_media.find(callId);

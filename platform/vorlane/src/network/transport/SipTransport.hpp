@@ -24,6 +24,7 @@ class QUdpSocket;
 
 namespace vorlane {
 
+class CallAudioPort;
 class RtpAudioSession;
 class SipEndpoint;
 struct SipMediaStatistics;
@@ -58,6 +59,8 @@ public:
     void shutdown();
 
     // Any thread.
+    // Any thread.
+    bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port);
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
 
 private:

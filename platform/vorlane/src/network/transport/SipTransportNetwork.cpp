@@ -53,6 +53,10 @@ void SipTransportNetwork::setRootCa(const std::string &path) {
     QMetaObject::invokeMethod(m_transport, [transport = m_transport, path] { transport->setRootCa(path); });
 }
 
+bool SipTransportNetwork::attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) {
+    return m_transport->attachAudio(callId, port);
+}
+
 bool SipTransportNetwork::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
     return m_transport->mediaStatistics(callId, out);
 }

@@ -40,6 +40,7 @@ public:
     // 64 × T1, while the answer is repeated (RFC 3261 13.3.1.4).
     [[nodiscard]] int ackTimeoutMs() const override { return 32000; }
     void setRootCa(const std::string &path) override;
+    bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) override;
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
 
 private:

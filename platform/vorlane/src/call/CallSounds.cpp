@@ -1,0 +1,97 @@
+// Sound of CallEngine: the devices of calls whose media the network carries.
+#include "call/CallEngine.hpp"
+
+#include "call/CallPrivate.hpp"
+#include "core/CorePrivate.hpp"
+#include "media/CallSound.hpp"
+#include "media/DeviceEngine.hpp"
+#include "network/media/CallAudioPort.hpp"
+#include "vorlane/Call.hpp"
+#include "vorlane/Core.hpp"
+#include "vorlane/SipNetwork.hpp"
+
+#include <algorithm>
+
+namespace vorlane {
+
+namespace {
+
+bool soundRuns(CallState state) {
+    return state == CallState::StreamsRunning || state == CallState::Updating ||
+           state == CallState::UpdatedByRemote;
+}
+
+} // namespace
+
+void CallEngine::updateSound(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    if (!soundRuns(d.state) || !m_core.network) {
+        if (d.sound && (hasEnded(d.state) || d.state == CallState::Pausing || d.state == CallState::Paused ||
+                        d.state == CallState::PausedByRemote)) {
+            m_core.network->attachAudio(d.callId, nullptr);
+            d.sound.reset();
+        }
+        return;
+    }
+    if (d.sound)
+        return;
+    auto port = std::make_shared<CallAudioPort>();
+    if (!m_core.network->attachAudio(d.callId, port))
+        return; // the network carries no media for this call
+    d.sound = std::make_unique<CallSound>(m_core.devices().vsmFactory(), port);
+    applySoundControls(d);
+    moveSound(call);
+}
+
+void CallEngine::applySoundControls(CallPrivate &d) {
+    if (!d.sound)
+        return;
+    auto &port = *d.sound->port();
+    port.microphoneMuted = d.microphoneMuted;
+    port.speakerMuted = d.speakerMuted;
+    port.microphoneGain = d.microphoneGain;
+    port.speakerGain = d.speakerGain;
+    port.echoCancellation = m_core.q.echoCancellationEnabled();
+    port.noiseSuppression = m_core.q.noiseSuppressionEnabled();
+}
+
+// The call's own devices while present, else the core's; a call's device that went falls back with a notice.
+void CallEngine::moveSound(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    if (!d.sound)
+        return;
+    auto &devices = m_core.devices();
+    const auto present = devices.audioDevices();
+    const auto listed = [&](const std::shared_ptr<AudioDevice> &device) {
+        return device && std::find(present.begin(), present.end(), device) != present.end();
+    };
+    for (const bool input : {true, false}) {
+        auto &chosen = input ? d.input : d.output;
+        if (chosen && !listed(chosen)) {
+            chosen.reset();
+            const auto fallback = input ? devices.input() : devices.output();
+            later(call, [fallback](CallEngine &, const std::shared_ptr<Call> &c) {
+                if (!hasEnded(c->d->state))
+                    c->d->listeners.notify([&](CallListener &l) { l.onAudioDeviceChanged(c, fallback); });
+            });
+        }
+        const auto device = chosen ? chosen : (input ? devices.input() : devices.output());
+        const std::string id = device ? device->getId() : std::string();
+        if (input)
+            d.sound->setInput(id);
+        else
+            d.sound->setOutput(id);
+    }
+}
+
+void CallEngine::soundDevicesChanged() {
+    for (const auto &call : m_calls)
+        moveSound(call);
+}
+
+void CallEngine::soundSettingsChanged() {
+    for (const auto &call : m_calls)
+        applySoundControls(*call->d);
+}
+
+} // namespace vorlane

@@ -1,0 +1,93 @@
+#include "media/CallSound.hpp"
+
+#include "network/media/CallAudioPort.hpp"
+
+#include <vector>
+
+namespace vorlane {
+
+CallSound::CallSound(VsmFactory *factory, std::shared_ptr<CallAudioPort> port)
+    : m_factory(factory)
+    , m_port(std::move(port))
+    , m_ticker(vsm_ticker_new()) {}
+
+CallSound::~CallSound() {
+    m_port->capturing = false;
+    m_port->playing = false;
+    release(m_capture);
+    release(m_playback);
+    vsm_ticker_destroy(m_ticker);
+}
+
+void CallSound::release(Chain &chain) {
+    if (!chain.first)
+        return;
+    vsm_ticker_detach(m_ticker, chain.first);
+    vsm_filter_unlink(chain.middle, 0, chain.last, 0);
+    vsm_filter_unlink(chain.first, 0, chain.middle, 0);
+    for (auto *filter : {chain.last, chain.middle, chain.first})
+        vsm_filter_destroy(filter);
+    chain = {};
+}
+
+void CallSound::build(Chain &chain, VsmFilter *first, VsmFilter *last, int inRate, int inChannels, int outRate,
+                      int outChannels) {
+    auto *resampler = vsm_factory_create_filter(m_factory, VSM_FILTER_RESAMPLE);
+    if (!first || !last || !resampler || inRate <= 0 || outRate <= 0) {
+        for (auto *filter : {first, last, resampler})
+            vsm_filter_destroy(filter);
+        return;
+    }
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_SAMPLE_RATE, &inRate);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_NCHANNELS, &inChannels);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels);
+    vsm_filter_link(first, 0, resampler, 0);
+    vsm_filter_link(resampler, 0, last, 0);
+    chain = {first, resampler, last};
+    vsm_ticker_attach(m_ticker, first);
+}
+
+void CallSound::setInput(const std::string &cardId) {
+    if (cardId == m_inputId && m_capture.first)
+        return;
+    m_port->capturing = false;
+    release(m_capture);
+    m_inputId = cardId;
+    auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
+    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
+        return;
+    build(m_capture, vsm_snd_card_create_reader(card), vsm_factory_create_sample_sink(m_factory, &captured, this),
+          vsm_snd_card_get_rate(card), vsm_snd_card_get_channels(card), CallAudioPort::kRate, 1);
+    m_port->capturing = m_capture.first != nullptr;
+}
+
+void CallSound::setOutput(const std::string &cardId) {
+    if (cardId == m_outputId && m_playback.first)
+        return;
+    m_port->playing = false;
+    release(m_playback);
+    m_outputId = cardId;
+    auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
+    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
+        return;
+    build(m_playback, vsm_factory_create_sample_source(m_factory, CallAudioPort::kRate, 1, &toPlay, this),
+          vsm_snd_card_create_writer(card), CallAudioPort::kRate, 1, vsm_snd_card_get_rate(card),
+          vsm_snd_card_get_channels(card));
+    m_port->playing = m_playback.first != nullptr;
+}
+
+void CallSound::captured(void *self, const float *samples, int frames, int rate, int channels) {
+    auto *sound = static_cast<CallSound *>(self);
+    if (rate != CallAudioPort::kRate || channels != 1)
+        return; // a format the resampler was not set to, for the tick of a device change
+    sound->m_port->pushCaptured(samples, std::size_t(frames));
+}
+
+void CallSound::toPlay(void *self, float *samples, int frames, int rate, int channels) {
+    (void)rate;
+    (void)channels;
+    static_cast<CallSound *>(self)->m_port->pullPlayback(samples, std::size_t(frames));
+}
+
+} // namespace vorlane

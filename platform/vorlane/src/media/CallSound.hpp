@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <vesmira/vsm.h>
+
+namespace vorlane {
+
+class CallAudioPort;
+
+// The sound devices of one call through the real network: the input's samples into the call's port and the
+// port's samples out to the output, each through a resampler to the port's format, on a ticker of its own.
+// Either side can change device while the call runs.
+class CallSound {
+public:
+    CallSound(VsmFactory *factory, std::shared_ptr<CallAudioPort> port);
+    ~CallSound();
+    CallSound(const CallSound &) = delete;
+    CallSound &operator=(const CallSound &) = delete;
+
+    [[nodiscard]] const std::shared_ptr<CallAudioPort> &port() const { return m_port; }
+    // Card ids of the media factory; an unknown or empty id leaves that side without a device.
+    void setInput(const std::string &cardId);
+    void setOutput(const std::string &cardId);
+    [[nodiscard]] const std::string &input() const { return m_inputId; }
+    [[nodiscard]] const std::string &output() const { return m_outputId; }
+
+private:
+    struct Chain {
+        VsmFilter *first = nullptr, *middle = nullptr, *last = nullptr;
+    };
+    void release(Chain &chain);
+    void build(Chain &chain, VsmFilter *first, VsmFilter *last, int inRate, int inChannels, int outRate,
+               int outChannels);
+    static void captured(void *self, const float *samples, int frames, int rate, int channels);
+    static void toPlay(void *self, float *samples, int frames, int rate, int channels);
+
+    VsmFactory *const m_factory;
+    const std::shared_ptr<CallAudioPort> m_port;
+    VsmTicker *m_ticker;
+    Chain m_capture, m_playback;
+    std::string m_inputId, m_outputId;
+};
+
+} // namespace vorlane

@@ -1,0 +1,101 @@
+#include "network/media/CallAudioPort.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlane {
+
+namespace {
+// The device side hands over 10 ms at a time and the stream takes 20 ms: 120 ms of room is plenty for both
+// directions; after an overflow the newest 40 ms stay.
+constexpr std::size_t kCapacity = CallAudioPort::kRate * 120 / 1000;
+constexpr std::size_t kKeep = CallAudioPort::kRate * 40 / 1000;
+constexpr std::size_t kRefillLead = CallAudioPort::kRate * 10 / 1000;
+} // namespace
+
+float levelDb(const float *samples, std::size_t count) {
+    double energy = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        energy += double(samples[i]) * double(samples[i]);
+    if (count == 0 || energy <= 0)
+        return -120.f;
+    return std::max(-120.f, float(10.0 * std::log10(energy / double(count))));
+}
+
+CallAudioPort::Ring::Ring(std::size_t capacity, std::size_t keepAfterOverflow)
+    : m_data(capacity)
+    , m_keep(keepAfterOverflow) {}
+
+void CallAudioPort::Ring::push(const float *samples, std::size_t count) {
+    const std::size_t capacity = m_data.size();
+    if (count >= capacity) {
+        samples += count - capacity;
+        count = capacity;
+    }
+    if (m_size + count > capacity) {
+        const std::size_t drop = m_size - std::min(m_size, std::min(m_keep, capacity - count));
+        m_head = (m_head + drop) % capacity;
+        m_size -= drop;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        m_data[(m_head + m_size + i) % capacity] = samples[i];
+    m_size += count;
+}
+
+std::size_t CallAudioPort::Ring::pop(float *out, std::size_t count) {
+    const std::size_t taken = std::min(count, m_size);
+    for (std::size_t i = 0; i < taken; ++i)
+        out[i] = m_data[(m_head + i) % m_data.size()];
+    m_head = (m_head + taken) % m_data.size();
+    m_size -= taken;
+    return taken;
+}
+
+CallAudioPort::CallAudioPort()
+    : m_captured(kCapacity, kKeep)
+    , m_playback(kCapacity, kKeep) {}
+
+void CallAudioPort::pushCaptured(const float *samples, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    m_captured.push(samples, count);
+}
+
+void CallAudioPort::pullPlayback(float *out, std::size_t count) {
+    std::size_t taken = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        taken = m_playback.pop(out, count);
+    }
+    if (taken < count) {
+        std::lock_guard lock(m_mutex);
+        m_playbackStarved = true;
+    }
+    std::fill(out + taken, out + count, 0.f);
+}
+
+std::size_t CallAudioPort::playbackQueued() const {
+    std::lock_guard lock(m_mutex);
+    return m_playback.size();
+}
+
+bool CallAudioPort::takeCaptured(float *out, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    if (m_captured.size() < count)
+        return false;
+    m_captured.pop(out, count);
+    return true;
+}
+
+void CallAudioPort::pushPlayback(const float *samples, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    if (m_playbackStarved) {
+        // The device ran dry: a lead of silence first, so the next frames arrive before the device needs them
+        // and the delay to the speaker stays the same from here on.
+        static const std::vector<float> lead(kRefillLead, 0.f);
+        m_playback.push(lead.data(), lead.size());
+        m_playbackStarved = false;
+    }
+    m_playback.push(samples, count);
+}
+
+} // namespace vorlane

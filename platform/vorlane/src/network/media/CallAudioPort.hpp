@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace vorlane {
+
+// Where a call's sound meets its network stream: mono samples at kRate (full scale 1.0) captured by the sound
+// device for the stream to send, and decoded by the stream for the device to play, with the controls both sides
+// read. The devices' clocks set the pace: the stream sends what was captured and decodes as the device plays. The device side runs on the media ticker's thread, the stream on the network thread; every member is safe
+// from any thread.
+class CallAudioPort {
+public:
+    static constexpr int kRate = 48000;
+
+    CallAudioPort();
+
+    // Device side.
+    void pushCaptured(const float *samples, std::size_t count);
+    // Fills `count` samples of what the stream decoded; silence where none is waiting.
+    void pullPlayback(float *out, std::size_t count);
+
+    // Stream side: false, taking nothing, while fewer than `count` captured samples wait.
+    bool takeCaptured(float *out, std::size_t count);
+    void pushPlayback(const float *samples, std::size_t count);
+    // Samples waiting for the device to play them.
+    [[nodiscard]] std::size_t playbackQueued() const;
+
+    // Set by the device side while a device captures or plays; without one the stream keeps its own time.
+    std::atomic<bool> capturing{false};
+    std::atomic<bool> playing{false};
+
+    // Controls, set by the call.
+    std::atomic<bool> microphoneMuted{false};
+    std::atomic<bool> speakerMuted{false};
+    std::atomic<float> microphoneGain{1.f};
+    std::atomic<float> speakerGain{1.f};
+    std::atomic<bool> echoCancellation{true};
+    std::atomic<bool> noiseSuppression{false};
+    // Measured by the stream: the level of the microphone after processing and of what is played, dBFS (RMS).
+    std::atomic<float> microphoneLevelDb{-120.f};
+    std::atomic<float> playbackLevelDb{-120.f};
+
+private:
+    // A bounded queue that keeps the newest samples: a side that falls behind loses the oldest, so the delay
+    // through the port stays under its bound.
+    class Ring {
+    public:
+        explicit Ring(std::size_t capacity, std::size_t keepAfterOverflow);
+        void push(const float *samples, std::size_t count);
+        std::size_t pop(float *out, std::size_t count);
+        [[nodiscard]] std::size_t size() const { return m_size; }
+
+    private:
+        std::vector<float> m_data;
+        std::size_t m_head = 0, m_size = 0;
+        const std::size_t m_keep;
+    };
+
+    mutable std::mutex m_mutex;
+    Ring m_captured;
+    Ring m_playback;
+    bool m_playbackStarved = true;
+};
+
+// Level of samples (full scale 1.0) in dB relative to full scale, RMS; -120 for silence.
+float levelDb(const float *samples, std::size_t count);
+
+} // namespace vorlane

@@ -1,0 +1,123 @@
+#include "network/media/VoiceProcessing.hpp"
+
+#include "network/media/CallAudioPort.hpp"
+
+#include <speex/speex_echo.h>
+#include <speex/speex_preprocess.h>
+#include <speex/speex_resampler.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlane {
+
+namespace {
+constexpr int kResampleQuality = 5;
+// The echo canceller covers echo paths (device buffers both ways and the room) up to this long.
+constexpr int kEchoTailMs = 250;
+constexpr int kMaxAgcGainDb = 6;
+constexpr int kReferenceBacklog = 2;
+
+std::int16_t toSample(float value) {
+    return std::int16_t(std::lround(std::clamp(value, -1.f, 1.f) * 32767.f));
+}
+} // namespace
+
+VoiceProcessing::VoiceProcessing(int rate)
+    : m_rate(std::clamp(rate, 8000, CallAudioPort::kRate))
+    , m_scratch(std::size_t(std::max(kDeviceFrame, m_rate / 50))) {
+    int error = 0;
+    if (m_rate != CallAudioPort::kRate) {
+        m_down = speex_resampler_init(1, CallAudioPort::kRate, spx_uint32_t(m_rate), kResampleQuality, &error);
+        m_up = speex_resampler_init(1, spx_uint32_t(m_rate), CallAudioPort::kRate, kResampleQuality, &error);
+        // No start-up gap of zeros: the filters' delay is part of the path from the first frame.
+        speex_resampler_skip_zeros(m_down);
+        speex_resampler_skip_zeros(m_up);
+    }
+}
+
+VoiceProcessing::~VoiceProcessing() {
+    if (m_down)
+        speex_resampler_destroy(m_down);
+    if (m_up)
+        speex_resampler_destroy(m_up);
+    if (m_preprocess)
+        speex_preprocess_state_destroy(m_preprocess);
+    if (m_echo)
+        speex_echo_state_destroy(m_echo);
+}
+
+void VoiceProcessing::ensureCanceller() {
+    if (m_echo)
+        return;
+    const int frame = frameSamples();
+    m_echo = speex_echo_state_init(frame, m_rate * kEchoTailMs / 1000);
+    int rate = m_rate;
+    speex_echo_ctl(m_echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
+    m_preprocess = speex_preprocess_state_init(frame, m_rate);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, m_echo);
+}
+
+void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression) {
+    const int samples = frameSamples();
+    const float *source = device;
+    if (m_down) {
+        spx_uint32_t in = kDeviceFrame, out = spx_uint32_t(samples);
+        speex_resampler_process_float(m_down, 0, device, &in, m_scratch.data(), &out);
+        std::fill(m_scratch.begin() + out, m_scratch.begin() + samples, 0.f);
+        source = m_scratch.data();
+    }
+    for (int i = 0; i < samples; ++i)
+        frame[i] = toSample(source[i]);
+    if (!echoCancellation && !noiseSuppression)
+        return;
+    ensureCanceller();
+    if (echoCancellation != m_cancelling || noiseSuppression != m_suppressing) {
+        // Gain control goes with cancellation: a cancelled echo must not be raised again.
+        int denoise = noiseSuppression ? 1 : 0, agc = echoCancellation ? 1 : 0, maxGain = kMaxAgcGainDb;
+        speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_DENOISE, &denoise);
+        speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_AGC, &agc);
+        speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_AGC_MAX_GAIN, &maxGain);
+        speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, echoCancellation ? m_echo : nullptr);
+        if (!echoCancellation)
+            speex_echo_state_reset(m_echo);
+        m_cancelling = echoCancellation;
+        m_suppressing = noiseSuppression;
+    }
+    // The echo's reference: the frames played, one per frame captured, in their order.
+    std::vector<std::int16_t> reference(std::size_t(samples), 0);
+    if (m_played.size() >= std::size_t(samples)) {
+        std::copy(m_played.begin(), m_played.begin() + samples, reference.begin());
+        m_played.erase(m_played.begin(), m_played.begin() + samples);
+    }
+    // A backlog (played while nothing was captured) would hand the canceller a reference older than the echo
+    // it hears: it keeps at most two frames, so the reference always comes before its echo.
+    if (m_played.size() > std::size_t(kReferenceBacklog * samples))
+        m_played.erase(m_played.begin(), m_played.end() - std::ptrdiff_t(kReferenceBacklog * samples));
+    if (echoCancellation) {
+        std::vector<std::int16_t> near(frame, frame + samples);
+        speex_echo_cancellation(m_echo, near.data(), reference.data(), frame);
+    }
+    speex_preprocess_run(m_preprocess, frame);
+}
+
+void VoiceProcessing::playback(const std::int16_t *frame, float *device) {
+    const int samples = frameSamples();
+    m_played.insert(m_played.end(), frame, frame + samples);
+    // Played frames no capture took (no microphone, or it lags) are kept no longer than the echo's tail.
+    const std::size_t most = std::size_t(m_rate) * kEchoTailMs / 1000;
+    if (m_played.size() > most)
+        m_played.erase(m_played.begin(), m_played.end() - std::ptrdiff_t(most));
+    if (!m_up) {
+        for (int i = 0; i < samples; ++i)
+            device[i] = float(frame[i]) / 32768.f;
+        return;
+    }
+    for (int i = 0; i < samples; ++i)
+        m_scratch[std::size_t(i)] = float(frame[i]) / 32768.f;
+    spx_uint32_t in = spx_uint32_t(samples), out = kDeviceFrame;
+    speex_resampler_process_float(m_up, 0, m_scratch.data(), &in, device, &out);
+    std::fill(device + out, device + kDeviceFrame, 0.f);
+}
+
+} // namespace vorlane

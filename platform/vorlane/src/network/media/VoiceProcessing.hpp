@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+struct SpeexEchoState_;
+struct SpeexPreprocessState_;
+struct SpeexResamplerState_;
+
+namespace vorlane {
+
+// The sound path of one call between the device's rate (CallAudioPort::kRate) and the codec's: 20 ms frames
+// resampled both ways, and on the captured side echo cancellation against what was played, gain control and
+// noise suppression when switched on.
+class VoiceProcessing {
+public:
+    // `rate`: the codec's sampling rate, 8000 to 48000.
+    explicit VoiceProcessing(int rate);
+    ~VoiceProcessing();
+    VoiceProcessing(const VoiceProcessing &) = delete;
+    VoiceProcessing &operator=(const VoiceProcessing &) = delete;
+
+    [[nodiscard]] int rate() const { return m_rate; }
+    [[nodiscard]] int frameSamples() const { return m_rate / 50; }
+    static constexpr int kDeviceFrame = 960; // 20 ms at the device rate
+
+    // What the microphone took (kDeviceFrame samples) to a frame for the encoder.
+    void capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression);
+    // A decoded frame to what the device plays (kDeviceFrame samples); kept as the echo's reference.
+    void playback(const std::int16_t *frame, float *device);
+
+private:
+    void ensureCanceller();
+
+    const int m_rate;
+    SpeexResamplerState_ *m_down = nullptr;
+    SpeexResamplerState_ *m_up = nullptr;
+    SpeexEchoState_ *m_echo = nullptr;
+    SpeexPreprocessState_ *m_preprocess = nullptr;
+    bool m_cancelling = false, m_suppressing = false;
+    std::deque<std::int16_t> m_played; // played samples the echo canceller has not taken yet
+    std::vector<float> m_scratch;
+};
+
+} // namespace vorlane

@@ -1,0 +1,337 @@
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "support/PulseAudioServer.hpp"
+#include "support/SippPeer.hpp"
+#include "support/SoundProbe.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/UdpRelay.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+#include <vorlane/AudioDevice.hpp>
+
+#include <vorlane/CallStats.hpp>
+
+#include <chrono>
+
+using namespace real_sip;
+
+namespace {
+
+// Devices of the private sound server: what is played into a "_feed" sink is captured from its "_in" source;
+// what is played on a speaker is heard from its "_out" source.
+constexpr const char *kMicFeed = "mic_feed";
+constexpr const char *kMic = "mic_in";
+constexpr const char *kSpeaker = "speaker";
+constexpr const char *kSpeakerOut = "speaker_out";
+constexpr const char *kSpeaker2 = "speaker2";
+constexpr const char *kSpeaker2Out = "speaker2_out";
+constexpr const char *kEchoMic = "echo_in"; // records the speaker at -6 dB: the room's echo
+constexpr const char *kFarFeed = "far_feed";
+constexpr const char *kFarMic = "far_in";
+constexpr const char *kFarSpeaker = "far_speaker";
+constexpr const char *kFarSpeakerOut = "far_speaker_out";
+
+std::shared_ptr<vorlane::AudioDevice> device(const std::shared_ptr<vorlane::Core> &core, const std::string &id) {
+    for (const auto &candidate : core->getExtendedAudioDevices())
+        if (candidate->getId() == id)
+            return candidate;
+    return nullptr;
+}
+
+struct DeviceNotices : vorlane::CallListener {
+    QStringList devices;
+    void onAudioDeviceChanged(const std::shared_ptr<vorlane::Call> &,
+                              const std::shared_ptr<vorlane::AudioDevice> &device) override {
+        devices << (device ? QString::fromStdString(device->getId()) : QString());
+    }
+};
+
+} // namespace
+
+// Calls through the real network with their sound on real devices of a private PulseAudio server: null sinks,
+// and capture sources that record them.
+class TestVorlaneCallAudio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void toneComesBackFromAnEchoingPeer();
+    void outputMovesAndFallsBack();
+    void echoIsCancelled();
+    void speechStaysContinuousThroughLossAndJitter();
+
+private:
+    // A sink and the source that records it; the sink's module index, or -1.
+    int addSink(const QString &sink, const QString &source);
+    // The core's input and output, once its list of devices has them.
+    static bool useDevices(RealPeer &peer, const char *input, const char *output);
+    // Alice (capture kMic, playback kSpeaker) in a call to an echoing SIPp peer, streams running; with a relay,
+    // the media passes it.
+    bool callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
+                         UdpRelay *relay = nullptr);
+
+    PulseAudioServer m_pulse;
+};
+
+int TestVorlaneCallAudio::addSink(const QString &sink, const QString &source) {
+    const int index = m_pulse.loadModule(QStringLiteral("module-null-sink"),
+                                         {QStringLiteral("sink_name=%1").arg(sink), QStringLiteral("rate=48000"),
+                                          QStringLiteral("channels=1")});
+    if (index < 0 || m_pulse.loadModule(QStringLiteral("module-remap-source"),
+                                        {QStringLiteral("source_name=%1").arg(source),
+                                         QStringLiteral("master=%1.monitor").arg(sink)}) < 0)
+        return -1;
+    return index;
+}
+
+void TestVorlaneCallAudio::initTestCase() {
+    if (!PulseAudioServer::isInstalled())
+        QSKIP("PulseAudio is not installed");
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    QVERIFY(addSink(QLatin1String(kMicFeed), QLatin1String(kMic)) >= 0);
+    QVERIFY(addSink(QLatin1String(kSpeaker), QLatin1String(kSpeakerOut)) >= 0);
+}
+
+bool TestVorlaneCallAudio::useDevices(RealPeer &peer, const char *input, const char *output) {
+    const auto core = peer.core();
+    // The sound server announces new devices on its own time.
+    if (!peer.until([&] {
+            core->reloadSoundDevices();
+            return device(core, input) && device(core, output);
+        }))
+        return false;
+    core->setInputAudioDevice(device(core, input));
+    core->setOutputAudioDevice(device(core, output));
+    return core->getInputAudioDevice()->getId() == input && core->getOutputAudioDevice()->getId() == output;
+}
+
+bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
+                                           UdpRelay *relay) {
+    if (relay)
+        peer.advertiseAudioPort(relay->port());
+    if (!peer.start(QStringLiteral("answer"), QString(), QStringLiteral("bob"))) {
+        qWarning("%s", qPrintable(peer.error()));
+        return false;
+    }
+    if (relay)
+        relay->setFarPort(peer.mediaPort());
+    if (!network.start({{QStringLiteral("bob"), peer.port()}}))
+        return false;
+    auto &alice = network.alice;
+    const auto core = alice.core();
+    core->enableEchoCancellation(false);
+    if (!useDevices(alice, kMic, kSpeaker))
+        return false;
+    call = network.call("bob");
+    return call && alice.until([&] { return call->getState() == CallState::StreamsRunning; });
+}
+
+void TestVorlaneCallAudio::toneComesBackFromAnEchoingPeer() {
+    SoundProbe probe;
+    QVERIFY(probe.feed(kMicFeed));
+    const int mic = probe.listen(kMic);
+    const int speaker = probe.listen(kSpeakerOut);
+    QVERIFY(mic >= 0 && speaker >= 0);
+
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QVERIFY2(callEchoingPeer(bob, network, call), qPrintable(bob.output()));
+    auto &alice = network.alice;
+    // Silence while the stream settles: nothing is played back.
+    QVERIFY(alice.until([&] {
+        const auto stats = call->getStats(vorlane::StreamType::Audio);
+        return stats && stats->getReceivedPackets() > 100;
+    }));
+    QVERIFY2(probe.level(speaker) < -60.f, qPrintable(QString::number(probe.level(speaker))));
+
+    // A 1 kHz tone into the microphone comes back out of the speaker, through the network and the peer.
+    QList<double> delays;
+    for (int burst = 0; burst < 3; ++burst) {
+        probe.armOnset(0.05f);
+        probe.play(SoundProbe::Signal::Tone, 0.5f);
+        QVERIFY2(alice.until([&] { return probe.heardOnset(mic) && probe.heardOnset(speaker); }, 5000),
+                 qPrintable(QStringLiteral("mic %1 dB, speaker %2 dB").arg(probe.level(mic)).arg(probe.level(speaker))));
+        QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }));
+        QVERIFY(call->getRecordVolume() > -20.f);
+        delays << std::chrono::duration<double, std::milli>(probe.onset(speaker) - probe.onset(mic)).count();
+        probe.play(SoundProbe::Signal::Silence, 0.f);
+        QVERIFY(alice.until([&] { return probe.level(speaker) < -60.f; }));
+    }
+    std::sort(delays.begin(), delays.end());
+    qInfo("capture to playback through the client and an echoing peer: %.0f ms (median of %.0f, %.0f, %.0f)",
+          delays[1], delays[0], delays[1], delays[2]);
+    // The figure itself is the call audio benchmark's; this bound catches a buffer gone wrong (the sound server's
+    // default buffers alone add about 250 ms).
+    QVERIFY2(delays[1] <= 200., qPrintable(QString::number(delays[1])));
+
+    // Muted, the microphone sends silence and reads -120 dB.
+    probe.play(SoundProbe::Signal::Tone, 0.5f);
+    call->setMicrophoneMuted(true);
+    QVERIFY(alice.until([&] { return probe.level(speaker) < -60.f && call->getRecordVolume() <= -120.f; }));
+    call->setMicrophoneMuted(false);
+    QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+void TestVorlaneCallAudio::outputMovesAndFallsBack() {
+    const int speaker2Module = addSink(QLatin1String(kSpeaker2), QLatin1String(kSpeaker2Out));
+    QVERIFY(speaker2Module >= 0);
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut, kSpeaker2Out}));
+    QVERIFY(probe.feed(kMicFeed));
+    const int speaker = probe.listen(kSpeakerOut);
+    const int speaker2 = probe.listen(kSpeaker2Out);
+    QVERIFY(speaker >= 0 && speaker2 >= 0);
+    probe.play(SoundProbe::Signal::Tone, 0.5f);
+
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QVERIFY2(callEchoingPeer(bob, network, call), qPrintable(bob.output()));
+    auto &alice = network.alice;
+    auto notices = std::make_shared<DeviceNotices>();
+    call->addListener(notices);
+    QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }));
+
+    // The call's own output: the sound moves there within a second.
+    QElapsedTimer moved;
+    moved.start();
+    QVERIFY(alice.until([&] {
+        alice.core()->reloadSoundDevices();
+        return device(alice.core(), kSpeaker2) != nullptr;
+    }));
+    call->setOutputAudioDevice(device(alice.core(), kSpeaker2));
+    QVERIFY(alice.until([&] { return probe.level(speaker2) > -20.f && probe.level(speaker) < -60.f; }, 3000));
+    qInfo("output moved in %lld ms", moved.elapsed());
+    QVERIFY2(moved.elapsed() <= 1000, qPrintable(QString::number(moved.elapsed())));
+    QCOMPARE(call->getOutputAudioDevice()->getId(), std::string(kSpeaker2));
+
+    // Unplugged, the call falls back to the core's output and says so.
+    notices->devices.clear();
+    QVERIFY(m_pulse.pactl({QStringLiteral("unload-module"), QString::number(speaker2Module)}));
+    QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }, 5000));
+    QVERIFY(alice.until([&] { return !notices->devices.isEmpty(); }));
+    QCOMPARE(notices->devices, QStringList{QLatin1String(kSpeaker)});
+    QVERIFY(!device(alice.core(), kSpeaker2));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+void TestVorlaneCallAudio::echoIsCancelled() {
+    QVERIFY(addSink(QLatin1String(kFarFeed), QLatin1String(kFarMic)) >= 0);
+    QVERIFY(addSink(QLatin1String(kFarSpeaker), QLatin1String(kFarSpeakerOut)) >= 0);
+    QVERIFY(m_pulse.loadModule(QStringLiteral("module-remap-source"),
+                               {QStringLiteral("source_name=%1").arg(QLatin1String(kEchoMic)),
+                                QStringLiteral("master=%1.monitor").arg(QLatin1String(kSpeaker))}) >= 0);
+    QVERIFY(m_pulse.pactl({QStringLiteral("set-source-volume"), QLatin1String(kEchoMic), QStringLiteral("-6dB")}));
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+    QVERIFY(startServer(server));
+    RealPeer alice, bob;
+    QVERIFY(alice.start() && bob.start());
+    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
+    QVERIFY(bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2")));
+    QVERIFY(useDevices(alice, kEchoMic, kSpeaker));
+    QVERIFY(useDevices(bob, kFarMic, kFarSpeaker));
+    alice.core()->enableEchoCancellation(false);
+
+    // Bob speaks; Alice's speaker is heard by her microphone at -6 dB, the room's echo.
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kFarFeed, kFarSpeakerOut}));
+    QVERIFY(probe.feed(kFarFeed));
+
+    const int sent = probe.listen(kFarSpeakerOut); // what Alice sends, as Bob plays it
+    QVERIFY(sent >= 0);
+    probe.play(SoundProbe::Signal::Speech, 0.3f);
+
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
+                                                      nullptr);
+    QVERIFY(call);
+    const auto both = [&](const std::function<bool()> &done, int timeoutMs = 10000) {
+        return TestWait::until(
+            [&] {
+                alice.peer->iterate();
+                bob.peer->iterate();
+                return done();
+            },
+            timeoutMs);
+    };
+    QVERIFY(both([&] { return bob.watch->incoming != nullptr; }));
+    QCOMPARE(bob.watch->incoming->accept(), 0);
+    QVERIFY(both([&] { return call->getState() == CallState::StreamsRunning; }));
+    const auto received = [&] {
+        const auto stats = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
+        return stats ? stats->getReceivedPackets() : 0u;
+    };
+    // The level of what Bob receives over the next `seconds` of the stream.
+    const auto measure = [&](int seconds) {
+        QVERIFY(both([&] { return received() > 0; }));
+        probe.startAverage();
+        const auto until = received() + std::uint64_t(seconds) * 50;
+        QVERIFY(both([&] { return received() >= until; }, seconds * 2000 + 5000));
+    };
+    measure(2);
+    measure(3);
+    const float without = probe.averageLevel(sent);
+    alice.core()->enableEchoCancellation(true);
+    measure(8); // the canceller learns the room
+    measure(3);
+    const float with = probe.averageLevel(sent);
+    qInfo("echo sent: %.1f dB without cancellation, %.1f dB with", double(without), double(with));
+    QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
+    QVERIFY2(without - with >= 20.f, qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(without).arg(with)));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
+}
+
+void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
+    QVERIFY(probe.feed(kMicFeed));
+    const int speaker = probe.listen(kSpeakerOut);
+    probe.play(SoundProbe::Signal::Speech, 0.3f);
+
+    UdpRelay relay;
+    QVERIFY(relay.start());
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QVERIFY2(callEchoingPeer(bob, network, call, &relay), qPrintable(bob.output()));
+    auto &alice = network.alice;
+    const auto stats = [&] { return call->getStats(vorlane::StreamType::Audio); };
+    QVERIFY(alice.until([&] { return stats() && stats()->getReceivedPackets() > 50; }));
+
+    // The way back loses 10 % and delays each packet by 0 to 120 ms: an interarrival jitter of about 40 ms.
+    relay.impair(10, 120);
+    const auto before = stats();
+    const auto packets = [&] { return stats()->getReceivedPackets() + stats()->getLostPackets(); };
+    const auto settled = packets() + 150; // the jitter buffer grows to the new delays
+    QVERIFY(alice.until([&] { return packets() >= settled; }, 10000));
+    probe.startAverage();
+    const auto measured = packets() + 500;
+    QVERIFY(alice.until([&] { return packets() >= measured; }, 20000));
+    const float gap = probe.longestGapMs(speaker);
+    const auto after = stats();
+    const auto made = relay.figures();
+    const double lost = double(after->getLostPackets() - before->getLostPackets()) /
+                        double(after->getLostPackets() - before->getLostPackets() + after->getReceivedPackets() -
+                               before->getReceivedPackets());
+    const double relayLost = double(made.dropped) / double(made.dropped + made.forwarded);
+    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms); buffer %.0f ms",
+          double(gap), 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()), made.jitterMs,
+          double(after->getJitterBufferSizeMs()));
+    QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
+    QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
+    QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
+    QVERIFY2(std::abs(after->getInterarrivalJitterMs() - made.jitterMs) <= 0.2 * made.jitterMs,
+             qPrintable(QString::number(after->getInterarrivalJitterMs())));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCallAudio)
+#include "tst_VorlaneCallAudio.moc"

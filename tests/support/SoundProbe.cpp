@@ -1,0 +1,215 @@
+#include "support/SoundProbe.hpp"
+
+#include "support/TestWait.hpp"
+
+#include <vesmira/vsm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int kRate = 48000;
+constexpr int kLevelWindow = kRate / 5;
+
+float toDb(double energy, double count) {
+    return count <= 0 || energy <= 0 ? -120.f : std::max(-120.f, float(10.0 * std::log10(energy / count)));
+}
+} // namespace
+
+struct SoundProbe::Listener {
+    mutable std::mutex mutex;
+    float threshold = 2.f;
+    bool heard = false;
+    std::chrono::steady_clock::time_point onset;
+    std::vector<float> window = std::vector<float>(kLevelWindow, 0.f);
+    std::size_t windowAt = 0;
+    double sum = 0, count = 0;
+    double gapSamples = 0, longestGap = 0;
+};
+
+SoundProbe::SoundProbe()
+    : m_factory(vsm_factory_new())
+    , m_ticker(vsm_ticker_new()) {}
+
+SoundProbe::~SoundProbe() {
+    for (auto &chain : m_chains) {
+        vsm_ticker_detach(m_ticker, chain.front());
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+            vsm_filter_unlink(chain[i], 0, chain[i + 1], 0);
+        for (auto *filter : chain)
+            vsm_filter_destroy(filter);
+    }
+    vsm_ticker_destroy(m_ticker);
+    vsm_factory_destroy(m_factory);
+}
+
+void SoundProbe::reloadCards() {
+    vsm_snd_card_manager_reload(vsm_factory_get_snd_card_manager(m_factory));
+}
+
+bool SoundProbe::waitForCards(const std::vector<std::string> &cardIds) {
+    auto *cards = vsm_factory_get_snd_card_manager(m_factory);
+    return TestWait::until(
+        [&] {
+            reloadCards();
+            return std::all_of(cardIds.begin(), cardIds.end(), [&](const std::string &id) {
+                return vsm_snd_card_manager_get_card(cards, id.c_str()) != nullptr;
+            });
+        },
+        10000);
+}
+
+bool SoundProbe::feed(const std::string &cardId) {
+    auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
+    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
+        return false;
+    auto *source = vsm_factory_create_sample_source(m_factory, kRate, 1, &fill, this);
+    auto *resampler = vsm_factory_create_filter(m_factory, VSM_FILTER_RESAMPLE);
+    auto *writer = vsm_snd_card_create_writer(card);
+    int rate = kRate, channels = 1, outRate = vsm_snd_card_get_rate(card), outChannels = vsm_snd_card_get_channels(card);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_SAMPLE_RATE, &rate);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_NCHANNELS, &channels);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels);
+    vsm_filter_link(source, 0, resampler, 0);
+    vsm_filter_link(resampler, 0, writer, 0);
+    m_chains.push_back({source, resampler, writer});
+    vsm_ticker_attach(m_ticker, source);
+    return true;
+}
+
+bool SoundProbe::loop(const std::string &fromCard, const std::string &toCard, float gain) {
+    auto *cards = vsm_factory_get_snd_card_manager(m_factory);
+    auto *from = vsm_snd_card_manager_get_card(cards, fromCard.c_str());
+    auto *to = vsm_snd_card_manager_get_card(cards, toCard.c_str());
+    if (!from || !to)
+        return false;
+    auto *reader = vsm_snd_card_create_reader(from);
+    auto *volume = vsm_factory_create_filter(m_factory, VSM_FILTER_VOLUME);
+    auto *writer = vsm_snd_card_create_writer(to);
+    vsm_filter_call_method(volume, VSM_VOLUME_SET_GAIN, &gain);
+    vsm_filter_link(reader, 0, volume, 0);
+    vsm_filter_link(volume, 0, writer, 0);
+    m_chains.push_back({reader, volume, writer});
+    vsm_ticker_attach(m_ticker, reader);
+    return true;
+}
+
+int SoundProbe::listen(const std::string &cardId) {
+    auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
+    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
+        return -1;
+    m_listeners.push_back(std::make_unique<Listener>());
+    auto *reader = vsm_snd_card_create_reader(card);
+    auto *resampler = vsm_factory_create_filter(m_factory, VSM_FILTER_RESAMPLE);
+    auto *sink = vsm_factory_create_sample_sink(m_factory, &heard, m_listeners.back().get());
+    int rate = vsm_snd_card_get_rate(card), channels = vsm_snd_card_get_channels(card), outRate = kRate, outChannels = 1;
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_SAMPLE_RATE, &rate);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_NCHANNELS, &channels);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate);
+    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels);
+    vsm_filter_link(reader, 0, resampler, 0);
+    vsm_filter_link(resampler, 0, sink, 0);
+    m_chains.push_back({reader, resampler, sink});
+    vsm_ticker_attach(m_ticker, reader);
+    return int(m_listeners.size()) - 1;
+}
+
+void SoundProbe::play(Signal signal, float amplitude) {
+    m_amplitude = amplitude;
+    m_signal = int(signal);
+}
+
+void SoundProbe::fill(void *self, float *samples, int frames, int rate, int channels) {
+    auto &probe = *static_cast<SoundProbe *>(self);
+    const auto signal = Signal(probe.m_signal.load());
+    const float amplitude = probe.m_amplitude;
+    for (int f = 0; f < frames; ++f, ++probe.m_produced) {
+        float value = 0.f;
+        if (signal == Signal::Tone) {
+            value = amplitude * float(std::sin(probe.m_phase));
+            probe.m_phase = std::fmod(probe.m_phase + 2.0 * std::numbers::pi * 1000.0 / rate, 2.0 * std::numbers::pi);
+        } else if (signal == Signal::Speech) {
+            // Syllables of 250 ms that never fall silent, white noise inside.
+            probe.m_noise = probe.m_noise * 1103515245u + 12345u;
+            const float noise = float((probe.m_noise >> 8) & 0xffff) / 32768.f - 1.f;
+            const double t = double(probe.m_produced % (rate / 4)) / rate;
+            const float envelope = 0.35f + 0.65f * float(std::sin(std::numbers::pi * t / 0.25));
+            value = amplitude * envelope * noise;
+        }
+        for (int c = 0; c < channels; ++c)
+            samples[f * channels + c] = value;
+    }
+}
+
+void SoundProbe::heard(void *self, const float *samples, int frames, int rate, int channels) {
+    auto &listener = *static_cast<Listener *>(self);
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(listener.mutex);
+    for (int f = 0; f < frames; ++f) {
+        const float value = samples[f * channels];
+        if (!listener.heard && std::abs(value) > listener.threshold) {
+            listener.heard = true;
+            // The sample arrived with this tick, the rest of the tick after it.
+            listener.onset = now - std::chrono::microseconds(std::int64_t(1e6 * (frames - f) / rate));
+        }
+        listener.window[listener.windowAt] = value;
+        listener.windowAt = (listener.windowAt + 1) % listener.window.size();
+        listener.sum += double(value) * value;
+        listener.count += 1;
+        if (std::abs(value) < 0.003f) {
+            listener.gapSamples += 1;
+        } else {
+            listener.longestGap = std::max(listener.longestGap, listener.gapSamples);
+            listener.gapSamples = 0;
+        }
+    }
+}
+
+void SoundProbe::armOnset(float threshold) {
+    for (auto &listener : m_listeners) {
+        std::lock_guard lock(listener->mutex);
+        listener->threshold = threshold;
+        listener->heard = false;
+    }
+}
+
+std::chrono::steady_clock::time_point SoundProbe::onset(int listener) const {
+    std::lock_guard lock(m_listeners[std::size_t(listener)]->mutex);
+    return m_listeners[std::size_t(listener)]->onset;
+}
+
+bool SoundProbe::heardOnset(int listener) const {
+    std::lock_guard lock(m_listeners[std::size_t(listener)]->mutex);
+    return m_listeners[std::size_t(listener)]->heard;
+}
+
+float SoundProbe::level(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    double energy = 0;
+    for (const float value : l.window)
+        energy += double(value) * value;
+    return toDb(energy, double(l.window.size()));
+}
+
+void SoundProbe::startAverage() {
+    for (auto &listener : m_listeners) {
+        std::lock_guard lock(listener->mutex);
+        listener->sum = listener->count = 0;
+        listener->gapSamples = listener->longestGap = 0;
+    }
+}
+
+float SoundProbe::averageLevel(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    return toDb(l.sum, l.count);
+}
+
+float SoundProbe::longestGapMs(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    return float(l.longestGap * 1000.0 / kRate);
+}

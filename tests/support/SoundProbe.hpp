@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct VsmFactory;
+struct VsmFilter;
+struct VsmTicker;
+
+// Plays test signals into sound cards and listens to others, through a media factory of its own on one ticker,
+// so what a call does with real devices can be measured from outside it.
+class SoundProbe {
+public:
+    enum class Signal { Silence, Tone, Speech };
+
+    SoundProbe();
+    ~SoundProbe();
+    SoundProbe(const SoundProbe &) = delete;
+    SoundProbe &operator=(const SoundProbe &) = delete;
+
+    [[nodiscard]] VsmFactory *factory() const { return m_factory; }
+    // Reloads the factory's list of the machine's devices (after a test added some).
+    void reloadCards();
+    // Reloads the list until it holds these cards (the sound server announces new devices on its own time);
+    // false after ten seconds.
+    bool waitForCards(const std::vector<std::string> &cardIds);
+    // Plays the probe's signal into the card; false when it has no such playback card.
+    bool feed(const std::string &cardId);
+    // What is played from now: silence, a 1 kHz tone or a speech-like signal (noise shaped by syllables, never silent),
+    // of that peak amplitude.
+    void play(Signal signal, float amplitude);
+    // Plays what a capture card takes into a playback card, at that gain (a room's echo); false without the cards.
+    bool loop(const std::string &fromCard, const std::string &toCard, float gain);
+    // Listens to a capture card; its index, or -1 when it has no such card.
+    int listen(const std::string &cardId);
+
+    // For a listened card: the time the first sample louder than `threshold` arrived after the last
+    // armOnset() (empty while none did), and its level (dBFS, RMS) over the last 200 ms.
+    void armOnset(float threshold);
+    [[nodiscard]] std::chrono::steady_clock::time_point onset(int listener) const;
+    [[nodiscard]] bool heardOnset(int listener) const;
+    [[nodiscard]] float level(int listener) const;
+    // The mean level (dBFS, RMS) since the last startAverage().
+    void startAverage();
+    [[nodiscard]] float averageLevel(int listener) const;
+    // The longest run of silent samples (below `threshold`) since the last startAverage(), in ms, not counting
+    // a run still open at the end.
+    [[nodiscard]] float longestGapMs(int listener) const;
+
+private:
+    struct Listener;
+    static void fill(void *self, float *samples, int frames, int rate, int channels);
+    static void heard(void *listener, const float *samples, int frames, int rate, int channels);
+
+    VsmFactory *m_factory;
+    VsmTicker *m_ticker;
+    std::vector<std::vector<VsmFilter *>> m_chains;
+    std::vector<std::unique_ptr<Listener>> m_listeners;
+    std::atomic<int> m_signal{0};
+    std::atomic<float> m_amplitude{0.f};
+    double m_phase = 0;
+    unsigned m_noise = 12345;
+    long long m_produced = 0;
+};

@@ -1,0 +1,151 @@
+#include "support/UdpRelay.hpp"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <random>
+
+class UdpRelay::Worker : public QObject {
+public:
+    std::atomic<quint16> farPort{0};
+
+    bool open() {
+        m_socket = new QUdpSocket(this);
+        if (!m_socket->bind(QHostAddress::LocalHost, 0))
+            return false;
+        connect(m_socket, &QUdpSocket::readyRead, this, &Worker::read);
+        m_timer = new QTimer(this);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &Worker::deliver);
+        m_clock.start();
+        return true;
+    }
+    [[nodiscard]] quint16 port() const { return m_socket->localPort(); }
+
+    void impair(double lossPercent, int maxDelayMs) {
+        std::lock_guard lock(m_mutex);
+        m_loss = lossPercent / 100.0;
+        m_maxDelayMs = maxDelayMs;
+        m_figures = {};
+        m_measured = false;
+    }
+    Figures figures() const {
+        std::lock_guard lock(m_mutex);
+        return m_figures;
+    }
+
+private:
+    void read() {
+        while (m_socket->hasPendingDatagrams()) {
+            QByteArray datagram(int(m_socket->pendingDatagramSize()), '\0');
+            QHostAddress from;
+            quint16 fromPort = 0;
+            if (m_socket->readDatagram(datagram.data(), datagram.size(), &from, &fromPort) < 0)
+                continue;
+            if (fromPort != farPort) {
+                m_nearPort = fromPort;
+                if (farPort != 0)
+                    m_socket->writeDatagram(datagram, QHostAddress::LocalHost, farPort);
+                continue;
+            }
+            if (m_nearPort == 0)
+                continue;
+            std::lock_guard lock(m_mutex);
+            if (m_uniform(m_random) < m_loss) {
+                ++m_figures.dropped;
+                continue;
+            }
+            const qint64 at = m_clock.nsecsElapsed() + qint64(m_uniform(m_random) * m_maxDelayMs * 1e6);
+            m_waiting.emplace(at, datagram);
+        }
+        schedule();
+    }
+
+    void deliver() {
+        const qint64 now = m_clock.nsecsElapsed();
+        while (!m_waiting.empty() && m_waiting.begin()->first <= now) {
+            const QByteArray datagram = m_waiting.begin()->second;
+            m_waiting.erase(m_waiting.begin());
+            m_socket->writeDatagram(datagram, QHostAddress::LocalHost, m_nearPort);
+            count(datagram, now);
+        }
+        schedule();
+    }
+
+    void count(const QByteArray &datagram, qint64 now) {
+        std::lock_guard lock(m_mutex);
+        ++m_figures.forwarded;
+        if (datagram.size() < 12)
+            return;
+        const auto *p = reinterpret_cast<const unsigned char *>(datagram.constData());
+        const quint32 timestamp = quint32(p[4]) << 24 | quint32(p[5]) << 16 | quint32(p[6]) << 8 | p[7];
+        const double transit = double(now) / 1e6 - double(timestamp) / 8.0;
+        if (m_measured)
+            m_figures.jitterMs += (std::abs(transit - m_transit) - m_figures.jitterMs) / 16.0;
+        m_transit = transit;
+        m_measured = true;
+    }
+
+    void schedule() {
+        if (m_waiting.empty())
+            return;
+        const qint64 wait = (m_waiting.begin()->first - m_clock.nsecsElapsed()) / 1000000;
+        m_timer->start(int(std::max<qint64>(0, wait)));
+    }
+
+    quint16 m_nearPort = 0;
+    QUdpSocket *m_socket = nullptr;
+    QTimer *m_timer = nullptr;
+    QElapsedTimer m_clock;
+    std::multimap<qint64, QByteArray> m_waiting;
+    std::mt19937 m_random{20261217};
+    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
+    mutable std::mutex m_mutex;
+    double m_loss = 0;
+    int m_maxDelayMs = 0;
+    Figures m_figures;
+    double m_transit = 0;
+    bool m_measured = false;
+};
+
+UdpRelay::UdpRelay() = default;
+
+UdpRelay::~UdpRelay() {
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool UdpRelay::start() {
+    m_thread.setObjectName(QStringLiteral("udp-relay"));
+    m_thread.start();
+    m_worker = new Worker;
+    m_worker->moveToThread(&m_thread);
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&] {
+            opened = m_worker->open();
+            m_port = opened ? m_worker->port() : 0;
+        },
+        Qt::BlockingQueuedConnection);
+    return opened;
+}
+
+void UdpRelay::setFarPort(quint16 port) {
+    m_worker->farPort = port;
+}
+
+void UdpRelay::impair(double lossPercent, int maxDelayMs) {
+    m_worker->impair(lossPercent, maxDelayMs);
+}
+
+UdpRelay::Figures UdpRelay::figures() const {
+    return m_worker->figures();
+}

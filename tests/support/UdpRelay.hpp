@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QThread>
+
+#include <memory>
+#include <mutex>
+
+class QUdpSocket;
+
+// A UDP relay on 127.0.0.1 between a near side (whoever sends to it, other than the far side) and a far port of
+// 127.0.0.1, on a thread of its own. Packets towards the near side can be lost and delayed at random (a seeded
+// generator, so a run repeats): it stands for a poor network in the media path.
+class UdpRelay {
+public:
+    UdpRelay();
+    ~UdpRelay();
+    UdpRelay(const UdpRelay &) = delete;
+    UdpRelay &operator=(const UdpRelay &) = delete;
+
+    // Binds; false when no port is free.
+    bool start();
+    // Where packets of the near side go (and whose packets go back to it).
+    void setFarPort(quint16 port);
+    [[nodiscard]] quint16 port() const { return m_port; }
+    // From now on towards the near side: `lossPercent` of the packets dropped, the rest each delayed by a
+    // uniform random time of 0 to `maxDelayMs`.
+    void impair(double lossPercent, int maxDelayMs);
+
+    struct Figures {
+        quint64 forwarded = 0, dropped = 0;
+        // RFC 3550 interarrival jitter of what reached the near side (RTP timestamps at 8 kHz), in ms.
+        double jitterMs = 0;
+    };
+    // Towards the near side, since impair() was called.
+    [[nodiscard]] Figures figures() const;
+
+private:
+    class Worker;
+    QThread m_thread;
+    Worker *m_worker = nullptr;
+    quint16 m_port = 0;
+};
