@@ -54,6 +54,8 @@ constexpr std::size_t kPlaybackLead = 960;
 constexpr qint64 kMaxCatchUpFrames = 5;
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
 constexpr int kOpusRate = 16000;
+// Half the encoder's most: wideband speech sounds the same, for a fraction of the processor time.
+constexpr int kOpusComplexity = 5;
 // G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
 constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
@@ -169,6 +171,8 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
         m_encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
         if (error != OPUS_OK)
             m_encoder = nullptr;
+        else
+            opus_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kOpusComplexity));
         m_decoder = opus_decoder_create(rate, 1, &error);
         if (error != OPUS_OK)
             m_decoder = nullptr;

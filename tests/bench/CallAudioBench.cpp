@@ -1,0 +1,133 @@
+// Processor time of call audio: two cores in one process call each other through kamailio with Opus, echo
+// cancellation on at both ends, their sound on a private PulseAudio server's devices (Bob hears speech, Alice's
+// microphone hears her speaker at -6 dB). The time measured over a window of the call, less the same window with
+// the cores and devices idle, is split between the two ends.
+// Run: build/tests/bench_call_audio [seconds]; not part of ctest.
+//
+// Measured on the 8-core development machine (otherwise idle), 20 s windows:
+// - RelWithDebInfo: one call end with echo cancellation 4.2 to 4.7 % of one core (target 3 %, not met);
+// - Debug (the run command's build): 6.1 to 6.4 %.
+// A profile puts the signal processing (echo canceller, preprocessor, Opus at complexity 5) at about 1.5 % of a
+// core per end; the rest is waking up: the media ticker and the network session every 10 ms, and the sound
+// server's client thread.
+#include <QCoreApplication>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "support/KamailioServer.hpp"
+#include "support/PulseAudioServer.hpp"
+#include "support/SoundProbe.hpp"
+#include "support/TestWait.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+#include <vorlane/AudioDevice.hpp>
+#include <vorlane/CallStats.hpp>
+
+using namespace real_sip;
+
+namespace {
+
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::shared_ptr<vorlane::AudioDevice> device(const std::shared_ptr<vorlane::Core> &core, const std::string &id) {
+    for (const auto &candidate : core->getExtendedAudioDevices())
+        if (candidate->getId() == id)
+            return candidate;
+    return nullptr;
+}
+
+bool useDevices(RealPeer &peer, const char *input, const char *output) {
+    const auto core = peer.core();
+    if (!peer.until([&] {
+            core->reloadSoundDevices();
+            return device(core, input) && device(core, output);
+        }))
+        return false;
+    core->setInputAudioDevice(device(core, input));
+    core->setOutputAudioDevice(device(core, output));
+    core->enableEchoCancellation(true);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    PulseAudioServer pulse;
+    if (!pulse.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(pulse.error()));
+        return 1;
+    }
+    const auto sink = [&](const QString &name, const QString &source) {
+        return pulse.loadModule(QStringLiteral("module-null-sink"),
+                                {QStringLiteral("sink_name=") + name, QStringLiteral("rate=48000"),
+                                 QStringLiteral("channels=1")}) >= 0 &&
+               pulse.loadModule(QStringLiteral("module-remap-source"),
+                                {QStringLiteral("source_name=") + source, QStringLiteral("master=%1.monitor").arg(name)}) >= 0;
+    };
+    if (!sink(QStringLiteral("speaker"), QStringLiteral("echo_in")) || !sink(QStringLiteral("far_feed"), QStringLiteral("far_in")) ||
+        !sink(QStringLiteral("far_speaker"), QStringLiteral("far_speaker_out")) ||
+        !pulse.pactl({QStringLiteral("set-source-volume"), QStringLiteral("echo_in"), QStringLiteral("-6dB")})) {
+        std::fprintf(stderr, "the sound server refused the devices\n");
+        return 1;
+    }
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+    RealPeer alice, bob;
+    if (!startServer(server) || !alice.start() || !bob.start())
+        return 1;
+    if (!alice.registered(alice.addAccount("alice", server.serverUri(), "secret")) ||
+        !bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2")) ||
+        !useDevices(alice, "echo_in", "speaker") || !useDevices(bob, "far_in", "far_speaker")) {
+        std::fprintf(stderr, "the cores did not get ready\n");
+        return 1;
+    }
+    SoundProbe probe;
+    if (!probe.waitForCards({"far_feed"}) || !probe.feed("far_feed"))
+        return 1;
+    probe.play(SoundProbe::Signal::Speech, 0.3f);
+
+    const auto iterateFor = [&](int ms, const std::function<bool()> &done = {}) {
+        return TestWait::until(
+            [&] {
+                alice.peer->iterate();
+                bob.peer->iterate();
+                return done && done();
+            },
+            ms);
+    };
+    const auto window = [&] {
+        const double before = processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        iterateFor(seconds * 1000);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return (processSeconds() - before) / wall;
+    };
+    const double idle = window();
+
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
+                                                      nullptr);
+    if (!call || !iterateFor(10000, [&] { return bob.watch->incoming != nullptr; }) ||
+        bob.watch->incoming->accept() != 0 ||
+        !iterateFor(10000, [&] { return call->getState() == CallState::StreamsRunning; })) {
+        std::fprintf(stderr, "the call did not start\n");
+        return 1;
+    }
+    iterateFor(3000); // the cancellers settle
+    const double inCall = window();
+    std::printf("process: %.2f %% of one core idle, %.2f %% in the call; one call end: %.2f %%\n", 100 * idle,
+                100 * inCall, 100 * (inCall - idle) / 2);
+    call->terminate();
+    iterateFor(3000, [&] { return call->getState() == CallState::Released; });
+    return 0;
+}
