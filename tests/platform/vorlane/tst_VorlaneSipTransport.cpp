@@ -168,6 +168,20 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
         return sent && received && sent->getReceivedPackets() > 10 && received->getReceivedPackets() > 10;
     }));
     QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    // RTCP reports, protected as well, give both sides the round trip and the loss the other side saw.
+    const auto roundTrip = [](const std::shared_ptr<vorlane::Call> &c) {
+        const auto stats = c->getStats(vorlane::StreamType::Audio);
+        return stats ? stats->getRoundTripDelayMs() : -1.f;
+    };
+    QVERIFY(TestWait::until(
+        [&] {
+            alice.peer->iterate();
+            bob.peer->iterate();
+            return roundTrip(call) >= 0 && roundTrip(bob.watch->incoming) >= 0;
+        },
+        20000));
+    QVERIFY2(roundTrip(call) < 100.f, qPrintable(QString::number(roundTrip(call))));
+    QCOMPARE(call->getStats(vorlane::StreamType::Audio)->getSenderLossRate(), 0.f);
     QCOMPARE(call->sendDtmf('7'), 0);
     QVERIFY(both([&] { return bob.watch->dtmfs == QStringLiteral("7"); }));
     QCOMPARE(call->terminate(), 0);

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] std::uint64_t getReceivedPackets() const { return m_receivedPackets; }
     [[nodiscard]] std::uint64_t getLostPackets() const { return m_lostPackets; }
     [[nodiscard]] float getInterarrivalJitterMs() const { return m_interarrivalJitter; }
+    // The round trip to the peer from its RTCP reports (ms); negative until one came.
+    [[nodiscard]] float getRoundTripDelayMs() const { return m_roundTrip; }
     // ZRTP algorithms, on the audio statistics of a ZRTP call; empty otherwise.
     [[nodiscard]] std::string getZrtpCipherAlgo() const { return m_zrtpCipher; }
     [[nodiscard]] std::string getZrtpKeyAgreementAlgo() const { return m_zrtpKeyAgreement; }
@@ -44,6 +46,7 @@ public:
         m_receiverLoss = receiver;
     }
     void setJitterBufferSizeMs(float ms) { m_jitter = ms; }
+    void setRoundTripDelayMs(float ms) { m_roundTrip = ms; }
     void setPackets(std::uint64_t sent, std::uint64_t received, std::uint64_t lost, float jitterMs) {
         m_sentPackets = sent;
         m_receivedPackets = received;
@@ -67,6 +70,7 @@ private:
     bool m_postQuantum = false;
     std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_lostPackets = 0;
     float m_interarrivalJitter = 0;
+    float m_roundTrip = -1;
 };
 
 } // namespace vorlane

@@ -32,6 +32,8 @@ struct SipMediaStatistics {
     std::uint64_t sentPackets = 0, receivedPackets = 0, lostPackets = 0;
     float uploadKbps = 0, downloadKbps = 0;
     float receiverLossRate = 0; // percent
+    float senderLossRate = 0;   // percent, as the peer's last RTCP report says
+    float roundTripMs = -1;     // from the peer's RTCP reports; negative until known
     float jitterMs = 0;
     float jitterBufferMs = 0;
     float receivedLevel = 0; // 0..1

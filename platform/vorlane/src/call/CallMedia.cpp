@@ -189,8 +189,9 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
     auto audio = std::make_shared<CallStats>(StreamType::Audio);
     if (SipMediaStatistics measured; m_core.network->mediaStatistics(d.callId, measured)) {
         audio->setBandwidths(measured.uploadKbps, measured.downloadKbps);
-        audio->setLossRates(0.f, measured.receiverLossRate);
+        audio->setLossRates(measured.senderLossRate, measured.receiverLossRate);
         audio->setJitterBufferSizeMs(measured.jitterBufferMs);
+        audio->setRoundTripDelayMs(measured.roundTripMs);
         audio->setPackets(measured.sentPackets, measured.receivedPackets, measured.lostPackets, measured.jitterMs);
     } else {
         audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);

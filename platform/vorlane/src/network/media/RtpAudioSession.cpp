@@ -3,6 +3,7 @@
 #include "network/media/CallAudioPort.hpp"
 #include "network/media/G711.hpp"
 #include "network/media/PlayoutBuffer.hpp"
+#include "network/media/RtcpReports.hpp"
 #include "network/media/VoiceProcessing.hpp"
 #include "network/media/RtpPacket.hpp"
 #include "vorlane/SipNetwork.hpp"
@@ -11,6 +12,7 @@
 #include <opus.h>
 #include <srtp2/srtp.h>
 
+#include <QDateTime>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -52,6 +54,12 @@ constexpr int kPollMs = 10;
 // What waits for the speaker is topped up to this (20 ms at the device rate).
 constexpr std::size_t kPlaybackLead = 960;
 constexpr qint64 kMaxCatchUpFrames = 5;
+// Media ports: an even one for RTP and the next for RTCP, in the range ephemeral ports rarely take.
+constexpr int kFirstPort = 20000;
+constexpr int kLastPort = 32000;
+constexpr int kPortAttempts = 64;
+constexpr qint64 kFirstReportMs = 1000;
+constexpr int kReportMs = 5000;
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
 constexpr int kOpusRate = 16000;
 // Half the encoder's most: wideband speech sounds the same, for a fraction of the processor time.
@@ -115,13 +123,23 @@ void RtpAudioSession::releaseCodecs() {
 bool RtpAudioSession::open() {
     if (m_socket)
         return true;
-    m_socket = new QUdpSocket(this);
-    if (!m_socket->bind(m_bindAddress, 0)) {
-        delete m_socket;
-        m_socket = nullptr;
-        return false;
+    // RTCP goes on the port after RTP's (RFC 3550 11), which is even.
+    for (int attempt = 0; attempt < kPortAttempts && !m_socket; ++attempt) {
+        const auto port = quint16(2 * QRandomGenerator::global()->bounded(kFirstPort / 2, kLastPort / 2));
+        auto rtp = std::make_unique<QUdpSocket>(this);
+        auto rtcp = std::make_unique<QUdpSocket>(this);
+        if (rtp->bind(m_bindAddress, port, QAbstractSocket::DontShareAddress) &&
+            rtcp->bind(m_bindAddress, port + 1, QAbstractSocket::DontShareAddress)) {
+            m_socket = rtp.release();
+            m_rtcp = rtcp.release();
+        }
     }
+    if (!m_socket)
+        return false;
     connect(m_socket, &QUdpSocket::readyRead, this, &RtpAudioSession::readPending);
+    connect(m_rtcp, &QUdpSocket::readyRead, this, &RtpAudioSession::readReports);
+    m_reports = std::make_unique<RtcpReports>();
+    m_nextReport = kFirstReportMs;
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(kPollMs);
@@ -150,6 +168,8 @@ void RtpAudioSession::close() {
         delete m_socket;
         m_socket = nullptr;
     }
+    delete m_rtcp;
+    m_rtcp = nullptr;
 }
 
 void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
@@ -254,6 +274,10 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
     out.uploadKbps = m_uploadKbps;
     out.downloadKbps = m_downloadKbps;
     out.receivedLevel = m_receivedLevel;
+    if (m_reports) {
+        out.senderLossRate = std::max(0.f, m_reports->senderLossRate());
+        out.roundTripMs = m_reports->roundTripMs();
+    }
 }
 
 void RtpAudioSession::tick() {
@@ -289,6 +313,12 @@ void RtpAudioSession::tick() {
             while (clockDue(m_playedFrames))
                 playout();
         }
+    }
+
+    if (now >= m_nextReport && m_remotePort != 0) {
+        sendReport(now);
+        // RFC 3550 6.3.1: a randomised interval, here around 5 s.
+        m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
     }
 
     if (now - m_windowStart >= 1000) {
@@ -398,6 +428,50 @@ void RtpAudioSession::sendToneStep() {
         m_toneElapsed = -1;
     } else if (ended) {
         m_toneElapsed -= kFrameMs; // the end packet goes out three times
+    }
+}
+
+void RtpAudioSession::sendReport(qint64 now) {
+    (void)now;
+    RtcpReports::Sent sent;
+    sent.ssrc = m_ssrc;
+    sent.rtpTimestamp = m_timestamp;
+    std::optional<RtcpReports::Received> received;
+    QByteArray packet;
+    {
+        std::lock_guard lock(m_statsMutex);
+        sent.packets = m_sentPackets;
+        sent.octets = m_sentBytes;
+        if (m_receivedAny)
+            received = RtcpReports::Received{m_remoteSsrc, m_cycles + m_maxSequence, m_baseSequence,
+                                             m_receivedPackets, m_jitter};
+        packet = m_reports->report(sent, received, QDateTime::currentMSecsSinceEpoch());
+    }
+    if (m_protect) {
+        int length = int(packet.size());
+        packet.resize(length + SRTP_MAX_TRAILER_LEN + 4);
+        if (srtp_protect_rtcp(m_protect, packet.data(), &length) != srtp_err_status_ok)
+            return;
+        packet.truncate(length);
+    }
+    m_rtcp->writeDatagram(packet, m_remote, quint16(m_remotePort + 1));
+}
+
+void RtpAudioSession::readReports() {
+    while (m_rtcp && m_rtcp->hasPendingDatagrams()) {
+        QHostAddress from;
+        quint16 fromPort = 0;
+        QByteArray packet(int(std::max<qint64>(m_rtcp->pendingDatagramSize(), 0)), '\0');
+        const auto size = m_rtcp->readDatagram(packet.data(), packet.size(), &from, &fromPort);
+        // Only the negotiated peer's reports count.
+        if (size < 8 || m_remotePort == 0 || fromPort != quint16(m_remotePort + 1) ||
+            !from.isEqual(m_remote, QHostAddress::TolerantConversion))
+            continue;
+        int length = int(size);
+        if (m_unprotect && srtp_unprotect_rtcp(m_unprotect, packet.data(), &length) != srtp_err_status_ok)
+            continue;
+        std::lock_guard lock(m_statsMutex);
+        m_reports->read(packet.constData(), length, m_ssrc, QDateTime::currentMSecsSinceEpoch());
     }
 }
 

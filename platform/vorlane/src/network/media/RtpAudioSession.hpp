@@ -21,6 +21,7 @@ namespace vorlane {
 
 struct SipMediaStatistics;
 class CallAudioPort;
+class RtcpReports;
 class PlayoutBuffer;
 class VoiceProcessing;
 
@@ -35,7 +36,7 @@ public:
     explicit RtpAudioSession(const QHostAddress &bindAddress, QObject *parent = nullptr);
     ~RtpAudioSession() override;
 
-    // Binds the socket; false when no port is free.
+    // Binds an even port for RTP and the next one for RTCP; false when no pair is free.
     bool open();
     [[nodiscard]] quint16 localPort() const;
     void setRemote(const QHostAddress &address, quint16 port);
@@ -65,6 +66,8 @@ private:
     };
     void tick();
     void readPending();
+    void readReports();
+    void sendReport(qint64 now);
     void receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
     void sendFrame(const float *captured);
@@ -83,6 +86,9 @@ private:
 
     const QHostAddress m_bindAddress;
     QUdpSocket *m_socket = nullptr;
+    QUdpSocket *m_rtcp = nullptr; // the RTP port + 1
+    std::unique_ptr<RtcpReports> m_reports;
+    qint64 m_nextReport = 0;
     QTimer *m_timer = nullptr;
     QHostAddress m_remote;
     quint16 m_remotePort = 0;
