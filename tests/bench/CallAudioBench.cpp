@@ -23,8 +23,6 @@
 #include "support/TestWait.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
-#include <vorlane/AudioDevice.hpp>
-#include <vorlane/CallStats.hpp>
 
 using namespace real_sip;
 
@@ -35,26 +33,6 @@ double processSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-std::shared_ptr<vorlane::AudioDevice> device(const std::shared_ptr<vorlane::Core> &core, const std::string &id) {
-    for (const auto &candidate : core->getExtendedAudioDevices())
-        if (candidate->getId() == id)
-            return candidate;
-    return nullptr;
-}
-
-bool useDevices(RealPeer &peer, const char *input, const char *output) {
-    const auto core = peer.core();
-    if (!peer.until([&] {
-            core->reloadSoundDevices();
-            return device(core, input) && device(core, output);
-        }))
-        return false;
-    core->setInputAudioDevice(device(core, input));
-    core->setOutputAudioDevice(device(core, output));
-    core->enableEchoCancellation(true);
-    return true;
 }
 
 } // namespace
@@ -80,31 +58,22 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the sound server refused the devices\n");
         return 1;
     }
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
-    RealPeer alice, bob;
-    if (!startServer(server) || !alice.start() || !bob.start())
-        return 1;
-    if (!alice.registered(alice.addAccount("alice", server.serverUri(), "secret")) ||
-        !bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2")) ||
-        !useDevices(alice, "echo_in", "speaker") || !useDevices(bob, "far_in", "far_speaker")) {
+    TwoPeers peers;
+    auto &alice = peers.alice;
+    auto &bob = peers.bob;
+    if (!peers.start() || !useSoundDevices(alice, "echo_in", "speaker") || !useSoundDevices(bob, "far_in", "far_speaker")) {
         std::fprintf(stderr, "the cores did not get ready\n");
         return 1;
     }
+    alice.core()->enableEchoCancellation(true);
+    bob.core()->enableEchoCancellation(true);
     SoundProbe probe;
     if (!probe.waitForCards({"far_feed"}) || !probe.feed("far_feed"))
         return 1;
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     const auto iterateFor = [&](int ms, const std::function<bool()> &done = {}) {
-        return TestWait::until(
-            [&] {
-                alice.peer->iterate();
-                bob.peer->iterate();
-                return done && done();
-            },
-            ms);
+        return peers.both([&] { return done && done(); }, ms);
     };
     const auto window = [&] {
         const double before = processSeconds();
@@ -115,11 +84,8 @@ int main(int argc, char **argv) {
     };
     const double idle = window();
 
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
-    if (!call || !iterateFor(10000, [&] { return bob.watch->incoming != nullptr; }) ||
-        bob.watch->incoming->accept() != 0 ||
-        !iterateFor(10000, [&] { return call->getState() == CallState::StreamsRunning; })) {
+    auto call = peers.callAnswered();
+    if (!call) {
         std::fprintf(stderr, "the call did not start\n");
         return 1;
     }

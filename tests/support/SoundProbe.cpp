@@ -44,6 +44,13 @@ SoundProbe::~SoundProbe() {
     vsm_factory_destroy(m_factory);
 }
 
+void SoundProbe::chain(std::vector<VsmFilter *> filters) {
+    for (std::size_t i = 0; i + 1 < filters.size(); ++i)
+        vsm_filter_link(filters[i], 0, filters[i + 1], 0);
+    vsm_ticker_attach(m_ticker, filters.front());
+    m_chains.push_back(std::move(filters));
+}
+
 void SoundProbe::reloadCards() {
     vsm_snd_card_manager_reload(vsm_factory_get_snd_card_manager(m_factory));
 }
@@ -64,18 +71,9 @@ bool SoundProbe::feed(const std::string &cardId) {
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return false;
-    auto *source = vsm_factory_create_sample_source(m_factory, kRate, 1, &fill, this);
-    auto *resampler = vsm_factory_create_filter(m_factory, VSM_FILTER_RESAMPLE);
-    auto *writer = vsm_snd_card_create_writer(card);
-    int rate = kRate, channels = 1, outRate = vsm_snd_card_get_rate(card), outChannels = vsm_snd_card_get_channels(card);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_SAMPLE_RATE, &rate);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_NCHANNELS, &channels);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels);
-    vsm_filter_link(source, 0, resampler, 0);
-    vsm_filter_link(resampler, 0, writer, 0);
-    m_chains.push_back({source, resampler, writer});
-    vsm_ticker_attach(m_ticker, source);
+    chain({vsm_factory_create_sample_source(m_factory, kRate, 1, &fill, this),
+           vsm_factory_create_resampler(m_factory, vsm_snd_card_get_rate(card), vsm_snd_card_get_channels(card)),
+           vsm_snd_card_create_writer(card)});
     return true;
 }
 
@@ -85,14 +83,9 @@ bool SoundProbe::loop(const std::string &fromCard, const std::string &toCard, fl
     auto *to = vsm_snd_card_manager_get_card(cards, toCard.c_str());
     if (!from || !to)
         return false;
-    auto *reader = vsm_snd_card_create_reader(from);
     auto *volume = vsm_factory_create_filter(m_factory, VSM_FILTER_VOLUME);
-    auto *writer = vsm_snd_card_create_writer(to);
     vsm_filter_call_method(volume, VSM_VOLUME_SET_GAIN, &gain);
-    vsm_filter_link(reader, 0, volume, 0);
-    vsm_filter_link(volume, 0, writer, 0);
-    m_chains.push_back({reader, volume, writer});
-    vsm_ticker_attach(m_ticker, reader);
+    chain({vsm_snd_card_create_reader(from), volume, vsm_snd_card_create_writer(to)});
     return true;
 }
 
@@ -101,18 +94,8 @@ int SoundProbe::listen(const std::string &cardId) {
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
         return -1;
     m_listeners.push_back(std::make_unique<Listener>());
-    auto *reader = vsm_snd_card_create_reader(card);
-    auto *resampler = vsm_factory_create_filter(m_factory, VSM_FILTER_RESAMPLE);
-    auto *sink = vsm_factory_create_sample_sink(m_factory, &heard, m_listeners.back().get());
-    int rate = vsm_snd_card_get_rate(card), channels = vsm_snd_card_get_channels(card), outRate = kRate, outChannels = 1;
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_SAMPLE_RATE, &rate);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_NCHANNELS, &channels);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels);
-    vsm_filter_link(reader, 0, resampler, 0);
-    vsm_filter_link(resampler, 0, sink, 0);
-    m_chains.push_back({reader, resampler, sink});
-    vsm_ticker_attach(m_ticker, reader);
+    chain({vsm_snd_card_create_reader(card), vsm_factory_create_resampler(m_factory, kRate, 1),
+           vsm_factory_create_sample_sink(m_factory, &heard, m_listeners.back().get())});
     return int(m_listeners.size()) - 1;
 }
 

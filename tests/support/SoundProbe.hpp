@@ -53,6 +53,8 @@ public:
 
 private:
     struct Listener;
+    // Links the filters in their order and runs them on the ticker until the probe goes.
+    void chain(std::vector<VsmFilter *> filters);
     static void fill(void *self, float *samples, int frames, int rate, int channels);
     static void heard(void *listener, const float *samples, int frames, int rate, int channels);
 

@@ -14,12 +14,14 @@
 #include <memory>
 
 #include "support/KamailioServer.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/AudioDevice.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
@@ -215,5 +217,66 @@ struct Network {
     }
 };
 
+// Kamailio with Alice and Bob, each on a core of their own, registered there.
+struct TwoPeers {
+    KamailioServer server;
+    RealPeer alice, bob;
+
+    bool start() {
+        server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+        if (!startServer(server) || !alice.start() || !bob.start())
+            return false;
+        accountOfAlice = alice.addAccount("alice", server.serverUri(), "secret");
+        return alice.registered(accountOfAlice) && bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2"));
+    }
+    // Iterates both cores until `done`.
+    bool both(const std::function<bool()> &done, int timeoutMs = 10000) {
+        return TestWait::until(
+            [&] {
+                alice.peer->iterate();
+                bob.peer->iterate();
+                return done();
+            },
+            timeoutMs);
+    }
+    // Alice calls Bob; once Bob's core rings, he answers: the call once both streams run, else null.
+    std::shared_ptr<vorlane::Call> callAnswered() {
+        auto call =
+            alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), nullptr);
+        if (!call || !both([&] { return bob.watch->incoming != nullptr; }) || bob.watch->incoming->accept() != 0 ||
+            !both([&] {
+                return call->getState() == CallState::StreamsRunning &&
+                       bob.watch->incoming->getState() == CallState::StreamsRunning;
+            }))
+            return nullptr;
+        return call;
+    }
+
+    std::shared_ptr<vorlane::Account> accountOfAlice;
+};
+
+// The core's audio device with that id, or null.
+inline std::shared_ptr<vorlane::AudioDevice> audioDevice(const std::shared_ptr<vorlane::Core> &core,
+                                                         const std::string &id) {
+    for (const auto &candidate : core->getExtendedAudioDevices())
+        if (candidate->getId() == id)
+            return candidate;
+    return nullptr;
+}
+
+// The core's input and output, once its list of devices has them: the sound server announces new devices on its own
+// time.
+inline bool useSoundDevices(RealPeer &peer, const std::string &input, const std::string &output) {
+    const auto core = peer.core();
+    if (!peer.until([&] {
+            core->reloadSoundDevices();
+            return audioDevice(core, input) && audioDevice(core, output);
+        }))
+        return false;
+    core->setInputAudioDevice(audioDevice(core, input));
+    core->setOutputAudioDevice(audioDevice(core, output));
+    return core->getInputAudioDevice()->getId() == input && core->getOutputAudioDevice()->getId() == output;
+}
 
 } // namespace real_sip

@@ -142,6 +142,18 @@ VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind) {
     }
 }
 
+VsmFilter *vsm_factory_create_resampler(VsmFactory *factory, int outRate, int outChannels) {
+    if (outRate <= 0 || outChannels <= 0)
+        return nullptr;
+    auto *resampler = vsm_factory_create_filter(factory, VSM_FILTER_RESAMPLE);
+    if (vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate) != 0 ||
+        vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels) != 0) {
+        vsm_filter_destroy(resampler);
+        return nullptr;
+    }
+    return resampler;
+}
+
 VsmFilter *vsm_factory_create_sample_source(VsmFactory *factory, int rate, int channels, VsmSampleSourceFunc func,
                                            void *userData) {
     return factory && func && rate > 0 && rate <= 192000 && channels > 0 && channels <= 8

@@ -33,13 +33,6 @@ constexpr const char *kFarMic = "far_in";
 constexpr const char *kFarSpeaker = "far_speaker";
 constexpr const char *kFarSpeakerOut = "far_speaker_out";
 
-std::shared_ptr<vorlane::AudioDevice> device(const std::shared_ptr<vorlane::Core> &core, const std::string &id) {
-    for (const auto &candidate : core->getExtendedAudioDevices())
-        if (candidate->getId() == id)
-            return candidate;
-    return nullptr;
-}
-
 struct DeviceNotices : vorlane::CallListener {
     QStringList devices;
     void onAudioDeviceChanged(const std::shared_ptr<vorlane::Call> &,
@@ -64,8 +57,6 @@ private slots:
 private:
     // A sink and the source that records it; the sink's module index, or -1.
     int addSink(const QString &sink, const QString &source);
-    // The core's input and output, once its list of devices has them.
-    static bool useDevices(RealPeer &peer, const char *input, const char *output);
     // Alice (capture kMic, playback kSpeaker) in a call to an echoing SIPp peer, streams running; with a relay,
     // the media passes it.
     bool callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
@@ -93,19 +84,6 @@ void TestVorlaneCallAudio::initTestCase() {
     QVERIFY(addSink(QLatin1String(kSpeaker), QLatin1String(kSpeakerOut)) >= 0);
 }
 
-bool TestVorlaneCallAudio::useDevices(RealPeer &peer, const char *input, const char *output) {
-    const auto core = peer.core();
-    // The sound server announces new devices on its own time.
-    if (!peer.until([&] {
-            core->reloadSoundDevices();
-            return device(core, input) && device(core, output);
-        }))
-        return false;
-    core->setInputAudioDevice(device(core, input));
-    core->setOutputAudioDevice(device(core, output));
-    return core->getInputAudioDevice()->getId() == input && core->getOutputAudioDevice()->getId() == output;
-}
-
 bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
                                            UdpRelay *relay) {
     if (relay)
@@ -121,7 +99,7 @@ bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std
     auto &alice = network.alice;
     const auto core = alice.core();
     core->enableEchoCancellation(false);
-    if (!useDevices(alice, kMic, kSpeaker))
+    if (!useSoundDevices(alice, kMic, kSpeaker))
         return false;
     call = network.call("bob");
     return call && alice.until([&] { return call->getState() == CallState::StreamsRunning; });
@@ -201,9 +179,9 @@ void TestVorlaneCallAudio::outputMovesAndFallsBack() {
     moved.start();
     QVERIFY(alice.until([&] {
         alice.core()->reloadSoundDevices();
-        return device(alice.core(), kSpeaker2) != nullptr;
+        return audioDevice(alice.core(), kSpeaker2) != nullptr;
     }));
-    call->setOutputAudioDevice(device(alice.core(), kSpeaker2));
+    call->setOutputAudioDevice(audioDevice(alice.core(), kSpeaker2));
     QVERIFY(alice.until([&] { return probe.level(speaker2) > -20.f && probe.level(speaker) < -60.f; }, 3000));
     qInfo("output moved in %lld ms", moved.elapsed());
     QVERIFY2(moved.elapsed() <= 1000, qPrintable(QString::number(moved.elapsed())));
@@ -215,7 +193,7 @@ void TestVorlaneCallAudio::outputMovesAndFallsBack() {
     QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }, 5000));
     QVERIFY(alice.until([&] { return !notices->devices.isEmpty(); }));
     QCOMPARE(notices->devices, QStringList{QLatin1String(kSpeaker)});
-    QVERIFY(!device(alice.core(), kSpeaker2));
+    QVERIFY(!audioDevice(alice.core(), kSpeaker2));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
@@ -227,16 +205,12 @@ void TestVorlaneCallAudio::echoIsCancelled() {
                                {QStringLiteral("source_name=%1").arg(QLatin1String(kEchoMic)),
                                 QStringLiteral("master=%1.monitor").arg(QLatin1String(kSpeaker))}) >= 0);
     QVERIFY(m_pulse.pactl({QStringLiteral("set-source-volume"), QLatin1String(kEchoMic), QStringLiteral("-6dB")}));
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
-    QVERIFY(startServer(server));
-    RealPeer alice, bob;
-    QVERIFY(alice.start() && bob.start());
-    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
-    QVERIFY(bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2")));
-    QVERIFY(useDevices(alice, kEchoMic, kSpeaker));
-    QVERIFY(useDevices(bob, kFarMic, kFarSpeaker));
+    TwoPeers peers;
+    QVERIFY(peers.start());
+    auto &alice = peers.alice;
+    auto &bob = peers.bob;
+    QVERIFY(useSoundDevices(alice, kEchoMic, kSpeaker));
+    QVERIFY(useSoundDevices(bob, kFarMic, kFarSpeaker));
     alice.core()->enableEchoCancellation(false);
 
     // Bob speaks; Alice's speaker is heard by her microphone at -6 dB, the room's echo.
@@ -248,31 +222,18 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY(sent >= 0);
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
+    auto call = peers.callAnswered();
     QVERIFY(call);
-    const auto both = [&](const std::function<bool()> &done, int timeoutMs = 10000) {
-        return TestWait::until(
-            [&] {
-                alice.peer->iterate();
-                bob.peer->iterate();
-                return done();
-            },
-            timeoutMs);
-    };
-    QVERIFY(both([&] { return bob.watch->incoming != nullptr; }));
-    QCOMPARE(bob.watch->incoming->accept(), 0);
-    QVERIFY(both([&] { return call->getState() == CallState::StreamsRunning; }));
     const auto received = [&] {
         const auto stats = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
         return stats ? stats->getReceivedPackets() : 0u;
     };
     // The level of what Bob receives over the next `seconds` of the stream.
     const auto measure = [&](int seconds) {
-        QVERIFY(both([&] { return received() > 0; }));
+        QVERIFY(peers.both([&] { return received() > 0; }));
         probe.startAverage();
         const auto until = received() + std::uint64_t(seconds) * 50;
-        QVERIFY(both([&] { return received() >= until; }, seconds * 2000 + 5000));
+        QVERIFY(peers.both([&] { return received() >= until; }, seconds * 2000 + 5000));
     };
     measure(2);
     measure(3);
@@ -285,7 +246,7 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
     QVERIFY2(without - with >= 20.f, qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(without).arg(with)));
     QCOMPARE(call->terminate(), 0);
-    QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
+    QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {

@@ -83,86 +83,48 @@ void TestVorlaneSipTransport::registers() {
 }
 
 void TestVorlaneSipTransport::twoCoresCallAndChat() {
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
-    QVERIFY(startServer(server));
-    RealPeer alice, bob;
-    QVERIFY(alice.start() && bob.start());
-    auto a = alice.addAccount("alice", server.serverUri(), "secret");
-    auto b = bob.addAccount("bob", server.serverUri(), "hunter2");
-    QVERIFY(alice.registered(a));
-    QVERIFY(bob.registered(b));
+    TwoPeers peers;
+    QVERIFY(peers.start());
+    auto &alice = peers.alice;
+    auto &bob = peers.bob;
 
     // Alice's core calls Bob's through the server.
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
+    auto call = peers.callAnswered();
     QVERIFY(call);
-    const auto both = [&](const std::function<bool()> &done) {
-        return TestWait::until(
-            [&] {
-                alice.peer->iterate();
-                bob.peer->iterate();
-                return done();
-            },
-            10000);
-    };
-    QVERIFY(both([&] { return bob.watch->incoming != nullptr; }));
-    QCOMPARE(bob.watch->incoming->accept(), 0);
-    QVERIFY(both([&] {
-        return call->getState() == CallState::StreamsRunning &&
-               bob.watch->incoming->getState() == CallState::StreamsRunning;
-    }));
     // Two cores of this engine agree on Opus: audio both ways, tones at its clock rate.
-    QVERIFY(both([&] {
+    QVERIFY(peers.both([&] {
         const auto sent = call->getStats(vorlane::StreamType::Audio);
         const auto received = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
         return sent && received && sent->getReceivedPackets() > 10 && received->getReceivedPackets() > 10;
     }));
     QCOMPARE(call->sendDtmf('5'), 0);
-    QVERIFY(both([&] { return bob.watch->dtmfs == QStringLiteral("5"); }));
+    QVERIFY(peers.both([&] { return bob.watch->dtmfs == QStringLiteral("5"); }));
     QCOMPARE(call->terminate(), 0);
-    QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
+    QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 
     // Text chat crosses the server as MESSAGE requests.
     auto params = alice.core()->createConferenceParams(nullptr);
     params->enableChat(true);
-    params->setAccount(a);
+    params->setAccount(peers.accountOfAlice);
     auto room = alice.core()->createChatRoom(params, {vorlane::Address::parse(std::string("sip:bob@") + kDomain)});
     QVERIFY(room);
     room->createMessageFromUtf8("Grüße über echtes SIP")->send();
-    QVERIFY(both([&] { return bob.watch->texts == QStringList{QStringLiteral("Grüße über echtes SIP")}; }));
+    QVERIFY(peers.both([&] { return bob.watch->texts == QStringList{QStringLiteral("Grüße über echtes SIP")}; }));
 }
 
 void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
-    KamailioServer server;
-    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
-    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
-    QVERIFY(startServer(server));
-    RealPeer alice, bob;
-    QVERIFY(alice.start() && bob.start());
-    QVERIFY(alice.registered(alice.addAccount("alice", server.serverUri(), "secret")));
-    QVERIFY(bob.registered(bob.addAccount("bob", server.serverUri(), "hunter2")));
+    TwoPeers peers;
+    QVERIFY(peers.start());
+    auto &alice = peers.alice;
+    auto &bob = peers.bob;
     alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
     alice.core()->setMediaEncryptionMandatory(true);
 
-    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain),
-                                                      nullptr);
+    auto call = peers.callAnswered();
     QVERIFY(call);
-    const auto both = [&](const std::function<bool()> &done) {
-        return TestWait::until(
-            [&] {
-                alice.peer->iterate();
-                bob.peer->iterate();
-                return done();
-            },
-            10000);
-    };
-    QVERIFY(both([&] { return bob.watch->incoming != nullptr; }));
     QCOMPARE(bob.watch->incoming->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
-    QCOMPARE(bob.watch->incoming->accept(), 0);
     // Packets count only once they pass SRTP authentication.
-    QVERIFY(both([&] {
+    QVERIFY(peers.both([&] {
         const auto sent = call->getStats(vorlane::StreamType::Audio);
         const auto received = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
         return sent && received && sent->getReceivedPackets() > 10 && received->getReceivedPackets() > 10;
@@ -173,19 +135,13 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
         const auto stats = c->getStats(vorlane::StreamType::Audio);
         return stats ? stats->getRoundTripDelayMs() : -1.f;
     };
-    QVERIFY(TestWait::until(
-        [&] {
-            alice.peer->iterate();
-            bob.peer->iterate();
-            return roundTrip(call) >= 0 && roundTrip(bob.watch->incoming) >= 0;
-        },
-        20000));
+    QVERIFY(peers.both([&] { return roundTrip(call) >= 0 && roundTrip(bob.watch->incoming) >= 0; }, 20000));
     QVERIFY2(roundTrip(call) < 100.f, qPrintable(QString::number(roundTrip(call))));
     QCOMPARE(call->getStats(vorlane::StreamType::Audio)->getSenderLossRate(), 0.f);
     QCOMPARE(call->sendDtmf('7'), 0);
-    QVERIFY(both([&] { return bob.watch->dtmfs == QStringLiteral("7"); }));
+    QVERIFY(peers.both([&] { return bob.watch->dtmfs == QStringLiteral("7"); }));
     QCOMPARE(call->terminate(), 0);
-    QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
+    QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneSipTransport::tlsRefusesAServerOfAnotherAuthority() {

@@ -65,6 +65,8 @@ VsmFilter *vsm_snd_card_create_writer(VsmSndCard *card);
 
 /* Filters and the graph. */
 VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind);
+/* A resampler to that output format; its input takes the format of what reaches it. Null for an invalid format. */
+VsmFilter *vsm_factory_create_resampler(VsmFactory *factory, int outRate, int outChannels);
 void vsm_filter_add_notify_callback(VsmFilter *filter, VsmFilterNotifyFunc func, void *userData, bool synchronous);
 int vsm_filter_call_method(VsmFilter *filter, unsigned int methodId, void *arg);
 int vsm_filter_link(VsmFilter *from, int outPin, VsmFilter *to, int inPin);

@@ -30,18 +30,13 @@ void CallSound::release(Chain &chain) {
     chain = {};
 }
 
-void CallSound::build(Chain &chain, VsmFilter *first, VsmFilter *last, int inRate, int inChannels, int outRate,
-                      int outChannels) {
-    auto *resampler = vsm_factory_create_filter(m_factory, VSM_FILTER_RESAMPLE);
-    if (!first || !last || !resampler || inRate <= 0 || outRate <= 0) {
+void CallSound::build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRate, int outChannels) {
+    auto *resampler = vsm_factory_create_resampler(m_factory, outRate, outChannels);
+    if (!first || !last || !resampler) {
         for (auto *filter : {first, last, resampler})
             vsm_filter_destroy(filter);
         return;
     }
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_SAMPLE_RATE, &inRate);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_NCHANNELS, &inChannels);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &outRate);
-    vsm_filter_call_method(resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &outChannels);
     vsm_filter_link(first, 0, resampler, 0);
     vsm_filter_link(resampler, 0, last, 0);
     chain = {first, resampler, last};
@@ -58,7 +53,7 @@ void CallSound::setInput(const std::string &cardId) {
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
         return;
     build(m_capture, vsm_snd_card_create_reader(card), vsm_factory_create_sample_sink(m_factory, &captured, this),
-          vsm_snd_card_get_rate(card), vsm_snd_card_get_channels(card), CallAudioPort::kRate, 1);
+          CallAudioPort::kRate, 1);
     m_port->capturing = m_capture.first != nullptr;
 }
 
@@ -72,8 +67,7 @@ void CallSound::setOutput(const std::string &cardId) {
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return;
     build(m_playback, vsm_factory_create_sample_source(m_factory, CallAudioPort::kRate, 1, &toPlay, this),
-          vsm_snd_card_create_writer(card), CallAudioPort::kRate, 1, vsm_snd_card_get_rate(card),
-          vsm_snd_card_get_channels(card));
+          vsm_snd_card_create_writer(card), vsm_snd_card_get_rate(card), vsm_snd_card_get_channels(card));
     m_port->playing = m_playback.first != nullptr;
 }
 

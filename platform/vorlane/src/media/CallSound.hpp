@@ -31,8 +31,8 @@ private:
         VsmFilter *first = nullptr, *middle = nullptr, *last = nullptr;
     };
     void release(Chain &chain);
-    void build(Chain &chain, VsmFilter *first, VsmFilter *last, int inRate, int inChannels, int outRate,
-               int outChannels);
+    // first -> resampler to that format -> last, on the ticker.
+    void build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRate, int outChannels);
     static void captured(void *self, const float *samples, int frames, int rate, int channels);
     static void toPlay(void *self, float *samples, int frames, int rate, int channels);
 

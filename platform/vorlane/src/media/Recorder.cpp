@@ -35,15 +35,12 @@ std::unique_ptr<RecorderPrivate> RecorderPrivate::create(std::shared_ptr<Recorde
     std::unique_ptr<RecorderPrivate> d(new RecorderPrivate(std::move(params)));
     d->reader = vsm_snd_card_create_reader(card);
     d->meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
-    d->resampler = vsm_factory_create_filter(factory, VSM_FILTER_RESAMPLE);
+    // The resampler takes the rate and channels of what reaches it, so a card that changes its format keeps
+    // recording.
+    d->resampler = vsm_factory_create_resampler(factory, kSampleRate, 1);
     d->sink = vsm_factory_create_sample_sink(factory, &RecorderPrivate::onSamples, d.get());
     if (!d->reader || !d->meter || !d->resampler || !d->sink)
         return nullptr;
-    // The resampler takes the rate and channels of what reaches it, so a card that changes its format keeps
-    // recording.
-    int rate = kSampleRate, channels = 1;
-    vsm_filter_call_method(d->resampler, VSM_FILTER_SET_OUTPUT_SAMPLE_RATE, &rate);
-    vsm_filter_call_method(d->resampler, VSM_FILTER_SET_OUTPUT_NCHANNELS, &channels);
     vsm_filter_link(d->reader, 0, d->meter, 0);
     vsm_filter_link(d->meter, 0, d->resampler, 0);
     vsm_filter_link(d->resampler, 0, d->sink, 0);
