@@ -89,6 +89,8 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     if (file.open(QIODevice::ReadOnly) && file.readAll().contains("[$audio_port]"))
         arguments << QStringLiteral("-set") << QStringLiteral("audio_port")
                   << QString::number(m_advertisedAudioPort != 0 ? m_advertisedAudioPort : mediaPort);
+    for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it)
+        arguments << QStringLiteral("-set") << it.key() << it.value();
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));
@@ -149,6 +151,14 @@ quint16 SippPeer::firstOfferedMediaPort() const {
             return quint16(match.captured(1).toUInt());
     }
     return 0;
+}
+
+QString SippPeer::firstReceived(const QString &pattern) const {
+    const QRegularExpression expression(pattern);
+    for (const QString &entry : traceEntries())
+        if (entry.contains(QStringLiteral("message received")) && entry.contains(expression))
+            return entry;
+    return {};
 }
 
 QList<qint64> SippPeer::receivedTimes(const QString &pattern) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <functional>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // The audio port the next start's session descriptions name, instead of SIPp's own (a relay in the media
     // path forwards to mediaPort()); for scenarios that name "[$audio_port]".
     void advertiseAudioPort(quint16 port) { m_advertisedAudioPort = port; }
+    // A value of the scenario's global variable ("[$name]") for the next start.
+    void setVariable(const QString &name, const QString &value) { m_variables[name] = value; }
     // The port SIPp's audio uses, once started.
     [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
@@ -44,6 +47,8 @@ public:
     void onStopped(const std::function<void(const QString &output)> &callback);
     // The RTP port of the first session description SIPp received (the other party's).
     [[nodiscard]] quint16 firstOfferedMediaPort() const;
+    // The text of the first message SIPp received that matches `pattern`; empty when none did.
+    [[nodiscard]] QString firstReceived(const QString &pattern) const;
     // When SIPp received the messages whose text matches `pattern`, in milliseconds since the epoch.
     [[nodiscard]] QList<qint64> receivedTimes(const QString &pattern) const;
 
@@ -60,6 +65,7 @@ private:
     quint16 m_fixedPort = 0;
     quint16 m_mediaPort = 0;
     quint16 m_advertisedAudioPort = 0;
+    QMap<QString, QString> m_variables;
     int m_timeLimit = 30;
     QString m_error;
 };

@@ -7,6 +7,7 @@
 #include "support/KamailioServer.hpp"
 #include "support/VorlaneEventLog.hpp"
 #include "support/SippPeer.hpp"
+#include "support/SrtpEchoPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
@@ -35,6 +36,7 @@ private slots:
     void registers();
     void twoCoresCallAndChat();
     void encryptsWithSrtpWhenAsked();
+    void srtpPeerDecryptsWhatIsSent();
     void tlsRefusesAServerOfAnotherAuthority();
     void callsSippPeer_data();
     void callsSippPeer();
@@ -142,6 +144,41 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
     QVERIFY(peers.both([&] { return bob.watch->dtmfs == QStringLiteral("7"); }));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
+}
+
+void TestVorlaneSipTransport::srtpPeerDecryptsWhatIsSent() {
+    // SIPp signals for a media peer of the test's own: it names the peer's port and key in its answer.
+    SrtpEchoPeer media;
+    QVERIFY(media.start());
+    SippPeer bob;
+    bob.advertiseAudioPort(media.port());
+    bob.setVariable(QStringLiteral("srtp_key"), QString::fromLatin1(media.keyBase64()));
+    QVERIFY2(bob.start(QStringLiteral("answersrtp"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY2(network.start({{QStringLiteral("bob"), bob.port()}}), qPrintable(network.server.output()));
+    auto &alice = network.alice;
+    alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+    alice.core()->setMediaEncryptionMandatory(true);
+    auto call = network.call("bob");
+    QVERIFY(call);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
+
+    // The key Alice offered, as SIPp received it.
+    const auto offer = QRegularExpression(QStringLiteral("a=crypto:\\d+ AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/=]+)"))
+                           .match(bob.firstReceived(QStringLiteral("INVITE sip:bob")));
+    QVERIFY2(offer.hasMatch(), qPrintable(bob.output()));
+    QVERIFY(media.setSenderKey(offer.captured(1).toLatin1()));
+    // The peer decrypts Alice's audio, and Alice what it sends back under its own key; no payload travels plain.
+    QVERIFY(alice.until([&] {
+        const auto stats = call->getStats(vorlane::StreamType::Audio);
+        return media.decrypted > 50 && stats && stats->getReceivedPackets() > 50;
+    }));
+    QCOMPARE(media.plainOnWire.load(), 0);
+    QVERIFY(media.decrypted >= media.received - 60); // those before the key was known stay undecrypted
+    QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
 }
 
 void TestVorlaneSipTransport::tlsRefusesAServerOfAnotherAuthority() {
