@@ -316,7 +316,7 @@ void RtpAudioSession::tick() {
     }
 
     if (now >= m_nextReport && m_remotePort != 0) {
-        sendReport(now);
+        sendReport();
         // RFC 3550 6.3.1: a randomised interval, here around 5 s.
         m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
     }
@@ -431,8 +431,7 @@ void RtpAudioSession::sendToneStep() {
     }
 }
 
-void RtpAudioSession::sendReport(qint64 now) {
-    (void)now;
+void RtpAudioSession::sendReport() {
     RtcpReports::Sent sent;
     sent.ssrc = m_ssrc;
     sent.rtpTimestamp = m_timestamp;

@@ -67,7 +67,7 @@ private:
     void tick();
     void readPending();
     void readReports();
-    void sendReport(qint64 now);
+    void sendReport();
     void receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
     void sendFrame(const float *captured);
