@@ -504,9 +504,7 @@ void TolvarAssistant::forgetPass(bool endOnServer) {
 QJsonObject TolvarAssistant::wantedStatus() {
     const bool ready = isReady();
     if (ready) {
-        const int active = runCount();
-        if (active == 0 || (active < maxRuns() && currentTime() - m_lastStart >= kStartGapMs))
-            start();
+        start(); // when the spacing and the limit of runs allow another
     } else if (m_enabled && !m_checking) {
         check();
     }

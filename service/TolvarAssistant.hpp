@@ -209,6 +209,8 @@ private:
     void dropReady();
     // Asks for a run; it may wait for the pass.
     void start();
+    // No run is active, or fewer than maxRuns() and the last started at least 12 s ago.
+    [[nodiscard]] bool mayStartRun() const;
     bool takeReady(const QString &model);
     // Where workers write their output: the file named by TOLVAR_ASSISTANT_LOG (made owner-only), else nothing.
     static void routeOutput(QProcess *process);

@@ -64,12 +64,13 @@ void TolvarAssistant::routeOutput(QProcess *process) {
     process->setStandardErrorFile(log, QIODevice::Append);
 }
 
+bool TolvarAssistant::mayStartRun() const {
+    const int active = runCount();
+    return active == 0 || (active < maxRuns() && currentTime() - m_lastStart >= kStartGapMs);
+}
+
 void TolvarAssistant::start() {
-    const auto spaced = [this] {
-        const int active = runCount();
-        return active == 0 || (active < maxRuns() && currentTime() - m_lastStart >= kStartGapMs);
-    };
-    if (!spaced())
+    if (!mayStartRun())
         return;
     if (m_startPending || !m_enabled || m_kind.isEmpty() || !m_signedIn ||
         (m_passState != PassState::Held && !ownConnectionUsable()))
@@ -82,11 +83,11 @@ void TolvarAssistant::start() {
         m_startPending = true;
         const quint64 generation = m_startGeneration;
         const QPointer<TolvarAssistant> self(this);
-        requestPass([self, generation, spaced](bool ok) {
+        requestPass([self, generation](bool ok) {
             if (!self || self->m_startGeneration != generation)
                 return;
             self->m_startPending = false;
-            if (!spaced() || !self->m_enabled)
+            if (!self->mayStartRun() || !self->m_enabled)
                 return;
             if (ok)
                 self->runWorker(true);
