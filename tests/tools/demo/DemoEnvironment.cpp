@@ -78,8 +78,8 @@ bool DemoEnvironment::prepareFolders() {
     if (m_fresh)
         QDir(application).removeRecursively();
     QDir(temporaryFolder(m_folder)).removeRecursively();
-    if (!QDir().mkpath(temporaryFolder(m_folder)) || !QDir().mkpath(application + QStringLiteral("/config")) ||
-        !writeFile(application + QStringLiteral("/config/vorlanerc"), "[sip]\nbind_address=127.0.0.1\n")) {
+    // The SIP settings are written once the SIP server's authority is known.
+    if (!QDir().mkpath(temporaryFolder(m_folder)) || !QDir().mkpath(application + QStringLiteral("/config"))) {
         m_error = QStringLiteral("Cannot prepare the folders below %1").arg(m_folder);
         return false;
     }
