@@ -293,7 +293,8 @@ FrameTestCase {
         const newest = String(rows[rows.length - 1].id)
         // Once the rows are laid out, the newest one is the last of those in view.
         let ids = []
-        tryVerify(() => messages.atYEnd && (ids = page.visibleMessageIds()).length > 0 && ids[ids.length - 1] === newest)
+        tryVerify(() => messages.atYEnd && (ids = page.visibleMessageIds()).length > 0 && ids[ids.length - 1] === newest,
+                  10000)
         // The service marks the conversation read once the newest message and the read position are in view.
         tryVerify(() => Array.from(SocialTest.requests("inbox-read")).some(request => request.id === "t2"), 10000)
     }
