@@ -142,15 +142,10 @@ QStringList SippPeer::traceEntries() const {
 }
 
 quint16 SippPeer::firstOfferedMediaPort() const {
-    // Entries read "UDP message received" or "UDP message sent"; the first received one with a body.
-    for (const QString &entry : traceEntries()) {
-        if (!entry.contains(QStringLiteral("message received")))
-            continue;
-        const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)")).match(entry);
-        if (match.hasMatch())
-            return quint16(match.captured(1).toUInt());
-    }
-    return 0;
+    // The first received entry with a session description.
+    const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)"))
+                           .match(firstReceived(QStringLiteral("m=audio \\d+")));
+    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
 }
 
 QString SippPeer::firstReceived(const QString &pattern) const {

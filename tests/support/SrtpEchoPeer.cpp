@@ -86,39 +86,27 @@ private:
 };
 
 SrtpEchoPeer::SrtpEchoPeer()
-    : m_ownKey(kKeyLength, '\0') {
+    : m_thread(QStringLiteral("srtp-peer"))
+    , m_ownKey(kKeyLength, '\0') {
     for (auto &byte : m_ownKey)
         byte = char(QRandomGenerator::global()->bounded(256));
 }
 
-SrtpEchoPeer::~SrtpEchoPeer() {
-    if (m_worker)
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-}
+SrtpEchoPeer::~SrtpEchoPeer() = default;
 
 bool SrtpEchoPeer::start() {
-    m_thread.setObjectName(QStringLiteral("srtp-peer"));
-    m_thread.start();
     m_worker = new Worker(*this, m_ownKey);
-    m_worker->moveToThread(&m_thread);
-    bool opened = false;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [&] {
-            opened = m_worker->open();
-            m_port = opened ? m_worker->port() : 0;
-        },
-        Qt::BlockingQueuedConnection);
-    return opened;
+    return m_thread.start(m_worker, [this] {
+        const bool opened = m_worker->open();
+        m_port = opened ? m_worker->port() : 0;
+        return opened;
+    });
 }
 
 bool SrtpEchoPeer::setSenderKey(const QByteArray &base64) {
     const QByteArray key = QByteArray::fromBase64(base64);
     if (key.size() != kKeyLength)
         return false;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, key] { worker->setSenderKey(key); },
-                              Qt::BlockingQueuedConnection);
+    m_thread.run([worker = m_worker, key] { worker->setSenderKey(key); });
     return true;
 }

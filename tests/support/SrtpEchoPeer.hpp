@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QThread>
+#include "support/WorkerThread.hpp"
 
 #include <atomic>
 
@@ -28,8 +28,8 @@ public:
 
 private:
     class Worker;
-    QThread m_thread;
-    Worker *m_worker = nullptr;
+    WorkerThread m_thread;
+    Worker *m_worker = nullptr; // owned by the thread
     QByteArray m_ownKey;
     quint16 m_port = 0;
 };

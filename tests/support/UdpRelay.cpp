@@ -113,29 +113,18 @@ private:
     bool m_measured = false;
 };
 
-UdpRelay::UdpRelay() = default;
+UdpRelay::UdpRelay()
+    : m_thread(QStringLiteral("udp-relay")) {}
 
-UdpRelay::~UdpRelay() {
-    if (m_worker)
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-}
+UdpRelay::~UdpRelay() = default;
 
 bool UdpRelay::start() {
-    m_thread.setObjectName(QStringLiteral("udp-relay"));
-    m_thread.start();
     m_worker = new Worker;
-    m_worker->moveToThread(&m_thread);
-    bool opened = false;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [&] {
-            opened = m_worker->open();
-            m_port = opened ? m_worker->port() : 0;
-        },
-        Qt::BlockingQueuedConnection);
-    return opened;
+    return m_thread.start(m_worker, [this] {
+        const bool opened = m_worker->open();
+        m_port = opened ? m_worker->port() : 0;
+        return opened;
+    });
 }
 
 void UdpRelay::setFarPort(quint16 port) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
-#include <QThread>
+#include "support/WorkerThread.hpp"
 
 #include <memory>
 #include <mutex>
@@ -37,7 +37,7 @@ public:
 
 private:
     class Worker;
-    QThread m_thread;
-    Worker *m_worker = nullptr;
+    WorkerThread m_thread;
+    Worker *m_worker = nullptr; // owned by the thread
     quint16 m_port = 0;
 };
