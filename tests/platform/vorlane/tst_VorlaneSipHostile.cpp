@@ -131,6 +131,7 @@ void TestVorlaneSipHostile::unreadableOffersAreRefused_data() {
     QTest::newRow("other transport, parenthesis") << QByteArray("m=audio 4000 RPP/AVP 0 )\r\n");
     QTest::newRow("other transport, colon") << QByteArray("m=image 4000 udptl t38:x\r\n");
     QTest::newRow("media line after a lone carriage return") << QByteArray("a=x\rm=audio 4000 Vo;=\r\n");
+    QTest::newRow("media line led by tabs") << QByteArray("a=x\r\n\t\tm=audio 4000 RTPoAVP )\r\n");
     QTest::newRow("tabs after the transport") << QByteArray("m=audio 4000 udp\t\t\r\n");
     QTest::newRow("transport outside the grammar")
         << QByteArray("m=audio 4000 RT@/SAVP 111\r\na=rtpmap:111 opus/48000/2\r\n");

@@ -216,6 +216,11 @@ TestCase {
         compare(calls.Accessible.name.indexOf("ringing"), -1)
         // The calls window closes with the last call.
         tryVerify(() => !window || !window.visible, 30000)
+        // The call the peer gave up is a missed one; its count arrives on its own time and is cleared here, so the
+        // tests after this one start without it.
+        tryCompare(layout, "missedCalls", 1, 30000)
+        mouseClick(part("accountHeader"))
+        tryCompare(layout, "missedCalls", 0, 30000)
     }
 
     // 120 unread SMS: the badge stops at "99+", the entry's name keeps the count.

@@ -157,6 +157,9 @@ bool readable(const std::string &text) {
     // A lone carriage return ends a line for the parser too.
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        // Every line is <type>=<value>; the parser reads a line led by blanks as the field after them.
+        if (start < end && (text[start] == ' ' || text[start] == '\t'))
+            return false;
         if (text.compare(start, 2, "m=") == 0 && !mediaLineReadable(std::string_view(text).substr(start + 2, end - start - 2)))
             return false;
         start = end + 1;
