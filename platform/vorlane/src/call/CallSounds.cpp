@@ -25,7 +25,7 @@ bool soundRuns(CallState state) {
 
 void CallEngine::updateSound(const std::shared_ptr<Call> &call) {
     auto &d = *call->d;
-    if (!soundRuns(d.state) || !m_core.network) {
+    if (!soundRuns(d.state)) {
         if (d.sound && (hasEnded(d.state) || d.state == CallState::Pausing || d.state == CallState::Paused ||
                         d.state == CallState::PausedByRemote)) {
             m_core.network->attachAudio(d.callId, nullptr);

@@ -13,13 +13,24 @@ constexpr std::size_t kKeep = CallAudioPort::kRate * 40 / 1000;
 constexpr std::size_t kRefillLead = CallAudioPort::kRate * 10 / 1000;
 } // namespace
 
-float levelDb(const float *samples, std::size_t count) {
+namespace {
+template <typename Sample>
+float levelOf(const Sample *samples, std::size_t count, double fullScale) {
     double energy = 0;
     for (std::size_t i = 0; i < count; ++i)
         energy += double(samples[i]) * double(samples[i]);
     if (count == 0 || energy <= 0)
         return -120.f;
-    return std::max(-120.f, float(10.0 * std::log10(energy / double(count))));
+    return std::max(-120.f, float(10.0 * std::log10(energy / double(count) / (fullScale * fullScale))));
+}
+} // namespace
+
+float levelDb(const float *samples, std::size_t count) {
+    return levelOf(samples, count, 1.0);
+}
+
+float levelDb(const std::int16_t *samples, std::size_t count) {
+    return levelOf(samples, count, 32768.0);
 }
 
 CallAudioPort::Ring::Ring(std::size_t capacity, std::size_t keepAfterOverflow)
@@ -56,8 +67,25 @@ CallAudioPort::CallAudioPort()
     , m_playback(kCapacity, kKeep) {}
 
 void CallAudioPort::pushCaptured(const float *samples, std::size_t count) {
-    std::lock_guard lock(m_mutex);
-    m_captured.push(samples, count);
+    bool reached = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::size_t before = m_captured.size();
+        m_captured.push(samples, count);
+        const std::size_t wanted = m_listenCount;
+        reached = wanted > 0 && before < wanted && m_captured.size() >= wanted;
+    }
+    if (reached) {
+        std::lock_guard lock(m_listenerMutex);
+        if (m_capturedListener)
+            m_capturedListener();
+    }
+}
+
+void CallAudioPort::setCapturedListener(std::size_t count, std::function<void()> listener) {
+    std::lock_guard lock(m_listenerMutex);
+    m_capturedListener = std::move(listener);
+    m_listenCount = m_capturedListener ? count : 0;
 }
 
 void CallAudioPort::pullPlayback(float *out, std::size_t count) {

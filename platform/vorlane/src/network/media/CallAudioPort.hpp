@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +29,10 @@ public:
     void pushPlayback(const float *samples, std::size_t count);
     // Samples waiting for the device to play them.
     [[nodiscard]] std::size_t playbackQueued() const;
+    // Called on the device side's thread when the captured samples waiting reach `count`, so the stream wakes
+    // when a frame is there instead of looking for one. Once this returns with an empty listener, the old one
+    // is never called again.
+    void setCapturedListener(std::size_t count, std::function<void()> listener);
 
     // Set by the device side while a device captures or plays; without one the stream keeps its own time.
     std::atomic<bool> capturing{false};
@@ -63,9 +69,14 @@ private:
     Ring m_captured;
     Ring m_playback;
     bool m_playbackStarved = true;
+    std::mutex m_listenerMutex;
+    std::function<void()> m_capturedListener;
+    std::atomic<std::size_t> m_listenCount{0};
 };
 
 // Level of samples (full scale 1.0) in dB relative to full scale, RMS; -120 for silence.
 float levelDb(const float *samples, std::size_t count);
+// The same for 16-bit samples (full scale 32768).
+float levelDb(const std::int16_t *samples, std::size_t count);
 
 } // namespace vorlane

@@ -49,8 +49,10 @@ srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
 }
 
 constexpr const char *kTones = "0123456789*#ABCD";
-// The session looks at its devices this often; a frame is 20 ms.
+// Without a microphone the session looks at its speaker and the clock this often; a frame is 20 ms. With one, it
+// wakes when a frame was captured and looks only for reports this often.
 constexpr int kPollMs = 10;
+constexpr int kCapturingPollMs = 100;
 // What waits for the speaker is topped up to this (20 ms at the device rate).
 constexpr std::size_t kPlaybackLead = 960;
 constexpr qint64 kMaxCatchUpFrames = 5;
@@ -81,6 +83,7 @@ RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *paren
     , m_lastFrame(std::size_t(m_voice->frameSamples()), 0) {}
 
 RtpAudioSession::~RtpAudioSession() {
+    setPort(nullptr);
     close();
     releaseCodecs();
     releaseKeys();
@@ -204,7 +207,13 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
 }
 
 void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
+    if (m_port)
+        m_port->setCapturedListener(0, {});
     m_port = std::move(port);
+    if (m_port)
+        m_port->setCapturedListener(VoiceProcessing::kDeviceFrame, [this] {
+            QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+        });
 }
 
 QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
@@ -321,6 +330,10 @@ void RtpAudioSession::tick() {
         m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
     }
 
+    const int interval = m_port && m_port->capturing ? kCapturingPollMs : kPollMs;
+    if (m_timer->interval() != interval)
+        m_timer->setInterval(interval);
+
     if (now - m_windowStart >= 1000) {
         const double seconds = double(now - m_windowStart) / 1000.0;
         m_windowStart = now;
@@ -385,14 +398,11 @@ void RtpAudioSession::capture(const float *captured, std::vector<std::int16_t> &
         for (auto &sample : device)
             sample *= gain;
     m_voice->capture(device.data(), frame.data(), m_port->echoCancellation, m_port->noiseSuppression);
-    std::vector<float> level(frame.begin(), frame.end());
-    for (auto &sample : level)
-        sample /= 32768.f;
-    m_port->microphoneLevelDb = muted ? -120.f : levelDb(level.data(), level.size());
+    m_port->microphoneLevelDb = muted ? -120.f : levelDb(frame.data(), frame.size());
 }
 
 void RtpAudioSession::sendAudio(const float *captured) {
-    std::vector<std::int16_t> frame;
+    auto &frame = m_captureFrame;
     capture(captured, frame);
     const QByteArray payload = encode(frame);
     if (!payload.isEmpty())

@@ -126,6 +126,7 @@ private:
     std::vector<std::int16_t> m_decoded;   // decoded samples not played yet, at the processing rate
     std::vector<std::int16_t> m_lastFrame;    // the frame played last
     std::vector<std::int16_t> m_lastReceived; // the last one received, for concealment
+    std::vector<std::int16_t> m_captureFrame; // the frame being sent, kept between frames
     int m_concealed = 0;                   // frames concealed in a row
 
     mutable std::mutex m_statsMutex;

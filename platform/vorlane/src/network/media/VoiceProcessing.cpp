@@ -85,9 +85,9 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
         m_suppressing = noiseSuppression;
     }
     // The echo's reference: the frames played, one per frame captured, in their order.
-    std::vector<std::int16_t> reference(std::size_t(samples), 0);
+    m_reference.assign(std::size_t(samples), 0);
     if (m_played.size() >= std::size_t(samples)) {
-        std::copy(m_played.begin(), m_played.begin() + samples, reference.begin());
+        std::copy(m_played.begin(), m_played.begin() + samples, m_reference.begin());
         m_played.erase(m_played.begin(), m_played.begin() + samples);
     }
     // A backlog (played while nothing was captured) would hand the canceller a reference older than the echo
@@ -95,8 +95,8 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     if (m_played.size() > std::size_t(kReferenceBacklog * samples))
         m_played.erase(m_played.begin(), m_played.end() - std::ptrdiff_t(kReferenceBacklog * samples));
     if (echoCancellation) {
-        std::vector<std::int16_t> near(frame, frame + samples);
-        speex_echo_cancellation(m_echo, near.data(), reference.data(), frame);
+        m_near.assign(frame, frame + samples);
+        speex_echo_cancellation(m_echo, m_near.data(), m_reference.data(), frame);
     }
     speex_preprocess_run(m_preprocess, frame);
 }

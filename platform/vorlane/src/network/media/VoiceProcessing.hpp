@@ -41,6 +41,8 @@ private:
     bool m_cancelling = false, m_suppressing = false;
     std::deque<std::int16_t> m_played; // played samples the echo canceller has not taken yet
     std::vector<float> m_scratch;
+    // The canceller's inputs for one frame, kept between frames.
+    std::vector<std::int16_t> m_reference, m_near;
 };
 
 } // namespace vorlane
