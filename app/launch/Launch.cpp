@@ -34,8 +34,10 @@ int launchApplication(int &argc, char *argv[], const LaunchProfile &profile) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
-    qDebug() << "[Main] Disabling QML disk cache";
-    qputenv("QML_DISABLE_DISK_CACHE", "true");
+    // The views are compiled into the application, so no QML disk cache is ever written for them. Qt 6.4's
+    // switch for the disk cache (QML_DISABLE_DISK_CACHE) would also discard that compiled code and parse every
+    // view from its source at each start (about 600 ms): it stays off.
+    qDebug() << "[Main] Using the QML compiled into the application";
     qDebug() << "[Main] Setting application to UTF8";
     setlocale(LC_CTYPE, ".UTF8");
     qDebug() << "[Main] Creating application";
