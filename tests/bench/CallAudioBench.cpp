@@ -7,9 +7,12 @@
 // Measured on the 8-core development machine (otherwise idle), 20 s windows:
 // - RelWithDebInfo: one call end with echo cancellation 4.2 to 4.7 % of one core (target 3 %, not met);
 // - Debug (the run command's build): 6.1 to 6.4 %.
-// A profile puts the signal processing (echo canceller, preprocessor, Opus at complexity 5) at about 1.5 % of a
-// core per end; the rest is waking up: the media ticker and the network session every 10 ms, and the sound
-// server's client thread.
+// On a later 8-core machine (AMD EPYC, virtual), RelWithDebInfo: 7.4 % before the network session woke on captured
+// frames instead of every 10 ms, 6.7 to 7.0 % after. Per end there: the network thread 3.7 %, of which the signal
+// processing (echo canceller and preprocessor, Opus encoding at complexity 5 and decoding, resamplers) is about 3 %
+// (the libraries alone, on a stored signal: canceller 0.65 %, preprocessor 0.27 %, Opus 0.97 %); the media ticker
+// 2 % and half of the sound server's client thread 1.8 %, both mostly waking up (the ticker every 10 ms, the
+// client thread for each 10 ms fragment of each stream).
 #include <QCoreApplication>
 
 #include <sys/resource.h>
