@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "framework/file/Paths.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
@@ -17,6 +19,8 @@
 namespace {
 std::shared_ptr<CoreModel> g_instance;
 constexpr const char *kLibraryVersion = "5.5.17-pre.2+29c17f19ae";
+constexpr int kIterationMs = 20;
+constexpr int kIdleIterationMs = 200;
 } // namespace
 
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(configPath) {
@@ -28,6 +32,8 @@ CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(
             m_core->stop();
         if (m_iterateTimer)
             m_iterateTimer->stop();
+        if (m_core)
+            m_core->setIterationWakeUp({});
         // The core holds the model as its listener: let go of each other.
         setListener(nullptr);
         g_instance.reset();
@@ -38,6 +44,8 @@ CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(
 }
 
 CoreModel::~CoreModel() {
+    if (m_core)
+        m_core->setIterationWakeUp({});
     clearOidcModels();
     Thread::releaseLibraryThread(thread());
 }
@@ -82,21 +90,38 @@ void CoreModel::start() {
     setPathsAfterStart();
     m_core->enableFriendListSubscription(true);
 
-    // Exactly one iteration timer: a restart replaces the previous one.
+    // Exactly one iteration timer: a restart replaces the previous one. It fires every 20 ms while the core has
+    // work; idle, when the core's next scheduled work is due and at least every 200 ms. Work that arrives from
+    // another thread brings the next iteration forward to 20 ms at most.
     if (m_iterateTimer) {
         m_iterateTimer->stop();
         m_iterateTimer->deleteLater();
     }
     m_iterateTimer = new QTimer(this);
-    m_iterateTimer->setInterval(20);
+    m_iterateTimer->setObjectName(QStringLiteral("iterateTimer"));
+    m_iterateTimer->setSingleShot(true);
     connect(
         m_iterateTimer, &QTimer::timeout, this,
         [this] {
-            if (m_core)
-                m_core->iterate();
+            if (!m_core)
+                return;
+            m_core->iterate();
+            scheduleIteration();
         },
         Qt::DirectConnection);
-    m_iterateTimer->start();
+    m_core->setIterationWakeUp([this] {
+        if (m_wakePending.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_wakePending = false;
+                if (m_iterateTimer && (!m_iterateTimer->isActive() || m_iterateTimer->remainingTime() > kIterationMs))
+                    m_iterateTimer->start(kIterationMs);
+            },
+            Qt::QueuedConnection);
+    });
+    m_iterateTimer->start(kIterationMs);
 
     auto magicSearch = m_core->createMagicSearch();
     magicSearch->setLimitedSearch(true);
@@ -105,6 +130,13 @@ void CoreModel::start() {
     connect(m_magicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
             [this] { emit magicSearchResultReceived(m_magicSearch->getLastSearch()); });
     m_started = true;
+}
+
+void CoreModel::scheduleIteration() {
+    if (!m_iterateTimer || !m_core)
+        return;
+    const int delay = m_core->getIterationDelay();
+    m_iterateTimer->start(delay < 0 ? kIdleIterationMs : std::clamp(delay, kIterationMs, kIdleIterationMs));
 }
 
 void CoreModel::searchInMagicSearch(QString filter, int sourceFlags, int aggregation, int maxResults) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
@@ -262,6 +263,8 @@ private:
 
     void setFactoryPaths();
     void setPathsAfterStart();
+    // Arms the iteration timer for when the core next has work.
+    void scheduleIteration();
 
     vorlane::ConfiguringState m_lastConfiguringStatus = vorlane::ConfiguringState::Skipped;
     QString m_lastConfiguringMessage;
@@ -269,6 +272,7 @@ private:
     std::shared_ptr<LoggerModel> m_logger;
     QString m_configPath;
     QTimer *m_iterateTimer = nullptr;
+    std::atomic<bool> m_wakePending{false};
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     // Listens to every friend list for the contacts their synchronisation changes.
     std::shared_ptr<FriendListRelay> m_friendListRelay;

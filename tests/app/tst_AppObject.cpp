@@ -236,7 +236,7 @@ int TestAppObject::runningTimers() {
         CoreModel::getInstance().get(),
         [&running] {
             for (QTimer *timer : CoreModel::getInstance()->findChildren<QTimer *>())
-                running += timer->isActive() && timer->interval() == 20 ? 1 : 0;
+                running += timer->isActive() && timer->objectName() == QLatin1String("iterateTimer") ? 1 : 0;
         },
         Qt::BlockingQueuedConnection);
     return running;

@@ -72,7 +72,7 @@ void TestCoreModel::lifecycleOnLibraryThread() {
     QVERIFY(QFileInfo(env.dataDir() + "/config/vorlanerc").isFile());
     QTRY_VERIFY_WITH_TIMEOUT(recorder->on, 5000);
 
-    // A restart keeps exactly one 20 ms iteration timer.
+    // A restart keeps exactly one iteration timer, armed for 20 to 200 ms.
     runOn(model.get(), [&] {
         model->getCore()->stop();
         model->start();
@@ -85,10 +85,17 @@ void TestCoreModel::lifecycleOnLibraryThread() {
         for (QTimer *timer : model->findChildren<QTimer *>())
             if (timer->isActive()) {
                 ++running;
-                QCOMPARE(timer->interval(), 20);
+                QVERIFY(timer->interval() >= 20 && timer->interval() <= 200);
             }
     });
     QCOMPARE(running, 1);
+    // Idle, the core is iterated every 200 ms.
+    const auto interval = [&] {
+        int value = -1;
+        runOn(model.get(), [&] { value = model->findChild<QTimer *>(QStringLiteral("iterateTimer"))->interval(); });
+        return value;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(interval(), 200, 5000);
     QCOMPARE(recorder->wrongThread.load(), 0);
     QCOMPARE(recorder->outsideIterate.load(), 0);
     QVERIFY(recorder->callbacks >= 6);

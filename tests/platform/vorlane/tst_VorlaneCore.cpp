@@ -1,4 +1,5 @@
 #include <QTemporaryDir>
+#include <atomic>
 #include <QTest>
 
 #include <vorlane/Config.hpp>
@@ -47,6 +48,7 @@ private slots:
     void stopThenRestartFromSameFiles();
     void listenerRemovedDuringDispatchGetsNothingMore();
     void factoryHandsOutOneInstance();
+    void iterationDelayFollowsWork();
 };
 
 void TestVorlaneCore::startDeliversStatesOnlyInsideIterate() {
@@ -111,6 +113,29 @@ void TestVorlaneCore::listenerRemovedDuringDispatchGetsNothingMore() {
 
 void TestVorlaneCore::factoryHandsOutOneInstance() {
     QCOMPARE(vorlane::Factory::get(), vorlane::Factory::get());
+}
+
+// How soon iterate() has work, and the wake-up when work is queued: an application iterates an idle core rarely.
+void TestVorlaneCore::iterationDelayFollowsWork() {
+    QTemporaryDir dir;
+    auto core = vorlane::Factory::get()->createCore(dir.filePath("rc").toStdString(), "", nullptr);
+    QCOMPARE(core->getIterationDelay(), -1);
+    core->start();
+    QCOMPARE(core->getIterationDelay(), 0); // the start's states wait
+    core->iterate();
+    core->iterate();
+    QCOMPARE(core->getGlobalState(), vorlane::GlobalState::On);
+    QVERIFY(core->getIterationDelay() != 0);
+    std::atomic<int> wakes = 0;
+    core->setIterationWakeUp([&wakes] { ++wakes; });
+    core->stop();
+    QVERIFY(wakes > 0);
+    QCOMPARE(core->getIterationDelay(), 0);
+    core->iterate();
+    core->setIterationWakeUp({});
+    const int before = wakes;
+    QCOMPARE(core->start(), 0);
+    QCOMPARE(wakes.load(), before);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCore)

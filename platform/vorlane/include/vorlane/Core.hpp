@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <list>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,14 @@ public:
     int start();
     void stop();
     void iterate();
+    // How soon iterate() has work, in milliseconds: 0 when it has some now (queued events, calls, video to draw),
+    // the time to the next scheduled event otherwise, -1 when nothing is scheduled. Work can also arrive from
+    // other threads (the network, directory searches, the media library): the wake-up handler is called, on the
+    // thread it arrives on, whenever some is queued. An application that iterates less often while the core is
+    // idle still iterates every few hundred milliseconds for what announces itself only there (devices plugged in,
+    // players ending).
+    [[nodiscard]] int getIterationDelay() const;
+    void setIterationWakeUp(std::function<void()> handler);
     GlobalState getGlobalState() const;
 
     std::shared_ptr<Config> getConfig() const;

@@ -127,6 +127,14 @@ void Core::iterate() {
     ++d->iterations;
 }
 
+int Core::getIterationDelay() const {
+    return d->iterationDelay();
+}
+
+void Core::setIterationWakeUp(std::function<void()> handler) {
+    d->events.setWakeUp(std::move(handler));
+}
+
 GlobalState Core::getGlobalState() const {
     return d->globalState;
 }

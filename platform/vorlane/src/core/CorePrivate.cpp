@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace vorlane {
 
 CorePrivate::CorePrivate(Core &core, const std::string &configPath, const std::string &factoryConfigPath,
@@ -47,6 +50,16 @@ void CorePrivate::postDelayed(int ms, std::function<void()> event) {
     const auto due = clock->now() + std::chrono::milliseconds(ms);
     std::lock_guard lock(m_timersMutex);
     m_timers.emplace(due, std::move(event));
+}
+
+int CorePrivate::iterationDelay() const {
+    if (!events.empty() || (m_callEngine && !m_callEngine->calls().empty()) || (m_video && m_video->drawing()))
+        return 0;
+    std::lock_guard lock(m_timersMutex);
+    if (m_timers.empty())
+        return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_timers.begin()->first - clock->now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, std::numeric_limits<int>::max()));
 }
 
 bool CorePrivate::isDispatching() const {

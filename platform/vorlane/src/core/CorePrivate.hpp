@@ -57,6 +57,8 @@ public:
     void post(std::function<void()> event);
     // Runs the event on the first iterate() at least `ms` milliseconds from now on the core's clock.
     void postDelayed(int ms, std::function<void()> event);
+    // See Core::getIterationDelay.
+    [[nodiscard]] int iterationDelay() const;
     // True while iterate() is dispatching on the calling thread.
     [[nodiscard]] bool isDispatching() const;
     // Completed iterate() calls; read from any thread.
@@ -128,7 +130,7 @@ public:
 private:
     std::thread::id m_dispatchingThread;
     int m_dispatchDepth = 0;
-    std::mutex m_timersMutex;
+    mutable std::mutex m_timersMutex;
     std::multimap<Clock::TimePoint, std::function<void()>> m_timers;
     std::unique_ptr<QNetworkAccessManager> m_networkManager;
     std::shared_ptr<SipAgent> m_sipAgent;

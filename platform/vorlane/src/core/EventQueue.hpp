@@ -17,6 +17,14 @@ public:
             m_events.push_back(std::move(event));
         }
         m_posted.notify_all();
+        std::lock_guard lock(m_wakeMutex);
+        if (m_wake)
+            m_wake();
+    }
+    // Called, on the posting thread, after each event is queued.
+    void setWakeUp(std::function<void()> wake) {
+        std::lock_guard lock(m_wakeMutex);
+        m_wake = std::move(wake);
     }
     // Waits until an event is queued or the time is up; true when one is.
     bool waitFor(std::chrono::milliseconds timeout) {
@@ -28,6 +36,8 @@ public:
         std::deque<std::function<void()>> batch;
         {
             std::lock_guard lock(m_mutex);
+            if (m_events.empty())
+                return;
             batch.swap(m_events);
         }
         for (auto &event : batch)
@@ -46,6 +56,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_posted;
     std::deque<std::function<void()>> m_events;
+    std::mutex m_wakeMutex;
+    std::function<void()> m_wake;
 };
 
 } // namespace vorlane

@@ -121,6 +121,7 @@ void VideoEngine::tick() {
         drew = player->presentVideoFrame() || drew;
         ++it;
     }
+    m_drawing = drew;
     if (drew)
         m_lastFrame = now;
 }

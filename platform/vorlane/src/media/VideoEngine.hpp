@@ -28,6 +28,8 @@ public:
 
     // Inside iterate(): at most one frame per renderer every 33 ms of the core's clock.
     void tick();
+    // Whether the last frame time drew anything: the core then wants its iterations at the frame rate.
+    [[nodiscard]] bool drawing() const { return m_drawing; }
 
     // Whether a call's remote video runs now, so that its renderer gets frames.
     [[nodiscard]] static bool remoteVideoRuns(const Call &call);
@@ -38,6 +40,7 @@ private:
     std::shared_ptr<VideoSink> m_preview;
     Clock::TimePoint m_started;
     std::optional<Clock::TimePoint> m_lastFrame;
+    bool m_drawing = false;
 };
 
 } // namespace vorlane

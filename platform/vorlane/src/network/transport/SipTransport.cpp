@@ -187,10 +187,11 @@ bool SipTransport::open() {
     else
         logWarning("TCP port " + std::to_string(m_port) + " taken; connections go out only");
     m_clock.start();
+    // Armed for the next repetition, give-up or keep-alive that is due, not on a fixed beat.
     m_retransmitTimer = new QTimer(this);
-    m_retransmitTimer->setInterval(100);
+    m_retransmitTimer->setSingleShot(true);
     connect(m_retransmitTimer, &QTimer::timeout, this, &SipTransport::retransmit);
-    m_retransmitTimer->start();
+    armRetransmit();
     logMessage("listening on UDP port " + std::to_string(m_port));
     return true;
 }
@@ -631,6 +632,7 @@ void SipTransport::sendRequest(const SipMessage &original) {
         m_retransmissions[branch] =
             Retransmission{text,          *destination, message.callId, message.method == "INVITE", kT1Ms,
                            m_clock.elapsed(), m_clock.elapsed() + kT1Ms, original};
+        armRetransmit();
     }
     if (message.method == "BYE" || message.method == "CANCEL")
         m_acks.erase(message.callId);
@@ -676,6 +678,24 @@ void SipTransport::retransmit() {
         }
         ++it;
     }
+    armRetransmit();
+}
+
+void SipTransport::armRetransmit() {
+    if (!m_retransmitTimer)
+        return;
+    const qint64 now = m_clock.elapsed();
+    qint64 due = m_keepAliveMs + kKeepAliveMs;
+    const auto earliest = [&due](const auto &pending) {
+        due = std::min({due, pending.nextMs, pending.startedMs + kGiveUpMs + 1});
+    };
+    for (const auto &entry : m_retransmissions)
+        earliest(entry.second);
+    for (const auto &entry : m_unacknowledged)
+        earliest(entry.second);
+    const int wait = int(std::clamp<qint64>(due - now, 0, kKeepAliveMs));
+    if (!m_retransmitTimer->isActive() || m_retransmitTimer->remainingTime() > wait)
+        m_retransmitTimer->start(wait);
 }
 
 bool SipTransport::acknowledgeFailure(const std::string &branch, const SipMessage &response) {
@@ -755,6 +775,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
         }
         m_unacknowledged[answerKey(message.callId, message.cseq)] =
             Unacknowledged{text, transaction.source, message.status < 300, kT1Ms, now, now + kT1Ms};
+        armRetransmit();
     }
 }
 

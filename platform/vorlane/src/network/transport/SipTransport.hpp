@@ -158,6 +158,7 @@ private:
     void sendResponse(const SipMessage &message);
     bool write(const std::string &text, const Destination &to);
     void retransmit();
+    void armRetransmit();
     // Acknowledges a failure answer to an INVITE; true when it had been acknowledged before.
     bool acknowledgeFailure(const std::string &branch, const SipMessage &response);
     void learnRoutes(const SipMessage &message, const std::vector<std::string> &recordRoutes, bool reversed);
