@@ -40,11 +40,28 @@ AbstractWindow {
 
     function placePage(component) {
         if (!stackView)
-            return
+            return null
         if (stackView.depth > 0)
-            stackView.replace(component, {}, Control.StackView.Immediate)
-        else
-            stackView.push(component, {}, Control.StackView.Immediate)
+            return stackView.replace(component, {}, Control.StackView.Immediate)
+        return stackView.push(component, {}, Control.StackView.Immediate)
+    }
+
+    // The main layout is made from its file when it is first placed: a start on the sign-in page does not load
+    // every view the layout holds.
+    property Component mainPageComponent: null
+
+    function placeMainPage() {
+        if (!mainPageComponent)
+            mainPageComponent = Qt.createComponent("../../Layout/Main/MainLayout.qml")
+        if (mainPageComponent.status === Component.Error) {
+            console.warn("The main layout cannot be made:", mainPageComponent.errorString())
+            return
+        }
+        const page = placePage(mainPageComponent)
+        if (!page)
+            return
+        page.addAccountRequest.connect(appWindow.goToLogin)
+        page.accountRemoved.connect(appWindow.initStackViewItem)
     }
 
     // The main layout, placed first when it is not current; null while the service is signed out.
@@ -57,7 +74,7 @@ AbstractWindow {
         if (!Tolvar.signedIn || !stackView)
             return
         if (!isPage("mainPage"))
-            placePage(mainPageComponent)
+            placeMainPage()
         if (connectionSucceed === true)
             showInformationPopup(qsTr("information_popup_connexion_succeed_title"),
                                  qsTr("information_popup_connexion_succeed_message").arg(qsTr("interoperable")), true)
@@ -468,14 +485,6 @@ AbstractWindow {
             page.errorMessage = ""
             //: "Error in validation code"
             page.errorMessage = error.length > 0 ? error : qsTr("assistant_register_error_code")
-        }
-    }
-
-    Component {
-        id: mainPageComponent
-        MainLayout {
-            onAddAccountRequest: appWindow.goToLogin() // qmllint disable unqualified
-            onAccountRemoved: appWindow.initStackViewItem() // qmllint disable unqualified
         }
     }
 
