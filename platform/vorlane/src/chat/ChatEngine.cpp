@@ -765,8 +765,10 @@ std::vector<int> typesOf(unsigned filters) {
     std::vector<int> types;
     if (filters == 0)
         return types;
-    if (filters & HistoryFilterCalls)
-        types.insert(types.end(), {int(EventLogType::ConferenceCallStarted), int(EventLogType::ConferenceCallEnded)});
+    if (filters & HistoryFilterCalls) {
+        types.push_back(int(EventLogType::ConferenceCallStarted));
+        types.push_back(int(EventLogType::ConferenceCallEnded));
+    }
     if (filters & HistoryFilterChatMessages)
         types.push_back(int(EventLogType::ConferenceChatMessage));
     if (filters & HistoryFilterSecurity)
