@@ -82,10 +82,20 @@ void CallAudioPort::pushCaptured(const float *samples, std::size_t count) {
     }
 }
 
-void CallAudioPort::setCapturedListener(std::size_t count, std::function<void()> listener) {
+void CallAudioPort::setCapturedListener(const void *owner, std::size_t count, std::function<void()> listener) {
     std::lock_guard lock(m_listenerMutex);
     m_capturedListener = std::move(listener);
-    m_listenCount = m_capturedListener ? count : 0;
+    m_listenerOwner = owner;
+    m_listenCount = count;
+}
+
+void CallAudioPort::removeCapturedListener(const void *owner) {
+    std::lock_guard lock(m_listenerMutex);
+    if (m_listenerOwner != owner)
+        return;
+    m_capturedListener = nullptr;
+    m_listenerOwner = nullptr;
+    m_listenCount = 0;
 }
 
 void CallAudioPort::pullPlayback(float *out, std::size_t count) {

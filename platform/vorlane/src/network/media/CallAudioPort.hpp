@@ -30,9 +30,11 @@ public:
     // Samples waiting for the device to play them.
     [[nodiscard]] std::size_t playbackQueued() const;
     // Called on the device side's thread when the captured samples waiting reach `count`, so the stream wakes
-    // when a frame is there instead of looking for one. Once this returns with an empty listener, the old one
-    // is never called again.
-    void setCapturedListener(std::size_t count, std::function<void()> listener);
+    // when a frame is there instead of looking for one. One listener at a time: a stream that takes the port
+    // over replaces the one before. Once `removeCapturedListener` returned, its owner's listener is never called
+    // again; another owner's stays.
+    void setCapturedListener(const void *owner, std::size_t count, std::function<void()> listener);
+    void removeCapturedListener(const void *owner);
 
     // Set by the device side while a device captures or plays; without one the stream keeps its own time.
     std::atomic<bool> capturing{false};
@@ -71,6 +73,7 @@ private:
     bool m_playbackStarved = true;
     std::mutex m_listenerMutex;
     std::function<void()> m_capturedListener;
+    const void *m_listenerOwner = nullptr;
     std::atomic<std::size_t> m_listenCount{0};
 };
 

@@ -208,10 +208,10 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
 
 void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
     if (m_port)
-        m_port->setCapturedListener(0, {});
+        m_port->removeCapturedListener(this);
     m_port = std::move(port);
     if (m_port)
-        m_port->setCapturedListener(VoiceProcessing::kDeviceFrame, [this] {
+        m_port->setCapturedListener(this, VoiceProcessing::kDeviceFrame, [this] {
             QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
         });
 }
