@@ -63,6 +63,7 @@ public:
     int transferToAnother(Call &call, Call &destination);
     void terminateAll();
     [[nodiscard]] std::list<std::shared_ptr<Call>> calls() const { return m_calls; }
+    [[nodiscard]] bool hasCalls() const { return !m_calls.empty(); }
     [[nodiscard]] std::shared_ptr<Call> current() const;
     // A headset button pressed for the current call, else the first one.
     void headsetButton(HeadsetButton button);

@@ -53,7 +53,7 @@ void CorePrivate::postDelayed(int ms, std::function<void()> event) {
 }
 
 int CorePrivate::iterationDelay() const {
-    if (!events.empty() || (m_callEngine && !m_callEngine->calls().empty()) || (m_video && m_video->drawing()))
+    if (!events.empty() || (m_callEngine && m_callEngine->hasCalls()) || (m_video && m_video->drawing()))
         return 0;
     std::lock_guard lock(m_timersMutex);
     if (m_timers.empty())

@@ -466,17 +466,31 @@ void RtpAudioSession::sendReport() {
     m_rtcp->writeDatagram(packet, m_remote, quint16(m_remotePort + 1));
 }
 
+namespace {
+// The next datagram waiting on the socket; null when it could not be read.
+QByteArray takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort) {
+    QByteArray packet(int(std::max<qint64>(socket.pendingDatagramSize(), 0)), '\0');
+    const auto size = socket.readDatagram(packet.data(), packet.size(), &from, &fromPort);
+    if (size < 0)
+        return {};
+    packet.truncate(int(size));
+    return packet;
+}
+} // namespace
+
+bool RtpAudioSession::fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const {
+    return m_remotePort != 0 && fromPort == peerPort && from.isEqual(m_remote, QHostAddress::TolerantConversion);
+}
+
 void RtpAudioSession::readReports() {
     while (m_rtcp && m_rtcp->hasPendingDatagrams()) {
         QHostAddress from;
         quint16 fromPort = 0;
-        QByteArray packet(int(std::max<qint64>(m_rtcp->pendingDatagramSize(), 0)), '\0');
-        const auto size = m_rtcp->readDatagram(packet.data(), packet.size(), &from, &fromPort);
+        QByteArray packet = takeDatagram(*m_rtcp, from, fromPort);
         // Only the negotiated peer's reports count.
-        if (size < 8 || m_remotePort == 0 || fromPort != quint16(m_remotePort + 1) ||
-            !from.isEqual(m_remote, QHostAddress::TolerantConversion))
+        if (packet.size() < 8 || !fromPeer(from, fromPort, quint16(m_remotePort + 1)))
             continue;
-        int length = int(size);
+        int length = int(packet.size());
         if (m_unprotect && srtp_unprotect_rtcp(m_unprotect, packet.data(), &length) != srtp_err_status_ok)
             continue;
         std::lock_guard lock(m_statsMutex);
@@ -488,18 +502,15 @@ void RtpAudioSession::readPending() {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         QHostAddress from;
         quint16 fromPort = 0;
-        QByteArray packet(int(std::max<qint64>(m_socket->pendingDatagramSize(), 0)), '\0');
-        const auto size = m_socket->readDatagram(packet.data(), packet.size(), &from, &fromPort);
-        if (size < 0)
-            continue;
-        packet.truncate(int(size));
-        receive(packet, from, fromPort);
+        const QByteArray packet = takeDatagram(*m_socket, from, fromPort);
+        if (!packet.isNull())
+            receive(packet, from, fromPort);
     }
 }
 
 void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort) {
     // Only the negotiated peer is heard: its address and port.
-    if (m_remotePort == 0 || fromPort != m_remotePort || !from.isEqual(m_remote, QHostAddress::TolerantConversion))
+    if (!fromPeer(from, fromPort, quint16(m_remotePort)))
         return;
     if (!rtp::readHeader(packet.constData(), int(packet.size())))
         return;

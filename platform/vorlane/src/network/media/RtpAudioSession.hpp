@@ -67,6 +67,8 @@ private:
     void tick();
     void readPending();
     void readReports();
+    // Whether a datagram came from the negotiated peer's address and the given port of it.
+    [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
     void sendReport();
     void receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
