@@ -153,7 +153,7 @@ CallCore::CallCore(const std::shared_ptr<vorlane::Call> &call) {
     m_microphoneMuted = conference ? conference->getMicrophoneMuted() : call->getMicrophoneMuted();
     m_speakerMuted = call->getSpeakerMuted();
     m_paused = m_state == VorlaneEnums::CallState::Pausing || m_state == VorlaneEnums::CallState::Paused ||
-               m_state == VorlaneEnums::CallState::PausedByRemote;
+               m_state == VorlaneEnums::CallState::PausedByRemote || (conference && !conference->isIn());
 
     m_recording = params && params->isRecording();
     m_remoteRecording = remoteParams && remoteParams->isRecording();
@@ -386,6 +386,25 @@ void CallCore::setIsConference(bool isConference) {
     emit isConferenceChanged();
 }
 
+bool CallCore::pausedIn(VorlaneEnums::CallState state) const {
+    return state == VorlaneEnums::CallState::Paused || state == VorlaneEnums::CallState::PausedByRemote ||
+           (m_conference && !m_conference->getIsIn());
+}
+
+void CallCore::setPausedFlag(bool paused) {
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged();
+}
+
+void CallCore::followConferencePresence() {
+    disconnect(m_conferencePresence);
+    if (m_conference)
+        m_conferencePresence = connect(m_conference.get(), &ConferenceCore::isInChanged, this,
+                                       [this] { setPausedFlag(pausedIn(m_state)); });
+}
+
 void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
     checkMainThread(logFormat().arg(
         QStringLiteral("void __cdecl CallCore::setConference(class QSharedPointer<class ConferenceCore>)")));
@@ -393,6 +412,8 @@ void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
         return;
     m_conference = conference;
     qDebug() << "[CallCore] Set conference : " << conference;
+    followConferencePresence();
+    setPausedFlag(pausedIn(m_state));
     // A cleared conference leaves the call outside conferences.
     setIsConference(conference != nullptr);
     emit conferenceChanged();

@@ -134,6 +134,11 @@ public:
     void setConference(const QSharedPointer<ConferenceCore> &conference);
     [[nodiscard]] bool getIsConference() const { return m_isConference; }
     void setIsConference(bool isConference);
+    // Paused in that state, or out of the call's conference (a host that left it keeps its calls running).
+    [[nodiscard]] bool pausedIn(VorlaneEnums::CallState state) const;
+    void setPausedFlag(bool paused);
+    // The paused flag follows the local user's presence in the call's conference.
+    void followConferencePresence();
     [[nodiscard]] VorlaneEnums::ConferenceLayout getConferenceVideoLayout() const { return m_conferenceVideoLayout; }
     void setConferenceVideoLayout(VorlaneEnums::ConferenceLayout layout);
     // A new handle of the screen-sharing source on every read.
@@ -245,6 +250,7 @@ private:
     bool m_speakerMuted = false;
     bool m_microphoneMuted = false;
     bool m_paused = false;
+    QMetaObject::Connection m_conferencePresence;
     QString m_remoteName;
     QString m_remoteAddress;
     QString m_localAddress;

@@ -32,6 +32,7 @@ void CallCore::setSelf(const QSharedPointer<CallCore> &me) {
     installRequestHandlers();
     installUpdateHandlers();
     installHeadsetHandlers();
+    followConferencePresence();
     if (m_lookupRemoteFriend)
         findRemoteFriend(me);
 }
@@ -237,12 +238,7 @@ void CallCore::onStateReported(const std::shared_ptr<vorlane::Call> &call, vorla
         qDebug().noquote() << logFormat().arg(QStringLiteral("::onStateChanged"))
                            << QMetaEnum::fromType<VorlaneEnums::CallState>().valueToKey(int(value));
         setRecordable(value == VorlaneEnums::CallState::StreamsRunning);
-        const bool paused =
-            value == VorlaneEnums::CallState::Paused || value == VorlaneEnums::CallState::PausedByRemote;
-        if (m_paused != paused) {
-            m_paused = paused;
-            emit pausedChanged();
-        }
+        setPausedFlag(pausedIn(value));
         if (m_conference)
             m_conference->setSubject(subject);
         setIsConference(isConference);

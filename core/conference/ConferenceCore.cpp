@@ -42,6 +42,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<vorlane::Conference> &confe
     m_isLocalScreenSharing = m_model->isLocalScreenSharing();
     m_isScreenSharingEnabled = m_model->isScreenSharingEnabled();
     m_isRecording = conference->isRecording();
+    m_isIn = conference->isIn();
     const auto params = conference->getCurrentParams();
     m_isChatEnabled = params && params->chatEnabled();
     if (const auto me = conference->getMe())
@@ -119,6 +120,14 @@ void ConferenceCore::setSelf(const QSharedPointer<ConferenceCore> &self) {
                                  m_modelConnection->runOnCoreSide(
                                      [this, device] { emit participantDeviceRemoved(device); });
                              });
+    // Leaving and entering put the local device on hold and back.
+    link->connectModelSignal(&ConferenceModel::participantDeviceStateChanged,
+                             [this](const std::shared_ptr<vorlane::Conference> &conference,
+                                    const std::shared_ptr<const vorlane::ParticipantDevice> &,
+                                    vorlane::ParticipantDevice::State) {
+                                 const bool in = conference && conference->isIn();
+                                 m_modelConnection->runOnCoreSide([this, in] { setIsIn(in); });
+                             });
     link->connectCoreSignal(&ConferenceCore::lToggleScreenSharing,
                             [this] { m_modelConnection->runOnModelSide([this] { m_model->toggleScreenSharing(); }); });
 }
@@ -162,6 +171,13 @@ void ConferenceCore::setIsReady(bool ready) {
         return;
     m_isReady = ready;
     emit isReadyChanged();
+}
+
+void ConferenceCore::setIsIn(bool in) {
+    if (m_isIn == in)
+        return;
+    m_isIn = in;
+    emit isInChanged();
 }
 
 void ConferenceCore::setIsRecording(bool recording) {

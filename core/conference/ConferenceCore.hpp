@@ -32,6 +32,8 @@ class ConferenceCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isChatEnabled READ getIsChatEnabled CONSTANT)
     Q_PROPERTY(bool isReady READ getIsReady WRITE setIsReady NOTIFY isReadyChanged)
     Q_PROPERTY(bool isRecording READ getIsRecording WRITE setIsRecording NOTIFY isRecordingChanged)
+    // Whether the local user takes part: false after leaving (a pause) until entering again.
+    Q_PROPERTY(bool isIn READ getIsIn NOTIFY isInChanged)
     Q_PROPERTY(QString subject READ getSubject WRITE setSubject NOTIFY subjectChanged)
     Q_PROPERTY(QString uri READ getUri WRITE setUri NOTIFY conferenceUriChanged)
     Q_PROPERTY(bool isLocalScreenSharing READ getIsLocalScreenSharing WRITE setIsLocalScreenSharing NOTIFY
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] bool getIsReady() const { return m_isReady; }
     void setIsReady(bool ready);
     [[nodiscard]] bool getIsRecording() const { return m_isRecording; }
+    [[nodiscard]] bool getIsIn() const { return m_isIn; }
+    void setIsIn(bool in);
     void setIsRecording(bool recording);
     [[nodiscard]] QString getSubject() const { return m_subject; }
     void setSubject(const QString &subject);
@@ -82,6 +86,7 @@ public:
 signals:
     void isReadyChanged();
     void isRecordingChanged();
+    void isInChanged();
     void subjectChanged();
     void conferenceUriChanged();
     void isLocalScreenSharingChanged();
@@ -110,6 +115,7 @@ private:
     int m_participantDeviceCount = 0;
     bool m_isReady = false;
     bool m_isRecording = false;
+    bool m_isIn = true;
     bool m_isLocalScreenSharing = false;
     bool m_isScreenSharingEnabled = false;
     bool m_isChatEnabled = false;

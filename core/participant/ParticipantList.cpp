@@ -123,6 +123,7 @@ void ParticipantList::setParticipants(const QList<QSharedPointer<ParticipantCore
 
 void ParticipantList::resetData() {
     m_placeholders.clear();
+    m_invitations.clear();
     ListProxy::resetData();
 }
 
@@ -189,6 +190,7 @@ void ParticipantList::addAddress(const QString &address) {
     });
     if (!requested)
         return;
+    m_invitations.insert(placeholder.get(), placeholder);
     emit placeholder->lStartInvitation(m_invitationTimeout);
     emit countChanged();
 }
@@ -212,18 +214,20 @@ void ParticipantList::remove(ParticipantCore *participant) {
 }
 
 void ParticipantList::onInvitationTimeout(ParticipantCore *placeholder) {
-    const auto [item, row] = findItem(placeholder);
-    if (row < 0 || !m_placeholders.contains(placeholder))
+    const auto invitation = m_invitations.take(placeholder);
+    if (!invitation)
         return;
     qInfo().noquote() << logFormat().arg(QStringLiteral("No answer from %1").arg(placeholder->getSipAddress()));
-    withdraw(item);
+    withdraw(invitation);
 }
 
 void ParticipantList::withdraw(const QSharedPointer<QObject> &placeholder) {
     const auto participant = placeholder.objectCast<ParticipantCore>();
     const QString address = participant ? participant->getSipAddress() : QString();
-    m_placeholders.remove(placeholder.get());
-    ListProxy::remove(placeholder);
+    m_invitations.remove(placeholder.get());
+    // Still listed when no rebuild came since the invitation; otherwise the conference lists the invitee.
+    if (m_placeholders.remove(placeholder.get()))
+        ListProxy::remove(placeholder);
     withConferenceAddress(address,
                           [](ConferenceModel &model, const auto &wanted) { model.withdrawInvitation(wanted); });
 }

@@ -82,7 +82,8 @@ private:
     void requestParticipants();
     void setParticipants(const QList<QSharedPointer<ParticipantCore>> &participants);
     void setAdminStatus(ParticipantCore *participant, bool status);
-    // The placeholder's own invitation time ended: acts only while that very row is listed.
+    // The placeholder's own invitation time ended: the row goes if it is still listed, and an invitee the
+    // conference still calls is withdrawn.
     void onInvitationTimeout(ParticipantCore *placeholder);
     void withdraw(const QSharedPointer<QObject> &placeholder);
     using AddressAction = std::function<void(ConferenceModel &, const std::shared_ptr<vorlane::Address> &)>;
@@ -97,5 +98,7 @@ private:
     QSharedPointer<SafeConnection<ParticipantList, CoreModel>> m_modelConnection;
     // The rows added by invitations since the last rebuild.
     QSet<const QObject *> m_placeholders;
+    // The placeholders of invitations whose time runs, kept past the rebuild that replaces their rows.
+    QHash<const QObject *, QSharedPointer<ParticipantCore>> m_invitations;
     int m_invitationTimeout = 30;
 };

@@ -55,44 +55,31 @@ ConferenceModel::~ConferenceModel() {
 
 void ConferenceModel::addParticipant(const std::shared_ptr<vorlane::Address> &address) {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
-    const auto conference = getLibraryObject();
-    if (!conference)
-        return;
-    const auto model = CoreModel::getInstance();
-    const auto core = model ? model->getCore() : nullptr;
-    const auto before = core ? core->getCalls() : std::list<std::shared_ptr<vorlane::Call>>();
-    conference->addParticipant(address);
-    if (!core || !address)
-        return;
-    // A hosted conference calls the invitee from this core: the new calls to that address are the invitation.
-    for (const auto &call : core->getCalls())
-        if (call && std::find(before.begin(), before.end(), call) == before.end() && call->getRemoteAddress() &&
-            call->getRemoteAddress()->weakEqual(address))
-            m_invitationCalls.push_back(call);
+    if (const auto conference = getLibraryObject())
+        conference->addParticipant(address);
 }
 
 int ConferenceModel::withdrawInvitation(const std::shared_ptr<const vorlane::Address> &address) {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    const auto conference = getLibraryObject();
     int ended = 0;
-    m_invitationCalls.remove_if([&](const std::weak_ptr<vorlane::Call> &weak) {
-        const auto call = weak.lock();
-        if (!call)
-            return true;
-        if (!address || !call->getRemoteAddress() || !call->getRemoteAddress()->weakEqual(address))
-            return false;
-        switch (call->getState()) {
-        case vorlane::CallState::OutgoingInit:
-        case vorlane::CallState::OutgoingProgress:
-        case vorlane::CallState::OutgoingRinging:
-        case vorlane::CallState::OutgoingEarlyMedia:
-            if (call->terminate() == 0)
-                ++ended;
-            break;
-        default:
-            break;
-        }
-        return true;
-    });
+    if (!conference || !address)
+        return ended;
+    // An invitee is listed with the devices being called; the conference (here or at its server) ends the call.
+    const auto called = [](const std::shared_ptr<vorlane::ParticipantDevice> &device) {
+        const auto state = device->getState();
+        return state == vorlane::ParticipantDevice::State::Joining ||
+               state == vorlane::ParticipantDevice::State::Alerting;
+    };
+    for (const auto &participant : conference->getParticipantList()) {
+        const auto own = participant ? participant->getAddress() : nullptr;
+        const auto devices =
+            participant ? participant->getDevices() : std::list<std::shared_ptr<vorlane::ParticipantDevice>>();
+        if (!own || !own->weakEqual(address) || devices.empty() || !std::all_of(devices.begin(), devices.end(), called))
+            continue;
+        if (conference->removeParticipant(participant) == 0)
+            ++ended;
+    }
     qInfo().noquote() << logFormat().arg(
         QStringLiteral("Withdrew %1 invitation(s) of %2").arg(ended).arg(uriOf(address)));
     return ended;

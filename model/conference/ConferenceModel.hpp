@@ -30,10 +30,10 @@ public:
     explicit ConferenceModel(const std::shared_ptr<vorlane::Conference> &conference);
     ~ConferenceModel() override;
 
-    // Invites the address; the calls this places are kept so that the invitation can be withdrawn.
     void addParticipant(const std::shared_ptr<vorlane::Address> &address);
-    // Ends the calls placed by an invitation of that address that are not answered yet; a participant who has
-    // joined stays. Returns how many were ended.
+    // Removes the participants at that address whose devices are all still being called (the invitation is
+    // cancelled, by this core or by the conference's server); a participant who has joined stays. Returns how
+    // many were removed.
     int withdrawInvitation(const std::shared_ptr<const vorlane::Address> &address);
     // Removes every participant whose address is that one (URI form, compared byte for byte).
     void removeParticipant(const std::shared_ptr<vorlane::Address> &address);
@@ -113,6 +113,4 @@ private:
     // Every sharing change: a grid with video becomes the active-speaker layout, and the call is updated.
     void onIsScreenSharingEnabledChanged();
     [[nodiscard]] int meDeviceCount() const;
-
-    std::list<std::weak_ptr<vorlane::Call>> m_invitationCalls;
 };

@@ -4,6 +4,7 @@
 
 #include "support/VorlanePeer.hpp"
 
+#include "support/ConferenceDevices.hpp"
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -161,7 +162,7 @@ bool CallHistoryCalls::localConference(const std::string &subject, bool chat) {
         if (conference && conference->inviteParticipants({vorlane::Address::parse(address("peer"))}, nullptr) != 0)
             conference.reset();
     });
-    if (!conference || !waitFor([&] { return conference->getParticipantList().size() == 1; }))
+    if (!conference || !waitFor([&] { return devicesTakingPart(*conference) == 2; }))
         return false;
     m_runOnApp([&] { conference->terminate(); });
     return waitFor([&] { return m_appCore->getCallsNb() == 0; });

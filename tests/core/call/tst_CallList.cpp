@@ -267,12 +267,24 @@ void TestCallList::mergeIntoRunningConference() {
     const QString conference = first->getConferenceCore()->getUri();
     QVERIFY(!conference.isEmpty());
 
+    // Answering another call, the host leaves its conference: its calls read as paused though they run on.
     auto third = answered(*dave, "dave");
     QVERIFY(third);
     QVERIFY(!third->getIsConference());
+    QTRY_VERIFY_WITH_TIMEOUT(first->getPaused() && second->getPaused(), 5000);
+    QCOMPARE(first->getState(), VorlaneEnums::CallState::StreamsRunning);
+    QVERIFY(!third->getPaused());
+    // Merging brings the host back in, with the new call.
     emit m_list->lMergeAll();
     QTRY_VERIFY_WITH_TIMEOUT(third->getIsConference(), 5000);
     QCOMPARE(third->getConferenceCore()->getUri(), conference);
+    QTRY_VERIFY_WITH_TIMEOUT(!first->getPaused() && !third->getPaused(), 5000);
+    // The pause button of a conference call leaves it and enters it again.
+    emit first->lSetPaused(true);
+    QTRY_VERIFY_WITH_TIMEOUT(first->getPaused() && third->getPaused(), 5000);
+    QCOMPARE(first->getState(), VorlaneEnums::CallState::StreamsRunning);
+    emit first->lSetPaused(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!first->getPaused() && !third->getPaused(), 5000);
     int conferences = 0;
     int participants = 0;
     m_peers->library().run([&] {

@@ -129,8 +129,13 @@ void TestParticipantDeviceList::followsTheConferenceOfTheCall() {
     QVERIFY(dave.start("dave", kDomain));
     dave.answer = true;
     QCOMPARE(m_hosted->inviteParticipants({vorlane::Address::parse(dave.uri().toStdString())}, nullptr), 0);
+    // Listed while called; the device that answers takes the called one's place.
     QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 4, 15000);
-    QCOMPARE(inserted.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(inserted.count() == 2 && list->getAt<ParticipantDeviceCore>(3)->getState() ==
+                                                          VorlaneEnums::ParticipantDeviceState::Present,
+                             15000);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(proxy.getCount(), 4);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(users(*list), order + QStringLiteral(" dave"));
     QCOMPARE(users(proxy), meLast(order + QStringLiteral(" dave")));
@@ -144,7 +149,7 @@ void TestParticipantDeviceList::followsTheConferenceOfTheCall() {
     QVERIFY(dave.last());
     dave.last()->terminate();
     QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 3, 15000);
-    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.count(), 2);
     QCOMPARE(users(proxy), meLast(order));
 
     // A leave of a device the list never held changes nothing.

@@ -294,9 +294,21 @@ void TestParticipantList::removalLeavesWithTheRebuild() {
     QVERIFY(erin.start("erin", kDomain));
     proxy.addAddress(QStringLiteral("sip:erin@%1").arg(kDomain));
     QCOMPARE(users(proxy), QStringLiteral("erin carol bob me"));
-    QTRY_COMPARE_WITH_TIMEOUT(erin.calls.size(), 1u, kTimeoutMs);
     proxy.removeParticipant(rowOf(*list, QStringLiteral("erin")).get());
     QCOMPARE(users(proxy), QStringLiteral("carol bob me"));
+    QTRY_VERIFY_WITH_TIMEOUT(!participantOf(m_conference, QStringLiteral("erin")), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(erin.calls.empty() || !ringingOrRunning(erin.last()), kTimeoutMs);
+
+    // Once the conference lists her as called, her row is the conference's: removing it cancels the call, and the
+    // row goes with the rebuild.
+    proxy.addAddress(QStringLiteral("sip:erin@%1").arg(kDomain));
+    const auto placeholder = rowOf(*list, QStringLiteral("erin"));
+    QTRY_VERIFY_WITH_TIMEOUT(!erin.calls.empty() && erin.last()->getState() == vorlane::CallState::IncomingReceived &&
+                                 rowOf(*list, QStringLiteral("erin")) &&
+                                 rowOf(*list, QStringLiteral("erin")) != placeholder,
+                             kTimeoutMs);
+    proxy.removeParticipant(rowOf(*list, QStringLiteral("erin")).get());
+    QTRY_COMPARE_WITH_TIMEOUT(users(proxy), QStringLiteral("carol bob me"), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!ringingOrRunning(erin.last()), kTimeoutMs);
 
     // Carol's row stays until the conference reports her removal.

@@ -66,6 +66,7 @@ private slots:
     void toggleScreenSharing_data();
     void toggleScreenSharing();
     void conferenceWithoutCall();
+    void withdrawnInvitationEndsOnlyAnUnansweredCall_data();
     void withdrawnInvitationEndsOnlyAnUnansweredCall();
 };
 
@@ -262,12 +263,20 @@ void TestConferenceModel::conferenceWithoutCall() {
     QTRY_VERIFY(!model->getListener());
 }
 
+void TestConferenceModel::withdrawnInvitationEndsOnlyAnUnansweredCall_data() {
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("hosted here") << false;
+    // The server calls the invitee: the withdrawal is a request to it.
+    QTest::newRow("on the conference server") << true;
+}
+
 void TestConferenceModel::withdrawnInvitationEndsOnlyAnUnansweredCall() {
+    QFETCH(bool, onServer);
     ConferencePeers peers(kDomain);
     QVERIFY(peers.isReady());
     for (const char *user : {"dave", "erin"})
         vorlane::Switchboard::instance().addUser(kDomain, user, "secret");
-    const auto conference = peers.hostHere("Invitations");
+    const auto conference = onServer ? peers.createOnServer("Invitations") : peers.hostHere("Invitations");
     QVERIFY(conference);
     const auto model = ConferenceModel::create(conference);
     RegisteredPeer dave, erin;
@@ -278,14 +287,20 @@ void TestConferenceModel::withdrawnInvitationEndsOnlyAnUnansweredCall() {
     // Dave does not answer: his ringing call ends, the others stay.
     model->addParticipant(address(dave));
     QTRY_COMPARE_WITH_TIMEOUT(dave.calls.size(), 1u, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantList().size(), 3u, 15000);
     QCOMPARE(model->withdrawInvitation(address(dave)), 1);
     QTRY_VERIFY_WITH_TIMEOUT(dave.last()->getState() == vorlane::CallState::Released, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantList().size(), 2u, 15000);
     QCOMPARE(model->withdrawInvitation(address(dave)), 0);
-    QCOMPARE(conference->getParticipantList().size(), 2u);
 
     // Erin joined: withdrawing her invitation leaves her in.
     model->addParticipant(address(erin));
+    // Listed while she is called; in once her call runs.
     QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantList().size(), 3u, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!erin.calls.empty() && erin.last()->getState() == vorlane::CallState::StreamsRunning &&
+                                 conference->getParticipantDeviceList().back()->getState() ==
+                                     vorlane::ParticipantDevice::State::Present,
+                             15000);
     QCOMPARE(model->withdrawInvitation(address(erin)), 0);
     QCOMPARE(conference->getParticipantList().size(), 3u);
     QCOMPARE(erin.last()->getState(), vorlane::CallState::StreamsRunning);

@@ -133,6 +133,17 @@ struct Member : vorlane::ConferenceListener {
     }
 };
 
+// Every device of the view present, and the member told of each one: devices added less devices removed (an
+// invitee's called device gives way to the device that answers).
+bool settled(const std::shared_ptr<vorlane::Conference> &view, const Member &member, size_t devices) {
+    const auto list = view->getParticipantDeviceList();
+    const bool present = std::all_of(list.begin(), list.end(), [](const auto &device) {
+        return device->getState() == vorlane::ParticipantDevice::State::Present;
+    });
+    const auto announced = member.lines.filter("device added").size() - member.lines.filter("device removed").size();
+    return present && list.size() == devices && announced == qsizetype(devices);
+}
+
 // A host and two guests on the switchboard, iterated together.
 struct Trio {
     VorlanePeer host, bob, carol;
@@ -202,6 +213,8 @@ private slots:
     void conferenceOnTheServer();
     void callsMergedIntoAServerConference();
     void factoryWithoutServer();
+    void unansweredInviteeRemoved_data();
+    void unansweredInviteeRemoved();
     void deviceSecurityLevels_data();
     void deviceSecurityLevels();
 };
@@ -230,10 +243,44 @@ void TestVorlaneConferences::hostedConferenceWithInvitedGuests() {
     QCOMPARE(trio.hostEvents->lines, (QStringList{"state 2", "core 2", "state 3", "core 3"}));
     trio.hostEvents->lines.clear();
 
+    const auto hostMember = std::make_shared<Member>();
+    conference->addListener(hostMember);
     QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
-    QVERIFY(trio.all([&] { return conference->getParticipantList().size() == 2; }));
-    QVERIFY(trio.all([&] { return trio.hostEvents->lines.size() == 2; }));
+    // The invitees are listed at once, as devices being called, at the address they are called at.
+    QCOMPARE(conference->getParticipantList().size(), size_t(2));
+    for (const auto &device : conference->getParticipantDeviceList())
+        if (device != conference->getMe()->getDevices().front()) {
+            QCOMPARE(device->getState(), vorlane::ParticipantDevice::State::Joining);
+            QVERIFY(!device->isInConference());
+            QCOMPARE(device->getTimeOfJoining(), time_t(0));
+        }
+    QVERIFY(trio.all([&] {
+        for (const auto &call : trio.host.core()->getCalls())
+            if (call->getState() != CallState::StreamsRunning)
+                return false;
+        for (const auto &device : conference->getParticipantDeviceList())
+            if (device->getState() != vorlane::ParticipantDevice::State::Present)
+                return false;
+        return trio.hostEvents->lines.size() == 2 && hostMember->lines.filter("device added").size() == 4;
+    }));
+    // Called (Joining), ringing (Alerting), then present.
+    for (const char *user : {"bob", "carol"})
+        QVERIFY(hostMember->lines.contains(QStringLiteral("device state %1 7").arg(user)));
+    // Each answered device is known by its own contact, not by the address it was called at.
+    for (const auto &participant : conference->getParticipantList())
+        QVERIFY(participant->getDevices().front()->getAddress()->asStringUriOnly() !=
+                participant->getAddress()->asStringUriOnly());
     QCOMPARE(trio.hostEvents->lines.filter("added").size(), 2);
+    // Answered, each stays the same participant; the called device gives way to the device that answered.
+    QCOMPARE(hostMember->lines.filter(QRegularExpression("^added")).size(), 2);
+    QVERIFY(hostMember->lines.filter(QRegularExpression("^removed")).isEmpty());
+    QCOMPARE(hostMember->lines.filter("device added").size(), 4);
+    QCOMPARE(hostMember->lines.filter("device removed").size(), 2);
+    for (const auto &device : conference->getParticipantDeviceList()) {
+        QCOMPARE(device->getState(), vorlane::ParticipantDevice::State::Present);
+        QVERIFY(device->isInConference());
+        QVERIFY(device->getTimeOfJoining() > 0);
+    }
     // The first invited call was not held by the second one.
     for (const auto &call : trio.host.core()->getCalls()) {
         QCOMPARE(call->getState(), CallState::StreamsRunning);
@@ -247,13 +294,50 @@ void TestVorlaneConferences::hostedConferenceWithInvitedGuests() {
     QCOMPARE(view->getCall(), trio.bobEvents->calls.front());
     QVERIFY(view->getConferenceAddress()->weakEqual(conference->getConferenceAddress()));
 
-    // The conference's microphone mutes every call of the host; leaving keeps the calls running.
+    // The conference's microphone mutes every call of the host.
     conference->setMicrophoneMuted(true);
     for (const auto &call : trio.host.core()->getCalls())
         QVERIFY(call->getMicrophoneMuted());
+    conference->setMicrophoneMuted(false);
+    // Leaving keeps the guests' calls running without the host's microphone and speaker; entering brings them back.
+    constexpr float silence = -120.f;
     QCOMPARE(conference->leave(), 0);
     QCOMPARE(conference->leave(), -1);
+    for (const auto &call : trio.host.core()->getCalls()) {
+        QCOMPARE(call->getState(), CallState::StreamsRunning);
+        QCOMPARE(call->getRecordVolume(), silence);
+    }
     QCOMPARE(conference->enter(), 0);
+    for (const auto &call : trio.host.core()->getCalls())
+        QVERIFY(call->getRecordVolume() > silence);
+
+    // The host places another call: it leaves the conference, whose calls are not held one by one.
+    const auto guestCalls = trio.host.core()->getCalls();
+    const auto own = conference->getMe()->getDevices().front();
+    const auto other =
+        trio.host.core()->inviteAddressWithParams(address("bob"), trio.host.core()->createCallParams(nullptr));
+    QVERIFY(other);
+    QVERIFY(!conference->isIn());
+    QVERIFY(trio.all([&] {
+        return other->getState() == CallState::StreamsRunning &&
+               own->getState() == vorlane::ParticipantDevice::State::OnHold;
+    }));
+    // Bob, who took the second call, holds his call to the conference; carol's runs on.
+    for (const auto &call : guestCalls)
+        QCOMPARE(call->getState(), call->getRemoteAddress()->getUsername() == "bob" ? CallState::PausedByRemote
+                                                                                    : CallState::StreamsRunning);
+    QVERIFY(!other->getConference());
+    QCOMPARE(other->terminate(), 0);
+    QVERIFY(trio.all([&] { return trio.host.core()->getCallsNb() == 2; }));
+    QCOMPARE(trio.bobEvents->calls.front()->resume(), 0);
+    QVERIFY(trio.all([&] {
+        for (const auto &call : guestCalls)
+            if (call->getState() != CallState::StreamsRunning)
+                return false;
+        return true;
+    }));
+    QCOMPARE(conference->enter(), 0);
+    QCOMPARE(own->getState(), vorlane::ParticipantDevice::State::Present);
 
     // A guest hanging up leaves; the last one ends the conference.
     trio.hostEvents->lines.clear();
@@ -266,6 +350,51 @@ void TestVorlaneConferences::hostedConferenceWithInvitedGuests() {
     QCOMPARE(trio.hostEvents->lines,
              (QStringList{"removed bob of 1", "removed carol of 0", "state 5", "core 5", "state 6", "core 6"}));
     QVERIFY(trio.all([&] { return view->getState() == State::Terminated; }));
+}
+
+void TestVorlaneConferences::unansweredInviteeRemoved_data() {
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("hosted here") << false;
+    QTest::newRow("on the conference server") << true;
+}
+
+// An invitee whose phone rings is a participant with an Alerting device; removing it cancels the call.
+void TestVorlaneConferences::unansweredInviteeRemoved() {
+    QFETCH(bool, onServer);
+    Trio trio;
+    QVERIFY(trio.start());
+    if (onServer)
+        QVERIFY(trio.useConferenceServer());
+    trio.bobEvents->answer = false;
+    auto conference = trio.conference("Ringing");
+    QVERIFY(conference);
+    const auto member = std::make_shared<Member>();
+    conference->addListener(member);
+    QCOMPARE(conference->inviteParticipants({address("bob"), address("carol")}, nullptr), 0);
+    std::shared_ptr<vorlane::Participant> bob;
+    QVERIFY(trio.all([&] {
+        bob.reset();
+        for (const auto &participant : conference->getParticipantList())
+            if (participant->getAddress()->getUsername() == "bob")
+                bob = participant;
+        return bob && !bob->getDevices().empty() &&
+               bob->getDevices().front()->getState() == vorlane::ParticipantDevice::State::Alerting &&
+               trio.bobEvents->calls.size() == 1 && !trio.carolEvents->calls.empty() &&
+               trio.carolEvents->calls.front()->getState() == CallState::StreamsRunning &&
+               conference->getParticipantDeviceList().size() == 3u;
+    }));
+    QCOMPARE(trio.bobEvents->calls.front()->getState(), CallState::IncomingReceived);
+    // Still called: no member's view lists it as taking part.
+    QVERIFY(!bob->getDevices().front()->isInConference());
+
+    QCOMPARE(conference->removeParticipant(bob), 0);
+    QVERIFY(trio.all([&] {
+        const auto state = trio.bobEvents->calls.front()->getState();
+        return (state == CallState::End || state == CallState::Released) && member->lines.contains("removed bob");
+    }));
+    QCOMPARE(conference->getParticipantList().size(), size_t(1));
+    QCOMPARE(conference->getState(), State::Created);
+    QCOMPARE(trio.carolEvents->calls.front()->getState(), CallState::StreamsRunning);
 }
 
 void TestVorlaneConferences::refusedRequests() {
@@ -414,19 +543,17 @@ void TestVorlaneConferences::membersFollowTheHost() {
             bobView->addListener(bobMember);
         if (!carolView && (carolView = carolCall->getConference()))
             carolView->addListener(carolMember);
-        return bobView && carolView && bobView->getParticipantDeviceList().size() == 3 &&
-               carolView->getParticipantDeviceList().size() == 3 &&
-               !bobMember->lines.filter(QRegularExpression("^state 3")).isEmpty() &&
+        return bobView && carolView && !bobMember->lines.filter(QRegularExpression("^state 3")).isEmpty() &&
                !carolMember->lines.filter(QRegularExpression("^state 3")).isEmpty() &&
-               bobMember->lines.filter("device added").size() == 3 &&
-               carolMember->lines.filter("device added").size() == 3;
+               settled(bobView, *bobMember, 3) && settled(carolView, *carolMember, 3);
     }));
     for (const auto &member : {bobMember, carolMember}) {
         // Created comes with every device the view knows; the own device is equal to the account's contact.
         const int created = member->lines.indexOf(QRegularExpression("^state 3 with .*"));
         QVERIFY2(created > 0, qPrintable(member->lines.join(", ")));
         const int known = member->lines.at(created).section(' ', -1).toInt();
-        QVERIFY2(known >= 2 && known >= member->lines.mid(0, created).filter("device added").size(),
+        const auto before = member->lines.mid(0, created);
+        QVERIFY2(known >= 2 && known >= before.filter("device added").size() - before.filter("device removed").size(),
                  qPrintable(member->lines.join(", ")));
         QVERIFY(!member->lines.contains("own device speaks"));
     }
@@ -505,11 +632,8 @@ void TestVorlaneConferences::conferenceOnTheServer() {
             bobView->addListener(bobMember);
         if (!carolView && (carolView = carolCall->getConference()))
             carolView->addListener(carolMember);
-        return bobView && carolView && conference->getParticipantDeviceList().size() == 3 &&
-               bobView->getParticipantDeviceList().size() == 3 && carolView->getParticipantDeviceList().size() == 3 &&
-               bobMember->lines.filter("device added").size() == 3 &&
-               carolMember->lines.filter("device added").size() == 3 &&
-               hostMember->lines.filter("device added").size() == 3;
+        return bobView && carolView && settled(conference, *hostMember, 3) && settled(bobView, *bobMember, 3) &&
+               settled(carolView, *carolMember, 3);
     }));
     // The server is no member: everybody sees the three of them, each own device first for the creator.
     const auto address = conference->getConferenceAddress();
@@ -529,7 +653,8 @@ void TestVorlaneConferences::conferenceOnTheServer() {
         const int created = member->lines.indexOf(QRegularExpression("^state 3 with .*"));
         QVERIFY2(created >= 0, qPrintable(member->lines.join(", ")));
         const int known = member->lines.at(created).section(' ', -1).toInt();
-        const int added = member->lines.mid(0, created).filter("device added").size();
+        const auto before = member->lines.mid(0, created);
+        const int added = before.filter("device added").size() - before.filter("device removed").size();
         QVERIFY2(member == hostMember ? known == added : known >= added, qPrintable(member->lines.join(", ")));
         QVERIFY(!member->lines.contains("own device speaks"));
         QVERIFY(view->getActiveSpeakerParticipantDevice());
@@ -557,6 +682,14 @@ void TestVorlaneConferences::conferenceOnTheServer() {
         return true;
     }));
     QVERIFY(bobView->getMe()->isAdmin());
+    // Leaving, a member holds its call to the server; entering again resumes it and its device is present.
+    QVERIFY(trio.all([&] { return bobCall->getState() == CallState::Paused; }));
+    QVERIFY(!bobView->isIn());
+    QCOMPARE(bobView->enter(), 0);
+    QVERIFY(trio.all([&] {
+        return bobCall->getState() == CallState::StreamsRunning && hostMember->lines.contains("device state bob 1") &&
+               carolMember->lines.contains("device state bob 1");
+    }));
 
     // Bob, now an admin, removes the sharer: its removal still reads sharing, then the participant goes.
     hostMember->lines.clear();

@@ -1,7 +1,10 @@
 #include "support/model/ConferencePeers.hpp"
 
+#include <algorithm>
+
 #include <QTest>
 
+#include "support/ConferenceDevices.hpp"
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -12,6 +15,7 @@
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
+#include <vorlane/ParticipantDevice.hpp>
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -125,10 +129,9 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::host(const std::string &su
             const auto created = [](const std::shared_ptr<vorlane::Conference> &c) {
                 return c && c->getState() == vorlane::Conference::State::Created;
             };
-            return conference->getParticipantList().size() == (withCarol ? 2u : 1u) && created(m_mine) &&
-                   (!withCarol || created(m_carols)) &&
-                   m_mine->getParticipantDeviceList().size() == (withCarol ? 3u : 2u) &&
-                   (!withCarol || m_carols->getParticipantDeviceList().size() == 3u);
+            return devicesTakingPart(*conference) == (withCarol ? 3u : 2u) && created(m_mine) &&
+                   (!withCarol || created(m_carols)) && devicesTakingPart(*m_mine) == (withCarol ? 3u : 2u) &&
+                   (!withCarol || devicesTakingPart(*m_carols) == 3u);
         },
         8000);
     return joined ? conference : nullptr;
@@ -155,8 +158,7 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::createOnServer(const std::
     const bool joined = TestWait::until(
         [&] {
             for (const auto &c : {conference, m_bobs, m_carols})
-                if (!c || c->getState() != vorlane::Conference::State::Created ||
-                    c->getParticipantDeviceList().size() != 3)
+                if (!c || c->getState() != vorlane::Conference::State::Created || devicesTakingPart(*c) != 3)
                     return false;
             return true;
         },
@@ -174,7 +176,8 @@ std::shared_ptr<vorlane::Conference> ConferencePeers::hostHere(const std::string
         if (conference->addParticipant(peer->account->getParams()->getIdentityAddress()) != 0)
             return nullptr;
         ++joined;
-        if (!TestWait::until([&] { return conference->getParticipantList().size() == joined; }, 8000))
+        // Listed at once while called; joined once its device takes part (the own one counts as well).
+        if (!TestWait::until([&] { return devicesTakingPart(*conference) == joined + 1; }, 8000))
             return nullptr;
     }
     return conference;

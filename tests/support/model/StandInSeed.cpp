@@ -22,9 +22,10 @@
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/CallRecording.hpp"
+#include "support/ConferenceDevices.hpp"
 #include "support/SampleFiles.hpp"
-#include "support/WavFile.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/WavFile.hpp"
 #include "support/model/FileContents.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
@@ -829,7 +830,7 @@ bool StandInSeed::seedMeetings(const QJsonValue &value) {
         });
         if (!conference)
             return fail(QStringLiteral("The meeting %1 was not created").arg(subject));
-        if (!waitOnLibrary([conference] { return conference->getParticipantList().size() == 1; }, kRegistrationWaitMs,
+        if (!waitOnLibrary([conference] { return devicesTakingPart(*conference) == 2; }, kRegistrationWaitMs,
                            [this] { acceptIncoming(); }))
             return fail(QStringLiteral("%1 did not join the meeting %2").arg(peer, subject));
         LibraryThreadCalls::run([conference] { conference->terminate(); });

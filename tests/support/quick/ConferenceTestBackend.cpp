@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "model/core/CoreModel.hpp"
+#include "support/ConferenceDevices.hpp"
 #include "support/TestWait.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
@@ -72,7 +73,7 @@ bool ConferenceTestBackend::hostConference(const QString &subject) {
                     if (call->getState() == vorlane::CallState::IncomingReceived)
                         call->accept();
             });
-            return m_conference->getParticipantList().size() == 2;
+            return devicesTakingPart(*m_conference) == 3;
         },
         kJoinTimeoutMs);
 }
@@ -111,7 +112,7 @@ bool ConferenceTestBackend::meetOnServer(const QString &subject, const QStringLi
             std::size_t devices = 0;
             LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &) {
                 if (conference->getState() == vorlane::Conference::State::Created)
-                    devices = conference->getParticipantDeviceList().size();
+                    devices = devicesTakingPart(*conference);
             });
             return devices == expected;
         },
@@ -122,10 +123,10 @@ bool ConferenceTestBackend::invite(const QString &user) {
     RegisteredPeer *guest = peer(user);
     if (!guest || !m_conference)
         return false;
-    const auto before = m_conference->getParticipantList().size();
+    const auto before = devicesTakingPart(*m_conference);
     if (m_conference->inviteParticipants({vorlane::Address::parse(QuickTestDomain::sipAddress(user))}, nullptr) != 0)
         return false;
-    return TestWait::until([&] { return m_conference->getParticipantList().size() == before + 1; }, kJoinTimeoutMs);
+    return TestWait::until([&] { return devicesTakingPart(*m_conference) == before + 1; }, kJoinTimeoutMs);
 }
 
 void ConferenceTestBackend::leave(const QString &user) {

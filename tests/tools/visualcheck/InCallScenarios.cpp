@@ -18,6 +18,7 @@
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/ConferenceDevices.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include "support/TestWait.hpp"
@@ -183,8 +184,23 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
     if (!call)
         return false;
     emit call->lAccept(true);
-    if (!TestWait::until([&] { return conference->getParticipantList().size() == 3; }, kTimeoutMs))
+    if (!TestWait::until([&] { return devicesTakingPart(*conference) == 4; }, kTimeoutMs))
         return fail("The members did not join");
+    // Alice's view lists the members while they are called: it is complete once all four take part.
+    const auto aliceSeesAll = [] {
+        std::size_t taking = 0;
+        QMetaObject::invokeMethod(
+            CoreModel::getInstance().get(),
+            [&taking] {
+                for (const auto &own : CoreModel::getInstance()->getCore()->getCalls())
+                    if (const auto view = own->getConference())
+                        taking = devicesTakingPart(*view);
+            },
+            Qt::BlockingQueuedConnection);
+        return taking == 4;
+    };
+    if (!TestWait::until(aliceSeesAll, kTimeoutMs))
+        return fail("Alice does not see the four members");
     CallGui::openCallsWindow(call);
     shownLayout = callLayout(app);
     // The layout is asked for once the window shows the meeting's devices: the meeting's own layout, which the call
@@ -205,6 +221,31 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
                                    .arg(gridCells(shownLayout))));
     // The tiles with video show it.
     QTest::qWait(1500);
+    return true;
+}
+
+bool InCallScenarios::gridRinging(App &app, VorlanePeer &peer) {
+    if (!grid(app, peer))
+        return false;
+    // The host calls fiona, whose phone rings without an answer: her tile joins the grid as being called.
+    vorlane::Switchboard::instance().addUser(kDomain, "fiona", "secret");
+    auto &fiona = extraPeers.emplace_back();
+    if (!fiona.start())
+        return fail("Fiona's core did not start");
+    const auto account = fiona.addAccount("fiona", kDomain, "secret");
+    if (!fiona.iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, kTimeoutMs))
+        return fail("Fiona did not register");
+    std::shared_ptr<vorlane::Conference> hosted;
+    for (const auto &call : peer.core()->getCalls())
+        if (!hosted)
+            hosted = call->getConference();
+    if (!hosted ||
+        hosted->inviteParticipants({vorlane::Address::parse(std::string("sip:fiona@") + kDomain)}, nullptr) != 0)
+        return fail("The host could not invite fiona");
+    if (!TestWait::until([&] { return !fiona.core()->getCalls().empty() && gridCells(shownLayout) == 5; }, kTimeoutMs))
+        return fail(qPrintable(
+            QStringLiteral("The grid does not show the called member: %1 cells").arg(gridCells(shownLayout))));
+    QTest::qWait(500);
     return true;
 }
 

@@ -451,6 +451,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("teamChat"), TeamChatScenario::run},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOne},
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
+        {QStringLiteral("incall-grid-ringing"), InCallScenarios::gridRinging},
         {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},

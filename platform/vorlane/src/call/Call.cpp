@@ -2,9 +2,10 @@
 
 #include "call/CallEngine.hpp"
 #include "call/CallPrivate.hpp"
+#include "conference/ConferencePrivate.hpp"
 #include "media/CallSound.hpp"
-#include "network/media/CallAudioPort.hpp"
 #include "media/VideoEngine.hpp"
+#include "network/media/CallAudioPort.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
 #include "vorlane/CallStats.hpp"
@@ -85,7 +86,7 @@ float Call::getCurrentQuality() const {
 }
 float Call::getRecordVolume() const {
     auto engine = d->engine.lock();
-    if (!engine || !engine->mediaRunning(*d) || d->microphoneMuted)
+    if (!engine || !engine->mediaRunning(*d) || d->microphoneMuted || ConferencePrivate::localAway(*d))
         return kSilenceDb;
     // Through a network that carries the call's media, what the microphone measures.
     return d->sound ? d->sound->port()->microphoneLevelDb.load() : kSpeechDb;

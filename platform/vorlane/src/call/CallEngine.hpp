@@ -75,6 +75,8 @@ public:
     [[nodiscard]] bool mediaRunning(const CallPrivate &d) const;
     // What the network imposes on the call's media (scripted quality, missing statistics).
     [[nodiscard]] SipMediaConditions mediaConditions(const CallPrivate &d) const;
+    // Connects the call's sound to the devices while its media runs for the local user, else disconnects it.
+    void updateSound(const std::shared_ptr<Call> &call);
     void startRecording(Call &call);
     void stopRecording(Call &call);
     int sendDtmf(Call &call, char dtmf);
@@ -131,7 +133,6 @@ private:
     [[nodiscard]] media_description::Session session(const CallPrivate &d) const;
     void applyRemote(CallPrivate &d, const std::string &description);
     void onStreamsRunning(const std::shared_ptr<Call> &call);
-    void updateSound(const std::shared_ptr<Call> &call);
     void moveSound(const std::shared_ptr<Call> &call);
     void scheduleStats(const std::shared_ptr<Call> &call);
     void reportStats(const std::shared_ptr<Call> &call);

@@ -145,7 +145,9 @@ void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
 }
 
 void CallEngine::pauseOthers(const std::shared_ptr<Call> &call) {
-    // The calls of a conference hosted here are not held one by one.
+    // The calls of a conference hosted here are not held one by one: the host leaves the conference instead.
+    if (!call->d->focus)
+        ConferencePrivate::leaveForAnotherCall(m_core, *call);
     for (const auto &other : m_calls)
         if (other != call && other->d->state == CallState::StreamsRunning && !other->d->focus)
             pause(*other);

@@ -2,6 +2,7 @@
 #include "call/CallEngine.hpp"
 
 #include "call/CallPrivate.hpp"
+#include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
 #include "media/CallSound.hpp"
 #include "media/DeviceEngine.hpp"
@@ -25,8 +26,9 @@ bool soundRuns(CallState state) {
 
 void CallEngine::updateSound(const std::shared_ptr<Call> &call) {
     auto &d = *call->d;
-    if (!soundRuns(d.state)) {
-        if (d.sound && (hasEnded(d.state) || d.state == CallState::Pausing || d.state == CallState::Paused ||
+    const bool away = ConferencePrivate::localAway(d);
+    if (!soundRuns(d.state) || away) {
+        if (d.sound && (away || hasEnded(d.state) || d.state == CallState::Pausing || d.state == CallState::Paused ||
                         d.state == CallState::PausedByRemote)) {
             m_core.network->attachAudio(d.callId, nullptr);
             d.sound.reset();

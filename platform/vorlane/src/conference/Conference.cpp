@@ -112,13 +112,31 @@ bool sends(MediaDirection direction) {
     return direction == MediaDirection::SendOnly || direction == MediaDirection::SendRecv;
 }
 
+// Whether a device in that state takes part: not while it is called, nor once it goes.
+bool takesPart(ParticipantDeviceState state) {
+    switch (state) {
+    case ParticipantDeviceState::Joining:
+    case ParticipantDeviceState::Alerting:
+    case ParticipantDeviceState::ScheduledForJoining:
+    case ParticipantDeviceState::Leaving:
+    case ParticipantDeviceState::Left:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isCalled(ParticipantDeviceState state) {
+    return state == ParticipantDeviceState::Joining || state == ParticipantDeviceState::Alerting;
+}
+
 void setDevice(ParticipantDevice &device, const RosterEntry &entry) {
     auto &d = ParticipantDevicePrivate::of(device);
     d.name = entry.name;
     d.joinedAt = entry.joinedAt;
     d.securityLevel = entry.securityLevel;
     d.state = entry.state;
-    d.inConference = entry.state != ParticipantDeviceState::Left && entry.state != ParticipantDeviceState::Leaving;
+    d.inConference = takesPart(entry.state);
     d.muted = entry.muted;
     d.speaking = entry.speaking;
     d.sharing = entry.sharing;
@@ -203,7 +221,7 @@ int Conference::enter() {
     if (d->in)
         return -1;
     d->in = true;
-    d->requestChange("in", true);
+    d->takePart();
     return 0;
 }
 
@@ -211,7 +229,7 @@ int Conference::leave() {
     if (!d->in)
         return -1;
     d->in = false;
-    d->requestChange("in", false);
+    d->takePart();
     return 0;
 }
 
@@ -243,6 +261,7 @@ int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &ad
     }
     auto &corePrivate = CorePrivate::of(*core);
     std::list<std::shared_ptr<Address>> invited;
+    d->inviting = true;
     for (const auto &address : addresses) {
         if (!address || !address->isValid())
             continue;
@@ -254,11 +273,14 @@ int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &ad
         auto &p = *call->d;
         p.focus = true;
         p.joining = shared_from_this();
+        d->addInvitee(call);
         invited.push_back(address);
     }
+    d->inviting = false;
     if (invited.empty())
         return -1;
     d->openChatRoom(invited);
+    d->publish(*this);
     return 0;
 }
 
@@ -300,6 +322,9 @@ int Conference::addParticipants(const std::list<std::shared_ptr<Call>> &calls) {
     }
     if (!moved.empty())
         d->openChatRoom(moved);
+    // Merging calls into the conference brings the host back into it.
+    if (!d->server && !d->in)
+        (void)enter();
     return 0;
 }
 
@@ -497,7 +522,7 @@ void ConferencePrivate::attach(Conference &conference, const std::shared_ptr<Cal
     if (microphoneMuted)
         requestChange("muted", true);
     if (!in)
-        requestChange("in", false);
+        takePart();
     if (auto invites = std::exchange(pendingInvites, {}); !invites.empty())
         requestInvites(invites);
     std::list<std::shared_ptr<Call>> merges;
@@ -618,6 +643,45 @@ void ConferencePrivate::openChatRoom(const std::list<std::shared_ptr<Address>> &
         ChatRoomPrivate::of(*chatRoom).conferenceInfo = info;
 }
 
+void ConferencePrivate::addInvitee(const std::shared_ptr<Call> &call) {
+    auto &p = *call->d;
+    RosterEntry entry;
+    entry.participant = p.remote ? p.remote->asStringUriOnly() : std::string();
+    // Until it answers, the invitee's device is the address it is called at.
+    entry.device = entry.participant;
+    if (entryOf(entry.device))
+        entry.device += ";call=" + p.callId;
+    entry.name = p.remote ? p.remote->getUsername() : std::string();
+    entry.created = nowSeconds();
+    entry.state = ParticipantDeviceState::Joining;
+    memberCalls[entry.device] = call;
+    roster.push_back(entry);
+}
+
+std::map<std::string, std::weak_ptr<Call>>::iterator ConferencePrivate::memberOf(const std::shared_ptr<Call> &call) {
+    return std::find_if(memberCalls.begin(), memberCalls.end(),
+                        [&](const auto &member) { return member.second.lock() == call; });
+}
+
+void ConferencePrivate::setCalledState(Conference &conference, const std::shared_ptr<Call> &call,
+                                       ParticipantDeviceState state) {
+    const auto it = memberOf(call);
+    auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
+    if (!entry || !isCalled(entry->state) || entry->state == state)
+        return;
+    entry->state = state;
+    publish(conference);
+}
+
+bool ConferencePrivate::setMemberState(const std::shared_ptr<Call> &call, ParticipantDeviceState state) {
+    const auto it = memberOf(call);
+    auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
+    if (!entry || isCalled(entry->state) || entry->state == state)
+        return false;
+    entry->state = state;
+    return true;
+}
+
 void ConferencePrivate::join(Conference &conference, const std::shared_ptr<Call> &call) {
     auto &p = *call->d;
     p.joining.reset();
@@ -626,10 +690,22 @@ void ConferencePrivate::join(Conference &conference, const std::shared_ptr<Call>
     if (microphoneMuted)
         call->setMicrophoneMuted(true);
     RosterEntry entry;
-    entry.participant = p.remote ? p.remote->asStringUriOnly() : std::string();
+    // An invitee keeps its entry: its place in the list and its creation time.
+    if (const auto invited = memberOf(call); invited != memberCalls.end()) {
+        const auto key = invited->first;
+        memberCalls.erase(invited);
+        if (const auto *own = entryOf(key))
+            entry = *own;
+        std::erase_if(roster, [&](const RosterEntry &e) { return e.device == key; });
+    } else {
+        entry.participant = p.remote ? p.remote->asStringUriOnly() : std::string();
+        entry.name = p.remote ? p.remote->getUsername() : std::string();
+        entry.created = nowSeconds();
+    }
+    // Answered, the device is known by its contact.
     entry.device = uriOf(p.remoteTarget.empty() ? entry.participant : p.remoteTarget);
-    entry.name = p.remote ? p.remote->getUsername() : std::string();
-    entry.created = entry.joinedAt = nowSeconds();
+    entry.joinedAt = nowSeconds();
+    entry.state = ParticipantDeviceState::Present;
     entry.admin = !creatorCallId.empty() && p.callId == creatorCallId;
     // Calls that reach the host twice under one contact keep one entry.
     if (entryOf(entry.device))
@@ -647,8 +723,7 @@ RosterEntry *ConferencePrivate::entryOf(const std::string &device) {
 }
 
 bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
-    const auto it = std::find_if(memberCalls.begin(), memberCalls.end(),
-                                 [&](const auto &member) { return member.second.lock() == call; });
+    const auto it = memberOf(call);
     auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
     if (!entry)
         return false;
@@ -679,9 +754,48 @@ void ConferencePrivate::publish(Conference &conference) {
     if (!owner)
         return;
     const auto body = encode(roster);
+    // Invitees hear of the conference once they are in it.
     for (const auto &member : memberCalls)
-        if (auto call = member.second.lock())
+        if (auto call = member.second.lock(); call && call->d->conference)
             CorePrivate::of(*owner).callEngine()->sendInfo(*call, kConferenceStateType, body);
+}
+
+void ConferencePrivate::takePart() {
+    auto owner = core.lock();
+    if (!owner)
+        return;
+    auto &engine = *CorePrivate::of(*owner).callEngine();
+    if (hosted) {
+        // The host's own device is on hold; its microphone and speaker leave every member's call.
+        requestChange("in", in);
+        for (const auto &member : memberCalls)
+            if (auto call = member.second.lock(); call && call->d->conference)
+                engine.updateSound(call);
+        return;
+    }
+    // A member holds its call to the host, which shows its device on hold; entering resumes it.
+    auto own = call.lock();
+    if (!own || own->d->conference.get() != self.lock().get())
+        return;
+    if (!in && own->d->state == CallState::StreamsRunning)
+        (void)engine.pause(*own);
+    else if (in && own->d->state == CallState::Paused)
+        (void)engine.resume(*own);
+}
+
+void ConferencePrivate::leaveForAnotherCall(CorePrivate &core, const Call &call) {
+    const auto conferences = core.conferences;
+    for (const auto &conference : conferences) {
+        const auto &d = *conference->d;
+        if (d.hosted && !d.server && d.in && !d.inviting && running(d.state) && call.d->conference != conference &&
+            call.d->joining.lock() != conference)
+            (void)conference->leave();
+    }
+}
+
+bool ConferencePrivate::localAway(const CallPrivate &call) {
+    const auto &conference = call.conference;
+    return conference && conference->d->hosted && !conference->d->server && !conference->d->in;
 }
 
 void ConferencePrivate::requestChange(const std::string &key, bool value) {
@@ -720,8 +834,7 @@ bool ConferencePrivate::receiveInfo(CorePrivate &core, const std::shared_ptr<Cal
     if (!conference || !conference->d->hosted)
         return true;
     auto &d = *conference->d;
-    const auto it = std::find_if(d.memberCalls.begin(), d.memberCalls.end(),
-                                 [&](const auto &member) { return member.second.lock() == call; });
+    const auto it = d.memberOf(call);
     auto *entry = it == d.memberCalls.end() ? nullptr : d.entryOf(it->first);
     if (!entry)
         return true;
@@ -747,6 +860,18 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
     auto inNext = [&](const std::string &device) {
         return std::any_of(next.begin(), next.end(), [&](const RosterEntry &e) { return e.device == device; });
     };
+    // An invitee that answered stays the same participant; its called device gives way to the one that answered.
+    std::map<std::string, std::shared_ptr<Participant>> answered;
+    for (const auto &entry : next) {
+        const bool known =
+            std::any_of(shown.begin(), shown.end(), [&](const Slot &s) { return s.entry.device == entry.device; });
+        const auto called = std::find_if(shown.begin(), shown.end(), [&](const Slot &s) {
+            return s.device != meDevice && isCalled(s.entry.state) && s.entry.participant == entry.participant &&
+                   !inNext(s.entry.device);
+        });
+        if (!known && called != shown.end())
+            answered[entry.participant] = called->participant;
+    }
     // Removals first: the lists lose the device before its callback; a sharer keeps its flag.
     for (auto it = shown.begin(); it != shown.end();) {
         if (inNext(it->entry.device)) {
@@ -766,10 +891,12 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
         if (activeSpeaker == item.device)
             activeSpeaker.reset();
         item.participant->m_devices.remove(item.device);
-        members.remove_if([&](const auto &member) { return member.first == item.participant; });
         steps.push_back([device = item.device](const std::shared_ptr<Conference> &self) {
             self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
         });
+        if (isCalled(item.entry.state) && answered.count(item.entry.participant))
+            continue;
+        members.remove_if([&](const auto &member) { return member.first == item.participant; });
         if (item.participant != me)
             steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
                 self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
@@ -788,6 +915,10 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
                 item.device = meDevice;
                 if (me)
                     me->m_admin = entry.admin;
+            } else if (const auto invitee = answered.find(entry.participant); invitee != answered.end()) {
+                item.participant = invitee->second;
+                item.participant->m_admin = entry.admin;
+                item.device = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
             } else {
                 item.participant =
                     std::make_shared<Participant>(Address::parse(entry.participant), entry.admin, entry.created);
@@ -802,7 +933,7 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
             if (entry.sharing)
                 sharing = item.device;
             shown.push_back(item);
-            if (!own)
+            if (!own && !answered.count(entry.participant))
                 steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
                     self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
                 });
@@ -901,8 +1032,7 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
 }
 
 void ConferencePrivate::drop(Conference &conference, const std::shared_ptr<Call> &call) {
-    const auto it = std::find_if(memberCalls.begin(), memberCalls.end(),
-                                 [&](const auto &member) { return member.second.lock() == call; });
+    const auto it = memberOf(call);
     if (it == memberCalls.end())
         return;
     const auto device = it->first;
@@ -927,6 +1057,12 @@ void ConferencePrivate::endWhenEmpty(Conference &conference, CorePrivate &core) 
 
 void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_ptr<Call> &call, CallState state) {
     auto &p = *call->d;
+    if (state == CallState::OutgoingRinging || state == CallState::OutgoingEarlyMedia) {
+        // The invitee's phone rings.
+        if (auto conference = p.joining.lock(); conference && conference->d->hosted)
+            conference->d->setCalledState(*conference, call, ParticipantDeviceState::Alerting);
+        return;
+    }
     if (state == CallState::StreamsRunning) {
         if (auto conference = p.joining.lock()) {
             if (!p.conference && conference->d->hosted)
@@ -956,10 +1092,17 @@ void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_pt
             if (!p.conferenceState.empty())
                 v.apply(*view, decode(std::exchange(p.conferenceState, {})));
         } else if (p.conference && p.conference->d->hosted) {
-            // A member's update: its camera or its screen sharing may have changed.
-            if (p.conference->d->refreshMember(call))
+            // A member's update: its camera or its screen sharing may have changed, or it came back from hold.
+            const bool back = p.conference->d->setMemberState(call, ParticipantDeviceState::Present);
+            if (p.conference->d->refreshMember(call) || back)
                 p.conference->d->publish(*p.conference);
         }
+        return;
+    }
+    if (state == CallState::PausedByRemote && p.conference && p.conference->d->hosted) {
+        // A member that holds its call is on hold in the conference.
+        if (p.conference->d->setMemberState(call, ParticipantDeviceState::OnHold))
+            p.conference->d->publish(*p.conference);
         return;
     }
     if (!hasEnded(state))
@@ -967,8 +1110,11 @@ void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_pt
     const auto invitedBy = p.joining.lock();
     p.joining.reset();
     // The conference ends with its last participant, or when nobody it called joined.
-    if (invitedBy && !p.conference)
+    if (invitedBy && !p.conference) {
+        if (invitedBy->d->hosted)
+            invitedBy->d->drop(*invitedBy, call);
         invitedBy->d->endWhenEmpty(*invitedBy, core);
+    }
     auto conference = p.conference;
     if (!conference)
         return;

@@ -24,6 +24,7 @@ class ConferenceListener;
 class ConferenceParams;
 class Core;
 class CorePrivate;
+class CallPrivate;
 class Participant;
 class ParticipantDevice;
 
@@ -103,6 +104,8 @@ public:
     ListenerSet<ConferenceListener> listeners;
     bool microphoneMuted = false;
     bool in = true;
+    // Host: its own invitations are being placed (they are no other call).
+    bool inviting = false;
 
     // The new state at once, its callbacks from the next iterate().
     void setState(Conference &conference, ConferenceState next);
@@ -112,6 +115,11 @@ public:
     void post(std::function<void(CorePrivate &)> step) const;
     // Host: the group chat room of a conference with chat, made with its first participants.
     void openChatRoom(const std::list<std::shared_ptr<Address>> &participants);
+    // Host: the call to an invitee, listed as a device being called until it answers or ends.
+    void addInvitee(const std::shared_ptr<Call> &call);
+    // Host: an invitee's device is Joining or Alerting as its call goes.
+    void setCalledState(Conference &conference, const std::shared_ptr<Call> &call, ParticipantDeviceState state);
+    [[nodiscard]] std::map<std::string, std::weak_ptr<Call>>::iterator memberOf(const std::shared_ptr<Call> &call);
     // Host: the call enters or leaves the conference.
     void join(Conference &conference, const std::shared_ptr<Call> &call);
     void drop(Conference &conference, const std::shared_ptr<Call> &call);
@@ -129,6 +137,14 @@ public:
                             const std::string &body);
     // A member asks the host for a change of its own entry.
     void requestChange(const std::string &key, bool value);
+    // After enter() or leave(): the host's own device and sound follow `in`; a member holds or resumes its call.
+    void takePart();
+    // Host: a member call's device state (not an invitee's); false when it was that already.
+    bool setMemberState(const std::shared_ptr<Call> &call, ParticipantDeviceState state);
+    // A call that belongs to none of them starts: the local user leaves the conferences hosted here.
+    static void leaveForAnotherCall(CorePrivate &core, const Call &call);
+    // Whether the local user left the conference this call belongs to, hosted here: its sound stays off.
+    static bool localAway(const CallPrivate &call);
     // A member's request (a JSON object) to the host, over the member's call.
     bool sendRequest(const std::string &body);
     // A member's request that the host call those addresses.
