@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# Idle probe: the application's processor time and resident memory over a quiet period, signed out, under Xvfb.
-# Prints the share of one core it used and its resident memory at the end.
-# Usage: scripts/bench-idle.sh [seconds]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
+# Idle probe: the application's processor time and resident memory over a quiet period, under Xvfb, signed out
+# or (--signed-in) signed in to the local demo environment after the visual check's demo scenario (a call, a team
+# message). Prints the share of one core it used and its resident memory at the end.
+# Usage: scripts/bench-idle.sh [--signed-in] [seconds]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
+signed_in=0
+if [ "${1:-}" = "--signed-in" ]; then
+  signed_in=1
+  shift
+fi
 seconds=${1:-30}
 "$root/scripts/build.sh" >/dev/null
+
+if [ "$signed_in" -eq 1 ]; then
+  # The visual check's process is the application with the scenario's driver, which is quiet once it idles.
+  cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
+  shot=$(mktemp -d)
+  trap 'rm -rf "$shot"' EXIT
+  TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
+    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep '^idle over'
+  exit
+fi
 cmake --build "$build" --target tolvar_contained >/dev/null
 
 work=$(mktemp -d)

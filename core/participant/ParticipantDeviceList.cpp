@@ -151,12 +151,18 @@ void ParticipantDeviceList::appendDevice(const QSharedPointer<ParticipantDeviceC
 
 void ParticipantDeviceList::onDeviceRemoved(const std::shared_ptr<const vorlane::ParticipantDevice> &device) {
     const auto address = device ? device->getAddress() : nullptr;
-    const auto core = findDeviceByUniqueAddress(address ? Utils::fromCoreString(address->asString()) : QString());
-    m_modelConnection->runOnCoreSide([this, core] {
-        qDebug().noquote() << "[ParticipantDeviceList] : remove a device" << core.get();
-        if (!core || !ListProxy::remove(core.objectCast<QObject>()))
-            qWarning().noquote() << logFormat().arg(QStringLiteral("Unable to remove")) << core.get()
-                                 << "as it is not part of the list";
+    const QString unique = address ? Utils::fromCoreString(address->asString()) : QString();
+    // Looked up behind the additions still on their way through the library thread: a device that comes and goes
+    // at once (an invitee's called device when it answers) goes too.
+    auto link = m_modelConnection;
+    link->runOnModelSide([this, link, unique] {
+        link->runOnCoreSide([this, unique] {
+            const auto core = findDeviceByUniqueAddress(unique);
+            qDebug().noquote() << "[ParticipantDeviceList] : remove a device" << core.get();
+            if (!core || !ListProxy::remove(core.objectCast<QObject>()))
+                qWarning().noquote() << logFormat().arg(QStringLiteral("Unable to remove")) << core.get()
+                                     << "as it is not part of the list";
+        });
     });
 }
 

@@ -12,3 +12,8 @@ inline std::size_t devicesTakingPart(const vorlane::Conference &conference) {
     return std::size_t(
         std::count_if(devices.begin(), devices.end(), [](const auto &device) { return device->isInConference(); }));
 }
+
+// Whether the conference lists exactly `count` devices and every one takes part: nobody is still being called.
+inline bool devicesSettled(const vorlane::Conference &conference, std::size_t count) {
+    return conference.getParticipantDeviceList().size() == count && devicesTakingPart(conference) == count;
+}

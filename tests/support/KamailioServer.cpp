@@ -37,8 +37,17 @@ KamailioServer::~KamailioServer() {
 }
 
 quint16 KamailioServer::freeUdpPort() {
-    QUdpSocket socket;
-    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
+    // Free for TCP on every address as well: the client's transport listens on both, and the port the system
+    // gives a UDP socket may be the local port of another process's TCP connection.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        QUdpSocket socket;
+        if (!socket.bind(QHostAddress::LocalHost, 0))
+            return 0;
+        QTcpServer tcp;
+        if (tcp.listen(QHostAddress::AnyIPv4, socket.localPort()))
+            return socket.localPort();
+    }
+    return 0;
 }
 
 quint16 KamailioServer::freeUdpPorts(int count) {

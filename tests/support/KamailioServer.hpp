@@ -48,7 +48,7 @@ public:
     // `callback` runs with the output when the process ends, also when it is stopped with the object.
     void onStopped(const std::function<void(const QString &output)> &callback);
 
-    // A free UDP port of 127.0.0.1.
+    // A free UDP port of 127.0.0.1, free for TCP as well.
     [[nodiscard]] static quint16 freeUdpPort();
     // The first of `count` consecutive UDP ports of 127.0.0.1 that are all free now; 0 when none was found.
     [[nodiscard]] static quint16 freeUdpPorts(int count);

@@ -153,11 +153,13 @@ void TestParticipantDeviceList::followsTheConferenceOfTheCall() {
     QCOMPARE(users(proxy), meLast(order));
 
     // A leave of a device the list never held changes nothing.
+    log.clear();
     const auto ghost = std::make_shared<vorlane::ParticipantDevice>(
         vorlane::Address::parse(std::string("sip:ghost@") + kDomain), "ghost");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ParticipantDeviceList\\]: Unable to "
                                                                          "remove .* as it is not part of the list$")));
     emit conference->participantDeviceRemoved(ghost);
+    QTRY_COMPARE(log.count(QStringLiteral("[ParticipantDeviceList] : remove a device")), 1);
     QCOMPARE(proxy.getCount(), 3);
 
     // Created again: every row rebuilt; any other state is only logged.

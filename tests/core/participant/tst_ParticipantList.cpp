@@ -299,17 +299,19 @@ void TestParticipantList::removalLeavesWithTheRebuild() {
     QTRY_VERIFY_WITH_TIMEOUT(!participantOf(m_conference, QStringLiteral("erin")), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(erin.calls.empty() || !ringingOrRunning(erin.last()), kTimeoutMs);
 
-    // Once the conference lists her as called, her row is the conference's: removing it cancels the call, and the
-    // row goes with the rebuild.
-    proxy.addAddress(QStringLiteral("sip:erin@%1").arg(kDomain));
-    const auto placeholder = rowOf(*list, QStringLiteral("erin"));
-    QTRY_VERIFY_WITH_TIMEOUT(!erin.calls.empty() && erin.last()->getState() == vorlane::CallState::IncomingReceived &&
-                                 rowOf(*list, QStringLiteral("erin")) &&
-                                 rowOf(*list, QStringLiteral("erin")) != placeholder,
+    // Once the conference lists an invitee as called, the row is the conference's: removing it cancels the call,
+    // and the row goes with the rebuild.
+    RegisteredPeer frank;
+    QVERIFY(frank.start("frank", kDomain));
+    proxy.addAddress(QStringLiteral("sip:frank@%1").arg(kDomain));
+    const auto placeholder = rowOf(*list, QStringLiteral("frank"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frank.calls.empty() && frank.last()->getState() == vorlane::CallState::IncomingReceived &&
+                                 rowOf(*list, QStringLiteral("frank")) &&
+                                 rowOf(*list, QStringLiteral("frank")) != placeholder,
                              kTimeoutMs);
-    proxy.removeParticipant(rowOf(*list, QStringLiteral("erin")).get());
+    proxy.removeParticipant(rowOf(*list, QStringLiteral("frank")).get());
     QTRY_COMPARE_WITH_TIMEOUT(users(proxy), QStringLiteral("carol bob me"), kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!ringingOrRunning(erin.last()), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!ringingOrRunning(frank.last()), kTimeoutMs);
 
     // Carol's row stays until the conference reports her removal.
     QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);

@@ -655,7 +655,8 @@ void TestVorlaneConferences::conferenceOnTheServer() {
         const int known = member->lines.at(created).section(' ', -1).toInt();
         const auto before = member->lines.mid(0, created);
         const int added = before.filter("device added").size() - before.filter("device removed").size();
-        QVERIFY2(member == hostMember ? known == added : known >= added, qPrintable(member->lines.join(", ")));
+        // Devices the view learnt of before the callback ran count as known (an invitee is listed while called).
+        QVERIFY2(known >= added, qPrintable(member->lines.join(", ")));
         QVERIFY(!member->lines.contains("own device speaks"));
         QVERIFY(view->getActiveSpeakerParticipantDevice());
     }

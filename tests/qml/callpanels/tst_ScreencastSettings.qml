@@ -114,7 +114,8 @@ TestCase {
         mouseClick(shareButton(panel))
         tryCompare(panel, "isLocalScreenSharing", false, 15000)
         compare(shareButton(panel).text, "Share")
-        verify(shareButton(panel).visible)
+        // Offered again once the conference reports that nobody shares.
+        tryVerify(() => shareButton(panel).visible, 15000)
     }
 
     function test_windowsTabListsTheTestWindowAndSwitchesWhileSharing() {

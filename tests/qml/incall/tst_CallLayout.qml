@@ -282,7 +282,8 @@ TestCase {
         tryCompare(layout, "participantDeviceCount", 2, 15000)
         tryCompare(layout, "currentView", "activeSpeaker", 15000)
         tryCompare(layout.preview, "visible", true, 15000)
-        compare(centralItem(layout).sideStickersVisible, false)
+        // The side column's own list of devices follows a moment later.
+        tryCentral(layout, "sideStickersVisible", false)
 
         // The grid layout: the grid, no preview; back to the speaker view on the next change.
         call.core.conferenceVideoLayout = VorlaneEnums.ConferenceLayout.Grid

@@ -73,7 +73,7 @@ bool ConferenceTestBackend::hostConference(const QString &subject) {
                     if (call->getState() == vorlane::CallState::IncomingReceived)
                         call->accept();
             });
-            return devicesTakingPart(*m_conference) == 3;
+            return devicesSettled(*m_conference, 3);
         },
         kJoinTimeoutMs);
 }
@@ -112,7 +112,7 @@ bool ConferenceTestBackend::meetOnServer(const QString &subject, const QStringLi
             std::size_t devices = 0;
             LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &) {
                 if (conference->getState() == vorlane::Conference::State::Created)
-                    devices = devicesTakingPart(*conference);
+                    devices = devicesSettled(*conference, expected) ? expected : 0;
             });
             return devices == expected;
         },
@@ -126,7 +126,7 @@ bool ConferenceTestBackend::invite(const QString &user) {
     const auto before = devicesTakingPart(*m_conference);
     if (m_conference->inviteParticipants({vorlane::Address::parse(QuickTestDomain::sipAddress(user))}, nullptr) != 0)
         return false;
-    return TestWait::until([&] { return devicesTakingPart(*m_conference) == before + 1; }, kJoinTimeoutMs);
+    return TestWait::until([&] { return devicesSettled(*m_conference, before + 1); }, kJoinTimeoutMs);
 }
 
 void ConferenceTestBackend::leave(const QString &user) {

@@ -1,6 +1,7 @@
 #include "DemoScenario.hpp"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -8,9 +9,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 #include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
@@ -166,6 +170,50 @@ bool teamRoom(App &app) {
            fail(QStringLiteral("The sent message is not in the room"));
 }
 
+// Processor time of this process so far, in clock ticks (user and system).
+long long processorTicks() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name, which ends with the last ')': utime and stime are the 12th and 13th.
+    const QByteArray line = stat.readAll();
+    const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+long long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// With TOLVAR_DEMO_IDLE_SECONDS set (scripts/bench-idle.sh --signed-in), the signed-in application is left alone
+// that long, after ten seconds to settle, and its processor share and resident memory are printed.
+bool idleProbe() {
+    const int seconds = qEnvironmentVariableIntValue("TOLVAR_DEMO_IDLE_SECONDS");
+    if (seconds <= 0)
+        return true;
+    // An event loop that sleeps until its timer: QTest::qWait would wake every 10 ms itself.
+    const auto idle = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(10000);
+    const long long start = processorTicks();
+    idle(seconds * 1000);
+    const long long end = processorTicks();
+    const double share = double(end - start) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
+    std::printf("idle over %d s: %.2f %% of one core, %.0f MB resident\n", seconds, share,
+                double(residentKilobytes()) / 1024.0);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int DemoScenario::prepare(App &app) {
@@ -210,7 +258,7 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
         return fail(QStringLiteral("The provisioned line did not register"));
     progress(QStringLiteral("the line registered at ") + server);
     const auto echo = placeCall(DemoEnvironment::kEchoUser);
-    return echo && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app);
+    return echo && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
 }
 
 bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screenshot) {

@@ -873,6 +873,7 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
             answered[entry.participant] = called->participant;
     }
     // Removals first: the lists lose the device before its callback; a sharer keeps its flag.
+    std::vector<Step> replaced;
     for (auto it = shown.begin(); it != shown.end();) {
         if (inNext(it->entry.device)) {
             ++it;
@@ -891,11 +892,15 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
         if (activeSpeaker == item.device)
             activeSpeaker.reset();
         item.participant->m_devices.remove(item.device);
-        steps.push_back([device = item.device](const std::shared_ptr<Conference> &self) {
+        Step removal = [device = item.device](const std::shared_ptr<Conference> &self) {
             self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
-        });
-        if (isCalled(item.entry.state) && answered.count(item.entry.participant))
+        };
+        if (isCalled(item.entry.state) && answered.count(item.entry.participant)) {
+            // Told after the device that answered is added: the lists never look one device short.
+            replaced.push_back(std::move(removal));
             continue;
+        }
+        steps.push_back(std::move(removal));
         members.remove_if([&](const auto &member) { return member.first == item.participant; });
         if (item.participant != me)
             steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
@@ -1003,6 +1008,7 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
                              [&](ParticipantDeviceListener &l, const auto &d) { l.onIsSpeakingChanged(d, speaking); });
             });
     }
+    steps.insert(steps.end(), std::make_move_iterator(replaced.begin()), std::make_move_iterator(replaced.end()));
     // The active speaker: the speaking device, else the next one heard, never this side's own.
     std::shared_ptr<ParticipantDevice> speaker;
     for (const auto &item : shown)
