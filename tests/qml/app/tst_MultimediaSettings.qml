@@ -260,6 +260,24 @@ TestCase {
         verify(MediaTest.captureTestRunning())
         close(second)
         verify(!MediaTest.captureTestRunning())
+
+        // Sections kept behind another page hold no microphone: hiding releases the test, showing takes it again.
+        const shown = panelComponent.createObject(testCase)
+        settle()
+        verify(MediaTest.captureTestRunning())
+        for (let i = 0; i < 2; ++i) {
+            shown.visible = false
+            settle()
+            verify(!MediaTest.captureTestRunning(), "hidden " + i)
+            verify(!child(shown, "audioTestSliderTimer").running)
+            shown.visible = true
+            settle()
+            verify(MediaTest.captureTestRunning(), "shown again " + i)
+            verify(child(shown, "audioTestSliderTimer").running)
+        }
+        shown.visible = false
+        close(shown)
+        verify(!MediaTest.captureTestRunning())
     }
 
     function test_cameraSection() {

@@ -54,6 +54,11 @@ TestCase {
         MainLayoutTest.setLineReachable(false, 120000)
         signIn()
         compare(layout.currentTab, 0)
+        // Only the page shown is made; every other page waits for its tab.
+        const stack = part("pageStack")
+        verify(stack.children[0].item !== null)
+        for (let i = 1; i < stack.children.length; ++i)
+            compare(stack.children[i].item, null, "page " + i)
         tryCompare(service, "callStatus", "Registering\u2026", 30000)
         verify(status().startsWith("Calls: Registering\u2026   \u00B7   Messages: "), status())
         verify(!part("newCallButton").enabled)
@@ -104,10 +109,13 @@ TestCase {
         compare(stack.currentIndex, data.index)
         const shown = part(data.page)
         verify(shown.visible)
-        compare(stack.children[data.index], shown)
         for (let i = 0; i < stack.children.length; ++i)
             compare(stack.children[i].visible, i === data.index, "only the current page shows")
-        compare(part("messagingPage").sms, data.tab === 2)
+        // Pages once shown are kept; the messaging page is made on its first tab.
+        compare(stack.children[data.index].item, shown)
+        const messaging = part("messagingPage")
+        compare(messaging ? messaging.sms : false, data.tab === 2)
+        verify(stack.children[0].item !== null, "the Calls page stays")
     }
 
     // Team chat and SMS are one page: the unsent text of the team room survives the switch.
@@ -297,9 +305,15 @@ TestCase {
         mouseClick(part("tolvarSettings"))
         compare(part("settingsPage").rightPanelStackView.currentItem.titleText, "Calls")
         noticeSpy.clear()
+        const sections = findChild(part("settingsPage"), "multimediaSettings")
+        verify(sections !== null)
+        const microphoneTest = findChild(sections, "audioTestSliderTimer")
+        verify(microphoneTest.running)
         mouseClick(findChild(part("settingsPage"), "settingsBackButton"))
         compare(layout.currentTab, 0)
         compare(noticeSpy.count, 0)
+        // The page stays made behind the Calls tab; its microphone test does not.
+        verify(!microphoneTest.running)
 
         mouseClick(part("tolvarSettings"))
         SettingsCpp.isSaved = false

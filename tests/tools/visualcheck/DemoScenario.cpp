@@ -203,10 +203,16 @@ bool idleProbe() {
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
     };
+    // The visual check's peer and seed, iterated in this process, are not the application's: they rest meanwhile.
+    const auto driver = QCoreApplication::instance()->findChildren<QTimer *>(QStringLiteral("visualCheckDriver"));
+    for (QTimer *timer : driver)
+        timer->stop();
     idle(10000);
     const long long start = processorTicks();
     idle(seconds * 1000);
     const long long end = processorTicks();
+    for (QTimer *timer : driver)
+        timer->start();
     const double share = double(end - start) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
     std::printf("idle over %d s: %.2f %% of one core, %.0f MB resident\n", seconds, share,
                 double(residentKilobytes()) / 1024.0);

@@ -40,12 +40,13 @@ QQuickItem *liveChatPage(App &app, VorlanePeer &peer) {
     if (!MainWindowScenarios::mainPage(app, peer))
         return nullptr;
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    if (layout)
+        layout->setProperty("currentTab", 6); // the page is made when its tab is first shown
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("liveChatPage"));
     if (!layout || !page) {
         SceneWait::fail(QStringLiteral("The live chat page is missing"));
         return nullptr;
     }
-    layout->setProperty("currentTab", 6);
     const bool listed = TestWait::until(
         [&app] {
             const QVariantMap state = liveChatState(app);

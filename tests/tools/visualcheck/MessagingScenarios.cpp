@@ -40,12 +40,13 @@ QQuickItem *messagingPage(App &app, VorlanePeer &peer, int tab) {
         return nullptr;
     QObject *tolvar = MainWindowScenarios::service(app);
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    if (layout)
+        layout->setProperty("currentTab", tab); // the page is made when its tab is first shown
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("messagingPage"));
     if (!layout || !page) {
         fail(QStringLiteral("The messaging page is missing"));
         return nullptr;
     }
-    layout->setProperty("currentTab", tab);
     const bool loaded = TestWait::until(
         [tolvar] {
             return tolvar->property("connected").toBool() && tolvar->property("rooms").toList().size() == 5 &&

@@ -794,13 +794,16 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     int result = 0;
     VorlanePeer peer;
     runningPeer = &peer;
-    QTimer peerTimer;
+    // The driver's own timers, found by name by a probe that measures the application alone.
+    QTimer peerTimer(app.data());
+    peerTimer.setObjectName(QStringLiteral("visualCheckDriver"));
     QObject::connect(&peerTimer, &QTimer::timeout, [&peer] {
         if (peer.core())
             peer.iterate();
     });
     peerTimer.start(20);
-    QTimer seedTimer;
+    QTimer seedTimer(app.data());
+    seedTimer.setObjectName(QStringLiteral("visualCheckDriver"));
     QObject::connect(&seedTimer, &QTimer::timeout, [&seed] { seed.iterate(); });
     seedTimer.start(20);
     VisualCheck::watchQmlWarnings();

@@ -39,12 +39,13 @@ QQuickItem *socialPage(App &app, VorlanePeer &peer) {
     if (!MainWindowScenarios::mainPage(app, peer))
         return nullptr;
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    if (layout)
+        layout->setProperty("currentTab", 3); // the page is made when its tab is first shown
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("socialPage"));
     if (!layout || !page) {
         SceneWait::fail(QStringLiteral("The social page is missing"));
         return nullptr;
     }
-    layout->setProperty("currentTab", 3);
     const bool listed = TestWait::until(
         [&app] {
             const QVariantMap state = socialState(app);

@@ -86,15 +86,22 @@ ColumnLayout {
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: mainItem.spacing
 
-            // The microphone test lives as long as the sections: taken when they are made, released when they go.
-            Component.onCompleted: {
-                SettingsCpp.accessCallSettings()
-                audioTestSliderTimer.running = true
+            // The microphone test runs while the sections are shown: taken when they appear, released when they
+            // are hidden (a page kept behind another tab) or go.
+            property bool microphoneTested: false
+            function testMicrophone(on: bool) {
+                if (on === microphoneTested)
+                    return
+                microphoneTested = on
+                audioTestSliderTimer.running = on
+                if (on)
+                    SettingsCpp.accessCallSettings()
+                else
+                    SettingsCpp.closeCallSettings()
             }
-            Component.onDestruction: {
-                audioTestSliderTimer.running = false
-                SettingsCpp.closeCallSettings()
-            }
+            onVisibleChanged: testMicrophone(visible)
+            Component.onCompleted: testMicrophone(visible)
+            Component.onDestruction: testMicrophone(false)
 
             ColumnLayout {
                 objectName: "ringerSection"

@@ -6,8 +6,8 @@ import UtilsCpp
 import Vorlane
 
 // The signed-in frame of the main window: the dark rail with a tab entry per page, the account header with the
-// line's state, the service's banners, and the stack of the seven tab pages, all created once. The window forwards
-// its navigation requests here; each selects the tab that answers it.
+// line's state, the service's banners, and the stack of the seven tab pages. The window forwards
+// its navigation requests here; each selects the tab that answers it. A page is made when its tab is first shown.
 Item {
     id: tabLayout
 
@@ -43,22 +43,22 @@ Item {
 
     function goToNewCall() {
         currentTab = 0
-        calls.goToNewCall()
+        calls.item.goToNewCall() // qmllint disable type
     }
 
     function goToCallHistory() {
         currentTab = 0
-        calls.goToCallHistory()
+        calls.item.goToCallHistory() // qmllint disable type
     }
 
     function displayContactPage(contactAddress) {
         currentTab = 4
-        contacts.initialFriendToDisplay = contactAddress
+        contacts.item.initialFriendToDisplay = contactAddress
     }
 
     function createContact(name, contactAddress) {
         currentTab = 4
-        contacts.createContact(name, contactAddress)
+        contacts.item.createContact(name, contactAddress) // qmllint disable type
     }
 
     function displayChatPage(contactAddress) {
@@ -115,7 +115,7 @@ Item {
     Timer {
         id: composerFocus
         interval: 0
-        onTriggered: messaging.focusComposer()
+        onTriggered: messaging.item.focusComposer() // qmllint disable type
     }
 
     RowLayout {
@@ -437,25 +437,44 @@ Item {
                 Layout.fillHeight: true
                 currentIndex: tabLayout.pageIndex
 
-                CallPage {
+                PageSlot {
                     id: calls
-                    onCreateContactRequested: (name, address) => tabLayout.createContact(name, address)
-                    onGoToCallForwardSettings: tabLayout.currentTab = 5
+                    sourceComponent: Component {
+                        CallPage {
+                            onCreateContactRequested: (name, address) => tabLayout.createContact(name, address)
+                            onGoToCallForwardSettings: tabLayout.currentTab = 5 // qmllint disable unqualified
+                        }
+                    }
                 }
-                TolvarMessagingPage {
+                PageSlot {
                     id: messaging
-                    sms: tabLayout.currentTab === 2
-                    onConversationTabRequested: sms => tabLayout.currentTab = sms ? 2 : 1
+                    sourceComponent: Component {
+                        TolvarMessagingPage {
+                            sms: tabLayout.currentTab === 2 // qmllint disable unqualified
+                            onConversationTabRequested: sms => tabLayout.currentTab = sms ? 2 : 1
+                        }
+                    }
                 }
-                TolvarSocialPage {}
-                ContactPage {
+                PageSlot {
+                    sourceComponent: TolvarSocialPage {}
+                }
+                PageSlot {
                     id: contacts
+                    sourceComponent: ContactPage {}
                 }
-                SettingsPage {
-                    onGoBack: tabLayout.leaveSettings()
+                PageSlot {
+                    sourceComponent: Component {
+                        SettingsPage {
+                            onGoBack: tabLayout.leaveSettings() // qmllint disable unqualified
+                        }
+                    }
                 }
-                TolvarLiveChatPage {}
-                ZarnithSupervisorPage {}
+                PageSlot {
+                    sourceComponent: TolvarLiveChatPage {}
+                }
+                PageSlot {
+                    sourceComponent: ZarnithSupervisorPage {}
+                }
             }
         }
     }
