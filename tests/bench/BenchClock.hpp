@@ -5,11 +5,21 @@
 #include <ctime>
 #include <limits>
 
+#include <sys/resource.h>
+
 // Processor time of the calling thread, so other work on a busy machine does not count.
 inline qint64 threadNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Processor time of the whole process (every thread), in seconds.
+inline double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Best and worst of measured runs, in nanoseconds.

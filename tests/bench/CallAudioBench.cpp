@@ -15,11 +15,10 @@
 // client thread for each 10 ms fragment of each stream).
 #include <QCoreApplication>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 
+#include "BenchClock.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/SoundProbe.hpp"
@@ -28,17 +27,6 @@
 
 
 using namespace real_sip;
-
-namespace {
-
-double processSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

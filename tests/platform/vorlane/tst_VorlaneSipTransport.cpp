@@ -421,10 +421,14 @@ void TestVorlaneSipTransport::hangsUpAnIncomingCallAndRefusesItsVideo() {
     QVERIFY2(carol.start(QStringLiteral("callvideo"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
                          QStringLiteral("alice")),
              qPrintable(carol.error()));
+    // Alice has video off: Carol's VP8 stream is refused and the call carries audio only.
+    alice.core()->enableVideoCapture(false);
+    alice.core()->enableVideoDisplay(false);
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     const auto call = alice.watch->incoming;
     QCOMPARE(call->accept(), 0);
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(carol.output()));
+    QVERIFY(!call->getCurrentParams()->getReceivedVideoDefinition());
     // Carol's ACK came through the proxy: her route set came from the Record-Route of the answer.
     QVERIFY2(alice.until([&] { return network.server.output().contains(QStringLiteral("routed in dialog: ACK")); }),
              qPrintable(network.server.output()));

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "vorlane/VideoRenderer.hpp"
 
 namespace vorlane {
 
@@ -54,9 +57,9 @@ public:
     [[nodiscard]] virtual int requestTimeoutMs() const = 0;
     // How long the answerer of an INVITE waits for its ACK before it ends the call.
     [[nodiscard]] virtual int ackTimeoutMs() const { return requestTimeoutMs(); }
-    // The audio figures of the dialog with that Call-ID; false when this network carries no media for it.
     // The PEM file of certificate authorities trusted for TLS besides the system's; empty for the system's alone.
     virtual void setRootCa(const std::string &path) { (void)path; }
+    // The audio figures of the dialog with that Call-ID; false when this network carries no media for it.
     virtual bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
         (void)callId;
         (void)out;
@@ -67,6 +70,20 @@ public:
     virtual bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) {
         (void)callId;
         (void)port;
+        return false;
+    }
+    // Sends a picture of the camera on the video stream of the dialog with that Call-ID; false when this network
+    // carries no video for it (the engine then draws its own pictures).
+    virtual bool sendVideo(const std::string &callId, const VideoFrame &frame) {
+        (void)callId;
+        (void)frame;
+        return false;
+    }
+    // The peer's newest picture on that dialog's video stream since the last call, in `frame` (nothing when none
+    // came); false when this network carries no video for it.
+    virtual bool takeVideo(const std::string &callId, std::optional<VideoFrame> &frame) {
+        (void)callId;
+        (void)frame;
         return false;
     }
     // The conditions of the media of calls made or taken at that address ("sip:user@domain" or a name-addr).

@@ -130,6 +130,11 @@ void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
     const auto encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
     d.current = d.params->clone();
     d.current->m_encryption = encryption;
+    // What runs is found anew: parameters cloned from the current ones carry their definitions along.
+    d.current->m_sentDefinition.reset();
+    d.current->m_receivedDefinition.reset();
+    d.current->m_sentFramerate = d.current->m_receivedFramerate = 0;
+    d.current->m_videoPayloadType.reset();
     const bool video = d.params->m_video && remote->m_video;
     if (video && sends(d.params->m_videoDirection) && d.params->m_camera) {
         d.current->m_sentDefinition = vga();

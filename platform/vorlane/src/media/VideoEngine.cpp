@@ -16,6 +16,7 @@
 #include "vorlane/Core.hpp"
 #include "vorlane/Factory.hpp"
 #include "vorlane/Player.hpp"
+#include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoRenderer.hpp"
 
 namespace vorlane {
@@ -60,12 +61,21 @@ void VideoEngine::setPreviewWindow(void *windowId) {
     m_preview = sinkOf(windowId);
 }
 
-bool VideoEngine::remoteVideoRuns(const Call &call) {
+namespace {
+bool streamsRun(const Call &call) {
     const auto state = call.getState();
-    if (state != CallState::StreamsRunning && state != CallState::UpdatedByRemote && state != CallState::Updating)
-        return false;
-    const auto current = call.getCurrentParams();
+    return state == CallState::StreamsRunning || state == CallState::UpdatedByRemote || state == CallState::Updating;
+}
+} // namespace
+
+bool VideoEngine::remoteVideoRuns(const Call &call) {
+    const auto current = streamsRun(call) ? call.getCurrentParams() : nullptr;
     return current && current->getReceivedVideoDefinition();
+}
+
+bool VideoEngine::localVideoRuns(const Call &call) {
+    const auto current = streamsRun(call) ? call.getCurrentParams() : nullptr;
+    return current && current->getSentVideoDefinition();
 }
 
 void VideoEngine::tick() {
@@ -74,10 +84,17 @@ void VideoEngine::tick() {
         return;
 
     bool drew = false;
+    // The camera's picture of this frame time, made once for the preview and every call that sends it.
+    std::optional<VideoFrame> camera;
+    const auto cameraPicture = [&]() -> const VideoFrame & {
+        if (!camera)
+            camera = VideoPattern::camera(m_core.q.getVideoDevice(), millisecondsBetween(m_started, now));
+        return *camera;
+    };
     if (m_preview && !m_preview->isOpen())
         m_preview.reset();
     if (m_preview && m_core.q.videoPreviewEnabled()) {
-        m_preview->present(VideoPattern::camera(m_core.q.getVideoDevice(), millisecondsBetween(m_started, now)));
+        m_preview->present(cameraPicture());
         drew = true;
     }
     if (m_core.hasCallEngine()) {
@@ -85,8 +102,18 @@ void VideoEngine::tick() {
             auto &d = *call->d;
             if (d.videoSink && !d.videoSink->isOpen())
                 d.videoSink.reset();
+            // A network that carries the call's video takes the camera's pictures and brings the peer's; on
+            // another, the engine draws the peer's pattern itself.
+            if (localVideoRuns(*call) && m_core.network->sendVideo(d.callId, cameraPicture()))
+                drew = true;
             if (!d.videoSink || !remoteVideoRuns(*call))
                 continue;
+            if (std::optional<VideoFrame> received; m_core.network->takeVideo(d.callId, received)) {
+                if (received)
+                    d.videoSink->present(std::move(*received));
+                drew = true;
+                continue;
+            }
             const auto since = d.streamsSince.value_or(m_started);
             d.videoSink->present(VideoPattern::remote(peerName(*call), millisecondsBetween(since, now)));
             drew = true;

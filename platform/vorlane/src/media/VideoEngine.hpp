@@ -33,6 +33,8 @@ public:
 
     // Whether a call's remote video runs now, so that its renderer gets frames.
     [[nodiscard]] static bool remoteVideoRuns(const Call &call);
+    // Whether a call sends the camera's pictures now.
+    [[nodiscard]] static bool localVideoRuns(const Call &call);
 
 private:
     CorePrivate &m_core;

@@ -4,17 +4,16 @@
 #include "network/media/G711.hpp"
 #include "network/media/PlayoutBuffer.hpp"
 #include "network/media/RtcpReports.hpp"
-#include "network/media/VoiceProcessing.hpp"
+#include "network/media/RtpChannel.hpp"
 #include "network/media/RtpPacket.hpp"
+#include "network/media/VoiceProcessing.hpp"
 #include "vorlane/SipNetwork.hpp"
 
 #include <QRandomGenerator>
 #include <opus.h>
-#include <srtp2/srtp.h>
 
 #include <QDateTime>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <array>
 #include <cmath>
@@ -29,25 +28,6 @@ namespace {
 constexpr int kFrameMs = 20;
 constexpr int kMaxOpusPacket = 1500;
 constexpr int kMaxOpusFrame = 16000 * 120 / 1000;
-constexpr size_t kSrtpKeyLength = 30;
-
-srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { srtp_init(); });
-    if (key.size() != kSrtpKeyLength)
-        return nullptr;
-    srtp_policy_t policy;
-    std::memset(&policy, 0, sizeof(policy));
-    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtp);
-    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtcp);
-    policy.ssrc.type = direction;
-    std::string material = key;
-    policy.key = reinterpret_cast<unsigned char *>(material.data());
-    policy.window_size = 128;
-    srtp_t session = nullptr;
-    return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
-}
-
 constexpr const char *kTones = "0123456789*#ABCD";
 // Without a microphone the session looks at its speaker and the clock this often; a frame is 20 ms. With one, it
 // wakes when a frame was captured and looks only for reports this often.
@@ -56,10 +36,6 @@ constexpr int kCapturingPollMs = 100;
 // What waits for the speaker is topped up to this (20 ms at the device rate).
 constexpr std::size_t kPlaybackLead = 960;
 constexpr qint64 kMaxCatchUpFrames = 5;
-// Media ports: an even one for RTP and the next for RTCP, in the range ephemeral ports rarely take.
-constexpr int kFirstPort = 20000;
-constexpr int kLastPort = 32000;
-constexpr int kPortAttempts = 64;
 constexpr qint64 kFirstReportMs = 1000;
 constexpr int kReportMs = 5000;
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
@@ -74,7 +50,7 @@ constexpr double kConcealedFade = 0.8;
 
 RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *parent)
     : QObject(parent)
-    , m_bindAddress(bindAddress)
+    , m_channel(std::make_unique<RtpChannel>(bindAddress))
     , m_ssrc(QRandomGenerator::global()->generate())
     , m_sequence(std::uint16_t(QRandomGenerator::global()->bounded(1 << 15)))
     , m_timestamp(QRandomGenerator::global()->generate())
@@ -86,32 +62,10 @@ RtpAudioSession::~RtpAudioSession() {
     setPort(nullptr);
     close();
     releaseCodecs();
-    releaseKeys();
-}
-
-void RtpAudioSession::releaseKeys() {
-    if (m_protect)
-        srtp_dealloc(m_protect);
-    if (m_unprotect)
-        srtp_dealloc(m_unprotect);
-    m_protect = nullptr;
-    m_unprotect = nullptr;
 }
 
 bool RtpAudioSession::setKeys(const std::string &sending, const std::string &receiving) {
-    srtp_t protect = createSrtp(sending, ssrc_any_outbound);
-    srtp_t unprotect = createSrtp(receiving, ssrc_any_inbound);
-    if (!protect || !unprotect) {
-        if (protect)
-            srtp_dealloc(protect);
-        if (unprotect)
-            srtp_dealloc(unprotect);
-        return false;
-    }
-    releaseKeys();
-    m_protect = protect;
-    m_unprotect = unprotect;
-    return true;
+    return m_channel->setKeys(sending, receiving);
 }
 
 void RtpAudioSession::releaseCodecs() {
@@ -124,23 +78,11 @@ void RtpAudioSession::releaseCodecs() {
 }
 
 bool RtpAudioSession::open() {
-    if (m_socket)
+    if (m_channel->isOpen())
         return true;
-    // RTCP goes on the port after RTP's (RFC 3550 11), which is even.
-    for (int attempt = 0; attempt < kPortAttempts && !m_socket; ++attempt) {
-        const auto port = quint16(2 * QRandomGenerator::global()->bounded(kFirstPort / 2, kLastPort / 2));
-        auto rtp = std::make_unique<QUdpSocket>(this);
-        auto rtcp = std::make_unique<QUdpSocket>(this);
-        if (rtp->bind(m_bindAddress, port, QAbstractSocket::DontShareAddress) &&
-            rtcp->bind(m_bindAddress, port + 1, QAbstractSocket::DontShareAddress)) {
-            m_socket = rtp.release();
-            m_rtcp = rtcp.release();
-        }
-    }
-    if (!m_socket)
+    if (!m_channel->open(
+            this, [this] { readPending(); }, [this] { readReports(); }))
         return false;
-    connect(m_socket, &QUdpSocket::readyRead, this, &RtpAudioSession::readPending);
-    connect(m_rtcp, &QUdpSocket::readyRead, this, &RtpAudioSession::readReports);
     m_reports = std::make_unique<RtcpReports>();
     m_nextReport = kFirstReportMs;
     m_timer = new QTimer(this);
@@ -153,11 +95,11 @@ bool RtpAudioSession::open() {
 }
 
 bool RtpAudioSession::isOpen() const {
-    return m_socket != nullptr;
+    return m_channel->isOpen();
 }
 
 quint16 RtpAudioSession::localPort() const {
-    return m_socket ? m_socket->localPort() : 0;
+    return m_channel->localPort();
 }
 
 void RtpAudioSession::close() {
@@ -166,18 +108,11 @@ void RtpAudioSession::close() {
         delete m_timer;
         m_timer = nullptr;
     }
-    if (m_socket) {
-        m_socket->close();
-        delete m_socket;
-        m_socket = nullptr;
-    }
-    delete m_rtcp;
-    m_rtcp = nullptr;
+    m_channel->close();
 }
 
 void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
-    m_remote = address;
-    m_remotePort = port;
+    m_channel->setRemote(address, port);
 }
 
 void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEventType) {
@@ -290,7 +225,7 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
 }
 
 void RtpAudioSession::tick() {
-    if (!m_socket)
+    if (!m_channel->isOpen())
         return;
     const qint64 now = m_clock.elapsed();
     const qint64 dueFrames = now / kFrameMs;
@@ -324,7 +259,7 @@ void RtpAudioSession::tick() {
         }
     }
 
-    if (now >= m_nextReport && m_remotePort != 0) {
+    if (now >= m_nextReport && m_channel->hasRemote()) {
         sendReport();
         // RFC 3550 6.3.1: a randomised interval, here around 5 s.
         m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
@@ -346,7 +281,7 @@ void RtpAudioSession::tick() {
 }
 
 void RtpAudioSession::sendFrame(const float *device) {
-    if (m_remotePort == 0 || !m_send) {
+    if (!m_channel->hasRemote() || !m_send) {
         m_timestamp += std::uint32_t(samplesPerFrame());
         return;
     }
@@ -364,17 +299,11 @@ void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t tim
     rtp::write32(packet.data() + 4, timestamp);
     rtp::write32(packet.data() + 8, m_ssrc);
     packet += payload;
-    if (m_protect) {
-        int length = int(packet.size());
-        packet.resize(length + SRTP_MAX_TRAILER_LEN);
-        if (srtp_protect(m_protect, packet.data(), &length) != srtp_err_status_ok)
-            return;
-        packet.truncate(length);
-    }
-    if (m_socket->writeDatagram(packet, m_remote, m_remotePort) > 0) {
+    const auto size = packet.size();
+    if (m_channel->sendRtp(std::move(packet))) {
         std::lock_guard lock(m_statsMutex);
         ++m_sentPackets;
-        m_sentBytes += std::uint64_t(packet.size());
+        m_sentBytes += std::uint64_t(size);
     }
 }
 
@@ -456,72 +385,22 @@ void RtpAudioSession::sendReport() {
                                              m_receivedPackets, m_jitter};
         packet = m_reports->report(sent, received, QDateTime::currentMSecsSinceEpoch());
     }
-    if (m_protect) {
-        int length = int(packet.size());
-        packet.resize(length + SRTP_MAX_TRAILER_LEN + 4);
-        if (srtp_protect_rtcp(m_protect, packet.data(), &length) != srtp_err_status_ok)
-            return;
-        packet.truncate(length);
-    }
-    m_rtcp->writeDatagram(packet, m_remote, quint16(m_remotePort + 1));
-}
-
-namespace {
-// The next datagram waiting on the socket; null when it could not be read.
-QByteArray takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort) {
-    QByteArray packet(int(std::max<qint64>(socket.pendingDatagramSize(), 0)), '\0');
-    const auto size = socket.readDatagram(packet.data(), packet.size(), &from, &fromPort);
-    if (size < 0)
-        return {};
-    packet.truncate(int(size));
-    return packet;
-}
-} // namespace
-
-bool RtpAudioSession::fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const {
-    return m_remotePort != 0 && fromPort == peerPort && from.isEqual(m_remote, QHostAddress::TolerantConversion);
+    m_channel->sendRtcp(std::move(packet));
 }
 
 void RtpAudioSession::readReports() {
-    while (m_rtcp && m_rtcp->hasPendingDatagrams()) {
-        QHostAddress from;
-        quint16 fromPort = 0;
-        QByteArray packet = takeDatagram(*m_rtcp, from, fromPort);
-        // Only the negotiated peer's reports count.
-        if (packet.size() < 8 || !fromPeer(from, fromPort, quint16(m_remotePort + 1)))
-            continue;
-        int length = int(packet.size());
-        if (m_unprotect && srtp_unprotect_rtcp(m_unprotect, packet.data(), &length) != srtp_err_status_ok)
-            continue;
+    while (const auto packet = m_channel->readRtcp()) {
         std::lock_guard lock(m_statsMutex);
-        m_reports->read(packet.constData(), length, m_ssrc, QDateTime::currentMSecsSinceEpoch());
+        m_reports->read(packet->constData(), int(packet->size()), m_ssrc, QDateTime::currentMSecsSinceEpoch());
     }
 }
 
 void RtpAudioSession::readPending() {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
-        QHostAddress from;
-        quint16 fromPort = 0;
-        const QByteArray packet = takeDatagram(*m_socket, from, fromPort);
-        if (!packet.isNull())
-            receive(packet, from, fromPort);
-    }
+    while (const auto packet = m_channel->readRtp())
+        receive(*packet);
 }
 
-void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort) {
-    // Only the negotiated peer is heard: its address and port.
-    if (!fromPeer(from, fromPort, quint16(m_remotePort)))
-        return;
-    if (!rtp::readHeader(packet.constData(), int(packet.size())))
-        return;
-    QByteArray clear = packet;
-    if (m_unprotect) {
-        // Packets that fail authentication are dropped unseen.
-        int length = int(clear.size());
-        if (srtp_unprotect(m_unprotect, clear.data(), &length) != srtp_err_status_ok)
-            return;
-        clear.truncate(length);
-    }
+void RtpAudioSession::receive(const QByteArray &clear) {
     const auto header = rtp::readHeader(clear.constData(), int(clear.size()));
     if (!header)
         return;
@@ -554,7 +433,7 @@ void RtpAudioSession::receive(const QByteArray &packet, const QHostAddress &from
             m_maxSequence = sequence;
         }
         ++m_receivedPackets;
-        m_receivedBytes += std::uint64_t(packet.size());
+        m_receivedBytes += std::uint64_t(clear.size());
         // RFC 3550 interarrival jitter, in timestamp units.
         const double arrival = double(m_clock.nsecsElapsed()) * m_clockRate / 1e9;
         const double transit = arrival - double(timestamp);

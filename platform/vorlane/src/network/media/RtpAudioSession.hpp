@@ -12,16 +12,15 @@
 #include <vector>
 
 class QTimer;
-class QUdpSocket;
 struct OpusDecoder;
 struct OpusEncoder;
-struct srtp_ctx_t_;
 
 namespace vorlane {
 
 struct SipMediaStatistics;
 class CallAudioPort;
 class RtcpReports;
+class RtpChannel;
 class PlayoutBuffer;
 class VoiceProcessing;
 
@@ -67,10 +66,8 @@ private:
     void tick();
     void readPending();
     void readReports();
-    // Whether a datagram came from the negotiated peer's address and the given port of it.
-    [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
     void sendReport();
-    void receive(const QByteArray &packet, const QHostAddress &from, quint16 fromPort);
+    void receive(const QByteArray &packet);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
     void sendFrame(const float *captured);
     void sendAudio(const float *captured);
@@ -84,23 +81,16 @@ private:
     std::vector<std::int16_t> decode(const char *data, int size);
     [[nodiscard]] int packetSpan(const char *data, int size) const;
     void releaseCodecs();
-    void releaseKeys();
 
-    const QHostAddress m_bindAddress;
-    QUdpSocket *m_socket = nullptr;
-    QUdpSocket *m_rtcp = nullptr; // the RTP port + 1
+    std::unique_ptr<RtpChannel> m_channel;
     std::unique_ptr<RtcpReports> m_reports;
     qint64 m_nextReport = 0;
     QTimer *m_timer = nullptr;
-    QHostAddress m_remote;
-    quint16 m_remotePort = 0;
     int m_payloadType = 0;
     Codec m_codec = Codec::Pcmu;
     int m_clockRate = 8000;
     OpusEncoder *m_encoder = nullptr;
     OpusDecoder *m_decoder = nullptr;
-    srtp_ctx_t_ *m_protect = nullptr;
-    srtp_ctx_t_ *m_unprotect = nullptr;
     int m_eventType = -1;
     bool m_send = true, m_receive = true;
 

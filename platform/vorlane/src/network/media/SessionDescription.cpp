@@ -114,6 +114,31 @@ std::vector<std::string> refusedStreams(const std::string &text) {
     return out;
 }
 
+// A video m-line this side can take part in: VP8 at 90 kHz, on a port of a known address, over RTP or SRTP.
+std::optional<RemoteVideo> readVideo(const sdp_session_t &session, const sdp_media_t &m, size_t index) {
+    const sdp_connection_t *connection = m.m_connections ? m.m_connections : session.sdp_connection;
+    if (!connection || !connection->c_address || m.m_port > 65535 || m.m_rejected ||
+        (m.m_proto != sdp_proto_rtp && m.m_proto != sdp_proto_srtp))
+        return std::nullopt;
+    RemoteVideo video;
+    video.address = connection->c_address;
+    video.port = int(m.m_port);
+    video.index = index;
+    video.direction = directionOf(m.m_mode);
+    const sdp_rtpmap_t *map = m.m_rtpmaps;
+    while (map && !(map->rm_encoding && iequals(map->rm_encoding, "VP8") && map->rm_rate == 90000))
+        map = map->rm_next;
+    if (!map)
+        return std::nullopt;
+    video.payloadType = int(map->rm_pt);
+    if (m.m_proto == sdp_proto_srtp)
+        for (const sdp_attribute_t *attribute = m.m_attributes; attribute; attribute = attribute->a_next)
+            if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
+                readCrypto(attribute->a_value, &video.cryptoTag, &video.cryptoKey))
+                break;
+    return video;
+}
+
 } // namespace
 
 namespace {
@@ -200,11 +225,15 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
         audio.origin = std::to_string(origin->o_id) + ' ' + std::to_string(origin->o_version) + ' ' +
                        (origin->o_address && origin->o_address->c_address ? origin->o_address->c_address : "");
     const sdp_media_t *stream = nullptr;
-    for (const sdp_media_t *m = session->sdp_media; m; m = m->m_next) {
+    size_t index = 0;
+    for (const sdp_media_t *m = session->sdp_media; m; m = m->m_next, ++index) {
         if (m->m_type == sdp_media_audio && !stream)
             stream = m;
-        else if (m->m_type == sdp_media_video && m->m_port != 0)
+        else if (m->m_type == sdp_media_video && m->m_port != 0) {
             audio.video = true;
+            if (!audio.videoStream)
+                audio.videoStream = readVideo(*session, *m, index);
+        }
     }
     if (!stream)
         return fail("no audio stream");
@@ -235,9 +264,28 @@ std::string write(const LocalAudio &audio) {
         << "s=-\r\n"
         << "c=IN IP4 " << audio.address << "\r\n"
         << "t=0 0\r\n";
+    const auto writeVideo = [&out, &audio] {
+        const auto &video = *audio.video;
+        out << "m=video " << video.port << (audio.cryptoKey.empty() ? " RTP/AVP " : " RTP/SAVP ") << video.payloadType
+            << "\r\n"
+            << "a=rtpmap:" << video.payloadType << " VP8/90000\r\n"
+            << "a=rtcp-fb:" << video.payloadType << " nack pli\r\n"
+            << "a=rtcp-fb:" << video.payloadType << " ccm fir\r\n";
+        if (!audio.cryptoKey.empty())
+            out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite
+                << " inline:" << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
+        out << "a=" << directionText(video.direction) << "\r\n";
+    };
+    // An answer's m-lines other than the audio: refused as the offer had them, or this side's video.
+    const auto writeOther = [&](size_t index) {
+        if (audio.video && audio.video->index == index)
+            writeVideo();
+        else
+            out << "m=" << audio.streams[index] << "\r\n";
+    };
     size_t stream = 0;
     for (; stream < audio.streams.size() && !audio.streams[stream].empty(); ++stream)
-        out << "m=" << audio.streams[stream] << "\r\n";
+        writeOther(stream);
     out << "m=audio " << audio.port << (audio.cryptoKey.empty() ? " RTP/AVP" : " RTP/SAVP");
     for (const auto &format : audio.formats)
         out << ' ' << format.payloadType;
@@ -256,7 +304,9 @@ std::string write(const LocalAudio &audio) {
         << "a=" << directionText(audio.direction) << "\r\n";
     for (++stream; stream < audio.streams.size(); ++stream)
         if (!audio.streams[stream].empty())
-            out << "m=" << audio.streams[stream] << "\r\n";
+            writeOther(stream);
+    if (audio.video && audio.streams.empty())
+        writeVideo();
     return out.str();
 }
 

@@ -15,6 +15,17 @@ struct Format {
     int clockRate = 8000;
 };
 
+// The first video stream of a peer's description that this side can take part in: VP8 at 90 kHz on a port.
+struct RemoteVideo {
+    std::string address;
+    int port = 0;
+    int payloadType = 96;
+    MediaDirection direction = MediaDirection::SendRecv;
+    std::string cryptoKey; // as for audio
+    int cryptoTag = 1;
+    size_t index = 0; // its place among the description's m-lines
+};
+
 // The audio stream a peer's description offers or accepts.
 struct RemoteAudio {
     std::string origin; // the o= line: the same text again is no new offer or answer
@@ -29,6 +40,7 @@ struct RemoteAudio {
     // Every m-line of the offer in order, as an answer refuses it ("video 0 RTP/AVP 96"); empty at the
     // audio stream used.
     std::vector<std::string> streams;
+    std::optional<RemoteVideo> videoStream;
 };
 
 // Largest description read.
@@ -55,6 +67,14 @@ struct LocalAudio {
     int cryptoTag = 1;
     // An answer's m-lines in the offer's order: refused ones as written, empty for the audio stream.
     std::vector<std::string> streams;
+    // This side's video stream: after the audio in an offer, in the place of `index` of `streams` in an answer.
+    struct Video {
+        int port = 0;
+        int payloadType = 96;
+        MediaDirection direction = MediaDirection::SendRecv;
+        size_t index = 0;
+    };
+    std::optional<Video> video;
 };
 std::string write(const LocalAudio &audio);
 

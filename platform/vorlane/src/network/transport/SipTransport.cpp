@@ -3,6 +3,7 @@
 #include "call/MediaDescription.hpp"
 #include "core/Text.hpp"
 #include "network/media/RtpAudioSession.hpp"
+#include "network/media/RtpVideoSession.hpp"
 #include "network/transport/DnsLookup.hpp"
 #include "network/wire/SipWire.hpp"
 #include "vorlane/Address.hpp"
@@ -37,6 +38,8 @@ constexpr qint64 kKeepAliveMs = 25000;
 constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
+// VP8 in this side's offers.
+constexpr int kVideoPayloadType = 97;
 constexpr const char *kDtmfType = "application/dtmf-relay";
 constexpr const char *kSipfragType = "message/sipfrag";
 
@@ -949,8 +952,6 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         return;
     auto &session = it->second;
     const auto wanted = media_description::read(message.body);
-    if (wanted.video)
-        logMessage("video stays off on this network; only audio is offered");
     if (wanted.encryption != MediaEncryption::None && wanted.encryption != MediaEncryption::SRTP)
         logMessage("only SRTP encrypts media on this network");
     if (!session.rtp) {
@@ -996,9 +997,28 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         useRemote(session, *session.remoteOffer);
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
             logWarning("the peer's SRTP keys are unusable");
+        // Video is taken when both sides want it and the offer has a stream this side can decode; otherwise the
+        // offer's video line stays refused.
+        const auto &offered = session.remoteOffer->videoStream;
+        if (wanted.videoEnabled && offered && local.port != 0 && openVideo(session)) {
+            session.videoLocal = wanted.videoDirection;
+            local.video = sdp::LocalAudio::Video{session.video->localPort(), offered->payloadType,
+                                                 wanted.videoDirection, offered->index};
+            useRemoteVideo(session, *offered);
+        } else {
+            closeVideo(session);
+        }
+        applyMedia(session);
         session.remoteOffer.reset();
     } else {
         local.formats = sdp::supportedFormats();
+        if (wanted.videoEnabled && openVideo(session)) {
+            session.videoLocal = wanted.videoDirection;
+            local.video =
+                sdp::LocalAudio::Video{session.video->localPort(), kVideoPayloadType, wanted.videoDirection, 0};
+        } else {
+            closeVideo(session);
+        }
         session.localOfferPending = true;
         applyMedia(session);
     }
@@ -1025,6 +1045,10 @@ void SipTransport::incomingBody(SipMessage &message) {
     media_description::Session seen;
     if (!remote->cryptoKey.empty())
         seen.encryption = MediaEncryption::SRTP;
+    // Video as the peer has it: a stream this side can take part in, or none.
+    seen.video = remote->video;
+    seen.videoEnabled = remote->videoStream.has_value();
+    seen.videoDirection = remote->videoStream ? remote->videoStream->direction : MediaDirection::Inactive;
     const std::string forCore = media_description::write("-", 1, remote->direction, seen);
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
         message.body = forCore;
@@ -1040,6 +1064,12 @@ void SipTransport::incomingBody(SipMessage &message) {
         } else if (!session.localKey.empty()) {
             logWarning("the peer answered SRTP with plain RTP");
         }
+        // The answer takes this side's video or refuses it.
+        if (session.video && remote->videoStream)
+            useRemoteVideo(session, *remote->videoStream);
+        else
+            closeVideo(session);
+        applyMedia(session);
     } else {
         session.remoteOffer = *remote;
     }
@@ -1051,6 +1081,42 @@ void SipTransport::applyMedia(MediaSession &session) {
         return;
     session.rtp->setDirection(sends(session.local) && receives(session.remote),
                               receives(session.local) && sends(session.remote));
+    if (session.video)
+        session.video->setDirection(sends(session.videoLocal) && receives(session.videoRemote),
+                                    receives(session.videoLocal) && sends(session.videoRemote));
+}
+
+bool SipTransport::openVideo(MediaSession &session) {
+    if (session.video)
+        return true;
+    session.video = new RtpVideoSession(m_bindAddress, this);
+    if (!session.video->open()) {
+        logWarning("no free port for a call's video");
+        closeVideo(session);
+        return false;
+    }
+    // Nothing is sent or decoded before the peer's description says how.
+    session.video->setDirection(false, false);
+    return true;
+}
+
+void SipTransport::closeVideo(MediaSession &session) {
+    if (!session.video)
+        return;
+    session.video->close();
+    delete session.video;
+    session.video = nullptr;
+    session.videoLocal = session.videoRemote = MediaDirection::Inactive;
+}
+
+void SipTransport::useRemoteVideo(MediaSession &session, const sdp::RemoteVideo &remote) {
+    session.videoRemote = remote.direction;
+    session.video->setPayloadType(remote.payloadType);
+    session.video->setRemote(QHostAddress(QString::fromStdString(remote.address)), quint16(remote.port));
+    if (!session.localKey.empty() && !remote.cryptoKey.empty() &&
+        !session.video->setKeys(session.localKey, remote.cryptoKey))
+        logWarning("the peer's SRTP keys for video are unusable");
+    logMessage("video in VP8 with " + wire::printable(remote.address) + ':' + std::to_string(remote.port));
 }
 
 void SipTransport::endMediaOn(const SipMessage &message) {
@@ -1076,6 +1142,7 @@ void SipTransport::closeMedia(const std::string &callId) {
         it->second.rtp->close();
         delete it->second.rtp;
     }
+    closeVideo(it->second);
     m_media.erase(it);
 }
 
@@ -1132,6 +1199,24 @@ bool SipTransport::attachAudio(const std::string &callId, const std::shared_ptr<
         if (found != m_media.end() && found->second.rtp)
             found->second.rtp->setPort(port);
     });
+    return true;
+}
+
+bool SipTransport::sendVideo(const std::string &callId, const VideoFrame &frame) {
+    std::lock_guard lock(m_mediaMutex);
+    const auto it = m_media.find(callId);
+    if (it == m_media.end() || !it->second.video)
+        return false;
+    it->second.video->submit(frame);
+    return true;
+}
+
+bool SipTransport::takeVideo(const std::string &callId, std::optional<VideoFrame> &frame) {
+    std::lock_guard lock(m_mediaMutex);
+    const auto it = m_media.find(callId);
+    if (it == m_media.end() || !it->second.video)
+        return false;
+    frame = it->second.video->takeFrame();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
+#include "vorlane/VideoRenderer.hpp"
 
 class QTcpServer;
 class QTcpSocket;
@@ -26,6 +27,7 @@ namespace vorlane {
 
 class CallAudioPort;
 class RtpAudioSession;
+class RtpVideoSession;
 class SipEndpoint;
 struct SipMediaStatistics;
 
@@ -59,9 +61,10 @@ public:
     void shutdown();
 
     // Any thread.
-    // Any thread.
     bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port);
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
+    bool sendVideo(const std::string &callId, const VideoFrame &frame);
+    bool takeVideo(const std::string &callId, std::optional<VideoFrame> &frame);
 
 private:
     enum class Transport { Udp, Tcp, Tls };
@@ -117,6 +120,9 @@ private:
     };
     struct MediaSession {
         RtpAudioSession *rtp = nullptr;
+        RtpVideoSession *video = nullptr; // while both sides take part in a video stream
+        MediaDirection videoLocal = MediaDirection::Inactive;
+        MediaDirection videoRemote = MediaDirection::Inactive;
         std::string endpoint;
         unsigned long long sessionId = 0;
         unsigned version = 0;
@@ -179,6 +185,11 @@ private:
     // The media session of the message's dialog, made for a first INVITE; under m_mediaMutex.
     MediaSession *sessionFor(const SipMessage &message);
     void useRemote(MediaSession &session, const sdp::RemoteAudio &remote);
+    // The peer's video stream: its address, format and direction, and the keys when both sides encrypt.
+    void useRemoteVideo(MediaSession &session, const sdp::RemoteVideo &remote);
+    // Opens the dialog's video stream when it has none; false when no ports are free.
+    bool openVideo(MediaSession &session);
+    void closeVideo(MediaSession &session);
     void applyMedia(MediaSession &session);
     void closeMedia(const std::string &callId);
     void onRemoteDtmf(const std::string &callId, char tone);

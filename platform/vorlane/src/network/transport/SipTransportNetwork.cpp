@@ -61,4 +61,12 @@ bool SipTransportNetwork::mediaStatistics(const std::string &callId, SipMediaSta
     return m_transport->mediaStatistics(callId, out);
 }
 
+bool SipTransportNetwork::sendVideo(const std::string &callId, const VideoFrame &frame) {
+    return m_transport->sendVideo(callId, frame);
+}
+
+bool SipTransportNetwork::takeVideo(const std::string &callId, std::optional<VideoFrame> &frame) {
+    return m_transport->takeVideo(callId, frame);
+}
+
 } // namespace vorlane

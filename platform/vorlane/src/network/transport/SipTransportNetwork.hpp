@@ -42,6 +42,8 @@ public:
     void setRootCa(const std::string &path) override;
     bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) override;
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
+    bool sendVideo(const std::string &callId, const VideoFrame &frame) override;
+    bool takeVideo(const std::string &callId, std::optional<VideoFrame> &frame) override;
 
 private:
     std::unique_ptr<QThread> m_thread;

@@ -1,0 +1,114 @@
+// Video calls between two cores through the stock proxy: each draws the other's camera, sent as VP8 over RTP;
+// turning the camera off and on again mid-call renegotiates the stream.
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+#include "media/VideoPattern.hpp"
+#include "support/RecordingVideoRendererFactory.hpp"
+#include "support/TestRunner.hpp"
+#include "support/VideoPictures.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+#include <vorlane/CallParams.hpp>
+
+using namespace real_sip;
+using vorlane::VideoFrame;
+using vorlane::VideoPattern;
+
+namespace {
+
+// How close a picture comes to the camera `device` at any time of its two-second sweep.
+double closestCamera(const VideoFrame &picture, const std::string &device) {
+    double best = 255;
+    for (int ms = 0; ms < 2000; ms += 16)
+        best = std::min(best, pictureDifference(picture, VideoPattern::camera(device, ms)));
+    return best;
+}
+
+// A renderer for the call's remote video; its hand-over records what it is given.
+std::shared_ptr<RecordingVideoSink> drawRemote(RecordingVideoRendererFactory &factory,
+                                               const std::shared_ptr<vorlane::Call> &call) {
+    void *id = call->createNativeVideoWindowId();
+    call->setNativeVideoWindowId(id);
+    return factory.sink(id);
+}
+
+} // namespace
+
+class TestVorlaneSipVideo : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void twoCoresSeeEachOther();
+
+private:
+    std::shared_ptr<RecordingVideoRendererFactory> m_factory;
+};
+
+void TestVorlaneSipVideo::init() {
+    m_factory = std::make_shared<RecordingVideoRendererFactory>();
+    vorlane::Factory::get()->setVideoRendererFactory(m_factory);
+}
+
+void TestVorlaneSipVideo::cleanup() {
+    vorlane::Factory::get()->setVideoRendererFactory(nullptr);
+}
+
+void TestVorlaneSipVideo::twoCoresSeeEachOther() {
+    TwoPeers peers;
+    QVERIFY(peers.start());
+    for (auto *peer : {&peers.alice, &peers.bob}) {
+        peer->core()->enableVideoCapture(true);
+        peer->core()->enableVideoDisplay(true);
+    }
+    auto params = peers.alice.core()->createCallParams(nullptr);
+    params->enableVideo(true);
+    const auto outgoing =
+        peers.alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), params);
+    QVERIFY(outgoing);
+    QVERIFY(peers.both([&] { return peers.bob.watch->incoming != nullptr; }));
+    const auto incoming = peers.bob.watch->incoming;
+    auto answer = peers.bob.core()->createCallParams(incoming);
+    answer->enableVideo(true);
+    QCOMPARE(incoming->acceptWithParams(answer), 0);
+    const auto running = [&] {
+        return outgoing->getState() == CallState::StreamsRunning && incoming->getState() == CallState::StreamsRunning;
+    };
+    QVERIFY(peers.both(running));
+    QVERIFY(outgoing->getCurrentParams()->getReceivedVideoDefinition());
+    QVERIFY(incoming->getCurrentParams()->getReceivedVideoDefinition());
+
+    const auto atAlice = drawRemote(*m_factory, outgoing);
+    const auto atBob = drawRemote(*m_factory, incoming);
+    QVERIFY(atAlice && atBob);
+    QVERIFY(peers.both([&] { return atAlice->count() >= 5 && atBob->count() >= 5; }, 20000));
+    // Each draws the other's camera (the engine's own picture of a peer would be its name on a dark field).
+    for (const auto &[sink, sender] : {std::pair{atAlice, peers.bob.core()}, std::pair{atBob, peers.alice.core()}}) {
+        const VideoFrame picture = sink->last();
+        const double camera = closestCamera(picture, sender->getVideoDevice());
+        QVERIFY2(camera < 6, qPrintable(QString::number(camera)));
+        QVERIFY(pictureDifference(picture, VideoPattern::remote("bob", 0)) > 30);
+    }
+
+    // The camera goes off: the re-INVITE takes the video away on both sides; on again, the pictures come back.
+    auto off = outgoing->getCurrentParams()->clone();
+    off->enableVideo(false);
+    QCOMPARE(outgoing->update(off), 0);
+    QVERIFY(peers.both([&] {
+        return running() && !incoming->getCurrentParams()->getReceivedVideoDefinition() &&
+               !outgoing->getCurrentParams()->getReceivedVideoDefinition();
+    }));
+    auto on = outgoing->getCurrentParams()->clone();
+    on->enableVideo(true);
+    QCOMPARE(outgoing->update(on), 0);
+    QVERIFY(peers.both([&] { return running() && incoming->getCurrentParams()->getReceivedVideoDefinition(); }));
+    const int before = atBob->count();
+    QVERIFY(peers.both([&] { return atBob->count() >= before + 5; }, 20000));
+    QVERIFY(closestCamera(atBob->last(), peers.alice.core()->getVideoDevice()) < 6);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipVideo)
+#include "tst_VorlaneSipVideo.moc"

@@ -1,0 +1,272 @@
+// A call's video stream: VP8 over RTP between two streams on 127.0.0.1, payloads put back together whatever their
+// order, a lost picture asked for again, and an independent VP8 peer (GStreamer) in both directions.
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <cmath>
+
+#include "media/VideoPattern.hpp"
+#include "network/media/RtpPacket.hpp"
+#include "network/media/RtpVideoSession.hpp"
+#include "network/media/Vp8FrameAssembler.hpp"
+#include "network/media/Vp8Payload.hpp"
+#include "support/TestRunner.hpp"
+#include "support/VideoPictures.hpp"
+
+using vorlane::RtpVideoSession;
+using vorlane::VideoFrame;
+using vorlane::VideoPattern;
+
+namespace {
+
+VideoFrame frameOf(const QImage &image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    VideoFrame frame;
+    frame.width = argb.width();
+    frame.height = argb.height();
+    frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(reinterpret_cast<const std::uint32_t *>(argb.constScanLine(y)), frame.width,
+                    frame.pixels.data() + size_t(y) * size_t(frame.width));
+    return frame;
+}
+
+// Takes the stream's newest picture into `picture` once one came; true from then on.
+bool arrived(RtpVideoSession &session, std::optional<VideoFrame> &picture) {
+    if (!picture)
+        picture = session.takeFrame();
+    return picture.has_value();
+}
+
+// A stream on 127.0.0.1 that sends the camera pattern at 30 pictures a second while it lives.
+struct Sender {
+    RtpVideoSession session{QHostAddress::LocalHost};
+    QTimer timer;
+    std::int64_t elapsed = 0;
+    Sender() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            session.submit(VideoPattern::camera("Test pattern", elapsed));
+            elapsed += 33;
+        });
+    }
+    void start() { timer.start(33); }
+};
+
+} // namespace
+
+class TestVorlaneVideoStream : public QObject {
+    Q_OBJECT
+private slots:
+    void payloadDescriptors_data();
+    void payloadDescriptors();
+    void framesPutBackTogether();
+    void picturesBothWays();
+    void lostPictureAskedForAgain();
+    void independentPeerReceives();
+    void independentPeerSends();
+};
+
+void TestVorlaneVideoStream::payloadDescriptors_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("pictureId");
+    QTest::addColumn<int>("size");
+    QTest::newRow("short form") << QByteArray::fromHex("10aa") << true << true << -1 << 1;
+    QTest::newRow("seven-bit picture id") << QByteArray::fromHex("80807faa") << true << false << 127 << 3;
+    QTest::newRow("fifteen-bit picture id") << QByteArray::fromHex("9080ab12aa") << true << true << 0x2b12 << 4;
+    QTest::newRow("with TL0PICIDX and TID") << QByteArray::fromHex("90e0ab120102aa") << true << true << 0x2b12 << 6;
+    QTest::newRow("no data after it") << QByteArray::fromHex("9080ab12") << false << false << -1 << 0;
+    QTest::newRow("picture id cut short") << QByteArray::fromHex("9080ab") << false << false << -1 << 0;
+    QTest::newRow("extension byte missing") << QByteArray::fromHex("90") << false << false << -1 << 0;
+    QTest::newRow("empty") << QByteArray() << false << false << -1 << 0;
+}
+
+void TestVorlaneVideoStream::payloadDescriptors() {
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, read);
+    const auto descriptor = vorlane::vp8::readDescriptor(payload.constData(), int(payload.size()));
+    QCOMPARE(descriptor.has_value(), read);
+    if (!read)
+        return;
+    QTEST(descriptor->start, "start");
+    QTEST(descriptor->pictureId.value_or(-1), "pictureId");
+    QTEST(descriptor->size, "size");
+}
+
+void TestVorlaneVideoStream::framesPutBackTogether() {
+    QByteArray first(5000, '\0'), second(3000, '\0'), third(700, '\0');
+    for (auto *frame : {&first, &second, &third})
+        for (auto &byte : *frame)
+            byte = char(QRandomGenerator::global()->bounded(256));
+    const auto one = vorlane::vp8::packetize(first, 1, 1200);
+    const auto two = vorlane::vp8::packetize(second, 2, 1200);
+    const auto three = vorlane::vp8::packetize(third, 3, 1200);
+    QCOMPARE(one.size(), size_t(5));
+    QVERIFY(std::all_of(one.begin(), one.end(), [](const QByteArray &payload) { return payload.size() <= 1200; }));
+
+    vorlane::Vp8FrameAssembler assembler;
+    const auto push = [&assembler](const std::vector<QByteArray> &payloads, std::uint16_t firstSequence,
+                                   std::uint32_t timestamp, const std::vector<size_t> &order) {
+        std::vector<vorlane::Vp8FrameAssembler::Frame> frames;
+        for (size_t index : order) {
+            auto done = assembler.push(std::uint16_t(firstSequence + index), timestamp, index + 1 == payloads.size(),
+                                       payloads[index].constData(), int(payloads[index].size()));
+            frames.insert(frames.end(), done.begin(), done.end());
+        }
+        return frames;
+    };
+    // Out of order and across the sequence numbers' wrap: one frame, whole.
+    auto frames = push(one, 65533, 0xfffffff0u, {3, 0, 4, 2, 1});
+    QCOMPARE(frames.size(), size_t(1));
+    QCOMPARE(frames[0].data, first);
+    QVERIFY(!assembler.takeLoss());
+    // A packet of the next frame never comes; the one after completes and the missing one counts as lost.
+    QVERIFY(push(two, 2, 3000, {0, 2}).empty());
+    frames = push(three, 5, 6000, {0});
+    QCOMPARE(frames.size(), size_t(1));
+    QCOMPARE(frames[0].data, third);
+    QVERIFY(assembler.takeLoss());
+    QVERIFY(!assembler.takeLoss());
+    // The late packet of the lost frame and a repeated one change nothing.
+    QVERIFY(push(two, 2, 3000, {1}).empty());
+    QVERIFY(push(three, 5, 6000, {0}).empty());
+    QVERIFY(!assembler.takeLoss());
+}
+
+void TestVorlaneVideoStream::picturesBothWays() {
+    Sender a, b;
+    QVERIFY(a.session.open());
+    QVERIFY(b.session.open());
+    a.session.setRemote(QHostAddress::LocalHost, b.session.localPort());
+    b.session.setRemote(QHostAddress::LocalHost, a.session.localPort());
+    a.start();
+    b.start();
+    for (Sender *receiver : {&b, &a}) {
+        std::optional<VideoFrame> picture;
+        QTRY_VERIFY_WITH_TIMEOUT(arrived(receiver->session, picture), 10000);
+        QCOMPARE(picture->width, VideoPattern::kWidth);
+        QCOMPARE(picture->height, VideoPattern::kHeight);
+        // The camera pattern, to within the losses of compression: close to one of the pictures sent lately,
+        // far from another picture.
+        Sender *sender = receiver == &b ? &a : &b;
+        double best = 255;
+        for (std::int64_t back = 0; back <= 600; back += 33)
+            best = std::min(best,
+                            pictureDifference(*picture, VideoPattern::camera("Test pattern", sender->elapsed - back)));
+        QVERIFY2(best < 6, qPrintable(QString::number(best)));
+        QVERIFY(pictureDifference(*picture, VideoPattern::remote("Test pattern", 0)) > 30);
+    }
+    QCOMPARE(a.session.counters().lossIndicationsSent, 0u);
+}
+
+void TestVorlaneVideoStream::lostPictureAskedForAgain() {
+    Sender a;
+    RtpVideoSession b(QHostAddress::LocalHost);
+    QVERIFY(a.session.open());
+    QVERIFY(b.open());
+    a.session.setRemote(QHostAddress::LocalHost, b.localPort());
+    b.setRemote(QHostAddress::LocalHost, a.session.localPort());
+    // The receiver misses the first key frame: what follows cannot be decoded until it asks for another.
+    b.setDirection(false, false);
+    a.start();
+    QTRY_VERIFY_WITH_TIMEOUT(a.session.counters().framesSent >= 5, 10000);
+    QCOMPARE(a.session.counters().keyFramesSent, 1u);
+    b.setDirection(false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(b.counters().framesDecoded > 0, 10000);
+    QVERIFY(b.counters().lossIndicationsSent >= 1);
+    QVERIFY(a.session.counters().keyFrameRequestsReceived >= 1);
+    QVERIFY(a.session.counters().keyFramesSent >= 2);
+}
+
+void TestVorlaneVideoStream::independentPeerReceives() {
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+    if (launcher.isEmpty())
+        QSKIP("GStreamer's launcher is not installed");
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("received.png"));
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    // The peer decodes our stream and keeps its first picture.
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(launcher, {QStringLiteral("-q"), QStringLiteral("udpsrc"), QStringLiteral("address=127.0.0.1"),
+                          QStringLiteral("port=%1").arg(port),
+                          QStringLiteral("caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=VP8,"
+                                         "payload=96"),
+                          QStringLiteral("!"), QStringLiteral("rtpvp8depay"), QStringLiteral("!"),
+                          QStringLiteral("vp8dec"), QStringLiteral("!"), QStringLiteral("videoconvert"),
+                          QStringLiteral("!"), QStringLiteral("pngenc"), QStringLiteral("snapshot=true"),
+                          QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + picture});
+    QVERIFY(peer.waitForStarted());
+    // The first picture sent is the key frame: the peer listens before it goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!QUdpSocket().bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress),
+                             30000);
+    Sender a;
+    QVERIFY(a.session.open());
+    a.session.setRemote(QHostAddress::LocalHost, port);
+    a.start();
+    QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(peer.exitCode() == 0, peer.readAll().constData());
+    const QImage image(picture);
+    QVERIFY(!image.isNull());
+    const VideoFrame received = frameOf(image);
+    double best = 255;
+    for (std::int64_t back = 0; back <= 2000; back += 33)
+        best = std::min(best, pictureDifference(received, VideoPattern::camera("Test pattern", a.elapsed - back)));
+    QVERIFY2(best < 8, qPrintable(QString::number(best)));
+}
+
+void TestVorlaneVideoStream::independentPeerSends() {
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+    if (launcher.isEmpty())
+        QSKIP("GStreamer's launcher is not installed");
+    RtpVideoSession b(QHostAddress::LocalHost);
+    QVERIFY(b.open());
+    // The peer sends its own test picture (vertical colour bars) from the port our stream expects it on.
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    b.setRemote(QHostAddress::LocalHost, port);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(launcher, {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("pattern=smpte75"),
+                          QStringLiteral("is-live=true"), QStringLiteral("!"),
+                          QStringLiteral("video/x-raw,width=320,height=240,framerate=30/1"), QStringLiteral("!"),
+                          QStringLiteral("vp8enc"), QStringLiteral("deadline=1"),
+                          QStringLiteral("keyframe-max-dist=30"), QStringLiteral("!"), QStringLiteral("rtpvp8pay"),
+                          QStringLiteral("pt=96"), QStringLiteral("!"), QStringLiteral("udpsink"),
+                          QStringLiteral("host=127.0.0.1"), QStringLiteral("port=%1").arg(b.localPort()),
+                          QStringLiteral("bind-address=127.0.0.1"), QStringLiteral("bind-port=%1").arg(port)});
+    QVERIFY(peer.waitForStarted());
+    std::optional<VideoFrame> picture;
+    QTRY_VERIFY_WITH_TIMEOUT(arrived(b, picture), 30000);
+    peer.kill();
+    peer.waitForFinished();
+    QCOMPARE(picture->width, 320);
+    QCOMPARE(picture->height, 240);
+    // SMPTE 75 % bars, left to right: grey, yellow, cyan, green, magenta, red, blue; sampled mid-bar, half-way down.
+    const std::uint32_t bars[] = {0xbfbfbf, 0xbfbf00, 0x00bfbf, 0x00bf00, 0xbf00bf, 0xbf0000, 0x0000bf};
+    for (int bar = 0; bar < 7; ++bar) {
+        const int x = (2 * bar + 1) * 320 / 14;
+        const std::uint32_t pixel = picture->pixels[size_t(120 * 320 + x)];
+        for (int shift : {0, 8, 16}) {
+            const int got = int((pixel >> shift) & 0xff), wanted = int((bars[bar] >> shift) & 0xff);
+            QVERIFY2(std::abs(got - wanted) <= 24,
+                     qPrintable(QStringLiteral("bar %1: %2").arg(bar).arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))));
+        }
+    }
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneVideoStream)
+#include "tst_VorlaneVideoStream.moc"
