@@ -1,5 +1,6 @@
 // A call's video stream: VP8 over RTP between two streams on 127.0.0.1, payloads put back together whatever their
 // order, a lost picture asked for again, and an independent VP8 peer (GStreamer) in both directions.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -59,6 +60,50 @@ struct Sender {
     void start() { timer.start(33); }
 };
 
+// Two streams' sockets meet here, as at a router: RTP and RTCP each go to the other side from this pair of ports,
+// and a share of the RTP from the first side is lost on the way (a seeded generator, so a run repeats).
+class LossyPath {
+public:
+    bool open() {
+        bool bound = false;
+        for (quint16 port = 40000; port < 40400 && !bound; port += 2) {
+            m_rtp.close();
+            bound = m_rtp.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress) &&
+                    m_rtcp.bind(QHostAddress::LocalHost, port + 1, QAbstractSocket::DontShareAddress);
+        }
+        QObject::connect(&m_rtp, &QUdpSocket::readyRead, [this] { forward(m_rtp, 0); });
+        QObject::connect(&m_rtcp, &QUdpSocket::readyRead, [this] { forward(m_rtcp, 1); });
+        return bound;
+    }
+    [[nodiscard]] quint16 port() const { return m_rtp.localPort(); }
+    // The RTP ports of the two sides; `lossPercent` of the first one's RTP is dropped.
+    void connect(quint16 first, quint16 second, int lossPercent) {
+        m_first = first;
+        m_second = second;
+        m_loss = lossPercent;
+    }
+    int dropped = 0;
+
+private:
+    void forward(QUdpSocket &socket, quint16 offset) {
+        while (socket.hasPendingDatagrams()) {
+            QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
+            quint16 from = 0;
+            socket.readDatagram(datagram.data(), datagram.size(), nullptr, &from);
+            const bool fromFirst = from == m_first + offset;
+            if (fromFirst && offset == 0 && int(m_random.bounded(100)) < m_loss) {
+                ++dropped;
+                continue;
+            }
+            socket.writeDatagram(datagram, QHostAddress::LocalHost, quint16((fromFirst ? m_second : m_first) + offset));
+        }
+    }
+    QUdpSocket m_rtp, m_rtcp;
+    quint16 m_first = 0, m_second = 0;
+    int m_loss = 0;
+    QRandomGenerator m_random{7};
+};
+
 } // namespace
 
 class TestVorlaneVideoStream : public QObject {
@@ -69,6 +114,7 @@ private slots:
     void framesPutBackTogether();
     void picturesBothWays();
     void lostPictureAskedForAgain();
+    void pictureRecoversFromLoss();
     void independentPeerReceives();
     void independentPeerSends();
 };
@@ -184,6 +230,42 @@ void TestVorlaneVideoStream::lostPictureAskedForAgain() {
     QVERIFY(b.counters().lossIndicationsSent >= 1);
     QVERIFY(a.session.counters().keyFrameRequestsReceived >= 1);
     QVERIFY(a.session.counters().keyFramesSent >= 2);
+}
+
+// With 5 % of the packets lost, lost pictures are asked for again through the same path, and the picture never
+// stands still for a second.
+void TestVorlaneVideoStream::pictureRecoversFromLoss() {
+    LossyPath path;
+    QVERIFY(path.open());
+    Sender a;
+    RtpVideoSession b(QHostAddress::LocalHost);
+    QVERIFY(a.session.open());
+    QVERIFY(b.open());
+    a.session.setRemote(QHostAddress::LocalHost, path.port());
+    b.setRemote(QHostAddress::LocalHost, path.port());
+    path.connect(a.session.localPort(), b.localPort(), 5);
+    b.setDirection(false, true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastPicture = 0, longestStill = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!b.takeFrame())
+            return;
+        if (lastPicture > 0)
+            longestStill = std::max(longestStill, clock.elapsed() - lastPicture);
+        lastPicture = clock.elapsed();
+    });
+    watch.start(10);
+    a.start();
+    // Ten seconds of pictures, and at least a few asked for again.
+    QTRY_VERIFY_WITH_TIMEOUT(a.session.counters().framesSent >= 300 && b.counters().lossIndicationsSent >= 3, 60000);
+    qInfo("dropped %d packets; %llu loss indications; longest still picture %lld ms", path.dropped,
+          static_cast<unsigned long long>(b.counters().lossIndicationsSent), static_cast<long long>(longestStill));
+    QVERIFY(path.dropped > 0);
+    QVERIFY(a.session.counters().keyFrameRequestsReceived >= 1);
+    QVERIFY(a.session.counters().keyFramesSent >= 2);
+    QVERIFY2(longestStill < 1000, qPrintable(QString::number(longestStill)));
 }
 
 void TestVorlaneVideoStream::independentPeerReceives() {
