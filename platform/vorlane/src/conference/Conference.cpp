@@ -665,8 +665,7 @@ std::map<std::string, std::weak_ptr<Call>>::iterator ConferencePrivate::memberOf
 
 void ConferencePrivate::setCalledState(Conference &conference, const std::shared_ptr<Call> &call,
                                        ParticipantDeviceState state) {
-    const auto it = memberOf(call);
-    auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
+    auto *entry = entryOf(call);
     if (!entry || !isCalled(entry->state) || entry->state == state)
         return;
     entry->state = state;
@@ -674,8 +673,7 @@ void ConferencePrivate::setCalledState(Conference &conference, const std::shared
 }
 
 bool ConferencePrivate::setMemberState(const std::shared_ptr<Call> &call, ParticipantDeviceState state) {
-    const auto it = memberOf(call);
-    auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
+    auto *entry = entryOf(call);
     if (!entry || isCalled(entry->state) || entry->state == state)
         return false;
     entry->state = state;
@@ -722,9 +720,13 @@ RosterEntry *ConferencePrivate::entryOf(const std::string &device) {
     return it == roster.end() ? nullptr : &*it;
 }
 
-bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
+RosterEntry *ConferencePrivate::entryOf(const std::shared_ptr<Call> &call) {
     const auto it = memberOf(call);
-    auto *entry = it == memberCalls.end() ? nullptr : entryOf(it->first);
+    return it == memberCalls.end() ? nullptr : entryOf(it->first);
+}
+
+bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
+    auto *entry = entryOf(call);
     if (!entry)
         return false;
     const auto before = *entry;
@@ -834,8 +836,7 @@ bool ConferencePrivate::receiveInfo(CorePrivate &core, const std::shared_ptr<Cal
     if (!conference || !conference->d->hosted)
         return true;
     auto &d = *conference->d;
-    const auto it = d.memberOf(call);
-    auto *entry = it == d.memberCalls.end() ? nullptr : d.entryOf(it->first);
+    auto *entry = d.entryOf(call);
     if (!entry)
         return true;
     const auto request = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();

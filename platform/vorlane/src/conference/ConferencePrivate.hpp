@@ -156,6 +156,8 @@ public:
     // Server: a member's request about the others, honoured for admins only.
     void serveRequest(Conference &conference, const RosterEntry &from, const std::string &body);
     [[nodiscard]] RosterEntry *entryOf(const std::string &device);
+    // Host: the roster entry of a member's call; null for a call that is no member.
+    [[nodiscard]] RosterEntry *entryOf(const std::shared_ptr<Call> &call);
 };
 
 // Content types of the conference's INFO requests: the host's entries, a member's request.
