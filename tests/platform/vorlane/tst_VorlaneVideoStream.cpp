@@ -1,5 +1,6 @@
 // A call's video stream: VP8 over RTP between two streams on 127.0.0.1, payloads put back together whatever their
 // order, a lost picture asked for again, and an independent VP8 peer (GStreamer) in both directions.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -115,6 +116,7 @@ private slots:
     void picturesBothWays();
     void lostPictureAskedForAgain();
     void pictureRecoversFromLoss();
+    void bitrateKeepsToItsBound();
     void independentPeerReceives();
     void independentPeerSends();
 };
@@ -266,6 +268,43 @@ void TestVorlaneVideoStream::pictureRecoversFromLoss() {
     QVERIFY(a.session.counters().keyFrameRequestsReceived >= 1);
     QVERIFY(a.session.counters().keyFramesSent >= 2);
     QVERIFY2(longestStill < 1000, qPrintable(QString::number(longestStill)));
+}
+
+// Pictures that compress badly (new random blocks each time) are sent within the bound given, and more with a higher
+// one.
+void TestVorlaneVideoStream::bitrateKeepsToItsBound() {
+    const auto rate = [](int kbps) {
+        RtpVideoSession a(QHostAddress::LocalHost), b(QHostAddress::LocalHost);
+        if (!a.open() || !b.open())
+            return -1.0;
+        a.setRemote(QHostAddress::LocalHost, b.localPort());
+        a.setBitrate(kbps);
+        QRandomGenerator noise(11);
+        VideoFrame picture;
+        picture.width = 320;
+        picture.height = 240;
+        picture.pixels.resize(320 * 240);
+        // Three seconds to settle, then four measured: 30 pictures a second by the encoder's count of them.
+        std::uint64_t settled = 0;
+        for (int frame = 0; frame < 210; ++frame) {
+            for (int block = 0; block < 20 * 15; ++block) {
+                const std::uint32_t colour = noise.generate();
+                for (int y = 0; y < 16; ++y)
+                    std::fill_n(picture.pixels.data() + ((block / 20) * 16 + y) * 320 + (block % 20) * 16, 16, colour);
+            }
+            a.submit(picture);
+            QCoreApplication::processEvents();
+            if (frame == 89)
+                settled = a.counters().bytesSent;
+        }
+        // The packets of the last pictures go out from the event loop.
+        QCoreApplication::processEvents();
+        return double(a.counters().bytesSent - settled) * 8 / 1000 / 4;
+    };
+    const double low = rate(200), high = rate(1000);
+    qInfo("200 kbit/s asked: %.0f sent; 1000 asked: %.0f sent", low, high);
+    QVERIFY2(low > 0 && low <= 200 * 1.3, qPrintable(QString::number(low)));
+    QVERIFY2(high > 2 * low, qPrintable(QString::number(high)));
 }
 
 void TestVorlaneVideoStream::independentPeerReceives() {

@@ -50,7 +50,9 @@ bool Vp8Encoder::start(int width, int height) {
     config.rc_end_usage = VPX_CBR;
     config.rc_target_bitrate = unsigned(m_bitrateKbps);
     config.rc_min_quantizer = 2;
-    config.rc_max_quantizer = 56;
+    config.rc_max_quantizer = 63;
+    // Past the bound, pictures are left out rather than the rate exceeded.
+    config.rc_dropframe_thresh = 30;
     config.rc_buf_initial_sz = 500;
     config.rc_buf_optimal_sz = 600;
     config.rc_buf_sz = 1000;
@@ -100,7 +102,6 @@ std::vector<Vp8Encoder::Encoded> Vp8Encoder::encode(const VideoFrame &frame) {
     const vpx_enc_frame_flags_t flags = m_keyFrameWanted ? VPX_EFLAG_FORCE_KF : 0;
     if (vpx_codec_encode(m_codec.get(), m_image, m_pts++, 1, flags, VPX_DL_REALTIME) != VPX_CODEC_OK)
         return {};
-    m_keyFrameWanted = false;
     std::vector<Encoded> out;
     vpx_codec_iter_t iterator = nullptr;
     while (const vpx_codec_cx_pkt_t *packet = vpx_codec_get_cx_data(m_codec.get(), &iterator)) {
@@ -110,6 +111,8 @@ std::vector<Vp8Encoder::Encoded> Vp8Encoder::encode(const VideoFrame &frame) {
         encoded.data = QByteArray(static_cast<const char *>(packet->data.frame.buf), int(packet->data.frame.sz));
         encoded.keyFrame = (packet->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
         m_keyFrames += encoded.keyFrame ? 1 : 0;
+        // A picture the rate control left out is no key frame: the next one is asked for again.
+        m_keyFrameWanted = m_keyFrameWanted && !encoded.keyFrame;
         out.push_back(std::move(encoded));
     }
     return out;

@@ -160,12 +160,13 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 } // namespace
 
 SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa,
-                           std::string nameserver)
+                           std::string nameserver, int videoBitrateKbps)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
     , m_onlyFromProxy(onlyFromProxy)
     , m_rootCa(std::move(rootCa))
-    , m_nameserver(std::move(nameserver)) {}
+    , m_nameserver(std::move(nameserver))
+    , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000)) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -1097,6 +1098,7 @@ bool SipTransport::openVideo(MediaSession &session) {
     }
     // Nothing is sent or decoded before the peer's description says how.
     session.video->setDirection(false, false);
+    session.video->setBitrate(m_videoBitrateKbps);
     return true;
 }
 

@@ -45,8 +45,9 @@ public:
     // `onlyFromProxy`: new requests are taken only from a registrar once an account registered.
     // `rootCa`: a PEM file of certificate authorities trusted for TLS besides the system's.
     // `nameserver`: "address:port" of the DNS server asked for SRV and address records; empty: the system's.
+    // `videoBitrateKbps`: what the encoder of a call's video keeps to.
     SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {},
-                 std::string nameserver = {});
+                 std::string nameserver = {}, int videoBitrateKbps = 800);
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -199,6 +200,7 @@ private:
     const bool m_onlyFromProxy;
     std::string m_rootCa;
     const std::string m_nameserver;
+    const int m_videoBitrateKbps;
     QUdpSocket *m_socket = nullptr;
     QTcpServer *m_tcpServer = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"

@@ -15,8 +15,9 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     QHostAddress bind(QString::fromStdString(settings.bindAddress));
     if (bind.isNull())
         bind = QHostAddress::AnyIPv4;
-    m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
-                                   settings.onlyFromProxy, settings.rootCa, settings.nameserver);
+    m_transport =
+        new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
+                         settings.onlyFromProxy, settings.rootCa, settings.nameserver, settings.videoBitrateKbps);
     m_transport->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(

@@ -22,6 +22,7 @@ public:
         bool onlyFromProxy = true; // new requests only from a registrar once an account registered
         std::string rootCa;        // a PEM file of authorities trusted for TLS besides the system's
         std::string nameserver;    // "address:port" of the DNS server for SRV lookups; empty: the system's
+        int videoBitrateKbps = 800; // the bound of a call's video
     };
 
     explicit SipTransportNetwork(const Settings &settings);
