@@ -42,6 +42,7 @@ class TestVorlaneSipVideo : public QObject {
 private slots:
     void init();
     void cleanup();
+    void twoCoresSeeEachOther_data();
     void twoCoresSeeEachOther();
 
 private:
@@ -57,9 +58,21 @@ void TestVorlaneSipVideo::cleanup() {
     vorlane::Factory::get()->setVideoRendererFactory(nullptr);
 }
 
+void TestVorlaneSipVideo::twoCoresSeeEachOther_data() {
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("RTP") << false;
+    // Video takes the call's SRTP keys: pictures that arrive passed its authentication.
+    QTest::newRow("SRTP") << true;
+}
+
 void TestVorlaneSipVideo::twoCoresSeeEachOther() {
+    QFETCH(bool, encrypted);
     TwoPeers peers;
     QVERIFY(peers.start());
+    if (encrypted) {
+        peers.alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+        peers.alice.core()->setMediaEncryptionMandatory(true);
+    }
     for (auto *peer : {&peers.alice, &peers.bob}) {
         peer->core()->enableVideoCapture(true);
         peer->core()->enableVideoDisplay(true);
@@ -80,6 +93,8 @@ void TestVorlaneSipVideo::twoCoresSeeEachOther() {
     QVERIFY(peers.both(running));
     QVERIFY(outgoing->getCurrentParams()->getReceivedVideoDefinition());
     QVERIFY(incoming->getCurrentParams()->getReceivedVideoDefinition());
+    QCOMPARE(incoming->getCurrentParams()->getMediaEncryption(),
+             encrypted ? vorlane::MediaEncryption::SRTP : vorlane::MediaEncryption::None);
 
     const auto atAlice = drawRemote(*m_factory, outgoing);
     const auto atBob = drawRemote(*m_factory, incoming);

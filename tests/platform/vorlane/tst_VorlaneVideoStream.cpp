@@ -84,6 +84,7 @@ public:
         m_loss = lossPercent;
     }
     int dropped = 0;
+    std::vector<QByteArray> seen; // the first side's RTP, as it passed
 
 private:
     void forward(QUdpSocket &socket, quint16 offset) {
@@ -92,6 +93,8 @@ private:
             quint16 from = 0;
             socket.readDatagram(datagram.data(), datagram.size(), nullptr, &from);
             const bool fromFirst = from == m_first + offset;
+            if (fromFirst && offset == 0)
+                seen.push_back(datagram);
             if (fromFirst && offset == 0 && int(m_random.bounded(100)) < m_loss) {
                 ++dropped;
                 continue;
@@ -117,6 +120,7 @@ private slots:
     void lostPictureAskedForAgain();
     void pictureRecoversFromLoss();
     void bitrateKeepsToItsBound();
+    void encryptedOnTheWire();
     void independentPeerReceives();
     void independentPeerSends();
 };
@@ -305,6 +309,40 @@ void TestVorlaneVideoStream::bitrateKeepsToItsBound() {
     qInfo("200 kbit/s asked: %.0f sent; 1000 asked: %.0f sent", low, high);
     QVERIFY2(low > 0 && low <= 200 * 1.3, qPrintable(QString::number(low)));
     QVERIFY2(high > 2 * low, qPrintable(QString::number(high)));
+}
+
+// With SRTP keys the pictures arrive and what passes on the way is no readable VP8 payload; the same stream
+// without keys is plainly readable there.
+void TestVorlaneVideoStream::encryptedOnTheWire() {
+    const std::string first(30, 'a'), second(30, 'b');
+    for (const bool encrypted : {false, true}) {
+        LossyPath path;
+        QVERIFY(path.open());
+        Sender a;
+        RtpVideoSession b(QHostAddress::LocalHost);
+        QVERIFY(a.session.open());
+        QVERIFY(b.open());
+        a.session.setRemote(QHostAddress::LocalHost, path.port());
+        b.setRemote(QHostAddress::LocalHost, path.port());
+        path.connect(a.session.localPort(), b.localPort(), 0);
+        if (encrypted) {
+            QVERIFY(a.session.setKeys(first, second));
+            QVERIFY(b.setKeys(second, first));
+            QVERIFY(!b.setKeys(second, "short"));
+        }
+        a.start();
+        QTRY_VERIFY_WITH_TIMEOUT(b.counters().framesDecoded >= 10, 10000);
+        // Our payload descriptor: X and I set, a 15-bit picture ID.
+        const auto readable = std::count_if(path.seen.begin(), path.seen.end(), [](const QByteArray &packet) {
+            const auto header = vorlane::rtp::readHeader(packet.constData(), int(packet.size()));
+            return header && header->payloadEnd - header->payloadOffset > 4 &&
+                   (std::uint8_t(packet[header->payloadOffset]) & 0xef) == 0x80 &&
+                   std::uint8_t(packet[header->payloadOffset + 1]) == 0x80 &&
+                   (std::uint8_t(packet[header->payloadOffset + 2]) & 0x80) == 0x80;
+        });
+        const double share = double(readable) / double(path.seen.size());
+        QVERIFY2(encrypted ? share < 0.5 : share == 1.0, qPrintable(QString::number(share)));
+    }
 }
 
 void TestVorlaneVideoStream::independentPeerReceives() {
