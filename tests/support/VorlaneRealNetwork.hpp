@@ -243,7 +243,7 @@ struct TwoPeers {
     // Alice calls Bob; once Bob's core rings, he answers: the call once both streams run, else null.
     std::shared_ptr<vorlane::Call> callAnswered() {
         auto call =
-            alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), nullptr);
+            alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@" + std::string(kDomain)), nullptr);
         if (!call || !both([&] { return bob.watch->incoming != nullptr; }) || bob.watch->incoming->accept() != 0 ||
             !both([&] {
                 return call->getState() == CallState::StreamsRunning &&

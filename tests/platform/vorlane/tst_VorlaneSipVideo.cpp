@@ -7,6 +7,7 @@
 
 #include "media/VideoPattern.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
+#include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VideoPictures.hpp"
 #include "support/VorlaneRealNetwork.hpp"
@@ -44,6 +45,7 @@ private slots:
     void cleanup();
     void twoCoresSeeEachOther_data();
     void twoCoresSeeEachOther();
+    void plainVideoOfAnEncryptedCallIsRefused();
 
 private:
     std::shared_ptr<RecordingVideoRendererFactory> m_factory;
@@ -80,7 +82,7 @@ void TestVorlaneSipVideo::twoCoresSeeEachOther() {
     auto params = peers.alice.core()->createCallParams(nullptr);
     params->enableVideo(true);
     const auto outgoing =
-        peers.alice.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:bob@") + kDomain), params);
+        peers.alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@" + std::string(kDomain)), params);
     QVERIFY(outgoing);
     QVERIFY(peers.both([&] { return peers.bob.watch->incoming != nullptr; }));
     const auto incoming = peers.bob.watch->incoming;
@@ -123,6 +125,32 @@ void TestVorlaneSipVideo::twoCoresSeeEachOther() {
     const int before = atBob->count();
     QVERIFY(peers.both([&] { return atBob->count() >= before + 5; }, 20000));
     QVERIFY(closestCamera(atBob->last(), peers.alice.core()->getVideoDevice()) < 6);
+}
+
+// Carol offers SRTP audio and plain video: Alice, video on, takes the encrypted audio and refuses the video line
+// rather than send pictures in the clear.
+void TestVorlaneSipVideo::plainVideoOfAnEncryptedCallIsRefused() {
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    alice.core()->enableVideoCapture(true);
+    alice.core()->enableVideoDisplay(true);
+    alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("callsrtpvideo"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    const auto call = alice.watch->incoming;
+    auto params = alice.core()->createCallParams(call);
+    params->enableVideo(true);
+    QCOMPARE(call->acceptWithParams(params), 0);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(carol.output()));
+    QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    QVERIFY(!call->getCurrentParams()->getReceivedVideoDefinition());
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipVideo)

@@ -1001,11 +1001,11 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         // Video is taken when both sides want it and the offer has a stream this side can decode; otherwise the
         // offer's video line stays refused.
         const auto &offered = session.remoteOffer->videoStream;
-        if (wanted.videoEnabled && offered && local.port != 0 && openVideo(session)) {
+        if (wanted.videoEnabled && offered && local.port != 0 && openVideo(session) &&
+            useRemoteVideo(session, *offered, !local.cryptoKey.empty())) {
             session.videoLocal = wanted.videoDirection;
             local.video = sdp::LocalAudio::Video{session.video->localPort(), offered->payloadType,
                                                  wanted.videoDirection, offered->index};
-            useRemoteVideo(session, *offered);
         } else {
             closeVideo(session);
         }
@@ -1046,10 +1046,13 @@ void SipTransport::incomingBody(SipMessage &message) {
     media_description::Session seen;
     if (!remote->cryptoKey.empty())
         seen.encryption = MediaEncryption::SRTP;
-    // Video as the peer has it: a stream this side can take part in, or none.
+    // Video as the peer has it: a stream this side can take part in, or none (plain video beside encrypted audio
+    // is left out).
+    const bool usableVideo =
+        remote->videoStream && (remote->cryptoKey.empty() || !remote->videoStream->cryptoKey.empty());
     seen.video = remote->video;
-    seen.videoEnabled = remote->videoStream.has_value();
-    seen.videoDirection = remote->videoStream ? remote->videoStream->direction : MediaDirection::Inactive;
+    seen.videoEnabled = usableVideo;
+    seen.videoDirection = usableVideo ? remote->videoStream->direction : MediaDirection::Inactive;
     const std::string forCore = media_description::write("-", 1, remote->direction, seen);
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
         message.body = forCore;
@@ -1066,9 +1069,8 @@ void SipTransport::incomingBody(SipMessage &message) {
             logWarning("the peer answered SRTP with plain RTP");
         }
         // The answer takes this side's video or refuses it.
-        if (session.video && remote->videoStream)
-            useRemoteVideo(session, *remote->videoStream);
-        else
+        const bool encrypted = !session.localKey.empty() && !remote->cryptoKey.empty();
+        if (!session.video || !remote->videoStream || !useRemoteVideo(session, *remote->videoStream, encrypted))
             closeVideo(session);
         applyMedia(session);
     } else {
@@ -1111,14 +1113,17 @@ void SipTransport::closeVideo(MediaSession &session) {
     session.videoLocal = session.videoRemote = MediaDirection::Inactive;
 }
 
-void SipTransport::useRemoteVideo(MediaSession &session, const sdp::RemoteVideo &remote) {
+bool SipTransport::useRemoteVideo(MediaSession &session, const sdp::RemoteVideo &remote, bool encrypted) {
+    // Video of an encrypted call is encrypted too, or it is not sent at all.
+    if (encrypted && (remote.cryptoKey.empty() || !session.video->setKeys(session.localKey, remote.cryptoKey))) {
+        logWarning("the peer's video is not encrypted as the call is; it is left out");
+        return false;
+    }
     session.videoRemote = remote.direction;
     session.video->setPayloadType(remote.payloadType);
     session.video->setRemote(QHostAddress(QString::fromStdString(remote.address)), quint16(remote.port));
-    if (!session.localKey.empty() && !remote.cryptoKey.empty() &&
-        !session.video->setKeys(session.localKey, remote.cryptoKey))
-        logWarning("the peer's SRTP keys for video are unusable");
     logMessage("video in VP8 with " + wire::printable(remote.address) + ':' + std::to_string(remote.port));
+    return true;
 }
 
 void SipTransport::endMediaOn(const SipMessage &message) {

@@ -186,8 +186,9 @@ private:
     // The media session of the message's dialog, made for a first INVITE; under m_mediaMutex.
     MediaSession *sessionFor(const SipMessage &message);
     void useRemote(MediaSession &session, const sdp::RemoteAudio &remote);
-    // The peer's video stream: its address, format and direction, and the keys when both sides encrypt.
-    void useRemoteVideo(MediaSession &session, const sdp::RemoteVideo &remote);
+    // The peer's video stream: its address, format and direction, and the keys when the call is `encrypted`;
+    // false when the call is encrypted and the peer's video is not (it is then left out).
+    bool useRemoteVideo(MediaSession &session, const sdp::RemoteVideo &remote, bool encrypted);
     // Opens the dialog's video stream when it has none; false when no ports are free.
     bool openVideo(MediaSession &session);
     void closeVideo(MediaSession &session);
