@@ -108,6 +108,21 @@ private:
     QRandomGenerator m_random{7};
 };
 
+// A sending stream and a receiving one that reach each other through a lossy path.
+struct Route {
+    LossyPath path;
+    Sender a;
+    RtpVideoSession b{QHostAddress::LocalHost};
+    bool open(int lossPercent) {
+        if (!path.open() || !a.session.open() || !b.open())
+            return false;
+        a.session.setRemote(QHostAddress::LocalHost, path.port());
+        b.setRemote(QHostAddress::LocalHost, path.port());
+        path.connect(a.session.localPort(), b.localPort(), lossPercent);
+        return true;
+    }
+};
+
 } // namespace
 
 class TestVorlaneVideoStream : public QObject {
@@ -241,15 +256,9 @@ void TestVorlaneVideoStream::lostPictureAskedForAgain() {
 // With 5 % of the packets lost, lost pictures are asked for again through the same path, and the picture never
 // stands still for a second.
 void TestVorlaneVideoStream::pictureRecoversFromLoss() {
-    LossyPath path;
-    QVERIFY(path.open());
-    Sender a;
-    RtpVideoSession b(QHostAddress::LocalHost);
-    QVERIFY(a.session.open());
-    QVERIFY(b.open());
-    a.session.setRemote(QHostAddress::LocalHost, path.port());
-    b.setRemote(QHostAddress::LocalHost, path.port());
-    path.connect(a.session.localPort(), b.localPort(), 5);
+    Route route;
+    QVERIFY(route.open(5));
+    auto &[path, a, b] = route;
     b.setDirection(false, true);
     QElapsedTimer clock;
     clock.start();
@@ -316,15 +325,9 @@ void TestVorlaneVideoStream::bitrateKeepsToItsBound() {
 void TestVorlaneVideoStream::encryptedOnTheWire() {
     const std::string first(30, 'a'), second(30, 'b');
     for (const bool encrypted : {false, true}) {
-        LossyPath path;
-        QVERIFY(path.open());
-        Sender a;
-        RtpVideoSession b(QHostAddress::LocalHost);
-        QVERIFY(a.session.open());
-        QVERIFY(b.open());
-        a.session.setRemote(QHostAddress::LocalHost, path.port());
-        b.setRemote(QHostAddress::LocalHost, path.port());
-        path.connect(a.session.localPort(), b.localPort(), 0);
+        Route route;
+        QVERIFY(route.open(0));
+        auto &[path, a, b] = route;
         if (encrypted) {
             QVERIFY(a.session.setKeys(first, second));
             QVERIFY(b.setKeys(second, first));
