@@ -90,17 +90,17 @@ FrameTestCase {
         const list = child(page, "socialListColumn")
         const conversation = child(page, "socialConversationColumn")
         const rows = child(page, "socialThreads")
-        tryVerify(() => findChild(rows, "socialThread-t2") !== null)
-        mouseClick(findChild(rows, "socialThread-t2"))
+        tryVerify(() => findChild(rows, "socialThread-t3") !== null)
+        mouseClick(findChild(rows, "socialThread-t3"))
         tryVerify(() => conversation.visible && !list.visible)
-        tryCompare(page, "threadId", "t2", 30000)
+        tryCompare(page, "threadId", "t3", 30000)
 
         const back = child(page, "socialBack")
         verify(back.visible)
         rendered(page)
         mouseClick(back)
         tryVerify(() => list.visible && !conversation.visible)
-        compare(page.threadId, "t2", "the conversation stays open behind the list")
+        compare(page.threadId, "t3", "the conversation stays open behind the list")
 
         // Widening a compact page that shows the list shows both columns again.
         page.width = 1000
@@ -109,8 +109,11 @@ FrameTestCase {
         page.showConversation = true
         tryVerify(() => conversation.visible && !list.visible)
 
-        // The open conversation closes: the list comes back by itself.
-        page.service.conversationAction(["t2"], "delete")
+        // The open conversation closes: the list comes back by itself. The messages of a deleted conversation stay
+        // hidden for the rest of the run (stored by the service): this is one no later test reads messages of, and
+        // its history is loaded first so that what is stored does not depend on timing.
+        tryVerify(() => page.service.state.historyReady === true && page.service.state.messages.length > 0, 30000)
+        page.service.conversationAction(["t3"], "delete")
         tryCompare(page, "threadId", "", 30000)
         tryVerify(() => list.visible && !conversation.visible)
     }
