@@ -133,6 +133,8 @@ QImage grabPoster(const QString &path) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, kPosterPollMs);
         QThread::msleep(kPosterPollMs);
     }
-    player.stop();
+    // The pipeline goes down at once (its streaming threads joined) rather than through stop(), whose flushing seek
+    // could still be travelling through the decoder while the player is destroyed.
+    player.setSource(QUrl());
     return poster;
 }
