@@ -15,7 +15,8 @@
 CoreModelFixture::CoreModelFixture() {
     m_model = CoreModel::create(QString(), QThread::currentThread());
     m_model->start();
-    m_ready = TestWait::until([this] { return core()->getGlobalState() == vorlane::GlobalState::On; }, 5000);
+    // A loaded machine may take its time (a core started beside a running application took over 5 s once).
+    m_ready = TestWait::until([this] { return core()->getGlobalState() == vorlane::GlobalState::On; }, 30000);
     m_settings = SettingsModel::create();
 }
 
