@@ -135,6 +135,8 @@ void TestVorlaneSipHostile::unreadableOffersAreRefused_data() {
     QTest::newRow("tabs after the transport") << QByteArray("m=audio 4000 udp\t\t\r\n");
     QTest::newRow("transport outside the grammar")
         << QByteArray("m=audio 4000 RT@/SAVP 111\r\na=rtpmap:111 opus/48000/2\r\n");
+    QTest::newRow("port with a second slash") << QByteArray("m=audio 40/0/ 1R0//\r\n");
+    QTest::newRow("empty transport part") << QByteArray("m=audio 4000 RTP//AVP 0\r\n");
     QTest::newRow("control character") << QByteArray("m=audio 4000 RTP/AVP 0\x01\r\n");
     QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") + QByteArray("a=x:0123456789\r\n").repeated(1100);
 }

@@ -150,26 +150,40 @@ bool isTokenChar(unsigned char c) {
 }
 
 // The fields of an m= line ("m=<media> <port>[/<count>] <proto> <fmt> ...") as RFC 4566 has them: media and
-// formats tokens, the port digits, the transport tokens joined by "/". The parser walks the formats of a
-// transport it does not know as tokens and never ends on any other character, nor on tabs between them.
+// formats tokens, the port and count digits, the transport tokens joined by single "/". The parser walks the
+// formats of a transport it does not know as tokens and never ends on any other character, nor on tabs between
+// them; a port field with a second "/" sends it into an endless allocation.
 bool mediaLineReadable(std::string_view line) {
     int field = 0;
-    bool inField = false;
-    for (const char ch : line) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == ' ' || c == '\r') {
-            inField = false;
-            continue;
-        }
-        if (!inField) {
-            inField = true;
+    size_t start = 0;
+    while (start < line.size()) {
+        const size_t end = std::min(line.find_first_of(" \r", start), line.size());
+        if (end > start) {
             ++field;
+            const std::string_view text = line.substr(start, end - start);
+            const auto part = [&](auto allowed) {
+                int slashes = 0;
+                bool empty = true;
+                for (const char ch : text) {
+                    if (ch == '/') {
+                        if (empty)
+                            return -1;
+                        ++slashes;
+                        empty = true;
+                    } else if (allowed(static_cast<unsigned char>(ch))) {
+                        empty = false;
+                    } else {
+                        return -1;
+                    }
+                }
+                return empty ? -1 : slashes;
+            };
+            const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+            const int slashes = field == 2 ? part(digit) : part(isTokenChar);
+            if (slashes < 0 || (field == 2 && slashes > 1) || (field != 2 && field != 3 && slashes > 0))
+                return false;
         }
-        const bool allowed = field == 2   ? (c >= '0' && c <= '9') || c == '/'
-                             : field == 3 ? isTokenChar(c) || c == '/'
-                                          : isTokenChar(c);
-        if (!allowed)
-            return false;
+        start = end + 1;
     }
     return true;
 }
