@@ -13,15 +13,21 @@
 #include <vorlane/Factory.hpp>
 
 CoreModelFixture::CoreModelFixture() {
-    m_model = CoreModel::create(QString(), QThread::currentThread());
-    m_model->start();
+    // Inside a running application (the visual check) its own model, on its own thread, is used as it runs:
+    // starting it again from here would make a second core beside the one the application iterates.
+    m_model = CoreModel::getInstance();
+    m_ownsModel = !m_model;
+    if (m_ownsModel) {
+        m_model = CoreModel::create(QString(), QThread::currentThread());
+        m_model->start();
+    }
     // A loaded machine may take its time (a core started beside a running application took over 5 s once).
-    m_ready = TestWait::until([this] { return core()->getGlobalState() == vorlane::GlobalState::On; }, 30000);
+    m_ready = TestWait::until([this] { return core() && core()->getGlobalState() == vorlane::GlobalState::On; }, 30000);
     m_settings = SettingsModel::create();
 }
 
 CoreModelFixture::~CoreModelFixture() {
-    if (auto c = core(); c && c->getGlobalState() != vorlane::GlobalState::Off)
+    if (auto c = core(); m_ownsModel && c && c->getGlobalState() != vorlane::GlobalState::Off)
         c->stop();
 }
 

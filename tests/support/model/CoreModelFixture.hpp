@@ -14,7 +14,8 @@ class CoreModel;
 class SettingsModel;
 
 // The application's core model and settings model started on the test's own thread, in a private
-// data folder; the model's timer iterates the core while the test waits.
+// data folder; the model's timer iterates the core while the test waits. In a process where the
+// application already runs, its model is used as it is and left running.
 class CoreModelFixture {
 public:
     CoreModelFixture();
@@ -38,6 +39,7 @@ private:
     std::shared_ptr<CoreModel> m_model;
     std::shared_ptr<SettingsModel> m_settings;
     bool m_ready = false;
+    bool m_ownsModel = false;
 };
 
 // Iterates another core every few milliseconds while the test's event loop runs.
