@@ -58,7 +58,7 @@ struct Watch : vorlane::CoreListener {
     }
 };
 
-// A core on the real network: its vorlanerc asks for UDP before the core reads it.
+// A core on the real network: its vorlanerc asks for UDP, and video off, before the core reads it.
 struct RealPeer {
     QTemporaryDir dir;
     std::unique_ptr<VorlanePeer> peer;
@@ -71,10 +71,13 @@ struct RealPeer {
         if (folder.isEmpty()) {
             QFile rc(path + QStringLiteral("/vorlanerc"));
             if (rc.open(QIODevice::WriteOnly))
-                rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n%2")
-                             .arg(sipPort)
-                             .arg(sipLines)
-                             .toUtf8());
+                // Calls carry sound only unless a test turns video on: a default core sends its camera.
+                rc.write(
+                    QStringLiteral(
+                        "[video]\ncapture=0\ndisplay=0\n[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n%2")
+                        .arg(sipPort)
+                        .arg(sipLines)
+                        .toUtf8());
         }
         peer = std::make_unique<VorlanePeer>(path);
     }
