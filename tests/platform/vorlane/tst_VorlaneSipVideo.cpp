@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include "media/VideoPattern.hpp"
+#include "support/GstVideoPeer.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
@@ -46,6 +50,7 @@ private slots:
     void twoCoresSeeEachOther_data();
     void twoCoresSeeEachOther();
     void plainVideoOfAnEncryptedCallIsRefused();
+    void independentPeerThroughSignalling();
 
 private:
     std::shared_ptr<RecordingVideoRendererFactory> m_factory;
@@ -148,6 +153,53 @@ void TestVorlaneSipVideo::plainVideoOfAnEncryptedCallIsRefused() {
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(carol.output()));
     QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
     QVERIFY(!call->getCurrentParams()->getReceivedVideoDefinition());
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+// Carol's call offers the video of an independent peer (GStreamer) at the port her description names: the peer
+// decodes Alice's camera, and its own pictures, sent to the port of Alice's answer, show in Alice's renderer.
+void TestVorlaneSipVideo::independentPeerThroughSignalling() {
+    if (!GstVideoPeer::available())
+        QSKIP("GStreamer's launcher is not installed");
+    Network network;
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    alice.core()->enableVideoCapture(true);
+    alice.core()->enableVideoDisplay(true);
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("received.png"));
+    const quint16 peerPort = GstVideoPeer::freePort();
+    GstVideoPeer receiver;
+    QVERIFY2(receiver.receive(peerPort, picture), qPrintable(receiver.output()));
+    SippPeer carol;
+    carol.setVariable(QStringLiteral("video_port"), QString::number(peerPort));
+    QVERIFY2(carol.start(QStringLiteral("callpeervideo"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    const auto call = alice.watch->incoming;
+    const auto atAlice = drawRemote(*m_factory, call);
+    auto params = alice.core()->createCallParams(call);
+    params->enableVideo(true);
+    QCOMPARE(call->acceptWithParams(params), 0);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(carol.output()));
+
+    QVERIFY2(alice.until([&] { return receiver.hasFinished(); }, 30000), qPrintable(receiver.output()));
+    QVERIFY2(receiver.succeeded(), qPrintable(receiver.output()));
+    const double difference = closestCamera(GstVideoPeer::readPicture(picture), alice.core()->getVideoDevice());
+    QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+
+    // The peer sends from the port it was heard on, to the video port of Alice's answer.
+    const auto answered = QRegularExpression(QStringLiteral("m=video (\\d+) RTP/AVP 96"))
+                              .match(carol.firstReceived(QStringLiteral("m=video [1-9]")));
+    QVERIFY2(answered.hasMatch(), qPrintable(carol.output()));
+    GstVideoPeer sender;
+    QVERIFY(sender.send(peerPort, quint16(answered.captured(1).toUInt())));
+    QString why;
+    QVERIFY2(alice.until([&] { return atAlice->count() > 0 && GstVideoPeer::showsBars(atAlice->last(), &why); }, 20000),
+             qPrintable(why));
     QCOMPARE(call->terminate(), 0);
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));

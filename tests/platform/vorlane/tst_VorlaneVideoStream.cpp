@@ -2,10 +2,7 @@
 // order, a lost picture asked for again, and an independent VP8 peer (GStreamer) in both directions.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +16,7 @@
 #include "network/media/RtpVideoSession.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
+#include "support/GstVideoPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/VideoPictures.hpp"
 
@@ -27,18 +25,6 @@ using vorlane::VideoFrame;
 using vorlane::VideoPattern;
 
 namespace {
-
-VideoFrame frameOf(const QImage &image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    VideoFrame frame;
-    frame.width = argb.width();
-    frame.height = argb.height();
-    frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(reinterpret_cast<const std::uint32_t *>(argb.constScanLine(y)), frame.width,
-                    frame.pixels.data() + size_t(y) * size_t(frame.width));
-    return frame;
-}
 
 // Takes the stream's newest picture into `picture` once one came; true from then on.
 bool arrived(RtpVideoSession &session, std::optional<VideoFrame> &picture) {
@@ -349,39 +335,21 @@ void TestVorlaneVideoStream::encryptedOnTheWire() {
 }
 
 void TestVorlaneVideoStream::independentPeerReceives() {
-    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
-    if (launcher.isEmpty())
+    if (!GstVideoPeer::available())
         QSKIP("GStreamer's launcher is not installed");
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("received.png"));
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.localPort();
-    probe.close();
-    // The peer decodes our stream and keeps its first picture.
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(launcher, {QStringLiteral("-q"), QStringLiteral("udpsrc"), QStringLiteral("address=127.0.0.1"),
-                          QStringLiteral("port=%1").arg(port),
-                          QStringLiteral("caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=VP8,"
-                                         "payload=96"),
-                          QStringLiteral("!"), QStringLiteral("rtpvp8depay"), QStringLiteral("!"),
-                          QStringLiteral("vp8dec"), QStringLiteral("!"), QStringLiteral("videoconvert"),
-                          QStringLiteral("!"), QStringLiteral("pngenc"), QStringLiteral("snapshot=true"),
-                          QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + picture});
-    QVERIFY(peer.waitForStarted());
-    // The first picture sent is the key frame: the peer listens before it goes.
-    QTRY_VERIFY_WITH_TIMEOUT(!QUdpSocket().bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress),
-                             30000);
+    const quint16 port = GstVideoPeer::freePort();
+    // The peer decodes our stream and keeps its first picture; it listens before the key frame goes.
+    GstVideoPeer peer;
+    QVERIFY2(peer.receive(port, picture), qPrintable(peer.output()));
     Sender a;
     QVERIFY(a.session.open());
     a.session.setRemote(QHostAddress::LocalHost, port);
     a.start();
-    QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(peer.exitCode() == 0, peer.readAll().constData());
-    const QImage image(picture);
-    QVERIFY(!image.isNull());
-    const VideoFrame received = frameOf(image);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.hasFinished(), 30000);
+    QVERIFY2(peer.succeeded(), qPrintable(peer.output()));
+    const VideoFrame received = GstVideoPeer::readPicture(picture);
     double best = 255;
     for (std::int64_t back = 0; back <= 2000; back += 33)
         best = std::min(best, pictureDifference(received, VideoPattern::camera("Test pattern", a.elapsed - back)));
@@ -389,45 +357,19 @@ void TestVorlaneVideoStream::independentPeerReceives() {
 }
 
 void TestVorlaneVideoStream::independentPeerSends() {
-    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
-    if (launcher.isEmpty())
+    if (!GstVideoPeer::available())
         QSKIP("GStreamer's launcher is not installed");
     RtpVideoSession b(QHostAddress::LocalHost);
     QVERIFY(b.open());
-    // The peer sends its own test picture (vertical colour bars) from the port our stream expects it on.
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.localPort();
-    probe.close();
+    // The peer sends its own test picture from the port our stream expects it on.
+    const quint16 port = GstVideoPeer::freePort();
     b.setRemote(QHostAddress::LocalHost, port);
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(launcher, {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("pattern=smpte75"),
-                          QStringLiteral("is-live=true"), QStringLiteral("!"),
-                          QStringLiteral("video/x-raw,width=320,height=240,framerate=30/1"), QStringLiteral("!"),
-                          QStringLiteral("vp8enc"), QStringLiteral("deadline=1"),
-                          QStringLiteral("keyframe-max-dist=30"), QStringLiteral("!"), QStringLiteral("rtpvp8pay"),
-                          QStringLiteral("pt=96"), QStringLiteral("!"), QStringLiteral("udpsink"),
-                          QStringLiteral("host=127.0.0.1"), QStringLiteral("port=%1").arg(b.localPort()),
-                          QStringLiteral("bind-address=127.0.0.1"), QStringLiteral("bind-port=%1").arg(port)});
-    QVERIFY(peer.waitForStarted());
+    GstVideoPeer peer;
+    QVERIFY(peer.send(port, b.localPort()));
     std::optional<VideoFrame> picture;
     QTRY_VERIFY_WITH_TIMEOUT(arrived(b, picture), 30000);
-    peer.kill();
-    peer.waitForFinished();
-    QCOMPARE(picture->width, 320);
-    QCOMPARE(picture->height, 240);
-    // SMPTE 75 % bars, left to right: grey, yellow, cyan, green, magenta, red, blue; sampled mid-bar, half-way down.
-    const std::uint32_t bars[] = {0xbfbfbf, 0xbfbf00, 0x00bfbf, 0x00bf00, 0xbf00bf, 0xbf0000, 0x0000bf};
-    for (int bar = 0; bar < 7; ++bar) {
-        const int x = (2 * bar + 1) * 320 / 14;
-        const std::uint32_t pixel = picture->pixels[size_t(120 * 320 + x)];
-        for (int shift : {0, 8, 16}) {
-            const int got = int((pixel >> shift) & 0xff), wanted = int((bars[bar] >> shift) & 0xff);
-            QVERIFY2(std::abs(got - wanted) <= 24,
-                     qPrintable(QStringLiteral("bar %1: %2").arg(bar).arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))));
-        }
-    }
+    QString why;
+    QVERIFY2(GstVideoPeer::showsBars(*picture, &why), qPrintable(why));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneVideoStream)
