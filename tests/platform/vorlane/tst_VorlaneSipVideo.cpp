@@ -3,8 +3,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -13,6 +15,7 @@
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/VideoPeerPaths.hpp"
 #include "support/VideoPictures.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
@@ -24,12 +27,10 @@ using vorlane::VideoPattern;
 
 namespace {
 
-// How close a picture comes to the camera `device` at any time of its two-second sweep.
+// How close a picture comes to the camera `device`'s picture of the time its counter shows.
 double closestCamera(const VideoFrame &picture, const std::string &device) {
-    double best = 255;
-    for (int ms = 0; ms < 2000; ms += 16)
-        best = std::min(best, pictureDifference(picture, VideoPattern::camera(device, ms)));
-    return best;
+    const auto taken = VideoPattern::readCounter(picture);
+    return taken ? pictureDifference(picture, VideoPattern::camera(device, *taken)) : 255;
 }
 
 // A renderer for the call's remote video; its hand-over records what it is given.
@@ -38,6 +39,28 @@ std::shared_ptr<RecordingVideoSink> drawRemote(RecordingVideoRendererFactory &fa
     void *id = call->createNativeVideoWindowId();
     call->setNativeVideoWindowId(id);
     return factory.sink(id);
+}
+
+// The time since the picture was taken, by its counter, on the steady clock every process shares.
+std::int64_t delayOf(const VideoFrame &picture) {
+    const auto taken = VideoPattern::readCounter(picture);
+    if (!taken)
+        return -1;
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    const auto period = VideoPattern::kCounterPeriodMs;
+    return ((now - *taken) % period + period) % period;
+}
+
+QString figures(std::vector<std::int64_t> delays) {
+    if (delays.empty())
+        return QStringLiteral("none");
+    std::sort(delays.begin(), delays.end());
+    return QStringLiteral("median %1 ms, at most %2 ms over %3 pictures")
+        .arg(delays[delays.size() / 2])
+        .arg(delays.back())
+        .arg(delays.size());
 }
 
 } // namespace
@@ -51,6 +74,7 @@ private slots:
     void twoCoresSeeEachOther();
     void plainVideoOfAnEncryptedCallIsRefused();
     void independentPeerThroughSignalling();
+    void twoProcessesSeeEachOther();
 
 private:
     std::shared_ptr<RecordingVideoRendererFactory> m_factory;
@@ -203,6 +227,79 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
     QCOMPARE(call->terminate(), 0);
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+// Bob's core runs in a process of its own: Alice calls him with video through the proxy, and each one draws the
+// other's camera, the picture its counter names; the delay from taking a picture to drawing it is told.
+void TestVorlaneSipVideo::twoProcessesSeeEachOther() {
+    Network network;
+    network.server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    alice.core()->enableVideoCapture(true);
+    alice.core()->enableVideoDisplay(true);
+    QProcess bob;
+    bob.start(QStringLiteral(TOLVAR_VIDEO_PEER),
+              {network.server.serverUri(), QStringLiteral("bob"), QStringLiteral("hunter2"),
+               QString::fromStdString(alice.core()->getVideoDevice())});
+    QByteArray told;
+    const auto hears = [&](const QByteArray &line) {
+        return alice.until(
+                   [&] {
+                       bob.waitForReadyRead(0);
+                       told += bob.readAllStandardOutput();
+                       return told.contains(line) || bob.state() == QProcess::NotRunning;
+                   },
+                   30000) &&
+               told.contains(line);
+    };
+    QVERIFY2(hears("ready "), bob.readAllStandardError().constData());
+    const std::string bobCamera = told.mid(told.indexOf("ready ") + 6).split('\n').first().toStdString();
+
+    auto params = alice.core()->createCallParams(nullptr);
+    params->enableVideo(true);
+    const auto call =
+        alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@" + std::string(kDomain)), params);
+    QVERIFY(call);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::StreamsRunning; }));
+    const auto atAlice = drawRemote(*m_factory, call);
+    // Two seconds of pictures at Alice once the first came, their delays noted.
+    std::vector<std::int64_t> delays;
+    int seen = 0;
+    QVERIFY(alice.until([&] { return atAlice->count() > 0; }, 20000));
+    QVERIFY(!alice.until(
+        [&] {
+            if (atAlice->count() > seen) {
+                seen = atAlice->count();
+                delays.push_back(delayOf(atAlice->last()));
+            }
+            return false;
+        },
+        2000));
+    const double camera = closestCamera(atAlice->last(), bobCamera);
+    QVERIFY2(camera < 6, qPrintable(QString::number(camera)));
+    QVERIFY(std::all_of(delays.begin(), delays.end(), [](std::int64_t delay) { return delay >= 0 && delay < 5000; }));
+
+    QVERIFY(hears("picture "));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(hears("ended"), told.constData());
+    QVERIFY(bob.waitForFinished());
+    QCOMPARE(bob.exitCode(), 0);
+    // What Bob drew: the last picture of Alice's camera close to hers, every delay read.
+    std::vector<std::int64_t> bobDelays;
+    double last = 255;
+    for (const QByteArray &line : told.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3 && fields[0] == "picture") {
+            last = fields[1].toDouble();
+            bobDelays.push_back(fields[2].toLongLong());
+        }
+    }
+    QVERIFY2(last < 6, qPrintable(QString::number(last)));
+    QVERIFY(
+        std::all_of(bobDelays.begin(), bobDelays.end(), [](std::int64_t delay) { return delay >= 0 && delay < 5000; }));
+    qInfo().noquote() << "From the camera to the drawn picture: at Alice" << figures(delays) << "; at Bob"
+                      << figures(bobDelays);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipVideo)

@@ -207,14 +207,13 @@ void TestVorlaneVideoStream::picturesBothWays() {
         QTRY_VERIFY_WITH_TIMEOUT(arrived(receiver->session, picture), 10000);
         QCOMPARE(picture->width, VideoPattern::kWidth);
         QCOMPARE(picture->height, VideoPattern::kHeight);
-        // The camera pattern, to within the losses of compression: close to one of the pictures sent lately,
-        // far from another picture.
+        // The camera pattern, to within the losses of compression: the picture sent at the time its counter
+        // shows, far from another picture.
         Sender *sender = receiver == &b ? &a : &b;
-        double best = 255;
-        for (std::int64_t back = 0; back <= 600; back += 33)
-            best = std::min(best,
-                            pictureDifference(*picture, VideoPattern::camera("Test pattern", sender->elapsed - back)));
-        QVERIFY2(best < 6, qPrintable(QString::number(best)));
+        const auto taken = VideoPattern::readCounter(*picture);
+        QVERIFY(taken && *taken % 33 == 0 && *taken < sender->elapsed);
+        const double difference = pictureDifference(*picture, VideoPattern::camera("Test pattern", *taken));
+        QVERIFY2(difference < 6, qPrintable(QString::number(difference)));
         QVERIFY(pictureDifference(*picture, VideoPattern::remote("Test pattern", 0)) > 30);
     }
     QCOMPARE(a.session.counters().lossIndicationsSent, 0u);
@@ -350,10 +349,10 @@ void TestVorlaneVideoStream::independentPeerReceives() {
     QTRY_VERIFY_WITH_TIMEOUT(peer.hasFinished(), 30000);
     QVERIFY2(peer.succeeded(), qPrintable(peer.output()));
     const VideoFrame received = GstVideoPeer::readPicture(picture);
-    double best = 255;
-    for (std::int64_t back = 0; back <= 2000; back += 33)
-        best = std::min(best, pictureDifference(received, VideoPattern::camera("Test pattern", a.elapsed - back)));
-    QVERIFY2(best < 8, qPrintable(QString::number(best)));
+    const auto taken = VideoPattern::readCounter(received);
+    QVERIFY(taken && *taken < a.elapsed);
+    const double difference = pictureDifference(received, VideoPattern::camera("Test pattern", *taken));
+    QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
 }
 
 void TestVorlaneVideoStream::independentPeerSends() {

@@ -88,7 +88,12 @@ void VideoEngine::tick() {
     std::optional<VideoFrame> camera;
     const auto cameraPicture = [&]() -> const VideoFrame & {
         if (!camera)
-            camera = VideoPattern::camera(m_core.q.getVideoDevice(), millisecondsBetween(m_started, now));
+            // On the steady clock's time, which every process of the machine shares: a peer reads from the
+            // counter when the picture was taken.
+            camera = VideoPattern::camera(
+                m_core.q.getVideoDevice(),
+                std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+                    VideoPattern::kCounterPeriodMs);
         return *camera;
     };
     if (m_preview && !m_preview->isOpen())

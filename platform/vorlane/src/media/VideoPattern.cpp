@@ -12,6 +12,13 @@ namespace vorlane {
 namespace {
 
 constexpr std::int64_t kSweepMs = 2000;
+// The counter's blocks, most significant bit first, in a row at the top of the caption's strip.
+constexpr int kCounterTop = VideoPattern::kHeight * 3 / 4 + 4;
+constexpr int kCounterHeight = 16;
+
+int counterLeft(int bit) {
+    return bit * VideoPattern::kWidth / VideoPattern::kCounterBits;
+}
 
 // Text needs the font database of a GUI application.
 bool canDrawText() {
@@ -71,9 +78,30 @@ VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs)
     const std::int64_t phase = ((elapsedMs % kSweepMs) + kSweepMs) % kSweepMs;
     painter.fillRect(QRect(0, static_cast<int>(phase * (kHeight - 8) / kSweepMs), kWidth, 8), Qt::white);
     painter.fillRect(QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), QColor(0x10, 0x10, 0x10));
+    const std::int64_t counter = ((elapsedMs % kCounterPeriodMs) + kCounterPeriodMs) % kCounterPeriodMs;
+    for (int bit = 0; bit < kCounterBits; ++bit)
+        if ((counter >> (kCounterBits - 1 - bit)) & 1)
+            painter.fillRect(
+                QRect(counterLeft(bit), kCounterTop, counterLeft(bit + 1) - counterLeft(bit), kCounterHeight),
+                QColor(0xf0, 0xf0, 0xf0));
     drawCaption(painter, QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), name);
     painter.end();
     return toFrame(image);
+}
+
+std::optional<std::int64_t> VideoPattern::readCounter(const VideoFrame &picture) {
+    if (picture.width != kWidth || picture.height != kHeight ||
+        picture.pixels.size() != std::size_t(kWidth) * std::size_t(kHeight))
+        return std::nullopt;
+    std::int64_t counter = 0;
+    const int y = kCounterTop + kCounterHeight / 2;
+    for (int bit = 0; bit < kCounterBits; ++bit) {
+        const std::uint32_t pixel = picture.pixels[std::size_t(y) * std::size_t(kWidth) +
+                                                   std::size_t((counterLeft(bit) + counterLeft(bit + 1)) / 2)];
+        const int green = int((pixel >> 8) & 0xff);
+        counter = (counter << 1) | (green > 0x80 ? 1 : 0);
+    }
+    return counter;
 }
 
 } // namespace vorlane

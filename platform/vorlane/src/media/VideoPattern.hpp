@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "vorlane/VideoRenderer.hpp"
@@ -15,8 +16,14 @@ public:
 
     // A peer's video: its name on a dark field and a bar that crosses the picture every two seconds.
     [[nodiscard]] static VideoFrame remote(const std::string &name, std::int64_t elapsedMs);
-    // The synthetic camera: colour bars with the camera's name and a line that runs down every two seconds.
+    // The synthetic camera: colour bars with the camera's name, a line that runs down every two seconds and a
+    // frame counter: the time of the picture (kCounterPeriodMs apart pictures look the same).
     [[nodiscard]] static VideoFrame camera(const std::string &name, std::int64_t elapsedMs);
+    // The time a camera picture's counter shows, from 0 to kCounterPeriodMs; none for another picture size.
+    // It reads a picture that went through a lossy codec.
+    [[nodiscard]] static std::optional<std::int64_t> readCounter(const VideoFrame &picture);
+    static constexpr int kCounterBits = 24;
+    static constexpr std::int64_t kCounterPeriodMs = std::int64_t(1) << kCounterBits;
     // Left edge of the peer's bar at that time.
     [[nodiscard]] static int barPosition(std::int64_t elapsedMs);
     static constexpr int kBarWidth = 48;
