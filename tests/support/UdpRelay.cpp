@@ -12,10 +12,12 @@
 class UdpRelay::Worker : public QObject {
 public:
     std::atomic<quint16> farPort{0};
+    std::atomic<quint16> fixedNearPort{0};
+    std::atomic<bool> keeping{false};
 
-    bool open() {
+    bool open(quint16 port) {
         m_socket = new QUdpSocket(this);
-        if (!m_socket->bind(QHostAddress::LocalHost, 0))
+        if (!m_socket->bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress))
             return false;
         connect(m_socket, &QUdpSocket::readyRead, this, &Worker::read);
         m_timer = new QTimer(this);
@@ -38,6 +40,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_figures;
     }
+    QList<QByteArray> packets(From side) const {
+        std::lock_guard lock(m_mutex);
+        return side == From::Near ? m_fromNear : m_fromFar;
+    }
 
 private:
     void read() {
@@ -47,12 +53,18 @@ private:
             quint16 fromPort = 0;
             if (m_socket->readDatagram(datagram.data(), datagram.size(), &from, &fromPort) < 0)
                 continue;
+            if (keeping) {
+                std::lock_guard lock(m_mutex);
+                (fromPort == farPort ? m_fromFar : m_fromNear).append(datagram);
+            }
             if (fromPort != farPort) {
-                m_nearPort = fromPort;
+                m_nearPort = fixedNearPort != 0 ? quint16(fixedNearPort) : fromPort;
                 if (farPort != 0)
                     m_socket->writeDatagram(datagram, QHostAddress::LocalHost, farPort);
                 continue;
             }
+            if (fixedNearPort != 0)
+                m_nearPort = fixedNearPort;
             if (m_nearPort == 0)
                 continue;
             std::lock_guard lock(m_mutex);
@@ -111,6 +123,7 @@ private:
     Figures m_figures;
     double m_transit = 0;
     bool m_measured = false;
+    QList<QByteArray> m_fromNear, m_fromFar;
 };
 
 UdpRelay::UdpRelay()
@@ -118,17 +131,47 @@ UdpRelay::UdpRelay()
 
 UdpRelay::~UdpRelay() = default;
 
-bool UdpRelay::start() {
+bool UdpRelay::start(quint16 port) {
     m_worker = new Worker;
-    return m_thread.start(m_worker, [this] {
-        const bool opened = m_worker->open();
+    return m_thread.start(m_worker, [this, port] {
+        const bool opened = m_worker->open(port);
         m_port = opened ? m_worker->port() : 0;
         return opened;
     });
 }
 
+bool UdpRelay::startPair(UdpRelay &rtp, UdpRelay &rtcp) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        quint16 even = 0;
+        {
+            QUdpSocket any, first, second;
+            if (!any.bind(QHostAddress::LocalHost, 0))
+                return false;
+            even = quint16(any.localPort() & ~1u);
+            any.close();
+            if (even == 0 || !first.bind(QHostAddress::LocalHost, even, QAbstractSocket::DontShareAddress) ||
+                !second.bind(QHostAddress::LocalHost, quint16(even + 1), QAbstractSocket::DontShareAddress))
+                continue;
+        }
+        return rtp.start(even) && rtcp.start(quint16(even + 1));
+    }
+    return false;
+}
+
 void UdpRelay::setFarPort(quint16 port) {
     m_worker->farPort = port;
+}
+
+void UdpRelay::setNearPort(quint16 port) {
+    m_worker->fixedNearPort = port;
+}
+
+void UdpRelay::keepPackets() {
+    m_worker->keeping = true;
+}
+
+QList<QByteArray> UdpRelay::packets(From side) const {
+    return m_worker->packets(side);
 }
 
 void UdpRelay::impair(double lossPercent, int maxDelayMs) {

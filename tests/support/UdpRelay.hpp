@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
+
 #include "support/WorkerThread.hpp"
 
 #include <memory>
@@ -18,10 +20,18 @@ public:
     UdpRelay(const UdpRelay &) = delete;
     UdpRelay &operator=(const UdpRelay &) = delete;
 
-    // Binds; false when no port is free.
-    bool start();
+    // Binds `port`, or any free one; false when it is taken.
+    bool start(quint16 port = 0);
+    // Starts two relays on a pair of ports, an even one and the next (RTP and its RTCP); false when none is free.
+    static bool startPair(UdpRelay &rtp, UdpRelay &rtcp);
     // Where packets of the near side go (and whose packets go back to it).
     void setFarPort(quint16 port);
+    // The near side's port, instead of the sender of the last packet that did not come from the far side.
+    void setNearPort(quint16 port);
+    // Keeps, from now on, every packet received (before any is lost), for a look at what passed on the wire.
+    void keepPackets();
+    enum class From { Near, Far };
+    [[nodiscard]] QList<QByteArray> packets(From side) const;
     [[nodiscard]] quint16 port() const { return m_port; }
     // From now on towards the near side: `lossPercent` of the packets dropped, the rest each delayed by a
     // uniform random time of 0 to `maxDelayMs`.

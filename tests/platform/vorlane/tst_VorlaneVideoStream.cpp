@@ -18,6 +18,7 @@
 #include "network/media/Vp8Payload.hpp"
 #include "support/GstVideoPeer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/UdpRelay.hpp"
 #include "support/VideoPictures.hpp"
 
 using vorlane::RtpVideoSession;
@@ -47,67 +48,38 @@ struct Sender {
     void start() { timer.start(33); }
 };
 
-// Two streams' sockets meet here, as at a router: RTP and RTCP each go to the other side from this pair of ports,
-// and a share of the RTP from the first side is lost on the way (a seeded generator, so a run repeats).
-class LossyPath {
-public:
-    bool open() {
-        bool bound = false;
-        for (quint16 port = 40000; port < 40400 && !bound; port += 2) {
-            m_rtp.close();
-            bound = m_rtp.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress) &&
-                    m_rtcp.bind(QHostAddress::LocalHost, port + 1, QAbstractSocket::DontShareAddress);
-        }
-        QObject::connect(&m_rtp, &QUdpSocket::readyRead, [this] { forward(m_rtp, 0); });
-        QObject::connect(&m_rtcp, &QUdpSocket::readyRead, [this] { forward(m_rtcp, 1); });
-        return bound;
-    }
-    [[nodiscard]] quint16 port() const { return m_rtp.localPort(); }
-    // The RTP ports of the two sides; `lossPercent` of the first one's RTP is dropped.
-    void connect(quint16 first, quint16 second, int lossPercent) {
-        m_first = first;
-        m_second = second;
-        m_loss = lossPercent;
-    }
-    int dropped = 0;
-    std::vector<QByteArray> seen; // the first side's RTP, as it passed
-
-private:
-    void forward(QUdpSocket &socket, quint16 offset) {
-        while (socket.hasPendingDatagrams()) {
-            QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
-            quint16 from = 0;
-            socket.readDatagram(datagram.data(), datagram.size(), nullptr, &from);
-            const bool fromFirst = from == m_first + offset;
-            if (fromFirst && offset == 0)
-                seen.push_back(datagram);
-            if (fromFirst && offset == 0 && int(m_random.bounded(100)) < m_loss) {
-                ++dropped;
-                continue;
-            }
-            socket.writeDatagram(datagram, QHostAddress::LocalHost, quint16((fromFirst ? m_second : m_first) + offset));
-        }
-    }
-    QUdpSocket m_rtp, m_rtcp;
-    quint16 m_first = 0, m_second = 0;
-    int m_loss = 0;
-    QRandomGenerator m_random{7};
-};
-
-// A sending stream and a receiving one that reach each other through a lossy path.
+// A sending stream and a receiving one that reach each other through a pair of relays (RTP and RTCP), as
+// through a router: what the sender sends passes the relays' far side, and a share of its RTP can be lost.
 struct Route {
-    LossyPath path;
+    UdpRelay rtp, rtcp;
     Sender a;
     RtpVideoSession b{QHostAddress::LocalHost};
-    bool open(int lossPercent) {
-        if (!path.open() || !a.session.open() || !b.open())
+    bool open(double lossPercent) {
+        if (!UdpRelay::startPair(rtp, rtcp) || !a.session.open() || !b.open())
             return false;
-        a.session.setRemote(QHostAddress::LocalHost, path.port());
-        b.setRemote(QHostAddress::LocalHost, path.port());
-        path.connect(a.session.localPort(), b.localPort(), lossPercent);
+        for (UdpRelay *relay : {&rtp, &rtcp}) {
+            const quint16 offset = relay == &rtp ? 0 : 1;
+            relay->setFarPort(quint16(a.session.localPort() + offset));
+            relay->setNearPort(quint16(b.localPort() + offset));
+            relay->keepPackets();
+        }
+        rtp.impair(lossPercent, 0);
+        a.session.setRemote(QHostAddress::LocalHost, rtp.port());
+        b.setRemote(QHostAddress::LocalHost, rtp.port());
         return true;
     }
 };
+
+// Whether an RTCP compound packet holds a picture loss indication (RFC 4585: payload-specific feedback, FMT 1).
+bool holdsLossIndication(const QByteArray &compound) {
+    for (qsizetype at = 0; at + 4 <= compound.size();) {
+        const auto first = std::uint8_t(compound[at]), type = std::uint8_t(compound[at + 1]);
+        if (type == 206 && (first & 0x1f) == 1)
+            return true;
+        at += 4 * (qsizetype(std::uint8_t(compound[at + 2])) << 8 | std::uint8_t(compound[at + 3])) + 4;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -243,7 +215,8 @@ void TestVorlaneVideoStream::lostPictureAskedForAgain() {
 void TestVorlaneVideoStream::pictureRecoversFromLoss() {
     Route route;
     QVERIFY(route.open(5));
-    auto &[path, a, b] = route;
+    auto &a = route.a;
+    auto &b = route.b;
     b.setDirection(false, true);
     QElapsedTimer clock;
     clock.start();
@@ -260,9 +233,17 @@ void TestVorlaneVideoStream::pictureRecoversFromLoss() {
     a.start();
     // Ten seconds of pictures, and at least a few asked for again.
     QTRY_VERIFY_WITH_TIMEOUT(a.session.counters().framesSent >= 300 && b.counters().lossIndicationsSent >= 3, 60000);
-    qInfo("dropped %d packets; %llu loss indications; longest still picture %lld ms", path.dropped,
-          static_cast<unsigned long long>(b.counters().lossIndicationsSent), static_cast<long long>(longestStill));
-    QVERIFY(path.dropped > 0);
+    // The receiver's loss indications passed the RTCP relay (the last one sent may still be on its way).
+    const auto indicationsSeen = [&] {
+        const auto fromReceiver = route.rtcp.packets(UdpRelay::From::Near);
+        return std::count_if(fromReceiver.begin(), fromReceiver.end(), holdsLossIndication);
+    };
+    QTRY_VERIFY(indicationsSeen() >= 3);
+    const auto dropped = route.rtp.figures().dropped;
+    const auto seen = indicationsSeen();
+    qInfo("dropped %llu packets; %lld loss indications seen on the way; longest still picture %lld ms",
+          static_cast<unsigned long long>(dropped), static_cast<long long>(seen), static_cast<long long>(longestStill));
+    QVERIFY(dropped > 0);
     QVERIFY(a.session.counters().keyFrameRequestsReceived >= 1);
     QVERIFY(a.session.counters().keyFramesSent >= 2);
     QVERIFY2(longestStill < 1000, qPrintable(QString::number(longestStill)));
@@ -312,7 +293,8 @@ void TestVorlaneVideoStream::encryptedOnTheWire() {
     for (const bool encrypted : {false, true}) {
         Route route;
         QVERIFY(route.open(0));
-        auto &[path, a, b] = route;
+        auto &a = route.a;
+        auto &b = route.b;
         if (encrypted) {
             QVERIFY(a.session.setKeys(first, second));
             QVERIFY(b.setKeys(second, first));
@@ -321,14 +303,15 @@ void TestVorlaneVideoStream::encryptedOnTheWire() {
         a.start();
         QTRY_VERIFY_WITH_TIMEOUT(b.counters().framesDecoded >= 10, 10000);
         // Our payload descriptor: X and I set, a 15-bit picture ID.
-        const auto readable = std::count_if(path.seen.begin(), path.seen.end(), [](const QByteArray &packet) {
+        const auto seen = route.rtp.packets(UdpRelay::From::Far);
+        const auto readable = std::count_if(seen.begin(), seen.end(), [](const QByteArray &packet) {
             const auto header = vorlane::rtp::readHeader(packet.constData(), int(packet.size()));
             return header && header->payloadEnd - header->payloadOffset > 4 &&
                    (std::uint8_t(packet[header->payloadOffset]) & 0xef) == 0x80 &&
                    std::uint8_t(packet[header->payloadOffset + 1]) == 0x80 &&
                    (std::uint8_t(packet[header->payloadOffset + 2]) & 0x80) == 0x80;
         });
-        const double share = double(readable) / double(path.seen.size());
+        const double share = double(readable) / double(seen.size());
         QVERIFY2(encrypted ? share < 0.5 : share == 1.0, qPrintable(QString::number(share)));
     }
 }
