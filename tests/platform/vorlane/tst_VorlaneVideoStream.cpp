@@ -72,13 +72,10 @@ struct Route {
 
 // Whether an RTCP compound packet holds a picture loss indication (RFC 4585: payload-specific feedback, FMT 1).
 bool holdsLossIndication(const QByteArray &compound) {
-    for (qsizetype at = 0; at + 4 <= compound.size();) {
-        const auto first = std::uint8_t(compound[at]), type = std::uint8_t(compound[at + 1]);
-        if (type == 206 && (first & 0x1f) == 1)
-            return true;
-        at += 4 * (qsizetype(std::uint8_t(compound[at + 2])) << 8 | std::uint8_t(compound[at + 3])) + 4;
-    }
-    return false;
+    const auto parts = vorlane::rtp::rtcpParts(compound.constData(), int(compound.size()));
+    return std::any_of(parts.begin(), parts.end(), [](const vorlane::rtp::RtcpPart &part) {
+        return part.type == vorlane::rtp::kPayloadFeedback && part.count == 1;
+    });
 }
 
 } // namespace

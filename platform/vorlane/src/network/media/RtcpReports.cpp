@@ -9,9 +9,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr int kSenderReport = 200;
-constexpr int kReceiverReport = 201;
-constexpr int kSourceDescription = 202;
 constexpr std::uint64_t kNtpEpochOffset = 2208988800ull; // 1900 to 1970, in seconds
 constexpr const char kName[] = "tolvar";
 
@@ -45,7 +42,7 @@ void append32(QByteArray &out, std::uint32_t value) {
 QByteArray RtcpReports::report(const Sent &sent, const std::optional<Received> &received, std::int64_t nowMs) {
     QByteArray out;
     const int blocks = received ? 1 : 0;
-    header(out, blocks, kSenderReport, 6 + 6 * blocks);
+    header(out, blocks, rtp::kSenderReport, 6 + 6 * blocks);
     append32(out, sent.ssrc);
     const auto [seconds, fraction] = ntp(nowMs);
     append32(out, seconds);
@@ -77,7 +74,7 @@ QByteArray RtcpReports::report(const Sent &sent, const std::optional<Received> &
     // The stream's canonical name, padded to a word.
     const int itemBytes = 4 + 2 + int(sizeof(kName) - 1) + 1;
     const int words = (itemBytes + 3) / 4;
-    header(out, 1, kSourceDescription, words);
+    header(out, 1, rtp::kSourceDescription, words);
     append32(out, sent.ssrc);
     out.append(char(1));
     out.append(char(sizeof(kName) - 1));
@@ -87,26 +84,17 @@ QByteArray RtcpReports::report(const Sent &sent, const std::optional<Received> &
 }
 
 void RtcpReports::read(const char *data, int size, std::uint32_t ourSsrc, std::int64_t nowMs) {
-    int at = 0;
-    while (at + 8 <= size) {
-        const auto *p = reinterpret_cast<const unsigned char *>(data + at);
-        if ((p[0] >> 6) != 2)
-            return;
-        const int count = p[0] & 0x1f;
-        const int type = p[1];
-        const int length = (int(rtp::read16(data + at + 2)) + 1) * 4;
-        if (at + length > size)
-            return;
+    for (const rtp::RtcpPart &part : rtp::rtcpParts(data, size)) {
         int blocksAt = -1;
-        if (type == kSenderReport && length >= 28) {
-            m_lastSenderReport = (rtp::read32(data + at + 8) << 16) | (rtp::read32(data + at + 12) >> 16);
+        if (part.type == rtp::kSenderReport && part.size >= 28) {
+            m_lastSenderReport = (rtp::read32(part.data + 8) << 16) | (rtp::read32(part.data + 12) >> 16);
             m_lastSenderReportAt = nowMs;
-            blocksAt = at + 28;
-        } else if (type == kReceiverReport) {
-            blocksAt = at + 8;
+            blocksAt = 28;
+        } else if (part.type == rtp::kReceiverReport && part.size >= 8) {
+            blocksAt = 8;
         }
-        for (int block = 0; blocksAt >= 0 && block < count && blocksAt + 24 * (block + 1) <= at + length; ++block) {
-            const char *b = data + blocksAt + 24 * block;
+        for (int block = 0; blocksAt >= 0 && block < part.count && blocksAt + 24 * (block + 1) <= part.size; ++block) {
+            const char *b = part.data + blocksAt + 24 * block;
             if (rtp::read32(b) != ourSsrc)
                 continue;
             m_senderLoss = float(std::uint8_t(b[4])) * 100.f / 256.f;
@@ -118,7 +106,6 @@ void RtcpReports::read(const char *data, int size, std::uint32_t ourSsrc, std::i
                     m_roundTripMs = float(double(roundTrip) * 1000.0 / 65536.0);
             }
         }
-        at += length;
     }
 }
 

@@ -11,6 +11,18 @@ std::uint32_t read32(const char *p) {
            (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint32_t(std::uint8_t(p[3]));
 }
 
+std::vector<RtcpPart> rtcpParts(const char *data, int size) {
+    std::vector<RtcpPart> parts;
+    for (int at = 0; at + 4 <= size;) {
+        const int length = (int(read16(data + at + 2)) + 1) * 4;
+        if ((std::uint8_t(data[at]) >> 6) != 2 || at + length > size)
+            break;
+        parts.push_back({std::uint8_t(data[at]) & 0x1f, std::uint8_t(data[at + 1]), data + at, length});
+        at += length;
+    }
+    return parts;
+}
+
 void write16(char *p, std::uint16_t v) {
     p[0] = char(v >> 8);
     p[1] = char(v & 0xff);

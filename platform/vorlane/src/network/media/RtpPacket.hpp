@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vorlane::rtp {
 
@@ -31,6 +32,23 @@ struct Event {
     int duration = 0;
 };
 std::optional<Event> readEvent(const char *payload, int size);
+
+// RTCP packet types (RFC 3550, RFC 4585).
+inline constexpr int kSenderReport = 200;
+inline constexpr int kReceiverReport = 201;
+inline constexpr int kSourceDescription = 202;
+inline constexpr int kPayloadFeedback = 206;
+
+// One packet of a compound RTCP packet: its count (or feedback format) field, its type and its bytes, header
+// included.
+struct RtcpPart {
+    int count = 0;
+    int type = 0;
+    const char *data = nullptr;
+    int size = 0;
+};
+// The packets of a compound RTCP packet in order, up to the first that is not version 2 or does not fit.
+std::vector<RtcpPart> rtcpParts(const char *data, int size);
 
 std::uint16_t read16(const char *p);
 std::uint32_t read32(const char *p);

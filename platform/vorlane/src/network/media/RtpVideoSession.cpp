@@ -18,9 +18,7 @@ constexpr int kClockRate = 90000;
 // Room for the RTP header, SRTP's trailer and IP within a 1500-byte link.
 constexpr int kMaxPayload = 1200;
 constexpr qint64 kRequestIntervalMs = 300;
-// RTCP packet types and the feedback formats read (RFC 4585, RFC 5104).
-constexpr int kReceiverReport = 201;
-constexpr int kPayloadFeedback = 206;
+// The feedback formats read (RFC 4585, RFC 5104).
 constexpr int kPictureLoss = 1;
 constexpr int kFullIntraRequest = 4;
 
@@ -182,11 +180,11 @@ void RtpVideoSession::requestKeyFrame() {
     // A compound packet: an empty receiver report, then the PLI about the peer's stream.
     QByteArray packet(20, '\0');
     packet[0] = char(0x80);
-    packet[1] = char(kReceiverReport);
+    packet[1] = char(rtp::kReceiverReport);
     rtp::write16(packet.data() + 2, 1);
     rtp::write32(packet.data() + 4, m_ssrc);
     packet[8] = char(0x80 | kPictureLoss);
-    packet[9] = char(kPayloadFeedback);
+    packet[9] = char(rtp::kPayloadFeedback);
     rtp::write16(packet.data() + 10, 2);
     rtp::write32(packet.data() + 12, m_ssrc);
     rtp::write32(packet.data() + 16, *m_remoteSsrc);
@@ -200,19 +198,12 @@ void RtpVideoSession::requestKeyFrame() {
 void RtpVideoSession::readReports() {
     while (const auto packet = m_channel->readRtcp()) {
         // Each packet of the compound one: a PLI or FIR about this side's stream asks for a key frame.
-        const char *data = packet->constData();
-        const int size = int(packet->size());
-        for (int at = 0; at + 4 <= size;) {
-            const int format = std::uint8_t(data[at]) & 0x1f;
-            const int type = std::uint8_t(data[at + 1]);
-            const int length = (int(rtp::read16(data + at + 2)) + 1) * 4;
-            if ((std::uint8_t(data[at]) >> 6) != 2 || at + length > size)
-                break;
-            const bool feedback = type == kPayloadFeedback && length >= 12;
+        for (const rtp::RtcpPart &part : rtp::rtcpParts(packet->constData(), int(packet->size()))) {
+            const bool feedback = part.type == rtp::kPayloadFeedback && part.size >= 12;
             const bool aboutUs =
-                feedback && (format == kFullIntraRequest ? length >= 20 && rtp::read32(data + at + 12) == m_ssrc
-                                                         : rtp::read32(data + at + 8) == m_ssrc);
-            if (aboutUs && (format == kPictureLoss || format == kFullIntraRequest)) {
+                feedback && (part.count == kFullIntraRequest ? part.size >= 20 && rtp::read32(part.data + 12) == m_ssrc
+                                                             : rtp::read32(part.data + 8) == m_ssrc);
+            if (aboutUs && (part.count == kPictureLoss || part.count == kFullIntraRequest)) {
                 {
                     std::lock_guard lock(m_sendMutex);
                     m_encoder->requestKeyFrame();
@@ -220,7 +211,6 @@ void RtpVideoSession::readReports() {
                 std::lock_guard lock(m_frameMutex);
                 ++m_counters.keyFrameRequestsReceived;
             }
-            at += length;
         }
     }
 }
