@@ -1,8 +1,13 @@
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <vesmira/vsm.h>
 
+#include "media/CameraCapture.hpp"
 #include "support/CallRecording.hpp"
 #include "support/RecordingVideoRendererFactory.hpp"
 #include "support/TestRunner.hpp"
@@ -66,6 +71,8 @@ private slots:
     void endedCallDrawsNoMore();
     void freedRendererGetsNothing();
     void playerDrawsItsVideoAtItsPosition();
+    void cameraPicturesFillTheCallsPicture_data();
+    void cameraPicturesFillTheCallsPicture();
 
 private:
     std::shared_ptr<RecordingVideoRendererFactory> m_factory;
@@ -320,6 +327,48 @@ void TestVorlaneVideo::playerDrawsItsVideoAtItsPosition() {
     QCOMPARE(player->seek(1000), 0);
     advance();
     QCOMPARE(sink->count(), 2);
+}
+
+void TestVorlaneVideo::cameraPicturesFillTheCallsPicture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QMargins>("cut"); // edges of the camera's picture beyond the part kept
+    QTest::newRow("wide, cut at the sides") << QSize(1280, 480) << QMargins(200, 0, 200, 0);
+    QTest::newRow("tall, cut at the top and bottom") << QSize(640, 960) << QMargins(0, 200, 0, 200);
+    QTest::newRow("small, scaled up") << QSize(320, 240) << QMargins();
+}
+
+// A camera's picture becomes one of the size calls send: its middle, scaled to fill it. The camera shows red on
+// the left and blue on the right, in green edges that fall outside what is kept.
+void TestVorlaneVideo::cameraPicturesFillTheCallsPicture() {
+    QFETCH(QSize, size);
+    QFETCH(QMargins, cut);
+    QVERIFY(!vorlane::CameraCapture::open(QStringLiteral("No such camera")));
+    vorlane::CameraCapture capture;
+    QVERIFY(!capture.latest());
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    {
+        const QRect inner = image.rect().marginsRemoved(cut);
+        QPainter painter(&image);
+        painter.fillRect(QRect(inner.left(), inner.top(), inner.width() / 2, inner.height()), Qt::red);
+        painter.fillRect(QRect(inner.left() + inner.width() / 2, inner.top(), inner.width() / 2, inner.height()),
+                         Qt::blue);
+    }
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
+    QVERIFY(frame.map(QVideoFrame::WriteOnly));
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), image.constScanLine(y),
+                    size_t(size.width()) * 4);
+    frame.unmap();
+    capture.sink()->setVideoFrame(frame);
+    const auto picture = capture.latest();
+    QVERIFY(picture);
+    QCOMPARE(picture->width, 640);
+    QCOMPARE(picture->height, 480);
+    for (const QPoint &at : {QPoint(2, 2), QPoint(2, 477), QPoint(300, 240)})
+        QCOMPARE(pixel(*picture, at.x(), at.y()) & 0xffffff, 0xff0000u);
+    for (const QPoint &at : {QPoint(637, 2), QPoint(637, 477), QPoint(340, 240)})
+        QCOMPARE(pixel(*picture, at.x(), at.y()) & 0xffffff, 0x0000ffu);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneVideo)

@@ -243,6 +243,13 @@ std::string DeviceEngine::videoDevice() {
     return m_videoDevice;
 }
 
+QString DeviceEngine::cameraDescription(const std::string &device) {
+    const std::string_view prefix = kCameraBackend;
+    if (device.size() <= prefix.size() || device.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    return QString::fromStdString(device.substr(prefix.size()));
+}
+
 int DeviceEngine::setVideoDevice(const std::string &name) {
     if (!m_videoDevicesListed)
         reloadVideoDevices();

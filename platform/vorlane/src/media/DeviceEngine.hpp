@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <list>
 #include <memory>
 #include <string>
@@ -38,6 +40,8 @@ public:
     void reloadVideoDevices();
     std::list<std::string> videoDevices();
     std::string videoDevice();
+    // The system camera's description a video device name stands for; empty for the test pattern.
+    [[nodiscard]] static QString cameraDescription(const std::string &device);
     int setVideoDevice(const std::string &name);
 
     int startEchoCancellerCalibration();

@@ -8,6 +8,8 @@
 #include "call/CallPrivate.hpp"
 #include "conference/ParticipantDevicePrivate.hpp"
 #include "core/CorePrivate.hpp"
+#include "media/CameraCapture.hpp"
+#include "media/DeviceEngine.hpp"
 #include "media/VideoPattern.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Call.hpp"
@@ -87,13 +89,16 @@ void VideoEngine::tick() {
     // The camera's picture of this frame time, made once for the preview and every call that sends it.
     std::optional<VideoFrame> camera;
     const auto cameraPicture = [&]() -> const VideoFrame & {
-        if (!camera)
-            // On the steady clock's time, which every process of the machine shares: a peer reads from the
-            // counter when the picture was taken.
-            camera = VideoPattern::camera(
-                m_core.q.getVideoDevice(),
-                std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-                    VideoPattern::kCounterPeriodMs);
+        if (!camera) {
+            const std::string device = m_core.q.getVideoDevice();
+            camera = capturedPicture(device);
+            if (!camera)
+                // On the steady clock's time, which every process of the machine shares: a peer reads from the
+                // counter when the picture was taken.
+                camera = VideoPattern::camera(
+                    device, std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+                                VideoPattern::kCounterPeriodMs);
+        }
         return *camera;
     };
     if (m_preview && !m_preview->isOpen())
@@ -153,9 +158,29 @@ void VideoEngine::tick() {
         drew = player->presentVideoFrame() || drew;
         ++it;
     }
+    // The system's camera stays on only while its pictures are shown or sent.
+    if (!camera) {
+        m_capture.reset();
+        m_captureDevice.clear();
+    }
     m_drawing = drew;
     if (drew)
         m_lastFrame = now;
+}
+
+std::optional<VideoFrame> VideoEngine::capturedPicture(const std::string &device) {
+    const QString description = DeviceEngine::cameraDescription(device);
+    if (description.isEmpty()) {
+        m_capture.reset();
+        m_captureDevice.clear();
+        return std::nullopt;
+    }
+    // Opened once for a device: a camera that is gone stays the pattern until the device is chosen again.
+    if (device != m_captureDevice) {
+        m_captureDevice = device;
+        m_capture = CameraCapture::open(description);
+    }
+    return m_capture ? m_capture->latest() : std::nullopt;
 }
 
 } // namespace vorlane

@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "vorlane/Clock.hpp"
 
 namespace vorlane {
 
+class CameraCapture;
 class Call;
 class CorePrivate;
+struct VideoFrame;
 class VideoSink;
 
 // The video of one core: hands out renderers of the installed factory and, on each iterate(), gives the
@@ -37,7 +40,13 @@ public:
     [[nodiscard]] static bool localVideoRuns(const Call &call);
 
 private:
+    // The chosen system camera's newest picture, the camera started on first use; none for the test pattern
+    // or before the camera's first picture.
+    std::optional<VideoFrame> capturedPicture(const std::string &device);
+
     CorePrivate &m_core;
+    std::unique_ptr<CameraCapture> m_capture;
+    std::string m_captureDevice;
     void *m_previewWindow = nullptr;
     std::shared_ptr<VideoSink> m_preview;
     Clock::TimePoint m_started;

@@ -1,11 +1,11 @@
 #include "media/VideoPattern.hpp"
 
+#include "media/VideoImage.hpp"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <cstring>
 
 namespace vorlane {
 
@@ -36,17 +36,6 @@ void drawCaption(QPainter &painter, const QRect &area, const std::string &text) 
     painter.drawText(area, Qt::AlignCenter, QString::fromStdString(text));
 }
 
-VideoFrame toFrame(const QImage &image) {
-    VideoFrame frame;
-    frame.width = image.width();
-    frame.height = image.height();
-    frame.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(frame.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width),
-                    image.constScanLine(y), static_cast<size_t>(frame.width) * sizeof(std::uint32_t));
-    return frame;
-}
-
 } // namespace
 
 int VideoPattern::barPosition(std::int64_t elapsedMs) {
@@ -61,7 +50,7 @@ VideoFrame VideoPattern::remote(const std::string &name, std::int64_t elapsedMs)
     painter.fillRect(QRect(barPosition(elapsedMs), 0, kBarWidth, kHeight), QColor(0xf2, 0xa9, 0x3b));
     drawCaption(painter, QRect(0, kHeight / 3, kWidth, kHeight / 3), name);
     painter.end();
-    return toFrame(image);
+    return videoFrameOf(image);
 }
 
 VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs) {
@@ -86,7 +75,7 @@ VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs)
                 QColor(0xf0, 0xf0, 0xf0));
     drawCaption(painter, QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), name);
     painter.end();
-    return toFrame(image);
+    return videoFrameOf(image);
 }
 
 std::optional<std::int64_t> VideoPattern::readCounter(const VideoFrame &picture) {
