@@ -15,7 +15,13 @@ VideoFrame videoFrameOf(const QImage &image) {
         return frame;
     frame.width = argb.width();
     frame.height = argb.height();
-    frame.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    const auto count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    if (argb.bytesPerLine() == qsizetype(frame.width * sizeof(std::uint32_t))) {
+        const auto *pixels = reinterpret_cast<const std::uint32_t *>(argb.constBits());
+        frame.pixels.assign(pixels, pixels + count);
+        return frame;
+    }
+    frame.pixels.resize(count);
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(frame.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width),
                     argb.constScanLine(y), static_cast<size_t>(frame.width) * sizeof(std::uint32_t));

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <mutex>
+
 namespace vorlane {
 
 namespace {
@@ -53,29 +55,55 @@ VideoFrame VideoPattern::remote(const std::string &name, std::int64_t elapsedMs)
     return videoFrameOf(image);
 }
 
-VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs) {
+namespace {
+
+// What stays of the camera's pictures (the bars, the dark strip and the caption), drawn once for a camera name.
+QImage cameraBackground(const std::string &name) {
+    static std::mutex mutex;
+    static std::string drawnFor;
+    static QImage drawn;
+    std::lock_guard lock(mutex);
+    if (!drawn.isNull() && drawnFor == name)
+        return drawn;
     static const QColor bars[] = {QColor(0xc0, 0xc0, 0xc0), QColor(0xc0, 0xc0, 0x00), QColor(0x00, 0xc0, 0xc0),
                                   QColor(0x00, 0xc0, 0x00), QColor(0xc0, 0x00, 0xc0), QColor(0xc0, 0x00, 0x00),
                                   QColor(0x00, 0x00, 0xc0)};
     constexpr int count = static_cast<int>(std::size(bars));
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    constexpr int width = VideoPattern::kWidth, height = VideoPattern::kHeight;
+    QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     for (int i = 0; i < count; ++i) {
-        const int left = i * kWidth / count;
-        painter.fillRect(QRect(left, 0, (i + 1) * kWidth / count - left, kHeight), bars[i]);
+        const int left = i * width / count;
+        painter.fillRect(QRect(left, 0, (i + 1) * width / count - left, height), bars[i]);
     }
+    painter.fillRect(QRect(0, height * 3 / 4, width, height / 4), QColor(0x10, 0x10, 0x10));
+    drawCaption(painter, QRect(0, height * 3 / 4, width, height / 4), name);
+    painter.end();
+    drawn = image;
+    drawnFor = name;
+    return drawn;
+}
+
+} // namespace
+
+VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs) {
+    // The background copied once into the picture, which is then painted on in place.
+    VideoFrame frame = videoFrameOf(cameraBackground(name));
+    QImage image(reinterpret_cast<uchar *>(frame.pixels.data()), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
+    QPainter painter(&image);
+    // The line runs down the bars, behind the strip.
     const std::int64_t phase = ((elapsedMs % kSweepMs) + kSweepMs) % kSweepMs;
-    painter.fillRect(QRect(0, static_cast<int>(phase * (kHeight - 8) / kSweepMs), kWidth, 8), Qt::white);
-    painter.fillRect(QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), QColor(0x10, 0x10, 0x10));
+    painter.fillRect(QRect(0, static_cast<int>(phase * (kHeight - 8) / kSweepMs), kWidth, 8)
+                         .intersected(QRect(0, 0, kWidth, kHeight * 3 / 4)),
+                     Qt::white);
     const std::int64_t counter = ((elapsedMs % kCounterPeriodMs) + kCounterPeriodMs) % kCounterPeriodMs;
     for (int bit = 0; bit < kCounterBits; ++bit)
         if ((counter >> (kCounterBits - 1 - bit)) & 1)
             painter.fillRect(
                 QRect(counterLeft(bit), kCounterTop, counterLeft(bit + 1) - counterLeft(bit), kCounterHeight),
                 QColor(0xf0, 0xf0, 0xf0));
-    drawCaption(painter, QRect(0, kHeight * 3 / 4, kWidth, kHeight / 4), name);
     painter.end();
-    return videoFrameOf(image);
+    return frame;
 }
 
 std::optional<std::int64_t> VideoPattern::readCounter(const VideoFrame &picture) {
