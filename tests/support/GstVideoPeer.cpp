@@ -45,7 +45,8 @@ bool GstVideoPeer::launch(const QStringList &pipeline) {
     return m_process.waitForStarted();
 }
 
-bool GstVideoPeer::receive(quint16 port, const QString &picture, int payloadType) {
+bool GstVideoPeer::receive(quint16 port, int payloadType) {
+    const QString picture = m_dir.filePath(QStringLiteral("received.png"));
     const QString link = QStringLiteral("!");
     return launch({QStringLiteral("udpsrc"), QStringLiteral("address=127.0.0.1"), QStringLiteral("port=%1").arg(port),
                    caps(payloadType), link, QStringLiteral("rtpvp8depay"), link, QStringLiteral("vp8dec"), link,
@@ -109,8 +110,8 @@ bool GstVideoPeer::showsBars(const vorlane::VideoFrame &picture, QString *why) {
     return true;
 }
 
-vorlane::VideoFrame GstVideoPeer::readPicture(const QString &path) {
-    const QImage argb = QImage(path).convertToFormat(QImage::Format_ARGB32);
+vorlane::VideoFrame GstVideoPeer::received() const {
+    const QImage argb = QImage(m_dir.filePath(QStringLiteral("received.png"))).convertToFormat(QImage::Format_ARGB32);
     vorlane::VideoFrame frame;
     if (argb.isNull())
         return frame;

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <vorlane/VideoRenderer.hpp>
 
@@ -20,9 +21,11 @@ public:
     // A UDP port of 127.0.0.1 free right now.
     [[nodiscard]] static quint16 freePort();
 
-    // Decodes the VP8 stream (payload type `payloadType`) arriving on `port` and writes its first picture to
-    // `picture`; true once the launcher holds the port, so the first picture sent is not lost.
-    bool receive(quint16 port, const QString &picture, int payloadType = 96);
+    // Decodes the VP8 stream (payload type `payloadType`) arriving on `port` until its first picture, then ends;
+    // true once the launcher holds the port, so the first picture sent is not lost.
+    bool receive(quint16 port, int payloadType = 96);
+    // The picture a receiver decoded, once it ended; empty before.
+    [[nodiscard]] vorlane::VideoFrame received() const;
     // Sends the bars from `fromPort` to `toPort`.
     bool send(quint16 fromPort, quint16 toPort, int payloadType = 96);
     // Whether the launcher ended (a receiver after its picture), without waiting.
@@ -35,11 +38,10 @@ public:
 
     // Whether the picture shows the bars the sender sends; `why` names the first bar that differs.
     [[nodiscard]] static bool showsBars(const vorlane::VideoFrame &picture, QString *why = nullptr);
-    // A picture read from a file, in the renderers' format.
-    [[nodiscard]] static vorlane::VideoFrame readPicture(const QString &path);
 
 private:
     bool launch(const QStringList &pipeline);
 
     QProcess m_process;
+    QTemporaryDir m_dir;
 };

@@ -8,7 +8,6 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "media/VideoPattern.hpp"
 #include "support/GstVideoPeer.hpp"
@@ -192,11 +191,9 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
     auto &alice = network.alice;
     alice.core()->enableVideoCapture(true);
     alice.core()->enableVideoDisplay(true);
-    QTemporaryDir dir;
-    const QString picture = dir.filePath(QStringLiteral("received.png"));
     const quint16 peerPort = GstVideoPeer::freePort();
     GstVideoPeer receiver;
-    QVERIFY2(receiver.receive(peerPort, picture), qPrintable(receiver.output()));
+    QVERIFY2(receiver.receive(peerPort), qPrintable(receiver.output()));
     SippPeer carol;
     carol.setVariable(QStringLiteral("video_port"), QString::number(peerPort));
     QVERIFY2(carol.start(QStringLiteral("callpeervideo"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
@@ -212,7 +209,7 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
 
     QVERIFY2(alice.until([&] { return receiver.hasFinished(); }, 30000), qPrintable(receiver.output()));
     QVERIFY2(receiver.succeeded(), qPrintable(receiver.output()));
-    const double difference = closestCamera(GstVideoPeer::readPicture(picture), alice.core()->getVideoDevice());
+    const double difference = closestCamera(receiver.received(), alice.core()->getVideoDevice());
     QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
 
     // The peer sends from the port it was heard on, to the video port of Alice's answer.

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -316,19 +315,17 @@ void TestVorlaneVideoStream::encryptedOnTheWire() {
 void TestVorlaneVideoStream::independentPeerReceives() {
     if (!GstVideoPeer::available())
         QSKIP("GStreamer's launcher is not installed");
-    QTemporaryDir dir;
-    const QString picture = dir.filePath(QStringLiteral("received.png"));
     const quint16 port = GstVideoPeer::freePort();
     // The peer decodes our stream and keeps its first picture; it listens before the key frame goes.
     GstVideoPeer peer;
-    QVERIFY2(peer.receive(port, picture), qPrintable(peer.output()));
+    QVERIFY2(peer.receive(port), qPrintable(peer.output()));
     Sender a;
     QVERIFY(a.session.open());
     a.session.setRemote(QHostAddress::LocalHost, port);
     a.start();
     QTRY_VERIFY_WITH_TIMEOUT(peer.hasFinished(), 30000);
     QVERIFY2(peer.succeeded(), qPrintable(peer.output()));
-    const VideoFrame received = GstVideoPeer::readPicture(picture);
+    const VideoFrame received = peer.received();
     const auto taken = VideoPattern::readCounter(received);
     QVERIFY(taken && *taken < a.elapsed);
     const double difference = pictureDifference(received, VideoPattern::camera("Test pattern", *taken));
