@@ -13,10 +13,11 @@
 #include <vorlane/Factory.hpp>
 
 CoreModelFixture::CoreModelFixture() {
-    // Inside a running application (the visual check) its own model, on its own thread, is used as it runs:
-    // starting it again from here would make a second core beside the one the application iterates.
+    // Inside a running application (the visual check) its own model, on the application's model thread, is used
+    // as it runs: starting it again from here would make a second core beside the one the application iterates.
     m_model = CoreModel::getInstance();
-    m_ownsModel = !m_model;
+    // A model left by an earlier fixture of this test lives on this thread and is started again.
+    m_ownsModel = !m_model || m_model->thread() == QThread::currentThread();
     if (m_ownsModel) {
         m_model = CoreModel::create(QString(), QThread::currentThread());
         m_model->start();
