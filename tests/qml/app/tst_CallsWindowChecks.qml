@@ -116,7 +116,8 @@ CallsWindowCase {
         CallTest.setZrtpCacheMismatch("alice", true)
         const window = zrtpWindow()
         const dialog = window.zrtpValidation
-        compare(window.call.core.isMismatch, true)
+        // The codes can reach the window before the streams run, when the cache is not compared yet.
+        tryCompare(window.call.core, "isMismatch", true, 15000)
         verify(Qt.colorEqual(dialog.bandColor, DefaultStyle.warning_600))
         compare(dialogChild(dialog, "zrtpMessage").text,
                 "To ensure encryption, we need to re-authenticate your contact's device. Exchange your codes:")
