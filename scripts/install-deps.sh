@@ -24,7 +24,7 @@ packages=(
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine libssl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   libxcb1-dev
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libpulse-dev
   shared-mime-info
   xterm
 )

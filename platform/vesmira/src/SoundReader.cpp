@@ -1,18 +1,18 @@
 #include "SoundReader.hpp"
 
-#include <QAudioSource>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "AudioConversion.hpp"
+#include "PulseStream.hpp"
 #include "SndCard.hpp"
 
 namespace vesmira {
 
 namespace {
 constexpr double kSineFrequency = 440.;
-constexpr qint64 kBufferUs = 10000;
+// Captured sound is handed over in small pieces, so it reaches the ticker soon after it was taken.
+constexpr int kPieceMs = 10;
 } // namespace
 
 SoundReader::SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
@@ -25,41 +25,31 @@ SoundReader::~SoundReader() {
 
 void SoundReader::start() {
     m_clock.restart(m_card->rate);
-    if (m_card->isVirtual || m_source)
+    if (m_card->isVirtual || m_stream)
         return;
     const QAudioDevice device = m_card->inputDevice();
     if (device.isNull())
         return;
-    m_format = deviceFormat(device, m_card->rate, m_card->channels);
-    m_source = new QAudioSource(device, m_format);
-    // Captured sound is handed over in small pieces, so it reaches the ticker soon after it was taken.
-    m_source->setBufferSize(m_format.bytesForDuration(kBufferUs));
-    m_io = m_source->start();
-    if (!m_io) {
-        delete m_source;
-        m_source = nullptr;
-    }
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, device.id(), m_card->rate,
+                                             m_card->channels, kPieceMs);
+    m_rate = m_card->rate;
+    m_channels = m_card->channels;
+    if (!m_stream->isOpen())
+        m_stream.reset();
 }
 
 void SoundReader::stop() {
-    if (!m_source)
-        return;
-    // Qt's device destructor runs a nested event loop: let it run from the ticker thread's own loop, never
-    // from inside a tick or a graph change that holds the graph lock.
-    m_source->stop();
-    m_source->deleteLater();
-    m_source = nullptr;
-    m_io = nullptr;
+    m_stream.reset();
 }
 
 void SoundReader::produce(AudioBlock &block) {
     block = AudioBlock{};
     if (m_card->isVirtual) {
         produceSine(block, m_card->amplitude);
-    } else if (m_io) {
-        block.rate = m_format.sampleRate();
-        block.channels = m_format.channelCount();
-        appendSamples(block, m_format, m_io->readAll());
+    } else if (m_stream) {
+        block.rate = m_rate;
+        block.channels = m_channels;
+        m_stream->read(block.samples);
     } else {
         // Without a working input the chain still runs, on silence in real time.
         produceSine(block, 0.f);
@@ -78,7 +68,9 @@ void SoundReader::produceSine(AudioBlock &block, float amplitude) {
     block.rate = rate;
     block.channels = channels;
     const std::uint64_t frames = m_clock.take();
-    block.samples.resize(std::size_t(frames) * std::size_t(channels));
+    block.samples.assign(std::size_t(frames) * std::size_t(channels), 0.f);
+    if (amplitude == 0.f)
+        return;
     const double step = 2. * std::numbers::pi * kSineFrequency / rate;
     for (std::uint64_t f = 0; f < frames; ++f) {
         const float value = float(amplitude * std::sin(m_phase));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioFormat>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -9,12 +8,11 @@
 #include "CardFilter.hpp"
 #include "FrameClock.hpp"
 
-class QAudioSource;
-class QIODevice;
-
 namespace vesmira {
 
-// Capture side of a card: the real input through QAudioSource (made and used on the ticker thread), or the
+class PulseStream;
+
+// Capture side of a card: the real input through the sound server (opened and read on the ticker thread), or the
 // virtual card's sine. Applies the capture gain.
 class SoundReader : public CardFilter {
 public:
@@ -31,9 +29,8 @@ private:
     void produceSine(AudioBlock &block, float amplitude);
 
     // Ticker thread only.
-    QAudioSource *m_source = nullptr;
-    QIODevice *m_io = nullptr;
-    QAudioFormat m_format;
+    std::unique_ptr<PulseStream> m_stream;
+    int m_rate = 0, m_channels = 0; // the stream's format
     FrameClock m_clock;
     double m_phase = 0.;
 };

@@ -1,10 +1,10 @@
 #include "SoundWriter.hpp"
 
-#include <QAudioSink>
 #include <algorithm>
 #include <cmath>
 
 #include "AudioConversion.hpp"
+#include "PulseStream.hpp"
 #include "SndCard.hpp"
 
 namespace vesmira {
@@ -12,7 +12,7 @@ namespace vesmira {
 namespace {
 // The device's own buffer: the server starts playing once it is full, and a source that follows the device keeps
 // it full, so what is written is heard this long after.
-constexpr qint64 kBufferUs = 40000;
+constexpr int kBufferMs = 40;
 } // namespace
 
 SoundWriter::SoundWriter(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
@@ -24,39 +24,29 @@ SoundWriter::~SoundWriter() {
 }
 
 void SoundWriter::start() {
-    if (m_card->isVirtual || m_sink)
+    if (m_card->isVirtual || m_stream)
         return;
     const QAudioDevice device = m_card->outputDevice();
     if (device.isNull())
         return;
-    m_format = deviceFormat(device, m_card->rate, m_card->channels);
-    m_sink = new QAudioSink(device, m_format);
-    // The device's own buffer holds a few ticks, not the server's default of seconds: what is written is heard
-    // soon after (a call's round trip counts it).
-    m_sink->setBufferSize(m_format.bytesForDuration(kBufferUs));
+    m_channels = m_card->channels;
+    // The server keeps a few ticks, not its default of seconds: what is written is heard soon after (a call's
+    // round trip counts it).
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, device.id(), m_card->rate, m_channels,
+                                             kBufferMs);
     m_primed = false;
-    m_io = m_sink->start();
-    if (!m_io) {
-        delete m_sink;
-        m_sink = nullptr;
-    }
+    if (!m_stream->isOpen())
+        m_stream.reset();
 }
 
 void SoundWriter::stop() {
-    if (!m_sink)
-        return;
-    // Qt's device destructor runs a nested event loop: let it run from the ticker thread's own loop, never
-    // from inside a tick or a graph change that holds the graph lock.
-    m_sink->stop();
-    m_sink->deleteLater();
-    m_sink = nullptr;
-    m_io = nullptr;
+    m_stream.reset();
 }
 
 long long SoundWriter::framesWanted() const {
-    if (m_card->isVirtual || !m_sink || !m_io || !m_primed)
+    if (m_card->isVirtual || !m_stream || !m_primed)
         return -1;
-    return m_sink->bytesFree() / std::max(1, m_format.bytesPerFrame());
+    return m_stream->writableFrames();
 }
 
 void SoundWriter::process(AudioBlock &block) {
@@ -70,24 +60,26 @@ void SoundWriter::process(AudioBlock &block) {
             m_card->playedPeak = std::min(peak, 1.f);
         return;
     }
-    if (!m_io)
+    if (!m_stream)
         return;
-    AudioBlock out = remapChannels(block, m_format.channelCount());
+    AudioBlock out = remapChannels(block, m_channels);
     for (auto &s : out.samples)
-        s *= gain;
-    QByteArray bytes = toBytes(out, m_format);
-    // Never block the ticker: what the device cannot take now is dropped.
-    qsizetype room = std::min<qsizetype>(bytes.size(), m_sink->bytesFree());
+        s = std::clamp(s * gain, -1.f, 1.f);
+    std::size_t frames = out.frames();
+    const float *samples = out.samples.data();
     if (!m_primed) {
-        // What piled up while the device opened is dropped but what fits: the newest samples.
-        const qsizetype fits = room - room % std::max(1, m_format.bytesPerFrame());
-        if (bytes.size() > fits)
-            bytes.remove(0, bytes.size() - fits);
-        room = bytes.size();
-        m_primed = room > 0;
+        // What piled up while the stream opened is dropped but what fits: the newest samples.
+        const long long room = m_stream->writableFrames();
+        if (room <= 0)
+            return;
+        if (frames > std::size_t(room)) {
+            samples += (frames - std::size_t(room)) * std::size_t(m_channels);
+            frames = std::size_t(room);
+        }
+        m_primed = true;
     }
-    if (room > 0)
-        m_io->write(bytes.constData(), room - room % std::max(1, m_format.bytesPerFrame()));
+    // Never block the ticker: what the server cannot take now is dropped.
+    m_stream->write(samples, frames);
 }
 
 } // namespace vesmira

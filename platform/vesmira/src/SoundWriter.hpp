@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QAudioFormat>
 #include <atomic>
 #include <memory>
 
 #include "CardFilter.hpp"
 
-class QAudioSink;
-class QIODevice;
-
 namespace vesmira {
 
-// Playback side of a card: the real output through QAudioSink (made and used on the ticker thread), or the
+class PulseStream;
+
+// Playback side of a card: the real output through the sound server (opened and written on the ticker thread), or the
 // virtual card's counters. Applies the playback gain.
 class SoundWriter : public CardFilter {
 public:
@@ -27,9 +25,8 @@ public:
 
 private:
     // Ticker thread only.
-    QAudioSink *m_sink = nullptr;
-    QIODevice *m_io = nullptr;
-    QAudioFormat m_format;
+    std::unique_ptr<PulseStream> m_stream;
+    int m_channels = 0; // the stream's
     bool m_primed = false;
 };
 

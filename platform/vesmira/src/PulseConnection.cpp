@@ -1,0 +1,75 @@
+#include "PulseConnection.hpp"
+
+#include <pulse/context.h>
+#include <pulse/thread-mainloop.h>
+
+namespace vesmira {
+
+namespace {
+void stateChanged(pa_context *, void *loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+}
+} // namespace
+
+std::shared_ptr<PulseConnection> PulseConnection::shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<PulseConnection> current;
+    std::lock_guard guard(mutex);
+    if (current && current->alive())
+        return current;
+    std::shared_ptr<PulseConnection> fresh(new PulseConnection);
+    current = fresh->connect() ? fresh : nullptr;
+    return current;
+}
+
+PulseConnection::~PulseConnection() {
+    if (m_loop)
+        pa_threaded_mainloop_stop(m_loop);
+    if (m_context) {
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    if (m_loop)
+        pa_threaded_mainloop_free(m_loop);
+}
+
+bool PulseConnection::connect() {
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return false;
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Tolvar");
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(m_context, &stateChanged, m_loop);
+    // Never start a server of our own: without one there is no sound device either.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
+    pa_threaded_mainloop_set_name(m_loop, "sound-server");
+    if (pa_threaded_mainloop_start(m_loop) < 0)
+        return false;
+    PulseLock lock(*this);
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY)
+            return true;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return false;
+        pa_threaded_mainloop_wait(m_loop);
+    }
+}
+
+bool PulseConnection::alive() const {
+    auto *self = const_cast<PulseConnection *>(this);
+    PulseLock lock(*self);
+    return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+void PulseConnection::lock() {
+    pa_threaded_mainloop_lock(m_loop);
+}
+
+void PulseConnection::unlock() {
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
+} // namespace vesmira
