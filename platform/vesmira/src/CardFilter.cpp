@@ -24,11 +24,19 @@ int CardFilter::callMethod(unsigned int methodId, void *arg) {
     if (!arg)
         return -1;
     if (methodId == VSM_FILTER_GET_SAMPLE_RATE) {
-        *static_cast<int *>(arg) = m_card->rate;
+        *static_cast<int *>(arg) = rate();
         return 0;
     }
     if (methodId == VSM_FILTER_GET_NCHANNELS) {
-        *static_cast<int *>(arg) = m_card->channels;
+        *static_cast<int *>(arg) = channels();
+        return 0;
+    }
+    if (methodId == VSM_FILTER_SET_SAMPLE_RATE || methodId == VSM_FILTER_SET_NCHANNELS) {
+        const int value = *static_cast<int *>(arg);
+        const bool isRate = methodId == VSM_FILTER_SET_SAMPLE_RATE;
+        if (value < 0 || value > (isRate ? 384000 : 8))
+            return -1;
+        (isRate ? m_rate : m_channels) = value;
         return 0;
     }
     if (methodId == m_setGainMethod) {
@@ -46,8 +54,18 @@ int CardFilter::callMethod(unsigned int methodId, void *arg) {
 }
 
 void CardFilter::formats(int &inRate, int &inChannels, int &outRate, int &outChannels) const {
-    inRate = outRate = m_card->rate;
-    inChannels = outChannels = m_card->channels;
+    inRate = outRate = rate();
+    inChannels = outChannels = channels();
+}
+
+int CardFilter::rate() const {
+    const int set = m_rate;
+    return set > 0 ? set : m_card->rate.load();
+}
+
+int CardFilter::channels() const {
+    const int set = m_channels;
+    return set > 0 ? set : m_card->channels.load();
 }
 
 } // namespace vesmira

@@ -24,16 +24,16 @@ SoundReader::~SoundReader() {
 }
 
 void SoundReader::start() {
-    m_clock.restart(m_card->rate);
+    m_clock.restart(rate());
     if (m_card->isVirtual || m_stream)
         return;
     const QAudioDevice device = m_card->inputDevice();
     if (device.isNull())
         return;
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, device.id(), m_card->rate,
-                                             m_card->channels, kPieceMs);
-    m_rate = m_card->rate;
-    m_channels = m_card->channels;
+    m_rate = rate();
+    m_channels = channels();
+    m_stream =
+        std::make_unique<PulseStream>(PulseStream::Direction::Capture, device.id(), m_rate, m_channels, kPieceMs);
     if (!m_stream->isOpen())
         m_stream.reset();
 }
@@ -61,8 +61,8 @@ void SoundReader::produce(AudioBlock &block) {
 }
 
 void SoundReader::produceSine(AudioBlock &block, float amplitude) {
-    const int rate = m_card->rate;
-    const int channels = m_card->channels;
+    const int rate = this->rate();
+    const int channels = this->channels();
     if (rate != m_clock.rate())
         m_clock.restart(rate);
     block.rate = rate;

@@ -29,11 +29,11 @@ void SoundWriter::start() {
     const QAudioDevice device = m_card->outputDevice();
     if (device.isNull())
         return;
-    m_channels = m_card->channels;
+    m_channels = channels();
     // The server keeps a few ticks, not its default of seconds: what is written is heard soon after (a call's
     // round trip counts it).
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, device.id(), m_card->rate, m_channels,
-                                             kBufferMs);
+    m_stream =
+        std::make_unique<PulseStream>(PulseStream::Direction::Playback, device.id(), rate(), m_channels, kBufferMs);
     m_primed = false;
     if (!m_stream->isOpen())
         m_stream.reset();

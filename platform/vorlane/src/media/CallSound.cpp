@@ -30,6 +30,16 @@ void CallSound::release(Chain &chain) {
     chain = {};
 }
 
+VsmFilter *CallSound::inPortFormat(VsmFilter *cardFilter) {
+    // The sound server converts between the port's format and the device's, so the ticker only moves samples.
+    int rate = CallAudioPort::kRate, channels = 1;
+    if (cardFilter) {
+        vsm_filter_call_method(cardFilter, VSM_FILTER_SET_SAMPLE_RATE, &rate);
+        vsm_filter_call_method(cardFilter, VSM_FILTER_SET_NCHANNELS, &channels);
+    }
+    return cardFilter;
+}
+
 void CallSound::build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRate, int outChannels) {
     auto *resampler = vsm_factory_create_resampler(m_factory, outRate, outChannels);
     if (!first || !last || !resampler) {
@@ -52,8 +62,8 @@ void CallSound::setInput(const std::string &cardId) {
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
         return;
-    build(m_capture, vsm_snd_card_create_reader(card), vsm_factory_create_sample_sink(m_factory, &captured, this),
-          CallAudioPort::kRate, 1);
+    build(m_capture, inPortFormat(vsm_snd_card_create_reader(card)),
+          vsm_factory_create_sample_sink(m_factory, &captured, this), CallAudioPort::kRate, 1);
     m_port->capturing = m_capture.first != nullptr;
 }
 
@@ -67,7 +77,7 @@ void CallSound::setOutput(const std::string &cardId) {
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return;
     build(m_playback, vsm_factory_create_sample_source(m_factory, CallAudioPort::kRate, 1, &toPlay, this),
-          vsm_snd_card_create_writer(card), vsm_snd_card_get_rate(card), vsm_snd_card_get_channels(card));
+          inPortFormat(vsm_snd_card_create_writer(card)), CallAudioPort::kRate, 1);
     m_port->playing = m_playback.first != nullptr;
 }
 

@@ -32,6 +32,7 @@ private:
     };
     void release(Chain &chain);
     // first -> resampler to that format -> last, on the ticker.
+    static VsmFilter *inPortFormat(VsmFilter *cardFilter);
     void build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRate, int outChannels);
     static void captured(void *self, const float *samples, int frames, int rate, int channels);
     static void toPlay(void *self, float *samples, int frames, int rate, int channels);

@@ -6,7 +6,7 @@
 namespace vorlane {
 
 namespace {
-// The device side hands over 10 ms at a time and the stream takes 20 ms: 120 ms of room is plenty for both
+// The device side hands over a tick at a time and the stream takes 20 ms: 120 ms of room is plenty for both
 // directions; after an overflow the newest 40 ms stay.
 constexpr std::size_t kCapacity = CallAudioPort::kRate * 120 / 1000;
 constexpr std::size_t kKeep = CallAudioPort::kRate * 40 / 1000;

@@ -4,6 +4,8 @@
 #include <deque>
 #include <vector>
 
+#include "network/media/CallAudioPort.hpp"
+
 struct SpeexEchoState_;
 struct SpeexPreprocessState_;
 struct SpeexResamplerState_;
@@ -23,7 +25,7 @@ public:
 
     [[nodiscard]] int rate() const { return m_rate; }
     [[nodiscard]] int frameSamples() const { return m_rate / 50; }
-    static constexpr int kDeviceFrame = 960; // 20 ms at the device rate
+    static constexpr int kDeviceFrame = CallAudioPort::kRate / 50; // 20 ms at the device rate
 
     // What the microphone took (kDeviceFrame samples) to a frame for the encoder.
     void capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression);
