@@ -31,6 +31,7 @@ class TestVesmiraPulse : public QObject {
 private slots:
     void initTestCase();
     void machineDevicesBecomeCards();
+    void realOutputAndInputCarryTheSignal_data();
     void realOutputAndInputCarryTheSignal();
     void hotPlugIsAnnouncedByTheCore();
     void playedFileReachesTheMonitor();
@@ -59,10 +60,21 @@ void TestVesmiraPulse::machineDevicesBecomeCards() {
     vsm_factory_destroy(factory);
 }
 
+void TestVesmiraPulse::realOutputAndInputCarryTheSignal_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("the devices' format") << 0 << 0;
+    // The sound server converts a format set on the reader and writer to the devices' (48 kHz stereo).
+    QTest::newRow("16 kHz mono") << 16000 << 1;
+}
+
 void TestVesmiraPulse::realOutputAndInputCarryTheSignal() {
+    QFETCH(int, rate);
+    QFETCH(int, channels);
     VsmFactory *factory = vsm_factory_new();
     auto *cards = vsm_factory_get_snd_card_manager(factory);
-    auto *sine = vsm_snd_card_manager_add_test_card(cards, "sine", "", 3, 48000, 2, 0.5f);
+    auto *sine =
+        vsm_snd_card_manager_add_test_card(cards, "sine", "", 3, rate ? rate : 48000, channels ? channels : 2, 0.5f);
     // Played into the null sink by a real writer...
     auto *sineReader = vsm_snd_card_create_reader(sine);
     auto *sinkWriter = vsm_snd_card_create_writer(vsm_snd_card_manager_get_card(cards, "tolvar_null"));
@@ -71,6 +83,18 @@ void TestVesmiraPulse::realOutputAndInputCarryTheSignal() {
     auto *meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
     auto *sineWriter = vsm_snd_card_create_writer(sine);
     QVERIFY(sineReader && sinkWriter && loopReader && meter && sineWriter);
+    if (rate) {
+        for (auto *filter : {sinkWriter, loopReader}) {
+            QCOMPARE(vsm_filter_call_method(filter, VSM_FILTER_SET_SAMPLE_RATE, &rate), 0);
+            QCOMPARE(vsm_filter_call_method(filter, VSM_FILTER_SET_NCHANNELS, &channels), 0);
+        }
+        int inRate = 0, inChannels = 0, outRate = 0, outChannels = 0;
+        QCOMPARE(vsm_filter_get_formats(loopReader, &inRate, &inChannels, &outRate, &outChannels), 0);
+        QCOMPARE(outRate, rate);
+        QCOMPARE(outChannels, channels);
+        int tooMany = 9;
+        QVERIFY(vsm_filter_call_method(loopReader, VSM_FILTER_SET_NCHANNELS, &tooMany) < 0);
+    }
     QCOMPARE(vsm_filter_link(sineReader, 0, sinkWriter, 0), 0);
     QCOMPARE(vsm_filter_link(loopReader, 0, meter, 0), 0);
     QCOMPARE(vsm_filter_link(meter, 0, sineWriter, 0), 0);
