@@ -21,6 +21,7 @@ constexpr int kLastPort = 32000;
 constexpr int kPortAttempts = 64;
 // Smallest RTCP packet: one header and a sender's SSRC.
 constexpr int kMinRtcp = 8;
+constexpr std::size_t kMaxDatagram = 65536;
 
 srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
     static std::once_flag initialized;
@@ -39,20 +40,11 @@ srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
     return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
 }
 
-// The next datagram waiting on the socket; null when it could not be read.
-QByteArray takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort) {
-    QByteArray packet(int(std::max<qint64>(socket.pendingDatagramSize(), 0)), '\0');
-    const auto size = socket.readDatagram(packet.data(), packet.size(), &from, &fromPort);
-    if (size < 0)
-        return {};
-    packet.truncate(int(size));
-    return packet;
-}
-
 } // namespace
 
 RtpChannel::RtpChannel(const QHostAddress &bindAddress)
-    : m_bindAddress(bindAddress) {}
+    : m_bindAddress(bindAddress)
+    , m_datagram(kMaxDatagram) {}
 
 RtpChannel::~RtpChannel() {
     close();
@@ -150,14 +142,22 @@ bool RtpChannel::fromPeer(const QHostAddress &from, quint16 fromPort, quint16 pe
     return m_remotePort != 0 && fromPort == peerPort && from.isEqual(m_remote, QHostAddress::TolerantConversion);
 }
 
+QByteArray RtpChannel::takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort) {
+    // Read without asking first whether one waits and how long it is: one system call a packet, and one more
+    // that finds none.
+    const auto size = socket.readDatagram(m_datagram.data(), qint64(m_datagram.size()), &from, &fromPort);
+    return size < 0 ? QByteArray() : QByteArray(m_datagram.data(), qsizetype(size));
+}
+
 std::optional<QByteArray> RtpChannel::readRtp() {
-    while (m_rtp && m_rtp->hasPendingDatagrams()) {
+    while (m_rtp) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(*m_rtp, from, fromPort);
+        if (packet.isNull())
+            break;
         // Only the negotiated peer is heard, and only what reads as RTP goes to the decryption.
-        if (packet.isNull() || !fromPeer(from, fromPort, m_remotePort) ||
-            !rtp::readHeader(packet.constData(), int(packet.size())))
+        if (!fromPeer(from, fromPort, m_remotePort) || !rtp::readHeader(packet.constData(), int(packet.size())))
             continue;
         if (m_unprotect) {
             int length = int(packet.size());
@@ -171,10 +171,12 @@ std::optional<QByteArray> RtpChannel::readRtp() {
 }
 
 std::optional<QByteArray> RtpChannel::readRtcp() {
-    while (m_rtcp && m_rtcp->hasPendingDatagrams()) {
+    while (m_rtcp) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(*m_rtcp, from, fromPort);
+        if (packet.isNull())
+            break;
         if (packet.size() < kMinRtcp || !fromPeer(from, fromPort, quint16(m_remotePort + 1)))
             continue;
         if (m_unprotect) {

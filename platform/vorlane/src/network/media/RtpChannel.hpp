@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QObject;
 class QUdpSocket;
@@ -47,6 +48,8 @@ public:
 private:
     void releaseKeys();
     [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
+    // The next datagram waiting on the socket; null once none waits.
+    QByteArray takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort);
 
     const QHostAddress m_bindAddress;
     QUdpSocket *m_rtp = nullptr;
@@ -55,6 +58,7 @@ private:
     quint16 m_remotePort = 0;
     srtp_ctx_t_ *m_protect = nullptr;
     srtp_ctx_t_ *m_unprotect = nullptr;
+    std::vector<char> m_datagram; // room for any datagram, read into at once
 };
 
 } // namespace vorlane
