@@ -58,7 +58,7 @@ private:
                 (fromPort == farPort ? m_fromFar : m_fromNear).append(datagram);
             }
             if (fromPort != farPort) {
-                m_nearPort = fixedNearPort != 0 ? quint16(fixedNearPort) : fromPort;
+                m_nearPort = fromPort;
                 if (farPort != 0)
                     m_socket->writeDatagram(datagram, QHostAddress::LocalHost, farPort);
                 continue;

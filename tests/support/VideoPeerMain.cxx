@@ -7,7 +7,6 @@
 // ended, after which it exits.
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cstdio>
 
 #include "media/VideoPattern.hpp"
@@ -54,14 +53,10 @@ int main(int argc, char **argv) {
             if (const int count = sink->count(); count > seen) {
                 seen = count;
                 const vorlane::VideoFrame picture = sink->last();
-                const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count();
                 if (const auto taken = vorlane::VideoPattern::readCounter(picture)) {
-                    const auto period = vorlane::VideoPattern::kCounterPeriodMs;
                     std::printf("picture %.2f %lld\n",
                                 pictureDifference(picture, vorlane::VideoPattern::camera(callerCamera, *taken)),
-                                static_cast<long long>(((now - *taken) % period + period) % period));
+                                static_cast<long long>(vorlane::VideoPattern::counterAge(*taken)));
                     std::fflush(stdout);
                 }
             }

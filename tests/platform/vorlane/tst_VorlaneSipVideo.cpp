@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <QProcess>
@@ -43,13 +42,7 @@ std::shared_ptr<RecordingVideoSink> drawRemote(RecordingVideoRendererFactory &fa
 // The time since the picture was taken, by its counter, on the steady clock every process shares.
 std::int64_t delayOf(const VideoFrame &picture) {
     const auto taken = VideoPattern::readCounter(picture);
-    if (!taken)
-        return -1;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    const auto period = VideoPattern::kCounterPeriodMs;
-    return ((now - *taken) % period + period) % period;
+    return taken ? VideoPattern::counterAge(*taken) : -1;
 }
 
 QString figures(std::vector<std::int64_t> delays) {

@@ -2,6 +2,7 @@
 
 #include <QCamera>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMediaCaptureSession>
@@ -10,6 +11,7 @@
 #include <QVideoSink>
 
 #include "media/VideoImage.hpp"
+#include "media/VideoPattern.hpp"
 
 namespace vorlane {
 
@@ -40,11 +42,10 @@ std::unique_ptr<CameraCapture> CameraCapture::open(const QString &description) {
     auto capture = std::make_unique<CameraCapture>();
     capture->m_camera = std::make_unique<QCamera>(*found);
     capture->m_session = std::make_unique<QMediaCaptureSession>();
-    CameraCapture *self = capture.get();
+    // The picture stays the test pattern when the camera fails; the log says why.
     QObject::connect(capture->m_camera.get(), &QCamera::errorOccurred, capture->m_camera.get(),
-                     [self](QCamera::Error, const QString &text) {
-                         std::lock_guard lock(self->m_mutex);
-                         self->m_error = text;
+                     [description](QCamera::Error, const QString &text) {
+                         qWarning().noquote() << QStringLiteral("Camera %1: %2").arg(description, text);
                      });
     capture->m_session->setCamera(capture->m_camera.get());
     capture->m_session->setVideoSink(capture->m_sink.get());
@@ -55,11 +56,6 @@ std::unique_ptr<CameraCapture> CameraCapture::open(const QString &description) {
 std::optional<VideoFrame> CameraCapture::latest() const {
     std::lock_guard lock(m_mutex);
     return m_latest;
-}
-
-QString CameraCapture::error() const {
-    std::lock_guard lock(m_mutex);
-    return m_error;
 }
 
 namespace {
@@ -88,6 +84,7 @@ void CameraCapture::take(const QVideoFrame &frame) {
     if (image.isNull())
         return;
     // Scaled until it fills the picture, then its middle.
+    constexpr int kWidth = VideoPattern::kWidth, kHeight = VideoPattern::kHeight;
     const QImage filled = image.scaled(kWidth, kHeight, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     VideoFrame picture =
         videoFrameOf(filled.copy((filled.width() - kWidth) / 2, (filled.height() - kHeight) / 2, kWidth, kHeight));

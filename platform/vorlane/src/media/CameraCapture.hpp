@@ -20,9 +20,6 @@ namespace vorlane {
 // event loop; pictures may arrive on the camera's own thread.
 class CameraCapture {
 public:
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 480;
-
     // Starts the camera with that description; null when the system has no such camera.
     [[nodiscard]] static std::unique_ptr<CameraCapture> open(const QString &description);
     // Without a camera: pictures come only from what is shown to sink().
@@ -35,8 +32,6 @@ public:
     [[nodiscard]] QVideoSink *sink() const { return m_sink.get(); }
     // The newest picture; none before the first.
     [[nodiscard]] std::optional<VideoFrame> latest() const;
-    // What went wrong with the camera, when it did.
-    [[nodiscard]] QString error() const;
 
 private:
     void take(const QVideoFrame &frame);
@@ -46,7 +41,6 @@ private:
     std::unique_ptr<QMediaCaptureSession> m_session;
     mutable std::mutex m_mutex;
     std::optional<VideoFrame> m_latest;
-    QString m_error;
 };
 
 } // namespace vorlane

@@ -95,9 +95,7 @@ void VideoEngine::tick() {
             if (!camera)
                 // On the steady clock's time, which every process of the machine shares: a peer reads from the
                 // counter when the picture was taken.
-                camera = VideoPattern::camera(
-                    device, std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-                                VideoPattern::kCounterPeriodMs);
+                camera = VideoPattern::camera(device, VideoPattern::counterTime(now));
         }
         return *camera;
     };

@@ -121,4 +121,14 @@ std::optional<std::int64_t> VideoPattern::readCounter(const VideoFrame &picture)
     return counter;
 }
 
+std::int64_t VideoPattern::counterTime(std::chrono::steady_clock::time_point at) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    return (ms % kCounterPeriodMs + kCounterPeriodMs) % kCounterPeriodMs;
+}
+
+std::int64_t VideoPattern::counterAge(std::int64_t taken) {
+    const std::int64_t now = counterTime(std::chrono::steady_clock::now());
+    return ((now - taken) % kCounterPeriodMs + kCounterPeriodMs) % kCounterPeriodMs;
+}
+
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ public:
     [[nodiscard]] static std::optional<std::int64_t> readCounter(const VideoFrame &picture);
     static constexpr int kCounterBits = 24;
     static constexpr std::int64_t kCounterPeriodMs = std::int64_t(1) << kCounterBits;
+    // The counter's clock: the steady clock, which every process of the machine shares, in milliseconds modulo
+    // kCounterPeriodMs, so a peer process reads when a picture was taken.
+    [[nodiscard]] static std::int64_t counterTime(std::chrono::steady_clock::time_point at);
+    // Milliseconds from a counter's time to now.
+    [[nodiscard]] static std::int64_t counterAge(std::int64_t taken);
     // Left edge of the peer's bar at that time.
     [[nodiscard]] static int barPosition(std::int64_t elapsedMs);
     static constexpr int kBarWidth = 48;
