@@ -13,12 +13,12 @@
 // (the libraries alone, on a stored signal: canceller 0.65 %, preprocessor 0.27 %, Opus 0.97 %); the media ticker
 // 2 % and half of the sound server's client thread 1.8 %, both mostly waking up (the ticker every 10 ms, the
 // client thread for each 10 ms fragment of each stream).
-// A third 8-core virtual machine, RelWithDebInfo, figures wandering by a core's percent between runs: 4.5 to 7.0 %
-// while the private sound server copied every piece through its socket, 3.6 to 5.8 % with shared memory (as a desktop
-// server runs). Interleaved runs of Qt Multimedia's streams against the sound server's own library (4.6 to 6.8 %
-// against 4.8 to 5.8 %), and of RTP read with four system calls a packet against two, differ by less than that
-// spread. Per end there: the network thread about 2.5 % (a third of it in the kernel, sending and receiving on
-// loopback), the media ticker 0.7 %, the sound server's client thread 0.9 %.
+// A third 8-core virtual machine, RelWithDebInfo, figures wandering by a core's percent between runs: 4.5 to 6.8 %
+// with Qt Multimedia's sound streams (with and without shared memory between the private sound server and its
+// clients), 3.6 to 6.4 % (median about 5 %) with the sound server's own library, shared memory and RTP read with
+// two system calls a packet instead of four: no change beyond the spread. Per end there: the network thread about
+// 2.5 % (a third of it in the kernel, sending and receiving on loopback; Opus and the Speex filters under 1 %), the
+// media ticker 0.7 %, the sound server's client thread 0.9 %.
 #include <QCoreApplication>
 
 #include <chrono>
