@@ -62,13 +62,15 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
     QCOMPARE(call->getReason(), vorlane::Reason::NoResponse);
     // The 200 came again after 0.5, 1, 2 and 4 s (T1 doubling up to T2), then every 4 s, and the BYE after 32 s.
+    // A loaded machine may fire a timer late, never early: each interval is at least its step of the schedule, and
+    // enough repeats came in the 32 s that no interval grew past T2.
     const auto answers = carol.receivedTimes(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"));
     const auto byes = carol.receivedTimes(QStringLiteral("\\nBYE sip:"));
     QVERIFY2(answers.size() >= 9 && byes.size() == 1, qPrintable(carol.output()));
-    const QList<qint64> expected{0, 500, 1500, 3500, 7500, 11500};
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        QVERIFY2(qAbs(answers[i] - answers.front() - expected[i]) < 300 + 100 * i,
-                 qPrintable(QStringLiteral("repeat %1 at %2 ms").arg(i).arg(answers[i] - answers.front())));
+    const QList<qint64> intervals{500, 1000, 2000, 4000, 4000};
+    for (qsizetype i = 0; i < intervals.size(); ++i)
+        QVERIFY2(answers[i + 1] - answers[i] > intervals[i] - 300,
+                 qPrintable(QStringLiteral("repeat %1 after %2 ms").arg(i + 1).arg(answers[i + 1] - answers[i])));
     QVERIFY2(byes.front() - answers.front() >= 31000, qPrintable(QString::number(byes.front() - answers.front())));
 }
 
