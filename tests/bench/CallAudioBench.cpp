@@ -15,8 +15,9 @@
 // client thread for each 10 ms fragment of each stream).
 // A third 8-core virtual machine, RelWithDebInfo, figures wandering by a core's percent between runs: 4.5 to 6.8 %
 // with Qt Multimedia's sound streams (with and without shared memory between the private sound server and its
-// clients), 3.6 to 6.4 % (median about 5 %) with the sound server's own library, shared memory and RTP read with
-// two system calls a packet instead of four: no change beyond the spread. Per end there: the network thread about
+// clients), 3.6 to 6.4 % (median about 5 %) with the sound server's own library, shared memory (the fixture
+// itself copies through its socket) and RTP read with two system calls a packet instead of four: no change beyond
+// the spread. Per end there: the network thread about
 // 2.5 % (a third of it in the kernel, sending and receiving on loopback; Opus and the Speex filters under 1 %), the
 // media ticker 0.7 %, the sound server's client thread 0.9 %.
 #include <QCoreApplication>
