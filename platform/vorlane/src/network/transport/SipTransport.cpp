@@ -236,22 +236,23 @@ void SipTransport::shutdown() {
 // ---- receiving ----
 
 void SipTransport::readPending() {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
-        const qint64 size = m_socket->pendingDatagramSize();
+    // A bounded batch a wake: under a flood the socket never runs dry, and the thread's other work (timers, sends,
+    // the owner's requests) must still get its turn. The socket wakes the loop again while datagrams wait.
+    constexpr int kBatch = 64;
+    if (m_datagram.isEmpty())
+        m_datagram.resize(wire::kMaxMessageSize + 1);
+    for (int i = 0; i < kBatch && m_socket; ++i) {
         QHostAddress from;
         quint16 port = 0;
-        if (size > wire::kMaxMessageSize) {
-            char discard;
-            m_socket->readDatagram(&discard, 1, &from, &port);
+        // One system call a datagram; one longer than a message fills the room and is dropped.
+        const qint64 read = m_socket->readDatagram(m_datagram.data(), m_datagram.size(), &from, &port);
+        if (read < 0)
+            break;
+        if (read > wire::kMaxMessageSize) {
             dropped("dropped an oversized datagram from " + from.toString().toStdString());
             continue;
         }
-        QByteArray data(int(std::max<qint64>(size, 0)), '\0');
-        const auto read = m_socket->readDatagram(data.data(), data.size(), &from, &port);
-        if (read < 0)
-            continue;
-        data.truncate(int(read));
-        onMessage(data, Destination{from, port, Transport::Udp, {}});
+        onMessage(QByteArray(m_datagram.constData(), qsizetype(read)), Destination{from, port, Transport::Udp, {}});
     }
 }
 

@@ -203,6 +203,7 @@ private:
     const std::string m_nameserver;
     const int m_videoBitrateKbps;
     QUdpSocket *m_socket = nullptr;
+    QByteArray m_datagram; // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"
     std::string m_endpointId;
