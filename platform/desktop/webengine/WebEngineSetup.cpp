@@ -1,12 +1,38 @@
 #include "desktop/webengine/WebEngineSetup.hpp"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QLibrary>
 
 #include <unistd.h>
 
-#include "desktop/webengine/EngineWebView.hpp"
+#include "desktop/WebView.hpp"
+
+extern "C" desktop::WebView *tolvarCreateWebView(const desktop::WebView::Options *options, QWidget *parent);
 
 namespace desktop {
+
+namespace {
+
+using Create = WebView *(*)(const WebView::Options *options, QWidget *parent);
+
+// The engine's entry: linked in, or from its library, loaded once (and kept) when the first view is made.
+Create engine() {
+#ifdef TOLVAR_WEBENGINE_MODULE
+    static const Create create = [] {
+        QLibrary library(QStringLiteral(TOLVAR_WEBENGINE_MODULE));
+        const auto found = reinterpret_cast<Create>(library.resolve("tolvarCreateWebView"));
+        if (!found)
+            qWarning().noquote() << "No web engine:" << library.errorString();
+        return found;
+    }();
+    return create;
+#else
+    return &tolvarCreateWebView;
+#endif
+}
+
+} // namespace
 
 void WebEngineSetup::install(const QNetworkProxy &proxy) {
     if (::geteuid() == 0)
@@ -15,7 +41,8 @@ void WebEngineSetup::install(const QNetworkProxy &proxy) {
     // The engine shares its OpenGL context with the application's windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     WebView::setFactory([](const WebView::Options &options, QWidget *parent) -> WebView * {
-        return new EngineWebView(options, parent);
+        const Create create = engine();
+        return create ? create(&options, parent) : nullptr;
     });
 }
 
