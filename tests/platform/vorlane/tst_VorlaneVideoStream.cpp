@@ -160,6 +160,13 @@ void TestVorlaneVideoStream::framesPutBackTogether() {
     QVERIFY(push(two, 2, 3000, {1}).empty());
     QVERIFY(push(three, 5, 6000, {0}).empty());
     QVERIFY(!assembler.takeLoss());
+    // A frame whose packets all went missing shows as the gap in the sequence numbers before the next one.
+    frames = push(one, 6, 9000, {0, 1, 2, 3, 4});
+    QCOMPARE(frames.size(), size_t(1));
+    QVERIFY(!assembler.takeLoss());
+    frames = push(three, 13, 15000, {0});
+    QCOMPARE(frames.size(), size_t(1));
+    QVERIFY(assembler.takeLoss());
 }
 
 void TestVorlaneVideoStream::picturesBothWays() {
@@ -218,9 +225,16 @@ void TestVorlaneVideoStream::pictureRecoversFromLoss() {
     clock.start();
     qint64 lastPicture = 0, longestStill = 0;
     QTimer watch;
+    double worst = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!b.takeFrame())
+        const auto picture = b.takeFrame();
+        if (!picture)
             return;
+        // Never a picture drawn from a frame whose reference went missing: each is the camera's of its time.
+        if (const auto taken = VideoPattern::readCounter(*picture))
+            worst = std::max(worst, pictureDifference(*picture, VideoPattern::camera("Test pattern", *taken)));
+        else
+            worst = 255;
         if (lastPicture > 0)
             longestStill = std::max(longestStill, clock.elapsed() - lastPicture);
         lastPicture = clock.elapsed();
@@ -237,12 +251,15 @@ void TestVorlaneVideoStream::pictureRecoversFromLoss() {
     QTRY_VERIFY(indicationsSeen() >= 3);
     const auto dropped = route.rtp.figures().dropped;
     const auto seen = indicationsSeen();
-    qInfo("dropped %llu packets; %lld loss indications seen on the way; longest still picture %lld ms",
-          static_cast<unsigned long long>(dropped), static_cast<long long>(seen), static_cast<long long>(longestStill));
+    qInfo("dropped %llu packets; %lld loss indications seen on the way; longest still picture %lld ms; pictures "
+          "at most %.1f from the camera's",
+          static_cast<unsigned long long>(dropped), static_cast<long long>(seen), static_cast<long long>(longestStill),
+          worst);
     QVERIFY(dropped > 0);
     QVERIFY(a.session.counters().keyFrameRequestsReceived >= 1);
     QVERIFY(a.session.counters().keyFramesSent >= 2);
     QVERIFY2(longestStill < 1000, qPrintable(QString::number(longestStill)));
+    QVERIFY2(worst < 6, qPrintable(QString::number(worst)));
 }
 
 // Pictures that compress badly (new random blocks each time) are sent within the bound given, and more with a higher

@@ -17,7 +17,7 @@ namespace {
 constexpr int kClockRate = 90000;
 // Room for the RTP header, SRTP's trailer and IP within a 1500-byte link.
 constexpr int kMaxPayload = 1200;
-constexpr qint64 kRequestIntervalMs = 300;
+constexpr qint64 kRequestIntervalMs = 150;
 // The feedback formats read (RFC 4585, RFC 5104).
 constexpr int kPictureLoss = 1;
 constexpr int kFullIntraRequest = 4;
@@ -161,6 +161,9 @@ void RtpVideoSession::readPending() {
         const auto frames =
             m_assembler->push(header->sequence, header->timestamp, header->marker,
                               packet->constData() + header->payloadOffset, header->payloadEnd - header->payloadOffset);
+        const bool lost = m_assembler->takeLoss();
+        if (lost)
+            m_decoder->referencesLost();
         for (const auto &frame : frames) {
             auto picture = m_decoder->decode(frame.data);
             if (!picture)
@@ -169,7 +172,7 @@ void RtpVideoSession::readPending() {
             m_frame = std::move(picture);
             ++m_counters.framesDecoded;
         }
-        if (m_assembler->takeLoss() || m_decoder->needsKeyFrame())
+        if (lost || m_decoder->needsKeyFrame())
             requestKeyFrame();
     }
 }

@@ -24,6 +24,8 @@ public:
     std::optional<VideoFrame> decode(const QByteArray &frame);
     // Whether the frames decoded since the last key frame all had their references.
     [[nodiscard]] bool needsKeyFrame() const { return m_needsKeyFrame; }
+    // A frame went missing before the next one: what refers to it would draw damage until a key frame.
+    void referencesLost() { m_needsKeyFrame = true; }
 
 private:
     std::unique_ptr<vpx_codec_ctx> m_codec;

@@ -56,10 +56,11 @@ std::vector<Vp8FrameAssembler::Frame> Vp8FrameAssembler::push(std::uint16_t sequ
         return {};
     // Older frames still waiting can no longer be used.
     const auto done = std::next(it);
-    if (done - m_pending.begin() > 1)
+    if (done - m_pending.begin() > 1 || (m_deliveredLast && std::uint16_t(*m_deliveredLast + 1) != frame->first))
         m_lost = true;
     m_pending.erase(m_pending.begin(), done);
     m_delivered = timestamp;
+    m_deliveredLast = frame->last;
     return {std::move(*frame)};
 }
 
@@ -75,6 +76,8 @@ std::optional<Vp8FrameAssembler::Frame> Vp8FrameAssembler::complete(const Pendin
         return std::nullopt;
     Frame frame;
     frame.timestamp = pending.timestamp;
+    frame.first = first->first;
+    frame.last = last->first;
     frame.data.reserve(pending.bytes);
     for (std::uint16_t i = 0; i < count; ++i) {
         const auto part = pending.parts.find(std::uint16_t(first->first + i));

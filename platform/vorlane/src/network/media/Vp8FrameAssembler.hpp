@@ -12,12 +12,15 @@ namespace vorlane {
 
 // Puts a VP8 stream's RTP payloads back together into compressed frames: the packets of one timestamp, from
 // the one that starts partition 0 to the one with the marker, all there. Packets may come out of order; a frame
-// still incomplete when a later one completes is lost, and so is one that would grow past the bounds.
+// still incomplete when a later one completes is lost, and so is one that would grow past the bounds, and one
+// whose packets all went missing (a gap in the sequence numbers between two frames).
 class Vp8FrameAssembler {
 public:
     struct Frame {
         QByteArray data;
         std::uint32_t timestamp = 0;
+        std::uint16_t first = 0; // sequence numbers of its first and last packet
+        std::uint16_t last = 0;
     };
 
     // One packet of the stream; the frames it completes.
@@ -41,6 +44,7 @@ private:
 
     std::vector<Pending> m_pending; // oldest first
     std::optional<std::uint32_t> m_delivered;
+    std::optional<std::uint16_t> m_deliveredLast; // the last packet of the frame delivered last
     bool m_lost = false;
 };
 
