@@ -275,16 +275,19 @@ void TestVorlaneSipVideo::twoProcessesSeeEachOther() {
     QVERIFY2(hears("ended"), told.constData());
     QVERIFY(bob.waitForFinished());
     QCOMPARE(bob.exitCode(), 0);
-    // What Bob drew: the last picture of Alice's camera close to hers, every delay read.
+    // What Bob drew: every picture one of Alice's camera (none drawn in its place while her video starts; the
+    // first ones may be coarser), the last close to hers, every delay read.
     std::vector<std::int64_t> bobDelays;
-    double last = 255;
+    double worst = 0, last = 255;
     for (const QByteArray &line : told.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() == 3 && fields[0] == "picture") {
             last = fields[1].toDouble();
+            worst = std::max(worst, last);
             bobDelays.push_back(fields[2].toLongLong());
         }
     }
+    QVERIFY2(worst < 20, qPrintable(QString::number(worst)));
     QVERIFY2(last < 6, qPrintable(QString::number(last)));
     QVERIFY(
         std::all_of(bobDelays.begin(), bobDelays.end(), [](std::int64_t delay) { return delay >= 0 && delay < 5000; }));

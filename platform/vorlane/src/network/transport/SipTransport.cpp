@@ -1220,11 +1220,11 @@ bool SipTransport::sendVideo(const std::string &callId, const VideoFrame &frame)
 }
 
 bool SipTransport::takeVideo(const std::string &callId, std::optional<VideoFrame> &frame) {
+    // Every call here is a real one: until its video stream is up there is no picture yet, never a drawn one.
     std::lock_guard lock(m_mediaMutex);
     const auto it = m_media.find(callId);
-    if (it == m_media.end() || !it->second.video)
-        return false;
-    frame = it->second.video->takeFrame();
+    if (it != m_media.end() && it->second.video)
+        frame = it->second.video->takeFrame();
     return true;
 }
 
