@@ -9,7 +9,7 @@ namespace {
 constexpr float kSilenceDb = -120.f;
 } // namespace
 
-AudioBlock remapChannels(const AudioBlock &block, int channels) {
+AudioBlock remapChannels(AudioBlock block, int channels) {
     if (channels <= 0 || block.channels <= 0 || channels == block.channels)
         return block;
     AudioBlock out;

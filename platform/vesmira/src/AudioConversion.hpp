@@ -4,8 +4,9 @@
 
 namespace vesmira {
 
-// Copies channels: mono is duplicated, more channels are averaged down to mono, otherwise mapped one to one.
-[[nodiscard]] AudioBlock remapChannels(const AudioBlock &block, int channels);
+// Copies channels: mono is duplicated, more channels are averaged down to mono, otherwise mapped one to one; a
+// block already in that layout comes back as it is.
+[[nodiscard]] AudioBlock remapChannels(AudioBlock block, int channels);
 // Level in dB relative to full scale (RMS); -120 for silence.
 [[nodiscard]] float levelDb(const AudioBlock &block);
 

@@ -3,6 +3,8 @@
 #include <pulse/context.h>
 #include <pulse/thread-mainloop.h>
 
+#include <chrono>
+
 namespace vesmira {
 
 namespace {
@@ -14,11 +16,17 @@ void stateChanged(pa_context *, void *loop) {
 std::shared_ptr<PulseConnection> PulseConnection::shared() {
     static std::mutex mutex;
     static std::shared_ptr<PulseConnection> current;
+    static std::chrono::steady_clock::time_point failedAt;
+    constexpr auto kRetryAfter = std::chrono::seconds(1);
     std::lock_guard guard(mutex);
     if (current && current->alive())
         return current;
+    const auto now = std::chrono::steady_clock::now();
+    if (!current && failedAt.time_since_epoch().count() != 0 && now - failedAt < kRetryAfter)
+        return nullptr;
     std::shared_ptr<PulseConnection> fresh(new PulseConnection);
     current = fresh->connect() ? fresh : nullptr;
+    failedAt = current ? std::chrono::steady_clock::time_point() : now;
     return current;
 }
 
@@ -59,16 +67,15 @@ bool PulseConnection::connect() {
 }
 
 bool PulseConnection::alive() const {
-    auto *self = const_cast<PulseConnection *>(this);
-    PulseLock lock(*self);
+    PulseLock lock(*this);
     return pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
-void PulseConnection::lock() {
+void PulseConnection::lock() const {
     pa_threaded_mainloop_lock(m_loop);
 }
 
-void PulseConnection::unlock() {
+void PulseConnection::unlock() const {
     pa_threaded_mainloop_unlock(m_loop);
 }
 

@@ -9,7 +9,8 @@ struct pa_threaded_mainloop;
 namespace vesmira {
 
 // The process's connection to the sound server: one context on one thread of its own, shared by every stream.
-// Made on first use; one that the server closed is replaced by the next `shared()`.
+// Made on first use; one that the server closed is replaced by the next `shared()`. A failed attempt is not
+// repeated within a second, so streams opened together without a server do not each try again.
 class PulseConnection {
 public:
     // The connection, or null when no server answers (none is started for us).
@@ -20,8 +21,8 @@ public:
 
     [[nodiscard]] pa_context *context() const { return m_context; }
     // Streams are made and used with the connection's thread held off.
-    void lock();
-    void unlock();
+    void lock() const;
+    void unlock() const;
 
 private:
     PulseConnection() = default;
@@ -35,7 +36,7 @@ private:
 // Holds the connection's thread off for a scope.
 class PulseLock {
 public:
-    explicit PulseLock(PulseConnection &connection)
+    explicit PulseLock(const PulseConnection &connection)
         : m_connection(connection) {
         m_connection.lock();
     }
@@ -44,7 +45,7 @@ public:
     PulseLock &operator=(const PulseLock &) = delete;
 
 private:
-    PulseConnection &m_connection;
+    const PulseConnection &m_connection;
 };
 
 } // namespace vesmira

@@ -1,6 +1,7 @@
 #include "ResamplerFilter.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "AudioConversion.hpp"
 
@@ -88,7 +89,7 @@ void ResamplerFilter::process(AudioBlock &block) {
     }
     block.rate = outRate;
     if (m_outChannels > 0)
-        block = remapChannels(block, m_outChannels);
+        block = remapChannels(std::move(block), m_outChannels);
 }
 
 } // namespace vesmira
