@@ -302,13 +302,27 @@ bool KamailioServer::start() {
         m_error = QStringLiteral("the domain, user names and passwords are plain words here");
         return false;
     }
-    // A port free for TCP as well when the server listens on both.
-    for (int attempt = 0; m_port == 0 && attempt < 32; ++attempt) {
-        m_port = freeUdpPort();
-        QTcpServer tcp;
-        if (m_tcp && !tcp.listen(QHostAddress::LocalHost, m_port))
-            m_port = 0;
+    // A port chosen here was free when chosen, not necessarily when the server binds it: another process may
+    // take it in between, and then the server starts again on another.
+    const bool choosePort = m_port == 0;
+    for (int attempt = 0;; ++attempt) {
+        // A port free for TCP as well when the server listens on both.
+        for (int tries = 0; m_port == 0 && tries < 32; ++tries) {
+            m_port = freeUdpPort();
+            QTcpServer tcp;
+            if (m_tcp && !tcp.listen(QHostAddress::LocalHost, m_port))
+                m_port = 0;
+        }
+        if (launch())
+            return true;
+        if (!choosePort || attempt == 2 || !output().contains("Address already in use"))
+            return false;
+        stop();
+        m_port = 0;
     }
+}
+
+bool KamailioServer::launch() {
     const QString config = m_dir.filePath(QStringLiteral("kamailio.cfg"));
     {
         QFile file(config);
@@ -348,6 +362,10 @@ bool KamailioServer::start() {
     while (!deadline.hasExpired()) {
         if (m_process.state() != QProcess::Running) {
             m_error = QStringLiteral("kamailio stopped: ") + output();
+            return false;
+        }
+        if (output().contains("Address already in use")) {
+            m_error = QStringLiteral("kamailio could not listen: ") + output();
             return false;
         }
         probe.writeDatagram(options, QHostAddress::LocalHost, m_port);

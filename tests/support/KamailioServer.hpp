@@ -57,6 +57,8 @@ public:
 
 private:
     QString configuration() const;
+    // Writes the configuration, starts the server and waits for its answer on the port.
+    bool launch();
 
     QTemporaryDir m_dir;
     QProcess m_process;
