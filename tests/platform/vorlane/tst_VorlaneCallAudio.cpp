@@ -9,6 +9,8 @@
 #include "support/UdpRelay.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
+#include "network/media/CallAudioPort.hpp"
+
 #include <vorlane/AudioDevice.hpp>
 
 #include <vorlane/CallStats.hpp>
@@ -53,6 +55,7 @@ private slots:
     void outputMovesAndFallsBack();
     void echoIsCancelled();
     void speechStaysContinuousThroughLossAndJitter();
+    void underrunsReachTheEchoReference();
 
 private:
     // A sink and the source that records it; the sink's module index, or -1.
@@ -292,6 +295,28 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
              qPrintable(QString::number(after->getInterarrivalJitterMs())));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+// The silence a device plays when the stream runs dry (and the lead after it) is counted for the echo's reference;
+// the silence before the first frame is not.
+void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
+    vorlane::CallAudioPort port;
+    constexpr std::size_t kTick = vorlane::CallAudioPort::kRate / 100;
+    std::vector<float> out(kTick);
+    const std::vector<float> frame(2 * kTick, 0.5f);
+    port.pullPlayback(out.data(), kTick);
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), kTick); // the lead before the first frame
+    for (int tick = 0; tick < 3; ++tick)
+        port.pullPlayback(out.data(), kTick); // the lead, then the frame
+    QCOMPARE(out.back(), 0.5f);
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+    port.pullPlayback(out.data(), kTick / 2);
+    port.pullPlayback(out.data(), kTick); // dry for a tick and a half
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), kTick / 2 + kTick + kTick);
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCallAudio)

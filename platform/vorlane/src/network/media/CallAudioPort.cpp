@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorlane {
 
@@ -106,6 +107,9 @@ void CallAudioPort::pullPlayback(float *out, std::size_t count) {
     }
     if (taken < count) {
         std::lock_guard lock(m_mutex);
+        // Silence before the stream's first frame is no gap in what it played.
+        if (m_playedAny)
+            m_insertedSilence += count - taken;
         m_playbackStarved = true;
     }
     std::fill(out + taken, out + count, 0.f);
@@ -114,6 +118,11 @@ void CallAudioPort::pullPlayback(float *out, std::size_t count) {
 std::size_t CallAudioPort::playbackQueued() const {
     std::lock_guard lock(m_mutex);
     return m_playback.size();
+}
+
+std::size_t CallAudioPort::takeInsertedSilence() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_insertedSilence, 0);
 }
 
 bool CallAudioPort::takeCaptured(float *out, std::size_t count) {
@@ -132,6 +141,8 @@ void CallAudioPort::pushPlayback(const float *samples, std::size_t count) {
         static const std::vector<float> lead(kRefillLead, 0.f);
         m_playback.push(lead.data(), lead.size());
         m_playbackStarved = false;
+        m_insertedSilence += lead.size();
+        m_playedAny = true;
     }
     m_playback.push(samples, count);
 }

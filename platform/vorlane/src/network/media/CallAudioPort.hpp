@@ -30,6 +30,9 @@ public:
     void pushPlayback(const float *samples, std::size_t count);
     // Samples waiting for the device to play them.
     [[nodiscard]] std::size_t playbackQueued() const;
+    // Silence the device was given since the last call where the stream had nothing for it (an underrun, and the
+    // lead after it), in samples: the echo's reference gets the same gap, so it stays in step with the echo.
+    std::size_t takeInsertedSilence();
     // Called on the device side's thread when the captured samples waiting reach `count`, so the stream wakes
     // when a frame is there instead of looking for one. One listener at a time: a stream that takes the port
     // over replaces the one before. Once `removeCapturedListener` returned, its owner's listener is never called
@@ -72,6 +75,8 @@ private:
     Ring m_captured;
     Ring m_playback;
     bool m_playbackStarved = true;
+    std::size_t m_insertedSilence = 0;
+    bool m_playedAny = false;
     std::mutex m_listenerMutex;
     std::function<void()> m_capturedListener;
     const void *m_listenerOwner = nullptr;

@@ -101,8 +101,9 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     speex_preprocess_run(m_preprocess, frame);
 }
 
-void VoiceProcessing::playback(const std::int16_t *frame, float *device) {
+void VoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence) {
     const int samples = frameSamples();
+    m_played.insert(m_played.end(), silence * std::size_t(m_rate) / CallAudioPort::kRate, 0);
     m_played.insert(m_played.end(), frame, frame + samples);
     // Played frames no capture took (no microphone, or it lags) are kept no longer than the echo's tail.
     const std::size_t most = std::size_t(m_rate) * kEchoTailMs / 1000;
