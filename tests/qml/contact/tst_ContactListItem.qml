@@ -91,8 +91,12 @@ TestCase {
         return gui
     }
 
+    // The lookups stay referenced: a contact handle lives only as long as the lookup that carries it.
+    property var lookups: []
+
     function stored(address) {
         const found = UtilsCpp.findFriendByAddress(address)
+        lookups.push(found)
         tryVerify(() => found.value !== undefined && found.value !== null, 15000, "no contact at " + address)
         return found.value
     }
@@ -291,6 +295,7 @@ TestCase {
 
     function test_favouriteTogglesStarred() {
         const gui = stored("sip:stella" + domain)
+        gc() // the handle outlives a collection while its lookup is kept
         const before = gui.core.starred
         const item = row({ searchResultItem: gui, isLastHovered: true })
         const menu = menuOf(item)

@@ -36,8 +36,12 @@ TestCase {
         }), "")
     }
 
+    // The lookups stay referenced: a contact handle lives only as long as the lookup that carries it.
+    property var lookups: []
+
     function stored(address) {
         const found = UtilsCpp.findFriendByAddress(address)
+        lookups.push(found)
         tryVerify(() => found.value !== undefined && found.value !== null, 15000, "no contact at " + address)
         return found.value
     }
