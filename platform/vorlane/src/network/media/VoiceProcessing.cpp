@@ -17,6 +17,9 @@ constexpr int kResampleQuality = 5;
 constexpr int kEchoTailMs = 250;
 constexpr int kMaxAgcGainDb = 6;
 constexpr int kReferenceBacklog = 2;
+// Once in step, the reference may lag by what underruns added to the path to the speaker: the call port holds at
+// most 120 ms, the device 40 ms.
+constexpr int kMaxReferenceBacklog = 8;
 
 std::int16_t toSample(float value) {
     return std::int16_t(std::lround(std::clamp(value, -1.f, 1.f) * 32767.f));
@@ -69,8 +72,10 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     }
     for (int i = 0; i < samples; ++i)
         frame[i] = toSample(source[i]);
-    if (!echoCancellation && !noiseSuppression)
+    if (!echoCancellation && !noiseSuppression) {
+        m_referenceInStep = false;
         return;
+    }
     ensureCanceller();
     if (echoCancellation != m_cancelling || noiseSuppression != m_suppressing) {
         // Gain control goes with cancellation: a cancelled echo must not be raised again.
@@ -91,9 +96,13 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
         m_played.erase(m_played.begin(), m_played.begin() + samples);
     }
     // A backlog (played while nothing was captured) would hand the canceller a reference older than the echo
-    // it hears: it keeps at most two frames, so the reference always comes before its echo.
-    if (m_played.size() > std::size_t(kReferenceBacklog * samples))
-        m_played.erase(m_played.begin(), m_played.end() - std::ptrdiff_t(kReferenceBacklog * samples));
+    // it hears: when it starts, it keeps at most two frames, so the reference comes before its echo. From then on
+    // the backlog follows the silences the device played, which delayed the echo as much; only a backlog beyond
+    // what the path can hold is cut.
+    const std::size_t backlog = std::size_t((m_referenceInStep ? kMaxReferenceBacklog : kReferenceBacklog) * samples);
+    if (m_played.size() > backlog)
+        m_played.erase(m_played.begin(), m_played.end() - std::ptrdiff_t(backlog));
+    m_referenceInStep = true;
     if (echoCancellation) {
         m_near.assign(frame, frame + samples);
         speex_echo_cancellation(m_echo, m_near.data(), m_reference.data(), frame);

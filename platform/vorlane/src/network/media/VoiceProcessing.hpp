@@ -42,6 +42,7 @@ private:
     SpeexEchoState_ *m_echo = nullptr;
     SpeexPreprocessState_ *m_preprocess = nullptr;
     bool m_cancelling = false, m_suppressing = false;
+    bool m_referenceInStep = false;    // the reference was brought in step with the echo since processing started
     std::deque<std::int16_t> m_played; // played samples the echo canceller has not taken yet
     std::vector<float> m_scratch;
     // The canceller's inputs for one frame, kept between frames.
