@@ -10,9 +10,11 @@
 
 namespace vesmira {
 
-PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs)
+PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs,
+                         Handler handler)
     : m_connection(PulseConnection::shared())
-    , m_channels(std::max(1, channels)) {
+    , m_channels(std::max(1, channels))
+    , m_handler(std::move(handler)) {
     if (!m_connection || rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX))
         return;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(rate), std::uint8_t(channels)};
@@ -28,6 +30,10 @@ PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate
     m_stream = pa_stream_new(m_connection->context(), "Call", &spec, &map);
     if (!m_stream)
         return;
+    if (m_handler && direction == Direction::Capture)
+        pa_stream_set_read_callback(m_stream, &PulseStream::readable, this);
+    else if (m_handler)
+        pa_stream_set_write_callback(m_stream, &PulseStream::writable, this);
     int result = 0;
     if (direction == Direction::Capture) {
         attr.fragsize = bytes;
@@ -46,8 +52,54 @@ PulseStream::~PulseStream() {
     if (!m_stream)
         return;
     PulseLock lock(*m_connection);
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
+}
+
+void PulseStream::readable(pa_stream *stream, std::size_t, void *self) {
+    auto *that = static_cast<PulseStream *>(self);
+    const void *data = nullptr;
+    std::size_t size = 0;
+    while (pa_stream_peek(stream, &data, &size) == 0 && size > 0) {
+        const std::size_t count = size / sizeof(float);
+        that->m_piece.resize(count);
+        if (data) {
+            const auto *in = static_cast<const float *>(data);
+            for (std::size_t i = 0; i < count; ++i)
+                that->m_piece[i] = std::isfinite(in[i]) ? in[i] : 0.f;
+        } else {
+            std::fill(that->m_piece.begin(), that->m_piece.end(), 0.f); // a hole in what the server kept
+        }
+        pa_stream_drop(stream);
+        if (const std::size_t frames = count / std::size_t(that->m_channels))
+            that->m_handler(that->m_piece.data(), frames);
+    }
+}
+
+void PulseStream::writable(pa_stream *stream, std::size_t bytes, void *self) {
+    auto *that = static_cast<PulseStream *>(self);
+    const std::size_t frameBytes = sizeof(float) * std::size_t(that->m_channels);
+    while (bytes >= frameBytes) {
+        void *room = nullptr;
+        const std::size_t wanted = bytes - bytes % frameBytes;
+        std::size_t size = wanted;
+        // The server's own memory where it lends some; then the piece travels without a copy.
+        if (pa_stream_begin_write(stream, &room, &size) < 0 || !room)
+            return;
+        size = std::min(size, wanted);
+        size -= size % frameBytes;
+        if (size == 0) {
+            pa_stream_cancel_write(stream);
+            return;
+        }
+        std::memset(room, 0, size);
+        that->m_handler(static_cast<float *>(room), size / frameBytes);
+        if (pa_stream_write(stream, room, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return;
+        bytes -= size;
+    }
 }
 
 bool PulseStream::ready() const {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,17 +12,28 @@ namespace vesmira {
 
 class PulseConnection;
 
-// One capture or playback stream on the sound server, in 32-bit float samples at the card's rate. Made and used
-// on one thread (the ticker's); the data moves on the calling thread under the connection's lock, so the
-// connection's own thread only wakes for the socket. A stream that could not open, or that the server dropped,
-// reads nothing and takes nothing.
+// One capture or playback stream on the sound server, in 32-bit float samples at the card's rate. Polled: made and
+// used on one thread (the ticker's); the data moves on the calling thread under the connection's lock, so the
+// connection's own thread only wakes for the socket. Or driven: a handler on the connection's thread takes each
+// piece captured, or fills each piece the server asks for, as it comes; the device's clock paces it and no other
+// thread wakes for it. A stream that could not open, or that the server dropped, reads nothing and takes nothing.
 class PulseStream {
 public:
     enum class Direction { Capture, Playback };
+    // Interleaved samples captured, or room for samples to play (zeroed), `frames` of them. Called on the
+    // connection's thread with the connection held: it must not use a stream's other members.
+    using Handler = std::function<void(float *samples, std::size_t frames)>;
+    // Captured sound comes in small pieces, so it reaches its reader soon after it was taken.
+    static constexpr int kCapturePieceMs = 10;
+    // The server keeps this much to play, not its default of seconds: what is written is heard this long after
+    // (a call's round trip counts it).
+    static constexpr int kPlaybackBufferMs = 40;
 
     // `device`: the server's name of the source or sink; `bufferMs`: for capture, the size of the pieces the
-    // server hands over; for playback, the latency the server keeps filled.
-    PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs);
+    // server hands over; for playback, the latency the server keeps filled. With a handler the stream is driven
+    // (once the destructor returned, the handler is not called again); without one, polled.
+    PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs,
+                Handler handler = {});
     ~PulseStream();
     PulseStream(const PulseStream &) = delete;
     PulseStream &operator=(const PulseStream &) = delete;
@@ -37,10 +49,14 @@ public:
 
 private:
     [[nodiscard]] bool ready() const;
+    static void readable(pa_stream *stream, std::size_t bytes, void *self);
+    static void writable(pa_stream *stream, std::size_t bytes, void *self);
 
     std::shared_ptr<PulseConnection> m_connection;
     pa_stream *m_stream = nullptr;
     const int m_channels;
+    const Handler m_handler;
+    std::vector<float> m_piece; // a driven capture's piece, on the connection's thread
 };
 
 } // namespace vesmira

@@ -11,8 +11,6 @@ namespace vesmira {
 
 namespace {
 constexpr double kSineFrequency = 440.;
-// Captured sound is handed over in small pieces, so it reaches the ticker soon after it was taken.
-constexpr int kPieceMs = 10;
 } // namespace
 
 SoundReader::SoundReader(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
@@ -32,8 +30,8 @@ void SoundReader::start() {
         return;
     m_rate = rate();
     m_channels = channels();
-    m_stream =
-        std::make_unique<PulseStream>(PulseStream::Direction::Capture, device.id(), m_rate, m_channels, kPieceMs);
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, device.id(), m_rate, m_channels,
+                                             PulseStream::kCapturePieceMs);
     if (!m_stream->isOpen())
         m_stream.reset();
 }

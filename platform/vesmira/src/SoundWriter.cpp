@@ -9,12 +9,6 @@
 
 namespace vesmira {
 
-namespace {
-// The device's own buffer: the server starts playing once it is full, and a source that follows the device keeps
-// it full, so what is written is heard this long after.
-constexpr int kBufferMs = 40;
-} // namespace
-
 SoundWriter::SoundWriter(std::shared_ptr<FactoryState> factory, std::shared_ptr<VsmSndCard> card)
     : CardFilter(std::move(factory), std::move(card), VSM_AUDIO_PLAYBACK_SET_VOLUME_GAIN,
                  VSM_AUDIO_PLAYBACK_GET_VOLUME_GAIN) {}
@@ -30,10 +24,8 @@ void SoundWriter::start() {
     if (device.isNull())
         return;
     m_channels = channels();
-    // The server keeps a few ticks, not its default of seconds: what is written is heard soon after (a call's
-    // round trip counts it).
-    m_stream =
-        std::make_unique<PulseStream>(PulseStream::Direction::Playback, device.id(), rate(), m_channels, kBufferMs);
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, device.id(), rate(), m_channels,
+                                             PulseStream::kPlaybackBufferMs);
     m_primed = false;
     if (!m_stream->isOpen())
         m_stream.reset();

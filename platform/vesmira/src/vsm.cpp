@@ -13,6 +13,7 @@
 #include "SndCard.hpp"
 #include "SndCardManager.hpp"
 #include "SoundReader.hpp"
+#include "SoundStream.hpp"
 #include "SoundWriter.hpp"
 #include "Ticker.hpp"
 #include "VolumeFilter.hpp"
@@ -127,6 +128,20 @@ VsmFilter *vsm_snd_card_create_writer(VsmSndCard *card) {
     auto factory = card->factory->shared_from_this();
     auto shared = factory->cards.shared(card);
     return shared ? new SoundWriter(factory, shared) : nullptr;
+}
+
+VsmSoundStream *vsm_snd_card_open_capture_stream(VsmSndCard *card, int rate, int channels, VsmSampleSinkFunc func,
+                                                 void *userData) {
+    return VsmSoundStream::openCapture(card, rate, channels, func, userData);
+}
+
+VsmSoundStream *vsm_snd_card_open_playback_stream(VsmSndCard *card, int rate, int channels, VsmSampleSourceFunc func,
+                                                  void *userData) {
+    return VsmSoundStream::openPlayback(card, rate, channels, func, userData);
+}
+
+void vsm_sound_stream_close(VsmSoundStream *stream) {
+    delete stream;
 }
 
 VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind) {

@@ -1,7 +1,9 @@
 #include <QAudioDevice>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cmath>
+#include <numbers>
 
 #include <vesmira/vsm.h>
 #include <vorlane/AudioDevice.hpp>
@@ -33,6 +35,7 @@ private slots:
     void machineDevicesBecomeCards();
     void realOutputAndInputCarryTheSignal_data();
     void realOutputAndInputCarryTheSignal();
+    void drivenStreamsCarryTheSignal();
     void hotPlugIsAnnouncedByTheCore();
     void playedFileReachesTheMonitor();
 
@@ -117,6 +120,60 @@ void TestVesmiraPulse::realOutputAndInputCarryTheSignal() {
     for (auto *f : {sineWriter, meter, loopReader, sinkWriter, sineReader})
         vsm_filter_destroy(f);
     vsm_ticker_destroy(ticker);
+    vsm_factory_destroy(factory);
+}
+
+// Streams paced by the devices: a sine played into the null sink at 16 kHz mono comes back from its monitor at that
+// format; closed, a stream's function is not called again.
+void TestVesmiraPulse::drivenStreamsCarryTheSignal() {
+    struct Ends {
+        double phase = 0;
+        std::atomic<long long> played{0}, captured{0};
+        std::atomic<float> level{-120.f};
+    } ends;
+    const auto play = [](void *data, float *samples, int frames, int rate, int channels) {
+        auto *self = static_cast<Ends *>(data);
+        for (int i = 0; i < frames * channels; ++i) {
+            samples[i] = float(0.5 * std::sin(self->phase));
+            self->phase = std::fmod(self->phase + 2 * std::numbers::pi * 1000 / rate, 2 * std::numbers::pi);
+        }
+        self->played += frames;
+    };
+    const auto hear = [](void *data, const float *samples, int frames, int rate, int channels) {
+        auto *self = static_cast<Ends *>(data);
+        if (rate != 16000 || channels != 1 || frames <= 0)
+            return;
+        double energy = 0;
+        for (int i = 0; i < frames; ++i)
+            energy += double(samples[i]) * samples[i];
+        self->level = float(10 * std::log10(std::max(energy / frames, 1e-12)));
+        self->captured += frames;
+    };
+    VsmFactory *factory = vsm_factory_new();
+    auto *cards = vsm_factory_get_snd_card_manager(factory);
+    auto *sink = vsm_snd_card_manager_get_card(cards, "tolvar_null");
+    auto *monitor = vsm_snd_card_manager_get_card(cards, "tolvar_loop");
+    auto *virtualCard = vsm_snd_card_manager_add_test_card(cards, "virtual", "", 3, 48000, 1, 0.5f);
+    // Only a real device's side streams.
+    QVERIFY(!vsm_snd_card_open_capture_stream(sink, 16000, 1, hear, &ends));
+    QVERIFY(!vsm_snd_card_open_playback_stream(monitor, 16000, 1, play, &ends));
+    QVERIFY(!vsm_snd_card_open_capture_stream(virtualCard, 16000, 1, hear, &ends));
+    QVERIFY(!vsm_snd_card_open_playback_stream(sink, 0, 1, play, &ends));
+
+    auto *output = vsm_snd_card_open_playback_stream(sink, 16000, 1, play, &ends);
+    auto *input = vsm_snd_card_open_capture_stream(monitor, 16000, 1, hear, &ends);
+    Ends witness; // a stream left open, to see the devices run on after the others closed
+    auto *witnessInput = vsm_snd_card_open_capture_stream(monitor, 16000, 1, hear, &witness);
+    QVERIFY(output && input && witnessInput);
+    const float expected = float(20 * std::log10(0.5 / std::sqrt(2.)));
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ends.level - expected) < 1.5f && ends.captured > 16000, 5000);
+    vsm_sound_stream_close(output);
+    vsm_sound_stream_close(input);
+    const long long played = ends.played, captured = ends.captured, witnessed = witness.captured;
+    QTRY_VERIFY_WITH_TIMEOUT(witness.captured > witnessed + 3200, 5000);
+    QCOMPARE(ends.played.load(), played);
+    QCOMPARE(ends.captured.load(), captured);
+    vsm_sound_stream_close(witnessInput);
     vsm_factory_destroy(factory);
 }
 

@@ -17,6 +17,7 @@ typedef struct VsmSndCard VsmSndCard;
 typedef struct VsmFilter VsmFilter;
 typedef struct VsmTicker VsmTicker;
 typedef struct VsmMediaPlayer VsmMediaPlayer;
+typedef struct VsmSoundStream VsmSoundStream;
 
 typedef void (*VsmFilterNotifyFunc)(void *userData, VsmFilter *filter, unsigned int eventId, void *arg);
 typedef void (*VsmMediaPlayerEofFunc)(void *userData, VsmMediaPlayer *player);
@@ -62,6 +63,17 @@ VsmSndCardManager *vsm_factory_get_snd_card_manager(VsmFactory *factory);
 VsmSndCard *vsm_snd_card_manager_get_card(VsmSndCardManager *manager, const char *id);
 VsmFilter *vsm_snd_card_create_reader(VsmSndCard *card);
 VsmFilter *vsm_snd_card_create_writer(VsmSndCard *card);
+
+/* A real card's device streamed at the given format, paced by the device: the function takes each piece captured,
+ * or fills each piece the device wants (zeroed before the call), on the sound server's thread as it comes; no
+ * ticker runs for it. Null for a virtual card, a card without that side or an invalid format, and when the sound
+ * server refuses. */
+VsmSoundStream *vsm_snd_card_open_capture_stream(VsmSndCard *card, int rate, int channels, VsmSampleSinkFunc func,
+                                                 void *userData);
+VsmSoundStream *vsm_snd_card_open_playback_stream(VsmSndCard *card, int rate, int channels, VsmSampleSourceFunc func,
+                                                  void *userData);
+/* Closes the stream; once this returned, its function is not called again. */
+void vsm_sound_stream_close(VsmSoundStream *stream);
 
 /* Filters and the graph. */
 VsmFilter *vsm_factory_create_filter(VsmFactory *factory, int kind);

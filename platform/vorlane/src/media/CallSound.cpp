@@ -8,15 +8,20 @@ namespace vorlane {
 
 CallSound::CallSound(VsmFactory *factory, std::shared_ptr<CallAudioPort> port)
     : m_factory(factory)
-    , m_port(std::move(port))
-    , m_ticker(vsm_ticker_new()) {}
+    , m_port(std::move(port)) {}
 
 CallSound::~CallSound() {
     m_port->capturing = false;
     m_port->playing = false;
-    release(m_capture);
-    release(m_playback);
+    release(m_capture, m_captureStream);
+    release(m_playback, m_playbackStream);
     vsm_ticker_destroy(m_ticker);
+}
+
+void CallSound::release(Chain &chain, VsmSoundStream *&stream) {
+    vsm_sound_stream_close(stream);
+    stream = nullptr;
+    release(chain);
 }
 
 void CallSound::release(Chain &chain) {
@@ -50,35 +55,41 @@ void CallSound::build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRa
     vsm_filter_link(first, 0, resampler, 0);
     vsm_filter_link(resampler, 0, last, 0);
     chain = {first, resampler, last};
+    if (!m_ticker)
+        m_ticker = vsm_ticker_new();
     vsm_ticker_attach(m_ticker, first);
 }
 
 void CallSound::setInput(const std::string &cardId) {
-    if (cardId == m_inputId && m_capture.first)
+    if (cardId == m_inputId && (m_capture.first || m_captureStream))
         return;
     m_port->capturing = false;
-    release(m_capture);
+    release(m_capture, m_captureStream);
     m_inputId = cardId;
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
         return;
-    build(m_capture, inPortFormat(vsm_snd_card_create_reader(card)),
-          vsm_factory_create_sample_sink(m_factory, &captured, this), CallAudioPort::kRate, 1);
-    m_port->capturing = m_capture.first != nullptr;
+    m_captureStream = vsm_snd_card_open_capture_stream(card, CallAudioPort::kRate, 1, &captured, this);
+    if (!m_captureStream)
+        build(m_capture, inPortFormat(vsm_snd_card_create_reader(card)),
+              vsm_factory_create_sample_sink(m_factory, &captured, this), CallAudioPort::kRate, 1);
+    m_port->capturing = m_captureStream || m_capture.first;
 }
 
 void CallSound::setOutput(const std::string &cardId) {
-    if (cardId == m_outputId && m_playback.first)
+    if (cardId == m_outputId && (m_playback.first || m_playbackStream))
         return;
     m_port->playing = false;
-    release(m_playback);
+    release(m_playback, m_playbackStream);
     m_outputId = cardId;
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return;
-    build(m_playback, vsm_factory_create_sample_source(m_factory, CallAudioPort::kRate, 1, &toPlay, this),
-          inPortFormat(vsm_snd_card_create_writer(card)), CallAudioPort::kRate, 1);
-    m_port->playing = m_playback.first != nullptr;
+    m_playbackStream = vsm_snd_card_open_playback_stream(card, CallAudioPort::kRate, 1, &toPlay, this);
+    if (!m_playbackStream)
+        build(m_playback, vsm_factory_create_sample_source(m_factory, CallAudioPort::kRate, 1, &toPlay, this),
+              inPortFormat(vsm_snd_card_create_writer(card)), CallAudioPort::kRate, 1);
+    m_port->playing = m_playbackStream || m_playback.first;
 }
 
 void CallSound::captured(void *self, const float *samples, int frames, int rate, int channels) {

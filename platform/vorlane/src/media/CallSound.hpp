@@ -10,8 +10,9 @@ namespace vorlane {
 class CallAudioPort;
 
 // The sound devices of one call through the real network: the input's samples into the call's port and the
-// port's samples out to the output, each through a resampler to the port's format, on a ticker of its own.
-// Either side can change device while the call runs.
+// port's samples out to the output. A real device streams in the port's format, paced by the device (the sound
+// server converts); a virtual card runs through a resampler to that format on a ticker of the call's own, made
+// when first needed. Either side can change device while the call runs.
 class CallSound {
 public:
     CallSound(VsmFactory *factory, std::shared_ptr<CallAudioPort> port);
@@ -31,6 +32,8 @@ private:
         VsmFilter *first = nullptr, *middle = nullptr, *last = nullptr;
     };
     void release(Chain &chain);
+    // Closes what feeds that side of the port: a stream, or a chain on the ticker.
+    void release(Chain &chain, VsmSoundStream *&stream);
     // first -> resampler to that format -> last, on the ticker.
     static VsmFilter *inPortFormat(VsmFilter *cardFilter);
     void build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRate, int outChannels);
@@ -39,8 +42,9 @@ private:
 
     VsmFactory *const m_factory;
     const std::shared_ptr<CallAudioPort> m_port;
-    VsmTicker *m_ticker;
+    VsmTicker *m_ticker = nullptr;
     Chain m_capture, m_playback;
+    VsmSoundStream *m_captureStream = nullptr, *m_playbackStream = nullptr;
     std::string m_inputId, m_outputId;
 };
 
