@@ -15,7 +15,14 @@
 
 #include <vorlane/CallStats.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace real_sip;
 
@@ -56,6 +63,7 @@ private slots:
     void echoIsCancelled();
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
+    void floodAtTheMediaPortLeavesTheCallServed();
 
 private:
     // A sink and the source that records it; the sink's module index, or -1.
@@ -317,6 +325,51 @@ void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
     port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick / 2 + kTick + kTick);
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+}
+
+// Strangers flooding the call's RTP port: their datagrams are dropped a batch a wake, so the network thread still
+// sends the call's audio and ends the call.
+void TestVorlaneCallAudio::floodAtTheMediaPortLeavesTheCallServed() {
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QVERIFY2(callEchoingPeer(bob, network, call), qPrintable(bob.output()));
+    const quint16 mediaPort = bob.firstOfferedMediaPort();
+    QVERIFY(mediaPort != 0);
+
+    // Several senders: one alone is read as fast as it writes.
+    std::atomic<bool> flooding{true};
+    std::atomic<long long> sent{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 3; ++i)
+        flood.emplace_back([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(mediaPort);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            char packet[172] = {char(0x80), 0};
+            while (flooding)
+                if (::sendto(fd, packet, sizeof packet, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) > 0)
+                    ++sent;
+            ::close(fd);
+        });
+    const auto stop = qScopeGuard([&] {
+        flooding = false;
+        for (auto &sender : flood)
+            sender.join();
+    });
+    auto &alice = network.alice;
+    QVERIFY(alice.until([&] { return sent > 20000; }));
+    // The stream goes on sending while the flood lasts, and the call ends.
+    const auto sentPackets = [&] {
+        const auto stats = call->getStats(vorlane::StreamType::Audio);
+        return stats ? stats->getSentPackets() : 0;
+    };
+    const auto before = sentPackets();
+    QVERIFY(alice.until([&] { return sentPackets() > before + 50; }));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCallAudio)

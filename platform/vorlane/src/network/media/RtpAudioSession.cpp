@@ -389,14 +389,16 @@ void RtpAudioSession::sendReport() {
 }
 
 void RtpAudioSession::readReports() {
-    while (const auto packet = m_channel->readRtcp()) {
+    int budget = RtpChannel::kReadBatch;
+    while (const auto packet = m_channel->readRtcp(budget)) {
         std::lock_guard lock(m_statsMutex);
         m_reports->read(packet->constData(), int(packet->size()), m_ssrc, QDateTime::currentMSecsSinceEpoch());
     }
 }
 
 void RtpAudioSession::readPending() {
-    while (const auto packet = m_channel->readRtp())
+    int budget = RtpChannel::kReadBatch;
+    while (const auto packet = m_channel->readRtp(budget))
         receive(*packet);
 }
 

@@ -149,13 +149,14 @@ QByteArray RtpChannel::takeDatagram(QUdpSocket &socket, QHostAddress &from, quin
     return size < 0 ? QByteArray() : QByteArray(m_datagram.data(), qsizetype(size));
 }
 
-std::optional<QByteArray> RtpChannel::readRtp() {
-    while (m_rtp) {
+std::optional<QByteArray> RtpChannel::readRtp(int &budget) {
+    while (m_rtp && budget > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(*m_rtp, from, fromPort);
         if (packet.isNull())
             break;
+        --budget;
         // Only the negotiated peer is heard, and only what reads as RTP goes to the decryption.
         if (!fromPeer(from, fromPort, m_remotePort) || !rtp::readHeader(packet.constData(), int(packet.size())))
             continue;
@@ -170,13 +171,14 @@ std::optional<QByteArray> RtpChannel::readRtp() {
     return std::nullopt;
 }
 
-std::optional<QByteArray> RtpChannel::readRtcp() {
-    while (m_rtcp) {
+std::optional<QByteArray> RtpChannel::readRtcp(int &budget) {
+    while (m_rtcp && budget > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(*m_rtcp, from, fromPort);
         if (packet.isNull())
             break;
+        --budget;
         if (packet.size() < kMinRtcp || !fromPeer(from, fromPort, quint16(m_remotePort + 1)))
             continue;
         if (m_unprotect) {

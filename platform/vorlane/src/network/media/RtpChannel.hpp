@@ -40,10 +40,14 @@ public:
     // Protects and sends a whole packet to the peer; false when nothing went out.
     bool sendRtp(QByteArray packet);
     bool sendRtcp(QByteArray packet);
+    // Datagrams read in one wake at most: under a flood a socket never runs dry, and the thread's other work must
+    // still get its turn. The socket wakes the thread again while datagrams wait.
+    static constexpr int kReadBatch = 64;
     // The next datagram of the peer waiting on that socket, unprotected; others and those failing authentication
-    // are dropped. Nothing once none waits.
-    std::optional<QByteArray> readRtp();
-    std::optional<QByteArray> readRtcp();
+    // are dropped. Each datagram read, dropped or not, spends one of `budget`. Nothing once none waits or the
+    // budget is spent.
+    std::optional<QByteArray> readRtp(int &budget);
+    std::optional<QByteArray> readRtcp(int &budget);
 
 private:
     void releaseKeys();

@@ -138,7 +138,8 @@ RtpVideoSession::Counters RtpVideoSession::counters() const {
 }
 
 void RtpVideoSession::readPending() {
-    while (const auto packet = m_channel->readRtp()) {
+    int budget = RtpChannel::kReadBatch;
+    while (const auto packet = m_channel->readRtp(budget)) {
         const auto header = rtp::readHeader(packet->constData(), int(packet->size()));
         int payloadType = 0;
         {
@@ -199,7 +200,8 @@ void RtpVideoSession::requestKeyFrame() {
 }
 
 void RtpVideoSession::readReports() {
-    while (const auto packet = m_channel->readRtcp()) {
+    int budget = RtpChannel::kReadBatch;
+    while (const auto packet = m_channel->readRtcp(budget)) {
         // Each packet of the compound one: a PLI or FIR about this side's stream asks for a key frame.
         for (const rtp::RtcpPart &part : rtp::rtcpParts(packet->constData(), int(packet->size()))) {
             const bool feedback = part.type == rtp::kPayloadFeedback && part.size >= 12;
