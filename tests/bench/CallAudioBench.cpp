@@ -20,6 +20,14 @@
 // the spread. Per end there: the network thread about
 // 2.5 % (a third of it in the kernel, sending and receiving on loopback; Opus and the Speex filters under 1 %), the
 // media ticker 0.7 %, the sound server's client thread 0.9 %.
+// Same machine, the call's devices then streamed on the sound server's thread as their pieces come (no media ticker
+// for them, no cross-thread wake for each write), 20 s windows, medians of interleaved runs: 3.8 % (3.4 to 4.7) with
+// the server copying through its socket, against 5.2 % (4.1 to 6.1) before; 3.6 % (3.2 to 4.5) with the server
+// sharing memory with its clients, as a desktop's does and as this benchmark's now does. Pieces of 20 ms instead of
+// 10 cost more: 4.2 % with captured pieces of 20 ms, 7 % with both. Per end there: the network thread about 2.8 %
+// (Opus 0.56 % and the Speex canceller and preprocessor 0.41 % of it on a stored signal, the resamplers 0.07 %; on
+// loopback each send also delivers to the other end inside the sending thread), the sound server's client thread
+// about 0.9 %.
 #include <QCoreApplication>
 
 #include <chrono>
@@ -39,7 +47,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     PulseAudioServer pulse;
-    if (!pulse.start()) {
+    if (!pulse.start(true)) {
         std::fprintf(stderr, "%s\n", qPrintable(pulse.error()));
         return 1;
     }

@@ -17,7 +17,7 @@ bool PulseAudioServer::isInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
 }
 
-bool PulseAudioServer::start() {
+bool PulseAudioServer::start(bool sharedMemory) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty()) {
         m_error = QStringLiteral("PulseAudio is not installed");
@@ -37,7 +37,8 @@ bool PulseAudioServer::start() {
     m_daemon.start(
         program,
         {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-         QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+         QStringLiteral("--disable-shm=") + (sharedMemory ? QStringLiteral("no") : QStringLiteral("yes")),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
          QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket), QStringLiteral("-L"),
          QStringLiteral("module-null-sink sink_name=%1 rate=48000 channels=2").arg(kSink), QStringLiteral("-L"),
          QStringLiteral("module-remap-source source_name=%1 master=%2.monitor").arg(kLoopSource, kSink)});

@@ -23,8 +23,9 @@ public:
     PulseAudioServer &operator=(const PulseAudioServer &) = delete;
 
     [[nodiscard]] static bool isInstalled();
-    // False with error() set when PulseAudio is missing or does not start.
-    bool start();
+    // False with error() set when PulseAudio is missing or does not start. The tests' daemon copies sound through
+    // its socket; `sharedMemory` has it share memory with its clients, as a desktop's server does.
+    bool start(bool sharedMemory = false);
     void stop();
     // Runs pactl against the daemon; true when it succeeded.
     bool pactl(const QStringList &arguments);

@@ -11,7 +11,7 @@
 namespace vesmira {
 
 PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs,
-                         Handler handler)
+                         Handler handler, int pieceMs)
     : m_connection(PulseConnection::shared())
     , m_channels(std::max(1, channels))
     , m_handler(std::move(handler)) {
@@ -40,6 +40,8 @@ PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate
         result = pa_stream_connect_record(m_stream, device.constData(), &attr, flags);
     } else {
         attr.tlength = bytes;
+        if (pieceMs > 0)
+            attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(pieceMs) * 1000, &spec));
         result = pa_stream_connect_playback(m_stream, device.constData(), &attr, flags, nullptr, nullptr);
     }
     if (result < 0) {

@@ -30,10 +30,11 @@ public:
     static constexpr int kPlaybackBufferMs = 40;
 
     // `device`: the server's name of the source or sink; `bufferMs`: for capture, the size of the pieces the
-    // server hands over; for playback, the latency the server keeps filled. With a handler the stream is driven
-    // (once the destructor returned, the handler is not called again); without one, polled.
+    // server hands over; for playback, the latency the server keeps filled, asking for more in pieces of
+    // `pieceMs` (0: the server's choice). With a handler the stream is driven (once the destructor returned, the
+    // handler is not called again); without one, polled.
     PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs,
-                Handler handler = {});
+                Handler handler = {}, int pieceMs = 0);
     ~PulseStream();
     PulseStream(const PulseStream &) = delete;
     PulseStream &operator=(const PulseStream &) = delete;

@@ -12,9 +12,9 @@ class PulseStream;
 // server's thread for each piece as it comes, with no ticker between the device and the caller.
 struct VsmSoundStream {
     // Null for a virtual card, a card without that side, an invalid format, or when the server refuses.
-    static VsmSoundStream *openCapture(VsmSndCard *card, int rate, int channels, VsmSampleSinkFunc func,
+    static VsmSoundStream *openCapture(VsmSndCard *card, int rate, int channels, int pieceMs, VsmSampleSinkFunc func,
                                        void *userData);
-    static VsmSoundStream *openPlayback(VsmSndCard *card, int rate, int channels, VsmSampleSourceFunc func,
+    static VsmSoundStream *openPlayback(VsmSndCard *card, int rate, int channels, int pieceMs, VsmSampleSourceFunc func,
                                         void *userData);
     ~VsmSoundStream();
 

@@ -130,14 +130,14 @@ VsmFilter *vsm_snd_card_create_writer(VsmSndCard *card) {
     return shared ? new SoundWriter(factory, shared) : nullptr;
 }
 
-VsmSoundStream *vsm_snd_card_open_capture_stream(VsmSndCard *card, int rate, int channels, VsmSampleSinkFunc func,
-                                                 void *userData) {
-    return VsmSoundStream::openCapture(card, rate, channels, func, userData);
+VsmSoundStream *vsm_snd_card_open_capture_stream(VsmSndCard *card, int rate, int channels, int pieceMs,
+                                                 VsmSampleSinkFunc func, void *userData) {
+    return VsmSoundStream::openCapture(card, rate, channels, pieceMs, func, userData);
 }
 
-VsmSoundStream *vsm_snd_card_open_playback_stream(VsmSndCard *card, int rate, int channels, VsmSampleSourceFunc func,
-                                                  void *userData) {
-    return VsmSoundStream::openPlayback(card, rate, channels, func, userData);
+VsmSoundStream *vsm_snd_card_open_playback_stream(VsmSndCard *card, int rate, int channels, int pieceMs,
+                                                  VsmSampleSourceFunc func, void *userData) {
+    return VsmSoundStream::openPlayback(card, rate, channels, pieceMs, func, userData);
 }
 
 void vsm_sound_stream_close(VsmSoundStream *stream) {

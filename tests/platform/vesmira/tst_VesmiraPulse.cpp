@@ -155,15 +155,16 @@ void TestVesmiraPulse::drivenStreamsCarryTheSignal() {
     auto *monitor = vsm_snd_card_manager_get_card(cards, "tolvar_loop");
     auto *virtualCard = vsm_snd_card_manager_add_test_card(cards, "virtual", "", 3, 48000, 1, 0.5f);
     // Only a real device's side streams.
-    QVERIFY(!vsm_snd_card_open_capture_stream(sink, 16000, 1, hear, &ends));
-    QVERIFY(!vsm_snd_card_open_playback_stream(monitor, 16000, 1, play, &ends));
-    QVERIFY(!vsm_snd_card_open_capture_stream(virtualCard, 16000, 1, hear, &ends));
-    QVERIFY(!vsm_snd_card_open_playback_stream(sink, 0, 1, play, &ends));
+    QVERIFY(!vsm_snd_card_open_capture_stream(sink, 16000, 1, 10, hear, &ends));
+    QVERIFY(!vsm_snd_card_open_playback_stream(monitor, 16000, 1, 10, play, &ends));
+    QVERIFY(!vsm_snd_card_open_capture_stream(virtualCard, 16000, 1, 10, hear, &ends));
+    QVERIFY(!vsm_snd_card_open_playback_stream(sink, 0, 1, 10, play, &ends));
+    QVERIFY(!vsm_snd_card_open_playback_stream(sink, 16000, 1, 0, play, &ends));
 
-    auto *output = vsm_snd_card_open_playback_stream(sink, 16000, 1, play, &ends);
-    auto *input = vsm_snd_card_open_capture_stream(monitor, 16000, 1, hear, &ends);
+    auto *output = vsm_snd_card_open_playback_stream(sink, 16000, 1, 10, play, &ends);
+    auto *input = vsm_snd_card_open_capture_stream(monitor, 16000, 1, 10, hear, &ends);
     Ends witness; // a stream left open, to see the devices run on after the others closed
-    auto *witnessInput = vsm_snd_card_open_capture_stream(monitor, 16000, 1, hear, &witness);
+    auto *witnessInput = vsm_snd_card_open_capture_stream(monitor, 16000, 1, 10, hear, &witness);
     QVERIFY(output && input && witnessInput);
     const float expected = float(20 * std::log10(0.5 / std::sqrt(2.)));
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(ends.level - expected) < 1.5f && ends.captured > 16000, 5000);

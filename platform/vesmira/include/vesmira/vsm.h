@@ -65,13 +65,13 @@ VsmFilter *vsm_snd_card_create_reader(VsmSndCard *card);
 VsmFilter *vsm_snd_card_create_writer(VsmSndCard *card);
 
 /* A real card's device streamed at the given format, paced by the device: the function takes each piece captured,
- * or fills each piece the device wants (zeroed before the call), on the sound server's thread as it comes; no
- * ticker runs for it. Null for a virtual card, a card without that side or an invalid format, and when the sound
- * server refuses. */
-VsmSoundStream *vsm_snd_card_open_capture_stream(VsmSndCard *card, int rate, int channels, VsmSampleSinkFunc func,
-                                                 void *userData);
-VsmSoundStream *vsm_snd_card_open_playback_stream(VsmSndCard *card, int rate, int channels, VsmSampleSourceFunc func,
-                                                  void *userData);
+ * or fills each piece the device wants (zeroed before the call), pieces of about `pieceMs`, on the sound server's
+ * thread as they come; no ticker runs for it. Null for a virtual card, a card without that side or an invalid
+ * format or piece, and when the sound server refuses. */
+VsmSoundStream *vsm_snd_card_open_capture_stream(VsmSndCard *card, int rate, int channels, int pieceMs,
+                                                 VsmSampleSinkFunc func, void *userData);
+VsmSoundStream *vsm_snd_card_open_playback_stream(VsmSndCard *card, int rate, int channels, int pieceMs,
+                                                  VsmSampleSourceFunc func, void *userData);
 /* Closes the stream; once this returned, its function is not called again. */
 void vsm_sound_stream_close(VsmSoundStream *stream);
 
