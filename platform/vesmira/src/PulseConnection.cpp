@@ -4,6 +4,7 @@
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
+#include <optional>
 
 namespace vesmira {
 
@@ -16,17 +17,17 @@ void stateChanged(pa_context *, void *loop) {
 std::shared_ptr<PulseConnection> PulseConnection::shared() {
     static std::mutex mutex;
     static std::shared_ptr<PulseConnection> current;
-    static std::chrono::steady_clock::time_point failedAt;
+    static std::optional<std::chrono::steady_clock::time_point> failedAt;
     constexpr auto kRetryAfter = std::chrono::seconds(1);
     std::lock_guard guard(mutex);
     if (current && current->alive())
         return current;
     const auto now = std::chrono::steady_clock::now();
-    if (!current && failedAt.time_since_epoch().count() != 0 && now - failedAt < kRetryAfter)
+    if (!current && failedAt && now - *failedAt < kRetryAfter)
         return nullptr;
     std::shared_ptr<PulseConnection> fresh(new PulseConnection);
     current = fresh->connect() ? fresh : nullptr;
-    failedAt = current ? std::chrono::steady_clock::time_point() : now;
+    failedAt = current ? std::nullopt : std::optional(now);
     return current;
 }
 

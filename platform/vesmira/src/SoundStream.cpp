@@ -8,12 +8,22 @@
 using vesmira::PulseStream;
 
 namespace {
-bool usable(VsmSndCard *card, unsigned int side, int rate, int channels, int pieceMs, bool hasFunc) {
-    return card && !card->isVirtual && (card->capabilities & side) && rate > 0 && channels > 0 && pieceMs > 0 &&
-           hasFunc;
-}
-
-VsmSoundStream *opened(std::unique_ptr<PulseStream> stream) {
+VsmSoundStream *open(VsmSndCard *card, PulseStream::Direction direction, int rate, int channels, int pieceMs,
+                     bool hasFunc, PulseStream::Handler handler) {
+    const bool capture = direction == PulseStream::Direction::Capture;
+    const unsigned int side = capture ? VSM_SND_CARD_CAP_CAPTURE : VSM_SND_CARD_CAP_PLAYBACK;
+    if (!card || card->isVirtual || !(card->capabilities & side) || rate <= 0 || channels <= 0 || pieceMs <= 0 ||
+        !hasFunc)
+        return nullptr;
+    const QAudioDevice device = capture ? card->inputDevice() : card->outputDevice();
+    if (device.isNull())
+        return nullptr;
+    // Capture hands over pieces of that size; playback keeps its latency and asks for more in such pieces.
+    auto stream =
+        capture ? std::make_unique<PulseStream>(direction, device.id(), rate, channels, pieceMs, std::move(handler))
+                : std::make_unique<PulseStream>(direction, device.id(), rate, channels,
+                                                std::max(PulseStream::kPlaybackBufferMs, 2 * pieceMs),
+                                                std::move(handler), pieceMs);
     if (!stream->isOpen())
         return nullptr;
     auto *result = new VsmSoundStream;
@@ -24,27 +34,14 @@ VsmSoundStream *opened(std::unique_ptr<PulseStream> stream) {
 
 VsmSoundStream *VsmSoundStream::openCapture(VsmSndCard *card, int rate, int channels, int pieceMs,
                                             VsmSampleSinkFunc func, void *userData) {
-    if (!usable(card, VSM_SND_CARD_CAP_CAPTURE, rate, channels, pieceMs, func != nullptr))
-        return nullptr;
-    const QAudioDevice device = card->inputDevice();
-    if (device.isNull())
-        return nullptr;
-    return opened(std::make_unique<PulseStream>(
-        PulseStream::Direction::Capture, device.id(), rate, channels, pieceMs,
-        [=](float *samples, std::size_t frames) { func(userData, samples, int(frames), rate, channels); }));
+    return open(card, PulseStream::Direction::Capture, rate, channels, pieceMs, func != nullptr,
+                [=](float *samples, std::size_t frames) { func(userData, samples, int(frames), rate, channels); });
 }
 
 VsmSoundStream *VsmSoundStream::openPlayback(VsmSndCard *card, int rate, int channels, int pieceMs,
                                              VsmSampleSourceFunc func, void *userData) {
-    if (!usable(card, VSM_SND_CARD_CAP_PLAYBACK, rate, channels, pieceMs, func != nullptr))
-        return nullptr;
-    const QAudioDevice device = card->outputDevice();
-    if (device.isNull())
-        return nullptr;
-    return opened(std::make_unique<PulseStream>(
-        PulseStream::Direction::Playback, device.id(), rate, channels,
-        std::max(PulseStream::kPlaybackBufferMs, 2 * pieceMs),
-        [=](float *samples, std::size_t frames) { func(userData, samples, int(frames), rate, channels); }, pieceMs));
+    return open(card, PulseStream::Direction::Playback, rate, channels, pieceMs, func != nullptr,
+                [=](float *samples, std::size_t frames) { func(userData, samples, int(frames), rate, channels); });
 }
 
 VsmSoundStream::~VsmSoundStream() = default;
