@@ -14,12 +14,15 @@ namespace vorlane {
 namespace {
 
 // Qt Quick draws with OpenGL only where a context can be made: the platform's capability alone says yes on the
-// offscreen platform without a display, so a context is tried.
+// offscreen platform without a display, so a context is tried, unless the application already made the context its
+// windows share (a second one would cost the start tens of milliseconds with a software driver).
 bool openGlWorks() {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
         return false;
+    if (const auto *shared = QOpenGLContext::globalShareContext(); shared && shared->isValid())
+        return true;
     QOpenGLContext probe;
     return probe.create();
 }
