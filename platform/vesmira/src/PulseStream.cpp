@@ -60,24 +60,35 @@ PulseStream::~PulseStream() {
     pa_stream_unref(m_stream);
 }
 
-void PulseStream::readable(pa_stream *stream, std::size_t, void *self) {
-    auto *that = static_cast<PulseStream *>(self);
+namespace {
+
+// Appends the next piece the server captured, non-finite samples cleaned and a hole in what the server kept as
+// silence, and drops it from the stream; false when no piece waits.
+bool takePiece(pa_stream *stream, std::vector<float> &samples) {
     const void *data = nullptr;
     std::size_t size = 0;
-    while (pa_stream_peek(stream, &data, &size) == 0 && size > 0) {
-        const std::size_t count = size / sizeof(float);
-        that->m_piece.resize(count);
-        if (data) {
-            const auto *in = static_cast<const float *>(data);
-            for (std::size_t i = 0; i < count; ++i)
-                that->m_piece[i] = std::isfinite(in[i]) ? in[i] : 0.f;
-        } else {
-            std::fill(that->m_piece.begin(), that->m_piece.end(), 0.f); // a hole in what the server kept
-        }
-        pa_stream_drop(stream);
-        if (const std::size_t frames = count / std::size_t(that->m_channels))
-            that->m_handler(that->m_piece.data(), frames);
+    if (pa_stream_peek(stream, &data, &size) < 0 || size == 0)
+        return false;
+    const std::size_t count = size / sizeof(float);
+    if (data) {
+        const auto *in = static_cast<const float *>(data);
+        samples.reserve(samples.size() + count);
+        for (std::size_t i = 0; i < count; ++i)
+            samples.push_back(std::isfinite(in[i]) ? in[i] : 0.f);
+    } else {
+        samples.resize(samples.size() + count, 0.f);
     }
+    pa_stream_drop(stream);
+    return true;
+}
+
+} // namespace
+
+void PulseStream::readable(pa_stream *stream, std::size_t, void *self) {
+    auto *that = static_cast<PulseStream *>(self);
+    for (that->m_piece.clear(); takePiece(stream, that->m_piece); that->m_piece.clear())
+        if (const std::size_t frames = that->m_piece.size() / std::size_t(that->m_channels))
+            that->m_handler(that->m_piece.data(), frames);
 }
 
 void PulseStream::writable(pa_stream *stream, std::size_t bytes, void *self) {
@@ -112,22 +123,9 @@ void PulseStream::read(std::vector<float> &samples) {
     if (!m_stream)
         return;
     PulseLock lock(*m_connection);
-    while (ready() && pa_stream_readable_size(m_stream) > 0) {
-        const void *data = nullptr;
-        std::size_t size = 0;
-        if (pa_stream_peek(m_stream, &data, &size) < 0 || size == 0)
+    while (ready() && pa_stream_readable_size(m_stream) > 0)
+        if (!takePiece(m_stream, samples))
             break;
-        const std::size_t count = size / sizeof(float);
-        if (data) {
-            const auto *in = static_cast<const float *>(data);
-            samples.reserve(samples.size() + count);
-            for (std::size_t i = 0; i < count; ++i)
-                samples.push_back(std::isfinite(in[i]) ? in[i] : 0.f);
-        } else {
-            samples.resize(samples.size() + count, 0.f); // a hole in what the server kept
-        }
-        pa_stream_drop(m_stream);
-    }
 }
 
 long long PulseStream::writableFrames() const {

@@ -20,15 +20,15 @@ CallSound::CallSound(VsmFactory *factory, std::shared_ptr<CallAudioPort> port)
 CallSound::~CallSound() {
     m_port->capturing = false;
     m_port->playing = false;
-    release(m_capture, m_captureStream);
-    release(m_playback, m_playbackStream);
+    release(m_capture);
+    release(m_playback);
     vsm_ticker_destroy(m_ticker);
 }
 
-void CallSound::release(Chain &chain, VsmSoundStream *&stream) {
-    vsm_sound_stream_close(stream);
-    stream = nullptr;
-    release(chain);
+void CallSound::release(Side &side) {
+    vsm_sound_stream_close(side.stream);
+    side.stream = nullptr;
+    release(side.chain);
 }
 
 void CallSound::release(Chain &chain) {
@@ -68,35 +68,38 @@ void CallSound::build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRa
 }
 
 void CallSound::setInput(const std::string &cardId) {
-    if (cardId == m_inputId && (m_capture.first || m_captureStream))
-        return;
-    m_port->capturing = false;
-    release(m_capture, m_captureStream);
-    m_inputId = cardId;
-    auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
-    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_CAPTURE))
-        return;
-    m_captureStream = vsm_snd_card_open_capture_stream(card, CallAudioPort::kRate, 1, kPieceMs, &captured, this);
-    if (!m_captureStream)
-        build(m_capture, inPortFormat(vsm_snd_card_create_reader(card)),
-              vsm_factory_create_sample_sink(m_factory, &captured, this), CallAudioPort::kRate, 1);
-    m_port->capturing = m_captureStream || m_capture.first;
+    setDevice(m_capture, cardId);
 }
 
 void CallSound::setOutput(const std::string &cardId) {
-    if (cardId == m_outputId && (m_playback.first || m_playbackStream))
+    setDevice(m_playback, cardId);
+}
+
+void CallSound::setDevice(Side &side, const std::string &cardId) {
+    if (cardId == side.id && side.running())
         return;
-    m_port->playing = false;
-    release(m_playback, m_playbackStream);
-    m_outputId = cardId;
+    const bool capture = &side == &m_capture;
+    auto &running = capture ? m_port->capturing : m_port->playing;
+    running = false;
+    release(side);
+    side.id = cardId;
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
-    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
+    if (!card ||
+        !(vsm_snd_card_get_capabilities(card) & (capture ? VSM_SND_CARD_CAP_CAPTURE : VSM_SND_CARD_CAP_PLAYBACK)))
         return;
-    m_playbackStream = vsm_snd_card_open_playback_stream(card, CallAudioPort::kRate, 1, kPieceMs, &toPlay, this);
-    if (!m_playbackStream)
-        build(m_playback, vsm_factory_create_sample_source(m_factory, CallAudioPort::kRate, 1, &toPlay, this),
-              inPortFormat(vsm_snd_card_create_writer(card)), CallAudioPort::kRate, 1);
-    m_port->playing = m_playbackStream || m_playback.first;
+    constexpr int kRate = CallAudioPort::kRate;
+    if (capture) {
+        side.stream = vsm_snd_card_open_capture_stream(card, kRate, 1, kPieceMs, &captured, this);
+        if (!side.stream)
+            build(side.chain, inPortFormat(vsm_snd_card_create_reader(card)),
+                  vsm_factory_create_sample_sink(m_factory, &captured, this), kRate, 1);
+    } else {
+        side.stream = vsm_snd_card_open_playback_stream(card, kRate, 1, kPieceMs, &toPlay, this);
+        if (!side.stream)
+            build(side.chain, vsm_factory_create_sample_source(m_factory, kRate, 1, &toPlay, this),
+                  inPortFormat(vsm_snd_card_create_writer(card)), kRate, 1);
+    }
+    running = side.running();
 }
 
 void CallSound::captured(void *self, const float *samples, int frames, int rate, int channels) {

@@ -24,16 +24,23 @@ public:
     // Card ids of the media factory; an unknown or empty id leaves that side without a device.
     void setInput(const std::string &cardId);
     void setOutput(const std::string &cardId);
-    [[nodiscard]] const std::string &input() const { return m_inputId; }
-    [[nodiscard]] const std::string &output() const { return m_outputId; }
+    [[nodiscard]] const std::string &input() const { return m_capture.id; }
+    [[nodiscard]] const std::string &output() const { return m_playback.id; }
 
 private:
     struct Chain {
         VsmFilter *first = nullptr, *middle = nullptr, *last = nullptr;
     };
+    // One side of the port: a stream on a real device, or a chain on the ticker for a virtual card.
+    struct Side {
+        Chain chain;
+        VsmSoundStream *stream = nullptr;
+        std::string id;
+        [[nodiscard]] bool running() const { return stream || chain.first; }
+    };
+    void setDevice(Side &side, const std::string &cardId);
     void release(Chain &chain);
-    // Closes what feeds that side of the port: a stream, or a chain on the ticker.
-    void release(Chain &chain, VsmSoundStream *&stream);
+    void release(Side &side);
     // first -> resampler to that format -> last, on the ticker.
     static VsmFilter *inPortFormat(VsmFilter *cardFilter);
     void build(Chain &chain, VsmFilter *first, VsmFilter *last, int outRate, int outChannels);
@@ -43,9 +50,7 @@ private:
     VsmFactory *const m_factory;
     const std::shared_ptr<CallAudioPort> m_port;
     VsmTicker *m_ticker = nullptr;
-    Chain m_capture, m_playback;
-    VsmSoundStream *m_captureStream = nullptr, *m_playbackStream = nullptr;
-    std::string m_inputId, m_outputId;
+    Side m_capture, m_playback;
 };
 
 } // namespace vorlane

@@ -389,16 +389,14 @@ void RtpAudioSession::sendReport() {
 }
 
 void RtpAudioSession::readReports() {
-    int budget = RtpChannel::kReadBatch;
-    while (const auto packet = m_channel->readRtcp(budget)) {
+    while (const auto packet = m_channel->readRtcp()) {
         std::lock_guard lock(m_statsMutex);
         m_reports->read(packet->constData(), int(packet->size()), m_ssrc, QDateTime::currentMSecsSinceEpoch());
     }
 }
 
 void RtpAudioSession::readPending() {
-    int budget = RtpChannel::kReadBatch;
-    while (const auto packet = m_channel->readRtp(budget))
+    while (const auto packet = m_channel->readRtp())
         receive(*packet);
 }
 

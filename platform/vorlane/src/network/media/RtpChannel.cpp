@@ -1,4 +1,5 @@
 #include "network/media/RtpChannel.hpp"
+#include "network/DatagramReads.hpp"
 
 #include "network/media/RtpPacket.hpp"
 
@@ -66,8 +67,14 @@ bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const 
     }
     if (!m_rtp)
         return false;
-    QObject::connect(m_rtp, &QUdpSocket::readyRead, owner, onRtp);
-    QObject::connect(m_rtcp, &QUdpSocket::readyRead, owner, onRtcp);
+    QObject::connect(m_rtp, &QUdpSocket::readyRead, owner, [this, onRtp] {
+        m_rtpShare = kDatagramsPerWake;
+        onRtp();
+    });
+    QObject::connect(m_rtcp, &QUdpSocket::readyRead, owner, [this, onRtcp] {
+        m_rtcpShare = kDatagramsPerWake;
+        onRtcp();
+    });
     return true;
 }
 
@@ -149,14 +156,14 @@ QByteArray RtpChannel::takeDatagram(QUdpSocket &socket, QHostAddress &from, quin
     return size < 0 ? QByteArray() : QByteArray(m_datagram.data(), qsizetype(size));
 }
 
-std::optional<QByteArray> RtpChannel::readRtp(int &budget) {
-    while (m_rtp && budget > 0) {
+std::optional<QByteArray> RtpChannel::readRtp() {
+    while (m_rtp && m_rtpShare > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(*m_rtp, from, fromPort);
         if (packet.isNull())
             break;
-        --budget;
+        --m_rtpShare;
         // Only the negotiated peer is heard, and only what reads as RTP goes to the decryption.
         if (!fromPeer(from, fromPort, m_remotePort) || !rtp::readHeader(packet.constData(), int(packet.size())))
             continue;
@@ -171,14 +178,14 @@ std::optional<QByteArray> RtpChannel::readRtp(int &budget) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> RtpChannel::readRtcp(int &budget) {
-    while (m_rtcp && budget > 0) {
+std::optional<QByteArray> RtpChannel::readRtcp() {
+    while (m_rtcp && m_rtcpShare > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(*m_rtcp, from, fromPort);
         if (packet.isNull())
             break;
-        --budget;
+        --m_rtcpShare;
         if (packet.size() < kMinRtcp || !fromPeer(from, fromPort, quint16(m_remotePort + 1)))
             continue;
         if (m_unprotect) {

@@ -40,14 +40,11 @@ public:
     // Protects and sends a whole packet to the peer; false when nothing went out.
     bool sendRtp(QByteArray packet);
     bool sendRtcp(QByteArray packet);
-    // Datagrams read in one wake at most: under a flood a socket never runs dry, and the thread's other work must
-    // still get its turn. The socket wakes the thread again while datagrams wait.
-    static constexpr int kReadBatch = 64;
     // The next datagram of the peer waiting on that socket, unprotected; others and those failing authentication
-    // are dropped. Each datagram read, dropped or not, spends one of `budget`. Nothing once none waits or the
-    // budget is spent.
-    std::optional<QByteArray> readRtp(int &budget);
-    std::optional<QByteArray> readRtcp(int &budget);
+    // are dropped. Nothing once none waits, or once a wake's share of datagrams (read or dropped) is spent: the
+    // socket's next wake renews it.
+    std::optional<QByteArray> readRtp();
+    std::optional<QByteArray> readRtcp();
 
 private:
     void releaseKeys();
@@ -63,6 +60,8 @@ private:
     srtp_ctx_t_ *m_protect = nullptr;
     srtp_ctx_t_ *m_unprotect = nullptr;
     std::vector<char> m_datagram; // room for any datagram, read into at once
+    int m_rtpShare = 0;           // datagrams still to read on this wake
+    int m_rtcpShare = 0;
 };
 
 } // namespace vorlane

@@ -138,8 +138,7 @@ RtpVideoSession::Counters RtpVideoSession::counters() const {
 }
 
 void RtpVideoSession::readPending() {
-    int budget = RtpChannel::kReadBatch;
-    while (const auto packet = m_channel->readRtp(budget)) {
+    while (const auto packet = m_channel->readRtp()) {
         const auto header = rtp::readHeader(packet->constData(), int(packet->size()));
         int payloadType = 0;
         {
@@ -200,8 +199,7 @@ void RtpVideoSession::requestKeyFrame() {
 }
 
 void RtpVideoSession::readReports() {
-    int budget = RtpChannel::kReadBatch;
-    while (const auto packet = m_channel->readRtcp(budget)) {
+    while (const auto packet = m_channel->readRtcp()) {
         // Each packet of the compound one: a PLI or FIR about this side's stream asks for a key frame.
         for (const rtp::RtcpPart &part : rtp::rtcpParts(packet->constData(), int(packet->size()))) {
             const bool feedback = part.type == rtp::kPayloadFeedback && part.size >= 12;

@@ -2,6 +2,7 @@
 
 #include "call/MediaDescription.hpp"
 #include "core/Text.hpp"
+#include "network/DatagramReads.hpp"
 #include "network/media/RtpAudioSession.hpp"
 #include "network/media/RtpVideoSession.hpp"
 #include "network/transport/DnsLookup.hpp"
@@ -236,12 +237,9 @@ void SipTransport::shutdown() {
 // ---- receiving ----
 
 void SipTransport::readPending() {
-    // A bounded batch a wake: under a flood the socket never runs dry, and the thread's other work (timers, sends,
-    // the owner's requests) must still get its turn. The socket wakes the loop again while datagrams wait.
-    constexpr int kBatch = 64;
     if (m_datagram.isEmpty())
         m_datagram.resize(wire::kMaxMessageSize + 1);
-    for (int i = 0; i < kBatch && m_socket; ++i) {
+    for (int i = 0; i < kDatagramsPerWake && m_socket; ++i) {
         QHostAddress from;
         quint16 port = 0;
         // One system call a datagram; one longer than a message fills the room and is dropped.
