@@ -33,6 +33,8 @@ SoundProbe::SoundProbe()
     , m_ticker(vsm_ticker_new()) {}
 
 SoundProbe::~SoundProbe() {
+    for (auto *stream : m_feeds)
+        vsm_sound_stream_close(stream);
     for (auto &chain : m_chains) {
         vsm_ticker_detach(m_ticker, chain.front());
         for (std::size_t i = 0; i + 1 < chain.size(); ++i)
@@ -71,9 +73,12 @@ bool SoundProbe::feed(const std::string &cardId) {
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return false;
-    chain({vsm_factory_create_sample_source(m_factory, kRate, 1, &fill, this),
-           vsm_factory_create_resampler(m_factory, vsm_snd_card_get_rate(card), vsm_snd_card_get_channels(card)),
-           vsm_snd_card_create_writer(card)});
+    // Streamed as a call's output is, filled as the device asks: a ticker polling a writer starves the device
+    // whenever it is late by more than the writer keeps queued.
+    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, 10, &fill, this);
+    if (!stream)
+        return false;
+    m_feeds.push_back(stream);
     return true;
 }
 

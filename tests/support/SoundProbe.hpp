@@ -9,10 +9,12 @@
 
 struct VsmFactory;
 struct VsmFilter;
+struct VsmSoundStream;
 struct VsmTicker;
 
-// Plays test signals into sound cards and listens to others, through a media factory of its own on one ticker,
-// so what a call does with real devices can be measured from outside it.
+// Plays test signals into sound cards and listens to others, through a media factory of its own (the signals on
+// streams paced by their devices, the listening on one ticker), so what a call does with real devices can be
+// measured from outside it.
 class SoundProbe {
 public:
     enum class Signal { Silence, Tone, Speech };
@@ -62,6 +64,7 @@ private:
     VsmTicker *m_ticker;
     std::vector<std::vector<VsmFilter *>> m_chains;
     std::vector<std::unique_ptr<Listener>> m_listeners;
+    std::vector<VsmSoundStream *> m_feeds;
     std::atomic<int> m_signal{0};
     std::atomic<float> m_amplitude{0.f};
     double m_phase = 0;

@@ -265,6 +265,7 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
     QVERIFY(probe.feed(kMicFeed));
     const int speaker = probe.listen(kSpeakerOut);
+    const int mic = probe.listen(kMic);
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     UdpRelay relay;
@@ -283,10 +284,21 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     const auto packets = [&] { return stats()->getReceivedPackets() + stats()->getLostPackets(); };
     const auto settled = packets() + 150; // the jitter buffer grows to the new delays
     QVERIFY(alice.until([&] { return packets() >= settled; }, 10000));
-    probe.startAverage();
-    const auto measured = packets() + 500;
-    QVERIFY(alice.until([&] { return packets() >= measured; }, 20000));
-    const float gap = probe.longestGapMs(speaker);
+    // A window counts only if what the microphone took was itself unbroken: a stall of this process on a busy
+    // machine starves the probe's feed, and the sound server then plays silence into the microphone's sink.
+    float gap = 0;
+    for (int window = 1;; ++window) {
+        probe.startAverage();
+        const auto measured = packets() + 500;
+        QVERIFY(alice.until([&] { return packets() >= measured; }, 20000));
+        gap = probe.longestGapMs(speaker);
+        const float fedGap = probe.longestGapMs(mic);
+        if (fedGap < 1.f)
+            break;
+        qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms): measuring again",
+              double(fedGap), double(gap));
+        QVERIFY2(window < 3, "the probe's feed ran dry in each of three windows");
+    }
     const auto after = stats();
     const auto made = relay.figures();
     const double lost = double(after->getLostPackets() - before->getLostPackets()) /
