@@ -21,6 +21,7 @@
 #include <QQmlFileSelector>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -171,6 +172,20 @@ const LaunchProfile &App::getLaunchProfile() const {
     return m_profile;
 }
 
+namespace {
+
+// A face kept uncompressed in the resources is read where it lies: its pages load as the text needs them, instead
+// of the whole file copied to the heap when added and again when first drawn.
+int addFont(const QString &path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
+
+} // namespace
+
 void App::loadFonts() {
     qInfo() << "Loading Fonts";
     QStringList families;
@@ -178,7 +193,7 @@ void App::loadFonts() {
          {QStringLiteral(":/font/"), QStringLiteral(":/emoji/font/"), QStringLiteral(":/other/font/")}) {
         QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const int id = QFontDatabase::addApplicationFont(it.next());
+            const int id = addFont(it.next());
             if (id >= 0)
                 families << QFontDatabase::applicationFontFamilies(id);
         }

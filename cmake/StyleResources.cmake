@@ -50,6 +50,7 @@ if(TOLVAR_FONTS_INSTALLED)
         BASE ${CMAKE_CURRENT_BINARY_DIR}/fonts/licenses FILES ${CMAKE_CURRENT_BINARY_DIR}/fonts/licenses/noto-sans.txt)
 endif()
 if(TOLVAR_FONT_FACE_FILES)
+    # Uncompressed, as the other faces: the application reads them where they lie.
     qt_add_resources(tolvar_data_resources "tolvar_font_weights" PREFIX "/font" BASE ${TOLVAR_FONTS_FACE_DIR}
-        FILES ${TOLVAR_FONT_FACE_FILES})
+        FILES ${TOLVAR_FONT_FACE_FILES} OPTIONS -no-compress)
 endif()
