@@ -10,8 +10,8 @@ class QuickVideoRendererRegistry;
 
 // Makes Qt Quick framebuffer-object renderers (QQuickFramebufferObject::Renderer, passed as void*) that draw the
 // last frame handed over. Made on the UI thread of a GUI application, which it asks once, when its event loop
-// first runs, whether OpenGL works (a first context loads the driver: about a second with a software one, kept
-// off the start-up path); without OpenGL it makes no renderer.
+// first runs, whether OpenGL works: the context the application's windows share answers where there is one, else a
+// context made for the question; without OpenGL it makes no renderer.
 class QuickVideoRendererFactory final : public VideoRendererFactory {
 public:
     QuickVideoRendererFactory();
