@@ -48,6 +48,17 @@ void ChatCore::setSelf(const QSharedPointer<ChatCore> &me) {
     m_chatModelConnection = SafeConnection<ChatCore, ChatModel>::create(me, m_chatModel);
     installRequestHandlers();
     installUpdateHandlers();
+    // The room may have changed between this core's making and its handlers' connection: what the rows show is read
+    // once more, now that no later change is missed.
+    m_chatModelConnection->runOnModelSide([this, link = m_chatModelConnection, model = m_chatModel]() {
+        const auto room = model->getLibraryObject();
+        const bool muted = room && room->getMuted();
+        const int unread = model->getUnreadMessagesCount();
+        link->runOnCoreSide([this, muted, unread]() {
+            setMuted(muted);
+            setUnreadMessagesCount(unread);
+        });
+    });
     if (auto coreModel = CoreModel::getInstance()) {
         m_coreModelConnection = SafeConnection<ChatCore, CoreModel>::create(me, coreModel);
         installContactHandlers(me);

@@ -29,13 +29,19 @@ QString uriOf(const std::shared_ptr<vorlane::Participant> &participant) {
 ChatModel::ChatModel(const std::shared_ptr<vorlane::ChatRoom> &chatRoom) {
     setLibraryObject(chatRoom);
     checkLibraryThread(nameOfClass());
-    if (auto core = CoreModel::getInstance())
+    if (auto core = CoreModel::getInstance()) {
         m_chatRoomReadConnection =
             connect(core.get(), &CoreModel::chatRoomRead, this,
                     [this](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &room) {
                         if (room && room == getLibraryObject())
                             emit messagesRead();
                     });
+        m_chatRoomMutedConnection = connect(core.get(), &CoreModel::chatRoomMutedChanged, this,
+                                            [this](const std::shared_ptr<vorlane::ChatRoom> &room, bool muted) {
+                                                if (room && room == getLibraryObject())
+                                                    emit mutedChanged(muted);
+                                            });
+    }
     if (chatRoom && chatRoom->ephemeralEnabled()) {
         auto settings = SettingsModel::getInstance();
         const int configured = settings ? settings->getEphemeralNotReadLifetime() : -1;
@@ -52,6 +58,7 @@ ChatModel::ChatModel(const std::shared_ptr<vorlane::ChatRoom> &chatRoom) {
 ChatModel::~ChatModel() {
     checkLibraryThread(QStringLiteral("~") + nameOfClass());
     disconnect(m_chatRoomReadConnection);
+    disconnect(m_chatRoomMutedConnection);
 }
 
 // ---- messages ----
@@ -225,9 +232,14 @@ void ChatModel::leave() {
 }
 
 void ChatModel::setMuted(bool muted) {
-    if (auto room = getLibraryObject())
+    auto room = getLibraryObject();
+    if (room)
         room->setMuted(muted);
-    emit mutedChanged(muted);
+    // Every model of the room hears it, this one among them: a conversation list made anew holds other models.
+    if (auto core = CoreModel::getInstance(); core && room)
+        emit core->chatRoomMutedChanged(room, muted);
+    else
+        emit mutedChanged(muted);
 }
 
 void ChatModel::setEphemeralLifetime(int seconds) {

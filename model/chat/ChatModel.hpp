@@ -224,4 +224,5 @@ private:
                               const std::shared_ptr<const vorlane::ChatMessageReaction> &) override {}
 
     QMetaObject::Connection m_chatRoomReadConnection;
+    QMetaObject::Connection m_chatRoomMutedConnection;
 };

@@ -127,6 +127,8 @@ signals:
                          const std::shared_ptr<vorlane::ChatMessage> &message,
                          const std::shared_ptr<const vorlane::Address> &address);
     void chatRoomRead(const std::shared_ptr<vorlane::Core> &core, const std::shared_ptr<vorlane::ChatRoom> &chatRoom);
+    // A room muted or unmuted through one of its models: every model of the room tells its core.
+    void chatRoomMutedChanged(const std::shared_ptr<vorlane::ChatRoom> &chatRoom, bool muted);
     void isComposingReceived(const std::shared_ptr<vorlane::Core> &core,
                              const std::shared_ptr<vorlane::ChatRoom> &room);
     void chatRoomStateChanged(const std::shared_ptr<vorlane::Core> &core,

@@ -86,7 +86,7 @@ private slots:
     void titleFromContactName();
     void voiceRecordingMessage();
     void deleteLeavesTheRoomList();
-    void muteSurvivesRestart();
+    void muteReachesEveryModelAndSurvivesRestart();
     void historySizeAfterRestart();
 
 private:
@@ -483,18 +483,24 @@ void TestChatModel::deleteLeavesTheRoomList() {
     QVERIFY(QFile::exists(source));
 }
 
-void TestChatModel::muteSurvivesRestart() {
+void TestChatModel::muteReachesEveryModelAndSurvivesRestart() {
     QTemporaryDir keep;
     {
         VorlanePeer carol(keep.path());
         QVERIFY(carol.start());
         vorlane::Switchboard::instance().addUser(kDomain, "carol", "secret");
         auto account = carol.addAccount("carol", kDomain, "secret");
-        auto model = modelOf(roomWith(carol.core(), account, "alice"));
+        const auto room = roomWith(carol.core(), account, "alice");
+        auto model = modelOf(room);
+        // A conversation list made anew holds models of its own for the same room: they hear the change too.
+        auto other = modelOf(room);
         QSignalSpy muted(model.get(), &ChatModel::mutedChanged);
+        QSignalSpy otherMuted(other.get(), &ChatModel::mutedChanged);
         model->setMuted(true);
-        QCOMPARE(muted.count(), 1);
-        QCOMPARE(muted.last().at(0).toBool(), true);
+        for (const auto *spy : {&muted, &otherMuted}) {
+            QCOMPARE(spy->count(), 1);
+            QCOMPARE(spy->last().at(0).toBool(), true);
+        }
         carol.iterate();
     }
     VorlanePeer carol(keep.path());
