@@ -56,6 +56,8 @@ SettingsCore::SettingsCore(QObject *parent)
     if (!model)
         return;
     fillFromModel(model);
+    // The cameras are listed when the call settings are first shown: listing them starts the media framework, which
+    // nothing else needs at start.
     m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
         static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
     m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
@@ -179,8 +181,6 @@ void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
     m_ringerDevice = model->getRingerDevice();
     m_captureGain = model->getCaptureGain();
     m_playbackGain = model->getPlaybackGain();
-    m_videoDevices = model->getVideoDevices();
-    m_videoDevice = model->getVideoDevice();
 
     m_checkForUpdateAvailable = model->isCheckForUpdateAvailable();
     m_autoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();

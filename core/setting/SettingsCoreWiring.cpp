@@ -70,8 +70,17 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     TOLVAR_FOLLOW_SETTER(ringerDeviceChanged, QVariantMap, setRingerDevice)
     TOLVAR_FOLLOW_SETTER(ringtoneChanged, QString, setRingtone)
     TOLVAR_FOLLOW_SETTER(videoDeviceChanged, QString, setVideoDevice)
-    TOLVAR_FOLLOW_SETTER(videoDevicesChanged, QStringList, setVideoDevices)
 #undef TOLVAR_FOLLOW_SETTER
+    // The cameras are first listed when the call settings are shown: the camera in use that comes with the list is
+    // not an edit of the page.
+    link->connectModelSignal(&SettingsModel::videoDevicesChanged, [this, onCore, modelObject](QStringList devices) {
+        const QString current = modelObject->getVideoDevice();
+        onCore([this, devices, current] {
+            setVideoDevices(devices);
+            if (m_videoDevice.isEmpty() && assign(m_videoDevice, current))
+                emit videoDeviceChanged();
+        });
+    });
 
     // Values the model overwrites, changed or not.
 #define TOLVAR_FOLLOW_OVERWRITE(ModelSignal, Type, member, Notify)                                                     \
@@ -398,7 +407,8 @@ void SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
     model->setCreateEndToEndEncryptedMeetingsAndGroupCalls(m_createEndToEndEncryptedMeetingsAndGroupCalls);
     model->setCaptureGain(m_captureGain);
     model->setPlaybackGain(m_playbackGain);
-    model->setVideoDevice(m_videoDevice);
+    if (!m_videoDevice.isEmpty())
+        model->setVideoDevice(m_videoDevice);
     model->setLogsEnabled(m_logsEnabled);
     model->setFullLogsEnabled(m_fullLogsEnabled);
     // Each switch keeps its own value: the crash reporter is not the log collection.
@@ -432,6 +442,11 @@ void SettingsCore::writeFromModel(const std::shared_ptr<SettingsModel> &model) {
     if (!model)
         return;
     fillFromModel(model);
+    // The cameras only once listed: an undo before the call settings were shown has none to restore.
+    if (!m_videoDevices.isEmpty()) {
+        m_videoDevices = model->getVideoDevices();
+        m_videoDevice = model->getVideoDevice();
+    }
     m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
         static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
     m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(

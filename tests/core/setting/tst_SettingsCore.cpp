@@ -105,6 +105,7 @@ private slots:
     void defaultAccountDecidesAccountDevices();
     void logUploadEndsWithItsState();
     void applicationStoreValues();
+    void camerasListedWhenCallSettingsShown();
     void captureDeviceRequestAndRefusal();
 
     void importRingtone_data();
@@ -506,6 +507,33 @@ void TestSettingsCore::applicationStoreValues() {
     QCOMPARE(QSettings().value(QStringLiteral("firstLaunch")).toInt(), 0);
     m_settings->setFirstLaunch(true);
     m_settings->setLastActiveTabIndex(1);
+}
+
+// Listing the cameras starts the media framework, so the start does without: the list and the camera in use come
+// when the call settings are shown, and they are not an edit.
+void TestSettingsCore::camerasListedWhenCallSettingsShown() {
+    QVERIFY(m_settings->getVideoDevices().isEmpty());
+    QVERIFY(m_settings->getVideoDevice().isEmpty());
+    m_settings->save();
+    flush();
+    QVERIFY2(!configFileText().contains(QStringLiteral("device=Synthetic")), qPrintable(configFileText()));
+
+    m_settings->setIsSaved(true);
+    m_settings->accessCallSettings();
+    QTRY_VERIFY(!m_settings->getVideoDevices().isEmpty());
+    flush();
+    QVERIFY(m_settings->getVideoDevices().contains(m_settings->getVideoDevice()));
+    QCOMPARE(m_settings->getVideoDeviceIndex(), m_settings->getVideoDevices().indexOf(m_settings->getVideoDevice()));
+    QVERIFY(m_settings->getIsSaved());
+
+    // Listed, an undo restores the camera in use.
+    const QString inUse = m_settings->getVideoDevice();
+    m_settings->setVideoDevice(QStringLiteral("Synthetic: elsewhere"));
+    QVERIFY(!m_settings->getIsSaved());
+    m_settings->undo();
+    QTRY_COMPARE(m_settings->getVideoDevice(), inUse);
+    m_settings->closeCallSettings();
+    flush();
 }
 
 void TestSettingsCore::captureDeviceRequestAndRefusal() {
