@@ -210,6 +210,8 @@ private:
     // Presence of the accounts: Busy during calls, Online after; Away while no window is active.
     void connectAccountsPresence();
     void applyActivityPresence(const QSharedPointer<AccountCore> &account) const;
+    // The main window or the calls window is shown and active.
+    [[nodiscard]] bool applicationWindowInUse() const;
     void resetMissedCallsOnPress(QObject *receiver) const;
     // Counts the unread events on the library thread and shows the count on the tray badge.
     void recountUnreadEvents();
@@ -224,6 +226,8 @@ private:
     Thread *m_libraryThread = nullptr;
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_callsWindow;
+    // The calls last asked every account to be Busy: a call is in progress.
+    bool m_busyWithCalls = false;
     QPointer<QQuickWindow> m_lastActiveWindow;
     QSharedPointer<SettingsCore> m_settings;
     QLocale m_locale = QLocale::system();

@@ -19,8 +19,13 @@ void App::connectAccountsPresence() {
         return;
     // Posted to the application object after each call-state change: Busy while a call exists, else Online.
     connect(coreModel.get(), &CoreModel::accountsPresenceRequested, this, [this](VorlaneEnums::Presence presence) {
+        m_busyWithCalls = presence == VorlaneEnums::Presence::Busy;
         if (!m_accountList)
             return;
+        // Without calls the presence follows the windows again: each later state of an ended call asks for Online
+        // once more, which would undo the Away of a user who left the application meanwhile.
+        if (presence == VorlaneEnums::Presence::Online && m_mainWindow && !applicationWindowInUse())
+            presence = VorlaneEnums::Presence::Away;
         for (const auto &account : m_accountList->getSharedList<AccountCore>())
             if (account)
                 emit account->lSetPresence(presence, false, false);
@@ -42,16 +47,21 @@ void App::handleAppActivity() {
         connect(this, &App::accountsChanged, this, applyToAll, Qt::SingleShotConnection);
 }
 
+bool App::applicationWindowInUse() const {
+    return (m_mainWindow && m_mainWindow->isActive() && m_mainWindow->isVisible()) ||
+           (m_callsWindow && m_callsWindow->isActive() && m_callsWindow->isVisible());
+}
+
 void App::applyActivityPresence(const QSharedPointer<AccountCore> &account) const {
-    if (!account || !m_mainWindow)
+    // During a call the calls decide (Busy): the account's presence read here may not show that yet.
+    if (!account || !m_mainWindow || m_busyWithCalls)
         return;
     const bool mainActive = m_mainWindow->isActive();
     const bool callsActive = m_callsWindow && m_callsWindow->isActive();
     const auto presence = account->getPresence();
     if ((mainActive || callsActive) && presence == VorlaneEnums::Presence::Away) {
         emit account->lSetPresence(VorlaneEnums::Presence::Online, false, false);
-    } else if (!(mainActive && m_mainWindow->isVisible()) &&
-               !(callsActive && m_callsWindow->isVisible()) && presence == VorlaneEnums::Presence::Online) {
+    } else if (!applicationWindowInUse() && presence == VorlaneEnums::Presence::Online) {
         emit account->lSetPresence(VorlaneEnums::Presence::Away, false, false);
     }
 }

@@ -184,7 +184,18 @@ TestCase {
 
     function test_5_presence() {
         var a = accountOf(anna), b = accountOf(bert)
-        // A call makes every account Busy, its end Online again.
+        // A call makes every account Busy; its end Away while no window of the application is active (each later
+        // state of the ended call asks again), Online with the main window.
+        AccountsTestPeer.activateOtherWindow()
+        AccountsTestPeer.peerCalls("anna")
+        tryCompare(a, "presence", VorlaneEnums.Presence.Busy, 10000)
+        tryCompare(b, "presence", VorlaneEnums.Presence.Busy, 10000)
+        AccountsTestPeer.peerHangsUp()
+        tryCompare(a, "presence", VorlaneEnums.Presence.Away, 10000)
+        tryCompare(b, "presence", VorlaneEnums.Presence.Away, 10000)
+        AccountsTestPeer.activateMainWindow()
+        tryCompare(a, "presence", VorlaneEnums.Presence.Online, 10000)
+        tryCompare(b, "presence", VorlaneEnums.Presence.Online, 10000)
         AccountsTestPeer.peerCalls("anna")
         tryCompare(a, "presence", VorlaneEnums.Presence.Busy, 10000)
         tryCompare(b, "presence", VorlaneEnums.Presence.Busy, 10000)
