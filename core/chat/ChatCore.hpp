@@ -173,6 +173,8 @@ private:
     [[nodiscard]] static bool roomHas(const std::shared_ptr<vorlane::ChatRoom> &room, int capability);
     [[nodiscard]] static QString uriOf(const std::shared_ptr<const vorlane::Address> &address);
     void installRequestHandlers();
+    // On the library thread: the room's unread count, handed to this object on its own thread.
+    void sendUnreadCount(const QSharedPointer<SafeConnection<ChatCore, ChatModel>> &link, ChatModel *model);
     void installUpdateHandlers();
     void installContactHandlers(const QSharedPointer<ChatCore> &me);
     // Library thread: sends the message and hands its history event to the UI thread.

@@ -53,16 +53,18 @@ void ChatCore::setSelf(const QSharedPointer<ChatCore> &me) {
     m_chatModelConnection->runOnModelSide([this, link = m_chatModelConnection, model = m_chatModel]() {
         const auto room = model->getLibraryObject();
         const bool muted = room && room->getMuted();
-        const int unread = model->getUnreadMessagesCount();
-        link->runOnCoreSide([this, muted, unread]() {
-            setMuted(muted);
-            setUnreadMessagesCount(unread);
-        });
+        link->runOnCoreSide([this, muted]() { setMuted(muted); });
+        sendUnreadCount(link, model.get());
     });
     if (auto coreModel = CoreModel::getInstance()) {
         m_coreModelConnection = SafeConnection<ChatCore, CoreModel>::create(me, coreModel);
         installContactHandlers(me);
     }
+}
+
+void ChatCore::sendUnreadCount(const QSharedPointer<SafeConnection<ChatCore, ChatModel>> &link, ChatModel *model) {
+    const int count = model->getUnreadMessagesCount();
+    link->runOnCoreSide([this, count]() { setUnreadMessagesCount(count); });
 }
 
 // A request posts one call of the model to the library thread.
@@ -87,10 +89,7 @@ void ChatCore::installRequestHandlers() {
     });
     CHAT_REQUEST0(lLeave, leave);
     link->connectCoreSignal(&ChatCore::lUpdateUnreadCount, [this, link, model]() {
-        link->runOnModelSide([this, link, model]() {
-            const int count = model->getUnreadMessagesCount();
-            link->runOnCoreSide([this, count]() { setUnreadMessagesCount(count); });
-        });
+        link->runOnModelSide([=, this]() { sendUnreadCount(link, model); });
     });
     link->connectCoreSignal(&ChatCore::lUpdateLastUpdatedTime, [this, link, model]() {
         link->runOnModelSide([this, link, model]() {
@@ -269,10 +268,7 @@ void ChatCore::installUpdateHandlers() {
             if (auto coreModel = CoreModel::getInstance())
                 emit coreModel->messageSent(coreModel->getCore(), room, eventLog);
         });
-    link->connectModelSignal(&ChatModel::messagesRead, [this, link, model]() {
-        const int count = model->getUnreadMessagesCount();
-        link->runOnCoreSide([this, count]() { setUnreadMessagesCount(count); });
-    });
+    link->connectModelSignal(&ChatModel::messagesRead, [this, link, model]() { sendUnreadCount(link, model); });
     link->connectModelSignal(
         &ChatModel::isComposingReceived,
         [this, link, model](const std::shared_ptr<vorlane::ChatRoom> &room,

@@ -11,6 +11,8 @@
 namespace {
 constexpr int kRate = 48000;
 constexpr int kLevelWindow = kRate / 5;
+// What a fed device asks for at a time: a call's output streams in the same pieces.
+constexpr int kFeedPieceMs = 10;
 
 float toDb(double energy, double count) {
     return count <= 0 || energy <= 0 ? -120.f : std::max(-120.f, float(10.0 * std::log10(energy / count)));
@@ -29,8 +31,7 @@ struct SoundProbe::Listener {
 };
 
 SoundProbe::SoundProbe()
-    : m_factory(vsm_factory_new())
-    , m_ticker(vsm_ticker_new()) {}
+    : m_factory(vsm_factory_new()) {}
 
 SoundProbe::~SoundProbe() {
     for (auto *stream : m_feeds)
@@ -42,13 +43,17 @@ SoundProbe::~SoundProbe() {
         for (auto *filter : chain)
             vsm_filter_destroy(filter);
     }
-    vsm_ticker_destroy(m_ticker);
+    if (m_ticker)
+        vsm_ticker_destroy(m_ticker);
     vsm_factory_destroy(m_factory);
 }
 
 void SoundProbe::chain(std::vector<VsmFilter *> filters) {
     for (std::size_t i = 0; i + 1 < filters.size(); ++i)
         vsm_filter_link(filters[i], 0, filters[i + 1], 0);
+    // Made with the first chain: a probe that only feeds never wakes for one.
+    if (!m_ticker)
+        m_ticker = vsm_ticker_new();
     vsm_ticker_attach(m_ticker, filters.front());
     m_chains.push_back(std::move(filters));
 }
@@ -75,7 +80,7 @@ bool SoundProbe::feed(const std::string &cardId) {
         return false;
     // Streamed as a call's output is, filled as the device asks: a ticker polling a writer starves the device
     // whenever it is late by more than the writer keeps queued.
-    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, 10, &fill, this);
+    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, kFeedPieceMs, &fill, this);
     if (!stream)
         return false;
     m_feeds.push_back(stream);

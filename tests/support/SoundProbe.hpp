@@ -61,7 +61,7 @@ private:
     static void heard(void *listener, const float *samples, int frames, int rate, int channels);
 
     VsmFactory *m_factory;
-    VsmTicker *m_ticker;
+    VsmTicker *m_ticker = nullptr;
     std::vector<std::vector<VsmFilter *>> m_chains;
     std::vector<std::unique_ptr<Listener>> m_listeners;
     std::vector<VsmSoundStream *> m_feeds;
