@@ -223,13 +223,19 @@ void EventLogList::appendPage(const Cores &cores) {
 }
 
 void EventLogList::eventsInserted(const Cores &cores) {
+    // An event that arrived while a page was read is in that page already, as a core of its own.
+    auto known = rowEvents();
     for (const auto &core : cores) {
         qInfo().noquote() << logFormat().arg(QStringLiteral("Try to insert")) << core.get();
-        if (findItem(core.get()).second != -1) {
+        const auto model = core ? core->getModel() : nullptr;
+        const auto event = model ? model->getEventLog() : nullptr;
+        if (findItem(core.get()).second != -1 || (event && known.contains(event.get()))) {
             qInfo().noquote() << logFormat().arg(QStringLiteral("Event already in list, return"));
             continue;
         }
         qInfo().noquote() << logFormat().arg(QStringLiteral("Not found in current list, insert"));
+        if (event)
+            known.insert(event.get());
         connectMessage(core);
         prepend(core.objectCast<QObject>());
         // Every newer event moves the fetched history positions by one.

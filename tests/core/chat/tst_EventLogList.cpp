@@ -10,9 +10,12 @@
 #include "core/chat/EventLogGui.hpp"
 #include "core/chat/EventLogList.hpp"
 #include "core/chat/EventLogProxy.hpp"
+#include "model/chat/ChatModel.hpp"
+#include "model/chat/EventLogModel.hpp"
 #include "support/MapListModelTester.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CallPeers.hpp"
+#include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
@@ -169,6 +172,16 @@ void TestEventLogList::newEventsEditsAndDeletions() {
     list->setDisplayItemsStep(20);
     list->setChatCore(chat);
     QTRY_VERIFY(updated.count() >= 1 && !list->isUpdating());
+    QCOMPARE(list->rowCount(), 1);
+
+    // An event announced as a core of its own while the page that holds it was read inserts nothing.
+    auto *first = list->data(list->index(0), 0).value<EventLogGui *>();
+    QVERIFY(first);
+    const auto stored = first->getSharedCore()->getModel()->getEventLog();
+    delete first;
+    QSharedPointer<EventLogCore> again;
+    LibraryThreadCalls::run([&] { again = EventLogCore::create(stored, chat->getModel()->getLibraryObject()); });
+    emit chat->eventsInserted({again});
     QCOMPARE(list->rowCount(), 1);
 
     // The user's own message comes in at row 0 and is reported; announcing it again inserts nothing.
