@@ -56,8 +56,6 @@ SettingsCore::SettingsCore(QObject *parent)
     if (!model)
         return;
     fillFromModel(model);
-    // The cameras are listed when the call settings are first shown: listing them starts the media framework, which
-    // nothing else needs at start.
     m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
         static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
     m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
@@ -170,6 +168,8 @@ void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
     m_logsFolder = model->getLogsFolder();
     m_logsEmail = model->getLogsEmail();
 
+    // The cameras are not read here: they are listed when the call settings are first shown, since listing them
+    // starts the media framework, which nothing else needs at start.
     m_videoEnabled = model->getVideoEnabled();
     m_echoCancellationEnabled = model->getEchoCancellationEnabled();
     m_noiseSuppressionEnabled = model->getNoiseSuppressionEnabled();
