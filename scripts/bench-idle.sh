@@ -34,6 +34,9 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 
 export DISPLAY=$display TOLVAR_DATA_DIR=$work/data HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A first start to its first frame makes the data folder and the shader caches every later start reads (the first
+# start of a new user compiles the views' effects and keeps them: about 20 MB more until it ends).
+TOLVAR_FIRST_FRAME_EXIT=1 "$build/tolvar_contained" >/dev/null 2>&1
 "$build/tolvar_contained" >/dev/null 2>&1 &
 app_pid=$!
 

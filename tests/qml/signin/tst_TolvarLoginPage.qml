@@ -211,6 +211,19 @@ TestCase {
         tryVerify(() => Math.abs(form.width - data.form) < 1, 5000, "form " + form.width)
     }
 
+    // The remember box's mark is the interface's own icon, shown while the box is checked.
+    function test_rememberMark() {
+        const box = part("tolvarRememberLogin")
+        const mark = part("tolvarRememberLoginMark")
+        verify(box.checked)
+        verify(mark.visible)
+        verify(String(mark.imageSource).startsWith("image://internal/"), String(mark.imageSource))
+        tryCompare(mark, "isImageReady", true)
+        mouseClick(box)
+        verify(!box.checked)
+        verify(!mark.visible)
+    }
+
     // A low page scrolls vertically only.
     function test_lowPageScrolls() {
         page.width = 600

@@ -321,6 +321,27 @@ Rectangle {
                         enabled: !Tolvar.busy
                         palette.windowText: BusinessPalette.navy_804
                         palette.highlight: BusinessPalette.indigo_482
+                        // The style's box with the interface's own check mark: the style's mark is a picture file,
+                        // and the first picture file read brings every image format's plugin into the start.
+                        indicator: Rectangle {
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            x: remember.mirrored ? remember.width - width - remember.rightPadding : remember.leftPadding
+                            y: remember.topPadding + (remember.availableHeight - height) / 2
+                            color: remember.down ? remember.palette.light : remember.palette.base
+                            border.width: remember.visualFocus ? 2 : 1
+                            border.color: remember.visualFocus ? remember.palette.highlight : remember.palette.mid
+
+                            EffectImage {
+                                objectName: "tolvarRememberLoginMark"
+                                anchors.centerIn: parent
+                                width: 16
+                                height: 16
+                                visible: remember.checked
+                                imageSource: AppIcons.check
+                                colorizationColor: remember.palette.text
+                            }
+                        }
                     }
                     Notice {
                         objectName: "tolvarSessionNotice"
