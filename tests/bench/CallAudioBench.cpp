@@ -2,7 +2,7 @@
 // cancellation on at both ends, their sound on a private PulseAudio server's devices (Bob hears speech, Alice's
 // microphone hears her speaker at -6 dB). The time measured over a window of the call, less the same window with
 // the cores and devices idle, is split between the two ends.
-// Run: build/tests/bench_call_audio [seconds]; not part of ctest.
+// Run: build/tests/bench_call_audio [seconds per window] [calls]; not part of ctest.
 //
 // Measured on the 8-core development machine (otherwise idle), 20 s windows:
 // - RelWithDebInfo: one call end with echo cancellation 4.2 to 4.7 % of one core (target 3 %, not met);
@@ -28,10 +28,16 @@
 // (Opus 0.56 % and the Speex canceller and preprocessor 0.41 % of it on a stored signal, the resamplers 0.07 %; on
 // loopback each send also delivers to the other end inside the sending thread), the sound server's client thread
 // about 0.9 %.
+// Same machine later, with the encoder's complexity as the only change, medians of interleaved 15 s windows: 3.5 %
+// (2.8 to 4.0) at 5, 3.2 % (2.7 to 4.0) at 3, 2.8 % (2.7 to 3.3) at 1, which the stream now uses; on a stored
+// signal the wideband encoder takes 0.28 % of a core at 1, 0.61 % at 5 and 1.2 % at 10. With calls alternating
+// with idle windows (10 s, three calls a run), medians of four runs at 1: 3.06, 3.12, 2.51 and 3.22 %.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "BenchClock.hpp"
 #include "support/KamailioServer.hpp"
@@ -88,18 +94,30 @@ int main(int argc, char **argv) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return (processSeconds() - before) / wall;
     };
-    const double idle = window();
-
-    auto call = peers.callAnswered();
-    if (!call) {
-        std::fprintf(stderr, "the call did not start\n");
-        return 1;
+    // The figures wander with the machine: calls alternate with idle windows, each call is set against the idle
+    // windows on both sides of it, and the median of the calls is given.
+    const int calls = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    std::vector<double> perEnd;
+    double idle = window();
+    for (int i = 0; i < calls; ++i) {
+        bob.watch->incoming = nullptr;
+        auto call = peers.callAnswered();
+        if (!call) {
+            std::fprintf(stderr, "the call did not start\n");
+            return 1;
+        }
+        iterateFor(3000); // the cancellers settle
+        const double inCall = window();
+        call->terminate();
+        iterateFor(3000, [&] { return call->getState() == CallState::Released; });
+        const double idleAfter = window();
+        const double end = (inCall - (idle + idleAfter) / 2) / 2;
+        std::printf("call %d: process %.2f %% of one core in the call, %.2f %% idle; one call end: %.2f %%\n", i + 1,
+                    100 * inCall, 100 * (idle + idleAfter) / 2, 100 * end);
+        perEnd.push_back(end);
+        idle = idleAfter;
     }
-    iterateFor(3000); // the cancellers settle
-    const double inCall = window();
-    std::printf("process: %.2f %% of one core idle, %.2f %% in the call; one call end: %.2f %%\n", 100 * idle,
-                100 * inCall, 100 * (inCall - idle) / 2);
-    call->terminate();
-    iterateFor(3000, [&] { return call->getState() == CallState::Released; });
+    std::sort(perEnd.begin(), perEnd.end());
+    std::printf("one call end, median of %d calls: %.2f %%\n", calls, 100 * perEnd[perEnd.size() / 2]);
     return 0;
 }

@@ -63,6 +63,7 @@ private slots:
     void echoIsCancelled();
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
+    void capturedSamplesKeepTheirOrder();
     void floodAtTheMediaPortLeavesTheCallServed();
 
 private:
@@ -337,6 +338,37 @@ void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
     port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick / 2 + kTick + kTick);
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+}
+
+// Captured samples come out in their order across the end of the port's storage; a side that falls behind loses the
+// oldest, keeping the newest 40 ms and what came after.
+void TestVorlaneCallAudio::capturedSamplesKeepTheirOrder() {
+    vorlane::CallAudioPort port;
+    constexpr std::size_t kPiece = 700; // does not divide the storage: pieces straddle its end
+    std::vector<float> piece(kPiece);
+    float next = 0;
+    const auto push = [&] {
+        for (auto &sample : piece)
+            sample = next++;
+        port.pushCaptured(piece.data(), kPiece);
+    };
+    std::vector<float> out(kPiece);
+    for (float expected = 0; expected < 40 * kPiece;) {
+        push();
+        QVERIFY(port.takeCaptured(out.data(), kPiece));
+        for (const float sample : out)
+            QCOMPARE(sample, expected++);
+    }
+    QVERIFY(!port.takeCaptured(out.data(), 1));
+
+    for (int i = 0; i < 9; ++i) // 126 ms: the ninth piece overflows the 120 ms of room
+        push();
+    constexpr std::size_t kKept = vorlane::CallAudioPort::kRate * 40 / 1000 + kPiece;
+    out.resize(kKept);
+    QVERIFY(port.takeCaptured(out.data(), kKept));
+    QVERIFY(!port.takeCaptured(out.data(), 1));
+    for (std::size_t i = 0; i < kKept; ++i)
+        QCOMPARE(out[i], next - float(kKept - i));
 }
 
 // Strangers flooding the call's RTP port: their datagrams are dropped a batch a wake, so the network thread still

@@ -49,15 +49,19 @@ void CallAudioPort::Ring::push(const float *samples, std::size_t count) {
         m_head = (m_head + drop) % capacity;
         m_size -= drop;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        m_data[(m_head + m_size + i) % capacity] = samples[i];
+    // At most two spans: to the end of the storage, then from its start.
+    const std::size_t tail = (m_head + m_size) % capacity;
+    const std::size_t first = std::min(count, capacity - tail);
+    std::copy_n(samples, first, m_data.begin() + std::ptrdiff_t(tail));
+    std::copy_n(samples + first, count - first, m_data.begin());
     m_size += count;
 }
 
 std::size_t CallAudioPort::Ring::pop(float *out, std::size_t count) {
     const std::size_t taken = std::min(count, m_size);
-    for (std::size_t i = 0; i < taken; ++i)
-        out[i] = m_data[(m_head + i) % m_data.size()];
+    const std::size_t first = std::min(taken, m_data.size() - m_head);
+    std::copy_n(m_data.begin() + std::ptrdiff_t(m_head), first, out);
+    std::copy_n(m_data.begin(), taken - first, out + first);
     m_head = (m_head + taken) % m_data.size();
     m_size -= taken;
     return taken;
