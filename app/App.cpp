@@ -105,6 +105,13 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     if (profile.registersWithDesktop())
         desktop::ToastCenter::instance()->useSessionBusWhenConnected();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The scene graph's texture atlas is as large as the window rounded up to powers of two (2048 by 1024 pixels,
+    // 8 MB, for the usual window), though the views' icons and avatars fill a corner of it; an image that finds
+    // no room gets a texture of its own.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "1024");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     // The library's video renderers are Qt Quick framebuffer-object renderers.
     vorlane::Factory::get()->setVideoRendererFactory(std::make_shared<vorlane::QuickVideoRendererFactory>());
     setWindowIcon(QIcon(kAppIcon));

@@ -34,13 +34,6 @@ int launchApplication(int &argc, char *argv[], const LaunchProfile &profile) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
-    // The scene graph's texture atlas is as large as the window rounded up to powers of two (2048 by 1024 pixels,
-    // 8 MB, for the usual window), though the views' icons and avatars fill a corner of it; an image that finds
-    // no room gets a texture of its own.
-    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
-        qputenv("QSG_ATLAS_WIDTH", "1024");
-        qputenv("QSG_ATLAS_HEIGHT", "512");
-    }
     // The views are compiled into the application, so no QML disk cache is ever written for them. Qt 6.4's
     // switch for the disk cache (QML_DISABLE_DISK_CACHE) would also discard that compiled code and parse every
     // view from its source at each start (about 600 ms): it stays off.
