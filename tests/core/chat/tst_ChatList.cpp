@@ -1,9 +1,12 @@
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "core/chat/ChatCore.hpp"
@@ -212,22 +215,33 @@ void TestChatList::loadKeepsRoomsByStateAndAdmitsCreatedOnes() {
     const std::vector<const char *> users{"frank", "grace", "heidi", "ivan"};
     std::vector<std::unique_ptr<CallPeers::Peer>> peers;
     std::map<std::string, std::shared_ptr<vorlane::ChatRoom>> rooms;
-    // Every message announced before the list exists, so that no late announcement admits a room.
-    std::atomic<int> announced = 0;
+    // Every room's message announced before the list exists, so that no late announcement admits a room. The rooms
+    // are told apart: a late announcement from an earlier test's room must not stand for one of these.
+    std::mutex announcedMutex;
+    std::set<const vorlane::ChatRoom *> announced;
+    const auto note = [&](const std::shared_ptr<vorlane::ChatRoom> &room) {
+        std::lock_guard lock(announcedMutex);
+        announced.insert(room.get());
+    };
     const auto model = CoreModel::getInstance();
-    const auto one = QObject::connect(model.get(), &CoreModel::messageReceived, model.get(),
-                                      [&announced](auto &&...) { ++announced; }, Qt::DirectConnection);
+    const auto one = QObject::connect(
+        model.get(), &CoreModel::messageReceived, model.get(),
+        [&note](const auto &, const auto &room, const auto &) { note(room); }, Qt::DirectConnection);
     const auto many = QObject::connect(
         model.get(), &CoreModel::messagesReceived, model.get(),
-        [&announced](const auto &, const auto &, const auto &messages) { announced += int(messages.size()); },
-        Qt::DirectConnection);
+        [&note](const auto &, const auto &room, const auto &) { note(room); }, Qt::DirectConnection);
     for (const char *user : users) {
         peers.push_back(m_peers->peer(user));
         QVERIFY(peers.back());
         send(*peers.back(), "hello");
         QTRY_VERIFY_WITH_TIMEOUT(rooms[user] = bobRoomWith(user), 5000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(announced.load() >= int(users.size()), 5000);
+    const auto allAnnounced = [&] {
+        std::lock_guard lock(announcedMutex);
+        return std::all_of(users.begin(), users.end(),
+                           [&](const char *user) { return announced.count(rooms[user].get()); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allAnnounced(), 5000);
     QObject::disconnect(one);
     QObject::disconnect(many);
     m_peers->library().run([&] {
