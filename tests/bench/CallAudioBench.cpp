@@ -32,6 +32,9 @@
 // (2.8 to 4.0) at 5, 3.2 % (2.7 to 4.0) at 3, 2.8 % (2.7 to 3.3) at 1, which the stream now uses; on a stored
 // signal the wideband encoder takes 0.28 % of a core at 1, 0.61 % at 5 and 1.2 % at 10. With calls alternating
 // with idle windows (10 s, three calls a run), medians of four runs at 1: 3.06, 3.12, 2.51 and 3.22 %.
+// Then RTP read on the session's own turns, at each captured frame, instead of a wake for each packet (the network
+// thread wakes 64 times a second instead of 116), interleaved runs of three 10 s calls, before and after: 2.75 and
+// 2.30 %, 2.52 and 2.33 %, 3.18 and 3.15 %.
 #include <QCoreApplication>
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "support/VorlaneRealNetwork.hpp"
 
 #include "network/media/CallAudioPort.hpp"
+#include "network/media/RtpChannel.hpp"
 
 #include <vorlane/AudioDevice.hpp>
 
@@ -64,6 +65,8 @@ private slots:
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
     void capturedSamplesKeepTheirOrder();
+    void channelReadsOnItsOwnTurns_data();
+    void channelReadsOnItsOwnTurns();
     void floodAtTheMediaPortLeavesTheCallServed();
 
 private:
@@ -369,6 +372,72 @@ void TestVorlaneCallAudio::capturedSamplesKeepTheirOrder() {
     QVERIFY(!port.takeCaptured(out.data(), 1));
     for (std::size_t i = 0; i < kKept; ++i)
         QCOMPARE(out[i], next - float(kKept - i));
+}
+
+void TestVorlaneCallAudio::channelReadsOnItsOwnTurns_data() {
+    QTest::addColumn<QHostAddress>("bound");
+    QTest::addColumn<QHostAddress>("reached");
+    QTest::newRow("IPv4") << QHostAddress(QHostAddress::LocalHost) << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("any address, reached over IPv4")
+        << QHostAddress(QHostAddress::Any) << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv6") << QHostAddress(QHostAddress::LocalHostIPv6) << QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
+// A media stream's sockets: what the peer sends wakes the thread and is read; with the wakes off it waits for the
+// owner's turn, and its arrival time is the system's, not the read's. Only the negotiated peer is heard.
+void TestVorlaneCallAudio::channelReadsOnItsOwnTurns() {
+    QFETCH(QHostAddress, bound);
+    QFETCH(QHostAddress, reached);
+    QObject owner;
+    vorlane::RtpChannel alice(bound), bob(bound);
+    int wakes = 0, reports = 0;
+    QList<QByteArray> heard;
+    if (!alice.open(
+            &owner, [] {}, [] {}))
+        QSKIP("no such loopback address here");
+    QVERIFY(bob.open(
+        &owner,
+        [&] {
+            ++wakes;
+            while (const auto packet = bob.readRtp())
+                heard << *packet;
+        },
+        [&] {
+            while (bob.readRtcp())
+                ++reports;
+        }));
+    alice.setRemote(reached, bob.localPort());
+    bob.setRemote(reached, alice.localPort());
+    const auto packet = [](char sequence) { return QByteArray("\x80\x00\x00", 3) + sequence + QByteArray(8, '\x01'); };
+
+    QVERIFY(alice.sendRtp(packet(1)));
+    QTRY_COMPARE(heard, QList<QByteArray>{packet(1)});
+
+    bob.setRtpWakes(false);
+    QElapsedTimer sent;
+    sent.start();
+    QVERIFY(alice.sendRtp(packet(2)));
+    // Sent after it on the same path: once the report is in, the packet is too.
+    QVERIFY(alice.sendRtcp(QByteArray("\x80\xc9\x00\x01", 4) + QByteArray(4, '\x02')));
+    QTRY_COMPARE(reports, 1);
+    QCOMPARE(wakes, 1);
+    bob.startRtpReads();
+    const auto waiting = bob.readRtp();
+    QVERIFY(waiting);
+    QCOMPARE(*waiting, packet(2));
+    const qint64 age = bob.lastRtpAgeNs();
+    QVERIFY2(age > 0 && age <= sent.nsecsElapsed(), qPrintable(QString::number(age)));
+    QVERIFY(!bob.readRtp());
+
+    // A stranger on the same address is not heard; the peer after it is.
+    bob.setRtpWakes(true);
+    vorlane::RtpChannel stranger(bound);
+    QVERIFY(stranger.open(
+        &owner, [] {}, [] {}));
+    stranger.setRemote(reached, bob.localPort());
+    QVERIFY(stranger.sendRtp(packet(3)));
+    QVERIFY(alice.sendRtp(packet(4)));
+    QTRY_COMPARE(heard, (QList<QByteArray>{packet(1), packet(4)}));
 }
 
 // Strangers flooding the call's RTP port: their datagrams are dropped a batch a wake, so the network thread still

@@ -241,7 +241,13 @@ void RtpAudioSession::tick() {
     // frame is decoded for the speaker, so the echo canceller pairs each captured frame with the one played
     // before it.
     std::array<float, VoiceProcessing::kDeviceFrame> device{};
-    if (m_port && m_port->capturing) {
+    const bool capturing = m_port && m_port->capturing;
+    // Paced by the microphone, the session reads what arrived on its own wakes; the frames it plays are decoded
+    // there anyway. The socket's wakes take over when that pace goes.
+    m_channel->setRtpWakes(!capturing);
+    if (capturing) {
+        m_channel->startRtpReads();
+        readPending();
         while (m_port->takeCaptured(device.data(), device.size())) {
             sendFrame(device.data());
             playout();
@@ -267,7 +273,7 @@ void RtpAudioSession::tick() {
         m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
     }
 
-    const int interval = m_port && m_port->capturing ? kCapturingPollMs : kPollMs;
+    const int interval = capturing ? kCapturingPollMs : kPollMs;
     if (m_timer->interval() != interval)
         m_timer->setInterval(interval);
 
@@ -399,10 +405,10 @@ void RtpAudioSession::readReports() {
 
 void RtpAudioSession::readPending() {
     while (const auto packet = m_channel->readRtp())
-        receive(*packet);
+        receive(*packet, m_clock.nsecsElapsed() - m_channel->lastRtpAgeNs());
 }
 
-void RtpAudioSession::receive(const QByteArray &clear) {
+void RtpAudioSession::receive(const QByteArray &clear, qint64 arrivalNs) {
     const auto header = rtp::readHeader(clear.constData(), int(clear.size()));
     if (!header)
         return;
@@ -437,7 +443,7 @@ void RtpAudioSession::receive(const QByteArray &clear) {
         ++m_receivedPackets;
         m_receivedBytes += std::uint64_t(clear.size());
         // RFC 3550 interarrival jitter, in timestamp units.
-        const double arrival = double(m_clock.nsecsElapsed()) * m_clockRate / 1e9;
+        const double arrival = double(arrivalNs) * m_clockRate / 1e9;
         const double transit = arrival - double(timestamp);
         if (m_receivedPackets > 1)
             m_jitter += (std::abs(transit - m_transit) - m_jitter) / 16.0;

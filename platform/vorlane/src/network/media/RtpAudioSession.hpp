@@ -67,7 +67,8 @@ private:
     void readPending();
     void readReports();
     void sendReport();
-    void receive(const QByteArray &packet);
+    // `arrivalNs`: when the packet arrived, on the session's clock.
+    void receive(const QByteArray &packet, qint64 arrivalNs);
     void sendPacket(int payloadType, bool marker, std::uint32_t timestamp, const QByteArray &payload);
     void sendFrame(const float *captured);
     void sendAudio(const float *captured);

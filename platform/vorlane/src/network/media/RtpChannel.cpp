@@ -4,11 +4,18 @@
 #include "network/media/RtpPacket.hpp"
 
 #include <QRandomGenerator>
-#include <QUdpSocket>
+#include <QSocketNotifier>
 #include <srtp2/srtp.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <memory>
+#include <ctime>
 #include <mutex>
 
 namespace vorlane {
@@ -41,6 +48,37 @@ srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
     return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
 }
 
+// The socket address of `address` for a socket of `family`: an IPv4 address reaches an IPv6 socket mapped.
+bool toSocketAddress(const QHostAddress &address, quint16 port, int family, sockaddr_storage &out, socklen_t &length) {
+    std::memset(&out, 0, sizeof out);
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (family == AF_INET) {
+        if (!isIpv4)
+            return false;
+        auto &in = reinterpret_cast<sockaddr_in &>(out);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        in.sin_addr.s_addr = htonl(ipv4);
+        length = sizeof in;
+        return true;
+    }
+    auto &in6 = reinterpret_cast<sockaddr_in6 &>(out);
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons(port);
+    if (isIpv4) {
+        in6.sin6_addr.s6_addr[10] = in6.sin6_addr.s6_addr[11] = 0xff;
+        const quint32 network = htonl(ipv4);
+        std::memcpy(&in6.sin6_addr.s6_addr[12], &network, sizeof network);
+    } else {
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6.sin6_addr, bytes.c, sizeof in6.sin6_addr);
+        in6.sin6_scope_id = address.scopeId().toUInt();
+    }
+    length = sizeof in6;
+    return true;
+}
+
 } // namespace
 
 RtpChannel::RtpChannel(const QHostAddress &bindAddress)
@@ -53,40 +91,78 @@ RtpChannel::~RtpChannel() {
 }
 
 bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const std::function<void()> &onRtcp) {
-    if (m_rtp)
+    if (isOpen())
         return true;
-    for (int attempt = 0; attempt < kPortAttempts && !m_rtp; ++attempt) {
-        const auto port = quint16(2 * QRandomGenerator::global()->bounded(kFirstPort / 2, kLastPort / 2));
-        auto rtp = std::make_unique<QUdpSocket>(owner);
-        auto rtcp = std::make_unique<QUdpSocket>(owner);
-        if (rtp->bind(m_bindAddress, port, QAbstractSocket::DontShareAddress) &&
-            rtcp->bind(m_bindAddress, port + 1, QAbstractSocket::DontShareAddress)) {
-            m_rtp = rtp.release();
-            m_rtcp = rtcp.release();
-        }
-    }
-    if (!m_rtp)
+    // Any address takes both families on one socket, as a dual-stack listener does.
+    const bool ipv4 = m_bindAddress.protocol() == QAbstractSocket::IPv4Protocol;
+    m_family = ipv4 ? AF_INET : AF_INET6;
+    for (int attempt = 0; attempt < kPortAttempts && !isOpen(); ++attempt)
+        if (!bindPair(quint16(2 * QRandomGenerator::global()->bounded(kFirstPort / 2, kLastPort / 2))))
+            close();
+    if (!isOpen())
         return false;
-    QObject::connect(m_rtp, &QUdpSocket::readyRead, owner, [this, onRtp] {
+    m_rtp.notifier = new QSocketNotifier(m_rtp.fd, QSocketNotifier::Read, owner);
+    QObject::connect(m_rtp.notifier, &QSocketNotifier::activated, owner, [this, onRtp] {
         m_rtpShare = kDatagramsPerWake;
         onRtp();
     });
-    QObject::connect(m_rtcp, &QUdpSocket::readyRead, owner, [this, onRtcp] {
+    m_rtcp.notifier = new QSocketNotifier(m_rtcp.fd, QSocketNotifier::Read, owner);
+    QObject::connect(m_rtcp.notifier, &QSocketNotifier::activated, owner, [this, onRtcp] {
         m_rtcpShare = kDatagramsPerWake;
         onRtcp();
     });
     return true;
 }
 
+bool RtpChannel::bindPair(quint16 port) {
+    for (auto [socket, socketPort] : {std::pair{&m_rtp, port}, std::pair{&m_rtcp, quint16(port + 1)}}) {
+        socket->fd = ::socket(m_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socket->fd < 0)
+            return false;
+        const int v6only = m_bindAddress.protocol() == QAbstractSocket::IPv6Protocol ? 1 : 0, on = 1;
+        if (m_family == AF_INET6)
+            ::setsockopt(socket->fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
+        // Arrival times for the jitter figures, whenever the datagrams are read.
+        ::setsockopt(socket->fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        sockaddr_storage address;
+        socklen_t length = 0;
+        const QHostAddress any =
+            m_family == AF_INET ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::AnyIPv6);
+        const QHostAddress &bound =
+            m_bindAddress == QHostAddress(QHostAddress::Any) || m_bindAddress.isNull() ? any : m_bindAddress;
+        if (!toSocketAddress(bound, socketPort, m_family, address, length) ||
+            ::bind(socket->fd, reinterpret_cast<sockaddr *>(&address), length) < 0)
+            return false;
+    }
+    m_localPort = port;
+    return true;
+}
+
+void RtpChannel::closeSocket(Socket &socket) {
+    delete socket.notifier;
+    socket.notifier = nullptr;
+    if (socket.fd >= 0)
+        ::close(socket.fd);
+    socket.fd = -1;
+}
+
 void RtpChannel::close() {
-    delete m_rtp;
-    m_rtp = nullptr;
-    delete m_rtcp;
-    m_rtcp = nullptr;
+    closeSocket(m_rtp);
+    closeSocket(m_rtcp);
+    m_localPort = 0;
+}
+
+void RtpChannel::setRtpWakes(bool wakes) {
+    if (m_rtp.notifier && m_rtp.notifier->isEnabled() != wakes)
+        m_rtp.notifier->setEnabled(wakes);
+}
+
+void RtpChannel::startRtpReads() {
+    m_rtpShare = kDatagramsPerWake;
 }
 
 quint16 RtpChannel::localPort() const {
-    return m_rtp ? m_rtp->localPort() : 0;
+    return m_localPort;
 }
 
 void RtpChannel::setRemote(const QHostAddress &address, quint16 port) {
@@ -120,7 +196,7 @@ bool RtpChannel::setKeys(const std::string &sending, const std::string &receivin
 }
 
 bool RtpChannel::sendRtp(QByteArray packet) {
-    if (!m_rtp || !m_remotePort)
+    if (!isOpen() || !m_remotePort)
         return false;
     if (m_protect) {
         int length = int(packet.size());
@@ -129,11 +205,11 @@ bool RtpChannel::sendRtp(QByteArray packet) {
             return false;
         packet.truncate(length);
     }
-    return m_rtp->writeDatagram(packet, m_remote, m_remotePort) > 0;
+    return send(m_rtp, packet, m_remotePort);
 }
 
 bool RtpChannel::sendRtcp(QByteArray packet) {
-    if (!m_rtcp || !m_remotePort)
+    if (!isOpen() || !m_remotePort)
         return false;
     if (m_protect) {
         int length = int(packet.size());
@@ -142,25 +218,66 @@ bool RtpChannel::sendRtcp(QByteArray packet) {
             return false;
         packet.truncate(length);
     }
-    return m_rtcp->writeDatagram(packet, m_remote, quint16(m_remotePort + 1)) > 0;
+    return send(m_rtcp, packet, quint16(m_remotePort + 1));
+}
+
+bool RtpChannel::send(const Socket &socket, const QByteArray &packet, quint16 port) {
+    sockaddr_storage address;
+    socklen_t length = 0;
+    if (!toSocketAddress(m_remote, port, m_family, address, length))
+        return false;
+    ssize_t sent = -1;
+    do
+        sent = ::sendto(socket.fd, packet.constData(), std::size_t(packet.size()), 0,
+                        reinterpret_cast<const sockaddr *>(&address), length);
+    while (sent < 0 && errno == EINTR);
+    return sent > 0;
 }
 
 bool RtpChannel::fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const {
     return m_remotePort != 0 && fromPort == peerPort && from.isEqual(m_remote, QHostAddress::TolerantConversion);
 }
 
-QByteArray RtpChannel::takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort) {
+QByteArray RtpChannel::takeDatagram(const Socket &socket, QHostAddress &from, quint16 &fromPort, qint64 *arrival) {
     // Read without asking first whether one waits and how long it is: one system call a packet, and one more
     // that finds none.
-    const auto size = socket.readDatagram(m_datagram.data(), qint64(m_datagram.size()), &from, &fromPort);
-    return size < 0 ? QByteArray() : QByteArray(m_datagram.data(), qsizetype(size));
+    sockaddr_storage address;
+    iovec room{m_datagram.data(), m_datagram.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &address;
+    message.msg_namelen = sizeof address;
+    message.msg_iov = &room;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t size = -1;
+    do
+        size = ::recvmsg(socket.fd, &message, 0);
+    while (size < 0 && errno == EINTR);
+    if (size < 0)
+        return {};
+    from.setAddress(reinterpret_cast<const sockaddr *>(&address));
+    fromPort = address.ss_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port)
+                                            : ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    if (arrival) {
+        *arrival = 0;
+        for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header))
+            if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+                timespec stamp;
+                std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+                *arrival = qint64(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+            }
+    }
+    return QByteArray(m_datagram.data(), qsizetype(size));
 }
 
 std::optional<QByteArray> RtpChannel::readRtp() {
-    while (m_rtp && m_rtpShare > 0) {
+    while (isOpen() && m_rtpShare > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
-        QByteArray packet = takeDatagram(*m_rtp, from, fromPort);
+        qint64 arrival = 0;
+        QByteArray packet = takeDatagram(m_rtp, from, fromPort, &arrival);
         if (packet.isNull())
             break;
         --m_rtpShare;
@@ -173,16 +290,25 @@ std::optional<QByteArray> RtpChannel::readRtp() {
                 continue;
             packet.truncate(length);
         }
+        m_lastRtpArrival = arrival;
         return packet;
     }
     return std::nullopt;
 }
 
+qint64 RtpChannel::lastRtpAgeNs() const {
+    if (!m_lastRtpArrival)
+        return 0;
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::max<qint64>(0, qint64(now.tv_sec) * 1000000000 + now.tv_nsec - m_lastRtpArrival);
+}
+
 std::optional<QByteArray> RtpChannel::readRtcp() {
-    while (m_rtcp && m_rtcpShare > 0) {
+    while (isOpen() && m_rtcpShare > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
-        QByteArray packet = takeDatagram(*m_rtcp, from, fromPort);
+        QByteArray packet = takeDatagram(m_rtcp, from, fromPort, nullptr);
         if (packet.isNull())
             break;
         --m_rtcpShare;

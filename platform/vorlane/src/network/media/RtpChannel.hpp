@@ -9,14 +9,14 @@
 #include <vector>
 
 class QObject;
-class QUdpSocket;
+class QSocketNotifier;
 struct srtp_ctx_t_;
 
 namespace vorlane {
 
 // The two sockets of one media stream, RTP on an even port and RTCP on the next (RFC 3550 11), the negotiated
 // peer, whose datagrams alone are let in, and SRTP protection of both directions when keys are set.
-// Used on the thread that opened it.
+// Used on the thread that opened it. Plain system sockets: the owner decides when the RTP socket wakes the thread.
 class RtpChannel {
 public:
     explicit RtpChannel(const QHostAddress &bindAddress);
@@ -26,8 +26,13 @@ public:
 
     // Binds a free pair of ports; the callbacks run when datagrams wait on either. False when none is free.
     bool open(QObject *owner, const std::function<void()> &onRtp, const std::function<void()> &onRtcp);
+    // Whether RTP datagrams wake the thread (the default). An owner that wakes at the stream's pace anyway reads
+    // them on its own turns instead (startRtpReads, then readRtp), and the thread wakes once a frame, not twice.
+    void setRtpWakes(bool wakes);
+    // A turn of reads outside a wake: readRtp then returns what waits, up to a wake's share.
+    void startRtpReads();
     void close();
-    [[nodiscard]] bool isOpen() const { return m_rtp != nullptr; }
+    [[nodiscard]] bool isOpen() const { return m_rtp.fd >= 0; }
     [[nodiscard]] quint16 localPort() const;
 
     void setRemote(const QHostAddress &address, quint16 port);
@@ -45,16 +50,29 @@ public:
     // socket's next wake renews it.
     std::optional<QByteArray> readRtp();
     std::optional<QByteArray> readRtcp();
+    // How long ago the system received the datagram readRtp returned last, in nanoseconds.
+    [[nodiscard]] qint64 lastRtpAgeNs() const;
 
 private:
+    struct Socket {
+        int fd = -1;
+        QSocketNotifier *notifier = nullptr;
+    };
+    [[nodiscard]] bool bindPair(quint16 port);
+    static void closeSocket(Socket &socket);
+    bool send(const Socket &socket, const QByteArray &packet, quint16 port);
     void releaseKeys();
     [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
-    // The next datagram waiting on the socket; null once none waits.
-    QByteArray takeDatagram(QUdpSocket &socket, QHostAddress &from, quint16 &fromPort);
+    // The next datagram waiting on the socket; null once none waits. `arrival`: when the system received it
+    // (real-time clock, nanoseconds), where the socket records it.
+    QByteArray takeDatagram(const Socket &socket, QHostAddress &from, quint16 &fromPort, qint64 *arrival);
 
     const QHostAddress m_bindAddress;
-    QUdpSocket *m_rtp = nullptr;
-    QUdpSocket *m_rtcp = nullptr;
+    Socket m_rtp;
+    Socket m_rtcp;
+    quint16 m_localPort = 0;
+    int m_family = 0;
+    qint64 m_lastRtpArrival = 0;
     QHostAddress m_remote;
     quint16 m_remotePort = 0;
     srtp_ctx_t_ *m_protect = nullptr;
