@@ -30,7 +30,7 @@ constexpr int kMaxOpusPacket = 1500;
 constexpr int kMaxOpusFrame = 16000 * 120 / 1000;
 constexpr const char *kTones = "0123456789*#ABCD";
 // Without a microphone the session looks at its speaker and the clock this often; a frame is 20 ms. With one, it
-// wakes when a frame was captured and looks only for reports this often.
+// wakes when a frame was captured, and after this long without one.
 constexpr int kPollMs = 10;
 constexpr int kCapturingPollMs = 100;
 // What waits for the speaker is topped up to this (20 ms at the device rate).
@@ -273,9 +273,11 @@ void RtpAudioSession::tick() {
         m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
     }
 
-    const int interval = capturing ? kCapturingPollMs : kPollMs;
-    if (m_timer->interval() != interval)
-        m_timer->setInterval(interval);
+    // Restarted at each captured frame, the timer fires only once the microphone's frames stop coming.
+    if (capturing)
+        m_timer->start(kCapturingPollMs);
+    else if (m_timer->interval() != kPollMs)
+        m_timer->setInterval(kPollMs);
 
     if (now - m_windowStart >= 1000) {
         const double seconds = double(now - m_windowStart) / 1000.0;
