@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 namespace vorlane {
 
@@ -93,12 +94,20 @@ RtpChannel::~RtpChannel() {
 bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const std::function<void()> &onRtcp) {
     if (isOpen())
         return true;
-    // Any address takes both families on one socket, as a dual-stack listener does.
-    const bool ipv4 = m_bindAddress.protocol() == QAbstractSocket::IPv4Protocol;
-    m_family = ipv4 ? AF_INET : AF_INET6;
-    for (int attempt = 0; attempt < kPortAttempts && !isOpen(); ++attempt)
-        if (!bindPair(quint16(2 * QRandomGenerator::global()->bounded(kFirstPort / 2, kLastPort / 2))))
-            close();
+    // Any address takes both families on one socket, as a dual-stack listener does, or IPv4 alone on a system
+    // without IPv6.
+    const auto protocol = m_bindAddress.protocol();
+    const std::vector<int> families = protocol == QAbstractSocket::IPv4Protocol   ? std::vector{AF_INET}
+                                      : protocol == QAbstractSocket::IPv6Protocol ? std::vector{AF_INET6}
+                                                                                  : std::vector{AF_INET6, AF_INET};
+    for (const int family : families) {
+        m_family = family;
+        for (int attempt = 0; attempt < kPortAttempts && !isOpen(); ++attempt)
+            if (!bindPair(quint16(2 * QRandomGenerator::global()->bounded(kFirstPort / 2, kLastPort / 2))))
+                close();
+        if (isOpen())
+            break;
+    }
     if (!isOpen())
         return false;
     m_rtp.notifier = new QSocketNotifier(m_rtp.fd, QSocketNotifier::Read, owner);
@@ -128,8 +137,10 @@ bool RtpChannel::bindPair(quint16 port) {
         socklen_t length = 0;
         const QHostAddress any =
             m_family == AF_INET ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::AnyIPv6);
+        const auto protocol = m_bindAddress.protocol();
         const QHostAddress &bound =
-            m_bindAddress == QHostAddress(QHostAddress::Any) || m_bindAddress.isNull() ? any : m_bindAddress;
+            protocol == QAbstractSocket::IPv4Protocol || protocol == QAbstractSocket::IPv6Protocol ? m_bindAddress
+                                                                                                   : any;
         if (!toSocketAddress(bound, socketPort, m_family, address, length) ||
             ::bind(socket->fd, reinterpret_cast<sockaddr *>(&address), length) < 0)
             return false;
