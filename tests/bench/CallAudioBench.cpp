@@ -35,6 +35,9 @@
 // Then RTP read on the session's own turns, at each captured frame, instead of a wake for each packet (the network
 // thread wakes 64 times a second instead of 116), interleaved runs of three 10 s calls, before and after: 2.75 and
 // 2.30 %, 2.52 and 2.33 %, 3.18 and 3.15 %.
+// With the call's timer also quiet while the frames come (the network thread wakes 54 times a second), interleaved
+// with the build before both: 3.19 and 2.34 %, 3.46 and 2.73 %, 3.06 and 2.74 %, 3.03 and 2.77 %; four more runs of
+// it alone: 2.73, 3.01, 2.58 and 2.98 %. Median of its eight runs: 2.74 %.
 #include <QCoreApplication>
 
 #include <algorithm>
