@@ -11,6 +11,8 @@
 #include "support/TestRunner.hpp"
 #include "support/business/SupervisorBench.hpp"
 
+#include <algorithm>
+
 namespace {
 const QString kOpenAssistant = QStringLiteral("Assistant is available only to the client account owner.");
 const QString kNoConnection = QStringLiteral("Assistant could not connect. Check your connection and try again.");
@@ -74,13 +76,20 @@ void TestZarnithSupervisor::entersAsOwner() {
     QVERIFY(!supervisor->getBusy());
     QCOMPARE(supervisor->getError(), QString());
     // Identity, enablement, then the restored state goes on with the list, the open conversation and the
-    // notification status.
-    QTRY_COMPARE(routesOf(m_bench->assistant().calls()),
-                 QStringList({"identity", "supervisor", "history:list", "history:read", "notifications:status"}));
+    // notification status: sent together, they reach the server in any order.
+    QTRY_COMPARE(routesOf(m_bench->assistant().calls()).size(), 5);
+    const QStringList routes = routesOf(m_bench->assistant().calls());
+    QCOMPARE(routes.mid(0, 2), QStringList({"identity", "supervisor"}));
+    QStringList restored = routes.mid(2);
+    restored.sort();
+    QCOMPARE(restored, QStringList({"history:list", "history:read", "notifications:status"}));
     const auto calls = m_bench->assistant().calls();
     QCOMPARE(calls[0].method, QByteArray("GET"));
     QCOMPARE(calls[1].method, QByteArray("GET"));
-    QCOMPARE(calls[2].body, QJsonObject({{"action", "list"}, {"query", ""}, {"channel", "all"}}));
+    const auto list = std::find_if(calls.begin(), calls.end(),
+                                   [](const auto &call) { return call.route == QLatin1String("history:list"); });
+    QVERIFY(list != calls.end());
+    QCOMPARE(list->body, QJsonObject({{"action", "list"}, {"query", ""}, {"channel", "all"}}));
     QStringList ids;
     for (const QVariant &row : supervisor->getConversations())
         ids.append(row.toMap().value("id").toString());
