@@ -168,6 +168,7 @@ private slots:
     void twoDevicesOfOneUser();
     void holdAndResume();
     void updateRenegotiatesVideo();
+    void updateAskedDuringThePeersFollowsIt();
     void newCallPausesTheRunningOne();
     void blindTransfer_data();
     void blindTransfer();
@@ -342,6 +343,27 @@ void TestVorlaneCallFeatures::updateRenegotiatesVideo() {
     QCOMPARE(outgoing->pause(), 0);
     QVERIFY(peers.all([&] { return outgoing->getState() == CallState::Paused; }));
     QCOMPARE(outgoing->update(update), -1);
+}
+
+// An update asked for while the peer's own awaits its acknowledgement is not lost: it goes out once the streams run
+// again.
+void TestVorlaneCallFeatures::updateAskedDuringThePeersFollowsIt() {
+    Peers peers;
+    QVERIFY(peers.start());
+    auto [outgoing, incoming] = peers.connect(peers.alice, "bob", peers.bob, *peers.b);
+    QVERIFY(outgoing);
+    peers.a->take(outgoing);
+    peers.b->take(incoming);
+
+    QCOMPARE(incoming->update(peers.bob.core()->createCallParams(incoming)), 0);
+    QVERIFY(peers.all([&] { return outgoing->getState() == CallState::UpdatedByRemote; }));
+    auto grid = peers.alice.core()->createCallParams(outgoing);
+    grid->setConferenceVideoLayout(vorlane::Conference::Layout::Grid);
+    QCOMPARE(outgoing->update(grid), 0);
+    QVERIFY(peers.all([&] { return peers.a->of(outgoing).size() == 4 && peers.b->of(incoming).size() == 4; }));
+    QCOMPARE(peers.a->take(outgoing), QStringList({"state 16", "state 8", "state 18", "state 8"}));
+    QCOMPARE(peers.b->take(incoming), QStringList({"state 18", "state 8", "state 16", "state 8"}));
+    QCOMPARE(incoming->getRemoteParams()->getConferenceVideoLayout(), vorlane::Conference::Layout::Grid);
 }
 
 void TestVorlaneCallFeatures::newCallPausesTheRunningOne() {

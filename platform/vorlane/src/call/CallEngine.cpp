@@ -406,8 +406,10 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
 
 int CallEngine::update(Call &call, const std::shared_ptr<const CallParams> &params) {
     auto &d = *call.d;
-    // An update asked for while one is under way follows it; the latest one wins.
-    if (d.updating && params && (d.state == CallState::StreamsRunning || d.state == CallState::Updating)) {
+    // An update asked for while one is under way, or while the peer's own awaits its acknowledgement, follows it;
+    // the latest one wins.
+    if (params && ((d.updating && (d.state == CallState::StreamsRunning || d.state == CallState::Updating)) ||
+                   d.state == CallState::UpdatedByRemote)) {
         d.pendingUpdate = params->clone();
         return 0;
     }
@@ -421,7 +423,11 @@ int CallEngine::update(Call &call, const std::shared_ptr<const CallParams> &para
         auto &p = *c->d;
         if (p.state != CallState::StreamsRunning) {
             p.updating = false;
-            p.pendingUpdate.reset();
+            // The peer's update came first: this one follows it, unless a later one was asked for.
+            if (p.state == CallState::UpdatedByRemote && !p.pendingUpdate)
+                p.pendingUpdate = next;
+            else if (p.state != CallState::UpdatedByRemote)
+                p.pendingUpdate.reset();
             return;
         }
         p.params = next;

@@ -364,6 +364,10 @@ void CallEngine::onAck(const SipMessage &request) {
     call->d->awaitingAck = false;
     if (call->d->state == CallState::Connected || call->d->state == CallState::UpdatedByRemote)
         setState(call, CallState::StreamsRunning, "Streams running");
+    // An update asked for while the peer's awaited this acknowledgement goes out now.
+    if (auto pending = std::exchange(call->d->pendingUpdate, nullptr);
+        pending && call->d->state == CallState::StreamsRunning)
+        update(*call, pending);
 }
 
 void CallEngine::onCancel(const SipMessage &request) {
