@@ -110,6 +110,7 @@ bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const 
     }
     if (!isOpen())
         return false;
+    preparePeer();
     m_rtp.notifier = new QSocketNotifier(m_rtp.fd, QSocketNotifier::Read, owner);
     QObject::connect(m_rtp.notifier, &QSocketNotifier::activated, owner, [this, onRtp] {
         m_rtpShare = kDatagramsPerWake;
@@ -124,27 +125,26 @@ bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const 
 }
 
 bool RtpChannel::bindPair(quint16 port) {
+    const auto protocol = m_bindAddress.protocol();
+    const bool specific = protocol == QAbstractSocket::IPv4Protocol || protocol == QAbstractSocket::IPv6Protocol;
+    const QHostAddress bound = specific              ? m_bindAddress
+                               : m_family == AF_INET ? QHostAddress(QHostAddress::AnyIPv4)
+                                                     : QHostAddress(QHostAddress::AnyIPv6);
+    const int v6only = protocol == QAbstractSocket::IPv6Protocol ? 1 : 0, on = 1;
     for (auto [socket, socketPort] : {std::pair{&m_rtp, port}, std::pair{&m_rtcp, quint16(port + 1)}}) {
         socket->fd = ::socket(m_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (socket->fd < 0)
             return false;
-        const int v6only = m_bindAddress.protocol() == QAbstractSocket::IPv6Protocol ? 1 : 0, on = 1;
         if (m_family == AF_INET6)
             ::setsockopt(socket->fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
-        // Arrival times for the jitter figures, whenever the datagrams are read.
-        ::setsockopt(socket->fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
         sockaddr_storage address;
         socklen_t length = 0;
-        const QHostAddress any =
-            m_family == AF_INET ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::AnyIPv6);
-        const auto protocol = m_bindAddress.protocol();
-        const QHostAddress &bound =
-            protocol == QAbstractSocket::IPv4Protocol || protocol == QAbstractSocket::IPv6Protocol ? m_bindAddress
-                                                                                                   : any;
         if (!toSocketAddress(bound, socketPort, m_family, address, length) ||
             ::bind(socket->fd, reinterpret_cast<sockaddr *>(&address), length) < 0)
             return false;
     }
+    // Arrival times for the jitter figures, whenever the datagrams are read.
+    ::setsockopt(m_rtp.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     m_localPort = port;
     return true;
 }
@@ -155,6 +155,7 @@ void RtpChannel::closeSocket(Socket &socket) {
     if (socket.fd >= 0)
         ::close(socket.fd);
     socket.fd = -1;
+    socket.peerLength = 0;
 }
 
 void RtpChannel::close() {
@@ -179,6 +180,13 @@ quint16 RtpChannel::localPort() const {
 void RtpChannel::setRemote(const QHostAddress &address, quint16 port) {
     m_remote = address;
     m_remotePort = port;
+    preparePeer();
+}
+
+void RtpChannel::preparePeer() {
+    for (auto [socket, port] : {std::pair{&m_rtp, m_remotePort}, std::pair{&m_rtcp, quint16(m_remotePort + 1)}})
+        if (!isOpen() || !m_remotePort || !toSocketAddress(m_remote, port, m_family, socket->peer, socket->peerLength))
+            socket->peerLength = 0;
 }
 
 void RtpChannel::releaseKeys() {
@@ -216,7 +224,7 @@ bool RtpChannel::sendRtp(QByteArray packet) {
             return false;
         packet.truncate(length);
     }
-    return send(m_rtp, packet, m_remotePort);
+    return send(m_rtp, packet);
 }
 
 bool RtpChannel::sendRtcp(QByteArray packet) {
@@ -229,18 +237,16 @@ bool RtpChannel::sendRtcp(QByteArray packet) {
             return false;
         packet.truncate(length);
     }
-    return send(m_rtcp, packet, quint16(m_remotePort + 1));
+    return send(m_rtcp, packet);
 }
 
-bool RtpChannel::send(const Socket &socket, const QByteArray &packet, quint16 port) {
-    sockaddr_storage address;
-    socklen_t length = 0;
-    if (!toSocketAddress(m_remote, port, m_family, address, length))
+bool RtpChannel::send(const Socket &socket, const QByteArray &packet) {
+    if (!socket.peerLength)
         return false;
     ssize_t sent = -1;
     do
         sent = ::sendto(socket.fd, packet.constData(), std::size_t(packet.size()), 0,
-                        reinterpret_cast<const sockaddr *>(&address), length);
+                        reinterpret_cast<const sockaddr *>(&socket.peer), socket.peerLength);
     while (sent < 0 && errno == EINTR);
     return sent > 0;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include <sys/socket.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,10 +59,15 @@ private:
     struct Socket {
         int fd = -1;
         QSocketNotifier *notifier = nullptr;
+        // Where this socket sends: the peer's address for the channel's family and this socket's port.
+        sockaddr_storage peer{};
+        socklen_t peerLength = 0;
     };
     [[nodiscard]] bool bindPair(quint16 port);
+    // The peer's socket addresses for the channel's family, once both are known.
+    void preparePeer();
     static void closeSocket(Socket &socket);
-    bool send(const Socket &socket, const QByteArray &packet, quint16 port);
+    static bool send(const Socket &socket, const QByteArray &packet);
     void releaseKeys();
     [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
     // The next datagram waiting on the socket; null once none waits. `arrival`: when the system received it
