@@ -1,7 +1,7 @@
 // The reference of the start-up benchmark: a plain Qt Quick window of the main window's size, set up
 // like the application (OpenGL, shared contexts, no swap interval), timed by the same probe. With
 // --controls-and-effects it also shows what the Qt modules the views are made of cost alone: a few Qt Quick Controls
-// and the compatibility effects' shadow and tint.
+// and the compatibility effects' shadow and tint; --controls and --effects each of them alone.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -19,7 +19,30 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [](QObject *object) { FirstFrameProbe::attach(qobject_cast<QQuickWindow *>(object)); });
-    if (app.arguments().contains(QStringLiteral("--controls-and-effects")))
+    if (app.arguments().contains(QStringLiteral("--controls")))
+        engine.loadData(R"(
+import QtQuick
+import QtQuick.Controls.Basic
+ApplicationWindow {
+    width: 1200; height: 800; visible: true; color: "#F4F6FC"
+    Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: "white" }
+    Button { x: 150; y: 150; text: "Sign in" }
+    TextField { x: 150; y: 220; placeholderText: "E-mail" }
+    Popup { anchors.centerIn: parent }
+}
+)");
+    else if (app.arguments().contains(QStringLiteral("--effects")))
+        engine.loadData(R"(
+import QtQuick
+import Qt5Compat.GraphicalEffects
+Window {
+    width: 1200; height: 800; visible: true; color: "#F4F6FC"
+    Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: "white" }
+    DropShadow { anchors.fill: card; source: card; radius: 8; color: "#40000000" }
+    ColorOverlay { x: 600; y: 100; width: 24; height: 24; source: card; color: "red" }
+}
+)");
+    else if (app.arguments().contains(QStringLiteral("--controls-and-effects")))
         engine.loadData(R"(
 import QtQuick
 import QtQuick.Controls.Basic

@@ -8,17 +8,14 @@
 
 #include "desktop/WebView.hpp"
 
-extern "C" desktop::WebView *tolvarCreateWebView(const desktop::WebView::Options *options, QWidget *parent);
-
 namespace desktop {
 
 namespace {
 
 using Create = WebView *(*)(const WebView::Options *options, QWidget *parent);
 
-// The engine's entry: linked in, or from its library, loaded once (and kept) when the first view is made.
+// The engine's entry, from its module, loaded once (and kept) when the first view is made.
 Create engine() {
-#ifdef TOLVAR_WEBENGINE_MODULE
     static const Create create = [] {
         QLibrary library(QStringLiteral(TOLVAR_WEBENGINE_MODULE));
         const auto found = reinterpret_cast<Create>(library.resolve("tolvarCreateWebView"));
@@ -27,9 +24,6 @@ Create engine() {
         return found;
     }();
     return create;
-#else
-    return &tolvarCreateWebView;
-#endif
 }
 
 } // namespace

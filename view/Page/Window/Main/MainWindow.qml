@@ -89,6 +89,21 @@ AbstractWindow {
             placePage(tolvarLoginPageComponent)
     }
 
+    // The account assistant's pages, made from their file when the assistant first opens: a start on the sign-in
+    // page does not load them.
+    property QtObject assistantPages: null
+
+    function accountAssistantPages() {
+        if (!assistantPages) {
+            const component = Qt.createComponent("AccountAssistantPages.qml")
+            if (component.status === Component.Error)
+                console.warn("The account assistant cannot be made:", component.errorString())
+            else
+                assistantPages = component.createObject(appWindow, {appWindow: appWindow})
+        }
+        return assistantPages
+    }
+
     function goToLogin() {
         placePage(tolvarLoginPageComponent)
     }
@@ -97,7 +112,7 @@ AbstractWindow {
     // tests do.
     function openAccountAssistant() {
         if (stackView)
-            stackView.push(loginPageComponent, {}, Control.StackView.Immediate)
+            stackView.push(accountAssistantPages().loginPage, {}, Control.StackView.Immediate)
     }
 
     function goToCallHistory() {
@@ -377,75 +392,6 @@ AbstractWindow {
         TolvarLoginPage {}
     }
 
-    Component {
-        id: loginPageComponent
-        LoginPage {
-            id: loginPage
-            // qmllint disable unqualified
-            onGoBack: appWindow.openMainPage()
-            onUseSIPButtonClicked: appWindow.stackView.push(sipLoginPageComponent)
-            onGoToRegister: appWindow.placePage(registerPageComponent)
-            Control.StackView.onActivated: {
-                if (appWindow.accountProxy && appWindow.accountProxy.haveAccount)
-                    loginPage.showBackButton = true
-            }
-            // qmllint enable unqualified
-        }
-    }
-
-    Component {
-        id: sipLoginPageComponent
-        SIPLoginPage {
-            id: sipLoginPage
-            // qmllint disable unqualified
-            onGoBack: {
-                if (SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin)
-                    appWindow.openMainPage()
-                else
-                    appWindow.stackView.pop()
-            }
-            onGoToRegister: appWindow.placePage(registerPageComponent)
-            Control.StackView.onActivated: {
-                if (!SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin
-                        || (appWindow.accountProxy && appWindow.accountProxy.haveAccount))
-                    sipLoginPage.showBackButton = true
-            }
-            // qmllint enable unqualified
-        }
-    }
-
-    Component {
-        id: registerPageComponent
-        RegisterPage {
-            // qmllint disable unqualified
-            onReturnToLogin: appWindow.goToLogin()
-            // The captcha opens in the browser meanwhile; Cancel abandons this creation.
-            onBrowserValidationRequested: appWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
-                                                                     () => RegisterPageCpp.cancelRegistration())
-            // qmllint enable unqualified
-        }
-    }
-
-    Component {
-        id: checkingPageComponent
-        RegisterCheckingPage {
-            // qmllint disable unqualified
-            onReturnToRegister: appWindow.stackView.pop()
-            onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
-            // qmllint enable unqualified
-        }
-    }
-
-    Component {
-        id: securityModePageComponent
-        SecurityModePage {
-            onModeSelected: index => {
-                console.info("[SelectMode]User: User selected mode " + (index === 0 ? "chiffrement" : "interoperable"))
-                appWindow.openMainPage() // qmllint disable unqualified
-            }
-        }
-    }
-
     // The answers of an account creation reach the page that asked.
     Connections {
         target: RegisterPageCpp
@@ -466,7 +412,7 @@ AbstractWindow {
         function onNewAccountCreationSucceed(withEmail, address, sipIdentityAddress) {
             appWindow.closeLoadingPopup()
             if (appWindow.isPage("registerPage"))
-                appWindow.stackView.push(checkingPageComponent, {
+                appWindow.stackView.push(appWindow.accountAssistantPages().checkingPage, {
                                              registerWithEmail: withEmail,
                                              address: address,
                                              sipIdentityAddress: sipIdentityAddress
