@@ -19,45 +19,28 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [](QObject *object) { FirstFrameProbe::attach(qobject_cast<QQuickWindow *>(object)); });
-    if (app.arguments().contains(QStringLiteral("--controls")))
-        engine.loadData(R"(
-import QtQuick
-import QtQuick.Controls.Basic
-ApplicationWindow {
-    width: 1200; height: 800; visible: true; color: "#F4F6FC"
-    Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: "white" }
-    Button { x: 150; y: 150; text: "Sign in" }
-    TextField { x: 150; y: 220; placeholderText: "E-mail" }
-    Popup { anchors.centerIn: parent }
-}
-)");
-    else if (app.arguments().contains(QStringLiteral("--effects")))
-        engine.loadData(R"(
-import QtQuick
-import Qt5Compat.GraphicalEffects
-Window {
-    width: 1200; height: 800; visible: true; color: "#F4F6FC"
-    Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: "white" }
-    DropShadow { anchors.fill: card; source: card; radius: 8; color: "#40000000" }
-    ColorOverlay { x: 600; y: 100; width: 24; height: 24; source: card; color: "red" }
-}
-)");
-    else if (app.arguments().contains(QStringLiteral("--controls-and-effects")))
-        engine.loadData(R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
-ApplicationWindow {
-    width: 1200; height: 800; visible: true; color: "#F4F6FC"
-    Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: "white" }
-    DropShadow { anchors.fill: card; source: card; radius: 8; color: "#40000000" }
-    ColorOverlay { x: 600; y: 100; width: 24; height: 24; source: card; color: "red" }
-    Button { x: 150; y: 150; text: "Sign in" }
-    TextField { x: 150; y: 220; placeholderText: "E-mail" }
-    Popup { anchors.centerIn: parent }
-}
-)");
-    else
-        engine.loadData("import QtQuick\nWindow { width: 1200; height: 800; visible: true; color: \"#F4F6FC\" }");
+    const QStringList arguments = app.arguments();
+    const bool both = arguments.contains(QStringLiteral("--controls-and-effects"));
+    const bool controls = both || arguments.contains(QStringLiteral("--controls"));
+    const bool effects = both || arguments.contains(QStringLiteral("--effects"));
+    QByteArray document = "import QtQuick\n";
+    if (controls)
+        document += "import QtQuick.Controls.Basic\n";
+    if (effects)
+        document += "import Qt5Compat.GraphicalEffects\n";
+    document += controls ? "ApplicationWindow {\n" : "Window {\n";
+    document += "width: 1200; height: 800; visible: true; color: \"#F4F6FC\"\n";
+    if (controls || effects)
+        document += "Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: \"white\" }\n";
+    if (effects)
+        document += R"(DropShadow { anchors.fill: card; source: card; radius: 8; color: "#40000000" }
+ColorOverlay { x: 600; y: 100; width: 24; height: 24; source: card; color: "red" }
+)";
+    if (controls)
+        document += R"(Button { x: 150; y: 150; text: "Sign in" }
+TextField { x: 150; y: 220; placeholderText: "E-mail" }
+Popup { anchors.centerIn: parent }
+)";
+    engine.loadData(document + "}\n");
     return app.exec();
 }

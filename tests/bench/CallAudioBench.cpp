@@ -38,6 +38,7 @@
 // With the call's timer also quiet while the frames come (the network thread wakes 54 times a second), interleaved
 // with the build before both: 3.19 and 2.34 %, 3.46 and 2.73 %, 3.06 and 2.74 %, 3.03 and 2.77 %; four more runs of
 // it alone: 2.73, 3.01, 2.58 and 2.98 %. Median of its eight runs: 2.74 %.
+// A 15-core virtual machine, three 10 s calls: 2.40, 2.87 and 2.40 % (median 2.40 %).
 #include <QCoreApplication>
 
 #include <algorithm>
