@@ -46,6 +46,10 @@ FrameTestCase {
     }
 
     function makeForm(properties) {
+        // The focus checks need the test's window active: a window the core's start showed may have taken it.
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000)
         const form = createTemporaryObject(formComponent, testCase, properties || {})
         verify(form)
         tryVerify(() => !form.contactList.loading && form.contactList.contactsList.count > 0, 30000)

@@ -1,6 +1,7 @@
 #include "support/business/BusinessFakeConversationVisibility.hpp"
 
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "support/business/BusinessFakeMessaging.hpp"
 #include "support/business/BusinessFakeServer.hpp"
@@ -45,6 +46,7 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
                           [this, channel](const BusinessFakeServer::Request &request) {
                               int status = 200;
                               QJsonObject reply;
+                              bool hides = false;
                               const QByteArray bearer = request.header("Authorization");
                               if (bearer != QByteArray("Bearer ") + BusinessFakeMessaging::kToken &&
                                   bearer != QByteArrayLiteral("Bearer renewed-token")) {
@@ -54,11 +56,15 @@ void BusinessFakeConversationVisibility::install(BusinessFakeServer &server) {
                               } else {
                                   const Received received{channel, QJsonDocument::fromJson(request.body).object()};
                                   m_received.append(received);
+                                  hides = received.hide();
                                   reply = answer(received, status);
                               }
-                              if (m_scripts.isEmpty())
+                              const auto applies = [hides](const Script &script) { return hides || !script.hidingOnly; };
+                              const auto found = std::find_if(m_scripts.begin(), m_scripts.end(), applies);
+                              if (found == m_scripts.end())
                                   return BusinessFakeServer::json(status, reply);
-                              const Script script = m_scripts.takeFirst();
+                              const Script script = *found;
+                              m_scripts.erase(found);
                               if (script.alteration)
                                   script.alteration(reply);
                               HttpResponse response = BusinessFakeServer::json(status, reply);

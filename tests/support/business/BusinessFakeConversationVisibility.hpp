@@ -47,9 +47,10 @@ public:
     // The next answers (of either channel, in turn) are changed by these.
     void alterNext(Alteration alteration) { m_scripts.append({std::move(alteration), false, false}); }
     // The next request takes effect but its answer is lost on the way: the client gets a 502 without body.
-    void loseNext() { m_scripts.append({{}, true, false}); }
-    // The next answer waits until releaseHeld().
-    void holdNext() { m_scripts.append({{}, false, true}); }
+    // With `hidingOnly`, the next request that hides: the queries of the client's own walks pass untouched.
+    void loseNext(bool hidingOnly = false) { m_scripts.append({{}, true, false, hidingOnly}); }
+    // The next answer (with `hidingOnly`, to a request that hides) waits until releaseHeld().
+    void holdNext(bool hidingOnly = false) { m_scripts.append({{}, false, true, hidingOnly}); }
     // Sends the held answers, oldest first; the number sent.
     int releaseHeld() { return m_held.release(); }
     [[nodiscard]] int heldCount() const { return m_held.count(); }
@@ -63,6 +64,7 @@ private:
         Alteration alteration;
         bool lose = false;
         bool hold = false;
+        bool hidingOnly = false;
     };
     [[nodiscard]] QJsonObject answer(const Received &request, int &status);
 

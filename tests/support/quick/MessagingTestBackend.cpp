@@ -139,7 +139,7 @@ BusinessFakeConversationVisibility *MessagingTestBackend::visibility(bool messag
 
 void MessagingTestBackend::holdVisibility(bool messages) {
     if (BusinessFakeConversationVisibility *host = visibility(messages))
-        host->holdNext();
+        host->holdNext(true);
 }
 
 int MessagingTestBackend::releaseVisibility(bool messages) {
@@ -149,7 +149,7 @@ int MessagingTestBackend::releaseVisibility(bool messages) {
 
 void MessagingTestBackend::loseVisibility(bool messages) {
     if (BusinessFakeConversationVisibility *host = visibility(messages))
-        host->loseNext();
+        host->loseNext(true);
 }
 
 int MessagingTestBackend::visibilityRequests(bool messages) const {

@@ -43,8 +43,9 @@ public:
     Q_INVOKABLE int reactionPosts() const;
     // The sending numbers the next directory load answers.
     Q_INVOKABLE void setSenders(const QVariantList &senders);
-    // The chat API's visibility of conversations, or of messages when `messages`: the next answer waits until
-    // releaseVisibility(), or is lost on the way; the answers waiting and the number of requests received.
+    // The chat API's visibility of conversations, or of messages when `messages`: the answer to the next request
+    // that hides waits until releaseVisibility(), or is lost on the way (the service's own visibility queries,
+    // which may come first, pass); the answers waiting and the number of requests received.
     Q_INVOKABLE void holdVisibility(bool messages);
     Q_INVOKABLE int releaseVisibility(bool messages);
     Q_INVOKABLE void loseVisibility(bool messages);
