@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 #include "service/SessionFile.hpp"
 #include "service/TolvarService.hpp"
@@ -669,6 +670,7 @@ void TestTolvarServiceContexts::voiceTicketRefreshFails() {
     // The sign-in's own requests (the live chat's handshake and presence) are answered before the token goes:
     // a late one would ask for a renewal of its own.
     QTRY_VERIFY(settled(*m_service));
+    const qsizetype before = m_bench->server().requests().size();
     m_bench->fake().account().revokeAccessToken(QString::fromLatin1(BusinessFakeAccount::kAccessToken));
     m_bench->server().setOverride(kApp, kRefresh, ServiceBench::json(503, R"({"success":false})"));
     Answer ticket;
@@ -684,7 +686,14 @@ void TestTolvarServiceContexts::voiceTicketRefreshFails() {
     QTRY_VERIFY(settled(*m_service));
     QCOMPARE(ticket.calls, 1);
     QCOMPARE(m_bench->server().requests(kVoiceTicket).size(), 1);
-    QCOMPARE(m_bench->server().requests(kRefresh).size(), 1);
+    // One renewal for the ticket, and at most one for each other request the revoked token was refused on (a timer
+    // of the sign-in's may send one meanwhile): a failed renewal is not tried again.
+    const QList<BusinessFakeServer::Request> since = m_bench->server().requests().mid(before);
+    const auto others = std::count_if(since.begin(), since.end(), [](const BusinessFakeServer::Request &request) {
+        return request.path != kVoiceTicket && request.path != kRefresh;
+    });
+    const qsizetype renewals = m_bench->server().requests(kRefresh).size();
+    QVERIFY2(renewals >= 1 && renewals <= 1 + others, qPrintable(QString::number(renewals)));
 }
 
 void TestTolvarServiceContexts::passRequest() {
