@@ -686,8 +686,8 @@ void TestTolvarServiceContexts::voiceTicketRefreshFails() {
     QTRY_VERIFY(settled(*m_service));
     QCOMPARE(ticket.calls, 1);
     QCOMPARE(m_bench->server().requests(kVoiceTicket).size(), 1);
-    // One renewal for the ticket, and at most one for each other request the revoked token was refused on (a timer
-    // of the sign-in's may send one meanwhile): a failed renewal is not tried again.
+    // One renewal for the ticket, and at most one for each other request the revoked token was refused on (the
+    // signed-in service may send one meanwhile): a failed renewal is not tried again.
     const QList<BusinessFakeServer::Request> since = m_bench->server().requests().mid(before);
     const auto others = std::count_if(since.begin(), since.end(), [](const BusinessFakeServer::Request &request) {
         return request.path != kVoiceTicket && request.path != kRefresh;
