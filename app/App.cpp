@@ -28,9 +28,9 @@
 
 #include "app/cli/CliModel.hpp"
 #include "app/event/EventCountNotifier.hpp"
-#include "app/notification/Notifier.hpp"
 #include "app/event/FirstFrameProbe.hpp"
 #include "app/event/LockEventFilter.hpp"
+#include "app/notification/Notifier.hpp"
 #include "app/window/KeyboardShortcuts.hpp"
 #include "app/window/WindowController.hpp"
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
@@ -38,8 +38,8 @@
 #include "core/translator/DefaultTranslatorCore.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "desktop/AutoStart.hpp"
-#include "desktop/ToastCenter.hpp"
 #include "desktop/TerminationSignals.hpp"
+#include "desktop/ToastCenter.hpp"
 #include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
 #include "framework/navigation/Navigation.hpp"
@@ -493,8 +493,8 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
     else
         qWarning() << "System tray not found on this system.";
     // Without a tray a window started hidden could never be shown.
-    const bool show = !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized")) ||
-                      !QSystemTrayIcon::isSystemTrayAvailable();
+    const bool show =
+        !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized")) || !QSystemTrayIcon::isSystemTrayAvailable();
     m_firstWindow = false;
     if (show) {
         qDebug().noquote() << logFormat().arg(QStringLiteral("Openning window"));

@@ -21,14 +21,11 @@
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
-#include "model/friend/FriendsManager.hpp"
 #include "model/core/CoreModel.hpp"
+#include "model/friend/FriendsManager.hpp"
 #include "service/TolvarService.hpp"
 #include <QQuickWindow>
 
-#include <vorlane/Account.hpp>
-#include <vorlane/AccountParams.hpp>
-#include <vorlane/Address.hpp>
 #include "core/account/AccountGui.hpp"
 #include "core/account/AccountList.hpp"
 #include "core/call/CallCore.hpp"
@@ -37,6 +34,9 @@
 #include "core/chat/ChatList.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/history/CallHistoryList.hpp"
+#include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
 

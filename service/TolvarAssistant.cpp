@@ -13,9 +13,9 @@
 
 using assistant::isActive;
 using assistant::kClaude;
-using assistant::kPassVariable;
 using assistant::kCodex;
 using assistant::kDefaultModel;
+using assistant::kPassVariable;
 
 namespace {
 const QString kAuto = QStringLiteral("auto");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonObject>
-#include <functional>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
+#include <functional>
 
 #include "service/TolvarServiceFunctions.hpp"
 

@@ -12,8 +12,8 @@
 
 using assistant::isActive;
 using assistant::kClaude;
-using assistant::kPassVariable;
 using assistant::kDefaultModel;
+using assistant::kPassVariable;
 
 namespace {
 constexpr qint64 kFastFailureMs = 29999;
@@ -99,9 +99,8 @@ void TolvarAssistant::start() {
 }
 
 void TolvarAssistant::runWorker(bool withPass) {
-    if (!m_enabled || m_kind.isEmpty() || !m_signedIn ||
-        (m_passState != PassState::Held && !ownConnectionUsable()) || runCount() >= maxRuns() ||
-        !isProgramFile(m_programPath) || (!withPass && !ownConnectionUsable()))
+    if (!m_enabled || m_kind.isEmpty() || !m_signedIn || (m_passState != PassState::Held && !ownConnectionUsable()) ||
+        runCount() >= maxRuns() || !isProgramFile(m_programPath) || (!withPass && !ownConnectionUsable()))
         return;
     const QString model = modelArgument();
     if (withPass && m_kind == kClaude && takeReady(model))
@@ -133,11 +132,10 @@ void TolvarAssistant::runWorker(bool withPass) {
     const QString program = m_programPath;
     const QString modelSetting = m_model;
     const qint64 startedAt = m_lastStart;
-    connect(process, &QProcess::finished, this,
-            [=, this](int exitCode, QProcess::ExitStatus status) {
-                const bool same = m_kind == kind && m_programPath == program && m_model == modelSetting;
-                runEnded(process, endedWithProblem(exitCode, status), kind, model, startedAt, same, withPass);
-            });
+    connect(process, &QProcess::finished, this, [=, this](int exitCode, QProcess::ExitStatus status) {
+        const bool same = m_kind == kind && m_programPath == program && m_model == modelSetting;
+        runEnded(process, endedWithProblem(exitCode, status), kind, model, startedAt, same, withPass);
+    });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -170,15 +168,13 @@ void TolvarAssistant::runWorker(bool withPass) {
 }
 
 void TolvarAssistant::runEnded(QProcess *process, bool problem, const QString &recordedKind,
-                               const QString &recordedModel, qint64 startedAt, bool modelStillCurrent,
-                               bool withPass) {
+                               const QString &recordedModel, qint64 startedAt, bool modelStillCurrent, bool withPass) {
     if (listenerHeartbeat)
         listenerHeartbeat(process->property("listenerId").toString(), false);
     m_runs.removeAll(process);
     process->deleteLater();
 
-    if (modelStillCurrent && !recordedModel.isEmpty() && problem &&
-        currentTime() - startedAt <= kFastFailureMs) {
+    if (modelStillCurrent && !recordedModel.isEmpty() && problem && currentTime() - startedAt <= kFastFailureMs) {
         m_rejectedModel = recordedModel;
         if (m_enabled && isReady()) {
             if (!withPass)
@@ -191,8 +187,8 @@ void TolvarAssistant::runEnded(QProcess *process, bool problem, const QString &r
             return;
         }
     }
-    const QString time = QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(currentTime()).time(),
-                                               QStringLiteral("h:mm AP"));
+    const QString time =
+        QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(currentTime()).time(), QStringLiteral("h:mm AP"));
     m_detail = problem ? QStringLiteral("The last run ended with a problem at ") + time + QStringLiteral(". Open ") +
                              cliName(recordedKind) + QStringLiteral(" once to check that it still works.")
                        : QStringLiteral("Last answered at ") + time + QLatin1Char('.');
@@ -202,8 +198,9 @@ void TolvarAssistant::runEnded(QProcess *process, bool problem, const QString &r
 
 void TolvarAssistant::prepareReady() {
     if (m_readyRun || !m_enabled || m_kind != kClaude || m_passState != PassState::Held || m_startPending ||
-        !isProgramFile(m_programPath) || !QSettings().value(QStringLiteral("tolvar/assistant/prestart"), true).toBool() ||
-        runCount() >= maxRuns() || currentTime() < m_readyBackoff)
+        !isProgramFile(m_programPath) ||
+        !QSettings().value(QStringLiteral("tolvar/assistant/prestart"), true).toBool() || runCount() >= maxRuns() ||
+        currentTime() < m_readyBackoff)
         return;
     if (!passValid()) {
         if (!m_passRequestInFlight && currentTime() >= m_passRetryTime) {
@@ -245,8 +242,8 @@ void TolvarAssistant::prepareReady() {
         const QString kind = process->property("kind").toString();
         const QString model = process->property("model").toString();
         const QString currentModel = m_model == kDefaultModel ? QString() : m_model;
-        runEnded(process, endedWithProblem(exitCode, status), kind, model,
-                 process->property("startedAt").toLongLong(), kind == m_kind && model == currentModel, true);
+        runEnded(process, endedWithProblem(exitCode, status), kind, model, process->property("startedAt").toLongLong(),
+                 kind == m_kind && model == currentModel, true);
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !process->property("waiting").toBool())

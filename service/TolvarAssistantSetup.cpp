@@ -64,8 +64,14 @@ QStringList TolvarAssistant::signInArguments(const QString &kind) {
 
 QStringList TolvarAssistant::connectArguments(const QString &kind) const {
     if (kind == kClaude)
-        return {QStringLiteral("mcp"),  QStringLiteral("add"),  QStringLiteral("--transport"), QStringLiteral("http"),
-                QStringLiteral("--scope"), QStringLiteral("user"), kConnectionName,             m_toolServerUrl};
+        return {QStringLiteral("mcp"),
+                QStringLiteral("add"),
+                QStringLiteral("--transport"),
+                QStringLiteral("http"),
+                QStringLiteral("--scope"),
+                QStringLiteral("user"),
+                kConnectionName,
+                m_toolServerUrl};
     return {QStringLiteral("mcp"), QStringLiteral("add"), kConnectionName, QStringLiteral("--url"), m_toolServerUrl};
 }
 
@@ -79,8 +85,8 @@ QVariantMap TolvarAssistant::programRow(const QString &kind) const {
     const bool signedIn = found && record->signedIn;
     const bool listed = found && !record->listedName.isEmpty();
     const bool connected = found && !record->connectionName.isEmpty();
-    const bool passUsable = m_passState == PassState::Held ||
-                            (connected && (!m_passRequest || m_passState == PassState::Unavailable));
+    const bool passUsable =
+        m_passState == PassState::Held || (connected && (!m_passRequest || m_passState == PassState::Unavailable));
     const bool ready = signedIn && passUsable;
     const bool claude = kind == kClaude;
 
@@ -98,10 +104,9 @@ QVariantMap TolvarAssistant::programRow(const QString &kind) const {
     } else if (!connected) {
         stateText = QStringLiteral("Signed in, not connected to your workspace yet");
     }
-    const QString connectCommand =
-        listed ? commandText(kind, loginArguments(record->listedName))
-               : commandText(kind, connectArguments(kind)) + QLatin1Char('\n') +
-                     commandText(kind, loginArguments(kConnectionName));
+    const QString connectCommand = listed ? commandText(kind, loginArguments(record->listedName))
+                                          : commandText(kind, connectArguments(kind)) + QLatin1Char('\n') +
+                                                commandText(kind, loginArguments(kConnectionName));
 
     return {
         {QStringLiteral("kind"), kind},
@@ -220,8 +225,7 @@ void TolvarAssistant::copy(const QString &text) {
         clipboard->setText(text, QClipboard::Clipboard);
 }
 
-QString TolvarAssistant::terminalArguments(const QString &path, const QList<QStringList> &commands,
-                                           bool openProgram) {
+QString TolvarAssistant::terminalArguments(const QString &path, const QList<QStringList> &commands, bool openProgram) {
     static const QRegularExpression unsafePath(QStringLiteral("[\"%^!&|<>\\r\\n]"));
     if (path.isEmpty() || unsafePath.match(path).hasMatch())
         return {};
@@ -244,9 +248,8 @@ bool TolvarAssistant::console(const QString &kind, const QList<QStringList> &com
     const QString path = record ? record->path : QString();
     // The interpreter's line of the target platform decides what may run; here the same commands run as
     // argument vectors in a terminal window.
-    const bool allowed =
-        record && isProgramFile(path) &&
-        !terminalArguments(QDir::toNativeSeparators(path), commands, openProgram).isEmpty();
+    const bool allowed = record && isProgramFile(path) &&
+                         !terminalArguments(QDir::toNativeSeparators(path), commands, openProgram).isEmpty();
     bool started = false;
     if (allowed) {
         QList<QStringList> steps;

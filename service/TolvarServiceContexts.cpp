@@ -6,11 +6,11 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-#include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/TolvarAssistant.hpp"
+#include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
-#include "service/ZarnithSessionStore.hpp"
+#include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 
 namespace {

@@ -90,10 +90,10 @@ void CliModel::executeUriText(QString text) {
         if (!isAcceptedScheme(scheme)) {
             qWarning().noquote()
                 << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(textForLog(text), scheme);
-            Utils::showInformationPopup(tr("info_popup_error_title"),
-                                        tr("info_popup_cli_unsupported_scheme_message")
-                                            .arg(text.toHtmlEscaped(), scheme.toHtmlEscaped()),
-                                        false);
+            Utils::showInformationPopup(
+                tr("info_popup_error_title"),
+                tr("info_popup_cli_unsupported_scheme_message").arg(text.toHtmlEscaped(), scheme.toHtmlEscaped()),
+                false);
             return;
         }
         if (kDeprecatedSchemes.contains(scheme))

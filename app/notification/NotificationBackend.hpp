@@ -8,9 +8,9 @@
 class CallCore;
 
 // The toasts of calls and received messages; an incoming call whose toast the desktop does not take (no
-// notification service, or refused) shows in the application's own window instead. Holds them back while the session is locked and shows them,
-// oldest first, at unlock; removes a call toast once its call is answered, ends or fails; carries out what the
-// user does with a toast. Owns the handles ("call", "chat") of the maps it is given. UI thread.
+// notification service, or refused) shows in the application's own window instead. Holds them back while the session is
+// locked and shows them, oldest first, at unlock; removes a call toast once its call is answered, ends or fails;
+// carries out what the user does with a toast. Owns the handles ("call", "chat") of the maps it is given. UI thread.
 class NotificationBackend : public AbstractNotificationBackend {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(NotificationBackend)

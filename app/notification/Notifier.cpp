@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QScreen>
 #include <QQuickWindow>
-#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/App.hpp"

@@ -96,8 +96,8 @@ AccountCore::AccountCore(const std::shared_ptr<vorlane::Account> &account) {
     if (core) {
         const std::string section = ToolModel::getAccountConfigSection(account);
         auto config = core->getConfig();
-        m_explicitPresence =
-            VorlaneEnums::presenceFromString(Utils::fromCoreString(config->getString(section, "explicit_presence", "")));
+        m_explicitPresence = VorlaneEnums::presenceFromString(
+            Utils::fromCoreString(config->getString(section, "explicit_presence", "")));
         m_presenceNote = Utils::fromCoreString(config->getString(section, "presence_note", ""));
         m_maxPresenceNoteSize = config->getInt(section, "max_presence_note_size", 140);
     }
@@ -107,10 +107,10 @@ AccountCore::AccountCore(const std::shared_ptr<vorlane::Account> &account) {
     const std::string prefix = params->getInternationalPrefix();
     if (auto factory = vorlane::Factory::get())
         for (const auto &plan : factory->getDialPlans()) {
-            QVariantMap entry = Utils::makeFlagTextMap(
-                Utils::fromCoreString(plan->getFlag()),
-                Utils::fromCoreString(plan->getCountry()) + QStringLiteral(" | +") +
-                    Utils::fromCoreString(plan->getCountryCallingCode()));
+            QVariantMap entry =
+                Utils::makeFlagTextMap(Utils::fromCoreString(plan->getFlag()),
+                                       Utils::fromCoreString(plan->getCountry()) + QStringLiteral(" | +") +
+                                           Utils::fromCoreString(plan->getCountryCallingCode()));
             m_dialPlans << entry;
             if (prefix == plan->getCountryCallingCode())
                 m_dialPlan = entry;

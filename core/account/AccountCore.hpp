@@ -31,36 +31,36 @@ class AccountCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString contactAddress READ getContactAddress CONSTANT)
     Q_PROPERTY(QString identityAddress READ getIdentityAddress CONSTANT)
     Q_PROPERTY(QString pictureUri READ getPictureUri WRITE lSetPictureUri NOTIFY pictureUriChanged)
-    Q_PROPERTY(VorlaneEnums::RegistrationState registrationState READ getRegistrationState NOTIFY
-                   registrationStateChanged)
+    Q_PROPERTY(
+        VorlaneEnums::RegistrationState registrationState READ getRegistrationState NOTIFY registrationStateChanged)
     Q_PROPERTY(bool isDefaultAccount READ getIsDefaultAccount NOTIFY defaultAccountChanged)
     Q_PROPERTY(int unreadNotifications READ getUnreadNotifications NOTIFY unreadNotificationsChanged)
     Q_PROPERTY(int unreadCallNotifications READ getUnreadCallNotifications NOTIFY unreadCallNotificationsChanged)
-    Q_PROPERTY(int unreadMessageNotifications READ getUnreadMessageNotifications NOTIFY
-                   unreadMessageNotificationsChanged)
+    Q_PROPERTY(
+        int unreadMessageNotifications READ getUnreadMessageNotifications NOTIFY unreadMessageNotificationsChanged)
     Q_PROPERTY(QString displayName READ getDisplayName WRITE lSetDisplayName NOTIFY displayNameChanged)
     Q_PROPERTY(QVariantList dialPlans READ getDialPlans CONSTANT)
     Q_PROPERTY(QVariantMap dialPlan READ getDialPlan WRITE lSetDialPlan NOTIFY dialPlanChanged)
-    Q_PROPERTY(QString humaneReadableRegistrationState READ getHumaneReadableRegistrationState NOTIFY
+    Q_PROPERTY(
+        QString humaneReadableRegistrationState READ getHumaneReadableRegistrationState NOTIFY registrationStateChanged)
+    Q_PROPERTY(QString humaneReadableRegistrationStateExplained READ getHumaneReadableRegistrationStateExplained NOTIFY
                    registrationStateChanged)
-    Q_PROPERTY(QString humaneReadableRegistrationStateExplained READ getHumaneReadableRegistrationStateExplained
-                   NOTIFY registrationStateChanged)
     Q_PROPERTY(bool registerEnabled READ getRegisterEnabled WRITE lSetRegisterEnabled NOTIFY registerEnabledChanged)
     Q_PROPERTY(QVariantList devices READ getDevices WRITE setDevices NOTIFY devicesChanged)
     Q_PROPERTY(bool notificationsAllowed READ getNotificationsAllowed WRITE lSetNotificationsAllowed NOTIFY
                    notificationsAllowedChanged)
-    Q_PROPERTY(QString mwiServerAddress READ getMwiServerAddress WRITE setMwiServerAddress NOTIFY
-                   mwiServerAddressChanged)
+    Q_PROPERTY(
+        QString mwiServerAddress READ getMwiServerAddress WRITE setMwiServerAddress NOTIFY mwiServerAddressChanged)
     Q_PROPERTY(QStringList transports READ getTransports CONSTANT)
     Q_PROPERTY(QString transport READ getTransport WRITE setTransport NOTIFY transportChanged)
     Q_PROPERTY(QString registrarUri READ getRegistrarUri WRITE setRegistrarUri NOTIFY registrarUriChanged)
-    Q_PROPERTY(QString outboundProxyUri READ getOutboundProxyUri WRITE setOutboundProxyUri NOTIFY
-                   outboundProxyUriChanged)
+    Q_PROPERTY(
+        QString outboundProxyUri READ getOutboundProxyUri WRITE setOutboundProxyUri NOTIFY outboundProxyUriChanged)
     Q_PROPERTY(QString stunServer READ getStunServer WRITE setStunServer NOTIFY stunServerChanged)
     Q_PROPERTY(bool iceEnabled READ getIceEnabled WRITE setIceEnabled NOTIFY iceEnabledChanged)
     Q_PROPERTY(bool avpfEnabled READ getAvpfEnabled WRITE setAvpfEnabled NOTIFY avpfEnabledChanged)
-    Q_PROPERTY(bool bundleModeEnabled READ getBundleModeEnabled WRITE setBundleModeEnabled NOTIFY
-                   bundleModeEnabledChanged)
+    Q_PROPERTY(
+        bool bundleModeEnabled READ getBundleModeEnabled WRITE setBundleModeEnabled NOTIFY bundleModeEnabledChanged)
     Q_PROPERTY(int expire READ getExpire WRITE setExpire NOTIFY expireChanged)
     Q_PROPERTY(QString conferenceFactoryAddress READ getConferenceFactoryAddress WRITE setConferenceFactoryAddress
                    NOTIFY conferenceFactoryAddressChanged)
@@ -68,8 +68,8 @@ class AccountCore : public QObject, public AbstractObject {
                    setAudioVideoConferenceFactoryAddress NOTIFY audioVideoConferenceFactoryAddressChanged)
     Q_PROPERTY(QString quorinServerUrl READ getQuorinServerUrl WRITE setQuorinServerUrl NOTIFY quorinServerUrlChanged)
     Q_PROPERTY(bool isSaved READ getIsSaved WRITE setIsSaved NOTIFY isSavedChanged)
-    Q_PROPERTY(QString voicemailAddress READ getVoicemailAddress WRITE setVoicemailAddress NOTIFY
-                   voicemailAddressChanged)
+    Q_PROPERTY(
+        QString voicemailAddress READ getVoicemailAddress WRITE setVoicemailAddress NOTIFY voicemailAddressChanged)
     Q_PROPERTY(VorlaneEnums::Presence presence READ getPresence WRITE setPresenceRequest NOTIFY presenceChanged)
     Q_PROPERTY(QColor presenceColor READ getPresenceColor NOTIFY presenceChanged)
     Q_PROPERTY(QUrl presenceIcon READ getPresenceIcon NOTIFY presenceChanged)

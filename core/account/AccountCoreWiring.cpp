@@ -18,24 +18,23 @@ void AccountCore::setSelf(const QSharedPointer<AccountCore> &me) {
     installRequestHandlers();
     m_coreModelConnection = SafeConnection<AccountCore, CoreModel>::create(me, CoreModel::getInstance());
     auto model = m_accountModel;
-    m_coreModelConnection->connectModelSignal(&CoreModel::messageReadInChatRoom,
-                                              [model](const std::shared_ptr<vorlane::ChatRoom> &) {
-                                                  model->refreshUnreadNotifications();
-                                              });
+    m_coreModelConnection->connectModelSignal(
+        &CoreModel::messageReadInChatRoom,
+        [model](const std::shared_ptr<vorlane::ChatRoom> &) { model->refreshUnreadNotifications(); });
     m_accountModelConnection->connectModelSignal(&AccountModel::setValueFailed, [this](QString error) {
         m_accountModelConnection->runOnCoreSide([this, error]() { emit setValueFailed(error); });
     });
 }
 
 // Stores a value reported by the model on the UI thread, notifying when it differs.
-#define ACCOUNT_FOLLOW(Signal, Type, member, changed)                                                              \
-    m_accountModelConnection->connectModelSignal(&AccountModel::Signal, [this](Type value) {                       \
-        m_accountModelConnection->runOnCoreSide([this, value]() {                                                  \
-            if (member == value)                                                                                   \
-                return;                                                                                            \
-            member = value;                                                                                        \
-            emit changed();                                                                                        \
-        });                                                                                                        \
+#define ACCOUNT_FOLLOW(Signal, Type, member, changed)                                                                  \
+    m_accountModelConnection->connectModelSignal(&AccountModel::Signal, [this](Type value) {                           \
+        m_accountModelConnection->runOnCoreSide([this, value]() {                                                      \
+            if (member == value)                                                                                       \
+                return;                                                                                                \
+            member = value;                                                                                            \
+            emit changed();                                                                                            \
+        });                                                                                                            \
     })
 
 void AccountCore::installModelHandlers() {
@@ -47,12 +46,11 @@ void AccountCore::installModelHandlers() {
                                      onRegistrationStateChanged(account, state, message);
                                  });
                              });
-    link->connectModelSignal(&AccountModel::conferenceInformationUpdated,
-                             [this](const std::shared_ptr<vorlane::Account> &,
-                                    const std::list<std::shared_ptr<vorlane::ConferenceInfo>> &) {
-                                 m_accountModelConnection->runOnCoreSide(
-                                     [this]() { emit conferenceInformationUpdated(); });
-                             });
+    link->connectModelSignal(
+        &AccountModel::conferenceInformationUpdated,
+        [this](const std::shared_ptr<vorlane::Account> &, const std::list<std::shared_ptr<vorlane::ConferenceInfo>> &) {
+            m_accountModelConnection->runOnCoreSide([this]() { emit conferenceInformationUpdated(); });
+        });
     link->connectModelSignal(&AccountModel::defaultAccountChanged, [this](bool isDefault) {
         m_accountModelConnection->runOnCoreSide([this, isDefault]() {
             if (m_isDefaultAccount == isDefault)
@@ -69,8 +67,8 @@ void AccountCore::installModelHandlers() {
     link->connectModelSignal(&AccountModel::dialPlanChanged, [this](int index) {
         // dialPlans never changes after construction: read without detaching it.
         const QVariantList &plans = m_dialPlans;
-        const QVariantMap entry = (index + 1 >= 0 && index + 1 < plans.size()) ? plans.at(index + 1).toMap()
-                                                                               : QVariantMap();
+        const QVariantMap entry =
+            (index + 1 >= 0 && index + 1 < plans.size()) ? plans.at(index + 1).toMap() : QVariantMap();
         m_accountModelConnection->runOnCoreSide([this, entry]() {
             if (m_dialPlan == entry)
                 return;
@@ -105,17 +103,16 @@ void AccountCore::installModelHandlers() {
     });
     ACCOUNT_FOLLOW(quorinServerUrlChanged, QString, m_quorinServerUrl, quorinServerUrlChanged);
     ACCOUNT_FOLLOW(ccmpServerUrlChanged, QString, m_ccmpServerUrl, ccmpServerUrlChanged);
-    link->connectModelSignal(&AccountModel::removed, [this]() {
-        m_accountModelConnection->runOnCoreSide([this]() { emit removed(); });
-    });
-    link->connectModelSignal(&AccountModel::presenceChanged, [this](VorlaneEnums::Presence presence,
-                                                                    bool userInitiated) {
-        m_accountModelConnection->runOnCoreSide([this, presence, userInitiated]() {
-            m_explicitPresence = userInitiated ? presence : VorlaneEnums::Presence::Undefined;
-            m_presence = presence;
-            emit presenceChanged();
-        });
-    });
+    link->connectModelSignal(&AccountModel::removed,
+                             [this]() { m_accountModelConnection->runOnCoreSide([this]() { emit removed(); }); });
+    link->connectModelSignal(&AccountModel::presenceChanged,
+                             [this](VorlaneEnums::Presence presence, bool userInitiated) {
+                                 m_accountModelConnection->runOnCoreSide([this, presence, userInitiated]() {
+                                     m_explicitPresence = userInitiated ? presence : VorlaneEnums::Presence::Undefined;
+                                     m_presence = presence;
+                                     emit presenceChanged();
+                                 });
+                             });
     link->connectModelSignal(&AccountModel::voicemailCountChanged, [this](int count) {
         m_accountModelConnection->runOnCoreSide([this, count]() {
             m_voicemailCount = count;
@@ -175,25 +172,24 @@ void AccountCore::installRequestHandlers() {
                                                                       bool userInitiated, bool resetToAuto) {
         const QString note = m_presenceNote;
         const QString identity = m_identityAddress;
-        m_accountModelConnection->runOnModelSide([this, model, presence, userInitiated, resetToAuto, note,
-                                                  identity]() {
+        m_accountModelConnection->runOnModelSide([this, model, presence, userInitiated, resetToAuto, note, identity]() {
             qInfo().noquote() << logFormat().arg(QStringLiteral("Set presence for account")) << identity
                               << VorlaneEnums::presenceToString(presence);
             model->setPresence(presence, userInitiated, resetToAuto, note);
         });
     });
-    link->connectCoreSignal(&AccountCore::lResetToAutomaticPresence, [this, model](bool userInitiated,
-                                                                                   bool resetToAuto) {
-        const QString note = m_presenceNote;
-        m_accountModelConnection->runOnModelSide([model, userInitiated, resetToAuto, note]() {
-            auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
-            if (!core)
-                return;
-            const auto presence = core->getCallsNb() > 0 ? VorlaneEnums::Presence::Busy
-                                                         : VorlaneEnums::Presence::Online;
-            model->setPresence(presence, userInitiated, resetToAuto, note);
+    link->connectCoreSignal(
+        &AccountCore::lResetToAutomaticPresence, [this, model](bool userInitiated, bool resetToAuto) {
+            const QString note = m_presenceNote;
+            m_accountModelConnection->runOnModelSide([model, userInitiated, resetToAuto, note]() {
+                auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+                if (!core)
+                    return;
+                const auto presence =
+                    core->getCallsNb() > 0 ? VorlaneEnums::Presence::Busy : VorlaneEnums::Presence::Online;
+                model->setPresence(presence, userInitiated, resetToAuto, note);
+            });
         });
-    });
 }
 
 void AccountCore::removeAccount() {

@@ -22,7 +22,8 @@ class AccountDeviceCore : public QObject, public AbstractObject {
 
 public:
     // Library thread; the object is moved to the application's thread.
-    [[nodiscard]] static QSharedPointer<AccountDeviceCore> create(const std::shared_ptr<vorlane::AccountDevice> &device);
+    [[nodiscard]] static QSharedPointer<AccountDeviceCore>
+    create(const std::shared_ptr<vorlane::AccountDevice> &device);
     explicit AccountDeviceCore(const std::shared_ptr<vorlane::AccountDevice> &device);
     ~AccountDeviceCore() override;
 

@@ -75,13 +75,11 @@ void AccountDeviceList::onServicesModelMade(const std::shared_ptr<AccountManager
                                      link->runOnCoreSide([this]() { refreshDevices(); });
                              });
     link->connectModelSignal(
-        &AccountManagerServicesModel::requestError,
-        [this](const Request &request, int, const std::string &errorMessage,
-               const std::shared_ptr<const vorlane::Dictionary> &) {
+        &AccountManagerServicesModel::requestError, [this](const Request &request, int, const std::string &errorMessage,
+                                                           const std::shared_ptr<const vorlane::Dictionary> &) {
             const int type = request ? static_cast<int>(request->getType()) : -1;
-            qDebug().noquote() << logFormat().arg(QStringLiteral("REQUEST ERROR %1/%2")
-                                                      .arg(Utils::fromCoreString(errorMessage))
-                                                      .arg(type));
+            qDebug().noquote() << logFormat().arg(
+                QStringLiteral("REQUEST ERROR %1/%2").arg(Utils::fromCoreString(errorMessage)).arg(type));
             QString text = Utils::fromCoreString(errorMessage);
             if (type == static_cast<int>(RequestType::GetDevicesList))
                 //: "Error retrieving devices : %1"
@@ -139,8 +137,7 @@ void AccountDeviceList::requestDevices() {
     });
 }
 
-std::shared_ptr<const vorlane::Address>
-AccountDeviceList::identityAddress(const std::shared_ptr<AccountModel> &model) {
+std::shared_ptr<const vorlane::Address> AccountDeviceList::identityAddress(const std::shared_ptr<AccountModel> &model) {
     const auto libraryAccount = model ? model->getLibraryObject() : nullptr;
     const auto params = libraryAccount ? libraryAccount->getParams() : nullptr;
     return params ? params->getIdentityAddress() : nullptr;

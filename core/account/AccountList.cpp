@@ -33,24 +33,24 @@ void AccountList::setSelf(const QSharedPointer<AccountList> &me) {
     link->connectCoreSignal(&AccountList::lUpdate, [this, link](bool isInitialization) {
         link->runOnModelSide([this, isInitialization]() { reload(isInitialization); });
     });
-    link->connectModelSignal(&CoreModel::defaultAccountChanged,
-                             [this, link](const std::shared_ptr<vorlane::Core> &,
-                                          const std::shared_ptr<vorlane::Account> &account) {
-                                 QString key;
-                                 const auto identity = account ? account->getParams()->getIdentityAddress() : nullptr;
-                                 if (identity)
-                                     key = Utils::fromCoreString(identity->asStringUriOnly());
-                                 link->runOnCoreSide([this, key]() {
-                                     QSharedPointer<AccountCore> found;
-                                     if (!key.isEmpty())
-                                         for (const auto &core : getSharedList<AccountCore>())
-                                             if (core && core->getIdentityAddress() == key) {
-                                                 found = core;
-                                                 break;
-                                             }
-                                     setDefaultAccount(found);
-                                 });
-                             });
+    link->connectModelSignal(
+        &CoreModel::defaultAccountChanged,
+        [this, link](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &account) {
+            QString key;
+            const auto identity = account ? account->getParams()->getIdentityAddress() : nullptr;
+            if (identity)
+                key = Utils::fromCoreString(identity->asStringUriOnly());
+            link->runOnCoreSide([this, key]() {
+                QSharedPointer<AccountCore> found;
+                if (!key.isEmpty())
+                    for (const auto &core : getSharedList<AccountCore>())
+                        if (core && core->getIdentityAddress() == key) {
+                            found = core;
+                            break;
+                        }
+                setDefaultAccount(found);
+            });
+        });
     link->connectModelSignal(&CoreModel::accountRemoved,
                              [this](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::Account> &) {
                                  emit lUpdate(false);
@@ -63,12 +63,11 @@ void AccountList::setSelf(const QSharedPointer<AccountList> &me) {
         link->runOnCoreSide([this]() { setInitialized(false); });
         emit lUpdate(true);
     });
-    link->connectModelSignal(&CoreModel::globalStateChanged,
-                             [this](const std::shared_ptr<vorlane::Core> &, vorlane::GlobalState state,
-                                    const std::string &) {
-                                 if (state == vorlane::GlobalState::On)
-                                     emit lUpdate(false);
-                             });
+    link->connectModelSignal(&CoreModel::globalStateChanged, [this](const std::shared_ptr<vorlane::Core> &,
+                                                                    vorlane::GlobalState state, const std::string &) {
+        if (state == vorlane::GlobalState::On)
+            emit lUpdate(false);
+    });
     emit lUpdate(true);
 }
 
@@ -92,9 +91,8 @@ void AccountList::reload(bool isInitialization) {
             });
         }
     }
-    m_modelConnection->runOnCoreSide([this, accounts, defaultAccount, isInitialization]() {
-        apply(accounts, defaultAccount, isInitialization);
-    });
+    m_modelConnection->runOnCoreSide(
+        [this, accounts, defaultAccount, isInitialization]() { apply(accounts, defaultAccount, isInitialization); });
     if (isInitialization)
         emit unreadNotificationsChanged();
 }

@@ -139,13 +139,13 @@ void ChatMessageContentCore::setSelf(const QSharedPointer<ChatMessageContentCore
             m_contentModel->openFile(name, downloaded, showDirectory);
         });
     });
-    link->connectModelSignal(
-        &ChatMessageContentModel::messageStateChanged, [this, link](vorlane::ChatMessage::State state) {
-            link->runOnCoreSide([this, state] {
-                m_messageState = VorlaneEnums::ChatMessageState(int(state));
-                emit msgStateChanged(m_messageState);
-            });
-        });
+    link->connectModelSignal(&ChatMessageContentModel::messageStateChanged,
+                             [this, link](vorlane::ChatMessage::State state) {
+                                 link->runOnCoreSide([this, state] {
+                                     m_messageState = VorlaneEnums::ChatMessageState(int(state));
+                                     emit msgStateChanged(m_messageState);
+                                 });
+                             });
     if (m_isFileTransfer && !m_wasDownloaded)
         link->runOnModelSide([this] { m_contentModel->createThumbnail(); });
 }

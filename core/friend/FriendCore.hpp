@@ -31,8 +31,8 @@ class FriendCore : public QObject, public AbstractObject {
     Q_PROPERTY(QVariantList phoneNumbers READ getPhoneNumbers NOTIFY phoneNumberChanged)
     Q_PROPERTY(QVariantList addresses READ getAddresses NOTIFY addressChanged)
     Q_PROPERTY(QVariantList devices READ getDevices NOTIFY devicesChanged)
-    Q_PROPERTY(int verifiedDeviceCount READ getVerifiedDeviceCount WRITE setVerifiedDeviceCount NOTIFY
-                   verifiedDevicesChanged)
+    Q_PROPERTY(
+        int verifiedDeviceCount READ getVerifiedDeviceCount WRITE setVerifiedDeviceCount NOTIFY verifiedDevicesChanged)
     Q_PROPERTY(QString givenName READ getGivenName WRITE setGivenName NOTIFY givenNameChanged)
     Q_PROPERTY(QString familyName READ getFamilyName WRITE setFamilyName NOTIFY familyNameChanged)
     Q_PROPERTY(QString fullName READ getFullName NOTIFY fullNameChanged)

@@ -98,9 +98,8 @@ void LoginPage::login(const QString &username, const QString &password, const QS
                     }
                 });
         QString error;
-        if (manager->login(username, password, displayName, domain,
-                           static_cast<vorlane::TransportType>(transportType), error, registrarUri,
-                           outboundProxyAddress, connectionId))
+        if (manager->login(username, password, displayName, domain, static_cast<vorlane::TransportType>(transportType),
+                           error, registrarUri, outboundProxyAddress, connectionId))
             return;
         QMetaObject::invokeMethod(this, [this, error]() { setErrorMessage(error); });
         emit manager->registrationStateChanged(vorlane::RegistrationState::None, vorlane::Reason::None, QString());

@@ -14,8 +14,8 @@ class QQmlEngine;
 class LoginPage : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(LoginPage)
-    Q_PROPERTY(VorlaneEnums::RegistrationState registrationState READ getRegistrationState NOTIFY
-                   registrationStateChanged)
+    Q_PROPERTY(
+        VorlaneEnums::RegistrationState registrationState READ getRegistrationState NOTIFY registrationStateChanged)
     Q_PROPERTY(QString errorMessage READ getErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool badIds READ getBadIds WRITE setBadIds NOTIFY reasonChanged)
 

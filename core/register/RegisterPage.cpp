@@ -66,9 +66,9 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
         QString address = email;
         if (!withEmail) {
             const auto dialPlan = vorlane::DialPlan::byCcc(Utils::toCoreString(countryCallingCode));
-            address = dialPlan ? Utils::fromCoreString(dialPlan->formatPhoneNumber(Utils::toCoreString(phoneNumber),
-                                                                                   false))
-                               : phoneNumber;
+            address = dialPlan
+                          ? Utils::fromCoreString(dialPlan->formatPhoneNumber(Utils::toCoreString(phoneNumber), false))
+                          : phoneNumber;
         }
         // One creation at a time: the one before stops here.
         if (m_running)
@@ -97,7 +97,8 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
                     if (request->released())
                         return;
                     emit errorInField(field, error);
-                    QMetaObject::invokeMethod(this, [request] { request->release(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [request] { request->release(); }, Qt::QueuedConnection);
                 });
         connect(manager, &AccountManager::phoneNumberValidationNotAvailable, this, [this, request]() {
             if (request->released())
@@ -143,11 +144,10 @@ void RegisterPage::linkNewAccountUsingCode(const QString &code, bool registerWit
             emit linkingNewAccountWithCodeSucceed();
             request->release();
         });
-        connect(manager, &AccountManager::linkingNewAccountWithCodeFailed, this,
-                [this, request](const QString &error) {
-                    emit linkingNewAccountWithCodeFailed(error);
-                    request->release();
-                });
+        connect(manager, &AccountManager::linkingNewAccountWithCodeFailed, this, [this, request](const QString &error) {
+            emit linkingNewAccountWithCodeFailed(error);
+            request->release();
+        });
         manager->linkNewAccountUsingCode(code, registerWithEmail ? AccountManager::Email : AccountManager::Phone,
                                          sipIdentityAddress);
     });

@@ -89,8 +89,8 @@ public:
     buildContacts(const std::list<std::shared_ptr<vorlane::SearchResult>> &results) const;
 
     void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
-    // Drops rows no longer shown a slice per event-loop turn, from a moment after the last call on: thousands of contacts destroyed at once would hold
-    // the UI thread for frames.
+    // Drops rows no longer shown a slice per event-loop turn, from a moment after the last call on: thousands of
+    // contacts destroyed at once would hold the UI thread for frames.
     void releaseLater(QList<QSharedPointer<QObject>> rows);
     // Whether the contacts are in the proxies' order already (each not before the one above), in one pass.
     [[nodiscard]] bool contactsInOrder(const QList<QSharedPointer<FriendCore>> &contacts) const;

@@ -13,7 +13,11 @@ public:
 // Declares nameOfClass() for a class; its log lines use log().arg(...).
 #define TOLVAR_ABSTRACT_OBJECT(Name)                                                                                   \
 public:                                                                                                                \
-    [[nodiscard]] QString nameOfClass() const override { return QStringLiteral(#Name); }                               \
-    [[nodiscard]] static QString staticLogFormat() { return QStringLiteral("[" #Name "]: %1"); }                         \
+    [[nodiscard]] QString nameOfClass() const override {                                                               \
+        return QStringLiteral(#Name);                                                                                  \
+    }                                                                                                                  \
+    [[nodiscard]] static QString staticLogFormat() {                                                                   \
+        return QStringLiteral("[" #Name "]: %1");                                                                      \
+    }                                                                                                                  \
                                                                                                                        \
 private:

@@ -91,15 +91,33 @@ QDir Paths::getAppPackageDir() {
     return dir;
 }
 
-QString Paths::getAppLocalDirPath() { return appDataFolder(QStringLiteral("/")); }
-QString Paths::getAvatarsDirPath() { return appDataFolder(QStringLiteral("/avatars/")); }
-QString Paths::getCodecsDirPath() { return appDataFolder(QStringLiteral("/codecs/")); }
-QString Paths::getDownloadDirPath() { return appDataFolder(QStringLiteral("/files/")); }
-QString Paths::getLogsDirPath() { return appDataFolder(QStringLiteral("/logs/")); }
-QString Paths::getToolsDirPath() { return appDataFolder(QStringLiteral("/tools/")); }
-QString Paths::getUserCertificatesDirPath() { return appDataFolder(QStringLiteral("/usr-crt/")); }
-QString Paths::getVCardsDirPath() { return appDataFolder(QStringLiteral("/vcards/")); }
-QString Paths::getCapturesDirPath() { return documentsFolder(QStringLiteral("/tolvar/captures/")); }
+QString Paths::getAppLocalDirPath() {
+    return appDataFolder(QStringLiteral("/"));
+}
+QString Paths::getAvatarsDirPath() {
+    return appDataFolder(QStringLiteral("/avatars/"));
+}
+QString Paths::getCodecsDirPath() {
+    return appDataFolder(QStringLiteral("/codecs/"));
+}
+QString Paths::getDownloadDirPath() {
+    return appDataFolder(QStringLiteral("/files/"));
+}
+QString Paths::getLogsDirPath() {
+    return appDataFolder(QStringLiteral("/logs/"));
+}
+QString Paths::getToolsDirPath() {
+    return appDataFolder(QStringLiteral("/tools/"));
+}
+QString Paths::getUserCertificatesDirPath() {
+    return appDataFolder(QStringLiteral("/usr-crt/"));
+}
+QString Paths::getVCardsDirPath() {
+    return appDataFolder(QStringLiteral("/vcards/"));
+}
+QString Paths::getCapturesDirPath() {
+    return documentsFolder(QStringLiteral("/tolvar/captures/"));
+}
 
 QString Paths::getZrtpSecretsFilePath() {
     return ensureFilePathExists(getWritableDirPath(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/zidcache"));
@@ -134,12 +152,14 @@ QString Paths::getPackageDataDirPath() {
     }
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QString relative = appDir.relativeFilePath(dir.absolutePath());
-    qInfo().noquote() << appDir.absolutePath() + QStringLiteral(" VS ") + dir.absolutePath() +
-                             QStringLiteral(" == ") + relative;
+    qInfo().noquote() << appDir.absolutePath() + QStringLiteral(" VS ") + dir.absolutePath() + QStringLiteral(" == ") +
+                             relative;
     return relative;
 }
 
-QString Paths::getPackageTopDirPath() { return QDir::toNativeSeparators(getPackageDataDirPath()); }
+QString Paths::getPackageTopDirPath() {
+    return QDir::toNativeSeparators(getPackageDataDirPath());
+}
 
 QString Paths::getRootCaFilePath() {
     return QDir::toNativeSeparators(getPackageDataDirPath() + QStringLiteral("/vorlane/rootca.pem"));

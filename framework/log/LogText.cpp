@@ -20,9 +20,8 @@ QString escaped(const QString &message, qsizetype bound) {
             continue;
         case u'\\':
             // Doubled only when it would read as one of the escapes above.
-            line += i + 1 < message.size() && QStringView(u"nrtxu").contains(message.at(i + 1))
-                        ? QLatin1String("\\\\")
-                        : QLatin1String("\\");
+            line += i + 1 < message.size() && QStringView(u"nrtxu").contains(message.at(i + 1)) ? QLatin1String("\\\\")
+                                                                                                : QLatin1String("\\");
             continue;
         default:
             break;

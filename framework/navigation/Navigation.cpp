@@ -10,8 +10,7 @@
 #include "framework/qml/UiContext.hpp"
 
 Navigation::Navigation(QObject *parent)
-    : QObject(parent) {
-}
+    : QObject(parent) {}
 
 Navigation *Navigation::instance() {
     static QPointer<Navigation> navigation;
@@ -38,8 +37,7 @@ QQuickWindow *Navigation::windowOf(QObject *origin) {
     return context ? context->getMainWindow() : nullptr;
 }
 
-template <typename Request>
-void Navigation::post(Request request) {
+template <typename Request> void Navigation::post(Request request) {
     if (QThread::currentThread() == thread())
         request();
     else
@@ -98,8 +96,7 @@ void Navigation::reauthenticate(const QString &identity, const QString &domain, 
     });
 }
 
-void Navigation::showInformation(const QString &title, const QString &description, bool isSuccess,
-                                 QObject *origin) {
+void Navigation::showInformation(const QString &title, const QString &description, bool isSuccess, QObject *origin) {
     post([this, title, description, isSuccess, origin = QPointer<QObject>(origin), given = origin != nullptr] {
         if (given && !origin)
             return;

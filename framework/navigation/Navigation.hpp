@@ -51,8 +51,8 @@ public:
     // A question of a page: `callback` receives 1 or 0. The button texts replace the dialog's own when given (an
     // empty text hides the button).
     Q_INVOKABLE void confirm(const QString &title, const QString &text, const QString &details,
-                             const QJSValue &callback, QObject *origin = nullptr,
-                             const QVariant &firstButtonText = {}, const QVariant &secondButtonText = {});
+                             const QJSValue &callback, QObject *origin = nullptr, const QVariant &firstButtonText = {},
+                             const QVariant &secondButtonText = {});
 
     // Calls, from the window that shows `origin`.
     Q_INVOKABLE void startCallWithContact(QObject *contact, bool video, QObject *origin);
@@ -76,14 +76,12 @@ signals:
 
     // Requests for the window that shows the origin.
 
-    void informationRequested(QQuickWindow *window, const QString &title, const QString &description,
-                              bool isSuccess);
+    void informationRequested(QQuickWindow *window, const QString &title, const QString &description, bool isSuccess);
     void loadingRequested(QQuickWindow *window, const QString &text, bool cancellable, const QJSValue &callback);
     void loadingCloseRequested(QQuickWindow *window);
     void confirmationRequested(QQuickWindow *window, QObject *requestDialog);
     void questionRequested(QQuickWindow *window, const QString &title, const QString &text, const QString &details,
-                           const QJSValue &callback, const QVariant &firstButtonText,
-                           const QVariant &secondButtonText);
+                           const QJSValue &callback, const QVariant &firstButtonText, const QVariant &secondButtonText);
     void callWithContactRequested(QQuickWindow *window, QObject *contact, bool video, QObject *origin);
     void messageToContactRequested(QQuickWindow *window, QObject *contact, QObject *origin);
     void endCallRequested(QQuickWindow *window, QObject *call);
@@ -91,8 +89,7 @@ signals:
 private:
     explicit Navigation(QObject *parent = nullptr);
     // Runs `request` on the UI thread: at once there, queued from another thread.
-    template <typename Request>
-    void post(Request request);
+    template <typename Request> void post(Request request);
     // Emits `request` for the main window with `args` on the UI thread, once there is a main window.
     template <typename... Params, typename... Args>
     void requestOfMainWindow(void (Navigation::*request)(QQuickWindow *, Params...), Args... args);

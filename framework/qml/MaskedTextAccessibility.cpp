@@ -10,7 +10,8 @@ namespace {
 // Qt's interface of a text input, giving the displayed text wherever the input masks its text.
 class MaskedTextInputAccessible : public QAccessibleQuickItem {
 public:
-    explicit MaskedTextInputAccessible(QQuickTextInput *input) : QAccessibleQuickItem(input) {}
+    explicit MaskedTextInputAccessible(QQuickTextInput *input)
+        : QAccessibleQuickItem(input) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value && masked())

@@ -6,9 +6,8 @@ MenuPlacement::MenuPlacement(QObject *parent)
     : QObject(parent) {}
 
 QPointF MenuPlacement::place(bool anchored, QPointF anchor, QSizeF overlay, QSizeF menu, qreal implicitHeight) {
-    const QPointF point = anchored ? anchor
-                                   : QPointF(overlay.width() / 2 - menu.width() / 2,
-                                             overlay.height() / 2 - menu.height() / 2);
+    const QPointF point =
+        anchored ? anchor : QPointF(overlay.width() / 2 - menu.width() / 2, overlay.height() / 2 - menu.height() / 2);
     // max() after min(): the left and top margins win over the right and bottom ones.
     const qreal x = std::max(kMargin, std::min(point.x(), overlay.width() - menu.width() - kMargin));
     const qreal y = std::max(kMargin, std::min(point.y() + kDrop, overlay.height() - implicitHeight - kMargin));

@@ -22,11 +22,12 @@ QString buildLinkPattern() {
     // above U+00A0, which also match "s" and "k" caselessly) backtracks exponentially on a run of letters.
     const QString subDelims = QStringLiteral("!$&'()*+,;=");
     const QString unreserved = QStringLiteral("\\w\\._~\\-");
-    const QString ucschar = QStringLiteral("\\x{00A0}-\\x{D7FF}\\x{F900}-\\x{FDCF}\\x{FDF0}-\\x{FFEF}\\x{10000}-\\x{1FFFD}"
-                                           "\\x{20000}-\\x{2FFFD}\\x{30000}-\\x{3FFFD}\\x{40000}-\\x{4FFFD}\\x{50000}-\\x{5FFFD}"
-                                           "\\x{60000}-\\x{6FFFD}\\x{70000}-\\x{7FFFD}\\x{80000}-\\x{8FFFD}\\x{90000}-\\x{9FFFD}"
-                                           "\\x{A0000}-\\x{AFFFD}\\x{B0000}-\\x{BFFFD}\\x{C0000}-\\x{CFFFD}\\x{D0000}-\\x{DFFFD}"
-                                           "\\x{E1000}-\\x{EFFFD}");
+    const QString ucschar =
+        QStringLiteral("\\x{00A0}-\\x{D7FF}\\x{F900}-\\x{FDCF}\\x{FDF0}-\\x{FFEF}\\x{10000}-\\x{1FFFD}"
+                       "\\x{20000}-\\x{2FFFD}\\x{30000}-\\x{3FFFD}\\x{40000}-\\x{4FFFD}\\x{50000}-\\x{5FFFD}"
+                       "\\x{60000}-\\x{6FFFD}\\x{70000}-\\x{7FFFD}\\x{80000}-\\x{8FFFD}\\x{90000}-\\x{9FFFD}"
+                       "\\x{A0000}-\\x{AFFFD}\\x{B0000}-\\x{BFFFD}\\x{C0000}-\\x{CFFFD}\\x{D0000}-\\x{DFFFD}"
+                       "\\x{E1000}-\\x{EFFFD}");
     const QString iprivate = QStringLiteral("\\x{E000}-\\x{F8FF}\\x{F0000}-\\x{FFFFD}\\x{100000}-\\x{10FFFD}");
     // One character of those classes, or a percent-encoded octet.
     const auto oneOf = [&pctEncoded](const QString &classes) {
@@ -66,7 +67,8 @@ QString buildLinkPattern() {
     const QString ipathAbsolute = QStringLiteral("/(?:%1(?:/%2)*)?").arg(isegmentNz, isegment);
     const QString ipathRootless = isegmentNz + QStringLiteral("(?:/%1)*").arg(isegment);
     const QString ihierPart = group({QStringLiteral("//") + iauthority + ipathAbempty, ipathAbsolute, ipathRootless});
-    const QString iquery = oneOf(unreserved + ucschar + iprivate + subDelims + QStringLiteral(":@/?")) + QLatin1Char('*');
+    const QString iquery =
+        oneOf(unreserved + ucschar + iprivate + subDelims + QStringLiteral(":@/?")) + QLatin1Char('*');
     const QString ifragment = oneOf(unreserved + ucschar + subDelims + QStringLiteral(":@/?")) + QLatin1Char('*');
     return group({scheme + QLatin1Char(':'), QStringLiteral("www\\.")}) + ihierPart +
            QStringLiteral("(?:\\?%1)?").arg(iquery) + QStringLiteral("(?:#%1)?").arg(ifragment);

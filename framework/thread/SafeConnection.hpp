@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QEnableSharedFromThis>
+#include <QList>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <functional>
@@ -76,13 +76,15 @@ public:
         constexpr int taken = QtPrivate::ComputeFunctorArgumentCount<std::decay_t<Handler>, Arguments>::Value;
         const QMetaObject::Connection connection = QObject::connect(
             m_modelObject, signal, m_modelObject,
-            [self = this->sharedFromThis(), handler = std::forward<Handler>(handler)](const auto &...arguments) mutable {
+            [self = this->sharedFromThis(),
+             handler = std::forward<Handler>(handler)](const auto &...arguments) mutable {
                 if (!self->lockBoth())
                     return;
                 const auto all = std::forward_as_tuple(arguments...);
                 [&]<std::size_t... I>(std::index_sequence<I...>) {
                     handler(std::get<I>(all)...);
-                }(std::make_index_sequence<std::size_t(taken)>{});
+                }
+                (std::make_index_sequence<std::size_t(taken)>{});
                 self->unlockBoth();
             },
             Qt::DirectConnection);

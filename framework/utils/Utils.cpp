@@ -2,9 +2,13 @@
 
 #include <QSysInfo>
 
-std::string Utils::toCoreString(const QString &text) { return text.toStdString(); }
+std::string Utils::toCoreString(const QString &text) {
+    return text.toStdString();
+}
 
-QString Utils::fromCoreString(const std::string &text) { return QString::fromStdString(text); }
+QString Utils::fromCoreString(const std::string &text) {
+    return QString::fromStdString(text);
+}
 
 QString Utils::getOsProduct() {
     return QSysInfo::productType().replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('/') +

@@ -192,8 +192,9 @@ QString ChatModel::getTitle() const {
         return ToolModel::getDisplayName(room->getPeerAddress());
     if (room->hasCapability(int(vorlane::ChatRoom::Capabilities::OneToOne))) {
         const auto participants = room->getParticipants();
-        return participants.empty() || !participants.front() ? QString()
-                                                             : ToolModel::getDisplayName(participants.front()->getAddress());
+        return participants.empty() || !participants.front()
+                   ? QString()
+                   : ToolModel::getDisplayName(participants.front()->getAddress());
     }
     if (room->hasCapability(int(vorlane::ChatRoom::Capabilities::Conference)))
         return Utils::fromCoreString(room->getSubject());

@@ -23,7 +23,8 @@ constexpr int kIterationMs = 20;
 constexpr int kIdleIterationMs = 200;
 } // namespace
 
-CoreModel::CoreModel(const QString &configPath, QThread *parent) : m_configPath(configPath) {
+CoreModel::CoreModel(const QString &configPath, QThread *parent)
+    : m_configPath(configPath) {
     // The library objects live on this thread from now on; it stops being the library thread when it ends.
     Thread::setLibraryThread(parent);
     connect(parent, &QThread::finished, this, [this, parent] {
@@ -59,7 +60,9 @@ std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread 
     return model;
 }
 
-std::shared_ptr<CoreModel> CoreModel::getInstance() { return g_instance; }
+std::shared_ptr<CoreModel> CoreModel::getInstance() {
+    return g_instance;
+}
 
 std::shared_ptr<vorlane::Core> CoreModel::getCore() {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
@@ -71,9 +74,15 @@ std::shared_ptr<LoggerModel> CoreModel::getLogger() {
     return m_logger;
 }
 
-bool CoreModel::isStarted() const { return m_started; }
-vorlane::ConfiguringState CoreModel::getConfiguringState() const { return m_lastConfiguringStatus; }
-QString CoreModel::getConfiguringMessage() const { return m_lastConfiguringMessage; }
+bool CoreModel::isStarted() const {
+    return m_started;
+}
+vorlane::ConfiguringState CoreModel::getConfiguringState() const {
+    return m_lastConfiguringStatus;
+}
+QString CoreModel::getConfiguringMessage() const {
+    return m_lastConfiguringMessage;
+}
 
 void CoreModel::start() {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
@@ -188,7 +197,8 @@ void CoreModel::setDownloadPath() {
                                                   : Paths::getDownloadDirPath();
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
-    qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(QStringLiteral("Download"), folder);
+    qInfo().noquote()
+        << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(QStringLiteral("Download"), folder);
     vorlane::Factory::get()->setDownloadDir(Utils::toCoreString(folder));
 }
 

@@ -31,8 +31,7 @@ FriendModel::FriendModel(const std::shared_ptr<vorlane::Friend> &contact, const 
     setLibraryObject(contact);
     checkLibraryThread(QStringLiteral("FriendModel"));
     connect(this, &FriendModel::addressesChanged, this, &FriendModel::updateDefaultAddress, Qt::DirectConnection);
-    connect(this, &FriendModel::defaultAddressChanged, this, &FriendModel::updateDefaultAddress,
-            Qt::DirectConnection);
+    connect(this, &FriendModel::defaultAddressChanged, this, &FriendModel::updateDefaultAddress, Qt::DirectConnection);
     if (contact) {
         if (!contact->getName().empty() || !name.isEmpty())
             contact->setName(!contact->getName().empty() ? contact->getName() : Utils::toCoreString(name));
@@ -320,10 +319,10 @@ bool FriendModel::isThisFriend(const std::shared_ptr<vorlane::Friend> &contact) 
 void FriendModel::onPresenceReceived(const std::shared_ptr<vorlane::Friend> &contact) {
     auto address = contact ? contact->getAddress() : nullptr;
     const auto presence = getPresence(contact);
-    qInfo().noquote() << logFormat().arg(QStringLiteral("presence received for contact %1 : %2")
-                                             .arg(address ? Utils::fromCoreString(address->asStringUriOnly())
-                                                          : QString())
-                                             .arg(int(presence)));
+    qInfo().noquote() << logFormat().arg(
+        QStringLiteral("presence received for contact %1 : %2")
+            .arg(address ? Utils::fromCoreString(address->asStringUriOnly()) : QString())
+            .arg(int(presence)));
     emit presenceReceived(presence, getPresenceNote(contact));
 }
 

@@ -17,8 +17,8 @@
 #include <vorlane/PresenceModel.hpp>
 
 QString ToolModel::computeUserAgent(const std::shared_ptr<vorlane::Config> &config) {
-    const QString product = QStringLiteral("Zarnith-Desktop").remove(u' ') + QLatin1Char('/') +
-                            QCoreApplication::applicationVersion();
+    const QString product =
+        QStringLiteral("Zarnith-Desktop").remove(u' ') + QLatin1Char('/') + QCoreApplication::applicationVersion();
     QString device = SettingsModel::getDeviceName(config);
     device.replace(QLatin1String("\\"), QLatin1String("\\\\"))
         .replace(QLatin1String("("), QLatin1String("\\("))
@@ -131,8 +131,9 @@ VorlaneEnums::Presence ToolModel::toAppPresence(const std::shared_ptr<const vorl
 QVariantMap ToolModel::audioDeviceToVariant(const std::shared_ptr<vorlane::AudioDevice> &device) {
     QVariantMap map;
     map[QStringLiteral("id")] = device ? Utils::fromCoreString(device->getId()) : QString();
-    map[QStringLiteral("display_name")] = device ? Utils::fromCoreString(device->getDeviceName())
-                                                 : QCoreApplication::translate("ToolModel", "unknown_audio_device_name");
+    map[QStringLiteral("display_name")] = device
+                                              ? Utils::fromCoreString(device->getDeviceName())
+                                              : QCoreApplication::translate("ToolModel", "unknown_audio_device_name");
     return map;
 }
 

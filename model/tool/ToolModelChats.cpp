@@ -45,7 +45,8 @@ std::shared_ptr<vorlane::ChatRoom> searchRoomFor(const std::shared_ptr<vorlane::
 }
 
 // The chat part of conference parameters, ephemeral messages off; null (logged) when there is none.
-std::shared_ptr<vorlane::ChatParams> chatParamsWithoutEphemeral(const std::shared_ptr<vorlane::ConferenceParams> &params) {
+std::shared_ptr<vorlane::ChatParams>
+chatParamsWithoutEphemeral(const std::shared_ptr<vorlane::ConferenceParams> &params) {
     const auto chatParams = params->getChatParams();
     if (!chatParams) {
         qWarning().noquote() << ToolModel::staticLogFormat().arg(

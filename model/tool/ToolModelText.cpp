@@ -7,10 +7,10 @@
 #include "framework/utils/Utils.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Factory.hpp>
-#include <vorlane/ChatRoom.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/Participant.hpp>
 
@@ -21,13 +21,26 @@ QString escapeText(const QString &text) {
     escaped.reserve(text.size() + text.size() / 4);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': escaped += QLatin1String("&amp;"); break;
-        case u'<': escaped += QChar(0x2063) + QLatin1String("&lt;"); break;
-        case u'>': escaped += QChar(0x2063) + QLatin1String("&gt;"); break;
-        case u'"': escaped += QLatin1String("&quot;"); break;
-        case u'\'': escaped += QLatin1String("&#039;"); break;
-        case u'\n': escaped += QLatin1String("<br>"); break;
-        default: escaped += c;
+        case u'&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case u'<':
+            escaped += QChar(0x2063) + QLatin1String("&lt;");
+            break;
+        case u'>':
+            escaped += QChar(0x2063) + QLatin1String("&gt;");
+            break;
+        case u'"':
+            escaped += QLatin1String("&quot;");
+            break;
+        case u'\'':
+            escaped += QLatin1String("&#039;");
+            break;
+        case u'\n':
+            escaped += QLatin1String("<br>");
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -120,12 +133,17 @@ ContentText contentText(const std::shared_ptr<vorlane::Content> &content, QStrin
         if (!info)
             return ContentText::None;
         switch (info->getState()) {
-        case vorlane::ConferenceInfo::State::New: *text = ToolModel::tr("conference_invitation"); break;
-        case vorlane::ConferenceInfo::State::Updated: *text = ToolModel::tr("conference_invitation_updated"); break;
+        case vorlane::ConferenceInfo::State::New:
+            *text = ToolModel::tr("conference_invitation");
+            break;
+        case vorlane::ConferenceInfo::State::Updated:
+            *text = ToolModel::tr("conference_invitation_updated");
+            break;
         case vorlane::ConferenceInfo::State::Cancelled:
             *text = ToolModel::tr("conference_invitation_cancelled");
             break;
-        default: return ContentText::None;
+        default:
+            return ContentText::None;
         }
         return ContentText::Final;
     }
@@ -143,9 +161,13 @@ QString ToolModel::getMessageFromContent(const std::list<std::shared_ptr<vorlane
     for (const auto &content : contents) {
         QString text;
         switch (contentText(content, &text)) {
-        case ContentText::Final: return text;
-        case ContentText::FileName: fileNames.append(text); break;
-        case ContentText::None: break;
+        case ContentText::Final:
+            return text;
+        case ContentText::FileName:
+            fileNames.append(text);
+            break;
+        case ContentText::None:
+            break;
         }
     }
     return fileNames.join(QLatin1String(", "));

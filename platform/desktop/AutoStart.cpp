@@ -44,6 +44,8 @@ bool AutoStart::disable(const QString &name) {
     return !QFile::exists(path) || QFile::remove(path);
 }
 
-bool AutoStart::isEnabled(const QString &name) { return QFile::exists(entryPath(name)); }
+bool AutoStart::isEnabled(const QString &name) {
+    return QFile::exists(entryPath(name));
+}
 
 } // namespace desktop

@@ -40,11 +40,10 @@ QString currentSessionPath(const QDBusConnection &system) {
     const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
     const QString sessionId = qEnvironmentVariable("XDG_SESSION_ID");
     const QDBusReply<QDBusObjectPath> session =
-        sessionId.isEmpty()
-            ? callLogind(system, QStringLiteral("/org/freedesktop/login1"), manager, QStringLiteral("GetSessionByPID"),
-                         {uint(getpid())})
-            : callLogind(system, QStringLiteral("/org/freedesktop/login1"), manager, QStringLiteral("GetSession"),
-                         {sessionId});
+        sessionId.isEmpty() ? callLogind(system, QStringLiteral("/org/freedesktop/login1"), manager,
+                                         QStringLiteral("GetSessionByPID"), {uint(getpid())})
+                            : callLogind(system, QStringLiteral("/org/freedesktop/login1"), manager,
+                                         QStringLiteral("GetSession"), {sessionId});
     return session.isValid() ? session.value().path() : QString();
 }
 

@@ -46,8 +46,7 @@ QStringList Terminal::stepsArguments(const QList<QStringList> &commands) {
     return arguments;
 }
 
-bool Terminal::open(const QList<QStringList> &commands, const QString &folder,
-                    const QProcessEnvironment &environment) {
+bool Terminal::open(const QList<QStringList> &commands, const QString &folder, const QProcessEnvironment &environment) {
     if (commands.isEmpty())
         return false;
     for (const QStringList &command : commands)

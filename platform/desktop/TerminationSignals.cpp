@@ -17,7 +17,8 @@ void onSignal(int number) {
 }
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent) {
     if (g_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
         return;
     m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);

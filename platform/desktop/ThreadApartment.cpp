@@ -9,9 +9,13 @@ namespace {
 thread_local int t_type = ThreadApartment::None;
 }
 
-unsigned long ThreadApartment::currentThreadId() { return static_cast<unsigned long>(::syscall(SYS_gettid)); }
+unsigned long ThreadApartment::currentThreadId() {
+    return static_cast<unsigned long>(::syscall(SYS_gettid));
+}
 
-int ThreadApartment::type() { return t_type; }
+int ThreadApartment::type() {
+    return t_type;
+}
 
 long ThreadApartment::initializeSingleThreaded() {
     if (t_type == SingleThreaded)

@@ -46,10 +46,9 @@ void TolvarLiveChatService::inbox(bool more) {
         query.addQueryItem(QStringLiteral("before"), m_before);
         query.addQueryItem(QStringLiteral("beforeId"), m_beforeId);
     }
-    request(QStringLiteral("list"), query, {}, false,
-            [this, generation, more](int status, const QJsonObject &reply) {
-                inboxReply(generation, more, status, reply);
-            });
+    request(QStringLiteral("list"), query, {}, false, [this, generation, more](int status, const QJsonObject &reply) {
+        inboxReply(generation, more, status, reply);
+    });
     updateState();
 }
 

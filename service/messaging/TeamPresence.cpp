@@ -121,8 +121,8 @@ void TeamPresence::applyUpdate(const QJsonArray &records, qint64 nowMs) {
         if (user.isEmpty())
             continue;
         const QString room = jsonIdText(record.value(QLatin1String("typing")));
-        const auto found =
-            std::find_if(m_typing.begin(), m_typing.end(), [&user](const Typing &typing) { return typing.user == user; });
+        const auto found = std::find_if(m_typing.begin(), m_typing.end(),
+                                        [&user](const Typing &typing) { return typing.user == user; });
         if (room.isEmpty() || room == QLatin1String("0")) {
             if (found != m_typing.end())
                 m_typing.erase(found);

@@ -127,9 +127,9 @@ QString TolvarService::safeAttachmentName(const QString &name) {
 }
 
 bool TolvarService::canOpenDirectly(const QString &fileName) {
-    static const QStringList kOpenable{"jpg", "jpeg", "png", "gif", "webp", "heic", "heif", "tif",
-                                       "tiff", "bmp",  "mp4", "mov", "m4v",  "mp3",  "m4a",  "wav",
-                                       "aac", "ogg",  "flac", "pdf", "txt",  "csv",  "log"};
+    static const QStringList kOpenable{"jpg",  "jpeg", "png",  "gif", "webp", "heic", "heif", "tif",
+                                       "tiff", "bmp",  "mp4",  "mov", "m4v",  "mp3",  "m4a",  "wav",
+                                       "aac",  "ogg",  "flac", "pdf", "txt",  "csv",  "log"};
     if (!fileName.contains(QLatin1Char('.')))
         return false;
     return kOpenable.contains(suffixOf(fileName).toLower());

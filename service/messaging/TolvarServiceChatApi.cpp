@@ -9,10 +9,8 @@ constexpr int kChatApiTimeoutMs = 20000;
 } // namespace
 
 QUrl TolvarService::chatApiUrl(const QString &path) const {
-    QString base = m_session.value(QLatin1String("services"))
-                       .toObject()
-                       .value(QLatin1String("sms_chat_api"))
-                       .toString();
+    QString base =
+        m_session.value(QLatin1String("services")).toObject().value(QLatin1String("sms_chat_api")).toString();
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return QUrl(base + path, QUrl::TolerantMode);

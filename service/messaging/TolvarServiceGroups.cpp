@@ -22,8 +22,8 @@ constexpr int kGroupRoomType = 1;
 
 const QString kChooseTeammates = QStringLiteral("Choose at least two available teammates.");
 const QString kReconnectFirst = QStringLiteral("Reconnect to messaging before creating the group.");
-const QString kNotConfirmed =
-    QStringLiteral("The group was not confirmed. Your selection is kept. Check your conversations before trying again.");
+const QString kNotConfirmed = QStringLiteral(
+    "The group was not confirmed. Your selection is kept. Check your conversations before trying again.");
 const QString kBadName = QStringLiteral("Use a group name of 1\u2013120 characters without line breaks.");
 const QString kNameNotSaved = QStringLiteral("The group name was not saved. Refresh the group before trying again.");
 const QString kTooFewMembers = QStringLiteral("A group needs at least two teammates.");
@@ -110,8 +110,9 @@ void TolvarService::applyCreatedGroup(quint32 generation, bool ok, const QJsonVa
     // The derived keys follow the rows only while they match them; otherwise they are read from the rows.
     const bool keysKnown = m_roomKeys.size() == m_rooms.size();
     const QString key = QStringLiteral("team:") + room.value(kGroupIdKey).toString();
-    const auto existing = std::find_if(m_rooms.begin(), m_rooms.end(),
-                                       [&id](const QVariant &row) { return row.toMap().value(kGroupIdKey).toString() == id; });
+    const auto existing = std::find_if(m_rooms.begin(), m_rooms.end(), [&id](const QVariant &row) {
+        return row.toMap().value(kGroupIdKey).toString() == id;
+    });
     if (existing != m_rooms.end()) {
         if (keysKnown)
             m_roomKeys[existing - m_rooms.begin()] = key;
@@ -162,7 +163,8 @@ void TolvarService::renameGroup(const QString &text) {
             m_messageActionBusy = false;
             const QJsonObject answer = result.toObject();
             const QJsonValue answered = answer.value(kGroupNameKey);
-            if (ok && jsonIdText(answer.value(kGroupIdKey)) == room && answered.isString() && answered.toString() == name) {
+            if (ok && jsonIdText(answer.value(kGroupIdKey)) == room && answered.isString() &&
+                answered.toString() == name) {
                 if (m_activeTarget == room && !m_activeSms) {
                     m_groupDetails.insert(kGroupNameKey, name);
                     m_activeTitle = name;

@@ -14,15 +14,17 @@ KeyedRowModel *TolvarService::getRoomModel() {
 }
 
 KeyedRowModel *TolvarService::getSmsPartyModel() {
-    return followedRows(m_smsPartyModel, this, &TolvarService::smsPartiesChanged, [this] { return getSmsParties(); },
-                        QStringLiteral("phone"));
+    return followedRows(
+        m_smsPartyModel, this, &TolvarService::smsPartiesChanged, [this] { return getSmsParties(); },
+        QStringLiteral("phone"));
 }
 
 KeyedRowModel *TolvarService::getMessageModel() {
     if (m_messageModel)
         return m_messageModel;
-    followedRows(m_messageModel, this, &TolvarService::messagesChanged, [this] { return getMessages(); }, QStringLiteral("id"),
-                 QStringLiteral("message"));
+    followedRows(
+        m_messageModel, this, &TolvarService::messagesChanged, [this] { return getMessages(); }, QStringLiteral("id"),
+        QStringLiteral("message"));
     // The message search of the page filters by text.
     m_messageModel->setFilterField(QStringLiteral("msg"));
     return m_messageModel;

@@ -49,8 +49,9 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
     if (open) {
         const QString key = messageKey(id, room, false);
         message = m_marks.mergeReactions(key, message);
-        const auto same = std::find_if(m_messages.begin(), m_messages.end(),
-                                       [&id](const QVariant &row) { return row.toMap().value(kPushedId).toString() == id; });
+        const auto same = std::find_if(m_messages.begin(), m_messages.end(), [&id](const QVariant &row) {
+            return row.toMap().value(kPushedId).toString() == id;
+        });
         if (same != m_messages.end()) {
             *same = message;
         } else {

@@ -199,9 +199,9 @@ void ZarnithSupervisor::readAnswered(const QString &id, bool older, int status, 
 
     if (!m_pendingRequest.isEmpty()) {
         const QString requestId = m_pendingRequest.value(QLatin1String("requestId")).toString();
-        bool confirmed = reply.value(QLatin1String("confirmedRequestId")) ==
-                             m_pendingRequest.value(QLatin1String("requestId")) ||
-                         fetchedIds.contains(pendingMessageId);
+        bool confirmed =
+            reply.value(QLatin1String("confirmedRequestId")) == m_pendingRequest.value(QLatin1String("requestId")) ||
+            fetchedIds.contains(pendingMessageId);
         for (qsizetype index = 0; !confirmed && index < fetched.size(); ++index) {
             const QVariantMap message = fetched.at(index).toMap();
             confirmed = message.value(kRowRole).toString() == QLatin1String("assistant") &&
@@ -232,8 +232,8 @@ void ZarnithSupervisor::readAnswered(const QString &id, bool older, int status, 
     if (m_visible)
         m_replyPollTimer.start();
     clearErrorOf(ConversationError);
-    if (m_messages.rows() == before && m_pendingRequest == previousPending && m_serverPending == previousServerPending &&
-        m_olderCursor == previousCursor) {
+    if (m_messages.rows() == before && m_pendingRequest == previousPending &&
+        m_serverPending == previousServerPending && m_olderCursor == previousCursor) {
         drainOutbox();
     } else {
         QPointer<ZarnithSupervisor> self(this);

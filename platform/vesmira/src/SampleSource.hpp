@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "FrameClock.hpp"
 #include "Filter.hpp"
+#include "FrameClock.hpp"
 
 namespace vesmira {
 

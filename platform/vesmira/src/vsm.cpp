@@ -170,7 +170,7 @@ VsmFilter *vsm_factory_create_resampler(VsmFactory *factory, int outRate, int ou
 }
 
 VsmFilter *vsm_factory_create_sample_source(VsmFactory *factory, int rate, int channels, VsmSampleSourceFunc func,
-                                           void *userData) {
+                                            void *userData) {
     return factory && func && rate > 0 && rate <= 192000 && channels > 0 && channels <= 8
                ? new SampleSource(factory->state, rate, channels, func, userData)
                : nullptr;

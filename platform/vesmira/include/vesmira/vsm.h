@@ -130,7 +130,7 @@ VsmFilter *vsm_factory_create_sample_sink(VsmFactory *factory, VsmSampleSinkFunc
  * clock makes due at that format, on the ticker's thread; null without a factory or a function, or for an invalid
  * format. */
 VsmFilter *vsm_factory_create_sample_source(VsmFactory *factory, int rate, int channels, VsmSampleSourceFunc func,
-                                           void *userData);
+                                            void *userData);
 
 /* Enumerates the machine's sound devices again; 1 when the list or a card's format changed, else 0. */
 int vsm_snd_card_manager_reload(VsmSndCardManager *manager);

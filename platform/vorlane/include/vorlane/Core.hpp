@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 

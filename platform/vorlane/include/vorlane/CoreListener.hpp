@@ -90,7 +90,8 @@ public:
     // A contact's presence changed, after the contact's own listeners.
     virtual void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) {}
     virtual void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,
-                                                     const std::string &, const std::shared_ptr<const PresenceModel> &) {}
+                                                     const std::string &,
+                                                     const std::shared_ptr<const PresenceModel> &) {}
     // Version check.
     virtual void onVersionUpdateCheckResultReceived(const std::shared_ptr<Core> &, VersionUpdateCheckResult,
                                                     const std::string &, const std::string &) {}

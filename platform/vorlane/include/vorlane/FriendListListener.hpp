@@ -19,8 +19,7 @@ public:
     virtual void onContactDeleted(const std::shared_ptr<FriendList> &, const std::shared_ptr<Friend> &) {}
     virtual void onContactUpdated(const std::shared_ptr<FriendList> &, const std::shared_ptr<Friend> &,
                                   const std::shared_ptr<Friend> &) {}
-    virtual void onSyncStatusChanged(const std::shared_ptr<FriendList> &, FriendListSyncStatus,
-                                     const std::string &) {}
+    virtual void onSyncStatusChanged(const std::shared_ptr<FriendList> &, FriendListSyncStatus, const std::string &) {}
     virtual void onPresenceReceived(const std::shared_ptr<FriendList> &, const std::list<std::shared_ptr<Friend>> &) {}
     virtual void onNewSipAddressDiscovered(const std::shared_ptr<FriendList> &, const std::shared_ptr<Friend> &,
                                            const std::string &) {}

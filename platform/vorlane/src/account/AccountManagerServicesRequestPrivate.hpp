@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "network/AccountServiceNetwork.hpp"
 #include "core/ListenerSet.hpp"
+#include "network/AccountServiceNetwork.hpp"
 #include "vorlane/AccountManagerServicesRequest.hpp"
 #include "vorlane/AccountManagerServicesRequestListener.hpp"
 

@@ -33,10 +33,10 @@ public:
     // The current registration transaction; a reply or time-out of an older one is dropped.
     std::uint64_t transaction = 0;
     std::string challengeRealm, challengeNonce, challengeOpaque;
-    bool challengeQop = false;     // the challenge offers qop=auth
-    unsigned challengeUses = 0;    // answers sent with its nonce
-    bool staleAnswered = false;    // this registration answered a stale nonce once already
-    int retryDelayMs = 0;          // the next retry's delay after a registrar failed; 0 once registered
+    bool challengeQop = false;  // the challenge offers qop=auth
+    unsigned challengeUses = 0; // answers sent with its nonce
+    bool staleAnswered = false; // this registration answered a stale nonce once already
+    int retryDelayMs = 0;       // the next retry's delay after a registrar failed; 0 once registered
     AuthMethod challengeMethod = AuthMethod::HttpDigest;
     std::string authorizationServer;
     std::string triedCredential;

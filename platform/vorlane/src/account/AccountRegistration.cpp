@@ -118,9 +118,8 @@ constexpr int kMaxRefreshSeconds = 86400;
 // The binding's life the registrar granted: its Expires, else what was asked for.
 int grantedExpires(const SipMessage &response, int asked) {
     const std::string value = response.header("Expires");
-    if (value.empty() || value.size() > 6 || !std::all_of(value.begin(), value.end(), [](unsigned char c) {
-            return std::isdigit(c);
-        }))
+    if (value.empty() || value.size() > 6 ||
+        !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
         return asked;
     return std::stoi(value);
 }
@@ -152,9 +151,9 @@ std::string digestAnswer(digest::Challenge challenge, const AuthInfo &credential
                          const std::string &uri, unsigned uses) {
     const std::string authName = credentials.getUserid().empty() ? credentials.getUsername() : credentials.getUserid();
     challenge.algorithm = credentials.getAlgorithm();
-    const std::string ha1 = !credentials.getHa1().empty()
-                                ? credentials.getHa1()
-                                : digest::ha1(challenge.algorithm, authName, challenge.realm, credentials.getPassword());
+    const std::string ha1 = !credentials.getHa1().empty() ? credentials.getHa1()
+                                                          : digest::ha1(challenge.algorithm, authName, challenge.realm,
+                                                                        credentials.getPassword());
     return digest::answer(challenge, authName, ha1, method, uri, uses);
 }
 
@@ -479,7 +478,8 @@ void AccountEngine::setState(const std::shared_ptr<Account> &account, Registrati
                              const std::string &message) {
     account->d->state = state;
     account->d->error = reason;
-    if ((state == RegistrationState::Ok || state == RegistrationState::Failed) && account->d->params->getIdentityAddress()) {
+    if ((state == RegistrationState::Ok || state == RegistrationState::Failed) &&
+        account->d->params->getIdentityAddress()) {
         const std::string identity = wire::printable(account->d->params->getIdentityAddress()->asStringUriOnly());
         if (state == RegistrationState::Ok)
             LoggingService::get()->log("vorlane", LogLevel::Message, "Account " + identity + " registered");

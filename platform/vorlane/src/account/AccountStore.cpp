@@ -328,7 +328,8 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
         } else if (!ha1.empty()) {
             if (!protector)
                 protector = protectionFor(*config, m_dataFolder);
-            const auto sealed = protector->protect(QByteArray::fromStdString(ha1), kHa1Entropy, QStringLiteral("SIP HA1"));
+            const auto sealed =
+                protector->protect(QByteArray::fromStdString(ha1), kHa1Entropy, QStringLiteral("SIP HA1"));
             if (sealed.ok())
                 config->setString(sec, "protected_ha1", sealed.data.toBase64().toStdString());
             else

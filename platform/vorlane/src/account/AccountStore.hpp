@@ -14,8 +14,8 @@ class CredentialStore;
 
 // The accounts and credentials in the configuration file: "proxy_N" with its "nat_policy_N", and
 // "auth_info_N" holding HA1s, never passwords in clear. HTTP credentials (a realm and no SIP domain) also keep
-// their password, which Basic authentication needs, sealed with the user's data protection. Every save rewrites the indices contiguously, so that
-// "proxy_N" is the account's position in the list.
+// their password, which Basic authentication needs, sealed with the user's data protection. Every save rewrites the
+// indices contiguously, so that "proxy_N" is the account's position in the list.
 class AccountStore {
 public:
     struct StoredAccount {

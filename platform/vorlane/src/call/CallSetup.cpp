@@ -15,8 +15,8 @@
 #include "vorlane/Call.hpp"
 #include "vorlane/CallLog.hpp"
 #include "vorlane/CallParams.hpp"
-#include "vorlane/Config.hpp"
 #include "vorlane/ConferenceInfo.hpp"
+#include "vorlane/Config.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/SipNetwork.hpp"
 

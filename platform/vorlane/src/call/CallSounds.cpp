@@ -18,8 +18,7 @@ namespace vorlane {
 namespace {
 
 bool soundRuns(CallState state) {
-    return state == CallState::StreamsRunning || state == CallState::Updating ||
-           state == CallState::UpdatedByRemote;
+    return state == CallState::StreamsRunning || state == CallState::Updating || state == CallState::UpdatedByRemote;
 }
 
 } // namespace

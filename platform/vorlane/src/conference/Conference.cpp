@@ -539,8 +539,7 @@ void ConferencePrivate::moveCalls(const std::list<std::shared_ptr<Call>> &calls)
         return;
     auto &engine = *CorePrivate::of(*owner).callEngine();
     for (const auto &moved : calls) {
-        if (!moved || moved == own || moved->d->conference || moved->getCore() != owner ||
-            hasEnded(moved->d->state))
+        if (!moved || moved == own || moved->d->conference || moved->getCore() != owner || hasEnded(moved->d->state))
             continue;
         // The conference's address is known once the own call reached the server.
         if (!address) {
@@ -572,8 +571,8 @@ bool ConferencePrivate::sendRequest(const std::string &body) {
 
 void ConferencePrivate::serveRequest(Conference &conference, const RosterEntry &from, const std::string &body) {
     const auto request = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
-    const bool asksForOthers = request.contains(QStringLiteral("invite")) || request.contains(QStringLiteral("remove")) ||
-                               request.contains(QStringLiteral("admin"));
+    const bool asksForOthers = request.contains(QStringLiteral("invite")) ||
+                               request.contains(QStringLiteral("remove")) || request.contains(QStringLiteral("admin"));
     if (!asksForOthers)
         return;
     // Only an admin invites, removes and appoints.

@@ -139,7 +139,8 @@ bool ConferenceServer::start(const std::shared_ptr<SipNetwork> &network, const s
     }
     const bool ok = registered.get();
     if (!ok)
-        LoggingService::get()->log("vorlane", LogLevel::Warning, "The conference server at " + uri + " is not registered");
+        LoggingService::get()->log("vorlane", LogLevel::Warning,
+                                   "The conference server at " + uri + " is not registered");
     return ok;
 }
 

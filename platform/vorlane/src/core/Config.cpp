@@ -34,11 +34,20 @@ std::string encodeValue(const std::string &value) {
     std::string out = "\"";
     for (const char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out + '"';
@@ -184,7 +193,8 @@ public:
     }
 };
 
-Config::Config(const std::string &path, const std::string &factoryPath) : d(std::make_unique<ConfigPrivate>()) {
+Config::Config(const std::string &path, const std::string &factoryPath)
+    : d(std::make_unique<ConfigPrivate>()) {
     d->path = path;
     d->factoryPath = factoryPath;
     if (!path.empty())
@@ -373,7 +383,11 @@ std::string Config::loadFromXmlFile(const std::string &path) {
     return sawConfig ? std::string() : std::string("No config element in ") + path;
 }
 
-std::string Config::getPath() const { return d->path; }
-std::string Config::getFactoryPath() const { return d->factoryPath; }
+std::string Config::getPath() const {
+    return d->path;
+}
+std::string Config::getFactoryPath() const {
+    return d->factoryPath;
+}
 
 } // namespace vorlane

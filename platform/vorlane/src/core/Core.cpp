@@ -18,8 +18,8 @@
 #include "vorlane/CoreEnvironment.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/Factory.hpp"
-#include "vorlane/SipNetwork.hpp"
 #include "vorlane/FriendList.hpp"
+#include "vorlane/SipNetwork.hpp"
 
 #include <chrono>
 #include <iterator>

@@ -3,6 +3,7 @@
 
 #include "call/CallEngine.hpp"
 #include "core/CorePrivate.hpp"
+#include "friend/FriendEngine.hpp"
 #include "media/ToneFile.hpp"
 #include "vorlane/Account.hpp"
 #include "vorlane/Address.hpp"
@@ -12,7 +13,6 @@
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/FriendList.hpp"
 #include "vorlane/Player.hpp"
-#include "friend/FriendEngine.hpp"
 
 #include <algorithm>
 

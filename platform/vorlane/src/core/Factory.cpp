@@ -55,7 +55,6 @@ std::string Factory::getConfigDir() const {
     return m_configDir;
 }
 
-
 std::string Factory::getSoundResourcesDir() const {
     const QString base =
         m_dataDir.empty() ? QDir::tempPath() + QStringLiteral("/vorlane") : QString::fromStdString(m_dataDir);

@@ -54,8 +54,8 @@ int Friend::setAddress(const std::shared_ptr<const Address> &address) {
     if (!address)
         return -1;
     d->defaultAddress = address->clone();
-    const bool known = std::any_of(d->addresses.begin(), d->addresses.end(),
-                                   [&](const auto &a) { return a->weakEqual(address); });
+    const bool known =
+        std::any_of(d->addresses.begin(), d->addresses.end(), [&](const auto &a) { return a->weakEqual(address); });
     if (!known)
         d->addresses.push_back(address->clone());
     FriendEngine::touch(*this);

@@ -92,7 +92,7 @@ private:
     std::unique_ptr<SqliteFriendStore> m_store;
     std::shared_ptr<CoreListener> m_watcher;
     bool m_loaded = false;
-    std::set<std::string> m_subscribed;             // addresses (URI only)
+    std::set<std::string> m_subscribed; // addresses (URI only)
     struct Dialog {
         std::string uri, watcher, fromTag;
         bool ending = false;

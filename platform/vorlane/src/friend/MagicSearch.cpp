@@ -8,9 +8,9 @@
 #include <QtGlobal>
 
 #include "call/CallEngine.hpp"
+#include "conference/MeetingEngine.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/ListenerSet.hpp"
-#include "conference/MeetingEngine.hpp"
 #include "friend/FriendEngine.hpp"
 #include "friend/FriendPrivate.hpp"
 #include "friend/LdapSearch.hpp"

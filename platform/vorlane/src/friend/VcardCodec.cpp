@@ -273,9 +273,8 @@ bool read(const std::string &text, VcardFields &fields) {
             // A number is never white space or line breaks alone; those around it are no part of it.
             std::string number = unescape(property.value);
             const auto first = number.find_first_not_of(" \t\r\n");
-            number = first == std::string::npos
-                         ? std::string()
-                         : number.substr(first, number.find_last_not_of(" \t\r\n") - first + 1);
+            number = first == std::string::npos ? std::string()
+                                                : number.substr(first, number.find_last_not_of(" \t\r\n") - first + 1);
             if (startsWithNoCase(number, "tel:"))
                 number = number.substr(4);
             if (!number.empty())

@@ -41,8 +41,9 @@ std::list<std::shared_ptr<PayloadType>> Core::getTextPayloadTypes() const {
 void Core::reloadVsmPlugins(const std::string &path) {
     d->ensurePayloadTypes();
     ++d->vsmPluginReloads;
-    const QString folder = path.empty() ? QString::fromStdString(Factory::get()->getDataDir()) + QStringLiteral("/codecs")
-                                        : QString::fromStdString(path);
+    const QString folder = path.empty()
+                               ? QString::fromStdString(Factory::get()->getDataDir()) + QStringLiteral("/codecs")
+                               : QString::fromStdString(path);
     bool h264 = false;
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         h264 = h264 || (QLibrary::isLibrary(name) && name.contains(QLatin1String("h264"), Qt::CaseInsensitive));

@@ -8,8 +8,8 @@ namespace {
 constexpr const char *kSection = "payload_types";
 }
 
-PayloadType::PayloadType(const std::shared_ptr<Config> &config, std::string family, std::string mimeType,
-                         int clockRate, std::string encoderDescription, std::string recvFmtp)
+PayloadType::PayloadType(const std::shared_ptr<Config> &config, std::string family, std::string mimeType, int clockRate,
+                         std::string encoderDescription, std::string recvFmtp)
     : m_config(config)
     , m_family(std::move(family))
     , m_mimeType(std::move(mimeType))

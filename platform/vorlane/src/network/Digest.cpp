@@ -113,12 +113,11 @@ std::string answer(const Challenge &challenge, const std::string &authName, cons
     if (challenge.qopAuth) {
         char count[9];
         std::snprintf(count, sizeof count, "%08x", nonceCount);
-        const std::string cnonce =
-            QByteArray::number(QRandomGenerator::system()->generate64(), 16).toStdString();
+        const std::string cnonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16).toStdString();
         const std::string digest = hash(algorithm, lower(ha1) + ':' + challenge.nonce + ':' + count + ':' + cnonce +
                                                        ":auth:" + hash(algorithm, method + ':' + uri));
-        value += std::string("qop=auth, nc=") + count + ", " + quoted("cnonce", cnonce) + ", " +
-                 quoted("response", digest);
+        value +=
+            std::string("qop=auth, nc=") + count + ", " + quoted("cnonce", cnonce) + ", " + quoted("response", digest);
     } else {
         value += quoted("response", response(algorithm, ha1, challenge.nonce, method, uri));
     }

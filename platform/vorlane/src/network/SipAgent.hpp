@@ -79,7 +79,7 @@ private:
     std::map<std::string, Transaction> m_transactions; // by branch
     std::map<std::string, MessageHandler> m_handlers;  // by method
     std::function<void(const std::string &domain)> m_connectionLost;
-    std::map<std::string, std::string> m_repeats;      // branch of a challenged request -> of its repeat
+    std::map<std::string, std::string> m_repeats; // branch of a challenged request -> of its repeat
 };
 
 } // namespace vorlane

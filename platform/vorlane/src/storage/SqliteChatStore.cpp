@@ -581,8 +581,9 @@ std::vector<std::shared_ptr<EventLog>> SqliteChatStore::loadEvents(const std::ve
         QStringLiteral("SELECT event_id, aor, address, state, time FROM chat_receipt WHERE event_id IN (%1)").arg(in));
     while (query.next())
         if (auto *m = messageOf(query.value(0)))
-            m->receipts[query.value(1).toString().toStdString()] = {
-                address(query.value(2)), ChatMessageState(query.value(3).toInt()), time_t(query.value(4).toLongLong()), nullptr};
+            m->receipts[query.value(1).toString().toStdString()] = {address(query.value(2)),
+                                                                    ChatMessageState(query.value(3).toInt()),
+                                                                    time_t(query.value(4).toLongLong()), nullptr};
     query.exec(QStringLiteral("SELECT event_id, aor, address, body FROM chat_reaction WHERE event_id IN (%1)").arg(in));
     while (query.next()) {
         auto it = byRow.find(query.value(0).toLongLong());

@@ -26,7 +26,7 @@ public:
         std::string fullName, givenName, familyName, organization, jobTitle, photo;
         std::string defaultAddress;
         std::list<std::string> addresses;
-        std::map<std::string, std::string> addressLabels; // by the address as stored
+        std::map<std::string, std::string> addressLabels;            // by the address as stored
         std::list<std::pair<std::string, std::string>> phoneNumbers; // number, label
         std::list<StoredDevice> devices;
         // Its card on a CardDAV server.

@@ -15,8 +15,7 @@ constexpr std::size_t kRefillLead = CallAudioPort::kRate * 10 / 1000;
 } // namespace
 
 namespace {
-template <typename Sample>
-float levelOf(const Sample *samples, std::size_t count, double fullScale) {
+template <typename Sample> float levelOf(const Sample *samples, std::size_t count, double fullScale) {
     double energy = 0;
     for (std::size_t i = 0; i < count; ++i)
         energy += double(samples[i]) * double(samples[i]);

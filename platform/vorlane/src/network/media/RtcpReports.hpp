@@ -37,7 +37,7 @@ public:
 private:
     std::uint32_t m_expectedPrior = 0;
     std::uint64_t m_receivedPrior = 0;
-    std::uint32_t m_lastSenderReport = 0;    // middle of the peer's last NTP time
+    std::uint32_t m_lastSenderReport = 0;   // middle of the peer's last NTP time
     std::int64_t m_lastSenderReportAt = -1; // when it arrived, ms
     float m_senderLoss = -1.f;
     float m_roundTripMs = -1.f;

@@ -149,7 +149,8 @@ void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
     m_port = std::move(port);
     if (m_port)
         m_port->setCapturedListener(this, VoiceProcessing::kDeviceFrame, [this] {
-            QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { tick(); }, Qt::QueuedConnection);
         });
 }
 
@@ -211,8 +212,7 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
     std::lock_guard lock(m_statsMutex);
     out.sentPackets = m_sentPackets;
     out.receivedPackets = m_receivedPackets;
-    const std::uint64_t expected =
-        m_receivedAny ? (std::uint64_t(m_cycles) + m_maxSequence) - m_baseSequence + 1 : 0;
+    const std::uint64_t expected = m_receivedAny ? (std::uint64_t(m_cycles) + m_maxSequence) - m_baseSequence + 1 : 0;
     out.lostPackets = expected > m_receivedPackets ? expected - m_receivedPackets : 0;
     out.receiverLossRate = expected ? float(100.0 * double(out.lostPackets) / double(expected)) : 0.f;
     out.jitterMs = float(m_jitter * 1000.0 / m_clockRate);
@@ -369,7 +369,7 @@ void RtpAudioSession::sendToneStep() {
     payload[0] = char(code);
     payload[1] = char((ended ? 0x80 : 0) | 10); // volume -10 dBm0
     rtp::write16(payload.data() + 2,
-            std::uint16_t(std::min(std::min(tone.durationMs, m_toneElapsed) * (m_clockRate / 1000), 0xffff)));
+                 std::uint16_t(std::min(std::min(tone.durationMs, m_toneElapsed) * (m_clockRate / 1000), 0xffff)));
     sendPacket(m_eventType, m_toneElapsed == kFrameMs, m_toneTimestamp, payload);
     m_timestamp += std::uint32_t(samplesPerFrame());
     if (ended && ++m_toneEndsSent >= 3) {
@@ -391,8 +391,8 @@ void RtpAudioSession::sendReport() {
         sent.packets = m_sentPackets;
         sent.octets = m_sentBytes;
         if (m_receivedAny)
-            received = RtcpReports::Received{m_remoteSsrc, m_cycles + m_maxSequence, m_baseSequence,
-                                             m_receivedPackets, m_jitter};
+            received = RtcpReports::Received{m_remoteSsrc, m_cycles + m_maxSequence, m_baseSequence, m_receivedPackets,
+                                             m_jitter};
         packet = m_reports->report(sent, received, QDateTime::currentMSecsSinceEpoch());
     }
     m_channel->sendRtcp(std::move(packet));

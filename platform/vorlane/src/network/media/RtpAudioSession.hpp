@@ -116,11 +116,11 @@ private:
     std::unique_ptr<PlayoutBuffer> m_playout;
     std::unique_ptr<VoiceProcessing> m_voice;
     std::shared_ptr<CallAudioPort> m_port;
-    std::vector<std::int16_t> m_decoded;   // decoded samples not played yet, at the processing rate
+    std::vector<std::int16_t> m_decoded;      // decoded samples not played yet, at the processing rate
     std::vector<std::int16_t> m_lastFrame;    // the frame played last
     std::vector<std::int16_t> m_lastReceived; // the last one received, for concealment
     std::vector<std::int16_t> m_captureFrame; // the frame being sent, kept between frames
-    int m_concealed = 0;                   // frames concealed in a row
+    int m_concealed = 0;                      // frames concealed in a row
 
     mutable std::mutex m_statsMutex;
     std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_sentBytes = 0, m_receivedBytes = 0;

@@ -61,16 +61,17 @@ bool readCrypto(const std::string &value, int *tag, std::string *key) {
     if (first == std::string::npos)
         return false;
     const auto second = value.find(' ', first + 1);
-    const std::string suite = value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string suite =
+        value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (suite != kCryptoSuite || second == std::string::npos)
         return false;
     std::string params = value.substr(second + 1);
     if (params.rfind("inline:", 0) != 0)
         return false;
     params = params.substr(7, params.find_first_of("| ;", 7) == std::string::npos ? std::string::npos
-                                                                                   : params.find_first_of("| ;", 7) - 7);
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(params),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+                                                                                  : params.find_first_of("| ;", 7) - 7);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(params), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != qsizetype(kCryptoKeyLength))
         return false;
     *tag = std::atoi(value.substr(0, first).c_str());
@@ -199,7 +200,8 @@ bool readable(const std::string &text) {
         // Every line is <type>=<value>; the parser reads a line led by blanks as the field after them.
         if (start < end && (text[start] == ' ' || text[start] == '\t'))
             return false;
-        if (text.compare(start, 2, "m=") == 0 && !mediaLineReadable(std::string_view(text).substr(start + 2, end - start - 2)))
+        if (text.compare(start, 2, "m=") == 0 &&
+            !mediaLineReadable(std::string_view(text).substr(start + 2, end - start - 2)))
             return false;
         start = end + 1;
     }
@@ -312,8 +314,8 @@ std::string write(const LocalAudio &audio) {
             out << "a=fmtp:" << format.payloadType << " 0-15\r\n";
     }
     if (!audio.cryptoKey.empty())
-        out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite << " inline:"
-            << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
+        out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite
+            << " inline:" << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
     out << "a=ptime:20\r\n"
         << "a=" << directionText(audio.direction) << "\r\n";
     for (++stream; stream < audio.streams.size(); ++stream)

@@ -4,9 +4,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdlib>
 #include <arpa/inet.h>
 #include <arpa/nameser.h>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <resolv.h>
 
@@ -39,9 +39,7 @@ public:
             ipv6 = nullptr;
         }
     }
-    ~Resolver() {
-        res_nclose(&m_state);
-    }
+    ~Resolver() { res_nclose(&m_state); }
     Resolver(const Resolver &) = delete;
     Resolver &operator=(const Resolver &) = delete;
 
@@ -69,8 +67,7 @@ std::vector<ServiceTarget> services(const std::string &name, const std::string &
         return targets;
     for (int i = 0; i < ns_msg_count(message, ns_s_an); ++i) {
         ns_rr record{};
-        if (ns_parserr(&message, ns_s_an, i, &record) != 0 || ns_rr_type(record) != ns_t_srv ||
-            ns_rr_rdlen(record) < 7)
+        if (ns_parserr(&message, ns_s_an, i, &record) != 0 || ns_rr_type(record) != ns_t_srv || ns_rr_rdlen(record) < 7)
             continue;
         const unsigned char *data = ns_rr_rdata(record);
         char target[NS_MAXDNAME];

@@ -12,7 +12,6 @@
 #include "vorlane/SipNetwork.hpp"
 
 #include <QHostInfo>
-#include <algorithm>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -23,6 +22,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QVariant>
+#include <algorithm>
 
 namespace vorlane {
 
@@ -281,8 +281,8 @@ void SipTransport::adoptStream(QTcpSocket *socket, const std::string &key) {
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readStream(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropStream(socket, {}); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
-        dropStream(socket, "connection to " + socket->property(kStreamKey).toString().toStdString() + " lost: " +
-                               socket->errorString().toStdString());
+        dropStream(socket, "connection to " + socket->property(kStreamKey).toString().toStdString() +
+                               " lost: " + socket->errorString().toStdString());
     });
 }
 
@@ -312,7 +312,8 @@ void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
         it = m_retransmissions.erase(it);
     }
     std::string phrase = why.empty() ? "connection to " + key + " closed" : why;
-    std::replace_if(phrase.begin(), phrase.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        phrase.begin(), phrase.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     for (const SipMessage &request : failed)
         if (!request.vias.empty())
             deliver(request.response(503, phrase));
@@ -333,8 +334,10 @@ void SipTransport::readStream(QTcpSocket *socket) {
         return;
     QByteArray &buffer = it->second.buffer;
     buffer += socket->readAll();
-    const Destination source{socket->peerAddress(), socket->peerPort(),
-                             qobject_cast<QSslSocket *>(socket) ? Transport::Tls : Transport::Tcp, {}};
+    const Destination source{socket->peerAddress(),
+                             socket->peerPort(),
+                             qobject_cast<QSslSocket *>(socket) ? Transport::Tls : Transport::Tcp,
+                             {}};
     for (;;) {
         // Keep-alives between messages (RFC 5626: CRLF CRLF, answered by CRLF).
         qsizetype blank = 0;
@@ -381,8 +384,8 @@ QTcpSocket *SipTransport::streamTo(const Destination &to) {
             QStringList texts;
             for (const QSslError &error : errors)
                 texts << error.errorString();
-            dropStream(socket, "TLS to " + socket->property(kStreamKey).toString().toStdString() + " refused: " +
-                                   texts.join(QStringLiteral("; ")).toStdString());
+            dropStream(socket, "TLS to " + socket->property(kStreamKey).toString().toStdString() +
+                                   " refused: " + texts.join(QStringLiteral("; ")).toStdString());
         });
         // What is written before the handshake ends waits in the socket, and goes out encrypted. The address is the
         // one already found (SRV and address records); the certificate must carry the name.
@@ -597,8 +600,8 @@ void SipTransport::sendRequest(const SipMessage &original) {
                 message.headers.emplace_back("Route", route);
     }
     if (isTransferReport(message)) {
-        const bool final = message.body.size() > 8 && message.body.compare(0, 8, "SIP/2.0 ") == 0 &&
-                           message.body[8] >= '2';
+        const bool final =
+            message.body.size() > 8 && message.body.compare(0, 8, "SIP/2.0 ") == 0 && message.body[8] >= '2';
         message.method = "NOTIFY";
         message.setHeader("Event", "refer");
         message.setHeader("Subscription-State", final ? "terminated;reason=noresource" : "active;expires=60");
@@ -615,8 +618,8 @@ void SipTransport::sendRequest(const SipMessage &original) {
     const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
                            : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
                                                                       : "SIP/2.0/UDP ";
-    const std::string via = protocol + hostPort(destination->address) + ";branch=" + branch + ";rport" +
-                            (stream ? ";alias" : "");
+    const std::string via =
+        protocol + hostPort(destination->address) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
     const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, *destination);
     trackDialog(message, true);
     outgoingBody(message, destination->address);
@@ -632,9 +635,14 @@ void SipTransport::sendRequest(const SipMessage &original) {
             remember(m_acks, m_ackOrder, message.callId);
         m_acks[message.callId] = Acknowledgement{message.cseq, text, *destination};
     } else if (message.method != "CANCEL" || !m_retransmissions.count(branch)) {
-        m_retransmissions[branch] =
-            Retransmission{text,          *destination, message.callId, message.method == "INVITE", kT1Ms,
-                           m_clock.elapsed(), m_clock.elapsed() + kT1Ms, original};
+        m_retransmissions[branch] = Retransmission{text,
+                                                   *destination,
+                                                   message.callId,
+                                                   message.method == "INVITE",
+                                                   kT1Ms,
+                                                   m_clock.elapsed(),
+                                                   m_clock.elapsed() + kT1Ms,
+                                                   original};
         armRetransmit();
     }
     if (message.method == "BYE" || message.method == "CANCEL")
@@ -771,7 +779,8 @@ void SipTransport::sendResponse(const SipMessage &original) {
         if (m_unacknowledged.size() >= kMaxUnacknowledged) {
             auto oldest = m_unacknowledged.end();
             for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end(); ++it)
-                if (!it->second.success && (oldest == m_unacknowledged.end() || it->second.startedMs < oldest->second.startedMs))
+                if (!it->second.success &&
+                    (oldest == m_unacknowledged.end() || it->second.startedMs < oldest->second.startedMs))
                     oldest = it;
             if (oldest != m_unacknowledged.end())
                 m_unacknowledged.erase(oldest);
@@ -801,18 +810,23 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
     if (!address || address->getDomain().empty())
         return std::nullopt;
     const Transport transport = address->getTransport() == TransportType::Tls || address->getSecure() ? Transport::Tls
-                                : address->getTransport() == TransportType::Tcp                    ? Transport::Tcp
-                                                                                                   : Transport::Udp;
+                                : address->getTransport() == TransportType::Tcp                       ? Transport::Tcp
+                                                                                                      : Transport::Udp;
     const std::string &domain = address->getDomain();
     const int port = address->getPort();
     const QHostAddress literal(QString::fromStdString(domain));
     if (!literal.isNull())
-        return Destination{literal, quint16(port > 0 && port < 65536 ? port : transport == Transport::Tls ? 5061 : 5060),
+        return Destination{literal,
+                           quint16(port > 0 && port < 65536      ? port
+                                   : transport == Transport::Tls ? 5061
+                                                                 : 5060),
                            transport, domain};
     // A name without a port: the servers its SRV records name for the transport (RFC 3263 4.2), in order; the
     // certificate of a TLS server must still carry the domain itself.
     if (port <= 0) {
-        const char *service = transport == Transport::Tls ? "_sips._tcp." : transport == Transport::Tcp ? "_sip._tcp." : "_sip._udp.";
+        const char *service = transport == Transport::Tls   ? "_sips._tcp."
+                              : transport == Transport::Tcp ? "_sip._tcp."
+                                                            : "_sip._udp.";
         for (const dns::ServiceTarget &target : dns::services(service + domain, m_nameserver))
             for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
                 return Destination{ip, target.port, transport, domain};
@@ -820,7 +834,10 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
     const auto found = dns::addresses(domain, m_nameserver);
     if (found.empty())
         return std::nullopt;
-    return Destination{found.front(), quint16(port > 0 && port < 65536 ? port : transport == Transport::Tls ? 5061 : 5060),
+    return Destination{found.front(),
+                       quint16(port > 0 && port < 65536      ? port
+                               : transport == Transport::Tls ? 5061
+                                                             : 5060),
                        transport, domain};
 }
 
@@ -971,7 +988,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     local.address = advertisedFor(peer).toString().toStdString();
     local.port = session.rtp->localPort();
     local.direction = session.local;
-    const bool secure = wanted.encryption == MediaEncryption::SRTP || (session.remoteOffer && !session.remoteOffer->cryptoKey.empty());
+    const bool secure =
+        wanted.encryption == MediaEncryption::SRTP || (session.remoteOffer && !session.remoteOffer->cryptoKey.empty());
     if (secure && session.localKey.empty()) {
         session.localKey.resize(30);
         for (auto &byte : session.localKey)
@@ -990,7 +1008,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
             local.formats.push_back(*codec);
         else
             local.port = 0;
-        if (const auto event = codec ? sdp::telephoneEvent(session.remoteOffer->formats, codec->clockRate) : std::nullopt)
+        if (const auto event =
+                codec ? sdp::telephoneEvent(session.remoteOffer->formats, codec->clockRate) : std::nullopt)
             local.formats.push_back(*event);
         if (local.formats.empty())
             local.formats.push_back(sdp::supportedFormats().front());

@@ -100,7 +100,7 @@ private:
     struct ServerTransaction {
         std::vector<std::string> vias;
         Destination source;
-        std::string wireMethod; // set when the engine saw the request under another method
+        std::string wireMethod;                // set when the engine saw the request under another method
         std::vector<std::string> recordRoutes; // copied into the answers of a dialog-making INVITE
         std::string lastResponse;              // sent again when the request is repeated
     };
@@ -212,31 +212,32 @@ private:
     SourceBudget m_sourceBudget;
     std::weak_ptr<SipEndpoint> m_endpoint;
 
-    std::map<std::string, Destination> m_registrars;         // lower-case domain -> where its REGISTER went
-    std::map<std::string, std::vector<std::string>> m_outboundRoutes; // lower-case domain -> its REGISTER's Route values
-    std::map<std::string, std::string> m_contacts;           // line token -> core contact
+    std::map<std::string, Destination> m_registrars; // lower-case domain -> where its REGISTER went
+    std::map<std::string, std::vector<std::string>>
+        m_outboundRoutes;                                          // lower-case domain -> its REGISTER's Route values
+    std::map<std::string, std::string> m_contacts;                 // line token -> core contact
     std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
     std::deque<std::string> m_serverOrder;
-    std::map<std::string, std::string> m_clientBranches;     // branch -> endpoint
-    std::map<std::string, std::string> m_renamedBranches;    // branch -> the engine's method
+    std::map<std::string, std::string> m_clientBranches;  // branch -> endpoint
+    std::map<std::string, std::string> m_renamedBranches; // branch -> the engine's method
     std::deque<std::string> m_clientOrder;
     std::map<std::string, Retransmission> m_retransmissions; // by branch
     std::map<std::string, Acknowledgement> m_acks;           // by Call-ID
     std::deque<std::string> m_ackOrder;
     QTimer *m_retransmitTimer = nullptr;
     QElapsedTimer m_clock;
-    qint64 m_keepAliveMs = 0; // when the registrars last got a keep-alive
-    std::map<std::string, ClientInvite> m_clientInvites;     // by branch
+    qint64 m_keepAliveMs = 0;                            // when the registrars last got a keep-alive
+    std::map<std::string, ClientInvite> m_clientInvites; // by branch
     std::deque<std::string> m_clientInviteOrder;
-    std::map<std::string, Unacknowledged> m_unacknowledged;  // by Call-ID and CSeq
+    std::map<std::string, Unacknowledged> m_unacknowledged; // by Call-ID and CSeq
     struct RouteSet {
         std::vector<std::string> hops;
         bool settled = false; // by the dialog's first request or its 2xx; re-INVITEs change nothing
     };
-    std::map<std::string, RouteSet> m_routes;                // by Call-ID
+    std::map<std::string, RouteSet> m_routes; // by Call-ID
     std::deque<std::string> m_routeOrder;
-    std::map<std::string, MediaSession> m_media;             // by Call-ID
-    mutable std::mutex m_mediaMutex;                          // guards m_media's map for statistics()
+    std::map<std::string, MediaSession> m_media; // by Call-ID
+    mutable std::mutex m_mediaMutex;             // guards m_media's map for statistics()
     unsigned long m_counter = 0;
 };
 

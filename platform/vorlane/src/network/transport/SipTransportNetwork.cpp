@@ -30,16 +30,15 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
 }
 
 SipTransportNetwork::~SipTransportNetwork() {
-    QMetaObject::invokeMethod(m_transport, [transport = m_transport] { delete transport; },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport] { delete transport; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
 
 void SipTransportNetwork::attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint) {
-    QMetaObject::invokeMethod(m_transport, [transport = m_transport, endpointId, endpoint] {
-        transport->attach(endpointId, endpoint);
-    });
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport, endpointId, endpoint] { transport->attach(endpointId, endpoint); });
 }
 
 void SipTransportNetwork::detach(const std::string &endpointId) {

@@ -19,9 +19,9 @@ public:
         std::string bindAddress = "0.0.0.0";
         int port = 0; // 0: any free port
         int requestTimeoutMs = 5000;
-        bool onlyFromProxy = true; // new requests only from a registrar once an account registered
-        std::string rootCa;        // a PEM file of authorities trusted for TLS besides the system's
-        std::string nameserver;    // "address:port" of the DNS server for SRV lookups; empty: the system's
+        bool onlyFromProxy = true;  // new requests only from a registrar once an account registered
+        std::string rootCa;         // a PEM file of authorities trusted for TLS besides the system's
+        std::string nameserver;     // "address:port" of the DNS server for SRV lookups; empty: the system's
         int videoBitrateKbps = 800; // the bound of a call's video
     };
 

@@ -3,7 +3,8 @@
 namespace vorlane {
 
 WarningBudget::WarningBudget(std::size_t perWindow, Clock::duration window)
-    : m_perWindow(perWindow), m_window(window) {}
+    : m_perWindow(perWindow)
+    , m_window(window) {}
 
 std::optional<std::string> WarningBudget::admit(const std::string &text, Clock::time_point now) {
     if (!m_started || now - m_windowStart >= m_window) {
