@@ -39,7 +39,7 @@ AbstractSettingsLayout {
         contentItem: Text {
             horizontalAlignment: Text.AlignLeft
             text: link.text
-            color: "#4053C8"
+            color: BusinessPalette.indigo_482
             font.pixelSize: 14
             font.underline: link.hovered || link.activeFocus
             verticalAlignment: Text.AlignVCenter
@@ -81,7 +81,7 @@ AbstractSettingsLayout {
                         horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
                         text: "Zarnith for Windows"
-                        color: "#142B50"
+                        color: BusinessPalette.navy_804
                         font.pixelSize: 26
                         font.weight: Font.DemiBold
                         wrapMode: Text.WordWrap
@@ -91,7 +91,7 @@ AbstractSettingsLayout {
                         objectName: "tolvarAboutVersion"
                         Layout.fillWidth: true
                         text: "Version " + Qt.application.version + " \u00B7 Windows 64-bit"
-                        color: "#4053C8"
+                        color: BusinessPalette.indigo_482
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
@@ -102,7 +102,7 @@ AbstractSettingsLayout {
                 horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 text: "Calls, team chat, business SMS, social and website conversations in one place."
-                color: "#526482"
+                color: BusinessPalette.slate_584
                 font.pixelSize: 15
                 wrapMode: Text.WordWrap
             }
@@ -127,8 +127,8 @@ AbstractSettingsLayout {
                         Layout.fillHeight: true
                         Layout.preferredHeight: cardColumn.implicitHeight + 32
                         radius: 12
-                        color: "#F4F7FC"
-                        border.color: "#E0E7F2"
+                        color: BusinessPalette.slate_27b
+                        border.color: BusinessPalette.slate_86
                         ColumnLayout {
                             id: cardColumn
                             anchors.left: parent.left
@@ -140,7 +140,7 @@ AbstractSettingsLayout {
                                 horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 text: card.modelData.title
-                                color: "#142B50"
+                                color: BusinessPalette.navy_804
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                             }
@@ -148,7 +148,7 @@ AbstractSettingsLayout {
                                 horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 text: card.modelData.description
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                                 font.pixelSize: 13
                                 lineHeight: 1.25
                                 wrapMode: Text.WordWrap
@@ -176,12 +176,12 @@ AbstractSettingsLayout {
                 Layout.preferredHeight: 1
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
-                color: "#DFE6F2"
+                color: BusinessPalette.slate_88
             }
             Text {
                 horizontalAlignment: Text.AlignLeft
                 text: "Open-source software"
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
@@ -192,7 +192,7 @@ AbstractSettingsLayout {
                       + "Opus and other libraries, each under its own licence. The application itself is free "
                       + "software: you can redistribute it and modify it under the terms of the GNU General Public "
                       + "License, version 3."
-                color: "#66738B"
+                color: BusinessPalette.slate_527b
                 font.pixelSize: 13
                 lineHeight: 1.3
                 wrapMode: Text.WordWrap

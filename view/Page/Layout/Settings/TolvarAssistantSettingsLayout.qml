@@ -30,7 +30,7 @@ AbstractSettingsLayout {
             text: link.text
             font.pixelSize: 13
             font.underline: link.hovered || link.activeFocus
-            color: link.enabled ? "#4053C8" : "#9AA6BA"
+            color: link.enabled ? BusinessPalette.indigo_482 : BusinessPalette.slate_333
             verticalAlignment: Quick.Text.AlignVCenter
         }
         HoverHandler {
@@ -48,7 +48,7 @@ AbstractSettingsLayout {
         rightPadding: 16
         contentItem: Label {
             text: action.text
-            color: "#FFFFFF"
+            color: BusinessPalette.grey_0
             font.pixelSize: 13
             font.weight: Font.DemiBold
             horizontalAlignment: Quick.Text.AlignHCenter
@@ -56,7 +56,7 @@ AbstractSettingsLayout {
         }
         background: Rectangle {
             radius: 16
-            color: action.pressed ? "#33429F" : "#4053C8"
+            color: action.pressed ? BusinessPalette.indigo_588 : BusinessPalette.indigo_482
         }
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
@@ -76,14 +76,14 @@ AbstractSettingsLayout {
         contentItem: Label {
             text: pill.text
             font.pixelSize: 13
-            color: pill.current ? "#FFFFFF" : "#142B50"
+            color: pill.current ? BusinessPalette.grey_0 : BusinessPalette.navy_804
             horizontalAlignment: Quick.Text.AlignHCenter
             verticalAlignment: Quick.Text.AlignVCenter
         }
         background: Rectangle {
             radius: pill.pillHeight / 2
-            color: pill.current ? "#4053C8" : "#FFFFFF"
-            border.color: pill.current ? "#4053C8" : "#C9D3E4"
+            color: pill.current ? BusinessPalette.indigo_482 : BusinessPalette.grey_0
+            border.color: pill.current ? BusinessPalette.indigo_482 : BusinessPalette.slate_159
         }
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
@@ -99,9 +99,9 @@ AbstractSettingsLayout {
         readonly property var assistant: Tolvar.assistant
         Layout.fillWidth: true
         implicitHeight: commandRow.implicitHeight + 16
-        color: "#FFFFFF"
+        color: BusinessPalette.grey_0
         radius: 8
-        border.color: "#D5DDEA"
+        border.color: BusinessPalette.slate_124c
         Timer {
             id: copied
             interval: 1800
@@ -117,7 +117,7 @@ AbstractSettingsLayout {
             Label {
                 Layout.fillWidth: true
                 text: box.command
-                color: "#142B50"
+                color: BusinessPalette.navy_804
                 // Where Consolas is missing, the system's font configuration stands in a fixed-width font.
                 font.family: "Consolas"
                 font.pixelSize: 12
@@ -166,7 +166,7 @@ AbstractSettingsLayout {
                       + "existing subscription. When enabled, your AI tool can use the connected business products "
                       + "available to your account."
                 font.pixelSize: 14
-                color: "#526482"
+                color: BusinessPalette.slate_584
                 wrapMode: Quick.Text.WordWrap
                 lineHeight: 1.25
             }
@@ -177,8 +177,8 @@ AbstractSettingsLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: statusColumn.implicitHeight + 32
                 radius: 12
-                color: "#F4F7FC"
-                border.color: "#E0E7F2"
+                color: BusinessPalette.slate_27b
+                border.color: BusinessPalette.slate_86
                 ColumnLayout {
                     id: statusColumn
                     anchors.left: parent.left
@@ -194,7 +194,7 @@ AbstractSettingsLayout {
                             text: "Answer my assistant chat on this computer"
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: "#142B50"
+                            color: BusinessPalette.navy_804
                             wrapMode: Quick.Text.WordWrap
                         }
                         Control.Switch {
@@ -217,16 +217,16 @@ AbstractSettingsLayout {
                             Layout.preferredHeight: 10
                             radius: 5
                             color: page.assistant.answering
-                                   ? "#4053C8"
+                                   ? BusinessPalette.indigo_482
                                    : page.assistant.ready && page.assistant.status.endsWith("connected")
-                                     ? "#1F9D55" : "#D9822B"
+                                     ? BusinessPalette.green_631 : BusinessPalette.amber_490
                         }
                         Label {
                             objectName: "tolvarAssistantStatus"
                             Layout.fillWidth: true
                             text: page.assistant.status
                             font.pixelSize: 14
-                            color: "#142B50"
+                            color: BusinessPalette.navy_804
                             wrapMode: Quick.Text.WordWrap
                         }
                         LinkButton {
@@ -244,7 +244,7 @@ AbstractSettingsLayout {
                             Layout.fillWidth: true
                             text: "Keep this computer awake while answering is on"
                             font.pixelSize: 14
-                            color: "#142B50"
+                            color: BusinessPalette.navy_804
                             wrapMode: Quick.Text.WordWrap
                         }
                         Control.Switch {
@@ -263,7 +263,7 @@ AbstractSettingsLayout {
                         visible: page.assistant.enabled && text.length > 0
                         text: page.assistant.detail
                         font.pixelSize: 13
-                        color: "#526482"
+                        color: BusinessPalette.slate_584
                         wrapMode: Quick.Text.WordWrap
                         lineHeight: 1.25
                     }
@@ -273,7 +273,7 @@ AbstractSettingsLayout {
                         visible: text.length > 0
                         text: page.assistant.notice
                         font.pixelSize: 13
-                        color: "#8A5A12"
+                        color: BusinessPalette.amber_694
                         wrapMode: Quick.Text.WordWrap
                         lineHeight: 1.25
                     }
@@ -294,8 +294,8 @@ AbstractSettingsLayout {
                     Layout.fillWidth: true
                     Layout.preferredHeight: cardColumn.implicitHeight + 28
                     radius: 12
-                    color: "#F4F7FC"
-                    border.color: connected ? "#BFE3CD" : "#E0E7F2"
+                    color: BusinessPalette.slate_27b
+                    border.color: connected ? BusinessPalette.green_180 : BusinessPalette.slate_86
 
                     ColumnLayout {
                         id: cardColumn
@@ -313,13 +313,13 @@ AbstractSettingsLayout {
                                 Layout.preferredWidth: 10
                                 Layout.preferredHeight: 10
                                 radius: 5
-                                color: card.connected ? "#1F9D55" : "#9AA6BA"
+                                color: card.connected ? BusinessPalette.green_631 : BusinessPalette.slate_333
                             }
                             Label {
                                 text: card.p.title ?? ""
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: "#142B50"
+                                color: BusinessPalette.navy_804
                             }
                             Label {
                                 objectName: "tolvarAiStatus_" + card.p.kind
@@ -328,7 +328,7 @@ AbstractSettingsLayout {
                                       ? "Looking…"
                                       : card.p.status + (card.p.inUse ? " · answering your chat" : "")
                                 font.pixelSize: 14
-                                color: card.connected ? "#1F7A45" : "#526482"
+                                color: card.connected ? BusinessPalette.green_700b : BusinessPalette.slate_584
                                 wrapMode: Quick.Text.NoWrap
                                 elide: Quick.Text.ElideRight
                             }
@@ -368,7 +368,7 @@ AbstractSettingsLayout {
                             text: "Install takes you to the install page of " + card.p.product
                                   + ". Install it, then choose Find again."
                             font.pixelSize: 13
-                            color: "#526482"
+                            color: BusinessPalette.slate_584
                             wrapMode: Quick.Text.WordWrap
                         }
                         Label {
@@ -379,7 +379,7 @@ AbstractSettingsLayout {
                             text: "Sign in opens Terminal and your browser. Sign in with the account that has your "
                                   + card.p.subscription + ", then come back here."
                             font.pixelSize: 13
-                            color: "#526482"
+                            color: BusinessPalette.slate_584
                             wrapMode: Quick.Text.WordWrap
                         }
 
@@ -394,7 +394,7 @@ AbstractSettingsLayout {
                                 height: 28
                                 text: "Model"
                                 font.pixelSize: 13
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                                 verticalAlignment: Quick.Text.AlignVCenter
                             }
                             Repeater {
@@ -424,7 +424,7 @@ AbstractSettingsLayout {
                                 text: card.p.product + (card.p.version ? " " + card.p.version : "") + " at "
                                       + card.p.path
                                 font.pixelSize: 12
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                                 wrapMode: Quick.Text.WrapAnywhere
                             }
                             RowLayout {
@@ -454,7 +454,7 @@ AbstractSettingsLayout {
                                 visible: !card.p.found
                                 text: "To install from Terminal with the maker's own installer:"
                                 font.pixelSize: 12
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                             }
                             CommandBox {
                                 objectName: "tolvarAiInstallCommand_" + card.p.kind
@@ -465,7 +465,7 @@ AbstractSettingsLayout {
                                 visible: !!card.p.found && !card.p.signedIn
                                 text: "To sign in from a terminal yourself:"
                                 font.pixelSize: 12
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                             }
                             CommandBox {
                                 objectName: "tolvarAiSignInCommand_" + card.p.kind
@@ -478,7 +478,7 @@ AbstractSettingsLayout {
                                 text: "Connect the assistant to your workspace once. Use the same account you use "
                                       + "in this app."
                                 font.pixelSize: 12
-                                color: "#526482"
+                                color: BusinessPalette.slate_584
                                 wrapMode: Quick.Text.WordWrap
                             }
                             ActionButton {
@@ -506,7 +506,7 @@ AbstractSettingsLayout {
                     height: 30
                     text: "Answer with"
                     font.pixelSize: 13
-                    color: "#526482"
+                    color: BusinessPalette.slate_584
                     verticalAlignment: Quick.Text.AlignVCenter
                 }
                 Repeater {
@@ -530,7 +530,7 @@ AbstractSettingsLayout {
                       + "your computer awake, to receive replies. Requests sent while it is unavailable stay saved "
                       + "for when it returns. Your AI provider\u2019s subscription limits apply."
                 font.pixelSize: 13
-                color: "#526482"
+                color: BusinessPalette.slate_584
                 wrapMode: Quick.Text.WordWrap
                 lineHeight: 1.25
             }

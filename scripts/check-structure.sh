@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The house rules that the compiler does not check, one line per finding; exits 1 when there is any.
+#   mainWindow. reached from a view          a hex colour in a view outside view/Style/
+#   a QML function called by name from C++   a test switch read by product code
+#   qmllint suppressions above their ceiling (scripts/structure-limits.txt)
+#   product C++ that clang-format would change
+# Upward includes between the layers are refused by the build itself (cmake/CheckLayerIncludes.cmake).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+command -v clang-format >/dev/null 2>&1 || "$root/scripts/install-deps.sh"
+findings=0
+finding() {
+  echo "check-structure: $*"
+  findings=$((findings + 1))
+}
+product=(app framework model core service platform)
+
+while IFS= read -r line; do
+  finding "$line: a view reaches the main window by mainWindow.; use the navigation object"
+done < <(git grep -n -E '\bmainWindow\.' -- 'view/*.qml' 'view/*.js')
+
+while IFS= read -r line; do
+  finding "$line: a colour literal outside view/Style/; name it in the style's palette"
+done < <(git grep -n -I -E "[\"']#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{4}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})[\"']" -- view ':!view/Style/')
+
+# invokeMethod(object, "name" ...) may span lines; a lambda or a member pointer is fine.
+while IFS= read -r line; do
+  finding "$line: C++ calls a QML function by its name; emit a signal of the navigation object instead"
+done < <(git ls-files -z -- "${product[@]}" | grep -z -E '\.(cpp|hpp|h)$' | xargs -0 perl -0777 -ne '
+  while (/invokeMethod\s*\(\s*[^,;()]+(?:\([^()]*\))?\s*,\s*(?:QStringLiteral\(\s*)?"(\w+)"/g) {
+    my $n = substr($_, 0, $-[0]) =~ tr/\n//; printf "%s:%d\n", $ARGV, $n + 1;
+  }')
+
+while IFS= read -r line; do
+  finding "$line: product code reads a test switch; compose the test's behaviour in the test's launch profile"
+done < <(git grep -n -E '(qEnvironmentVariable[A-Za-z]*|qgetenv|getenv)\s*\(\s*"[A-Z0-9_]*TEST[A-Z0-9_]*"|#\s*include\s*<(QTest|QtTest|QSignalSpy)>|\bTOLVAR_TESTING\b' \
+  -- "${product[@]}")
+
+limit() { sed -n "s/^$1 \\([0-9]*\\)$/\\1/p" scripts/structure-limits.txt; }
+count() { git grep -h -o -E "$1" -- view | wc -l; }
+check_ceiling() {
+  local name=$1 pattern=$2 have ceiling
+  have=$(count "$pattern")
+  ceiling=$(limit "$name")
+  if [ -z "$ceiling" ]; then
+    finding "scripts/structure-limits.txt: no ceiling for $name"
+  elif [ "$have" -gt "$ceiling" ]; then
+    finding "view/: $have comments of $name, above the ceiling of $ceiling; mend the cause instead of silencing qmllint"
+  fi
+}
+check_ceiling qmllint-disable 'qmllint disable'
+check_ceiling qmllint-disable-unqualified 'qmllint disable[a-z -]*\bunqualified\b'
+check_ceiling qmllint-disable-blanket 'qmllint disable *$'
+
+while IFS= read -r file; do
+  finding "$file: not formatted; run clang-format -i $file"
+done < <(git ls-files -z -- "${product[@]}" | grep -z -E '\.(cpp|hpp|h|c|cxx)$' |
+  xargs -0 -n 40 -P "$(nproc)" sh -c 'for f; do clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh | sort)
+
+if [ "$findings" -gt 0 ]; then
+  echo "check-structure: $findings finding(s)"
+  exit 1
+fi
+echo "check-structure: clean"
