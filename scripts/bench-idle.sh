@@ -14,13 +14,22 @@ fi
 seconds=${1:-30}
 "$root/scripts/build.sh" >/dev/null
 
+# The "idle over" line and the figures in the form scripts/bench-all.sh collects; $2 the resident target in MB.
+bench_lines() {
+  awk -v state="$1" -v target="$2" '{ print } /^idle over/ {
+    cpu = $5; mb = $10
+    printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
+    printf "bench idle: %s, resident memory = %.0f MB (target <= %d): %s\n", state, mb, target, mb <= target ? "pass" : "over" }'
+}
+
 if [ "$signed_in" -eq 1 ]; then
   # The visual check's process is the application with the scenario's driver, which is quiet once it idles.
   cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
   shot=$(mktemp -d)
   trap 'rm -rf "$shot"' EXIT
   TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
-    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep '^idle over'
+    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep '^idle over' |
+    bench_lines signed-in 200
   exit
 fi
 cmake --build "$build" --target tolvar_contained >/dev/null
@@ -49,4 +58,5 @@ end=$(ticks)
 rss_kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")
 hz=$(getconf CLK_TCK)
 awk -v s="$start" -v e="$end" -v hz="$hz" -v t="$seconds" -v rss="$rss_kb" \
-  'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident\n", t, (e - s) / hz / t * 100, rss / 1024 }'
+  'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident\n", t, (e - s) / hz / t * 100, rss / 1024 }' |
+  bench_lines signed-out 150

@@ -57,3 +57,9 @@ echo "  with the controls alone: $controls   [${controls_times[*]}]"
 echo "  with the effects alone:  $effects   [${effects_times[*]}]"
 awk -v a="$app" -v b="$bare" -v m="$modules" -v c="$controls" -v e="$effects" 'BEGIN {
   printf "ratio: %.2f (the views'"'"' Qt modules alone: %.2f; the controls %.2f, the effects %.2f)\n", a / b, m / b, c / b, e / b }'
+# The figures in the form scripts/bench-all.sh collects.
+awk -v a="$app" -v b="$bare" -v m="$modules" 'BEGIN {
+  r = a / b
+  printf "bench startup: first frame against a bare Qt Quick window = %.2f times (target <= 1.5): %s\n", r, r <= 1.5 ? "pass" : "over"
+  printf "bench startup: first frame of the main window = %.2f ms (no target): info\n", a
+  printf "bench startup: bare window with the views'"'"' Qt modules against the bare window = %.2f times (no target): info\n", m / b }'

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "service/supervisor/ZarnithAssistantRichText.hpp"
 #include "support/TestRunner.hpp"
 
@@ -62,6 +63,7 @@ void AssistantReplyBench::budget() {
         QVERIFY(!reply.isEmpty());
     }
     qInfo("best of 10: %.3f ms", double(best) / 1e6);
+    benchFigure("assistant_reply", "4 KB reply as rich text, best of 10", double(best) / 1e6, "ms", "<=", 2);
     QVERIFY2(best <= 2'000'000, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 

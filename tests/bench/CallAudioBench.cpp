@@ -47,12 +47,12 @@
 #include <vector>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/SoundProbe.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlaneRealNetwork.hpp"
-
 
 using namespace real_sip;
 
@@ -126,5 +126,7 @@ int main(int argc, char **argv) {
     }
     std::sort(perEnd.begin(), perEnd.end());
     std::printf("one call end, median of %d calls: %.2f %%\n", calls, 100 * perEnd[perEnd.size() / 2]);
+    benchFigure("call_audio", "one Opus call end beyond idle, median", 100 * perEnd[perEnd.size() / 2], "% of a core",
+                "<=", 3);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "BenchReport.hpp"
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
@@ -107,6 +108,7 @@ void CallHistoryBench::reload() {
     timer.start();
     reloadNow();
     const qint64 elapsed = timer.elapsed();
+    benchFigure("call_history", "reload of the history", double(elapsed), "ms", "<=", double(kReloadBudgetMs));
     QVERIFY2(elapsed <= kReloadBudgetMs, qPrintable(QStringLiteral("reload took %1 ms").arg(elapsed)));
 }
 
@@ -123,6 +125,7 @@ void CallHistoryBench::reloadWithNewEntries() {
     reloadNow();
     const qint64 elapsed = timer.elapsed();
     QVERIFY(m_list->getAt<CallHistoryCore>(0) != before);
+    benchFigure("call_history", "reload with every entry new", double(elapsed), "ms", "<=", double(kReloadBudgetMs));
     QVERIFY2(elapsed <= kReloadBudgetMs, qPrintable(QStringLiteral("reload took %1 ms").arg(elapsed)));
 }
 
@@ -142,6 +145,7 @@ void CallHistoryBench::filterChange() {
         slowest = std::max(slowest, timer.elapsed());
     }
     QCOMPARE(proxy.rowCount(), kLogs);
+    benchFigure("call_history", "filter change, slowest", double(slowest), "ms", "<=", double(kFilterBudgetMs));
     QVERIFY2(slowest <= kFilterBudgetMs, qPrintable(QStringLiteral("a filter change took %1 ms").arg(slowest)));
 }
 

@@ -16,6 +16,7 @@
 #include <QtQuickTest>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryList.hpp"
@@ -126,6 +127,8 @@ void CallHistoryListBench::firstPageAfterReset() {
     }
     qInfo("reload of %d logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
           proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("call_history_list", "reload, first page laid out, best", spread.bestMs(), "ms",
+                "<=", double(kFirstPageBudget) / 1e6);
     QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
@@ -150,6 +153,8 @@ void CallHistoryListBench::firstPageWithNewEntries() {
     QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
     qInfo("reload of %d changed logs, first page of %d laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
           proxy()->getInitialDisplayItems(), spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("call_history_list", "reload of changed logs, first page laid out, best", spread.bestMs(), "ms",
+                "<=", double(kFirstPageBudget) / 1e6);
     QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
@@ -184,6 +189,9 @@ qint64 CallHistoryListBench::measurePages(const char *what) {
     }
     qInfo("page of %d calls at the end of the scroll, %s, UI thread: best %.2f ms, worst %.2f ms of %d", step, what,
           spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("call_history_list",
+                qPrintable(QStringLiteral("page at the end of the scroll, %1, best").arg(QLatin1String(what))),
+                spread.bestMs(), "ms", "<=", double(kPageBudget) / 1e6);
     return spread.best;
 }
 
@@ -219,6 +227,7 @@ void CallHistoryListBench::reloadWithoutRows() {
     QCOMPARE(rows->rowCount(), rows->getInitialDisplayItems());
     qInfo("reload of %d logs without rows, first %d read, UI thread: best %.2f ms, worst %.2f ms of %d", kLogs,
           rows->rowCount(), spread.bestMs(), spread.worstMs(), kRuns);
+    benchNote("call_history_list", "reload without rows, best", spread.bestMs(), "ms");
     m_view->setProperty("model", QVariant::fromValue<QObject *>(rows));
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "media/VideoPattern.hpp"
 #include "network/media/RtpVideoSession.hpp"
 
@@ -83,10 +84,12 @@ int main(int argc, char **argv) {
         std::printf("one end of a 640x480 30 fps call: %.1f %% of one core (%llu pictures decoded, %.0f kbit/s)\n",
                     used / seconds / 2 * 100, static_cast<unsigned long long>(received.framesDecoded),
                     double(sent.bytesSent) * 8 / 1000 / (seconds + 2));
+        benchNote("call_video", "one end of a 640x480 30 fps VP8 call", used / seconds / 2 * 100, "% of a core");
         std::sort(delays.begin(), delays.end());
         if (!delays.empty())
             std::printf("capture to decoded picture: median %lld ms, at most %lld ms\n",
                         static_cast<long long>(delays[delays.size() / 2]), static_cast<long long>(delays.back()));
+        benchNote("call_video", "capture to decoded picture, median", double(delays[delays.size() / 2]), "ms");
         app.quit();
     });
     return app.exec();

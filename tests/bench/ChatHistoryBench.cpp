@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BenchReport.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include <vorlane/Account.hpp>
@@ -93,6 +94,7 @@ void ChatHistoryBench::historyRangeOnFreshCore() {
     auto events = room->getHistoryRangeEvents(0, 20);
     const auto elapsed = timer.nsecsElapsed() / 1000000.0;
     qInfo("first getHistoryRangeEvents(0, 20): %.2f ms", elapsed);
+    benchNote("chat_history", "first history page of a fresh core", elapsed, "ms");
     QBENCHMARK {
         events = room->getHistoryRangeEvents(0, 20);
     }
@@ -110,6 +112,7 @@ void ChatHistoryBench::unreadCountOnFreshCore() {
     int unread = room->getUnreadMessagesCount();
     const auto elapsed = timer.nsecsElapsed() / 1000000.0;
     qInfo("first getUnreadMessagesCount(): %.3f ms", elapsed);
+    benchNote("chat_history", "first unread count of a fresh core", elapsed, "ms");
     QBENCHMARK {
         unread = room->getUnreadMessagesCount();
     }

@@ -15,6 +15,7 @@
 #include <QtQuickTest>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "framework/utils/Utils.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -124,6 +125,8 @@ void ChatListBench::firstRowsAfterReset() {
     QCOMPARE(proxy()->rowCount(), kRooms);
     qInfo("reset of %d conversations, first rows laid out, UI thread: best %.2f ms, worst %.2f ms of %d", kRooms,
           spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("chat_list", "reset, first rows laid out, best", spread.bestMs(), "ms",
+                "<=", double(kFirstRowsBudget) / 1e6);
     QVERIFY2(spread.best <= kFirstRowsBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
@@ -138,6 +141,7 @@ void ChatListBench::markAllAsRead() {
     const qint64 spent = threadNanoseconds() - start;
     QTRY_COMPARE_WITH_TIMEOUT(unreadRooms(), 0, 120000);
     qInfo("mark all %d conversations read, UI thread: %.2f ms", kRooms, double(spent) / 1e6);
+    benchNote("chat_list", "mark every conversation read", double(spent) / 1e6, "ms");
 }
 
 void ChatListBench::cleanupTestCase() {

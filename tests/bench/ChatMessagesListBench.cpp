@@ -20,6 +20,7 @@
 #include <QtQuickTest>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
@@ -112,6 +113,8 @@ void ChatMessagesListBench::firstPage() {
     }
     qInfo("conversation of %d messages set, first page of %d positioned, UI thread: best %.2f ms, worst %.2f ms of %d",
           kMessages, kPage, spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("chat_messages_list", "first page positioned, best", spread.bestMs(), "ms",
+                "<=", double(kFirstPageBudget) / 1e6);
     QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
@@ -137,6 +140,8 @@ void ChatMessagesListBench::olderPage() {
     }
     qInfo("older page of %d shown at the top, UI thread: best %.2f ms, worst %.2f ms of %d", kPage, spread.bestMs(),
           spread.worstMs(), kRuns);
+    benchFigure("chat_messages_list", "older page at the top, best", spread.bestMs(), "ms",
+                "<=", double(kPageBudget) / 1e6);
     QVERIFY2(spread.best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 

@@ -27,6 +27,7 @@
 #include <atomic>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "app/App.hpp"
 #include "core/search/MagicSearchList.hpp"
@@ -196,6 +197,8 @@ void ContactListBench::newResultSetFirstPage() {
         spread.add(spent);
     }
     qInfo("new result set, first page laid out, UI thread, best of %d: %.2f ms", kRuns, spread.bestMs());
+    benchFigure("contact_list", "new result set, first page laid out, best", spread.bestMs(), "ms",
+                "<=", double(kResultSetBudget) / 1e6);
     QVERIFY2(spread.best <= kResultSetBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 
@@ -223,6 +226,7 @@ void ContactListBench::typedSearchFirstPage() {
           "it and releasing the "
           "previous contacts, over the following turns: %.2f ms on average",
           spread.bestMs(), spread.worstMs(), kRuns, double(releasedTotal) / 1e6 / kRuns);
+    benchNote("contact_list", "typed search, first page laid out, best", spread.bestMs(), "ms");
     qInfo("typed search, best run: asking %.2f ms, waiting for the answer %.2f ms, applying it %.2f ms, first page "
           "%.2f ms",
           double(bestPhases.ask) / 1e6, double(bestPhases.wait) / 1e6, double(bestPhases.apply) / 1e6,
@@ -279,8 +283,11 @@ void ContactListBench::displayMorePage() {
     }
     qInfo("page of %d contacts at the end of the scroll, UI thread: best %.2f ms, worst %.2f ms of %d", step,
           spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("contact_list", "page at the end of the scroll, best", spread.bestMs(), "ms",
+                "<=", double(kPageBudget) / 1e6);
     qInfo("scrolling through the pages by %g px, UI thread per step: mean %.2f ms, worst %.2f ms of %d", scrollStep,
           double(scrolled) / 1e6 / std::max(scrolls, 1), double(worstScroll) / 1e6, scrolls);
+    benchNote("contact_list", "scroll step, worst", double(worstScroll) / 1e6, "ms");
     QVERIFY2(spread.best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "BenchReport.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/EmojiProvider.hpp"
 #include "framework/provider/EmojiResource.hpp"
@@ -107,6 +108,7 @@ void EmojiPickerBench::firstFrame() {
     std::sort(times.begin(), times.end());
     qInfo("%d openings: fastest %.1f ms, median %.1f ms, max %.1f ms", kOpenings, times.first(),
           times.at(times.size() / 2), times.last());
+    benchFigure("emoji_picker", "first frame of the picker, median", times.at(times.size() / 2), "ms", "<=", 150);
     QVERIFY2(times.at(times.size() / 2) <= 150, "the picker's first frame takes more than 150 ms");
 }
 

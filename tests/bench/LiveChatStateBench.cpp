@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "BenchReport.hpp"
 #include "service/TolvarService.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/TestRunner.hpp"
@@ -96,6 +97,7 @@ void LiveChatStateBench::initTestCase() {
     cold.start();
     m_liveChat->updateState();
     qInfo("First rebuild with every row new: %lld ms", qint64(cold.elapsed()));
+    benchNote("livechat_state", "first rebuild with every row new", double(cold.elapsed()), "ms");
     QCOMPARE(m_liveChat->getState().value("threads").toList().size(), kConversations);
     QCOMPARE(m_liveChat->getState().value("messages").toList().size(), kMessages);
 }

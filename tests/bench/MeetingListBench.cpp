@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "BenchData.hpp"
+#include "BenchReport.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/conference/ConferenceInfoProxy.hpp"
 #include "support/TestHome.hpp"
@@ -81,6 +82,7 @@ void MeetingListBench::rebuild() {
         m_library->flush();
     }
     qInfo().noquote() << QStringLiteral("rebuild of %1 meetings: %2 ms").arg(kMeetings).arg(fastest);
+    benchFigure("meeting_list", "rebuild, fastest", double(fastest), "ms", "<=", double(kRebuildBudgetMs));
     QVERIFY2(fastest <= kRebuildBudgetMs, qPrintable(QStringLiteral("a rebuild took %1 ms").arg(fastest)));
 }
 
@@ -102,6 +104,7 @@ void MeetingListBench::dateChange() {
     }
     QCOMPARE(proxy.rowCount(), shown);
     qInfo().noquote() << QStringLiteral("date change over %1 meetings: %2 ms").arg(kMeetings).arg(slowest);
+    benchFigure("meeting_list", "date change, slowest", double(slowest), "ms", "<=", double(kDateChangeBudgetMs));
     QVERIFY2(slowest <= kDateChangeBudgetMs, qPrintable(QStringLiteral("a date change took %1 ms").arg(slowest)));
 }
 

@@ -14,6 +14,7 @@
 
 #include "BenchClock.hpp"
 #include "BenchData.hpp"
+#include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "model/setting/SettingsModel.hpp"
@@ -82,9 +83,11 @@ void MeetingListViewBench::firstPageAfterRebuild() {
     }
     qInfo("rebuild of %d meetings, UI thread: best %.2f ms, worst %.2f ms of %d", kMeetings, whole.bestMs(),
           whole.worstMs(), kRuns);
+    benchNote("meeting_list_view", "rebuild, best", whole.bestMs(), "ms");
     // The share after the reset also holds the release of the 5 000 former meetings and the proxies' sorting.
     qInfo("from the model's reset to the laid-out page (%d rows), UI thread: best %.2f ms, worst %.2f ms",
           proxy()->rowCount(), layout.bestMs(), layout.worstMs());
+    benchNote("meeting_list_view", "reset to laid-out page, best", layout.bestMs(), "ms");
 }
 
 // The view's own share: the first page laid out anew over the built list (the model taken away and given back).
@@ -102,6 +105,8 @@ void MeetingListViewBench::firstPageOfBuiltList() {
     }
     qInfo("first page of %d rows laid out over the built list, UI thread: best %.2f ms, worst %.2f ms of %d",
           rows->rowCount(), spread.bestMs(), spread.worstMs(), kRuns);
+    benchFigure("meeting_list_view", "first page laid out, best", spread.bestMs(), "ms",
+                "<=", double(kFirstPageBudget) / 1e6);
     QVERIFY2(spread.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
 }
 

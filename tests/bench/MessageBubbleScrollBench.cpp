@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "BenchReport.hpp"
 #include "ScrollFrames.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/ImageProvider.hpp"
@@ -109,6 +110,7 @@ void MessageBubbleScrollBench::scroll() {
     ScrollFrames frames;
     QVERIFY(frames.run(window, list, kSteps, kStep));
     qInfo("%s", qPrintable(frames.summary()));
+    benchNote("message_bubble_scroll", "frame while scrolling, slowest", double(frames.worst()), "ms");
 }
 
 TOLVAR_TEST_MAIN(MessageBubbleScrollBench)

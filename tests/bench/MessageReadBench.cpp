@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/MessagingProbe.hpp"
@@ -88,6 +89,7 @@ void MessageReadBench::readAfterReactionUpdate() {
     }
     qInfo("read after an update: %.3f ms on average, %.3f ms at most", double(total) / kRounds / 1e6,
           double(longest) / 1e6);
+    benchFigure("message_read", "read after an update, mean", double(total) / kRounds / 1e6, "ms", "<=", 5);
 }
 
 TOLVAR_TEST_MAIN(MessageReadBench)

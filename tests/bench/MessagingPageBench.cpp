@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/ImageProvider.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
@@ -185,6 +186,8 @@ void MessagingPageBench::roomListChange() {
     qInfo("%d rooms, %d teammates: one room to the top median %.2f ms (max %.2f); a change of the service median "
           "%.2f ms (max %.2f); both median %.2f ms, max %.2f ms",
           kRooms, kUsers, median(moves), worst(moves), median(changes), worst(changes), median(sums), worst(sums));
+    benchNote("messaging_page", "one room to the top, median", median(moves), "ms");
+    benchNote("messaging_page", "one room to the top and a change of the service, median", median(sums), "ms");
 }
 
 // A room list from the server with one room moved to the top, through a refresh of the service: the whole share of
@@ -206,6 +209,7 @@ void MessagingPageBench::roomListFromServer() {
     m_bench->fake().messaging().setResult(QStringLiteral("getAllRooms"), rooms());
     qInfo("%d rooms, %d teammates: a refresh that moves one room to the top median %.2f ms (max %.2f)", kRooms,
           kUsers, median(refreshes), worst(refreshes));
+    benchNote("messaging_page", "a refresh that moves one room to the top, median", median(refreshes), "ms");
 }
 
 void MessagingPageBench::serviceChanges(const char *state) {
@@ -236,6 +240,12 @@ void MessagingPageBench::serviceChanges(const char *state) {
     QObject::disconnect(counter);
     qInfo("%s: a change of the service median %.2f ms (max %.2f); a teammate's presence median %.2f ms (max %.2f)",
           state, median(bare), worst(bare), median(presence), worst(presence));
+    benchNote("messaging_page",
+              qPrintable(QStringLiteral("%1: a change of the service, median").arg(QLatin1String(state))), median(bare),
+              "ms");
+    benchNote("messaging_page",
+              qPrintable(QStringLiteral("%1: a teammate's presence, median").arg(QLatin1String(state))),
+              median(presence), "ms");
 }
 
 // The group and forward dialogs read the directory and the rooms while they show: a change of the service then
@@ -292,6 +302,7 @@ void MessagingPageBench::filterAndReadMarks() {
     }
     qInfo("%d messages: filter median %.2f ms, max %.2f ms; back to all median %.2f ms, max %.2f ms", kMessages,
           median(filters), worst(filters), median(clears), worst(clears));
+    benchNote("messaging_page", "message filter, median", median(filters), "ms");
     qInfo("%d messages, the list's layout after it: filter median %.2f ms, max %.2f ms; back to all median %.2f ms, "
           "max %.2f ms",
           kMessages, median(filterLayouts), worst(filterLayouts), median(clearLayouts), worst(clearLayouts));
@@ -304,6 +315,7 @@ void MessagingPageBench::filterAndReadMarks() {
         ticks.append(double(threadNanoseconds() - start) / 1e6);
     }
     qInfo("%d messages: one read-mark tick median %.2f ms, max %.2f ms", kMessages, median(ticks), worst(ticks));
+    benchNote("messaging_page", "one read-mark tick, median", median(ticks), "ms");
 }
 
 void MessagingPageBench::hiddenPageRunsNoTimer() {

@@ -17,6 +17,7 @@
 
 #include "BenchClock.hpp"
 #include "BenchData.hpp"
+#include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "framework/list/LimitProxy.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -90,8 +91,11 @@ void RecordListBench::firstPageAfterReload() {
     QCOMPARE(proxy()->rowCount(), proxy()->getInitialDisplayItems());
     qInfo("reload of %d recordings, UI thread: best %.2f ms, worst %.2f ms of %d", kRecordings, whole.bestMs(),
           whole.worstMs(), kRuns);
+    benchNote("record_list", "reload, best", whole.bestMs(), "ms");
     qInfo("first page of %d rows from the model's reset, UI thread: best %.2f ms, worst %.2f ms", proxy()->rowCount(),
           layout.bestMs(), layout.worstMs());
+    benchFigure("record_list", "first page from the reset, best", layout.bestMs(), "ms",
+                "<=", double(kFirstPageBudget) / 1e6);
     QVERIFY2(layout.best <= kFirstPageBudget, qPrintable(QStringLiteral("%1 ms").arg(layout.bestMs())));
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "BenchData.hpp"
+#include "BenchReport.hpp"
 #include "core/recording/RecordingList.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/CallRecording.hpp"
@@ -68,6 +69,7 @@ void RecordingScanBench::scan() {
     timer.start();
     QVERIFY(scanNow());
     const qint64 elapsed = timer.elapsed();
+    benchFigure("recording_scan", "scan of the recordings folder", double(elapsed), "ms", "<=", double(kScanBudgetMs));
     QVERIFY2(elapsed <= kScanBudgetMs, qPrintable(QStringLiteral("a scan took %1 ms").arg(elapsed)));
 }
 

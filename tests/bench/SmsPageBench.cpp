@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
 
@@ -79,6 +80,7 @@ void SmsPageBench::publishPage() {
         best = std::min(best, threadNanoseconds() - start);
     }
     qInfo("best of 5: %.2f ms", double(best) / 1e6);
+    benchFigure("sms_page", "publishing a loaded page of 1000 rows, best of 5", double(best) / 1e6, "ms", "<=", 10);
     QVERIFY2(best <= 10'000'000, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 

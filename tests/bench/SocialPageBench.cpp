@@ -17,6 +17,7 @@
 #include <numeric>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "ScrollFrames.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/ImageProvider.hpp"
@@ -126,6 +127,7 @@ void SocialPageBench::oneChangedMessage() {
     }
     qInfo("state rebuild: best %.2f ms, worst %.2f ms; rows applied: best %.2f ms, worst %.2f ms", rebuild.bestMs(),
           rebuild.worstMs(), apply.bestMs(), apply.worstMs());
+    benchFigure("social_page", "one changed message applied to the rows, best", apply.bestMs(), "ms", "<=", 5);
     QVERIFY2(apply.best <= 5'000'000, qPrintable(QStringLiteral("%1 ms").arg(apply.bestMs())));
 }
 
@@ -168,6 +170,7 @@ void SocialPageBench::scroll() {
     QVERIFY(frames.run(quickWindow, list, kSteps, kStep));
     qInfo("%s; photos stored: %lld", qPrintable(frames.summary()),
           qint64(social->getState().value(QStringLiteral("media")).toMap().size()));
+    benchNote("social_page", "frame while scrolling as photos arrive, slowest", double(frames.worst()), "ms");
     // One republished state with the page shown halfway down the conversation: the service's rebuild, the two
     // row models and the page's own handlers, all on this thread.
     Spread change;
@@ -177,6 +180,7 @@ void SocialPageBench::scroll() {
         change.add(threadNanoseconds() - start);
     }
     qInfo("one republished state with the page shown: best %.2f ms, worst %.2f ms", change.bestMs(), change.worstMs());
+    benchNote("social_page", "one republished state with the page shown, best", change.bestMs(), "ms");
     window.reset();
 }
 

@@ -6,9 +6,10 @@
 #include <limits>
 
 #include "BenchClock.hpp"
-#include "support/seams/SocialServiceTestHook.hpp"
+#include "BenchReport.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 namespace {
 constexpr int kThreads = 1000;
@@ -71,6 +72,7 @@ void SocialStateBench::rebuild() {
         best = std::min(best, threadNanoseconds() - start);
     }
     qInfo("best of 5: %.2f ms", double(best) / 1e6);
+    benchFigure("social_state", "state rebuild, best of 5", double(best) / 1e6, "ms", "<=", 15);
     QVERIFY2(best <= 15'000'000, qPrintable(QStringLiteral("%1 ms").arg(double(best) / 1e6)));
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BenchClock.hpp"
+#include "BenchReport.hpp"
 #include "ScrollFrames.hpp"
 #include "app/qml/QmlModules.hpp"
 #include "framework/provider/ImageProvider.hpp"
@@ -105,6 +106,7 @@ void SupervisorHistoryBench::scroll() {
     ScrollFrames frames;
     QVERIFY(frames.run(quickWindow, list, kSteps, kStep));
     qInfo("%d conversations, %s", int(list->property("count").toInt()), qPrintable(frames.summary(32)));
+    benchFigure("supervisor_history", "slowest frame while scrolling", double(frames.worst()), "ms", "<=", 32);
     QVERIFY2(frames.worst() <= 32, qPrintable(QStringLiteral("slowest frame %1 ms").arg(frames.worst())));
     window.reset();
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "BenchReport.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 
 namespace {
@@ -82,5 +83,7 @@ int main(int argc, char **argv) {
     application.exec();
     std::printf("prepared 500 MB in %.2f s (%s); longest UI event-loop gap %.2f ms (idle loop: %.2f ms)\n",
                 (clock.elapsed() - started) / 1000.0, qPrintable(transfer.state()), longest / 1e6, idle / 1e6);
+    benchNote("transfer_prepare", "preparing 500 MB", (clock.elapsed() - started) / 1000.0, "s");
+    benchNote("transfer_prepare", "longest UI event-loop gap while preparing", longest / 1e6, "ms");
     return transfer.state() == QLatin1String("selected") ? 0 : 1;
 }

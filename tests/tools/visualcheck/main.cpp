@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "ScenarioNotes.hpp"
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
@@ -117,8 +118,13 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (parser.isSet(list)) {
-        std::printf("pages: %s\nscenarios: %s\n", qPrintable(GalleryLoader::pageNames().join(QLatin1Char(' '))),
-                    qPrintable(Scenarios::names().join(QLatin1Char(' '))));
+        // Markdown, as docs/visual-checks.md holds it.
+        std::printf("Pages (`--page <Name>`): %s.\n\nScenarios (`--scenario <name>`):\n\n",
+                    qPrintable(GalleryLoader::pageNames().join(QStringLiteral(", "))));
+        for (const QString &name : Scenarios::names()) {
+            const QString note = scenarioNote(name);
+            std::printf("- `%s`%s\n", qPrintable(name), note.isEmpty() ? "" : qPrintable(QStringLiteral(": ") + note));
+        }
         return 0;
     }
     if (parser.isSet(page) == parser.isSet(scenario)) {

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints its figures, one line each
+#   bench <name>: <figure> = <value> <unit> (target <op> <value>): pass | over
+# then the table of docs/performance.md (figure, value, target, verdict, machine, commit), to paste there.
+# Usage: scripts/bench-all.sh [name …]   (names of benchmarks, e.g. chat_list startup; all without any)
+# Builds first; TOLVAR_BUILD_DIR as for the other scripts. Benchmarks want a quiet machine: the figures of a busy one
+# are not comparable.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TOLVAR_BUILD_DIR:-$root/build}
+"$root/scripts/build.sh" >/dev/null || exit 1
+
+# Each benchmark with its arguments; the QtTest ones take a private home of their own.
+declare -A commands=(
+  [assistant_reply]="bench_assistant_reply" [call_audio]="bench_call_audio 10 3"
+  [call_history]="bench_call_history" [call_history_list]="bench_call_history_list"
+  [call_video]="bench_call_video 10" [chat_history]="bench_chat_history" [chat_list]="bench_chat_list"
+  [chat_messages_list]="bench_chat_messages_list" [contact_list]="bench_contact_list"
+  [contact_search]="bench_contact_search" [directory]="bench_directory" [emoji_picker]="bench_emoji_picker"
+  [emoji_text]="bench_emoji_text" [event_log]="bench_event_log" [livechat_state]="bench_livechat_state"
+  [meeting_list]="bench_meeting_list" [meeting_list_view]="bench_meeting_list_view"
+  [message_bubble_scroll]="bench_message_bubble_scroll" [message_read]="bench_message_read"
+  [messaging_page]="bench_messaging_page" [record_list]="bench_record_list" [recording_scan]="bench_recording_scan"
+  [sms_page]="bench_sms_page" [social_page]="bench_social_page" [social_state]="bench_social_state"
+  [supervisor_history]="bench_supervisor_history" [transfer_prepare]="bench_transfer_prepare"
+)
+scripts=(startup idle idle_signed_in)
+# Targets of the figures QtTest's QBENCHMARK prints itself ("<bench> <function>" → "<op> <value>", in ms).
+declare -A qbench_targets=(
+  ["emoji_text messageWithHundredEmoji"]="<= 2" ["event_log firstPage"]="<= 50" ["event_log nextPage"]="<= 50"
+)
+
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=($(printf '%s\n' "${!commands[@]}" | sort) "${scripts[@]}")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+lines=$work/lines
+: >"$lines"
+
+# QtTest's "RESULT : Class::function():" and the figure on the next line, as bench lines.
+qtest_results() {
+  awk -v bench="$1" -v targets="$2" '
+    BEGIN { n = split(targets, t, ";"); for (i = 1; i <= n; i++) if (t[i] != "") { split(t[i], kv, "@"); target[kv[1]] = kv[2] } }
+    /^RESULT : / { fn = $3; sub(/^.*::/, "", fn); sub(/\(\):?$/, "", fn); next }
+    fn != "" && / per iteration/ {
+      value = $1; unit = $2 == "msecs" ? "ms" : $2
+      if (fn in target) {
+        split(target[fn], ot, " ")
+        pass = ot[1] == "<=" ? value + 0 <= ot[2] + 0 : value + 0 >= ot[2] + 0
+        printf "bench %s: %s, per iteration = %s %s (target %s %s): %s\n", bench, fn, value, unit, ot[1], ot[2], pass ? "pass" : "over"
+      } else
+        printf "bench %s: %s, per iteration = %s %s (no target): info\n", bench, fn, value, unit
+      fn = ""
+    }'
+}
+
+for name in "${names[@]}"; do
+  echo "running $name" >&2
+  case $name in
+  startup) bash "$root/scripts/bench-startup.sh" 9 2>&1 | grep '^bench ' | tee -a "$lines" ;;
+  idle) bash "$root/scripts/bench-idle.sh" 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
+  idle_signed_in) bash "$root/scripts/bench-idle.sh" --signed-in 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
+  *)
+    command=${commands[$name]:-}
+    if [ -z "$command" ]; then
+      echo "no benchmark named $name" >&2
+      continue
+    fi
+    read -r -a argv <<<"$command"
+    targets=""
+    for key in "${!qbench_targets[@]}"; do
+      [ "${key%% *}" = "$name" ] && targets+="${key#* }@${qbench_targets[$key]};"
+    done
+    home=$work/home-$name
+    mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+    run() {
+      (cd "$home" && HOME=$home XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home \
+        xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/${argv[0]}" "$@" 2>&1)
+    }
+    output=$(run "${argv[@]:1}")
+    status=$?
+    # A test main that serves several classes asks for the class's name.
+    class=$(sed -n 's/^Tests: \([A-Za-z]*\)$/\1/p' <<<"$output")
+    if [ "$status" -eq 2 ] && [ -n "$class" ]; then
+      output=$(run "$class" "${argv[@]:1}")
+      status=$?
+    fi
+    # QtTest runs a function with QBENCHMARK again until its figure settles: the last line of a figure counts.
+    { grep '^bench ' <<<"$output"; qtest_results "$name" "$targets" <<<"$output"; } |
+      tac | awk '{ key = $0; sub(/ = .*/, "", key) } !seen[key]++' | tac | tee -a "$lines"
+    [ "$status" -eq 0 ] || echo "bench $name: the benchmark failed (status $status)" | tee -a "$lines"
+    ;;
+  esac
+done
+
+machine="$(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1 | sed 's/  */ /g')"
+commit=$(git -C "$root" rev-parse --short HEAD)
+echo
+echo "| figure | value | target | verdict | machine | commit |"
+echo "|---|---|---|---|---|---|"
+sed -n 's/^bench \([^:]*\): \(.*\) = \([^(]*\) (\(.*\)): \([a-z]*\)$/| \1: \2 | \3 | \4 | \5 | MACHINE | COMMIT |/p' "$lines" |
+  sed "s/ | target / | /; s/ | no target | / | — | /; s/ \+| / | /g; s/MACHINE/$machine/; s/COMMIT/$commit/"
