@@ -97,6 +97,8 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     setApplicationDisplayName(QStringLiteral("Zarnith"));
     setOrganizationDomain(QStringLiteral("tolvar"));
     setApplicationVersion(BuildInfo::version());
+    // The desktop entry's name: the shell ties the windows to the installed entry and its icon.
+    setDesktopFileName(QStringLiteral("example.zarnith.Tolvar"));
 
     if (const QString folder = profile.settingsFolder(); !folder.isEmpty()) {
         QSettings::setDefaultFormat(QSettings::IniFormat);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMutex>
 #include <QResource>
 #include <QSet>
@@ -9,8 +10,15 @@
 bool EmojiResource::registerFile(const QString &path, const QString &mapRoot) {
     static QMutex mutex;
     static QSet<QString> registered;
-    const QString file =
-        path.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' + QLatin1String(FileName) : path;
+    QString file = path;
+    if (file.isEmpty()) {
+        // Beside a built program; in the data folder of an installed one (bin/../share/tolvar).
+        const QString folder = QCoreApplication::applicationDirPath();
+        file = folder + u'/' + QLatin1String(FileName);
+        if (const QString installed = folder + QStringLiteral("/../share/tolvar/") + QLatin1String(FileName);
+            !QFileInfo::exists(file) && QFileInfo::exists(installed))
+            file = installed;
+    }
     const QString key = file + u'\n' + mapRoot;
     QMutexLocker lock(&mutex);
     if (registered.contains(key))

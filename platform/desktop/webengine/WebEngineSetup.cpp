@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <unistd.h>
@@ -17,7 +18,10 @@ using Create = WebView *(*)(const WebView::Options *options, QWidget *parent);
 // The engine's entry, from its module, loaded once (and kept) when the first view is made.
 Create engine() {
     static const Create create = [] {
-        QLibrary library(QStringLiteral(TOLVAR_WEBENGINE_MODULE));
+        // An installed program takes the module from its private library folder, a built one from the build.
+        const QString installed =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVAR_WEBENGINE_INSTALLED_MODULE);
+        QLibrary library(QFileInfo::exists(installed) ? installed : QStringLiteral(TOLVAR_WEBENGINE_MODULE));
         const auto found = reinterpret_cast<Create>(library.resolve("tolvarCreateWebView"));
         if (!found)
             qWarning().noquote() << "No web engine:" << library.errorString();
