@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTcpServer>
+#include <QThread>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -105,10 +105,11 @@ bool KamailioServer::enableTls() {
     QFile config(m_dir.filePath(QStringLiteral("tls.cfg")));
     if (!config.open(QIODevice::WriteOnly))
         return false;
-    config.write(QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n"
-                                "private_key = %1\ncertificate = %2\n")
-                     .arg(m_dir.filePath(QStringLiteral("server.key")), m_dir.filePath(QStringLiteral("server.pem")))
-                     .toUtf8());
+    config.write(
+        QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n"
+                       "private_key = %1\ncertificate = %2\n")
+            .arg(m_dir.filePath(QStringLiteral("server.key")), m_dir.filePath(QStringLiteral("server.pem")))
+            .toUtf8());
     m_tcp = true;
     for (int attempt = 0; m_tlsPort == 0 && attempt < 32; ++attempt) {
         QTcpServer probe;
@@ -280,7 +281,7 @@ route[AUTH] {
 )cfg")
         .arg(m_port)
         .arg(m_domain, modulesFolder(), fixed, users,
-             (m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\ntcp_accept_aliases=yes\n").arg(m_port) : QString()) +
+             (m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\n").arg(m_port) : QString()) +
                  (m_tlsPort ? QStringLiteral("enable_tls=yes\nlisten=tls:127.0.0.1:%1\nloadmodule \"%2/tls.so\"\n"
                                              "modparam(\"tls\", \"config\", \"%3\")\n")
                                   .arg(m_tlsPort)

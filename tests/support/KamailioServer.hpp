@@ -2,9 +2,9 @@
 
 #include <QMap>
 #include <QProcess>
-#include <functional>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // Debian's kamailio as registrar and proxy of one domain (`kDomain` unless set) on a free UDP port of
 // 127.0.0.1, routing as its stock configuration does: sanity checks, record-routing, requests inside a dialog by
@@ -24,7 +24,8 @@ public:
     void setDomain(const QString &domain) { m_domain = domain; }
     void addUser(const QString &user, const QString &password);
     void addStaticUser(const QString &user, quint16 port);
-    // Listens on TCP too, on the same port, reusing a client's connection for requests to it (RFC 5923 alias).
+    // Listens on TCP too, on the same port. As its stock configuration, it takes no connection aliases and does no NAT
+    // handling: a request to a registered contact goes over a connection to the contact's own address and port.
     void enableTcp() { m_tcp = true; }
     // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
     // here (`certificateAuthority()`). False when the certificates could not be made.

@@ -16,6 +16,7 @@ private slots:
     void refreshesAndUnregisters();
     void repeatsItsAnswerUntilAcknowledged();
     void registersAgainAfterAnOutage();
+    void noticesARestartedRegistrarBetweenRefreshes();
     void stoppingUnregisters();
     void registersAgainOverANewConnection_data();
     void registersAgainOverANewConnection();
@@ -82,13 +83,45 @@ void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
     // The server goes away: the refresh fails, and so does the first retry.
     server.stop();
     alice.peer->clearEvents();
-    QVERIFY(alice.until(
-        [&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
+    QVERIFY(
+        alice.until([&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
     QVERIFY(server.restart());
     QElapsedTimer back;
     back.start();
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
     QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
+}
+
+void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
+    // A binding for an hour, over UDP, and a keep-alive period of two seconds.
+    constexpr int kKeepAliveMs = 2000;
+    Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
+    QVERIFY(network.start({}, 3600));
+    auto &[server, alice, account, transport] = network;
+    const QString registered = QStringLiteral("register of sip:alice@tolvar.test over udp");
+
+    // The registrar restarts with no bindings, and the connectionless flow gives no sign of it.
+    QVERIFY(server.restart());
+    QElapsedTimer back;
+    back.start();
+    QVERIFY2(alice.until([&] { return server.output().contains(registered); }, 20000), qPrintable(server.output()));
+    const qint64 backMs = back.elapsed();
+    qInfo("binding back %lld ms after the restart", backMs);
+    // Within the keep-alive period, give or take the check's own round trips.
+    QVERIFY2(backMs < 2 * kKeepAliveMs + 3000, qPrintable(QString::number(backMs)));
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }));
+
+    // A call to the user rings again.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    alice.watch->incoming->terminate();
+    // While the binding stands, the checks find this side and register nothing more.
+    const int registrations = server.output().count(registered);
+    QVERIFY(
+        alice.until([&] { return server.output().count(QStringLiteral("relayed to a local user: OPTIONS")) >= 2; }));
+    QCOMPARE(server.output().count(registered), registrations);
 }
 
 void TestVorlaneSipRecovery::stoppingUnregisters() {

@@ -26,6 +26,7 @@ std::shared_ptr<SipNetwork> networkFor(const Config &config) {
     settings.onlyFromProxy = config.getInt(section::kSip, "only_from_proxy", 1) != 0;
     settings.rootCa = config.getString(section::kSip, "root_ca", "");
     settings.nameserver = config.getString(section::kSip, "dns_server", "");
+    settings.keepAliveMs = config.getInt(section::kSip, "keepalive_period", settings.keepAliveMs);
     settings.videoBitrateKbps = config.getInt(section::kVideo, "max_bitrate_kbps", settings.videoBitrateKbps);
     return std::make_shared<SipTransportNetwork>(settings);
 }
