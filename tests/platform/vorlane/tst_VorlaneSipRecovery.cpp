@@ -17,6 +17,8 @@ private slots:
     void repeatsItsAnswerUntilAcknowledged();
     void registersAgainAfterAnOutage();
     void noticesARestartedRegistrarBetweenRefreshes();
+    void anotherStartReplacesTheBinding();
+    void aCallCancelledPastAStaleBindingEnds();
     void stoppingUnregisters();
     void registersAgainOverANewConnection_data();
     void registersAgainOverANewConnection();
@@ -122,6 +124,74 @@ void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
     QVERIFY(
         alice.until([&] { return server.output().count(QStringLiteral("relayed to a local user: OPTIONS")) >= 2; }));
     QCOMPARE(server.output().count(registered), registrations);
+}
+
+void TestVorlaneSipRecovery::anotherStartReplacesTheBinding() {
+    // Two starts of one installation (its instance in the configuration), each on a port of its own, as a start
+    // after a crash finds the binding of the one before: the second binding replaces the first.
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    const QString installation = QStringLiteral("[misc]\nuuid=urn:uuid:5f0c3a52-1d7e-4c8e-9b1a-6a1f0e2d4c11\n");
+    RealPeer before(0, QString(), installation), after(0, QString(), installation);
+    QVERIFY(before.start());
+    QVERIFY(after.start());
+    const auto both = [&](const std::function<bool()> &done, int timeoutMs = 10000) {
+        return TestWait::until(
+            [&] {
+                before.peer->iterate();
+                after.peer->iterate();
+                return done();
+            },
+            timeoutMs);
+    };
+    auto first = before.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(both([&] { return first->getState() == RegistrationState::Ok; }));
+    auto second = after.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(both([&] { return second->getState() == RegistrationState::Ok; }));
+
+    // A call to the user reaches the second start alone.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(both([&] { return after.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    QCOMPARE(after.watch->incoming->accept(), 0);
+    QVERIFY2(both([&] { return carol.hasFinished(); }, 20000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(!before.watch->incoming);
+}
+
+void TestVorlaneSipRecovery::aCallCancelledPastAStaleBindingEnds() {
+    // A binding an earlier start left on the same port, with a contact this start does not know: the proxy forks each
+    // call to both, and this side gets the same INVITE twice.
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &[server, alice, account, transport] = network;
+    SippPeer stale;
+    stale.setVariable(QStringLiteral("contact"), QStringLiteral("sip:alice@127.0.0.1:%1;line=1234567").arg(port));
+    QVERIFY2(stale.start(QStringLiteral("register"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(stale.error()));
+    QVERIFY2(alice.until([&] { return stale.hasFinished(); }), qPrintable(stale.output()));
+    QVERIFY2(stale.passed(), qPrintable(stale.output() + server.output()));
+
+    // The caller gives up a second after it rang: its final answer comes at once, not when the proxy gives up on
+    // the copy nobody answered.
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("cancel"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 30000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
+    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
+    QVERIFY2(!rang.isEmpty() && !ended.isEmpty(),
+             qPrintable(QStringLiteral("%1 rings, %2 final answers").arg(rang.size()).arg(ended.size())));
+    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
+    QVERIFY2(ended.front() - rang.front() < 1000 + 2000, qPrintable(QString::number(ended.front() - rang.front())));
+    QVERIFY(
+        alice.until([&] { return alice.watch->incoming && alice.watch->incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneSipRecovery::stoppingUnregisters() {

@@ -161,14 +161,15 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 } // namespace
 
 SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa,
-                           std::string nameserver, int videoBitrateKbps, int keepAliveMs)
+                           std::string nameserver, int videoBitrateKbps, int keepAliveMs, std::string instanceId)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
     , m_onlyFromProxy(onlyFromProxy)
     , m_rootCa(std::move(rootCa))
     , m_nameserver(std::move(nameserver))
     , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000))
-    , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 1000, 3600000)) {}
+    , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 1000, 3600000))
+    , m_instanceId(std::move(instanceId)) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -691,12 +692,21 @@ void SipTransport::sendRequest(const SipMessage &original) {
                                                                       : "SIP/2.0/UDP ";
     const std::string via = protocol + hostPort(destination->address, localPort) + ";branch=" + branch + ";rport" +
                             (stream ? ";alias" : "");
-    const std::string contact =
+    std::string contact =
         message.contact.empty() ? std::string() : wireContact(message.contact, *destination, localPort);
+    std::string contactParams;
+    if (message.method == "REGISTER" && !contact.empty() && !m_instanceId.empty()) {
+        // RFC 5626 outbound: the binding is this installation's flow, which a registrar that knows instances
+        // replaces at the next start; one that does not support outbound keeps it as a plain binding.
+        contact += ";ob";
+        contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
+        if (message.header("Supported").empty())
+            message.headers.emplace_back("Supported", "outbound, path");
+    }
     trackDialog(message, true);
     outgoingBody(message, destination->address);
     endMediaOn(message);
-    const std::string text = wire::serialize(message, {via}, contact);
+    const std::string text = wire::serialize(message, {via}, contact, contactParams);
     write(text, *destination);
     if (message.method == "INVITE") {
         m_clientInvites[branch] = ClientInvite{message, via, *destination, {}};

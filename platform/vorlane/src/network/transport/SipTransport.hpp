@@ -48,8 +48,11 @@ public:
     // `nameserver`: "address:port" of the DNS server asked for SRV and address records; empty: the system's.
     // `videoBitrateKbps`: what the encoder of a call's video keeps to.
     // `keepAliveMs`: between the keep-alives sent to the registrars.
+    // `instanceId`: the installation's "urn:uuid:…", with which registrations name their flow (RFC 5626), so that a
+    // registrar replaces the binding of an earlier start instead of keeping both; empty: plain registrations.
     SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {},
-                 std::string nameserver = {}, int videoBitrateKbps = 800, int keepAliveMs = 25000);
+                 std::string nameserver = {}, int videoBitrateKbps = 800, int keepAliveMs = 25000,
+                 std::string instanceId = {});
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -215,6 +218,7 @@ private:
     const std::string m_nameserver;
     const int m_videoBitrateKbps;
     const qint64 m_keepAlivePeriodMs;
+    const std::string m_instanceId;
     QUdpSocket *m_socket = nullptr;
     QByteArray m_datagram; // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;

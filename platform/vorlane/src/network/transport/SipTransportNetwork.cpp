@@ -20,7 +20,7 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
         bind = QHostAddress::AnyIPv4;
     m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
                                    settings.onlyFromProxy, settings.rootCa, settings.nameserver,
-                                   settings.videoBitrateKbps, m_keepAliveMs);
+                                   settings.videoBitrateKbps, m_keepAliveMs, settings.instanceId);
     m_transport->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(

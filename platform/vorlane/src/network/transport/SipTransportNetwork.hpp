@@ -24,6 +24,7 @@ public:
         std::string nameserver;     // "address:port" of the DNS server for SRV lookups; empty: the system's
         int videoBitrateKbps = 800; // the bound of a call's video
         int keepAliveMs = 25000;    // between the keep-alives of a registrar's flow and the checks of its bindings
+        std::string instanceId;     // "urn:uuid:…" of the installation, for RFC 5626 registrations; empty: none
     };
 
     explicit SipTransportNetwork(const Settings &settings);
