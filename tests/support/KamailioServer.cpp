@@ -382,9 +382,44 @@ bool KamailioServer::restart() {
     return start();
 }
 
+namespace {
+
+// The server's process and its children, from the kernel's process table.
+QList<pid_t> processTree(pid_t root) {
+    QList<pid_t> tree{root};
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …": the name may hold spaces, the fields after its parenthesis do not.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && pid_t(fields.at(1).toInt()) == root)
+            tree << pid;
+    }
+    return tree;
+}
+
+} // namespace
+
+void KamailioServer::freeze() {
+    for (const pid_t pid : processTree(pid_t(m_process.processId())))
+        ::kill(pid, SIGSTOP);
+}
+
+void KamailioServer::thaw() {
+    for (const pid_t pid : processTree(pid_t(m_process.processId())))
+        ::kill(pid, SIGCONT);
+}
+
 void KamailioServer::stop() {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    thaw();
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();

@@ -40,6 +40,10 @@ public:
     void stop();
     // Starts a stopped server again on its port, with the same users (and no bindings).
     bool restart();
+    // Freezes every process of the server (SIGSTOP), as a host that went away without closing its connections, and
+    // lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
 
     [[nodiscard]] quint16 port() const { return m_port; }
     // "sip:127.0.0.1:<port>", the account's server address.

@@ -7,7 +7,40 @@
 #include "support/TestWait.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
+#include <vorlane/LoggingService.hpp>
+
+#include <mutex>
+
 using namespace real_sip;
+
+namespace {
+
+// The engine's log lines while it lives; they come on the logging thread.
+class LogLines {
+public:
+    LogLines() { vorlane::LoggingService::get()->addListener(m_listener); }
+    ~LogLines() { vorlane::LoggingService::get()->removeListener(m_listener); }
+    [[nodiscard]] bool contain(const std::string &text) const { return m_listener->contain(text); }
+
+private:
+    struct Listener : vorlane::LoggingServiceListener {
+        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
+                                 vorlane::LogLevel, const std::string &line) override {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        }
+        bool contain(const std::string &text) {
+            std::lock_guard lock(mutex);
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string &line) { return line.find(text) != std::string::npos; });
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Listener> m_listener = std::make_shared<Listener>();
+};
+
+} // namespace
 
 // The real transport keeping its registration and its calls sound when the other side fails or goes.
 class TestVorlaneSipRecovery : public QObject {
@@ -22,6 +55,7 @@ private slots:
     void stoppingUnregisters();
     void registersAgainOverANewConnection_data();
     void registersAgainOverANewConnection();
+    void dropsAConnectionThatStoppedAnsweringKeepAlives();
 };
 
 void TestVorlaneSipRecovery::refreshesAndUnregisters() {
@@ -234,6 +268,31 @@ void TestVorlaneSipRecovery::registersAgainOverANewConnection() {
                         QStringLiteral("alice")));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     alice.watch->incoming->terminate();
+}
+
+void TestVorlaneSipRecovery::dropsAConnectionThatStoppedAnsweringKeepAlives() {
+    // Over TCP with a keep-alive period of a second: the proxy answers the keep-alives, until its host goes away
+    // without closing the connection.
+    constexpr int kKeepAliveMs = 1000;
+    const LogLines lines;
+    Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
+    network.transport = QStringLiteral("tcp");
+    QVERIFY(network.start({}, 3600));
+    auto &[server, alice, account, transport] = network;
+    const QString registered = QStringLiteral("register of sip:alice@tolvar.test over tcp");
+    QVERIFY(alice.until([&] { return lines.contain("answers keep-alives"); }));
+    server.freeze();
+    QElapsedTimer frozen;
+    frozen.start();
+    // Two periods: one for the keep-alive left unanswered, one to notice it.
+    QVERIFY(alice.until([&] { return lines.contain("no answer to the keep-alive"); }, 10000));
+    const qint64 noticedMs = frozen.elapsed();
+    qInfo("dead connection noticed %lld ms after the proxy froze", noticedMs);
+    QVERIFY2(noticedMs <= 3 * kKeepAliveMs + 1000, qPrintable(QString::number(noticedMs)));
+    // Once the proxy's host is back, the binding is made again over a new connection.
+    server.thaw();
+    QVERIFY2(alice.until([&] { return server.output().count(registered) >= 2; }, 30000), qPrintable(server.output()));
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipRecovery)

@@ -172,8 +172,9 @@ bool SipAgent::answerChallenge(std::string branch, const SipMessage &challenge) 
 }
 
 void SipAgent::sendResponse(const SipMessage &response) {
-    // A dialog's peer learns from the answer to its INVITE what it may send inside the dialog (RFC 3261 13.3.1.4).
-    if (response.method == "INVITE" && response.status >= 200 && response.status < 300 &&
+    // A dialog's peer learns from the answer to its INVITE what it may send inside the dialog (RFC 3261 13.3.1.4);
+    // a 405 must say what is allowed (21.4.6).
+    if ((response.status == 405 || (response.method == "INVITE" && response.status >= 200 && response.status < 300)) &&
         response.header("Allow").empty()) {
         SipMessage withAllow = response;
         withAllow.headers.emplace_back("Allow", allowed());
@@ -215,10 +216,7 @@ void SipAgent::dispatch(const SipMessage &message) {
     } else if (message.method == "OPTIONS") {
         answerOptions(message);
     } else if (message.method != "ACK") {
-        // RFC 3261 21.4.6: a 405 lists what is allowed.
-        SipMessage refusal = message.response(405, phraseForStatus(405), newTag());
-        refusal.headers.emplace_back("Allow", allowed());
-        sendResponse(refusal);
+        sendResponse(message.response(405, phraseForStatus(405), newTag()));
     }
 }
 

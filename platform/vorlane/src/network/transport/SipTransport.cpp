@@ -350,7 +350,8 @@ void SipTransport::readStream(QTcpSocket *socket) {
         else if (blank == 2 && it->second.pingMs >= 0) {
             // The answer to this side's keep-alive.
             it->second.pingMs = -1;
-            it->second.answersPings = true;
+            if (!std::exchange(it->second.answersPings, true))
+                logMessage("connection to " + key + " answers keep-alives");
         }
         buffer.remove(0, blank);
         const qsizetype length = frameLength(buffer);
