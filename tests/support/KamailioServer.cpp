@@ -183,6 +183,7 @@ request_route {
         sl_send_reply("483", "Too Many Hops");
         exit;
     }
+%7
     if (!sanity_check("17895", "7")) {
         xlog("L_WARN", "malformed SIP message from $si:$sp\n");
         exit;
@@ -286,7 +287,13 @@ route[AUTH] {
                                              "modparam(\"tls\", \"config\", \"%3\")\n")
                                   .arg(m_tlsPort)
                                   .arg(modulesFolder(), m_dir.filePath(QStringLiteral("tls.cfg")))
-                            : QString()));
+                            : QString()))
+        .arg(m_answerOptions ? QStringLiteral("    if (is_method(\"OPTIONS\")) {\n"
+                                              "        xlog(\"L_NOTICE\", \"answered an OPTIONS to $ru itself\\n\");\n"
+                                              "        sl_send_reply(\"200\", \"OK\");\n"
+                                              "        exit;\n"
+                                              "    }\n")
+                             : QString());
 }
 
 bool KamailioServer::start() {

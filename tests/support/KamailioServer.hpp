@@ -30,6 +30,8 @@ public:
     // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
     // here (`certificateAuthority()`). False when the certificates could not be made.
     bool enableTls();
+    // Answers every OPTIONS itself, also those to its users, as some registrars do.
+    void answerOptionsItself() { m_answerOptions = true; }
     [[nodiscard]] quint16 tlsPort() const { return m_tlsPort; }
     // The PEM file of the authority that signed the server's certificate.
     [[nodiscard]] QString certificateAuthority() const;
@@ -72,6 +74,7 @@ private:
     QString m_domain = QString::fromLatin1(kDomain);
     quint16 m_port = 0;
     bool m_tcp = false;
+    bool m_answerOptions = false;
     quint16 m_tlsPort = 0;
     QString m_error;
 };

@@ -50,6 +50,7 @@ private slots:
     void repeatsItsAnswerUntilAcknowledged();
     void registersAgainAfterAnOutage();
     void noticesARestartedRegistrarBetweenRefreshes();
+    void aRegistrarAnsweringTheChecksItselfIsNotFlooded();
     void anotherStartReplacesTheBinding();
     void aCallCancelledPastAStaleBindingEnds();
     void stoppingUnregisters();
@@ -158,6 +159,23 @@ void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
     QVERIFY(
         alice.until([&] { return server.output().count(QStringLiteral("relayed to a local user: OPTIONS")) >= 2; }));
     QCOMPARE(server.output().count(registered), registrations);
+}
+
+void TestVorlaneSipRecovery::aRegistrarAnsweringTheChecksItselfIsNotFlooded() {
+    // A registrar that answers OPTIONS to its users itself: its 2xx never shows whether the binding stands, and after
+    // two registrations in vain the checks go on without registering again.
+    constexpr int kKeepAliveMs = 1000;
+    Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
+    network.server.answerOptionsItself();
+    QVERIFY(network.start({}, 3600));
+    auto &[server, alice, account, transport] = network;
+    QVERIFY2(
+        alice.until([&] { return server.output().count(QStringLiteral("answered an OPTIONS to sip:alice@")) >= 8; },
+                    20000),
+        qPrintable(server.output()));
+    QVERIFY2(server.output().count(QStringLiteral("register of sip:alice@tolvar.test")) <= 3,
+             qPrintable(server.output()));
+    QCOMPARE(account->getState(), RegistrationState::Ok);
 }
 
 void TestVorlaneSipRecovery::anotherStartReplacesTheBinding() {

@@ -413,9 +413,13 @@ void AccountEngine::probe(const std::shared_ptr<Account> &account) {
             auto [self, acc] = current();
             if (!self)
                 return;
-            // The registrar knows no binding, or another device of the user answered in this one's place.
+            // The registrar knows no binding, or another device of the user answered in this one's place (unless
+            // the registrar answers these checks itself: then its 2xx never reaches this side, again and again).
+            if (reached)
+                acc->d->unreachedAnswers = 0;
+            const bool answeredElsewhere = !reached && response.status < 300 && ++acc->d->unreachedAnswers < 3;
             if (!reached &&
-                (response.status < 300 || response.status == 404 || response.status == 410 || response.status == 480))
+                (answeredElsewhere || response.status == 404 || response.status == 410 || response.status == 480))
                 lost(self, acc, "the registrar lost the binding");
             else
                 self->scheduleProbe(acc);
