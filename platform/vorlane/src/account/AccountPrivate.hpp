@@ -49,8 +49,7 @@ public:
     std::string boundTarget, boundIdentity, boundContact;
     std::vector<std::string> boundRoutes; // the outbound proxies the binding's REGISTER passed
 
-    // Checks of the binding between refreshes: answered 2xx without reaching this side, in a row. A registrar that
-    // answers them in its users' place does so again after a new registration; its 2xx then tells nothing.
+    // Checks of the binding between refreshes that did not reach this side, in a row.
     int unreachedAnswers = 0;
 
     int missedCalls = 0;

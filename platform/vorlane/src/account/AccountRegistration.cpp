@@ -413,13 +413,14 @@ void AccountEngine::probe(const std::shared_ptr<Account> &account) {
             auto [self, acc] = current();
             if (!self)
                 return;
-            // The registrar knows no binding, or another device of the user answered in this one's place (unless
-            // the registrar answers these checks itself: then its 2xx never reaches this side, again and again).
+            // The registrar knows no binding, or another device of the user answered in this one's place. A
+            // registrar that answers in its users' place (or forwards them elsewhere) does so again after a new
+            // registration: two registrations in vain, and the checks go on without registering again.
             if (reached)
                 acc->d->unreachedAnswers = 0;
-            const bool answeredElsewhere = !reached && response.status < 300 && ++acc->d->unreachedAnswers < 3;
-            if (!reached &&
-                (answeredElsewhere || response.status == 404 || response.status == 410 || response.status == 480))
+            const bool unbound =
+                response.status < 300 || response.status == 404 || response.status == 410 || response.status == 480;
+            if (!reached && unbound && ++acc->d->unreachedAnswers < 3)
                 lost(self, acc, "the registrar lost the binding");
             else
                 self->scheduleProbe(acc);
