@@ -463,7 +463,8 @@ void TestVorlaneSipTransport::answersSippCall() {
     if (transport == QLatin1String("tls"))
         QVERIFY(server.enableTls());
     QVERIFY(startServer(server));
-    auto alice = std::make_unique<RealPeer>();
+    const quint16 listening = KamailioServer::freeUdpPort();
+    auto alice = std::make_unique<RealPeer>(listening);
     QVERIFY(alice->start());
     QString uri = server.serverUri();
     if (transport == QLatin1String("tcp"))
@@ -495,6 +496,14 @@ void TestVorlaneSipTransport::answersSippCall() {
                  QStringLiteral("relayed to a local user: INVITE \\S+ to .*") +
                  (transport == QLatin1String("udp") ? QStringLiteral("line=") : "transport=" + transport))),
              qPrintable(server.output()));
+    // Over a connection, the contact is the connection's own port, where the proxy finds it without aliases; over
+    // UDP, the listening port.
+    const auto relayed =
+        QRegularExpression(
+            QStringLiteral("relayed to a local user: INVITE \\S+ to \\S*sip:alice@127\\.0\\.0\\.1:(\\d+)"))
+            .match(server.output());
+    QVERIFY2(relayed.hasMatch(), qPrintable(server.output()));
+    QCOMPARE(relayed.captured(1).toUInt() == listening, transport == QLatin1String("udp"));
     QVERIFY(carol.firstOfferedMediaPort() != 0);
     QVERIFY(alice->until([&] { return !portInUse(carol.firstOfferedMediaPort()); }));
     const std::string callId = call->getCallLog()->getCallId();
