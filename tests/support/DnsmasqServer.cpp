@@ -19,6 +19,15 @@ void DnsmasqServer::addService(const QString &name, const QString &target, quint
     m_records << QStringLiteral("--srv-host=%1,%2,%3,%4,%5").arg(name, target).arg(port).arg(priority).arg(weight);
 }
 
+void DnsmasqServer::addNaptr(const QString &name, int order, int preference, const QString &service,
+                             const QString &replacement) {
+    m_records << QStringLiteral("--naptr-record=%1,%2,%3,s,%4,,%5")
+                     .arg(name)
+                     .arg(order)
+                     .arg(preference)
+                     .arg(service, replacement);
+}
+
 void DnsmasqServer::addHost(const QString &name, const QString &address) {
     m_records << QStringLiteral("--host-record=%1,%2").arg(name, address);
 }

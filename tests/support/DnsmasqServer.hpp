@@ -15,6 +15,9 @@ public:
 
     // A SRV record: `name` (e.g. "_sip._udp.example.test") names the server `target` on `port`.
     void addService(const QString &name, const QString &target, quint16 port, int priority = 0, int weight = 0);
+    // A NAPTR record with the "s" flag: `name` offers `service` ("SIPS+D2T", "SIP+D2T", "SIP+D2U") under the SRV
+    // name `replacement`.
+    void addNaptr(const QString &name, int order, int preference, const QString &service, const QString &replacement);
     // An A record.
     void addHost(const QString &name, const QString &address);
     // False, with the reason in error(), when dnsmasq is missing or does not start.

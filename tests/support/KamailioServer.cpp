@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTcpServer>
+#include <QThread>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -105,10 +105,11 @@ bool KamailioServer::enableTls() {
     QFile config(m_dir.filePath(QStringLiteral("tls.cfg")));
     if (!config.open(QIODevice::WriteOnly))
         return false;
-    config.write(QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n"
-                                "private_key = %1\ncertificate = %2\n")
-                     .arg(m_dir.filePath(QStringLiteral("server.key")), m_dir.filePath(QStringLiteral("server.pem")))
-                     .toUtf8());
+    config.write(
+        QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\nrequire_certificate = no\n"
+                       "private_key = %1\ncertificate = %2\n")
+            .arg(m_dir.filePath(QStringLiteral("server.key")), m_dir.filePath(QStringLiteral("server.pem")))
+            .toUtf8());
     m_tcp = true;
     for (int attempt = 0; m_tlsPort == 0 && attempt < 32; ++attempt) {
         QTcpServer probe;
@@ -182,6 +183,7 @@ request_route {
         sl_send_reply("483", "Too Many Hops");
         exit;
     }
+%7
     if (!sanity_check("17895", "7")) {
         xlog("L_WARN", "malformed SIP message from $si:$sp\n");
         exit;
@@ -280,12 +282,18 @@ route[AUTH] {
 )cfg")
         .arg(m_port)
         .arg(m_domain, modulesFolder(), fixed, users,
-             (m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\ntcp_accept_aliases=yes\n").arg(m_port) : QString()) +
+             (m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\n").arg(m_port) : QString()) +
                  (m_tlsPort ? QStringLiteral("enable_tls=yes\nlisten=tls:127.0.0.1:%1\nloadmodule \"%2/tls.so\"\n"
                                              "modparam(\"tls\", \"config\", \"%3\")\n")
                                   .arg(m_tlsPort)
                                   .arg(modulesFolder(), m_dir.filePath(QStringLiteral("tls.cfg")))
-                            : QString()));
+                            : QString()))
+        .arg(m_answerOptions ? QStringLiteral("    if (is_method(\"OPTIONS\")) {\n"
+                                              "        xlog(\"L_NOTICE\", \"answered an OPTIONS to $ru itself\\n\");\n"
+                                              "        sl_send_reply(\"200\", \"OK\");\n"
+                                              "        exit;\n"
+                                              "    }\n")
+                             : QString());
 }
 
 bool KamailioServer::start() {
@@ -381,9 +389,44 @@ bool KamailioServer::restart() {
     return start();
 }
 
+namespace {
+
+// The server's process and its children, from the kernel's process table.
+QList<pid_t> processTree(pid_t root) {
+    QList<pid_t> tree{root};
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …": the name may hold spaces, the fields after its parenthesis do not.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && pid_t(fields.at(1).toInt()) == root)
+            tree << pid;
+    }
+    return tree;
+}
+
+} // namespace
+
+void KamailioServer::freeze() {
+    for (const pid_t pid : processTree(pid_t(m_process.processId())))
+        ::kill(pid, SIGSTOP);
+}
+
+void KamailioServer::thaw() {
+    for (const pid_t pid : processTree(pid_t(m_process.processId())))
+        ::kill(pid, SIGCONT);
+}
+
 void KamailioServer::stop() {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    thaw();
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();

@@ -2,9 +2,9 @@
 
 #include <QMap>
 #include <QProcess>
-#include <functional>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // Debian's kamailio as registrar and proxy of one domain (`kDomain` unless set) on a free UDP port of
 // 127.0.0.1, routing as its stock configuration does: sanity checks, record-routing, requests inside a dialog by
@@ -24,11 +24,14 @@ public:
     void setDomain(const QString &domain) { m_domain = domain; }
     void addUser(const QString &user, const QString &password);
     void addStaticUser(const QString &user, quint16 port);
-    // Listens on TCP too, on the same port, reusing a client's connection for requests to it (RFC 5923 alias).
+    // Listens on TCP too, on the same port. As its stock configuration, it takes no connection aliases and does no NAT
+    // handling: a request to a registered contact goes over a connection to the contact's own address and port.
     void enableTcp() { m_tcp = true; }
     // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
     // here (`certificateAuthority()`). False when the certificates could not be made.
     bool enableTls();
+    // Answers every OPTIONS itself, also those to its users, as some registrars do.
+    void answerOptionsItself() { m_answerOptions = true; }
     [[nodiscard]] quint16 tlsPort() const { return m_tlsPort; }
     // The PEM file of the authority that signed the server's certificate.
     [[nodiscard]] QString certificateAuthority() const;
@@ -39,6 +42,10 @@ public:
     void stop();
     // Starts a stopped server again on its port, with the same users (and no bindings).
     bool restart();
+    // Freezes every process of the server (SIGSTOP), as a host that went away without closing its connections, and
+    // lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
 
     [[nodiscard]] quint16 port() const { return m_port; }
     // "sip:127.0.0.1:<port>", the account's server address.
@@ -67,6 +74,7 @@ private:
     QString m_domain = QString::fromLatin1(kDomain);
     quint16 m_port = 0;
     bool m_tcp = false;
+    bool m_answerOptions = false;
     quint16 m_tlsPort = 0;
     QString m_error;
 };

@@ -57,6 +57,10 @@ private slots:
     void strangersCallWhenAllowed();
     void floodFromAStrangerLeavesTheProxyServed();
     void connectionsCarryWholeMessagesOnly();
+    void requestsInsideNoDialogAreRefused_data();
+    void requestsInsideNoDialogAreRefused();
+    void aMergedRequestIsRefused();
+    void aConnectionFromTheProxysAddressIsNotTheProxy();
 };
 
 void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
@@ -72,8 +76,8 @@ void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
                             "From: <sip:mallory@tolvar.test>;tag=m\r\nTo: <sip:alice@tolvar.test>\r\n"
                             "Call-ID: bad-1\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n";
     const QList<QByteArray> junk{
-        head + "Content-Type: application/sdp\r\nContent-Length: 400\r\n\r\nv=0\r\n",  // truncated body
-        head.left(60),                                                                    // truncated head
+        head + "Content-Type: application/sdp\r\nContent-Length: 400\r\n\r\nv=0\r\n",   // truncated body
+        head.left(60),                                                                  // truncated head
         head + "X-Filler: " + QByteArray(65200, 'a') + "\r\nContent-Length: 0\r\n\r\n", // oversized
         QByteArray(head).replace("CSeq: 1 INVITE", "CSeq: x INVITE") + "Content-Length: 0\r\n\r\n",
         QByteArray(head).replace("Call-ID: bad-1\r\n", "") + "Content-Length: 0\r\n\r\n",
@@ -138,7 +142,8 @@ void TestVorlaneSipHostile::unreadableOffersAreRefused_data() {
     QTest::newRow("port with a second slash") << QByteArray("m=audio 40/0/ 1R0//\r\n");
     QTest::newRow("empty transport part") << QByteArray("m=audio 4000 RTP//AVP 0\r\n");
     QTest::newRow("control character") << QByteArray("m=audio 4000 RTP/AVP 0\x01\r\n");
-    QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") + QByteArray("a=x:0123456789\r\n").repeated(1100);
+    QTest::newRow("oversized") << QByteArray("m=audio 4000 RTP/AVP 0\r\n") +
+                                      QByteArray("a=x:0123456789\r\n").repeated(1100);
 }
 
 void TestVorlaneSipHostile::unreadableOffersAreRefused() {
@@ -249,11 +254,10 @@ void TestVorlaneSipHostile::floodFromAStrangerLeavesTheProxyServed() {
           floodMs, residentBefore, resident());
     // The flood wrote a few lines a second, not one a datagram.
     const double seconds = std::max<double>(1.0, double(flooding.elapsed()) / 1000.0);
-    QVERIFY2(dropLines.count() <= 12 * seconds,
-             qPrintable(QStringLiteral("%1 lines in %2 s (flood written in %3 ms)")
-                            .arg(dropLines.count())
-                            .arg(seconds)
-                            .arg(floodMs)));
+    QVERIFY2(dropLines.count() <= 12 * seconds, qPrintable(QStringLiteral("%1 lines in %2 s (flood written in %3 ms)")
+                                                               .arg(dropLines.count())
+                                                               .arg(seconds)
+                                                               .arg(floodMs)));
 }
 
 void TestVorlaneSipHostile::connectionsCarryWholeMessagesOnly() {
@@ -288,6 +292,105 @@ void TestVorlaneSipHostile::connectionsCarryWholeMessagesOnly() {
     // A head that never ends closes the connection instead of filling memory.
     client.write(QByteArray(70 * 1024, 'x'));
     QVERIFY(client.state() == QAbstractSocket::UnconnectedState || client.waitForDisconnected(10000));
+    QVERIFY(!alice.watch->incoming);
+}
+
+void TestVorlaneSipHostile::requestsInsideNoDialogAreRefused_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QByteArray>("status");
+    // A message is taken from the proxy only, whatever its To tag says.
+    QTest::newRow("message from a stranger") << "MESSAGE"
+                                             << "127.0.0.2" << QByteArray("403");
+    QTest::newRow("bye from a stranger") << "BYE"
+                                         << "127.0.0.2" << QByteArray("481");
+    QTest::newRow("info from another port of the proxy's address") << "INFO"
+                                                                   << "127.0.0.1" << QByteArray("481");
+    QTest::newRow("notify from a stranger") << "NOTIFY"
+                                            << "127.0.0.2" << QByteArray("481");
+}
+
+void TestVorlaneSipHostile::requestsInsideNoDialogAreRefused() {
+    QFETCH(QString, method);
+    QFETCH(QString, from);
+    QFETCH(QByteArray, status);
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress(from), 0));
+    // A made-up To tag, as if inside a dialog.
+    const QByteArray request =
+        QStringLiteral("%1 sip:alice@127.0.0.1:%2 SIP/2.0\r\n"
+                       "Via: SIP/2.0/UDP %3:%4;branch=z9hG4bKmadeup\r\n"
+                       "From: <sip:boss@tolvar.test>;tag=b1\r\nTo: <sip:alice@tolvar.test>;tag=x1\r\n"
+                       "Call-ID: madeup-1\r\nCSeq: 2 %1\r\nMax-Forwards: 70\r\n"
+                       "Event: refer\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nHello")
+            .arg(method)
+            .arg(port)
+            .arg(from)
+            .arg(socket.localPort())
+            .toUtf8();
+    socket.writeDatagram(request, QHostAddress::LocalHost, port);
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    QVERIFY(!answerTo(socket, "madeup-1", until, status).isEmpty());
+    // Nothing reached the engines: no message, no chat room.
+    QVERIFY(alice.watch->texts.isEmpty());
+    QVERIFY(alice.core()->getChatRooms().empty());
+}
+
+void TestVorlaneSipHostile::aMergedRequestIsRefused() {
+    // The same INVITE on two branches, as a proxy forking to two bindings of this device sends it: the second copy
+    // is answered 482 at once, and one call rings.
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port, QStringLiteral("only_from_proxy=0\n"));
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    const QByteArray first = inviteDatagram(socket.localPort(), "merged-1", body);
+    QByteArray second = first;
+    second.replace("branch=z9hG4bK-merged-1", "branch=z9hG4bK-merged-1-fork");
+    QVERIFY(second != first);
+    socket.writeDatagram(first, QHostAddress::LocalHost, port);
+    QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
+    QElapsedTimer answered;
+    answered.start();
+    socket.writeDatagram(second, QHostAddress::LocalHost, port);
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    const QByteArray refusal = answerTo(socket, "merged-1", until, "482");
+    QVERIFY(!refusal.isEmpty());
+    QVERIFY(refusal.contains("branch=z9hG4bK-merged-1-fork"));
+    QVERIFY2(answered.elapsed() < 2000, qPrintable(QString::number(answered.elapsed())));
+    QCOMPARE(alice.core()->getCallsNb(), 1);
+    // A repeat of the first copy is still the first call.
+    socket.writeDatagram(first, QHostAddress::LocalHost, port);
+    QVERIFY(alice.until([&] { return true; }));
+    QCOMPARE(alice.core()->getCallsNb(), 1);
+}
+
+void TestVorlaneSipHostile::aConnectionFromTheProxysAddressIsNotTheProxy() {
+    // The account registered over UDP; a connection from the proxy's address, on a port of its own, is a stranger.
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(client.waitForConnected(10000));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    QByteArray invite = inviteDatagram(client.localPort(), "tcp-invite-1", body);
+    invite.replace("SIP/2.0/UDP", "SIP/2.0/TCP");
+    client.write(invite);
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && client.waitForReadyRead(10000))
+        answer += client.readAll();
+    QVERIFY2(answer.contains("SIP/2.0 403 ") && answer.contains("Call-ID: tcp-invite-1"), answer.constData());
+    QVERIFY(alice.until([&] { return true; }));
     QVERIFY(!alice.watch->incoming);
 }
 

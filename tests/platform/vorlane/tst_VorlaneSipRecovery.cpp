@@ -7,7 +7,40 @@
 #include "support/TestWait.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
+#include <vorlane/LoggingService.hpp>
+
+#include <mutex>
+
 using namespace real_sip;
+
+namespace {
+
+// The engine's log lines while it lives; they come on the logging thread.
+class LogLines {
+public:
+    LogLines() { vorlane::LoggingService::get()->addListener(m_listener); }
+    ~LogLines() { vorlane::LoggingService::get()->removeListener(m_listener); }
+    [[nodiscard]] bool contain(const std::string &text) const { return m_listener->contain(text); }
+
+private:
+    struct Listener : vorlane::LoggingServiceListener {
+        void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &,
+                                 vorlane::LogLevel, const std::string &line) override {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        }
+        bool contain(const std::string &text) {
+            std::lock_guard lock(mutex);
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string &line) { return line.find(text) != std::string::npos; });
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Listener> m_listener = std::make_shared<Listener>();
+};
+
+} // namespace
 
 // The real transport keeping its registration and its calls sound when the other side fails or goes.
 class TestVorlaneSipRecovery : public QObject {
@@ -16,9 +49,14 @@ private slots:
     void refreshesAndUnregisters();
     void repeatsItsAnswerUntilAcknowledged();
     void registersAgainAfterAnOutage();
+    void noticesARestartedRegistrarBetweenRefreshes();
+    void aRegistrarAnsweringTheChecksItselfIsNotFlooded();
+    void anotherStartReplacesTheBinding();
+    void aCallCancelledPastAStaleBindingEnds();
     void stoppingUnregisters();
     void registersAgainOverANewConnection_data();
     void registersAgainOverANewConnection();
+    void dropsAConnectionThatStoppedAnsweringKeepAlives();
 };
 
 void TestVorlaneSipRecovery::refreshesAndUnregisters() {
@@ -82,13 +120,130 @@ void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
     // The server goes away: the refresh fails, and so does the first retry.
     server.stop();
     alice.peer->clearEvents();
-    QVERIFY(alice.until(
-        [&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
+    QVERIFY(
+        alice.until([&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
     QVERIFY(server.restart());
     QElapsedTimer back;
     back.start();
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
     QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
+}
+
+void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
+    // A binding for an hour, over UDP, and a keep-alive period of two seconds.
+    constexpr int kKeepAliveMs = 2000;
+    Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
+    QVERIFY(network.start({}, 3600));
+    auto &[server, alice, account, transport] = network;
+    const QString registered = QStringLiteral("register of sip:alice@tolvar.test over udp");
+
+    // The registrar restarts with no bindings, and the connectionless flow gives no sign of it.
+    QVERIFY(server.restart());
+    QElapsedTimer back;
+    back.start();
+    QVERIFY2(alice.until([&] { return server.output().contains(registered); }, 20000), qPrintable(server.output()));
+    const qint64 backMs = back.elapsed();
+    qInfo("binding back %lld ms after the restart", backMs);
+    // Within the keep-alive period, give or take the check's own round trips.
+    QVERIFY2(backMs < 2 * kKeepAliveMs + 3000, qPrintable(QString::number(backMs)));
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }));
+
+    // A call to the user rings again.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    alice.watch->incoming->terminate();
+    // While the binding stands, the checks find this side and register nothing more.
+    const int registrations = server.output().count(registered);
+    QVERIFY(
+        alice.until([&] { return server.output().count(QStringLiteral("relayed to a local user: OPTIONS")) >= 2; }));
+    QCOMPARE(server.output().count(registered), registrations);
+}
+
+void TestVorlaneSipRecovery::aRegistrarAnsweringTheChecksItselfIsNotFlooded() {
+    // A registrar that answers OPTIONS to its users itself: its 2xx never shows whether the binding stands, and after
+    // two registrations in vain the checks go on without registering again.
+    constexpr int kKeepAliveMs = 1000;
+    Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
+    network.server.answerOptionsItself();
+    QVERIFY(network.start({}, 3600));
+    auto &[server, alice, account, transport] = network;
+    QVERIFY2(
+        alice.until([&] { return server.output().count(QStringLiteral("answered an OPTIONS to sip:alice@")) >= 8; },
+                    20000),
+        qPrintable(server.output()));
+    QVERIFY2(server.output().count(QStringLiteral("register of sip:alice@tolvar.test")) <= 3,
+             qPrintable(server.output()));
+    QCOMPARE(account->getState(), RegistrationState::Ok);
+}
+
+void TestVorlaneSipRecovery::anotherStartReplacesTheBinding() {
+    // Two starts of one installation (its instance in the configuration), each on a port of its own, as a start
+    // after a crash finds the binding of the one before: the second binding replaces the first.
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    const QString installation = QStringLiteral("[misc]\nuuid=urn:uuid:5f0c3a52-1d7e-4c8e-9b1a-6a1f0e2d4c11\n");
+    RealPeer before(0, QString(), installation), after(0, QString(), installation);
+    QVERIFY(before.start());
+    QVERIFY(after.start());
+    const auto both = [&](const std::function<bool()> &done, int timeoutMs = 10000) {
+        return TestWait::until(
+            [&] {
+                before.peer->iterate();
+                after.peer->iterate();
+                return done();
+            },
+            timeoutMs);
+    };
+    auto first = before.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(both([&] { return first->getState() == RegistrationState::Ok; }));
+    auto second = after.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(both([&] { return second->getState() == RegistrationState::Ok; }));
+
+    // A call to the user reaches the second start alone.
+    SippPeer carol;
+    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("alice")));
+    QVERIFY2(both([&] { return after.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    QCOMPARE(after.watch->incoming->accept(), 0);
+    QVERIFY2(both([&] { return carol.hasFinished(); }, 20000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(!before.watch->incoming);
+}
+
+void TestVorlaneSipRecovery::aCallCancelledPastAStaleBindingEnds() {
+    // A binding an earlier start left on the same port, with a contact this start does not know: the proxy forks each
+    // call to both, and this side gets the same INVITE twice.
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &[server, alice, account, transport] = network;
+    SippPeer stale;
+    stale.setVariable(QStringLiteral("contact"), QStringLiteral("sip:alice@127.0.0.1:%1;line=1234567").arg(port));
+    QVERIFY2(stale.start(QStringLiteral("register"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(stale.error()));
+    QVERIFY2(alice.until([&] { return stale.hasFinished(); }), qPrintable(stale.output()));
+    QVERIFY2(stale.passed(), qPrintable(stale.output() + server.output()));
+
+    // The caller gives up a second after it rang: its final answer comes at once, not when the proxy gives up on
+    // the copy nobody answered.
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("cancel"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 30000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
+    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
+    QVERIFY2(!rang.isEmpty() && !ended.isEmpty(),
+             qPrintable(QStringLiteral("%1 rings, %2 final answers").arg(rang.size()).arg(ended.size())));
+    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
+    QVERIFY2(ended.front() - rang.front() < 1000 + 2000, qPrintable(QString::number(ended.front() - rang.front())));
+    QVERIFY(
+        alice.until([&] { return alice.watch->incoming && alice.watch->incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneSipRecovery::stoppingUnregisters() {
@@ -131,6 +286,31 @@ void TestVorlaneSipRecovery::registersAgainOverANewConnection() {
                         QStringLiteral("alice")));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     alice.watch->incoming->terminate();
+}
+
+void TestVorlaneSipRecovery::dropsAConnectionThatStoppedAnsweringKeepAlives() {
+    // Over TCP with a keep-alive period of a second: the proxy answers the keep-alives, until its host goes away
+    // without closing the connection.
+    constexpr int kKeepAliveMs = 1000;
+    const LogLines lines;
+    Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
+    network.transport = QStringLiteral("tcp");
+    QVERIFY(network.start({}, 3600));
+    auto &[server, alice, account, transport] = network;
+    const QString registered = QStringLiteral("register of sip:alice@tolvar.test over tcp");
+    QVERIFY(alice.until([&] { return lines.contain("answers keep-alives"); }));
+    server.freeze();
+    QElapsedTimer frozen;
+    frozen.start();
+    // Two periods: one for the keep-alive left unanswered, one to notice it.
+    QVERIFY(alice.until([&] { return lines.contain("no answer to the keep-alive"); }, 10000));
+    const qint64 noticedMs = frozen.elapsed();
+    qInfo("dead connection noticed %lld ms after the proxy froze", noticedMs);
+    QVERIFY2(noticedMs <= 3 * kKeepAliveMs + 1000, qPrintable(QString::number(noticedMs)));
+    // Once the proxy's host is back, the binding is made again over a new connection.
+    server.thaw();
+    QVERIFY2(alice.until([&] { return server.output().count(registered) >= 2; }, 30000), qPrintable(server.output()));
+    QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipRecovery)

@@ -1,16 +1,16 @@
-#include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
 
 #include "support/DnsmasqServer.hpp"
 #include "support/KamailioServer.hpp"
-#include "support/VorlaneEventLog.hpp"
 #include "support/SippPeer.hpp"
 #include "support/SrtpEchoPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
+#include "support/VorlaneEventLog.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
@@ -43,6 +43,9 @@ private slots:
     void passesTheOutboundProxy();
     void findsTheServerBySrvRecords_data();
     void findsTheServerBySrvRecords();
+    void findsTheTransportByNaptrRecords_data();
+    void findsTheTransportByNaptrRecords();
+    void answersListWhatItTakes();
     void answersSippCall_data();
     void answersSippCall();
     void hangsUpAnIncomingCallAndRefusesItsVideo_data();
@@ -164,8 +167,9 @@ void TestVorlaneSipTransport::srtpPeerDecryptsWhatIsSent() {
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
 
     // The key Alice offered, as SIPp received it.
-    const auto offer = QRegularExpression(QStringLiteral("a=crypto:\\d+ AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/=]+)"))
-                           .match(bob.firstReceived(QStringLiteral("INVITE sip:bob")));
+    const auto offer =
+        QRegularExpression(QStringLiteral("a=crypto:\\d+ AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/=]+)"))
+            .match(bob.firstReceived(QStringLiteral("INVITE sip:bob")));
     QVERIFY2(offer.hasMatch(), qPrintable(bob.output()));
     QVERIFY(media.setSenderKey(offer.captured(1).toLatin1()));
     // The peer decrypts Alice's audio, and Alice what it sends back under its own key; no payload travels plain.
@@ -191,7 +195,8 @@ void TestVorlaneSipTransport::tlsRefusesAServerOfAnotherAuthority() {
     alice.core()->setRootCa(server.otherCertificateAuthority().toStdString());
     QElapsedTimer refused;
     refused.start();
-    auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort()), "secret");
+    auto account =
+        alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort()), "secret");
     QVERIFY(account);
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Failed; }));
     // At once, with the handshake's own reason, not after the request's time-out.
@@ -229,8 +234,9 @@ void TestVorlaneSipTransport::passesTheOutboundProxy() {
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
     // Both carried the proxy as their preloaded route.
     for (const char *method : {"REGISTER", "INVITE"})
-        QVERIFY2(server.output().contains(QStringLiteral("preloaded route of %1: <%2;lr>").arg(method, server.serverUri())),
-                 qPrintable(server.output()));
+        QVERIFY2(
+            server.output().contains(QStringLiteral("preloaded route of %1: <%2;lr>").arg(method, server.serverUri())),
+            qPrintable(server.output()));
     call->terminate();
     QVERIFY2(alice.until([&] { return call->getState() == CallState::Released; }), qPrintable(server.output()));
     QVERIFY2(server.output().contains(QStringLiteral("routed in dialog: BYE")), qPrintable(server.output()));
@@ -254,7 +260,7 @@ void TestVorlaneSipTransport::findsTheServerBySrvRecords() {
     // The domain's SIP service lives on the server's port under another name; a worse record points nowhere.
     DnsmasqServer dns;
     const QString service = transport == QLatin1String("tls") ? QStringLiteral("_sips._tcp.tolvar.test")
-                                                             : QStringLiteral("_sip._%1.tolvar.test").arg(transport);
+                                                              : QStringLiteral("_sip._%1.tolvar.test").arg(transport);
     const quint16 port = transport == QLatin1String("tls") ? server.tlsPort() : server.port();
     dns.addService(service, QStringLiteral("edge.tolvar.test"), port, 10);
     dns.addService(service, QStringLiteral("backup.tolvar.test"), 9, 20);
@@ -266,14 +272,112 @@ void TestVorlaneSipTransport::findsTheServerBySrvRecords() {
     QVERIFY(alice.start());
     if (transport == QLatin1String("tls"))
         alice.core()->setRootCa(server.certificateAuthority().toStdString());
-    const QString registrar = transport == QLatin1String("udp") ? QStringLiteral("sip:tolvar.test")
-                                                               : QStringLiteral("sip:tolvar.test;transport=") + transport;
+    const QString registrar = transport == QLatin1String("udp")
+                                  ? QStringLiteral("sip:tolvar.test")
+                                  : QStringLiteral("sip:tolvar.test;transport=") + transport;
     auto account = alice.addAccount("alice", registrar, "secret");
     QVERIFY(account);
     QVERIFY2(alice.registered(account), qPrintable(alice.peer->log()->messages.join(QLatin1Char('|')) + dns.output()));
     QVERIFY2(server.output().contains(QStringLiteral("register of sip:alice@tolvar.test over ") + transport),
              qPrintable(server.output()));
     QTRY_VERIFY2(dns.output().contains(QStringLiteral("query[SRV] ") + service), qPrintable(dns.output()));
+}
+
+void TestVorlaneSipTransport::findsTheTransportByNaptrRecords_data() {
+    QTest::addColumn<QStringList>("offers"); // "service order preference", each
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("only TLS") << QStringList{QStringLiteral("SIPS+D2T 10 10")} << QStringLiteral("tls");
+    QTest::newRow("TLS before UDP where they tie")
+        << QStringList{QStringLiteral("SIP+D2U 10 10"), QStringLiteral("SIPS+D2T 10 10")} << QStringLiteral("tls");
+    QTest::newRow("TCP first by its order")
+        << QStringList{QStringLiteral("SIPS+D2T 20 10"), QStringLiteral("SIP+D2T 10 50")} << QStringLiteral("tcp");
+    QTest::newRow("UDP first by its preference")
+        << QStringList{QStringLiteral("SIP+D2T 10 20"), QStringLiteral("SIP+D2U 10 10")} << QStringLiteral("udp");
+}
+
+void TestVorlaneSipTransport::findsTheTransportByNaptrRecords() {
+    QFETCH(QStringList, offers);
+    QFETCH(QString, transport);
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(server.enableTls());
+    QVERIFY(startServer(server));
+    // The account names only the domain. Its NAPTR records lead to the SRV names of the transports offered; a SRV
+    // record for UDP, which the account would take without them, stands beside.
+    DnsmasqServer dns;
+    const QMap<QString, QString> names{{QStringLiteral("SIPS+D2T"), QStringLiteral("_sips._tcp.tolvar.test")},
+                                       {QStringLiteral("SIP+D2T"), QStringLiteral("_sip._tcp.tolvar.test")},
+                                       {QStringLiteral("SIP+D2U"), QStringLiteral("_sip._udp.tolvar.test")}};
+    for (const QString &offer : offers) {
+        const QStringList fields = offer.split(QLatin1Char(' '));
+        dns.addNaptr(QStringLiteral("tolvar.test"), fields[1].toInt(), fields[2].toInt(), fields[0],
+                     names.value(fields[0]));
+    }
+    dns.addService(QStringLiteral("_sips._tcp.tolvar.test"), QStringLiteral("edge.tolvar.test"), server.tlsPort());
+    dns.addService(QStringLiteral("_sip._tcp.tolvar.test"), QStringLiteral("edge.tolvar.test"), server.port());
+    dns.addService(QStringLiteral("_sip._udp.tolvar.test"), QStringLiteral("edge.tolvar.test"), server.port());
+    dns.addHost(QStringLiteral("edge.tolvar.test"), QStringLiteral("127.0.0.1"));
+    QVERIFY2(dns.start(), qPrintable(dns.error()));
+
+    RealPeer alice(0, QString(), QStringLiteral("dns_server=%1\n").arg(dns.nameserver()));
+    QVERIFY(alice.start());
+    alice.core()->setRootCa(server.certificateAuthority().toStdString());
+    auto account = alice.addAccount("alice", QStringLiteral("sip:tolvar.test"), "secret");
+    QVERIFY(account);
+    QVERIFY2(alice.registered(account), qPrintable(alice.peer->log()->messages.join(QLatin1Char('|')) + dns.output()));
+    QVERIFY2(server.output().contains(QStringLiteral("register of sip:alice@tolvar.test over ") + transport),
+             qPrintable(server.output()));
+    QTRY_VERIFY2(dns.output().contains(QStringLiteral("query[NAPTR] tolvar.test")), qPrintable(dns.output()));
+}
+
+void TestVorlaneSipTransport::answersListWhatItTakes() {
+    SippPeer bob;
+    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    KamailioServer &server = network.server;
+    auto &alice = network.alice;
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    // A method the client does not take, through the proxy from another domain: refused with the list it takes.
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray publish =
+        QStringLiteral("PUBLISH sip:alice@tolvar.test SIP/2.0\r\n"
+                       "Via: SIP/2.0/UDP 127.0.0.1:%1;branch=z9hG4bKpublish\r\n"
+                       "From: <sip:carol@elsewhere.test>;tag=c\r\nTo: <sip:alice@tolvar.test>\r\n"
+                       "Call-ID: publish-1\r\nCSeq: 1 PUBLISH\r\nMax-Forwards: 70\r\n"
+                       "Event: presence\r\nContent-Length: 0\r\n\r\n")
+            .arg(socket.localPort())
+            .toUtf8();
+    socket.writeDatagram(publish, QHostAddress::LocalHost, network.server.port());
+    const QByteArray refusal = answerTo(socket, "publish-1", until, "405");
+    QVERIFY2(!refusal.isEmpty(), qPrintable(network.server.output()));
+    const auto allow = QRegularExpression(QStringLiteral("\r\nAllow: ([^\r]*)")).match(QString::fromLatin1(refusal));
+    QVERIFY2(allow.hasMatch(), refusal.constData());
+    for (const char *method : {"INVITE", "ACK", "CANCEL", "BYE", "OPTIONS", "MESSAGE", "NOTIFY", "REFER", "INFO"})
+        QVERIFY2(allow.captured(1).split(QStringLiteral(", ")).contains(QLatin1String(method)), refusal.constData());
+    QVERIFY(!allow.captured(1).contains(QLatin1String("PUBLISH")));
+
+    // An INVITE this side sends, and its 2xx to one it receives, carry the same list.
+    auto call = network.call("bob");
+    QVERIFY(call);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
+    QVERIFY2(
+        bob.firstReceived(QStringLiteral("INVITE sip:bob")).contains(QStringLiteral("\nAllow: ") + allow.captured(1)),
+        qPrintable(bob.output()));
+    call->terminate();
+    QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+
+    SippPeer carol;
+    QVERIFY2(
+        carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("alice")),
+        qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    QCOMPARE(alice.watch->incoming->accept(), 0);
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.firstReceived(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"))
+                 .contains(QStringLiteral("\nAllow: ") + allow.captured(1)),
+             qPrintable(carol.output()));
 }
 
 void TestVorlaneSipTransport::callsSippPeer_data() {
@@ -359,7 +463,8 @@ void TestVorlaneSipTransport::answersSippCall() {
     if (transport == QLatin1String("tls"))
         QVERIFY(server.enableTls());
     QVERIFY(startServer(server));
-    auto alice = std::make_unique<RealPeer>();
+    const quint16 listening = KamailioServer::freeUdpPort();
+    auto alice = std::make_unique<RealPeer>(listening);
     QVERIFY(alice->start());
     QString uri = server.serverUri();
     if (transport == QLatin1String("tcp"))
@@ -371,9 +476,9 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY(alice->registered(alice->addAccount("alice", uri, "secret")));
 
     SippPeer carol;
-    QVERIFY2(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                         QStringLiteral("alice")),
-             qPrintable(carol.error()));
+    QVERIFY2(
+        carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("alice")),
+        qPrintable(carol.error()));
     QVERIFY2(alice->until([&] { return alice->watch->incoming != nullptr; }), qPrintable(carol.output()));
     const auto call = alice->watch->incoming;
     QCOMPARE(call->accept(), 0);
@@ -387,10 +492,18 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY2(alice->until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
     // The proxy reached the account at its registered contact, over its transport.
-    QVERIFY2(server.output().contains(QRegularExpression(QStringLiteral("relayed to a local user: INVITE \\S+ to .*") +
-                                                         (transport == QLatin1String("udp") ? QStringLiteral("line=")
-                                                                                            : "transport=" + transport))),
+    QVERIFY2(server.output().contains(QRegularExpression(
+                 QStringLiteral("relayed to a local user: INVITE \\S+ to .*") +
+                 (transport == QLatin1String("udp") ? QStringLiteral("line=") : "transport=" + transport))),
              qPrintable(server.output()));
+    // Over a connection, the contact is the connection's own port, where the proxy finds it without aliases; over
+    // UDP, the listening port.
+    const auto relayed =
+        QRegularExpression(
+            QStringLiteral("relayed to a local user: INVITE \\S+ to \\S*sip:alice@127\\.0\\.0\\.1:(\\d+)"))
+            .match(server.output());
+    QVERIFY2(relayed.hasMatch(), qPrintable(server.output()));
+    QCOMPARE(relayed.captured(1).toUInt() == listening, transport == QLatin1String("udp"));
     QVERIFY(carol.firstOfferedMediaPort() != 0);
     QVERIFY(alice->until([&] { return !portInUse(carol.firstOfferedMediaPort()); }));
     const std::string callId = call->getCallLog()->getCallId();

@@ -55,6 +55,9 @@ public:
     virtual void send(const SipMessage &message) = 0;
     // How long the sender of a request waits for an answer before it gives up.
     [[nodiscard]] virtual int requestTimeoutMs() const = 0;
+    // How often a registered account checks that the registrar still holds its binding; 0: never (a network
+    // that loses no bindings).
+    [[nodiscard]] virtual int keepAliveMs() const { return 0; }
     // How long the answerer of an INVITE waits for its ACK before it ends the call.
     [[nodiscard]] virtual int ackTimeoutMs() const { return requestTimeoutMs(); }
     // The PEM file of certificate authorities trusted for TLS besides the system's; empty for the system's alone.

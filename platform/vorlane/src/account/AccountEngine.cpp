@@ -82,6 +82,14 @@ void AccountEngine::onStart() {
         if (auto self = weak.lock())
             self->onNotify(request);
     });
+    m_core.sipAgent()->setRequestHandler("OPTIONS", [weak = weak_from_this()](const SipMessage &request) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (const auto probe = self->m_probes.find(request.callId); probe != self->m_probes.end())
+            probe->second = true;
+        self->m_core.sipAgent()->answerOptions(request);
+    });
     // A closed connection to a registrar loses its bindings there: the accounts of that domain register again.
     m_core.sipAgent()->setConnectionLostHandler([weak = weak_from_this()](const std::string &domain) {
         auto self = weak.lock();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ private:
     void onResponse(const std::shared_ptr<Account> &account, std::uint64_t transaction, const SipMessage &response);
     void onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction);
     void scheduleRefresh(const std::shared_ptr<Account> &account, int expires);
+    // Between refreshes, an OPTIONS to the account's own address through the registrar tells whether the binding
+    // still stands (a registrar that restarted lost it): one that does not reach this side registers again.
+    void scheduleProbe(const std::shared_ptr<Account> &account);
+    void probe(const std::shared_ptr<Account> &account);
     // A registrar that did not answer, or failed for a while, is asked again with a growing delay.
     void scheduleRetry(const std::shared_ptr<Account> &account);
     void onNotify(const SipMessage &request);
@@ -109,6 +114,7 @@ private:
     std::vector<std::shared_ptr<Account>> m_accounts;
     std::shared_ptr<Account> m_defaultAccount;
     std::shared_ptr<PresenceModel> m_presence;
+    std::map<std::string, bool> m_probes; // Call-ID of a probe in flight -> whether it reached this side
     bool m_stopped = false;
     int m_unregistering = 0;
 };

@@ -49,6 +49,9 @@ public:
     std::string boundTarget, boundIdentity, boundContact;
     std::vector<std::string> boundRoutes; // the outbound proxies the binding's REGISTER passed
 
+    // Checks of the binding between refreshes that did not reach this side, in a row.
+    int unreachedAnswers = 0;
+
     int missedCalls = 0;
     std::shared_ptr<PresenceModel> presence;
 };

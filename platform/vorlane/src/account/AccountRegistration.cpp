@@ -20,6 +20,7 @@
 #include "vorlane/LoggingService.hpp"
 #include "vorlane/MessageWaitingIndication.hpp"
 #include "vorlane/PresenceModel.hpp"
+#include "vorlane/SipNetwork.hpp"
 
 #include <QCryptographicHash>
 
@@ -273,6 +274,7 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         d.retryDelayMs = 0;
         setState(account, RegistrationState::Ok, Reason::None, "Registration successful");
         scheduleRefresh(account, grantedExpires(response, d.params->getExpires()));
+        scheduleProbe(account);
         return;
     case 401: {
         const auto challenge = digest::parse(response.header("WWW-Authenticate"));
@@ -345,6 +347,90 @@ void AccountEngine::scheduleRefresh(const std::shared_ptr<Account> &account, int
         if (self && acc && acc->d->transaction == bound && acc->d->state == RegistrationState::Ok)
             self->startRegistration(acc, true);
     });
+}
+
+void AccountEngine::scheduleProbe(const std::shared_ptr<Account> &account) {
+    const int period = m_core.sipAgent()->network().keepAliveMs();
+    if (period <= 0)
+        return;
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    std::weak_ptr<Account> weakAccount = account;
+    const auto bound = account->d->transaction;
+    m_core.postDelayed(period, [weak, weakAccount, bound] {
+        auto self = weak.lock();
+        auto acc = weakAccount.lock();
+        if (self && acc && acc->d->transaction == bound && acc->d->state == RegistrationState::Ok && self->running())
+            self->probe(acc);
+    });
+}
+
+void AccountEngine::probe(const std::shared_ptr<Account> &account) {
+    const auto &params = *account->d->params;
+    const std::string identity = params.getIdentityAddress()->asStringUriOnly();
+    auto request = SipMessage::request("OPTIONS", identity);
+    request.from = "<" + identity + ">";
+    request.fromTag = SipAgent::newTag();
+    request.to = request.from;
+    request.callId = SipAgent::newCallId();
+    request.cseq = 1;
+    for (const std::string &route : outboundRoutesOf(params))
+        request.headers.emplace_back("Route", route);
+    if (m_probes.size() > 64)
+        m_probes.clear();
+    m_probes[request.callId] = false;
+    std::weak_ptr<AccountEngine> weak = weak_from_this();
+    std::weak_ptr<Account> weakAccount = account;
+    const auto bound = account->d->transaction;
+    const auto current = [weak, weakAccount,
+                          bound]() -> std::pair<std::shared_ptr<AccountEngine>, std::shared_ptr<Account>> {
+        auto self = weak.lock();
+        auto acc = weakAccount.lock();
+        if (!self || !acc || acc->d->transaction != bound || acc->d->state != RegistrationState::Ok || !self->running())
+            return {};
+        return {self, acc};
+    };
+    const auto lost = [](const std::shared_ptr<AccountEngine> &self, const std::shared_ptr<Account> &acc,
+                         const std::string &why) {
+        LoggingService::get()->log("vorlane", LogLevel::Message,
+                                   "Account " +
+                                       wire::printable(acc->d->params->getIdentityAddress()->asStringUriOnly()) + ": " +
+                                       why + "; registering again");
+        self->startRegistration(acc, true);
+    };
+    const std::string callId = request.callId;
+    m_core.sipAgent()->sendRequest(
+        request,
+        [weak, current, lost, callId](const SipMessage &response) {
+            if (response.status < 200)
+                return;
+            bool reached = false;
+            if (auto self = weak.lock()) {
+                if (const auto it = self->m_probes.find(callId); it != self->m_probes.end()) {
+                    reached = it->second;
+                    self->m_probes.erase(it);
+                }
+            }
+            auto [self, acc] = current();
+            if (!self)
+                return;
+            // The registrar knows no binding, or another device of the user answered in this one's place. A
+            // registrar that answers in its users' place (or forwards them elsewhere) does so again after a new
+            // registration: two registrations in vain, and the checks go on without registering again.
+            if (reached)
+                acc->d->unreachedAnswers = 0;
+            const bool unbound =
+                response.status < 300 || response.status == 404 || response.status == 410 || response.status == 480;
+            if (!reached && unbound && ++acc->d->unreachedAnswers < 3)
+                lost(self, acc, "the registrar lost the binding");
+            else
+                self->scheduleProbe(acc);
+        },
+        [weak, current, lost, callId] {
+            if (auto self = weak.lock())
+                self->m_probes.erase(callId);
+            if (auto [self, acc] = current(); self)
+                lost(self, acc, "the registrar did not answer");
+        });
 }
 
 void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint64_t transaction) {

@@ -7,11 +7,12 @@
 #include "vorlane/Switchboard.hpp"
 
 #include <QString>
+#include <QUuid>
 #include <QtGlobal>
 
 namespace vorlane {
 
-std::shared_ptr<SipNetwork> networkFor(const Config &config) {
+std::shared_ptr<SipNetwork> networkFor(Config &config) {
     std::string fallback = "udp";
     if (!qEnvironmentVariableIsEmpty(Switchboard::kDescriptionVariable) ||
         qEnvironmentVariable(Switchboard::kDefaultNetworkVariable) == QStringLiteral("switchboard"))
@@ -26,6 +27,13 @@ std::shared_ptr<SipNetwork> networkFor(const Config &config) {
     settings.onlyFromProxy = config.getInt(section::kSip, "only_from_proxy", 1) != 0;
     settings.rootCa = config.getString(section::kSip, "root_ca", "");
     settings.nameserver = config.getString(section::kSip, "dns_server", "");
+    settings.instanceId = config.getString(section::kMisc, "uuid", "");
+    if (settings.instanceId.empty()) {
+        settings.instanceId = "urn:uuid:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        config.setString(section::kMisc, "uuid", settings.instanceId);
+        config.sync();
+    }
+    settings.keepAliveMs = config.getInt(section::kSip, "keepalive_period", settings.keepAliveMs);
     settings.videoBitrateKbps = config.getInt(section::kVideo, "max_bitrate_kbps", settings.videoBitrateKbps);
     return std::make_shared<SipTransportNetwork>(settings);
 }

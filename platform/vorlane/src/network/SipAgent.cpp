@@ -104,6 +104,8 @@ std::string SipAgent::newBranch() {
 std::string SipAgent::sendRequest(SipMessage request, MessageHandler onResponse, std::function<void()> onTimeout) {
     const std::string branch = newBranch();
     request.vias.insert(request.vias.begin(), SipVia{m_id, branch});
+    if (request.method == "INVITE" && request.header("Allow").empty())
+        request.headers.emplace_back("Allow", allowed());
     Transaction transaction;
     transaction.onResponse = std::move(onResponse);
     transaction.onTimeout = std::move(onTimeout);
@@ -170,7 +172,32 @@ bool SipAgent::answerChallenge(std::string branch, const SipMessage &challenge) 
 }
 
 void SipAgent::sendResponse(const SipMessage &response) {
+    // A dialog's peer learns from the answer to its INVITE what it may send inside the dialog (RFC 3261 13.3.1.4);
+    // a 405 must say what is allowed (21.4.6).
+    if ((response.status == 405 || (response.method == "INVITE" && response.status >= 200 && response.status < 300)) &&
+        response.header("Allow").empty()) {
+        SipMessage withAllow = response;
+        withAllow.headers.emplace_back("Allow", allowed());
+        network().send(withAllow);
+        return;
+    }
     network().send(response);
+}
+
+void SipAgent::answerOptions(const SipMessage &request) {
+    // What this device takes: proxies and peers ask it to learn whether it is there.
+    SipMessage answer = request.response(200, phraseForStatus(200), newTag());
+    answer.headers.emplace_back("Allow", allowed());
+    answer.headers.emplace_back("Accept", "application/sdp");
+    sendResponse(answer);
+}
+
+std::string SipAgent::allowed() const {
+    std::string list = "OPTIONS";
+    for (const auto &[method, handler] : m_handlers)
+        if (method != "OPTIONS")
+            list += ", " + method;
+    return list;
 }
 
 void SipAgent::setRequestHandler(const std::string &method, MessageHandler handler) {
@@ -187,14 +214,7 @@ void SipAgent::dispatch(const SipMessage &message) {
         const auto handler = it->second;
         handler(message);
     } else if (message.method == "OPTIONS") {
-        // What this device takes: proxies and peers ask it to learn whether it is there.
-        SipMessage answer = message.response(200, phraseForStatus(200), newTag());
-        std::string allowed = "OPTIONS";
-        for (const auto &[method, handler] : m_handlers)
-            allowed += ", " + method;
-        answer.headers.emplace_back("Allow", allowed);
-        answer.headers.emplace_back("Accept", "application/sdp");
-        sendResponse(answer);
+        answerOptions(message);
     } else if (message.method != "ACK") {
         sendResponse(message.response(405, phraseForStatus(405), newTag()));
     }

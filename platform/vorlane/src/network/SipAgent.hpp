@@ -44,6 +44,10 @@ public:
     void sendResponse(const SipMessage &response);
     // Receives the requests of that method; a method without a handler is refused with 405.
     void setRequestHandler(const std::string &method, MessageHandler handler);
+    // The answer to an OPTIONS: what this side takes.
+    void answerOptions(const SipMessage &request);
+    // The methods this side takes, for Allow: OPTIONS and those with a handler.
+    [[nodiscard]] std::string allowed() const;
     // Told, on the core's thread, that the connection carrying the registrations of a domain closed.
     void setConnectionLostHandler(std::function<void(const std::string &domain)> handler) {
         m_connectionLost = std::move(handler);

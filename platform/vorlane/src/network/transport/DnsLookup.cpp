@@ -59,6 +59,51 @@ private:
 
 } // namespace
 
+std::vector<NaptrRecord> naptr(const std::string &name, const std::string &nameserver) {
+    Resolver resolver(nameserver);
+    ns_msg message{};
+    std::vector<NaptrRecord> records;
+    if (!resolver.query(name, ns_t_naptr, message))
+        return records;
+    for (int i = 0; i < ns_msg_count(message, ns_s_an); ++i) {
+        ns_rr record{};
+        if (ns_parserr(&message, ns_s_an, i, &record) != 0 || ns_rr_type(record) != ns_t_naptr)
+            continue;
+        const unsigned char *data = ns_rr_rdata(record);
+        const unsigned char *end = data + ns_rr_rdlen(record);
+        if (end - data < 4)
+            continue;
+        NaptrRecord out;
+        out.order = static_cast<unsigned short>(ns_get16(data));
+        out.preference = static_cast<unsigned short>(ns_get16(data + 2));
+        // Flags, services and regular expression: character strings, each behind its length.
+        const unsigned char *at = data + 4;
+        std::string strings[3];
+        bool whole = true;
+        for (std::string &text : strings) {
+            if (at >= end || at + 1 + *at > end) {
+                whole = false;
+                break;
+            }
+            text.assign(reinterpret_cast<const char *>(at + 1), *at);
+            at += 1 + *at;
+        }
+        char replacement[NS_MAXDNAME];
+        if (!whole || dn_expand(ns_msg_base(message), ns_msg_end(message), at, replacement, sizeof replacement) < 0)
+            continue;
+        const std::string &flags = strings[0];
+        if (flags.size() != 1 || (flags[0] != 's' && flags[0] != 'S') || replacement[0] == '\0')
+            continue;
+        out.service = strings[1];
+        out.replacement = replacement;
+        records.push_back(std::move(out));
+    }
+    std::stable_sort(records.begin(), records.end(), [](const NaptrRecord &a, const NaptrRecord &b) {
+        return a.order != b.order ? a.order < b.order : a.preference < b.preference;
+    });
+    return records;
+}
+
 std::vector<ServiceTarget> services(const std::string &name, const std::string &nameserver) {
     Resolver resolver(nameserver);
     ns_msg message{};

@@ -15,6 +15,19 @@ struct ServiceTarget {
     unsigned short weight = 0;
 };
 
+// A NAPTR record of a SIP domain (RFC 3263 4.1): its service ("SIP+D2U", "SIP+D2T", "SIPS+D2T", …) is offered under
+// the SRV name `replacement`.
+struct NaptrRecord {
+    std::string service;
+    std::string replacement;
+    unsigned short order = 0;
+    unsigned short preference = 0;
+};
+
+// The NAPTR records of `name` that lead to SRV records (flag "s"), lowest order and then preference first; empty on
+// failure.
+[[nodiscard]] std::vector<NaptrRecord> naptr(const std::string &name, const std::string &nameserver);
+
 // The SRV records of `name` (e.g. "_sip._udp.example.com"), best first: lowest priority, then highest weight.
 // `nameserver` is "address:port" of the DNS server to ask; empty asks the system's. Empty on failure.
 [[nodiscard]] std::vector<ServiceTarget> services(const std::string &name, const std::string &nameserver);

@@ -30,12 +30,12 @@ namespace {
 
 constexpr size_t kMaxTransactions = 2048;
 constexpr size_t kMaxUnacknowledged = 256;
+// Dialogs this side took part in, by Call-ID and local tag, besides those with media.
+constexpr size_t kMaxDialogs = 16384;
 // RFC 3261 timers T1 and T2, and the time after which a request is given up.
 constexpr int kT1Ms = 500;
 constexpr int kT2Ms = 4000;
 constexpr qint64 kGiveUpMs = 32000;
-// A registrar hears from this side at least this often, so that a NAT keeps the binding open.
-constexpr qint64 kKeepAliveMs = 25000;
 constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
@@ -161,13 +161,15 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 } // namespace
 
 SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa,
-                           std::string nameserver, int videoBitrateKbps)
+                           std::string nameserver, int videoBitrateKbps, int keepAliveMs, std::string instanceId)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
     , m_onlyFromProxy(onlyFromProxy)
     , m_rootCa(std::move(rootCa))
     , m_nameserver(std::move(nameserver))
-    , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000)) {}
+    , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000))
+    , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 1000, 3600000))
+    , m_instanceId(std::move(instanceId)) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -345,6 +347,12 @@ void SipTransport::readStream(QTcpSocket *socket) {
             blank += 2;
         if (blank >= 4)
             socket->write("\r\n");
+        else if (blank == 2 && it->second.pingMs >= 0) {
+            // The answer to this side's keep-alive.
+            it->second.pingMs = -1;
+            if (!std::exchange(it->second.answersPings, true))
+                logMessage("connection to " + key + " answers keep-alives");
+        }
         buffer.remove(0, blank);
         const qsizetype length = frameLength(buffer);
         if (length < 0) {
@@ -379,6 +387,7 @@ QTcpSocket *SipTransport::streamTo(const Destination &to) {
         socket->setSslConfiguration(configuration);
         const QString host = QString::fromStdString(to.host.empty() ? to.address.toString().toStdString() : to.host);
         socket->setPeerVerifyName(host);
+        bindLocal(socket, to.address);
         adoptStream(socket, key);
         connect(socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError> &errors) {
             QStringList texts;
@@ -393,10 +402,24 @@ QTcpSocket *SipTransport::streamTo(const Destination &to) {
         return socket;
     }
     auto *socket = new QTcpSocket(this);
+    bindLocal(socket, to.address);
     adoptStream(socket, key);
     // What is written before the connection stands waits in the socket.
     socket->connectToHost(to.address, to.port);
     return socket;
+}
+
+void SipTransport::bindLocal(QTcpSocket *socket, const QHostAddress &peer) {
+    // Bound before it connects, the connection's local port is known for the Via and Contact of its first message.
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
+    const bool any = m_bindAddress.isNull() || m_bindAddress == QHostAddress::Any ||
+                     m_bindAddress == QHostAddress::AnyIPv4 || m_bindAddress == QHostAddress::AnyIPv6;
+    const QHostAddress local = any ? QHostAddress(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4) : m_bindAddress;
+    if (local.protocol() != peer.protocol() && !any)
+        return;
+    if (!socket->bind(local, 0))
+        logWarning("cannot bind a connection to " + local.toString().toStdString() + ": " +
+                   socket->errorString().toStdString());
 }
 
 void SipTransport::dropped(const std::string &text) {
@@ -441,11 +464,22 @@ void SipTransport::onRequest(wire::Received &received, const Destination &source
             if (failure)
                 return;
         }
-    } else if (message.toTag.empty() && message.method != "CANCEL" && !fromRegistrar(source)) {
-        // Once an account registers, new requests come through its proxy; others are forged or lost.
+        // An ACK of no dialog of this side's (of a refusal made here, or made up) goes no further.
+        if (!message.toTag.empty() && !inDialog(message))
+            return;
+    } else if ((message.toTag.empty() || message.method == "MESSAGE") && message.method != "CANCEL" &&
+               !fromRegistrar(source)) {
+        // Once an account registers, new requests come through its proxy, and messages always; others are forged
+        // or lost.
         refuse(received, source, 403, "Forbidden");
         dropped("refused a " + wire::printable(message.method) + " from " + from.toString().toStdString() + ':' +
                 std::to_string(port) + ", which is not the proxy");
+        return;
+    } else if (!message.toTag.empty() && !inDialog(message)) {
+        // A request inside a dialog this side does not have (RFC 3261 12.2.2).
+        refuse(received, source, 481, "Call/Transaction Does Not Exist");
+        dropped("refused a " + wire::printable(message.method) + " from " + from.toString().toStdString() + ':' +
+                std::to_string(port) + " inside no dialog");
         return;
     } else if ((message.method == "INVITE" || message.method == "UPDATE") &&
                iequals(message.contentType, media_description::kContentType) && !sdp::readable(message.body)) {
@@ -459,6 +493,22 @@ void SipTransport::onRequest(wire::Received &received, const Destination &source
             if (!known->second.lastResponse.empty())
                 write(known->second.lastResponse, known->second.source);
             return;
+        }
+        if (message.toTag.empty() && message.method != "CANCEL") {
+            // The same request on another branch, as a proxy forking to two bindings of this side sends it:
+            // answered at once so that the proxy does not wait for it (RFC 3261 8.2.2.2).
+            const std::string request =
+                message.callId + ' ' + message.fromTag + ' ' + std::to_string(message.cseq) + ' ' + message.method;
+            if (const auto first = m_requestBranches.find(request);
+                first != m_requestBranches.end() && first->second != received.topBranch) {
+                refuse(received, source, 482, "Loop Detected");
+                dropped("refused a merged " + wire::printable(message.method) + " from " +
+                        from.toString().toStdString());
+                return;
+            }
+            if (!m_requestBranches.count(request))
+                remember(m_requestBranches, m_requestOrder, request);
+            m_requestBranches[request] = received.topBranch;
         }
         ServerTransaction transaction{received.vias, source, {}, {}, {}};
         const bool dialogStart = message.method == "INVITE" && message.toTag.empty();
@@ -498,10 +548,30 @@ bool SipTransport::fromRegistrar(const Destination &source) const {
 }
 
 bool SipTransport::isRegistrar(const Destination &source) const {
+    // By address and port, on a connection too: the one this side opened to it, not another from its address.
     return std::any_of(m_registrars.begin(), m_registrars.end(), [&](const auto &entry) {
-        return (source.transport != Transport::Udp || entry.second.port == source.port) &&
+        return entry.second.port == source.port &&
+               (entry.second.transport == Transport::Udp) == (source.transport == Transport::Udp) &&
                entry.second.address.isEqual(source.address, QHostAddress::ConvertV4MappedToIPv4);
     });
+}
+
+bool SipTransport::inDialog(const SipMessage &request) const {
+    // This side's tag is the To tag of a request coming in.
+    return m_dialogs.count(request.callId + ' ' + request.toTag) > 0 || m_media.count(request.callId) > 0;
+}
+
+void SipTransport::knowDialog(const std::string &callId, const std::string &localTag) {
+    if (localTag.empty())
+        return;
+    const std::string key = callId + ' ' + localTag;
+    if (m_dialogs.insert(key).second) {
+        m_dialogOrder.push_back(key);
+        while (m_dialogOrder.size() > kMaxDialogs) {
+            m_dialogs.erase(m_dialogOrder.front());
+            m_dialogOrder.pop_front();
+        }
+    }
 }
 
 void SipTransport::refuse(const wire::Received &received, const Destination &to, int status, const char *phrase) {
@@ -581,6 +651,7 @@ void SipTransport::sendRequest(const SipMessage &original) {
     }
     if (handleDtmfInfo(message))
         return;
+    knowDialog(message.callId, message.fromTag);
     const auto destination = destinationOf(message);
     if (!destination) {
         logWarning("no route for " + message.method + " to " + wire::printable(message.requestUri));
@@ -613,18 +684,30 @@ void SipTransport::sendRequest(const SipMessage &original) {
         if (const auto routes = m_routes.find(message.callId); routes != m_routes.end())
             for (const auto &route : routes->second.hops)
                 message.headers.emplace_back("Route", route);
-    // Over TCP the proxy is asked to send this side's requests back on the same connection (RFC 5923 alias).
+    // Over a connection, Via and Contact name its own local port: a proxy that looks connections up by address and
+    // port finds this one for its requests to the contact, and may reuse it for them (RFC 5923 alias).
     const bool stream = destination->transport != Transport::Udp;
+    const quint16 localPort = stream ? streamPort(streamTo(*destination)) : m_port;
     const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
                            : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
                                                                       : "SIP/2.0/UDP ";
-    const std::string via =
-        protocol + hostPort(destination->address) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
-    const std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, *destination);
+    const std::string via = protocol + hostPort(destination->address, localPort) + ";branch=" + branch + ";rport" +
+                            (stream ? ";alias" : "");
+    std::string contact =
+        message.contact.empty() ? std::string() : wireContact(message.contact, *destination, localPort);
+    std::string contactParams;
+    if (message.method == "REGISTER" && !contact.empty() && !m_instanceId.empty()) {
+        // RFC 5626 outbound: the binding is this installation's flow, which a registrar that knows instances
+        // replaces at the next start; one that does not support outbound keeps it as a plain binding.
+        contact += ";ob";
+        contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
+        if (message.header("Supported").empty())
+            message.headers.emplace_back("Supported", "outbound, path");
+    }
     trackDialog(message, true);
     outgoingBody(message, destination->address);
     endMediaOn(message);
-    const std::string text = wire::serialize(message, {via}, contact);
+    const std::string text = wire::serialize(message, {via}, contact, contactParams);
     write(text, *destination);
     if (message.method == "INVITE") {
         m_clientInvites[branch] = ClientInvite{message, via, *destination, {}};
@@ -651,10 +734,9 @@ void SipTransport::sendRequest(const SipMessage &original) {
 
 void SipTransport::retransmit() {
     const qint64 now = m_clock.elapsed();
-    if (now - m_keepAliveMs >= kKeepAliveMs) {
+    if (now - m_keepAliveMs >= m_keepAlivePeriodMs) {
         m_keepAliveMs = now;
-        for (const auto &[domain, registrar] : m_registrars)
-            write("\r\n\r\n", registrar);
+        keepAlive(now);
     }
     for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
         auto &pending = it->second;
@@ -692,11 +774,40 @@ void SipTransport::retransmit() {
     armRetransmit();
 }
 
+void SipTransport::keepAlive(qint64 now) {
+    // A registrar's flow hears from this side at least this often, so that a NAT keeps it open (over UDP the engine
+    // checks the bindings themselves). A connection whose peer answers keep-alives, and left the last one
+    // unanswered for a whole period, is dead although it never closed: dropping it registers again.
+    std::vector<QTcpSocket *> dead;
+    std::vector<Destination> targets;
+    for (const auto &[domain, registrar] : m_registrars)
+        if (std::none_of(targets.begin(), targets.end(), [&](const Destination &known) {
+                return known.transport == registrar.transport && known.port == registrar.port &&
+                       known.address == registrar.address;
+            }))
+            targets.push_back(registrar);
+    for (const Destination &registrar : targets) {
+        if (registrar.transport != Transport::Udp) {
+            const auto it = m_streams.find(streamKey(registrar.address, registrar.port));
+            if (it != m_streams.end() && it->second.established) {
+                if (it->second.answersPings && it->second.pingMs >= 0) {
+                    dead.push_back(it->second.socket);
+                    continue;
+                }
+                it->second.pingMs = now;
+            }
+        }
+        write("\r\n\r\n", registrar);
+    }
+    for (QTcpSocket *socket : dead)
+        dropStream(socket, "no answer to the keep-alive on " + socket->property(kStreamKey).toString().toStdString());
+}
+
 void SipTransport::armRetransmit() {
     if (!m_retransmitTimer)
         return;
     const qint64 now = m_clock.elapsed();
-    qint64 due = m_keepAliveMs + kKeepAliveMs;
+    qint64 due = m_keepAliveMs + m_keepAlivePeriodMs;
     const auto earliest = [&due](const auto &pending) {
         due = std::min({due, pending.nextMs, pending.startedMs + kGiveUpMs + 1});
     };
@@ -704,7 +815,7 @@ void SipTransport::armRetransmit() {
         earliest(entry.second);
     for (const auto &entry : m_unacknowledged)
         earliest(entry.second);
-    const int wait = int(std::clamp<qint64>(due - now, 0, kKeepAliveMs));
+    const int wait = int(std::clamp<qint64>(due - now, 0, m_keepAlivePeriodMs));
     if (!m_retransmitTimer->isActive() || m_retransmitTimer->remainingTime() > wait)
         m_retransmitTimer->start(wait);
 }
@@ -760,10 +871,16 @@ void SipTransport::sendResponse(const SipMessage &original) {
         return;
     SipMessage message = original;
     const auto transaction = it->second;
+    knowDialog(message.callId, message.toTag);
     if (!transaction.wireMethod.empty())
         message.method = transaction.wireMethod;
+    quint16 localPort = m_port;
+    if (transaction.source.transport != Transport::Udp)
+        if (const auto stream = m_streams.find(streamKey(transaction.source.address, transaction.source.port));
+            stream != m_streams.end())
+            localPort = streamPort(stream->second.socket);
     const std::string contact =
-        message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source);
+        message.contact.empty() ? std::string() : wireContact(message.contact, transaction.source, localPort);
     if (message.method == "INVITE" && message.status > 100 && message.status < 300)
         for (const auto &route : transaction.recordRoutes)
             message.headers.emplace_back("Record-Route", route);
@@ -821,6 +938,31 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                                    : transport == Transport::Tls ? 5061
                                                                  : 5060),
                            transport, domain};
+    // A name without port and transport: the transports its NAPTR records offer (RFC 3263 4.1), in their order and
+    // preference, TLS before TCP before UDP where they tie; a sips address takes TLS alone.
+    if (port <= 0 && !address->hasUriParam("transport")) {
+        std::vector<std::pair<dns::NaptrRecord, Transport>> offered;
+        for (dns::NaptrRecord &record : dns::naptr(domain, m_nameserver)) {
+            const std::string service = lower(record.service);
+            const std::optional<Transport> kind = service == "sips+d2t"  ? std::optional(Transport::Tls)
+                                                  : service == "sip+d2t" ? std::optional(Transport::Tcp)
+                                                  : service == "sip+d2u" ? std::optional(Transport::Udp)
+                                                                         : std::nullopt;
+            if (kind && (*kind == Transport::Tls || transport != Transport::Tls))
+                offered.emplace_back(std::move(record), *kind);
+        }
+        std::stable_sort(offered.begin(), offered.end(), [](const auto &a, const auto &b) {
+            if (a.first.order != b.first.order)
+                return a.first.order < b.first.order;
+            if (a.first.preference != b.first.preference)
+                return a.first.preference < b.first.preference;
+            return int(a.second) > int(b.second);
+        });
+        for (const auto &[record, kind] : offered)
+            for (const dns::ServiceTarget &target : dns::services(record.replacement, m_nameserver))
+                for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
+                    return Destination{ip, target.port, kind, domain};
+    }
     // A name without a port: the servers its SRV records name for the transport (RFC 3263 4.2), in order; the
     // certificate of a TLS server must still carry the domain itself.
     if (port <= 0) {
@@ -870,11 +1012,15 @@ QHostAddress SipTransport::advertisedFor(const QHostAddress &peer) const {
     return QHostAddress::LocalHost;
 }
 
-std::string SipTransport::hostPort(const QHostAddress &peer) const {
-    return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(m_port);
+std::string SipTransport::hostPort(const QHostAddress &peer, quint16 port) const {
+    return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(port);
 }
 
-std::string SipTransport::wireContact(const std::string &contact, const Destination &peer) {
+quint16 SipTransport::streamPort(const QTcpSocket *socket) const {
+    return socket && socket->localPort() != 0 ? socket->localPort() : m_port;
+}
+
+std::string SipTransport::wireContact(const std::string &contact, const Destination &peer, quint16 port) {
     const auto address = Address::parse(contact);
     std::string token;
     for (const auto &[line, known] : m_contacts)
@@ -885,7 +1031,7 @@ std::string SipTransport::wireContact(const std::string &contact, const Destinat
         m_contacts[token] = contact;
     }
     const std::string user = address ? address->getUsername() : std::string();
-    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer.address) +
+    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer.address, port) +
            (peer.transport == Transport::Tcp   ? ";transport=tcp"
             : peer.transport == Transport::Tls ? ";transport=tls"
                                                : "") +

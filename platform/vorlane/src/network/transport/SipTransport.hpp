@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,12 @@ public:
     // `rootCa`: a PEM file of certificate authorities trusted for TLS besides the system's.
     // `nameserver`: "address:port" of the DNS server asked for SRV and address records; empty: the system's.
     // `videoBitrateKbps`: what the encoder of a call's video keeps to.
+    // `keepAliveMs`: between the keep-alives sent to the registrars.
+    // `instanceId`: the installation's "urn:uuid:…", with which registrations name their flow (RFC 5626), so that a
+    // registrar replaces the binding of an earlier start instead of keeping both; empty: plain registrations.
     SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {},
-                 std::string nameserver = {}, int videoBitrateKbps = 800);
+                 std::string nameserver = {}, int videoBitrateKbps = 800, int keepAliveMs = 25000,
+                 std::string instanceId = {});
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -79,7 +84,9 @@ private:
     struct Stream {
         QTcpSocket *socket = nullptr;
         QByteArray buffer;
-        bool established = false; // connected, and for TLS its handshake done
+        bool established = false;  // connected, and for TLS its handshake done
+        qint64 pingMs = -1;        // when a keep-alive went that no answer came for yet
+        bool answersPings = false; // the peer answered a keep-alive once (RFC 5626 4.4.1)
     };
     // A request sent over UDP, sent again with doubling intervals until an answer comes.
     struct Retransmission {
@@ -149,6 +156,7 @@ private:
     void dropStream(QTcpSocket *socket, const std::string &why);
     // The connection to that destination, opened when there is none.
     QTcpSocket *streamTo(const Destination &to);
+    void bindLocal(QTcpSocket *socket, const QHostAddress &peer);
     // Logs a dropped datagram within the warning budget.
     void dropped(const std::string &text);
     void onRequest(wire::Received &received, const Destination &source);
@@ -158,6 +166,9 @@ private:
     // The address and port of a registrar an account uses; on a connection, its address (a connection
     // cannot come from a forged address, and a proxy may open a new one).
     [[nodiscard]] bool isRegistrar(const Destination &source) const;
+    // Whether a request with a To tag belongs to a dialog of this side's: one whose local tag it carries.
+    [[nodiscard]] bool inDialog(const SipMessage &request) const;
+    void knowDialog(const std::string &callId, const std::string &localTag);
     // Answers a request with that final status here, without the engine.
     void refuse(const wire::Received &received, const Destination &to, int status, const char *phrase);
     void deliver(const SipMessage &message);
@@ -165,6 +176,8 @@ private:
     void sendResponse(const SipMessage &message);
     bool write(const std::string &text, const Destination &to);
     void retransmit();
+    // Sends the registrars their keep-alives, and drops the connections that answered none.
+    void keepAlive(qint64 now);
     void armRetransmit();
     // Acknowledges a failure answer to an INVITE; true when it had been acknowledged before.
     bool acknowledgeFailure(const std::string &branch, const SipMessage &response);
@@ -173,8 +186,10 @@ private:
     std::optional<Destination> resolve(const std::string &uri) const;
     std::optional<Destination> destinationOf(const SipMessage &request);
     QHostAddress advertisedFor(const QHostAddress &peer) const;
-    std::string hostPort(const QHostAddress &peer) const;
-    std::string wireContact(const std::string &coreContact, const Destination &peer);
+    std::string hostPort(const QHostAddress &peer, quint16 port) const;
+    // The local port of a connection, else the listening port.
+    [[nodiscard]] quint16 streamPort(const QTcpSocket *socket) const;
+    std::string wireContact(const std::string &coreContact, const Destination &peer, quint16 port);
     std::string coreContact(const std::string &requestUri) const;
 
     // Session descriptions and media of a dialog.
@@ -202,6 +217,8 @@ private:
     std::string m_rootCa;
     const std::string m_nameserver;
     const int m_videoBitrateKbps;
+    const qint64 m_keepAlivePeriodMs;
+    const std::string m_instanceId;
     QUdpSocket *m_socket = nullptr;
     QByteArray m_datagram; // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;
@@ -218,6 +235,11 @@ private:
     std::map<std::string, std::string> m_contacts;                 // line token -> core contact
     std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
     std::deque<std::string> m_serverOrder;
+    // Call-ID, From tag, CSeq and method of a request without To tag -> the branch it first came on.
+    std::map<std::string, std::string> m_requestBranches;
+    std::deque<std::string> m_requestOrder;
+    std::set<std::string> m_dialogs; // "Call-ID local-tag"
+    std::deque<std::string> m_dialogOrder;
     std::map<std::string, std::string> m_clientBranches;  // branch -> endpoint
     std::map<std::string, std::string> m_renamedBranches; // branch -> the engine's method
     std::deque<std::string> m_clientOrder;

@@ -6,18 +6,21 @@
 #include <QHostAddress>
 #include <QThread>
 
+#include <algorithm>
+
 namespace vorlane {
 
 SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     : m_thread(std::make_unique<QThread>())
-    , m_timeoutMs(settings.requestTimeoutMs) {
+    , m_timeoutMs(settings.requestTimeoutMs)
+    , m_keepAliveMs(std::clamp(settings.keepAliveMs, 1000, 3600000)) {
     m_thread->setObjectName(QStringLiteral("sip-transport"));
     QHostAddress bind(QString::fromStdString(settings.bindAddress));
     if (bind.isNull())
         bind = QHostAddress::AnyIPv4;
-    m_transport =
-        new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
-                         settings.onlyFromProxy, settings.rootCa, settings.nameserver, settings.videoBitrateKbps);
+    m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
+                                   settings.onlyFromProxy, settings.rootCa, settings.nameserver,
+                                   settings.videoBitrateKbps, m_keepAliveMs, settings.instanceId);
     m_transport->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(

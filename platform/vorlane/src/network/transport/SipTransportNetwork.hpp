@@ -23,6 +23,8 @@ public:
         std::string rootCa;         // a PEM file of authorities trusted for TLS besides the system's
         std::string nameserver;     // "address:port" of the DNS server for SRV lookups; empty: the system's
         int videoBitrateKbps = 800; // the bound of a call's video
+        int keepAliveMs = 25000;    // between the keep-alives of a registrar's flow and the checks of its bindings
+        std::string instanceId;     // "urn:uuid:…" of the installation, for RFC 5626 registrations; empty: none
     };
 
     explicit SipTransportNetwork(const Settings &settings);
@@ -38,6 +40,7 @@ public:
     void detach(const std::string &endpointId) override;
     void send(const SipMessage &message) override;
     [[nodiscard]] int requestTimeoutMs() const override { return m_timeoutMs; }
+    [[nodiscard]] int keepAliveMs() const override { return m_keepAliveMs; }
     // 64 × T1, while the answer is repeated (RFC 3261 13.3.1.4).
     [[nodiscard]] int ackTimeoutMs() const override { return 32000; }
     void setRootCa(const std::string &path) override;
@@ -52,6 +55,7 @@ private:
     bool m_open = false;
     int m_port = 0;
     int m_timeoutMs = 5000;
+    int m_keepAliveMs = 25000;
 };
 
 } // namespace vorlane

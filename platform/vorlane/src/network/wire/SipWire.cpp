@@ -208,7 +208,8 @@ std::optional<Received> parse(const char *data, size_t size, std::string *error)
     return out;
 }
 
-std::string serialize(const SipMessage &message, const std::vector<std::string> &vias, const std::string &contact) {
+std::string serialize(const SipMessage &message, const std::vector<std::string> &vias, const std::string &contact,
+                      const std::string &contactParams) {
     std::string text = message.isRequest()
                            ? oneLine(message.method) + ' ' + oneLine(message.requestUri) + " SIP/2.0\r\n"
                            : "SIP/2.0 " + std::to_string(message.status) + ' ' + oneLine(message.phrase) + "\r\n";
@@ -221,7 +222,7 @@ std::string serialize(const SipMessage &message, const std::vector<std::string> 
     text += "Call-ID: " + oneLine(message.callId) + "\r\n";
     text += "CSeq: " + std::to_string(message.cseq) + ' ' + oneLine(message.method) + "\r\n";
     if (!contact.empty())
-        text += "Contact: <" + oneLine(contact) + ">\r\n";
+        text += "Contact: <" + oneLine(contact) + ">" + oneLine(contactParams) + "\r\n";
     for (const auto &[name, value] : message.headers)
         if (!name.empty())
             text += oneLine(name) + ": " + oneLine(value) + "\r\n";

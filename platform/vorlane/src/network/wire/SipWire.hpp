@@ -25,9 +25,11 @@ inline constexpr int kMaxMessageSize = 65000;
 // well-formed request or response carrying Via, From, To, Call-ID and CSeq.
 std::optional<Received> parse(const char *data, size_t size, std::string *error);
 
-// The message in its wire form with those Via values (topmost first) and that Contact URI.
-// Header values lose any line break so that no value can start a header of its own.
-std::string serialize(const SipMessage &message, const std::vector<std::string> &vias, const std::string &contact);
+// The message in its wire form with those Via values (topmost first) and that Contact URI, followed by
+// `contactParams` (";name=value…") when given. Header values lose any line break so that no value can start a
+// header of its own.
+std::string serialize(const SipMessage &message, const std::vector<std::string> &vias, const std::string &contact,
+                      const std::string &contactParams = {});
 
 // Text from the network made safe for a log line: printable ASCII kept, the rest as \xNN, at most `max`.
 std::string printable(const std::string &text, size_t max = 120);
