@@ -25,7 +25,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   libxcb1-dev
   pulseaudio pulseaudio-utils libpulse-dev
-  shared-mime-info desktop-file-utils appstream lintian xdg-utils
+  shared-mime-info desktop-file-utils appstream lintian xdg-utils at-spi2-core python3-pyatspi
   xterm
 )
 

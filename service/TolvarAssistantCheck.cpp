@@ -14,15 +14,10 @@
 #include <QUrl>
 
 #include "service/TolvarAssistantConstants.hpp"
+#include "service/TolvarAssistantPlatform.hpp"
 
 using assistant::kClaude;
 using assistant::kCodex;
-
-namespace {
-QString environmentPath(const char *name) {
-    return qEnvironmentVariable(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-} // namespace
 
 void TolvarAssistant::check() {
     ++m_checkGeneration;
@@ -143,69 +138,16 @@ QString TolvarAssistant::pathByHand(const QString &kind) const {
 }
 
 QStringList TolvarAssistant::candidatePaths(const QString &kind) const {
-    const QString home = QDir::homePath();
-    const QString appData = environmentPath("APPDATA");
-    const QString localAppData = environmentPath("LOCALAPPDATA");
-    QStringList paths;
-    const auto add = [&paths](const QString &path) {
-        if (!path.isEmpty() && isProgramFile(path) && !paths.contains(path))
-            paths.append(path);
-    };
-    if (kind == kClaude) {
-        // The program file's name: a bare name would give a script or, on this system, a file without the suffix.
-        add(QStandardPaths::findExecutable(kClaude + QStringLiteral(".exe")));
-        add(home + QStringLiteral("/.local/bin/claude.exe"));
-        // Without LOCALAPPDATA this would name a folder at the drive's root, which other users may write.
-        if (!localAppData.isEmpty())
-            add(newest(localAppData + QStringLiteral("/Microsoft/WinGet/Links"), QStringLiteral("claude.exe"), 0));
-        if (!appData.isEmpty()) {
-            add(newest(appData + QStringLiteral("/npm/node_modules/@anthropic-ai/claude-code"),
-                       QStringLiteral("claude.exe"), 4));
-            add(newest(appData + QStringLiteral("/Claude/claude-code"), QStringLiteral("claude.exe"), 2));
-        }
-    } else if (kind == kCodex) {
-        add(QStandardPaths::findExecutable(kCodex + QStringLiteral(".exe")));
-        add(environmentPath("CODEX_CLI_PATH"));
-        add(home + QStringLiteral("/.codex/bin/codex.exe"));
-        add(home + QStringLiteral("/.local/bin/codex.exe"));
-        if (!localAppData.isEmpty())
-            add(newest(localAppData + QStringLiteral("/Programs/OpenAI/Codex"), QStringLiteral("codex.exe"), 2));
-        if (!appData.isEmpty())
-            add(newest(appData + QStringLiteral("/npm/node_modules/@openai/codex"), QStringLiteral("codex.exe"), 5));
-        if (paths.isEmpty() && !localAppData.isEmpty()) {
-            QDirIterator walk(localAppData + QStringLiteral("/OpenAI/Codex/bin"), {QStringLiteral("codex.exe")},
-                              QDir::Files, QDirIterator::Subdirectories);
-            if (walk.hasNext())
-                add(walk.next());
-        }
-    }
-    return paths;
+    return assistant::candidatePaths(assistant::currentTools(), kind, QDir::homePath(),
+                                     QProcessEnvironment::systemEnvironment());
 }
 
 QString TolvarAssistant::newest(const QString &folder, const QString &name, int depth) {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return {};
-    QString best;
-    QDateTime bestTime;
-    const std::function<void(const QString &, int)> visit = [&](const QString &dir, int levels) {
-        const QFileInfo file(dir + QLatin1Char('/') + name);
-        if (file.isFile() && (best.isEmpty() || file.lastModified() > bestTime)) {
-            best = file.absoluteFilePath();
-            bestTime = file.lastModified();
-        }
-        if (levels <= 0)
-            return;
-        QDirIterator subfolders(dir, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-        while (subfolders.hasNext())
-            visit(subfolders.next(), levels - 1);
-    };
-    visit(folder, depth);
-    return best;
+    return assistant::newestFile(folder, name, depth);
 }
 
 bool TolvarAssistant::isProgramFile(const QString &path) {
-    const QFileInfo info(path);
-    return info.isFile() && info.suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0;
+    return assistant::isProgramFile(assistant::currentTools(), path);
 }
 
 bool TolvarAssistant::claudeSignedIn(const QByteArray &output, int exitCode) {

@@ -2,6 +2,8 @@
 // that choose a program file or open a terminal for signing in and connecting.
 #include "service/TolvarAssistant.hpp"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QSettings>
 
 #include "service/TolvarAssistantConstants.hpp"
+#include "service/TolvarAssistantPlatform.hpp"
 #include <desktop/Terminal.hpp>
 
 using assistant::kClaude;
@@ -129,7 +132,8 @@ QVariantMap TolvarAssistant::programRow(const QString &kind) const {
         {QStringLiteral("state"), programState(found, signedIn, connected)},
         {QStringLiteral("stateText"), stateText},
         {QStringLiteral("installCommand"),
-         QStringLiteral("irm ") + (claude ? m_claudeInstallScript : m_codexInstallScript) + QStringLiteral(" | iex")},
+         assistant::installCommand(assistant::currentTools(), kind,
+                                   claude ? m_claudeInstallScript : m_codexInstallScript)},
         {QStringLiteral("installUrl"), claude ? m_claudeSetupPage : m_codexSetupPage},
         {QStringLiteral("signInCommand"), commandText(kind, signInArguments(kind))},
         {QStringLiteral("connectCommand"), connectCommand},
@@ -150,16 +154,15 @@ bool TolvarAssistant::choosePath(const QString &kind, const QUrl &file) {
     if (!isKind(kind))
         return false;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    const QRegularExpression name(QStringLiteral("^%1[A-Za-z0-9._-]*\\.exe$").arg(QRegularExpression::escape(kind)),
-                                  QRegularExpression::CaseInsensitiveOption);
-    if (name.match(QFileInfo(path).fileName()).hasMatch() && isProgramFile(path)) {
+    if (assistant::isProgramName(assistant::currentTools(), kind, QFileInfo(path).fileName()) && isProgramFile(path)) {
         QSettings().setValue(pathKey(kind), QFileInfo(path).absoluteFilePath());
         m_notice.clear();
         check();
         return true;
     }
     m_notice = QStringLiteral("That file is not the ") + productName(kind) +
-               QStringLiteral(" program. Choose the file named ") + kind + QStringLiteral(".exe.");
+               QStringLiteral(" program. Choose the file named ") +
+               assistant::programFileName(assistant::currentTools(), kind) + QStringLiteral(".");
     emit changed();
     return false;
 }
@@ -246,10 +249,14 @@ QString TolvarAssistant::terminalArguments(const QString &path, const QList<QStr
 bool TolvarAssistant::console(const QString &kind, const QList<QStringList> &commands, bool openProgram) {
     const Found *record = foundRecord(kind);
     const QString path = record ? record->path : QString();
-    // The interpreter's line of the target platform decides what may run; here the same commands run as
-    // argument vectors in a terminal window.
-    const bool allowed = record && isProgramFile(path) &&
-                         !terminalArguments(QDir::toNativeSeparators(path), commands, openProgram).isEmpty();
+    // On Windows the interpreter's line decides what may run; elsewhere the commands run as argument vectors in a
+    // terminal window, and only their arguments are checked.
+    bool allowed = record && isProgramFile(path) && (openProgram || !commands.isEmpty()) &&
+                   std::all_of(commands.cbegin(), commands.cend(), [](const QStringList &command) {
+                       return !command.isEmpty() && std::all_of(command.cbegin(), command.cend(), isSafeArgument);
+                   });
+    if (assistant::currentTools().system == assistant::ToolPlatform::System::Windows)
+        allowed = allowed && !terminalArguments(QDir::toNativeSeparators(path), commands, openProgram).isEmpty();
     bool started = false;
     if (allowed) {
         QList<QStringList> steps;

@@ -1,5 +1,5 @@
 // The local AI runner: settings, tool choice, status texts, keep-awake and the tool checks, against the
-// stand-in tool installed as claude.exe and codex.exe in the test's home.
+// stand-in tool installed as claude and codex in the test's home.
 #include <QDir>
 #include <QJsonArray>
 #include <QProcess>

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "service/TolvarAssistant.hpp"
+#include "service/TolvarAssistantPlatform.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
@@ -42,6 +43,9 @@ private slots:
     void newestPicksLatestWithinDepth();
     void codexPathFromEnvironment();
     void claudeFromAppDataFolders();
+    void linuxInstallPlaces_data();
+    void linuxInstallPlaces();
+    void installCommandsOfEachSystem();
     void pathByHandWinsWhileItExists();
     void hangingListProbeIsKilled();
     void newerCheckReplacesOlder();
@@ -200,23 +204,23 @@ void TestTolvarAssistantCheck::newestPicksLatestWithinDepth() {
     QCOMPARE(TolvarAssistant::newest(QString(), QStringLiteral("claude.exe"), 4), QString());
 }
 
+// The Windows row of the platform table, read with an environment of its own.
 void TestTolvarAssistantCheck::codexPathFromEnvironment() {
     const QString cmd = m_files.filePath(QStringLiteral("codex/codex.cmd"));
     const QString exe = m_files.filePath(QStringLiteral("codex/CODEX.EXE"));
     QVERIFY(touch(cmd));
     QVERIFY(touch(exe));
-    const TolvarAssistant runner(TolvarServiceConfig(), nullptr);
-    qputenv("CODEX_CLI_PATH", cmd.toUtf8());
-    const QStringList refused = runner.candidatePaths(QStringLiteral("codex"));
-    qputenv("CODEX_CLI_PATH", QString(exe).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8());
-    const QStringList backslashes = runner.candidatePaths(QStringLiteral("codex"));
-    qputenv("CODEX_CLI_PATH", exe.toUtf8());
-    const QStringList accepted = runner.candidatePaths(QStringLiteral("codex"));
-    qunsetenv("CODEX_CLI_PATH");
-    QCOMPARE(refused, QStringList());
-    QCOMPARE(accepted, QStringList{exe});
-    QCOMPARE(backslashes, QStringList{exe});
-    QCOMPARE(runner.candidatePaths(QStringLiteral("gemini")), QStringList());
+    const auto withCodexPath = [this](const QString &value) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("CODEX_CLI_PATH"), value);
+        return assistant::candidatePaths(assistant::windowsTools(), QStringLiteral("codex"), m_files.path(),
+                                         environment);
+    };
+    QCOMPARE(withCodexPath(cmd), QStringList());
+    QCOMPARE(withCodexPath(exe), QStringList{exe});
+    QCOMPARE(withCodexPath(QString(exe).replace(QLatin1Char('/'), QLatin1Char('\\'))), QStringList{exe});
+    QCOMPARE(assistant::candidatePaths(assistant::windowsTools(), QStringLiteral("gemini"), m_files.path(), {}),
+             QStringList());
 }
 
 void TestTolvarAssistantCheck::claudeFromAppDataFolders() {
@@ -226,16 +230,104 @@ void TestTolvarAssistantCheck::claudeFromAppDataFolders() {
     const QString npm = roaming + QStringLiteral("/npm/node_modules/@anthropic-ai/claude-code/bin/claude.exe");
     const QString desktop = roaming + QStringLiteral("/Claude/claude-code/2.1.0/claude.exe");
     QVERIFY(touch(winget) && touch(npm) && touch(desktop));
-    const TolvarAssistant runner(TolvarServiceConfig(), nullptr);
-    qputenv("LOCALAPPDATA", QString(local).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8());
-    qputenv("APPDATA", roaming.toUtf8());
-    const QStringList both = runner.candidatePaths(QStringLiteral("claude"));
-    qunsetenv("LOCALAPPDATA");
-    const QStringList roamingOnly = runner.candidatePaths(QStringLiteral("claude"));
-    qunsetenv("APPDATA");
-    QCOMPARE(both, (QStringList{winget, npm, desktop}));
-    QCOMPARE(roamingOnly, (QStringList{npm, desktop}));
-    QCOMPARE(runner.candidatePaths(QStringLiteral("claude")), QStringList());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LOCALAPPDATA"), QString(local).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    environment.insert(QStringLiteral("APPDATA"), roaming);
+    const auto claude = [this](const QProcessEnvironment &environment) {
+        return assistant::candidatePaths(assistant::windowsTools(), QStringLiteral("claude"), m_files.path(),
+                                         environment);
+    };
+    QCOMPARE(claude(environment), (QStringList{winget, npm, desktop}));
+    environment.remove(QStringLiteral("LOCALAPPDATA"));
+    QCOMPARE(claude(environment), (QStringList{npm, desktop}));
+    environment.remove(QStringLiteral("APPDATA"));
+    QCOMPARE(claude(environment), QStringList());
+}
+
+// The Linux row: the tools' own program names where their Linux installers put them, in the order tried.
+void TestTolvarAssistantCheck::linuxInstallPlaces_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("npmrc");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("claude on the search path first") << "claude" << QStringList{"path/claude", "home/.local/bin/claude"}
+                                                     << "" << QStringList{"path/claude", "home/.local/bin/claude"};
+    QTest::newRow("claude's local install")
+        << "claude" << QStringList{"home/.claude/local/claude"} << "" << QStringList{"home/.claude/local/claude"};
+    QTest::newRow("claude under npm's prefix from the environment")
+        << "claude" << QStringList{"prefix/bin/claude"} << "" << QStringList{"prefix/bin/claude"};
+    QTest::newRow("codex under npm's prefix from .npmrc")
+        << "codex" << QStringList{"rc-prefix/bin/codex"} << "prefix=~/rc-prefix" << QStringList{"rc-prefix/bin/codex"};
+    QTest::newRow("codex's own folder before ~/.local")
+        << "codex" << QStringList{"home/.local/bin/codex", "home/.codex/bin/codex"} << ""
+        << QStringList{"home/.codex/bin/codex", "home/.local/bin/codex"};
+    QTest::newRow("a Windows program name is not the Linux program")
+        << "claude" << QStringList{"home/.local/bin/claude.exe", "path/claude.exe"} << "" << QStringList{};
+    QTest::newRow("a file that cannot be started")
+        << "codex" << QStringList{"!home/.local/bin/codex"} << "" << QStringList{};
+}
+
+void TestTolvarAssistantCheck::linuxInstallPlaces() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, files);
+    QFETCH(QString, npmrc);
+    QFETCH(QStringList, expected);
+    const QString root =
+        m_files.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    // "home" stands for the user's home; a leading "!" makes a file that is not executable.
+    const auto place = [&root](const QString &relative) {
+        QString path = relative;
+        if (path.startsWith(QLatin1String("home/")))
+            path = QStringLiteral("user/") + path.mid(5);
+        else if (path.startsWith(QLatin1String("rc-prefix/")))
+            path = QStringLiteral("user/") + path;
+        return root + QLatin1Char('/') + path;
+    };
+    for (QString file : files) {
+        const bool executable = !file.startsWith(QLatin1Char('!'));
+        if (!executable)
+            file.remove(0, 1);
+        QVERIFY(touch(place(file)));
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            permissions |= QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(place(file), permissions));
+    }
+    const QString home = root + QStringLiteral("/user");
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), root + QStringLiteral("/path:") + root + QStringLiteral("/empty"));
+    if (npmrc.isEmpty()) {
+        environment.insert(QStringLiteral("npm_config_prefix"), root + QStringLiteral("/prefix"));
+    } else {
+        QFile rc(home + QStringLiteral("/.npmrc"));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write(npmrc.toUtf8() + '\n');
+    }
+    QStringList wanted;
+    for (const QString &file : expected)
+        wanted.append(place(file));
+    QCOMPARE(assistant::candidatePaths(assistant::linuxTools(), kind, home, environment), wanted);
+}
+
+void TestTolvarAssistantCheck::installCommandsOfEachSystem() {
+    const QString script = QStringLiteral("https://claude.ai/install.ps1");
+    QCOMPARE(assistant::installCommand(assistant::windowsTools(), QStringLiteral("claude"), script),
+             QStringLiteral("irm https://claude.ai/install.ps1 | iex"));
+    QCOMPARE(assistant::installCommand(assistant::linuxTools(), QStringLiteral("claude"), script),
+             QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash"));
+    QCOMPARE(assistant::installCommand(assistant::linuxTools(), QStringLiteral("codex"), script),
+             QStringLiteral("npm install -g @openai/codex"));
+    QCOMPARE(assistant::programFileName(assistant::linuxTools(), QStringLiteral("codex")), QStringLiteral("codex"));
+    QCOMPARE(assistant::programFileName(assistant::windowsTools(), QStringLiteral("codex")),
+             QStringLiteral("codex.exe"));
+    QVERIFY(
+        assistant::isProgramName(assistant::windowsTools(), QStringLiteral("claude"), QStringLiteral("CLAUDE.EXE")));
+    QVERIFY(assistant::isProgramName(assistant::windowsTools(), QStringLiteral("claude"),
+                                     QStringLiteral("claude-code.exe")));
+    QVERIFY(!assistant::isProgramName(assistant::windowsTools(), QStringLiteral("claude"), QStringLiteral("claude")));
+    QVERIFY(assistant::isProgramName(assistant::linuxTools(), QStringLiteral("claude"), QStringLiteral("claude-code")));
+    QVERIFY(!assistant::isProgramName(assistant::linuxTools(), QStringLiteral("claude"), QStringLiteral("Claude")));
 }
 
 void TestTolvarAssistantCheck::pathByHandWinsWhileItExists() {

@@ -293,8 +293,11 @@ void TestTolvarAssistantRuns::lateFailureOnlyReports() {
 void TestTolvarAssistantRuns::programThatCannotStart() {
     RunnerBench bench(QStringLiteral("claude"));
     QVERIFY(bench.checked());
-    // Still a file with the program suffix, no longer one the system can run.
-    QVERIFY(QFile::setPermissions(bench.tool.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // Still an executable file of the program's name, no longer one the system can run.
+    QFile program(bench.tool.path());
+    QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(program.write("not a program\n") > 0);
+    program.close();
     bench.runner.wantedStatus();
     QTRY_COMPARE(bench.runner.getDetail(), QStringLiteral("Claude CLI could not be started."));
     QVERIFY(bench.runner.isChecking());

@@ -61,7 +61,7 @@ private slots:
     void connectCommandsFollowTheList();
     void openProgramAsksTheListFirst_data();
     void openProgramAsksTheListFirst();
-    void unsafePathsOpenNoTerminal();
+    void interpreterCharactersInPathStayOneArgument();
     void missingToolOrKindOpensNothing();
 
 private:
@@ -178,14 +178,25 @@ void TestTolvarAssistantSetup::choosePath_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("claude.exe") << "claude" << "claude.exe" << true;
-    QTest::newRow("CLAUDE.EXE") << "claude" << "CLAUDE.EXE" << true;
-    QTest::newRow("claude-code.exe") << "claude" << "claude-code.exe" << true;
-    QTest::newRow("node.exe") << "claude" << "node.exe" << false;
-    QTest::newRow("claude.cmd") << "claude" << "claude.cmd" << false;
-    QTest::newRow("claude code.exe") << "claude" << "claude code.exe" << false;
-    QTest::newRow("codex for claude") << "claude" << "codex.exe" << false;
-    QTest::newRow("codex.exe") << "codex" << "codex.exe" << true;
+    // The programs as Linux names them.
+    QTest::newRow("claude") << "claude"
+                            << "claude" << true;
+    QTest::newRow("claude-code") << "claude"
+                                 << "claude-code" << true;
+    QTest::newRow("claude-2.1.0") << "claude"
+                                  << "claude-2.1.0" << true;
+    QTest::newRow("CLAUDE") << "claude"
+                            << "CLAUDE" << false;
+    QTest::newRow("node") << "claude"
+                          << "node" << false;
+    QTest::newRow("claudeish") << "claude"
+                               << "claudeish" << false;
+    QTest::newRow("claude code") << "claude"
+                                 << "claude code" << false;
+    QTest::newRow("codex for claude") << "claude"
+                                      << "codex" << false;
+    QTest::newRow("codex") << "codex"
+                           << "codex" << true;
     QTest::newRow("missing file") << "codex" << "" << false;
 }
 
@@ -194,7 +205,7 @@ void TestTolvarAssistantSetup::choosePath() {
     QFETCH(QString, name);
     QFETCH(bool, accepted);
     const QString folder = QDir(m_env->dataDir()).filePath(QStringLiteral("chosen/") + QTest::currentDataTag());
-    QString path = folder + QStringLiteral("/codex.exe");
+    QString path = folder + QStringLiteral("/codex");
     if (!name.isEmpty()) {
         FakeAiTool tool(folder + QLatin1Char('/') + name);
         QVERIFY(tool.isInstalled());
@@ -213,7 +224,7 @@ void TestTolvarAssistantSetup::choosePath() {
         QTRY_VERIFY_WITH_TIMEOUT(!runner.isChecking(), 60000);
     } else {
         QCOMPARE(QSettings().value(key).toString(), QStringLiteral("/earlier/choice/claude.exe"));
-        QCOMPARE(runner.getNotice(), QStringLiteral("That file is not the %1 program. Choose the file named %2.exe.")
+        QCOMPARE(runner.getNotice(), QStringLiteral("That file is not the %1 program. Choose the file named %2.")
                                          .arg(TolvarAssistant::productName(kind), kind));
         QVERIFY(!runner.isChecking());
     }
@@ -222,7 +233,7 @@ void TestTolvarAssistantSetup::choosePath() {
 void TestTolvarAssistantSetup::chosenFileUsedUntilCleared() {
     TolvarAssistant runner(TolvarServiceConfig(), nullptr);
     QVERIFY(checkWith(runner, kSignedIn, QString()));
-    FakeAiTool chosen(QDir(m_env->dataDir()).filePath(QStringLiteral("by-hand/claude-code.exe")));
+    FakeAiTool chosen(QDir(m_env->dataDir()).filePath(QStringLiteral("by-hand/claude-code")));
     QVERIFY(chosen.isInstalled());
     QVERIFY(runner.choosePath(QStringLiteral("claude"), QUrl::fromLocalFile(chosen.path())));
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isChecking(), 60000);
@@ -232,7 +243,7 @@ void TestTolvarAssistantSetup::chosenFileUsedUntilCleared() {
 
     QVERIFY(!runner.choosePath(QStringLiteral("gemini"), QUrl::fromLocalFile(chosen.path())));
     QCOMPARE(runner.getNotice(), QString());
-    QVERIFY(!runner.choosePath(QStringLiteral("claude"), QUrl(QStringLiteral("https://example.org/claude.exe"))));
+    QVERIFY(!runner.choosePath(QStringLiteral("claude"), QUrl(QStringLiteral("https://example.org/claude"))));
     QVERIFY(runner.getNotice().startsWith(QStringLiteral("That file is not the Claude Code program.")));
     runner.clearPath(QStringLiteral("claude"));
     QCOMPARE(runner.getNotice(), QString());
@@ -247,8 +258,10 @@ void TestTolvarAssistantSetup::chosenFileUsedUntilCleared() {
 void TestTolvarAssistantSetup::searchPathBeatsHome() {
     const FakeAiTool home = FakeAiTool::installTool(QStringLiteral("claude"), kSignedIn, QString());
     const QString bin = QDir(m_env->dataDir()).filePath(QStringLiteral("search-path"));
-    FakeAiTool onPath(bin + QStringLiteral("/claude.exe"));
+    FakeAiTool onPath(bin + QStringLiteral("/claude"));
     FakeAiTool script(bin + QStringLiteral("/codex"));
+    // A file of the tool's name that cannot be started is no program.
+    QVERIFY(QFile::setPermissions(script.path(), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(home.isInstalled() && onPath.isInstalled() && script.isInstalled());
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ':' + path);
@@ -257,7 +270,6 @@ void TestTolvarAssistantSetup::searchPathBeatsHome() {
     const QStringList codex = runner.candidatePaths(QStringLiteral("codex"));
     qputenv("PATH", path);
     QCOMPARE(claude, (QStringList{onPath.path(), home.path()}));
-    // A program named like the tool without the suffix is not its program file.
     QCOMPARE(codex, QStringList());
 }
 
@@ -301,15 +313,16 @@ void TestTolvarAssistantSetup::rowsBeforeAndWithoutTools() {
     const QVariantMap claude = runner.programs().at(0).toMap();
     QCOMPARE(claude.value(QStringLiteral("stateText")).toString(),
              QStringLiteral("Claude Code was not found on this computer"));
+    // The vendor's Linux line (the Windows one is the table's other row).
     QCOMPARE(claude.value(QStringLiteral("installCommand")).toString(),
-             QStringLiteral("irm https://claude.ai/install.ps1 | iex"));
+             QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash"));
     QCOMPARE(claude.value(QStringLiteral("connectCommand")).toString(),
              QStringLiteral("claude mcp add --transport http --scope user tolvar %1\nclaude mcp login tolvar").arg(kUrl));
     const QVariantMap codex = runner.programs().at(1).toMap();
     QCOMPARE(codex.value(QStringLiteral("title")).toString(), QStringLiteral("ChatGPT (Codex)"));
     QCOMPARE(codex.value(QStringLiteral("subscription")).toString(), QStringLiteral("ChatGPT subscription"));
     QCOMPARE(codex.value(QStringLiteral("signInCommand")).toString(), QStringLiteral("codex login"));
-    QVERIFY(codex.value(QStringLiteral("installCommand")).toString().endsWith(QStringLiteral("/codex/install.ps1 | iex")));
+    QCOMPARE(codex.value(QStringLiteral("installCommand")).toString(), QStringLiteral("npm install -g @openai/codex"));
     QVERIFY(codex.value(QStringLiteral("installUrl")).toString().endsWith(QStringLiteral("/codex/cli")));
     QCOMPARE(runner.getDetail(), QStringLiteral("Install Claude Code or Codex on this computer and sign in with your "
                                                 "own subscription. The setup steps are below."));
@@ -479,8 +492,10 @@ void TestTolvarAssistantSetup::openProgramAsksTheListFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isChecking(), 60000);
 }
 
-void TestTolvarAssistantSetup::unsafePathsOpenNoTerminal() {
-    FakeAiTool chosen(QDir(m_env->dataDir()).filePath(QStringLiteral("Tools & More/claude.exe")));
+void TestTolvarAssistantSetup::interpreterCharactersInPathStayOneArgument() {
+    // The terminal runs argument vectors: a folder named with a command interpreter's characters stays one
+    // argument, and the window opens.
+    FakeAiTool chosen(QDir(m_env->dataDir()).filePath(QStringLiteral("Tools & More \"%x%\"/claude")));
     QVERIFY(chosen.isInstalled());
     chosen.answer({QStringLiteral("auth"), QStringLiteral("status")}, kSignedIn);
     QSettings().setValue(QStringLiteral("tolvar/assistant/claudePath"), chosen.path());
@@ -488,13 +503,11 @@ void TestTolvarAssistantSetup::unsafePathsOpenNoTerminal() {
     runner.check();
     QTRY_VERIFY_WITH_TIMEOUT(runner.isChecked(), 60000);
     QCOMPARE(runner.found().value(0).path, chosen.path());
-    QVERIFY(!runner.openSignIn(QStringLiteral("claude")));
-    QCOMPARE(runner.getNotice(), kTerminalFailed);
-    QVERIFY(!runner.openConnect(QStringLiteral("claude")));
-    QVERIFY(!runner.openProgram(QStringLiteral("claude")));
-    QCOMPARE(runner.getNotice(), kTerminalFailed);
-    QCOMPARE(runner.recheckCountdown(), 0);
-    QVERIFY(m_terminal->calls().isEmpty());
+    QVERIFY(runner.openSignIn(QStringLiteral("claude")));
+    QTRY_COMPARE(m_terminal->calls().size(), 1);
+    QCOMPARE(terminalWindows(), (QList<QList<QStringList>>{{{chosen.path(), QStringLiteral("auth"),
+                                                             QStringLiteral("login"), QStringLiteral("--claudeai")}}}));
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.isChecking(), 60000);
 }
 
 void TestTolvarAssistantSetup::missingToolOrKindOpensNothing() {

@@ -197,7 +197,7 @@ FrameTestCase {
                 "A terminal window was opened. Finish the steps there; this page follows along.")
         tryVerify(() => AiToolsTest.terminalWindows().length === 1)
         const window = String(AiToolsTest.terminalWindows()[0])
-        verify(window.endsWith("/claude.exe auth login --claudeai"), window)
+        verify(window.endsWith("/.local/bin/claude auth login --claudeai"), window)
     }
 
     function test_copyReadsCopiedForAMoment() {
@@ -213,8 +213,8 @@ FrameTestCase {
         compare(item(layout, "tolvarAiChoose_codex").text, "It is installed: choose the file…")
         const box = item(layout, "tolvarAiInstallCommand_codex")
         verify(box.visible)
-        verify(box.command.startsWith("irm https://") && box.command.endsWith("/codex/install.ps1 | iex"),
-               box.command)
+        // The vendor's Linux line.
+        compare(box.command, "npm install -g @openai/codex")
         const copy = findChild(box, "tolvarAiCopy")
         compare(copy.text, "Copy")
         mouseClick(copy)
@@ -247,18 +247,18 @@ FrameTestCase {
 
         // What the dialog hands over: a file of another name is refused in the notice.
         page.pickFor = "claude"
-        page.chooseFile("file://" + AiToolsTest.fileNamed("node.exe"))
+        page.chooseFile("file://" + AiToolsTest.fileNamed("node"))
         compare(item(layout, "tolvarAssistantNotice").text,
-                "That file is not the Claude Code program. Choose the file named claude.exe.")
-        page.chooseFile("file://" + AiToolsTest.fileNamed("claude-code.exe"))
+                "That file is not the Claude Code program. Choose the file named claude.")
+        page.chooseFile("file://" + AiToolsTest.fileNamed("claude-code"))
         compare(item(layout, "tolvarAssistantNotice").text, "")
         tryVerify(() => !assistant.checking, 30000)
-        verify(path.text.endsWith("/chosen/claude-code.exe"), path.text)
+        verify(path.text.endsWith("/chosen/claude-code"), path.text)
         const automatic = item(layout, "tolvarAiAutomatic_claude")
         verify(automatic.visible)
         mouseClick(automatic)
         tryVerify(() => !assistant.checking, 30000)
-        verify(path.text.endsWith("/.local/bin/claude.exe"), path.text)
+        verify(path.text.endsWith("/.local/bin/claude"), path.text)
         verify(!automatic.visible)
     }
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include "service/TolvarAssistantPlatform.hpp"
 #include "support/assistant/FakeAiToolPaths.hpp"
 
 FakeAiTool::FakeAiTool(const QString &path)
@@ -18,11 +19,17 @@ FakeAiTool::FakeAiTool(const QString &path)
 }
 
 QString FakeAiTool::homePath(const QString &kind) {
-    return QDir::homePath() + QStringLiteral("/.local/bin/") + kind + QStringLiteral(".exe");
+    return QDir::homePath() + QStringLiteral("/.local/bin/") +
+           assistant::programFileName(assistant::currentTools(), kind);
 }
 
 FakeAiTool FakeAiTool::installTool(const QString &kind, const QString &signIn, const QString &list) {
-    FakeAiTool tool(homePath(kind));
+    return installToolAt(homePath(kind), kind, signIn, list);
+}
+
+FakeAiTool FakeAiTool::installToolAt(const QString &path, const QString &kind, const QString &signIn,
+                                     const QString &list) {
+    FakeAiTool tool(path);
     const bool claude = kind == QStringLiteral("claude");
     tool.answer({QStringLiteral("--version")},
                 claude ? QStringLiteral("2.1.0 (Claude Code)") : QStringLiteral("codex-cli 0.41.2"));

@@ -15,6 +15,9 @@ public:
     // Installs the tool of `kind` ("claude" or "codex") where the runner looks for it in the home folder,
     // answering its version, sign-in and connection-list probes.
     static FakeAiTool installTool(const QString &kind, const QString &signIn, const QString &list);
+    // The same at another path, e.g. a folder on the search path or the bin folder of npm's global prefix.
+    static FakeAiTool installToolAt(const QString &path, const QString &kind, const QString &signIn,
+                                    const QString &list);
     [[nodiscard]] static QString homePath(const QString &kind);
     // Installs the tool of `kind` in the home folder playing the real one from its state (no scripted answers):
     // signed in or not, with no connections.

@@ -20,25 +20,37 @@ AiToolsTestBackend::AiToolsTestBackend(QObject *parent)
 
 AiToolsTestBackend::~AiToolsTestBackend() = default;
 
-bool AiToolsTestBackend::install(const QString &kind, const QString &state, int delayMs) {
+bool AiToolsTestBackend::install(const QString &kind, const QString &state, int delayMs, const QString &place) {
     if (state == QStringLiteral("missing")) {
         QFile::remove(FakeAiTool::homePath(kind));
         return true;
     }
     const bool claude = kind == QStringLiteral("claude");
     const bool signedIn = state != QStringLiteral("signedOut");
-    const QString signIn = claude ? QStringLiteral(R"({"loggedIn": %1, "authMethod": "claude.ai"})")
-                                        .arg(signedIn ? QStringLiteral("true") : QStringLiteral("false"))
-                                  : (signedIn ? QStringLiteral("Logged in using ChatGPT") : QStringLiteral("Not logged in"));
+    const QString signIn =
+        claude ? QStringLiteral(R"({"loggedIn": %1, "authMethod": "claude.ai"})")
+                     .arg(signedIn ? QStringLiteral("true") : QStringLiteral("false"))
+               : (signedIn ? QStringLiteral("Logged in using ChatGPT") : QStringLiteral("Not logged in"));
     QString list;
     if (state == QStringLiteral("connected"))
         list = claude ? QStringLiteral("tolvar: %1 (HTTP) - ✓ Connected\n").arg(kToolServer)
                       : QStringLiteral("tolvar  %1  enabled\n").arg(kToolServer);
-    FakeAiTool tool = FakeAiTool::installTool(kind, signIn, list);
+    QString path = FakeAiTool::homePath(kind);
+    if (place == QStringLiteral("path")) {
+        const QString folder = QDir::homePath() + QStringLiteral("/search-path");
+        path = folder + QLatin1Char('/') + kind;
+        const QByteArray searchPath = qgetenv("PATH");
+        if (!searchPath.startsWith(folder.toUtf8() + ':'))
+            qputenv("PATH", folder.toUtf8() + ':' + searchPath);
+    } else if (place == QStringLiteral("npm")) {
+        const QString prefix = QDir::homePath() + QStringLiteral("/npm-global");
+        path = prefix + QStringLiteral("/bin/") + kind;
+        qputenv("npm_config_prefix", prefix.toUtf8());
+    }
+    FakeAiTool tool = FakeAiTool::installToolAt(path, kind, signIn, list);
     if (delayMs > 0)
-        tool.answer({QStringLiteral("--version")}, claude ? QStringLiteral("2.1.0 (Claude Code)")
-                                                         : QStringLiteral("codex-cli 0.41.2"),
-                    0, delayMs);
+        tool.answer({QStringLiteral("--version")},
+                    claude ? QStringLiteral("2.1.0 (Claude Code)") : QStringLiteral("codex-cli 0.41.2"), 0, delayMs);
     return tool.isInstalled();
 }
 
@@ -69,8 +81,8 @@ QString AiToolsTestBackend::clipboardText() const {
 
 void AiToolsTestBackend::reset() {
     QSettings settings;
-    for (const QString &key : {QStringLiteral("claudePath"), QStringLiteral("codexPath"), QStringLiteral("model"),
-                               QStringLiteral("choice")})
+    for (const QString &key :
+         {QStringLiteral("claudePath"), QStringLiteral("codexPath"), QStringLiteral("model"), QStringLiteral("choice")})
         settings.remove(QStringLiteral("tolvar/assistant/") + key);
     QFile::remove(m_terminal->path() + QStringLiteral(".calls.jsonl"));
 }

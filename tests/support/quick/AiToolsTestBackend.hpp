@@ -21,7 +21,10 @@ public:
 
     // Installs the tool of `kind` where the runner finds it, in `state`: "missing" (removed), "signedOut",
     // "signedIn" (not connected to the tool server) or "connected". `delayMs` slows its version probe.
-    Q_INVOKABLE bool install(const QString &kind, const QString &state, int delayMs = 0);
+    // `place`: "home" (~/.local/bin), "path" (a folder put first on the search path) or "npm" (the bin folder of
+    // npm's global prefix, set for the process).
+    Q_INVOKABLE bool install(const QString &kind, const QString &state, int delayMs = 0,
+                             const QString &place = QStringLiteral("home"));
     // A copy of the stand-in tool named `name` in a folder of the home, for choosing a file by hand.
     Q_INVOKABLE QString fileNamed(const QString &name);
     // The terminal windows opened so far, each as its commands joined with " ; " (arguments with spaces).

@@ -12,9 +12,17 @@ Rectangle {
 
     color: DefaultStyle.grey_200
 
-    Component.onCompleted: {
-        AiToolsTest.install("claude", "connected")
-        AiToolsTest.install("codex", "missing")
+    // Where each tool is installed ("home", "path", "npm") and in which state; --open-properties sets it, else
+    // Claude Code is connected and Codex missing. (No initial binding: it would replace what the command line set.)
+    property var tools
+
+    // After the properties of the command line were set.
+    Component.onCompleted: Qt.callLater(page.start)
+
+    function start() {
+        const tools = page.tools || { claude: ["connected", "home"], codex: ["missing", "home"] }
+        for (const kind of ["claude", "codex"])
+            AiToolsTest.install(kind, tools[kind][0], 0, tools[kind][1])
         Tolvar.assistant.enabled = true // qmllint disable
         views.active = true
     }
