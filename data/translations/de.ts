@@ -468,6 +468,50 @@
 <context>
     <name>CoreModel</name>
     <message>
+        <source>storage_name_messages</source>
+        <translation>Ihr Nachrichtenverlauf</translation>
+    </message>
+    <message>
+        <source>storage_name_calls</source>
+        <translation>Ihr Anrufverlauf</translation>
+    </message>
+    <message>
+        <source>storage_name_contacts</source>
+        <translation>Ihre Kontakte</translation>
+    </message>
+    <message>
+        <source>storage_name_meetings</source>
+        <translation>Ihre Besprechungen</translation>
+    </message>
+    <message>
+        <source>storage_name_settings</source>
+        <translation>Ihre Einstellungen</translation>
+    </message>
+    <message>
+        <source>storage_damaged_title</source>
+        <translation>Beschädigte Datei ersetzt</translation>
+    </message>
+    <message>
+        <source>storage_damaged_message</source>
+        <translation>%1 konnte nicht vollständig gelesen werden: Die Datei war beschädigt. Alles noch Lesbare wurde in eine neue Datei übernommen; die beschädigte Datei liegt unter %2.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_title</source>
+        <translation>Speichern nicht möglich</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_message</source>
+        <translation>%1 kann nicht gespeichert werden (%2). Geben Sie Speicherplatz frei: Bis dahin werden Änderungen nicht gespeichert und eingehende Nachrichten abgelehnt, damit ihre Absender davon erfahren.</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_title</source>
+        <translation>Speichern wieder möglich</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_message</source>
+        <translation>%1 wird wieder gespeichert.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Der Pfad der abzurufenden Konfiguration konnte nicht ermittelt werden</translation>
     </message>

@@ -468,6 +468,50 @@
 <context>
     <name>CoreModel</name>
     <message>
+        <source>storage_name_messages</source>
+        <translation>Votre historique de messages</translation>
+    </message>
+    <message>
+        <source>storage_name_calls</source>
+        <translation>Votre historique d'appels</translation>
+    </message>
+    <message>
+        <source>storage_name_contacts</source>
+        <translation>Vos contacts</translation>
+    </message>
+    <message>
+        <source>storage_name_meetings</source>
+        <translation>Vos réunions</translation>
+    </message>
+    <message>
+        <source>storage_name_settings</source>
+        <translation>Vos paramètres</translation>
+    </message>
+    <message>
+        <source>storage_damaged_title</source>
+        <translation>Fichier endommagé remplacé</translation>
+    </message>
+    <message>
+        <source>storage_damaged_message</source>
+        <translation>%1 n'a pas pu être lu en entier : le fichier était endommagé. Tout ce qui pouvait encore être lu a été repris dans un nouveau fichier ; le fichier endommagé est conservé dans %2.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_title</source>
+        <translation>Enregistrement impossible</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_message</source>
+        <translation>%1 ne peut pas être enregistré (%2). Libérez de l'espace disque : d'ici là, les modifications ne sont pas enregistrées et les messages entrants sont refusés, pour que leurs expéditeurs le sachent.</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_title</source>
+        <translation>Enregistrement rétabli</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_message</source>
+        <translation>%1 est de nouveau enregistré.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d'obtenir le chemin de la configuration à récupérer</translation>
     </message>

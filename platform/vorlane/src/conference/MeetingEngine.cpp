@@ -83,6 +83,8 @@ void MeetingEngine::load() {
         return;
     m_loaded = true;
     m_store = SqliteMeetingStore::open(m_core.storageFolder());
+    if (!m_store->damagedCopy().empty())
+        m_core.reportStorage(StorageProblem::Damaged, "meetings.db", m_store->damagedCopy());
     for (const auto &stored : m_store->load()) {
         auto info = std::make_shared<ConferenceInfo>();
         info->setUri(Address::parse(stored.uri));

@@ -132,6 +132,8 @@ void FriendEngine::load() {
         return;
     m_loaded = true;
     m_store = SqliteFriendStore::open(m_core.storageFolder());
+    if (!m_store->damagedCopy().empty())
+        m_core.reportStorage(StorageProblem::Damaged, "friends.db", m_store->damagedCopy());
     auto core = m_core.core();
     for (auto &stored : m_store->load()) {
         auto list = std::make_shared<FriendList>();

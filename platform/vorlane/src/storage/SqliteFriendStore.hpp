@@ -59,6 +59,7 @@ public:
     // Brackets many writes into one transaction.
     void beginBatch();
     void endBatch();
+    [[nodiscard]] const std::string &damagedCopy() const { return m_db.damagedCopy(); }
 
 private:
     SqliteDatabase m_db;

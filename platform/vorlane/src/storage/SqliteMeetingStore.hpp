@@ -28,6 +28,7 @@ public:
     bool save(const StoredMeeting &meeting);
     bool remove(const std::string &uri);
     [[nodiscard]] QSqlDatabase handle() const { return m_db.handle(); }
+    [[nodiscard]] const std::string &damagedCopy() const { return m_db.damagedCopy(); }
 
 private:
     SqliteDatabase m_db;
