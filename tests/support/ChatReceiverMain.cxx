@@ -45,7 +45,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "no account in %s\n", qPrintable(folder));
         return 1;
     }
-    if (!peer.registered(account)) {
+    // A registrar may refuse a device that comes back at once (its old binding still being replaced): a few tries.
+    bool registered = peer.registered(account);
+    for (int attempt = 0; attempt < 3 && !registered; ++attempt) {
+        std::fprintf(stderr, "registration refused, again: %s\n",
+                     qPrintable(peer.peer->events().join(QLatin1Char('|')).right(400)));
+        account->refreshRegister();
+        registered = peer.registered(account);
+    }
+    if (!registered) {
         std::fprintf(stderr, "not registered: %d\n", int(account->getState()));
         return 1;
     }

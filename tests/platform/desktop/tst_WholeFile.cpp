@@ -154,8 +154,11 @@ void TestWholeFile::fullTmpfsLeavesTheFile() {
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         while (filler.write(QByteArray(4096, 'f')) == 4096) {
         }
+        while (filler.write("f", 1) == 1) {
+        }
     }
-    QVERIFY(!write(path, QByteArray("second version ") + QByteArray(20000, 'b')));
+    // Smaller than a buffered writer's buffer, where its failure went unseen.
+    QVERIFY(!write(path, QByteArray("second version ") + QByteArray(3000, 'b')));
     QCOMPARE(readAll(path), before);
     QCOMPARE(besides(path), (QStringList{QStringLiteral("filler"), QStringLiteral("target")}));
     // Space returns.

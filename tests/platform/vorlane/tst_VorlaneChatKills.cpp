@@ -24,7 +24,7 @@ namespace {
 // The loops a run makes: TOLVAR_CHAT_KILLS when set (the script that measures makes 100), else a few.
 int loopCount() {
     const int asked = qEnvironmentVariableIntValue("TOLVAR_CHAT_KILLS");
-    return asked > 0 ? asked : 6;
+    return asked > 0 ? asked : 10;
 }
 
 // The texts of the messages stored in the database file.
@@ -122,6 +122,8 @@ void TestVorlaneChatKills::everyAcknowledgedMessageSurvivesKills() {
             sendMs + 1000);
         alice.kill();
         QVERIFY(alice.waitForFinished());
+        if (const QByteArray said = alice.readAllStandardError(); said.contains("refused"))
+            qInfo("loop %d: %s", loop, said.constData());
         // The answers already on their way arrive.
         bob.until([] { return false; }, 100);
     }

@@ -17,6 +17,7 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
@@ -227,6 +228,7 @@ private slots:
     void cleanup();
     void messageIsStoredBeforeItsAnswer();
     void fullStoreRefusesMessagesAndResumes();
+    void callIsStoredBeforeItsEndIsAnswered();
     void fullDiskLeavesTheSettingsFile();
     void damagedStoreIsKeptAndReplaced_data();
     void damagedStoreIsKeptAndReplaced();
@@ -284,6 +286,57 @@ void TestVorlaneStorage::messageIsStoredBeforeItsAnswer() {
     QVERIFY(both([&] { return storedAtAnswer.size() == 20; }));
     for (int i = 0; i < storedAtAnswer.size(); ++i)
         QCOMPARE(storedAtAnswer[i], i + 1);
+}
+
+// Bob's call history holds the missed call when his 487 leaves, and the answered call when his 200 for the
+// caller's BYE leaves.
+void TestVorlaneStorage::callIsStoredBeforeItsEndIsAnswered() {
+    auto network = std::make_shared<WatchedNetwork>();
+    VorlanePeer alice;
+    VorlanePeer bob(QString(), vorlane::CoreEnvironment{network, nullptr});
+    QVERIFY(alice.start() && bob.start());
+    auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
+    auto bobAccount = bob.addAccount("bob", kDomain, "secret");
+    const auto both = [&](const std::function<bool()> &done) {
+        return TestWait::until(
+            [&] {
+                alice.iterate();
+                bob.iterate();
+                return done();
+            },
+            10000);
+    };
+    QVERIFY(both([&] {
+        return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
+               bobAccount->getState() == vorlane::RegistrationState::Ok;
+    }));
+    Reader reader(bob.folder() + QStringLiteral("/call-history.db"));
+    const auto stored = [&](vorlane::CallStatus status) {
+        return reader.count(QStringLiteral("SELECT COUNT(*) FROM call_log WHERE status = %1").arg(int(status)));
+    };
+    QStringList atAnswers;
+    network->sending = [&](const vorlane::SipMessage &message) {
+        if (message.isResponse() && message.method == "INVITE" && message.status == 487)
+            atAnswers << QStringLiteral("487 with %1 missed").arg(stored(vorlane::CallStatus::Missed));
+        if (message.isResponse() && message.method == "BYE" && message.status == 200)
+            atAnswers << QStringLiteral("BYE 200 with %1 answered").arg(stored(vorlane::CallStatus::Success));
+    };
+    const auto callBob = [&] { return alice.core()->inviteAddressWithParams(address("bob"), nullptr); };
+    const auto ringing = [&] {
+        const auto calls = bob.core()->getCalls();
+        return calls.empty() ? nullptr : calls.front();
+    };
+    auto cancelled = callBob();
+    QVERIFY(both([&] { return cancelled->getState() == vorlane::CallState::OutgoingRinging; }));
+    cancelled->terminate();
+    QVERIFY(both([&] { return !atAnswers.isEmpty() && bob.core()->getCallsNb() == 0; }));
+    auto answered = callBob();
+    QVERIFY(both([&] { return ringing() && ringing()->getState() == vorlane::CallState::IncomingReceived; }));
+    QCOMPARE(ringing()->accept(), 0);
+    QVERIFY(both([&] { return answered->getState() == vorlane::CallState::StreamsRunning; }));
+    answered->terminate();
+    QVERIFY(both([&] { return atAnswers.size() == 2; }));
+    QCOMPARE(atAnswers, (QStringList{QStringLiteral("487 with 1 missed"), QStringLiteral("BYE 200 with 1 answered")}));
 }
 
 // A store that cannot write answers 500; every message answered 200 is kept, and writing resumes on its own.

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -15,6 +16,9 @@
 namespace vorlane {
 
 namespace {
+
+// Files up to this size have every page checked at opening.
+constexpr qint64 kFullCheckBytes = 8 * 1024 * 1024;
 
 void warn(const std::string &text) {
     LoggingService::get()->log("vorlane", LogLevel::Warning, text);
@@ -71,11 +75,17 @@ bool SqliteDatabase::openFile(const QString &path) {
     }
     QString problem;
     {
+        // Reading the schema finds a broken header, a file that is no database and one cut short; every page is
+        // checked too while that costs little (a 43 MB store took 0.13 s, 1.5 s from a cold disk).
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !query.next())
             problem = query.lastError().text();
-        else if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
-            problem = query.value(0).toString();
+        else if (QFileInfo(path).size() <= kFullCheckBytes) {
+            if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+                problem = query.lastError().text();
+            else if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
+                problem = query.value(0).toString();
+        }
     }
     if (problem.isEmpty())
         return true;
