@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -8,6 +9,9 @@
 
 #include <cerrno>
 #include <functional>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "desktop/WholeFile.hpp"
 #include "support/TestRunner.hpp"
@@ -121,6 +125,16 @@ void fillUp(const QString &path, bool full) {
     QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
 }
 
+// Takes what space the file system has left.
+void fillDisk(const QString &path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (file.write(QByteArray(4096, 'f')) == 4096) {
+    }
+    while (file.write("f", 1) == 1) {
+    }
+}
+
 QByteArray readAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -227,6 +241,7 @@ private slots:
     void init();
     void cleanup();
     void messageIsStoredBeforeItsAnswer();
+    void fullStoreRefusesMessagesAndResumes_data();
     void fullStoreRefusesMessagesAndResumes();
     void callIsStoredBeforeItsEndIsAnswered();
     void fullDiskLeavesTheSettingsFile();
@@ -340,8 +355,23 @@ void TestVorlaneStorage::callIsStoredBeforeItsEndIsAnswered() {
 }
 
 // A store that cannot write answers 500; every message answered 200 is kept, and writing resumes on its own.
+void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes_data() {
+    QTest::addColumn<bool>("tmpfs");
+    QTest::newRow("the database at its page limit") << false;
+    QTest::newRow("the data folder on a full tmpfs") << true;
+}
+
 void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
+    QFETCH(bool, tmpfs);
     QTemporaryDir bobFolder;
+    const QByteArray mountPoint = QFile::encodeName(bobFolder.path());
+    if (tmpfs && (::geteuid() != 0 || ::mount("tolvar-test", mountPoint.constData(), "tmpfs", 0, "size=4m") != 0))
+        QSKIP("This machine does not let the test mount a tmpfs");
+    const auto unmount = qScopeGuard([&] {
+        if (tmpfs)
+            ::umount2(mountPoint.constData(), MNT_DETACH);
+    });
+    const QString filler = bobFolder.filePath(QStringLiteral("filler"));
     auto watch = std::make_shared<StorageWatch>();
     std::list<std::shared_ptr<vorlane::ChatMessage>> delivered;
     std::list<std::shared_ptr<vorlane::ChatMessage>> refused;
@@ -380,7 +410,10 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
         };
         QVERIFY(sendOne("before"));
         const QString chat = bobFolder.path() + QStringLiteral("/chat.db");
-        fillUp(chat, true);
+        if (tmpfs)
+            fillDisk(filler);
+        else
+            fillUp(chat, true);
         for (int i = 0; i < 400 && refused.size() < 3; ++i) {
             auto message = sendOne("while full " + std::to_string(i));
             QVERIFY(message);
@@ -390,7 +423,10 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
         QVERIFY(both([&] { return watch->lines.contains(QStringLiteral("failed chat.db")); }));
         QCOMPARE(watch->lines.count(QStringLiteral("failed chat.db")), 1);
         // Space returns: the next message is stored without a restart.
-        fillUp(chat, false);
+        if (tmpfs)
+            QVERIFY(QFile::remove(filler));
+        else
+            fillUp(chat, false);
         auto after = sendOne("after");
         QVERIFY(after);
         QCOMPARE(after->getState() == State::NotDelivered, false);
