@@ -123,7 +123,9 @@ void MeetingEngine::save(const ConferenceInfo &info) {
     for (const auto &p : info.getParticipantInfos())
         if (p && p->getAddress())
             stored.participants.emplace_back(uriOf(p->getAddress()), int(p->getRole()));
-    m_store->save(stored);
+    const bool saved = m_store->save(stored);
+    m_core.reportStorage(saved ? StorageProblem::WriteResumed : StorageProblem::WriteFailed, "meetings.db",
+                         saved ? "" : "The meetings cannot be written");
 }
 
 std::shared_ptr<ConferenceInfo> MeetingEngine::find(const std::shared_ptr<const Address> &uri) {

@@ -247,8 +247,15 @@ void FriendEngine::storeList(FriendList &list) {
     stored.type = int(ld.type);
     stored.subscriptions = ld.subscriptions;
     stored.davDeleted = ld.davDeleted;
-    if (m_store->saveList(stored))
+    const bool saved = m_store->saveList(stored);
+    if (saved)
         ld.storageId = stored.id;
+    reportWrite(saved);
+}
+
+void FriendEngine::reportWrite(bool saved) {
+    m_core.reportStorage(saved ? StorageProblem::WriteResumed : StorageProblem::WriteFailed, "friends.db",
+                         saved ? "" : "The contacts cannot be written");
 }
 
 void FriendEngine::store(Friend &contact) {
@@ -257,8 +264,10 @@ void FriendEngine::store(Friend &contact) {
     if (!list || !list->d->added || list->d->storageId == 0 || !m_store)
         return;
     auto stored = toStored(fd);
-    if (m_store->saveFriend(list->d->storageId, stored))
+    const bool saved = m_store->saveFriend(list->d->storageId, stored);
+    if (saved)
         fd.storageId = stored.id;
+    reportWrite(saved);
     fd.pendingStore = false;
 }
 
