@@ -248,6 +248,7 @@ private slots:
     void damagedStoreIsKeptAndReplaced_data();
     void damagedStoreIsKeptAndReplaced();
     void damagedSettingsFileKeepsWhatIsReadable();
+    void storeDamagedTwiceKeepsBothCopies();
 };
 
 void TestVorlaneStorage::init() {
@@ -595,6 +596,30 @@ void TestVorlaneStorage::damagedSettingsFileKeepsWhatIsReadable() {
     const QByteArray fresh = readAll(path);
     QVERIFY(fresh.contains("storage.test"));
     QVERIFY(!fresh.contains("garbage"));
+}
+
+// Two damaged files found one after the other (within a second) are both kept.
+void TestVorlaneStorage::storeDamagedTwiceKeepsBothCopies() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("call-history.db"));
+    QByteArrayList damaged;
+    for (int round = 0; round < 2; ++round) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        damaged << QByteArray(8192, char('a' + round));
+        file.write(damaged.last());
+        file.close();
+        auto watch = std::make_shared<StorageWatch>();
+        VorlanePeer bob(folder.path());
+        bob.core()->addListener(watch);
+        QVERIFY(bob.start());
+        QVERIFY(bob.iterateUntil([&] { return !watch->lines.isEmpty(); }));
+        QCOMPARE(readAll(watch->lastDetail), damaged.last());
+        bob.core()->stop();
+        bob.iterate();
+    }
+    const auto copies = QDir(folder.path()).entryList({QStringLiteral("call-history.db.damaged-*")}, QDir::Files);
+    QCOMPARE(copies.size(), 2);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneStorage)

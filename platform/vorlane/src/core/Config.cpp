@@ -246,8 +246,12 @@ void Config::reload() {
         return;
     // The damaged file is kept as it is beside a fresh one made of what could be read of it.
     const QString original = QString::fromStdString(d->path);
-    const QString copy = original + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamped = original + QStringLiteral(".damaged-") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A second damage in the same second gets a name of its own.
+    QString copy = stamped;
+    for (int n = 2; QFile::exists(copy) && n < 100; ++n)
+        copy = stamped + QStringLiteral("~%1").arg(n);
     if (!QFile::copy(original, copy)) {
         d->lastError = "Cannot keep a copy of the damaged file " + d->path;
         return;

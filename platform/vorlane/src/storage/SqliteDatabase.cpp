@@ -90,8 +90,12 @@ bool SqliteDatabase::openFile(const QString &path) {
     if (problem.isEmpty())
         return true;
     db.close();
-    const QString copy =
+    const QString stamped =
         path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A second damage in the same second gets a name of its own.
+    QString copy = stamped;
+    for (int n = 2; QFile::exists(copy) && n < 100; ++n)
+        copy = stamped + QStringLiteral("~%1").arg(n);
     if (!moveAside(path, copy)) {
         // Left where it is, untouched; this start works in memory.
         warn("The database " + path.toStdString() + " is damaged (" + problem.toStdString() +
