@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,14 @@ Writer writerNamed(const QString &name) {
                 if (file.write(data.mid(at, 1000)) < 0)
                     break;
             return file.commit();
+        };
+    // The application's own settings: QSettings' INI files, which Qt writes itself.
+    if (name == QLatin1String("application settings"))
+        return [](const QString &path, const QByteArray &data) {
+            QSettings settings(path, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("section/value"), QString::fromLatin1(data));
+            settings.sync();
+            return settings.status() == QSettings::NoError;
         };
     if (name == QLatin1String("settings"))
         return [](const QString &path, const QByteArray &data) {
@@ -133,7 +142,7 @@ void TestWholeFile::failedWriteLeavesTheFile() {
 
 void TestWholeFile::fullTmpfsLeavesTheFile_data() {
     QTest::addColumn<QString>("writer");
-    for (const char *writer : {"at once", "in chunks", "settings"})
+    for (const char *writer : {"at once", "in chunks", "settings", "application settings"})
         QTest::newRow(writer) << QString::fromLatin1(writer);
 }
 
