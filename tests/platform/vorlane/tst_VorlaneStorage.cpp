@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -455,7 +456,9 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
 // write after space returns is told too.
 void TestVorlaneStorage::fullDiskLeavesTheSettingsFile() {
     auto watch = std::make_shared<StorageWatch>();
-    VorlanePeer bob;
+    QTemporaryDir folder;
+    std::optional<VorlanePeer> running(std::in_place, folder.path());
+    VorlanePeer &bob = *running;
     QVERIFY(bob.start());
     bob.core()->addListener(watch);
     auto account = bob.addAccount("bob", kDomain, "secret");
@@ -474,7 +477,7 @@ void TestVorlaneStorage::fullDiskLeavesTheSettingsFile() {
         errno = ENOSPC;
         return -1;
     });
-    config->setString("sip", "contact", "sip:changed@storage.test");
+    config->setString("misc", "note", "changed");
     QCOMPARE(config->sync(), -1);
     QCOMPARE(config->sync(), -1);
     QVERIFY(QString::fromStdString(config->getLastError()).contains(QStringLiteral("No space left")));
@@ -484,9 +487,18 @@ void TestVorlaneStorage::fullDiskLeavesTheSettingsFile() {
     QCOMPARE(watch->lines, QStringList{QStringLiteral("failed vorlanerc")});
     full = false;
     QCOMPARE(config->sync(), 0);
-    QVERIFY(readAll(bob.configPath()).contains("sip:changed@storage.test"));
+    QVERIFY(readAll(bob.configPath()).contains("note=changed"));
     QVERIFY(bob.iterateUntil([&] { return watch->lines.size() == 2; }));
     QCOMPARE(watch->lines.last(), QStringLiteral("resumed vorlanerc"));
+    // The account is still there at the next start, and registers.
+    bob.core()->stop();
+    bob.iterate();
+    running.reset();
+    VorlanePeer again(folder.path());
+    QVERIFY(again.start());
+    const auto accounts = again.core()->getAccountList();
+    QCOMPARE(accounts.size(), size_t(1));
+    QVERIFY(again.iterateUntil([&] { return accounts.front()->getState() == vorlane::RegistrationState::Ok; }));
 }
 
 void TestVorlaneStorage::damagedStoreIsKeptAndReplaced_data() {
