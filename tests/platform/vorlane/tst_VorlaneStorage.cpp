@@ -578,6 +578,8 @@ void TestVorlaneStorage::damagedSettingsFileKeepsWhatIsReadable() {
         QVERIFY(bob.start());
         bob.addAccount("bob", kDomain, "secret", false);
         bob.core()->getConfig()->setString("zzz_last", "entry", "value");
+        // A control character is no damage.
+        bob.core()->getConfig()->setString("misc", "odd", "a\x01b\tc");
         bob.core()->stop();
         bob.iterate();
     }
@@ -605,6 +607,7 @@ void TestVorlaneStorage::damagedSettingsFileKeepsWhatIsReadable() {
     QCOMPARE(bob.core()->getAccountList().size(), size_t(1));
     QCOMPARE(bob.core()->getAccountList().front()->getParams()->getIdentityAddress()->getUsername(),
              std::string("bob"));
+    QCOMPARE(bob.core()->getConfig()->getString("misc", "odd", ""), std::string("a\x01b\tc"));
     const QByteArray fresh = readAll(path);
     QVERIFY(fresh.contains("storage.test"));
     QVERIFY(!fresh.contains("garbage"));

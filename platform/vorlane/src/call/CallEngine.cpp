@@ -75,6 +75,8 @@ void CallEngine::load() {
     m_store = CallLogStore::open(m_core.storageFolder());
     if (!m_store->damagedCopy().empty())
         m_core.reportStorage(StorageProblem::Damaged, "call-history.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "call-history.db", "The call history cannot be opened");
     m_logs = m_store->load();
     m_pendingChatRooms = m_store->chatRoomLinks();
 }
@@ -184,7 +186,7 @@ void CallEngine::recordProgress(CallPrivate &d, CallStatus status) {
 bool CallEngine::saveLog(const CallLog &log) {
     if (!m_store)
         return false;
-    if (!m_store->save(log)) {
+    if (!m_store->save(log) || m_store->lostItsFile()) {
         m_core.reportStorage(StorageProblem::WriteFailed, "call-history.db", "The call history cannot be written");
         return false;
     }

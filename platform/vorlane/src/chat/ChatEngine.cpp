@@ -132,6 +132,8 @@ void ChatEngine::load() {
     m_store = SqliteChatStore::open(m_core.storageFolder());
     if (!m_store->damagedCopy().empty())
         m_core.reportStorage(StorageProblem::Damaged, "chat.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "chat.db", "The message store cannot be opened");
     m_rooms = m_store->loadRooms();
     const auto accounts = m_core.accountEngine()->getAccountList();
     for (const auto &room : m_rooms) {
@@ -160,7 +162,7 @@ bool ChatEngine::flush() {
         return true;
     const bool wrote = m_store->inTransaction();
     if (m_store->commit()) {
-        if (wrote)
+        if (wrote && !m_store->lostItsFile())
             m_core.reportStorage(StorageProblem::WriteResumed, "chat.db", "");
         return true;
     }

@@ -98,12 +98,9 @@ void removeInterruptedWrites(const std::string &path) {
             QFile::remove(entry.absoluteFilePath());
 }
 
-// A line no write of this file makes: control characters, text that is not UTF-8.
+// Bytes no setting holds: a NUL, text that is not UTF-8.
 bool garbled(const QByteArray &line) {
-    for (const char c : line)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
-            return true;
-    return QString::fromUtf8(line).toUtf8() != line;
+    return line.contains('\0') || QString::fromUtf8(line).toUtf8() != line;
 }
 
 // Plain INI: "[section]" lines, "key=value" lines, '#' or ';' comments. `damaged` is set when some line is

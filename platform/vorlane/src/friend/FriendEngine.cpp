@@ -134,6 +134,8 @@ void FriendEngine::load() {
     m_store = SqliteFriendStore::open(m_core.storageFolder());
     if (!m_store->damagedCopy().empty())
         m_core.reportStorage(StorageProblem::Damaged, "friends.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "friends.db", "The contacts cannot be opened");
     auto core = m_core.core();
     for (auto &stored : m_store->load()) {
         auto list = std::make_shared<FriendList>();
@@ -254,6 +256,7 @@ void FriendEngine::storeList(FriendList &list) {
 }
 
 void FriendEngine::reportWrite(bool saved) {
+    saved = saved && !m_store->lostItsFile();
     m_core.reportStorage(saved ? StorageProblem::WriteResumed : StorageProblem::WriteFailed, "friends.db",
                          saved ? "" : "The contacts cannot be written");
 }

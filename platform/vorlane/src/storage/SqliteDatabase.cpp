@@ -146,14 +146,29 @@ bool SqliteDatabase::migrate(const std::vector<std::vector<const char *>> &steps
 // Every row of the damaged copy that SQLite can still read, in the columns both schemas have. A table whose
 // pages are broken is read row by row from both ends up to the first unreadable row.
 void SqliteDatabase::salvage() {
+    // Read from a scratch copy: SQLite may write to a database it opens (its journal), the kept copy stays as it was.
+    const QString kept = QString::fromStdString(m_damagedCopy);
+    const QString scratch = kept + QStringLiteral(".reading");
+    const auto removeScratch = [&scratch] {
+        for (const auto *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(scratch + QLatin1String(suffix));
+    };
+    removeScratch();
+    if (!QFile::copy(kept, scratch) ||
+        (QFile::exists(kept + QStringLiteral("-wal")) &&
+         !QFile::copy(kept + QStringLiteral("-wal"), scratch + QStringLiteral("-wal")))) {
+        removeScratch();
+        return;
+    }
     auto db = handle();
     QSqlQuery query(db);
     // Reads a file shorter than its header says up to where it ends, instead of refusing it whole.
     query.exec(QStringLiteral("PRAGMA writable_schema = ON"));
     query.prepare(QStringLiteral("ATTACH DATABASE ? AS damaged"));
-    query.addBindValue(QString::fromStdString(m_damagedCopy));
+    query.addBindValue(scratch);
     if (!query.exec()) {
         query.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        removeScratch();
         return;
     }
     QStringList tables;
@@ -210,6 +225,7 @@ void SqliteDatabase::salvage() {
     }
     query.exec(QStringLiteral("DETACH DATABASE damaged"));
     query.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    removeScratch();
     warn("Carried over " + std::to_string(m_salvaged) + " rows of " + m_damagedCopy);
 }
 

@@ -60,6 +60,7 @@ public:
     void beginBatch();
     void endBatch();
     [[nodiscard]] const std::string &damagedCopy() const { return m_db.damagedCopy(); }
+    [[nodiscard]] bool lostItsFile() const { return m_db.lostItsFile(); }
 
 private:
     SqliteDatabase m_db;
