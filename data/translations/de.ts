@@ -469,23 +469,23 @@
     <name>CoreModel</name>
     <message>
         <source>storage_name_messages</source>
-        <translation>Ihr Nachrichtenverlauf</translation>
+        <translation>Nachrichtenverlauf</translation>
     </message>
     <message>
         <source>storage_name_calls</source>
-        <translation>Ihr Anrufverlauf</translation>
+        <translation>Anrufverlauf</translation>
     </message>
     <message>
         <source>storage_name_contacts</source>
-        <translation>Ihre Kontakte</translation>
+        <translation>Kontakte</translation>
     </message>
     <message>
         <source>storage_name_meetings</source>
-        <translation>Ihre Besprechungen</translation>
+        <translation>Besprechungen</translation>
     </message>
     <message>
         <source>storage_name_settings</source>
-        <translation>Ihre Einstellungen</translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>storage_damaged_title</source>
@@ -493,7 +493,7 @@
     </message>
     <message>
         <source>storage_damaged_message</source>
-        <translation>%1 konnte nicht vollständig gelesen werden: Die Datei war beschädigt. Alles noch Lesbare wurde in eine neue Datei übernommen; die beschädigte Datei liegt unter %2.</translation>
+        <translation>Die Datei „%1“ war beschädigt und konnte nicht vollständig gelesen werden. Alles noch Lesbare wurde in eine neue Datei übernommen; die beschädigte Datei liegt unter %2.</translation>
     </message>
     <message>
         <source>storage_write_failed_title</source>
@@ -501,7 +501,11 @@
     </message>
     <message>
         <source>storage_write_failed_message</source>
-        <translation>%1 kann nicht gespeichert werden (%2). Geben Sie Speicherplatz frei: Bis dahin werden Änderungen nicht gespeichert und eingehende Nachrichten abgelehnt, damit ihre Absender davon erfahren.</translation>
+        <translation>„%1“ kann nicht gespeichert werden (%2). Geben Sie Speicherplatz frei: Bis dahin werden Änderungen nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_messages_message</source>
+        <translation>„%1“ kann nicht gespeichert werden (%2). Geben Sie Speicherplatz frei: Bis dahin werden eingehende Nachrichten abgelehnt, damit ihre Absender davon erfahren, und Änderungen nicht gespeichert.</translation>
     </message>
     <message>
         <source>storage_write_resumed_title</source>
@@ -509,7 +513,7 @@
     </message>
     <message>
         <source>storage_write_resumed_message</source>
-        <translation>%1 wird wieder gespeichert.</translation>
+        <translation>„%1“ wird wieder gespeichert.</translation>
     </message>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>

@@ -501,7 +501,11 @@
     </message>
     <message>
         <source>storage_write_failed_message</source>
-        <translation>%1 cannot be saved (%2). Free some disk space: until then changes are not saved and incoming messages are refused, so that their senders know.</translation>
+        <translation>%1 cannot be saved (%2). Free some disk space: until then changes are not saved.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_messages_message</source>
+        <translation>%1 cannot be saved (%2). Free some disk space: until then incoming messages are refused, so that their senders know, and changes are not saved.</translation>
     </message>
     <message>
         <source>storage_write_resumed_title</source>

@@ -469,23 +469,23 @@
     <name>CoreModel</name>
     <message>
         <source>storage_name_messages</source>
-        <translation>Votre historique de messages</translation>
+        <translation>Historique des messages</translation>
     </message>
     <message>
         <source>storage_name_calls</source>
-        <translation>Votre historique d'appels</translation>
+        <translation>Historique des appels</translation>
     </message>
     <message>
         <source>storage_name_contacts</source>
-        <translation>Vos contacts</translation>
+        <translation>Contacts</translation>
     </message>
     <message>
         <source>storage_name_meetings</source>
-        <translation>Vos réunions</translation>
+        <translation>Réunions</translation>
     </message>
     <message>
         <source>storage_name_settings</source>
-        <translation>Vos paramètres</translation>
+        <translation>Paramètres</translation>
     </message>
     <message>
         <source>storage_damaged_title</source>
@@ -493,7 +493,7 @@
     </message>
     <message>
         <source>storage_damaged_message</source>
-        <translation>%1 n'a pas pu être lu en entier : le fichier était endommagé. Tout ce qui pouvait encore être lu a été repris dans un nouveau fichier ; le fichier endommagé est conservé dans %2.</translation>
+        <translation>Le fichier « %1 » était endommagé et n'a pas pu être lu en entier. Tout ce qui pouvait encore être lu a été repris dans un nouveau fichier ; le fichier endommagé est conservé dans %2.</translation>
     </message>
     <message>
         <source>storage_write_failed_title</source>
@@ -501,7 +501,11 @@
     </message>
     <message>
         <source>storage_write_failed_message</source>
-        <translation>%1 ne peut pas être enregistré (%2). Libérez de l'espace disque : d'ici là, les modifications ne sont pas enregistrées et les messages entrants sont refusés, pour que leurs expéditeurs le sachent.</translation>
+        <translation>Impossible d'enregistrer « %1 » (%2). Libérez de l'espace disque : d'ici là, les modifications ne sont pas enregistrées.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_messages_message</source>
+        <translation>Impossible d'enregistrer « %1 » (%2). Libérez de l'espace disque : d'ici là, les messages entrants sont refusés, pour que leurs expéditeurs le sachent, et les modifications ne sont pas enregistrées.</translation>
     </message>
     <message>
         <source>storage_write_resumed_title</source>
@@ -509,7 +513,7 @@
     </message>
     <message>
         <source>storage_write_resumed_message</source>
-        <translation>%1 est de nouveau enregistré.</translation>
+        <translation>L'enregistrement de « %1 » fonctionne de nouveau.</translation>
     </message>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>

@@ -261,7 +261,12 @@ void CoreModel::onStorageProblem(const std::shared_ptr<vorlane::Core> &, vorlane
     case vorlane::StorageProblem::WriteFailed:
         qWarning().noquote()
             << QStringLiteral("[CoreModel] %1 cannot be written: %2").arg(Utils::fromCoreString(store), where);
-        showWhenWindowed(tr("storage_write_failed_title"), tr("storage_write_failed_message").arg(name, where), false);
+        // Only the message store refuses what arrives meanwhile.
+        showWhenWindowed(
+            tr("storage_write_failed_title"),
+            (store == "chat.db" ? tr("storage_write_failed_messages_message") : tr("storage_write_failed_message"))
+                .arg(name, where),
+            false);
         break;
     case vorlane::StorageProblem::WriteResumed:
         qInfo().noquote() << QStringLiteral("[CoreModel] %1 is written again").arg(Utils::fromCoreString(store));
