@@ -1,6 +1,6 @@
 #include "core/conference/ConferenceCalendarExport.hpp"
 
-#include <QSaveFile>
+#include "desktop/WholeFile.hpp"
 
 namespace {
 
@@ -69,7 +69,7 @@ QString ConferenceCalendarExport::compose(const Capture &meeting, const QDateTim
 }
 
 bool ConferenceCalendarExport::write(const QString &path, const QString &text) {
-    QSaveFile file(path);
+    desktop::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = text.toUtf8();

@@ -1,5 +1,6 @@
 #include "core/recording/RecordingCore.hpp"
 
+#include "desktop/WholeFile.hpp"
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include "framework/base/SharedDeletion.hpp"
@@ -133,7 +133,7 @@ bool RecordingCore::exportTo(const QString &destinationPath) {
         return true;
     // Written beside the target and renamed over it once complete, so a failed copy keeps an older file.
     QFile source(m_filePath);
-    QSaveFile copy(target);
+    desktop::WholeFile copy(target);
     bool copied = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
     while (copied && !source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);

@@ -1,6 +1,7 @@
 // Ringtones: import of an audio file into the ringtone store, and the preset list of the package.
 #include "core/setting/SettingsCore.hpp"
 
+#include "desktop/WholeFile.hpp"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "framework/file/Paths.hpp"
 #include "framework/thread/Thread.hpp"
@@ -102,7 +102,7 @@ std::pair<QString, QString> SettingsCore::importRingtoneFile(const QUrl &source,
         return failure(kCannotSave);
     if (QFileInfo(target).isFile() && hasSameContent(target, data))
         return {target, QString()};
-    QSaveFile out(target);
+    desktop::WholeFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
         return failure(kCannotSave);
     return {target, QString()};

@@ -468,6 +468,54 @@
 <context>
     <name>CoreModel</name>
     <message>
+        <source>storage_name_messages</source>
+        <translation>Nachrichtenverlauf</translation>
+    </message>
+    <message>
+        <source>storage_name_calls</source>
+        <translation>Anrufverlauf</translation>
+    </message>
+    <message>
+        <source>storage_name_contacts</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>storage_name_meetings</source>
+        <translation>Besprechungen</translation>
+    </message>
+    <message>
+        <source>storage_name_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>storage_damaged_title</source>
+        <translation>Beschädigte Datei ersetzt</translation>
+    </message>
+    <message>
+        <source>storage_damaged_message</source>
+        <translation>Die Datei „%1“ war beschädigt und konnte nicht vollständig gelesen werden. Alles noch Lesbare wurde in eine neue Datei übernommen; die beschädigte Datei liegt unter %2.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_title</source>
+        <translation>Speichern nicht möglich</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_message</source>
+        <translation>„%1“ kann nicht gespeichert werden (%2). Geben Sie Speicherplatz frei: Bis dahin werden Änderungen nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_messages_message</source>
+        <translation>„%1“ kann nicht gespeichert werden (%2). Geben Sie Speicherplatz frei: Bis dahin werden eingehende Nachrichten abgelehnt, damit ihre Absender davon erfahren, und Änderungen nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_title</source>
+        <translation>Speichern wieder möglich</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_message</source>
+        <translation>„%1“ wird wieder gespeichert.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Der Pfad der abzurufenden Konfiguration konnte nicht ermittelt werden</translation>
     </message>

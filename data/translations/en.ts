@@ -468,6 +468,54 @@
 <context>
     <name>CoreModel</name>
     <message>
+        <source>storage_name_messages</source>
+        <translation>Your message history</translation>
+    </message>
+    <message>
+        <source>storage_name_calls</source>
+        <translation>Your call history</translation>
+    </message>
+    <message>
+        <source>storage_name_contacts</source>
+        <translation>Your contacts</translation>
+    </message>
+    <message>
+        <source>storage_name_meetings</source>
+        <translation>Your meetings</translation>
+    </message>
+    <message>
+        <source>storage_name_settings</source>
+        <translation>Your settings</translation>
+    </message>
+    <message>
+        <source>storage_damaged_title</source>
+        <translation>Damaged file replaced</translation>
+    </message>
+    <message>
+        <source>storage_damaged_message</source>
+        <translation>%1 could not be read whole: the file was damaged. Everything that could still be read was kept in a new file; the damaged one is kept at %2.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_title</source>
+        <translation>Cannot save</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_message</source>
+        <translation>%1 cannot be saved (%2). Free some disk space: until then changes are not saved.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_messages_message</source>
+        <translation>%1 cannot be saved (%2). Free some disk space: until then incoming messages are refused, so that their senders know, and changes are not saved.</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_title</source>
+        <translation>Saving again</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_message</source>
+        <translation>%1 is saved again.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Could not get file path for fetching config, return</translation>
     </message>

@@ -468,6 +468,54 @@
 <context>
     <name>CoreModel</name>
     <message>
+        <source>storage_name_messages</source>
+        <translation>Historique des messages</translation>
+    </message>
+    <message>
+        <source>storage_name_calls</source>
+        <translation>Historique des appels</translation>
+    </message>
+    <message>
+        <source>storage_name_contacts</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>storage_name_meetings</source>
+        <translation>Réunions</translation>
+    </message>
+    <message>
+        <source>storage_name_settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>storage_damaged_title</source>
+        <translation>Fichier endommagé remplacé</translation>
+    </message>
+    <message>
+        <source>storage_damaged_message</source>
+        <translation>Le fichier « %1 » était endommagé et n'a pas pu être lu en entier. Tout ce qui pouvait encore être lu a été repris dans un nouveau fichier ; le fichier endommagé est conservé dans %2.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_title</source>
+        <translation>Enregistrement impossible</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_message</source>
+        <translation>Impossible d'enregistrer « %1 » (%2). Libérez de l'espace disque : d'ici là, les modifications ne sont pas enregistrées.</translation>
+    </message>
+    <message>
+        <source>storage_write_failed_messages_message</source>
+        <translation>Impossible d'enregistrer « %1 » (%2). Libérez de l'espace disque : d'ici là, les messages entrants sont refusés, pour que leurs expéditeurs le sachent, et les modifications ne sont pas enregistrées.</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_title</source>
+        <translation>Enregistrement rétabli</translation>
+    </message>
+    <message>
+        <source>storage_write_resumed_message</source>
+        <translation>L'enregistrement de « %1 » fonctionne de nouveau.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d'obtenir le chemin de la configuration à récupérer</translation>
     </message>

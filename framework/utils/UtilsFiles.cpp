@@ -1,5 +1,6 @@
 #include "framework/utils/Utils.hpp"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
@@ -13,13 +14,13 @@
 #include <QMimeType>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSize>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QUuid>
 
+#include "desktop/WholeFile.hpp"
 #include "framework/file/Paths.hpp"
 
 namespace {
@@ -133,11 +134,10 @@ QString Utils::createVCardFile(const QString &username, const QString &vcardAsSt
     const QString path = getContainedFilePath(Paths::getVCardsDirPath(), username + QStringLiteral(".vcf"));
     if (path.isEmpty())
         return QString();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(vcardAsString.toUtf8());
-    return file.commit() ? path : QString();
+    const QString error = desktop::WholeFile::save(path, vcardAsString.toUtf8());
+    if (!error.isEmpty())
+        qWarning().noquote() << QStringLiteral("[Utils] ") + error;
+    return error.isEmpty() ? path : QString();
 }
 
 QString Utils::getIconAsPng(const QString &path, const QSize &size) {
@@ -165,8 +165,10 @@ QString Utils::getIconAsPng(const QString &path, const QSize &size) {
             QPainter painter(&image);
             renderer.render(&painter);
         }
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") ||
+            !desktop::WholeFile::save(target, png).isEmpty())
             return QString();
     }
     return target;

@@ -1,5 +1,6 @@
 #include "model/core/CoreModel.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QThread>
 #include <QTimer>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "framework/file/Paths.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/LoggerModel.hpp"
@@ -212,6 +214,65 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, 
     m_lastConfiguringStatus = status;
     m_lastConfiguringMessage = Utils::fromCoreString(message);
     emit configuringStatus(core, status, message);
+}
+
+namespace {
+
+// The store's contents as the user knows them.
+QString storeName(const std::string &store) {
+    if (store == "chat.db")
+        return CoreModel::tr("storage_name_messages");
+    if (store == "call-history.db")
+        return CoreModel::tr("storage_name_calls");
+    if (store == "friends.db")
+        return CoreModel::tr("storage_name_contacts");
+    if (store == "meetings.db")
+        return CoreModel::tr("storage_name_meetings");
+    return CoreModel::tr("storage_name_settings");
+}
+
+// Shown once a window can show it: a damaged store is found while the core starts, before the main window.
+void showWhenWindowed(const QString &title, const QString &text, bool success, int attemptsLeft = 120) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [=] {
+            if (Navigation::windowOf(nullptr) || attemptsLeft <= 0) {
+                Utils::showInformationPopup(title, text, success);
+                return;
+            }
+            QTimer::singleShot(500, QCoreApplication::instance(),
+                               [=] { showWhenWindowed(title, text, success, attemptsLeft - 1); });
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void CoreModel::onStorageProblem(const std::shared_ptr<vorlane::Core> &, vorlane::StorageProblem problem,
+                                 const std::string &store, const std::string &detail) {
+    const QString name = storeName(store);
+    const QString where = Utils::fromCoreString(detail);
+    switch (problem) {
+    case vorlane::StorageProblem::Damaged:
+        qWarning().noquote()
+            << QStringLiteral("[CoreModel] %1 was damaged, kept as %2").arg(Utils::fromCoreString(store), where);
+        showWhenWindowed(tr("storage_damaged_title"), tr("storage_damaged_message").arg(name, where), false);
+        break;
+    case vorlane::StorageProblem::WriteFailed:
+        qWarning().noquote()
+            << QStringLiteral("[CoreModel] %1 cannot be written: %2").arg(Utils::fromCoreString(store), where);
+        // Only the message store refuses what arrives meanwhile.
+        showWhenWindowed(
+            tr("storage_write_failed_title"),
+            (store == "chat.db" ? tr("storage_write_failed_messages_message") : tr("storage_write_failed_message"))
+                .arg(name, where),
+            false);
+        break;
+    case vorlane::StorageProblem::WriteResumed:
+        qInfo().noquote() << QStringLiteral("[CoreModel] %1 is written again").arg(Utils::fromCoreString(store));
+        showWhenWindowed(tr("storage_write_resumed_title"), tr("storage_write_resumed_message").arg(name), true);
+        break;
+    }
 }
 
 void CoreModel::onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) {

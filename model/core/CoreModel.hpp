@@ -191,6 +191,9 @@ protected:
                               const std::string &message) override;
     void onConfiguringStatus(const std::shared_ptr<vorlane::Core> &core, vorlane::ConfiguringState status,
                              const std::string &message) override;
+    // Tells the user, once, of a damaged store moved aside or of a store that cannot write.
+    void onStorageProblem(const std::shared_ptr<vorlane::Core> &core, vorlane::StorageProblem problem,
+                          const std::string &store, const std::string &detail) override;
     void onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) override;
     void onAudioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
                               const std::shared_ptr<vorlane::AudioDevice> &device) override;

@@ -1,8 +1,8 @@
 #include "desktop/AutoStart.hpp"
+#include "desktop/WholeFile.hpp"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace desktop {
@@ -29,14 +29,10 @@ bool AutoStart::enable(const QString &name, const QString &executablePath) {
     const QString path = entryPath(name);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(name, quoteExec(executablePath));
-    file.write(entry.toUtf8());
-    return file.commit();
+    return WholeFile::save(path, entry.toUtf8()).isEmpty();
 }
 
 bool AutoStart::disable(const QString &name) {

@@ -1,5 +1,6 @@
 // Attachments of received messages: fetched from the portal's file path into an owner-only cache of the
 // scope, then shown, offered for saving, copied or opened. Only files of that cache leave the service.
+#include "desktop/WholeFile.hpp"
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QUuid>
 
@@ -227,7 +227,7 @@ void TolvarLiveChatService::saveFile(const QUrl &source, const QUrl &destination
     if (!ownsFile(source) || !destination.isLocalFile() || destination == source)
         return;
     QFile in(source.toLocalFile());
-    QSaveFile out(destination.toLocalFile());
+    desktop::WholeFile out(destination.toLocalFile());
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
         showError(QStringLiteral("Could not save this file."));
         return;

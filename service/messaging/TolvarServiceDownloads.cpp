@@ -1,5 +1,6 @@
 // Opening and saving attachments: local files directly or by copy, remote ones through one guarded
 // download written chunk by chunk into an owner-only save file.
+#include "desktop/WholeFile.hpp"
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -18,7 +18,7 @@
 
 // What the handlers of one download share; they all run on the UI thread.
 struct AttachmentDownload {
-    QSaveFile file;
+    desktop::WholeFile file;
     // The address first requested: every redirect is checked against it.
     QUrl first;
     QDeadlineTimer deadline;
@@ -45,7 +45,7 @@ const QString kDownloadFailed = QStringLiteral("The download did not finish. Try
 const QString kNoApp = QStringLiteral("The file downloaded, but no app could open it. Use Save as.");
 
 // Drops the save file's temporary file, leaving the target as it was.
-void discard(QSaveFile &file) {
+void discard(desktop::WholeFile &file) {
     if (!file.isOpen())
         return;
     file.cancelWriting();

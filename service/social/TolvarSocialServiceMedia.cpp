@@ -3,6 +3,7 @@
 // of that cache and of the drafts leave the service.
 #include "service/social/TolvarSocialService.hpp"
 
+#include "desktop/WholeFile.hpp"
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUrlQuery>
 #include <QUuid>
 #include <memory>
@@ -340,7 +340,7 @@ void TolvarSocialService::saveFile(const QUrl &source, const QUrl &destination) 
     if (canonicalPath(source.toLocalFile()) == canonicalPath(destination.toLocalFile()))
         return;
     QFile in(source.toLocalFile());
-    QSaveFile out(destination.toLocalFile());
+    desktop::WholeFile out(destination.toLocalFile());
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
         showError(kNotOpened);
         return;

@@ -1,6 +1,7 @@
 // Media the assistant sends back: attachments through short-lived signed links, links after checks of
 // their host and its addresses; fetched one at a time into a small preview cache, a chosen file or a
 // file opened with the desktop, always through an owner-only atomic save file.
+#include "desktop/WholeFile.hpp"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -90,7 +90,7 @@ struct ZarnithSupervisorTransfer::Download {
     qint64 received = 0;
     qint64 generation = 0;
     bool cut = false;
-    QSaveFile save;
+    desktop::WholeFile save;
     QNetworkReply *reply = nullptr;
 
     // Moves what has arrived into the save file; false once the download was cut at a limit or a write.
@@ -366,7 +366,7 @@ void ZarnithSupervisorTransfer::makePoster(const QString &mediaKey, const QStrin
         const QImage image = grabPoster(previewPath);
         if (image.isNull())
             return;
-        QSaveFile poster(posterPath);
+        desktop::WholeFile poster(posterPath);
         if (!poster.open(QIODevice::WriteOnly) || !poster.setPermissions(kOwnerOnly) || !image.save(&poster, "PNG") ||
             !poster.commit())
             return;

@@ -78,6 +78,9 @@ const QHash<QString, QString> &notes() {
          "the information panels of a group the user administers and of a muted one-to-one conversation"},
         {"conversation-reply", "a conversation with a reply under way, two files attached and the answer written"},
         {"conversation-view", "the conversation view on a group with its details panel open"},
+        {"damagedStore",
+         "a start over a message store filled with garbage: the store moved aside, a fresh one opened, and the notice "
+         "naming where the old file is kept"},
         {"demo", "the demo environment's answering peer called from the main window"},
         {"file-views",
          "file tiles of files a peer sent (pictures, documents, a video, an animation, one on the server, one "

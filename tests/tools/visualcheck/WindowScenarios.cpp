@@ -1,5 +1,7 @@
 #include "WindowScenarios.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -13,6 +15,7 @@
 #include "core/friend/FriendCore.hpp"
 #include "core/friend/FriendGui.hpp"
 #include "core/utils/LibraryUtils.hpp"
+#include "framework/file/Paths.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include "support/TestWait.hpp"
@@ -99,6 +102,22 @@ bool WindowScenarios::notices(App &app, VorlanePeer &peer) {
     if (!TestWait::until([&] { return ::notices(window).size() == 3 && allOpened(::notices(window)); }, 10000))
         return fail(QStringLiteral("The three notices did not open"));
     return stackedOldestLowest(::notices(window));
+}
+
+void WindowScenarios::damageMessageStore() {
+    QDir().mkpath(Paths::getAppLocalDirPath());
+    QFile file(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("chat.db")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(64 * 1024, '\x5a'));
+}
+
+bool WindowScenarios::damagedStoreNotice(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    QQuickWindow *window = app.getMainWindow();
+    if (!TestWait::until([&] { return ::notices(window).size() == 1 && allOpened(::notices(window)); }, 15000))
+        return fail(QStringLiteral("The notice of the damaged store did not open"));
+    return true;
 }
 
 // Closing the middle notice moves the newest down by its height and the gap; fifty closed notices leave none.

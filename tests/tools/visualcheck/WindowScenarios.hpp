@@ -14,6 +14,10 @@ namespace WindowScenarios {
 inline constexpr const char *kNumberUser = "4930123";
 
 bool notices(App &app, VorlanePeer &peer);
+// Before the core starts: the message store overwritten with garbage.
+void damageMessageStore();
+// The notice of the damaged message store, moved aside and replaced at start.
+bool damagedStoreNotice(App &app, VorlanePeer &peer);
 bool noticesFollowUp(QQuickWindow *window, const QString &screenshot);
 bool lambdaConfirmation(App &app, VorlanePeer &peer);
 bool addressChooser(App &app, VorlanePeer &peer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -40,8 +41,17 @@ public:
     std::list<std::string> getSectionsNamesList() const;
     std::list<std::string> getKeysNamesList(const std::string &section) const;
 
-    // Writes the writable layer atomically; 0 on success, -1 when it cannot be written.
+    // Writes the writable layer atomically; 0 on success, -1 when it cannot be written (a full disk), the file
+    // then left as it was.
     int sync();
+    // Why the last write failed; empty after a successful one.
+    [[nodiscard]] std::string getLastError() const;
+    // Where a writable file found damaged when read was kept (its readable entries are carried over into the
+    // fresh file); empty when it was sound.
+    [[nodiscard]] std::string getDamagedCopy() const;
+    // Called from sync() with the error of each failed write, and with an empty text at the first write that
+    // succeeds after one failed.
+    void setSyncObserver(std::function<void(const std::string &error)> observer);
     // Re-reads both files, dropping unsaved changes.
     void reload();
     // Loads entries from an XML template; empty text on success, an error text otherwise.

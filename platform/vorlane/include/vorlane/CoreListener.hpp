@@ -35,6 +35,12 @@ class CoreListener : public Listener {
 public:
     virtual void onGlobalStateChanged(const std::shared_ptr<Core> &, GlobalState, const std::string &) {}
     virtual void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState, const std::string &) {}
+    // A store (`store`: its file name, e.g. "chat.db") was found damaged at start: it was moved to the path
+    // `detail`, what could be read of it was carried over and a fresh one is in use; or it cannot write
+    // (`detail` says why; what it was to keep is refused or lost) and, later, writes again. Each failure is told
+    // once until the store writes again.
+    virtual void onStorageProblem(const std::shared_ptr<Core> &, StorageProblem, const std::string &,
+                                  const std::string &) {}
 
     // Log collection upload.
     virtual void onLogCollectionUploadStateChanged(const std::shared_ptr<Core> &, Core::LogCollectionUploadState,

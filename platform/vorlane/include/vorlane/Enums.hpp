@@ -17,6 +17,9 @@ enum class EcCalibratorStatus { InProgress = 0, Done = 1, Failed = 2, DoneNoEcho
 
 enum class CodecPriorityPolicy { Basic = 0, Auto = 1 };
 
+// What befell one of the core's stores (the settings file, the chat, call history, contacts or meetings database).
+enum class StorageProblem { Damaged = 0, WriteFailed = 1, WriteResumed = 2 };
+
 // Media encryption of calls.
 enum class MediaEncryption { None = 0, SRTP = 1, ZRTP = 2, DTLS = 3 };
 

@@ -73,6 +73,10 @@ void CallEngine::load() {
     if (m_store)
         return;
     m_store = CallLogStore::open(m_core.storageFolder());
+    if (!m_store->damagedCopy().empty())
+        m_core.reportStorage(StorageProblem::Damaged, "call-history.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "call-history.db", "The call history cannot be opened");
     m_logs = m_store->load();
     m_pendingChatRooms = m_store->chatRoomLinks();
 }
@@ -167,8 +171,27 @@ void CallEngine::finishLog(CallPrivate &d) {
     d.log->setDuration(duration(d));
     if (d.conference && d.conference->getChatRoom())
         d.log->setChatRoom(d.conference->getChatRoom());
-    if (m_store)
-        m_store->save(*d.log);
+    saveLog(*d.log);
+}
+
+void CallEngine::recordProgress(CallPrivate &d, CallStatus status) {
+    if (!d.log)
+        return;
+    CallLog progress = *d.log;
+    progress.setStatus(status);
+    progress.setDuration(duration(d));
+    saveLog(progress);
+}
+
+bool CallEngine::saveLog(const CallLog &log) {
+    if (!m_store)
+        return false;
+    if (!m_store->save(log) || m_store->lostItsFile()) {
+        m_core.reportStorage(StorageProblem::WriteFailed, "call-history.db", "The call history cannot be written");
+        return false;
+    }
+    m_core.reportStorage(StorageProblem::WriteResumed, "call-history.db", "");
+    return true;
 }
 
 void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason reason) {
@@ -287,8 +310,10 @@ void CallEngine::onBye(const SipMessage &request) {
         respond(request, 481);
         return;
     }
-    respond(request, 200, call->d->localTag);
+    // The call's end is stored before the peer hears it was taken.
+    const std::string localTag = call->d->localTag;
     end(call, CallState::End, Reason::None);
+    respond(request, 200, localTag);
 }
 
 int CallEngine::pause(Call &call) {

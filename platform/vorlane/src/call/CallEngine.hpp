@@ -160,6 +160,10 @@ private:
     void setState(const std::shared_ptr<Call> &call, CallState state, const std::string &message);
     void end(const std::shared_ptr<Call> &call, CallState state, Reason reason);
     void finishLog(CallPrivate &d);
+    // Stores the log of a call still going as what it would be if the process ended now (a ringing call
+    // missed, an answered one a success), before the peer hears the answer.
+    void recordProgress(CallPrivate &d, CallStatus status);
+    bool saveLog(const CallLog &log);
     // Runs `step` with the call on the next iterate(), unless the engine is gone by then.
     void later(const std::shared_ptr<Call> &call,
                std::function<void(CallEngine &, const std::shared_ptr<Call> &)> step);

@@ -178,6 +178,7 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     }
     d.confirmed = true;
     d.remoteTag = response.toTag;
+    recordProgress(d, CallStatus::Success);
     // An INVITE repeated with credentials took the next CSeq number.
     d.localCseq = std::max(d.localCseq, response.cseq);
     if (!response.contact.empty())
@@ -292,6 +293,7 @@ void CallEngine::onNewCall(const SipMessage &request) {
         ConferencePrivate::serve(m_core, account, call);
         return;
     }
+    recordProgress(d, CallStatus::Missed);
     auto ringing = request.response(180, phraseForStatus(180), d.localTag);
     ringing.contact = d.localContact;
     agent().sendResponse(ringing);
@@ -326,6 +328,7 @@ void CallEngine::answer(const std::shared_ptr<Call> &call) {
         return;
     d.confirmed = true;
     d.awaitingAck = true;
+    recordProgress(d, CallStatus::Success);
     auto ok = d.invite.response(200, phraseForStatus(200), d.localTag);
     ok.contact = d.localContact;
     ok.contentType = media_description::kContentType;
@@ -381,12 +384,15 @@ void CallEngine::onCancel(const SipMessage &request) {
         return;
     }
     auto &d = *call->d;
-    respond(request, 200, d.localTag);
-    if (d.confirmed)
+    if (d.confirmed) {
+        respond(request, 200, d.localTag);
         return; // answered meanwhile: the caller ends the dialog with a BYE
-    respond(d.invite, 487, d.localTag);
+    }
+    // The missed call is stored before the caller hears the cancellation was taken.
     d.elsewhere = elsewhereStatus(request.header("Reason"));
     end(call, CallState::End, d.elsewhere == CallStatus::DeclinedElsewhere ? Reason::Declined : Reason::None);
+    respond(request, 200, d.localTag);
+    respond(d.invite, 487, d.localTag);
 }
 
 } // namespace vorlane

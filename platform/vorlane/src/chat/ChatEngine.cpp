@@ -105,7 +105,8 @@ ChatEngine::ChatEngine(CorePrivate &core)
     : m_core(core) {}
 
 ChatEngine::~ChatEngine() {
-    flush();
+    if (m_store)
+        m_store->commit();
 }
 
 SipAgent &ChatEngine::agent() const {
@@ -129,6 +130,10 @@ void ChatEngine::load() {
         return;
     m_loaded = true;
     m_store = SqliteChatStore::open(m_core.storageFolder());
+    if (!m_store->damagedCopy().empty())
+        m_core.reportStorage(StorageProblem::Damaged, "chat.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "chat.db", "The message store cannot be opened");
     m_rooms = m_store->loadRooms();
     const auto accounts = m_core.accountEngine()->getAccountList();
     for (const auto &room : m_rooms) {
@@ -152,9 +157,17 @@ void ChatEngine::load() {
                     }
 }
 
-void ChatEngine::flush() {
-    if (m_store)
-        m_store->commit();
+bool ChatEngine::flush() {
+    if (!m_store)
+        return true;
+    const bool wrote = m_store->inTransaction();
+    if (m_store->commit()) {
+        if (wrote && !m_store->lostItsFile())
+            m_core.reportStorage(StorageProblem::WriteResumed, "chat.db", "");
+        return true;
+    }
+    m_core.reportStorage(StorageProblem::WriteFailed, "chat.db", m_store->lastFailure());
+    return false;
 }
 
 void ChatEngine::write() {
@@ -1172,8 +1185,48 @@ void ChatEngine::onMessage(const SipMessage &request) {
         respond(!local ? 404 : 400);
         return;
     }
-    respond(200);
-    const auto object = document.object();
+    // The sender takes the 200 as delivery: what the request brings is committed first, and a store that
+    // cannot write it answers 500 so that the sender knows.
+    if (!m_store || m_store->lostItsFile()) {
+        m_core.reportStorage(StorageProblem::WriteFailed, "chat.db", "The message store cannot be opened");
+        respond(500);
+        return;
+    }
+    flush();
+    const size_t roomsBefore = m_rooms.size();
+    const size_t receivedBefore = m_received.size();
+    m_store->begin();
+    receive(account, local, peer, request.body, document.object());
+    if (flush()) {
+        respond(200);
+        return;
+    }
+    forget(roomsBefore, receivedBefore);
+    respond(500);
+}
+
+void ChatEngine::forget(size_t roomsBefore, size_t receivedBefore) {
+    while (m_received.size() > receivedBefore) {
+        const auto [room, message] = m_received.back();
+        m_received.pop_back();
+        auto &r = ChatRoomPrivate::of(*room);
+        if (const auto event = ChatMessagePrivate::of(*message).event.lock())
+            r.events.erase(EventLogPrivate::of(*event).row);
+        if (r.unread > 0)
+            --r.unread;
+        r.size = -1;
+    }
+    if (m_rooms.size() <= roomsBefore)
+        return;
+    const auto first = std::next(m_rooms.begin(), std::ptrdiff_t(roomsBefore));
+    for (auto it = first; it != m_rooms.end(); ++it)
+        ChatRoomPrivate::of(**it).deleted = true;
+    m_rooms.erase(first, m_rooms.end());
+}
+
+void ChatEngine::receive(const std::shared_ptr<Account> &account, const std::shared_ptr<const Address> &local,
+                         const std::shared_ptr<const Address> &peer, const std::string &text,
+                         const QJsonObject &object) {
     const auto kind = object.value(QStringLiteral("kind")).toString();
     if (kind == QStringLiteral("room")) {
         onGroup(account, local, peer, object);
@@ -1195,7 +1248,7 @@ void ChatEngine::onMessage(const SipMessage &request) {
     const std::string id = s(object.value(QStringLiteral("id")));
     if (isMessage) {
         stopComposing(room, sender);
-        onChatMessage(room, sender, request.body);
+        onChatMessage(room, sender, text);
     } else if (kind == QStringLiteral("imdn"))
         onReceipt(*room, id, s(object.value(QStringLiteral("state"))), sender);
     else if (kind == QStringLiteral("reaction"))

@@ -43,8 +43,9 @@ public:
     void attach();
     // Reads the stored rooms; at each start.
     void load();
-    // Writes what is pending; at stop.
-    void flush();
+    // Writes what is pending (at stop, and after each iteration that wrote); false when the store could not
+    // write it, then none of it is kept.
+    bool flush();
 
     // Rooms.
     std::shared_ptr<ChatRoom> createRoom(const std::shared_ptr<ConferenceParams> &params,
@@ -168,6 +169,11 @@ private:
                                       const std::shared_ptr<const Address> &local,
                                       const std::shared_ptr<const Address> &peer, bool create);
     void setRoomState(const std::shared_ptr<ChatRoom> &room, int state);
+    // What a received request brings, written into the open transaction.
+    void receive(const std::shared_ptr<Account> &account, const std::shared_ptr<const Address> &local,
+                 const std::shared_ptr<const Address> &peer, const std::string &body, const QJsonObject &object);
+    // Drops from memory the rooms and messages a request brought that the store could not keep.
+    void forget(size_t roomsBefore, size_t receivedBefore);
     // Schedules the commit of this iteration's writes.
     void write();
     // Runs `step` on the next iterate(), unless the engine is gone by then.

@@ -83,6 +83,10 @@ void MeetingEngine::load() {
         return;
     m_loaded = true;
     m_store = SqliteMeetingStore::open(m_core.storageFolder());
+    if (!m_store->damagedCopy().empty())
+        m_core.reportStorage(StorageProblem::Damaged, "meetings.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "meetings.db", "The meetings cannot be opened");
     for (const auto &stored : m_store->load()) {
         auto info = std::make_shared<ConferenceInfo>();
         info->setUri(Address::parse(stored.uri));
@@ -121,7 +125,9 @@ void MeetingEngine::save(const ConferenceInfo &info) {
     for (const auto &p : info.getParticipantInfos())
         if (p && p->getAddress())
             stored.participants.emplace_back(uriOf(p->getAddress()), int(p->getRole()));
-    m_store->save(stored);
+    const bool saved = m_store->save(stored) && !m_store->lostItsFile();
+    m_core.reportStorage(saved ? StorageProblem::WriteResumed : StorageProblem::WriteFailed, "meetings.db",
+                         saved ? "" : "The meetings cannot be written");
 }
 
 std::shared_ptr<ConferenceInfo> MeetingEngine::find(const std::shared_ptr<const Address> &uri) {

@@ -1,20 +1,23 @@
 #include "vorlane/Config.hpp"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
+
+#include "desktop/WholeFile.hpp"
 
 namespace vorlane {
 
@@ -95,19 +98,38 @@ void removeInterruptedWrites(const std::string &path) {
             QFile::remove(entry.absoluteFilePath());
 }
 
-// Plain INI: "[section]" lines, "key=value" lines, '#' or ';' comments.
-Sections parseIni(const std::string &path) {
+// Bytes no setting holds: a NUL, text that is not UTF-8.
+bool garbled(const QByteArray &line) {
+    return line.contains('\0') || QString::fromUtf8(line).toUtf8() != line;
+}
+
+// Plain INI: "[section]" lines, "key=value" lines, '#' or ';' comments. `damaged` is set when some line is
+// none of these (what a write of this file never leaves): the readable lines are still read.
+Sections parseIni(const std::string &path, bool *damaged = nullptr) {
     Sections sections;
     if (path.empty())
         return sections;
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return sections;
     Entries *current = nullptr;
+    const auto bad = [damaged] {
+        if (damaged)
+            *damaged = true;
+    };
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
+        QByteArray raw = file.readLine();
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
             continue;
+        if (garbled(line)) {
+            bad();
+            continue;
+        }
         if (line.startsWith('[') && line.endsWith(']')) {
             const std::string name = line.mid(1, line.size() - 2).trimmed().toStdString();
             auto it = std::find_if(sections.begin(), sections.end(), [&](const auto &s) { return s.first == name; });
@@ -120,8 +142,10 @@ Sections parseIni(const std::string &path) {
             continue;
         }
         const int eq = line.indexOf('=');
-        if (eq <= 0 || !current)
+        if (eq <= 0 || !current) {
+            bad();
             continue;
+        }
         const std::string key = line.left(eq).trimmed().toStdString();
         const std::string value = decodeValue(line.mid(eq + 1).trimmed().toStdString());
         auto it = std::find_if(current->begin(), current->end(), [&](const auto &e) { return e.first == key; });
@@ -166,6 +190,8 @@ std::list<std::string> splitList(const std::string &text) {
 class ConfigPrivate {
 public:
     std::string path, factoryPath;
+    std::string damagedCopy, lastError;
+    std::function<void(const std::string &)> syncObserver;
     Sections writable, factory;
     mutable std::recursive_mutex mutex;
 
@@ -210,8 +236,25 @@ std::shared_ptr<Config> Config::newWithFactory(const std::string &path, const st
 
 void Config::reload() {
     std::lock_guard lock(d->mutex);
-    d->writable = parseIni(d->path);
+    bool damaged = false;
+    d->writable = parseIni(d->path, &damaged);
     d->factory = parseIni(d->factoryPath);
+    if (!damaged)
+        return;
+    // The damaged file is kept as it is beside a fresh one made of what could be read of it.
+    const QString original = QString::fromStdString(d->path);
+    const QString stamped = original + QStringLiteral(".damaged-") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A second damage in the same second gets a name of its own.
+    QString copy = stamped;
+    for (int n = 2; QFile::exists(copy) && n < 100; ++n)
+        copy = stamped + QStringLiteral("~%1").arg(n);
+    if (!QFile::copy(original, copy)) {
+        d->lastError = "Cannot keep a copy of the damaged file " + d->path;
+        return;
+    }
+    d->damagedCopy = copy.toStdString();
+    sync();
 }
 
 bool Config::getBool(const std::string &section, const std::string &key, bool def) const {
@@ -339,9 +382,6 @@ int Config::sync() {
     std::lock_guard lock(d->mutex);
     if (d->path.empty())
         return -1;
-    QSaveFile file(QString::fromStdString(d->path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return -1;
     QByteArray out;
     for (const auto &[section, entries] : d->writable) {
         out += '[' + QByteArray::fromStdString(section) + "]\n";
@@ -349,9 +389,28 @@ int Config::sync() {
             out += QByteArray::fromStdString(key) + '=' + QByteArray::fromStdString(encodeValue(value)) + '\n';
         out += '\n';
     }
-    if (file.write(out) != out.size())
-        return -1;
-    return file.commit() ? 0 : -1;
+    const QString error = desktop::WholeFile::save(QString::fromStdString(d->path), out);
+    const bool failedBefore = !d->lastError.empty();
+    d->lastError = error.toStdString();
+    // The observer hears of each failure and of the first success after one.
+    if (d->syncObserver && (!error.isEmpty() || failedBefore))
+        d->syncObserver(d->lastError);
+    return error.isEmpty() ? 0 : -1;
+}
+
+std::string Config::getLastError() const {
+    std::lock_guard lock(d->mutex);
+    return d->lastError;
+}
+
+std::string Config::getDamagedCopy() const {
+    std::lock_guard lock(d->mutex);
+    return d->damagedCopy;
+}
+
+void Config::setSyncObserver(std::function<void(const std::string &)> observer) {
+    std::lock_guard lock(d->mutex);
+    d->syncObserver = std::move(observer);
 }
 
 std::string Config::loadFromXmlFile(const std::string &path) {

@@ -21,6 +21,8 @@
 #include "vorlane/FriendList.hpp"
 #include "vorlane/SipNetwork.hpp"
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <iterator>
 
@@ -62,6 +64,12 @@ int Core::start() {
     d->chatEngine()->load();
     d->callEngine()->linkChatRooms(d->chatEngine()->rooms());
     d->friendEngine()->load();
+    if (!d->configDamageTold && !d->config->getDamagedCopy().empty()) {
+        d->configDamageTold = true;
+        d->reportStorage(StorageProblem::Damaged,
+                         QFileInfo(QString::fromStdString(d->config->getPath())).fileName().toStdString(),
+                         d->config->getDamagedCopy());
+    }
     if (!d->directoriesLoaded) {
         d->directoriesLoaded = true;
         DirectoryStore::load(*d);

@@ -30,9 +30,31 @@ CorePrivate::CorePrivate(Core &core, const std::string &configPath, const std::s
     , config(Config::newWithFactory(configPath, factoryConfigPath))
     , network(environment.network ? environment.network : networkFor(*config))
     , clock(environment.clock ? environment.clock : Clock::steady())
-    , m_devices(std::make_unique<DeviceEngine>(*this)) {}
+    , m_devices(std::make_unique<DeviceEngine>(*this)) {
+    config->setSyncObserver([this](const std::string &error) {
+        reportStorage(error.empty() ? StorageProblem::WriteResumed : StorageProblem::WriteFailed,
+                      QFileInfo(QString::fromStdString(config->getPath())).fileName().toStdString(), error);
+    });
+}
 
-CorePrivate::~CorePrivate() = default;
+CorePrivate::~CorePrivate() {
+    // The configuration may outlive the core.
+    config->setSyncObserver({});
+}
+
+void CorePrivate::reportStorage(StorageProblem problem, const std::string &store, const std::string &detail) {
+    {
+        std::lock_guard lock(m_storageMutex);
+        if (problem == StorageProblem::WriteFailed && !m_failingStores.insert(store).second)
+            return;
+        if (problem == StorageProblem::WriteResumed && m_failingStores.erase(store) == 0)
+            return;
+    }
+    post([this, problem, store, detail] {
+        auto self = core();
+        listeners.notify([&](CoreListener &l) { l.onStorageProblem(self, problem, store, detail); });
+    });
+}
 
 CorePrivate &CorePrivate::of(const Core &core) {
     return *core.d;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -67,6 +68,9 @@ public:
     void runEvents();
     // The new state at once; its callback from the next iterate().
     void setGlobalState(GlobalState state, const std::string &message);
+    // Tells the listeners of a store's trouble from the next iterate(). A failure to write is told once until
+    // the store writes again, which is told too. Usable from any thread.
+    void reportStorage(StorageProblem problem, const std::string &store, const std::string &detail);
     // The folder of the core's databases: "storage"/"folder" of the configuration, else the factory's
     // data folder, else the folder of the configuration file; empty for a core without files.
     [[nodiscard]] std::string storageFolder() const;
@@ -87,6 +91,8 @@ public:
 
     Core &q;
     const std::shared_ptr<Config> config;
+    // The configuration file found damaged has been told of.
+    bool configDamageTold = false;
     const std::shared_ptr<SipNetwork> network;
     const std::shared_ptr<Clock> clock;
     ListenerSet<CoreListener> listeners;
@@ -131,6 +137,8 @@ private:
     std::thread::id m_dispatchingThread;
     int m_dispatchDepth = 0;
     mutable std::mutex m_timersMutex;
+    std::mutex m_storageMutex;
+    std::set<std::string> m_failingStores;
     std::multimap<Clock::TimePoint, std::function<void()>> m_timers;
     std::unique_ptr<QNetworkAccessManager> m_networkManager;
     std::shared_ptr<SipAgent> m_sipAgent;

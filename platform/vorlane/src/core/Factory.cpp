@@ -5,7 +5,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtMath>
 
 #include <QFileInfo>

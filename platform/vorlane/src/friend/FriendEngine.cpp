@@ -132,6 +132,10 @@ void FriendEngine::load() {
         return;
     m_loaded = true;
     m_store = SqliteFriendStore::open(m_core.storageFolder());
+    if (!m_store->damagedCopy().empty())
+        m_core.reportStorage(StorageProblem::Damaged, "friends.db", m_store->damagedCopy());
+    if (m_store->lostItsFile())
+        m_core.reportStorage(StorageProblem::WriteFailed, "friends.db", "The contacts cannot be opened");
     auto core = m_core.core();
     for (auto &stored : m_store->load()) {
         auto list = std::make_shared<FriendList>();
@@ -245,8 +249,16 @@ void FriendEngine::storeList(FriendList &list) {
     stored.type = int(ld.type);
     stored.subscriptions = ld.subscriptions;
     stored.davDeleted = ld.davDeleted;
-    if (m_store->saveList(stored))
+    const bool saved = m_store->saveList(stored);
+    if (saved)
         ld.storageId = stored.id;
+    reportWrite(saved);
+}
+
+void FriendEngine::reportWrite(bool saved) {
+    saved = saved && !m_store->lostItsFile();
+    m_core.reportStorage(saved ? StorageProblem::WriteResumed : StorageProblem::WriteFailed, "friends.db",
+                         saved ? "" : "The contacts cannot be written");
 }
 
 void FriendEngine::store(Friend &contact) {
@@ -255,8 +267,10 @@ void FriendEngine::store(Friend &contact) {
     if (!list || !list->d->added || list->d->storageId == 0 || !m_store)
         return;
     auto stored = toStored(fd);
-    if (m_store->saveFriend(list->d->storageId, stored))
+    const bool saved = m_store->saveFriend(list->d->storageId, stored);
+    if (saved)
         fd.storageId = stored.id;
+    reportWrite(saved);
     fd.pendingStore = false;
 }
 

@@ -79,6 +79,8 @@ private:
     class CallWatcher;
     static std::shared_ptr<FriendEngine> engineOf(const FriendList &list);
     void store(Friend &contact);
+    // Tells the core whether the contacts store took the last write.
+    void reportWrite(bool saved);
     // Every contact at `remote` keeps `device`: a new one at `first`, a known one at `next` of its level.
     void recordDevice(const std::shared_ptr<const Address> &remote, const std::shared_ptr<Address> &device,
                       const std::function<SecurityLevel(SecurityLevel)> &next, SecurityLevel first);

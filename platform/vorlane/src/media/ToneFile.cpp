@@ -3,11 +3,11 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtMath>
 #include <cstring>
 #include <mutex>
 
+#include "desktop/WholeFile.hpp"
 #include "vorlane/Factory.hpp"
 
 namespace vorlane {
@@ -36,8 +36,7 @@ bool writeToneFile(const QString &path, double first, double second, int millise
     header.writeRawData("data", 4);
     header << quint32(pcm.size());
     wav += pcm;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size() && file.commit();
+    return desktop::WholeFile::save(path, wav).isEmpty();
 }
 
 std::string dtmfToneFile(char dtmf, int milliseconds) {

@@ -26,6 +26,10 @@ public:
     virtual bool remove(const std::string &callId) = 0;
     // Call id -> identifier of the conference chat room, for the stored logs that have one.
     virtual std::map<std::string, std::string> chatRoomLinks() = 0;
+    // Where a damaged database found at opening was kept; empty when it was sound.
+    [[nodiscard]] virtual std::string damagedCopy() const { return {}; }
+    // A file was asked for but could not be opened: what is saved now is lost at exit.
+    [[nodiscard]] virtual bool lostItsFile() const { return false; }
 };
 
 } // namespace vorlane

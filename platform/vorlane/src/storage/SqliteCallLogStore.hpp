@@ -15,6 +15,8 @@ public:
     bool saveAll(const std::list<std::shared_ptr<CallLog>> &logs) override;
     bool remove(const std::string &callId) override;
     std::map<std::string, std::string> chatRoomLinks() override;
+    [[nodiscard]] std::string damagedCopy() const override { return m_db.damagedCopy(); }
+    [[nodiscard]] bool lostItsFile() const override { return m_db.lostItsFile(); }
 
 private:
     SqliteDatabase m_db;

@@ -11,6 +11,7 @@
 #include "vorlane/Participant.hpp"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -135,14 +136,37 @@ bool SqliteChatStore::begin() {
     if (m_inTransaction)
         return false;
     m_inTransaction = m_db.handle().transaction();
+    if (!m_inTransaction)
+        m_error = m_db.handle().lastError().text().toStdString();
     return m_inTransaction;
 }
 
-void SqliteChatStore::commit() {
-    if (!m_inTransaction)
-        return;
-    m_db.handle().commit();
+bool SqliteChatStore::commit() {
+    if (!m_inTransaction) {
+        // A write outside a transaction may have failed on its own.
+        const bool ok = m_error.empty();
+        m_error.clear();
+        return ok;
+    }
     m_inTransaction = false;
+    auto db = m_db.handle();
+    if (m_error.empty() && !db.commit())
+        m_error = db.lastError().text().toStdString();
+    if (m_error.empty())
+        return true;
+    // Nothing of a transaction that could not be written stays half done.
+    db.rollback();
+    m_failure = m_error;
+    m_error.clear();
+    return false;
+}
+
+bool SqliteChatStore::run(QSqlQuery &query) {
+    if (query.exec())
+        return true;
+    if (m_error.empty())
+        m_error = query.lastError().text().toStdString();
+    return false;
 }
 
 std::list<std::shared_ptr<ChatRoom>> SqliteChatStore::loadRooms() {
@@ -215,14 +239,14 @@ void SqliteChatStore::saveRoom(ChatRoom &room) {
     query.bindValue(QStringLiteral(":notread"), qint64(d.ephemeralNotReadLifetime));
     query.bindValue(QStringLiteral(":update"), qint64(d.lastUpdate));
     query.bindValue(QStringLiteral(":unread"), d.unread);
-    if (query.exec() && !d.row)
+    if (run(query) && !d.row)
         d.row = query.lastInsertId().toLongLong();
     if (!d.row || !(d.capabilities & unsigned(ChatRoomCapabilities::Conference)))
         return;
     // Members are few: they are written again whole.
     query.prepare(QStringLiteral("DELETE FROM chat_participant WHERE room_id = ?"));
     query.addBindValue(qint64(d.row));
-    query.exec();
+    run(query);
     query.prepare(QStringLiteral("INSERT INTO chat_participant (room_id, position, address, admin, is_me, "
                                  "creation_time) VALUES (?, ?, ?, ?, ?, ?)"));
     int position = 0;
@@ -233,7 +257,7 @@ void SqliteChatStore::saveRoom(ChatRoom &room) {
         query.addBindValue(participant->isAdmin());
         query.addBindValue(isMe);
         query.addBindValue(qint64(participant->getCreationTime()));
-        query.exec();
+        run(query);
     };
     if (d.me)
         insert(d.me, true);
@@ -246,10 +270,10 @@ void SqliteChatStore::removeRoom(std::int64_t row) {
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("DELETE FROM chat_participant WHERE room_id = ?"));
     query.addBindValue(qint64(row));
-    query.exec();
+    run(query);
     query.prepare(QStringLiteral("DELETE FROM chat_room WHERE id = ?"));
     query.addBindValue(qint64(row));
-    query.exec();
+    run(query);
 }
 
 void SqliteChatStore::insertEvent(EventLog &event, std::int64_t roomRow) {
@@ -265,7 +289,7 @@ void SqliteChatStore::insertEvent(EventLog &event, std::int64_t roomRow) {
     // Both columns are NOT NULL: an absent value is stored empty.
     query.addBindValue(e.participant ? text(e.participant) : QStringLiteral(""));
     query.addBindValue(e.subject.empty() ? QStringLiteral("") : q(e.subject));
-    if (!query.exec())
+    if (!run(query))
         return;
     e.row = query.lastInsertId().toLongLong();
     if (e.message) {
@@ -298,7 +322,7 @@ void SqliteChatStore::saveMessage(const EventLog &event) {
     query.addBindValue(qint64(m.ephemeralLifetime));
     query.addBindValue(qint64(m.ephemeralExpire));
     query.addBindValue(qint64(e.row));
-    query.exec();
+    run(query);
 }
 
 void SqliteChatStore::saveContents(const EventLog &event) {
@@ -308,7 +332,7 @@ void SqliteChatStore::saveContents(const EventLog &event) {
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("DELETE FROM chat_content WHERE event_id = ?"));
     query.addBindValue(qint64(e.row));
-    query.exec();
+    run(query);
     query.prepare(QStringLiteral("INSERT INTO chat_content (event_id, position, type, subtype, name, size, file_path, "
                                  "text, file_transfer, server_file, voice, duration) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -327,7 +351,7 @@ void SqliteChatStore::saveContents(const EventLog &event) {
         query.addBindValue(q(c.serverFile));
         query.addBindValue(c.voiceRecording);
         query.addBindValue(c.duration);
-        query.exec();
+        run(query);
     }
 }
 
@@ -341,7 +365,7 @@ void SqliteChatStore::saveReceipt(std::int64_t eventRow, const std::string &aor,
     query.addBindValue(q(addressText));
     query.addBindValue(state);
     query.addBindValue(qint64(time));
-    query.exec();
+    run(query);
 }
 
 void SqliteChatStore::saveReaction(std::int64_t eventRow, const std::string &aor, const std::string &addressText,
@@ -359,7 +383,7 @@ void SqliteChatStore::saveReaction(std::int64_t eventRow, const std::string &aor
         query.addBindValue(q(addressText));
         query.addBindValue(q(body));
     }
-    query.exec();
+    run(query);
 }
 
 void SqliteChatStore::removeEvent(std::int64_t row) {
@@ -367,11 +391,11 @@ void SqliteChatStore::removeEvent(std::int64_t row) {
     for (const auto *table : {"chat_content", "chat_receipt", "chat_reaction"}) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE event_id = ?").arg(QLatin1String(table)));
         query.addBindValue(qint64(row));
-        query.exec();
+        run(query);
     }
     query.prepare(QStringLiteral("DELETE FROM chat_event WHERE id = ?"));
     query.addBindValue(qint64(row));
-    query.exec();
+    run(query);
 }
 
 void SqliteChatStore::removeEventsOf(std::int64_t roomRow) {
@@ -380,11 +404,11 @@ void SqliteChatStore::removeEventsOf(std::int64_t roomRow) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE event_id IN (SELECT id FROM chat_event WHERE room_id = ?)")
                           .arg(QLatin1String(table)));
         query.addBindValue(qint64(roomRow));
-        query.exec();
+        run(query);
     }
     query.prepare(QStringLiteral("DELETE FROM chat_event WHERE room_id = ?"));
     query.addBindValue(qint64(roomRow));
-    query.exec();
+    run(query);
 }
 
 int SqliteChatStore::countEvents(std::int64_t roomRow) {

@@ -8,6 +8,8 @@
 
 #include "storage/SqliteDatabase.hpp"
 
+class QSqlQuery;
+
 namespace vorlane {
 
 class ChatMessage;
@@ -27,7 +29,13 @@ public:
 
     // True when this write opened the transaction: the caller schedules the commit.
     bool begin();
-    void commit();
+    // Commits the open transaction; false when it, or any write in it, failed (a full disk): then nothing of
+    // it is kept and lastFailure() tells why. True when no transaction was open.
+    bool commit();
+    [[nodiscard]] const std::string &lastFailure() const { return m_failure; }
+    [[nodiscard]] bool inTransaction() const { return m_inTransaction; }
+    [[nodiscard]] const std::string &damagedCopy() const { return m_db.damagedCopy(); }
+    [[nodiscard]] bool lostItsFile() const { return m_db.lostItsFile(); }
 
     // Rooms: every field of ChatRoomPrivate except the account, found from the local address.
     [[nodiscard]] std::list<std::shared_ptr<ChatRoom>> loadRooms();
@@ -66,7 +74,10 @@ public:
     [[nodiscard]] std::vector<std::shared_ptr<EventLog>> loadEvents(const std::vector<std::int64_t> &rows);
 
 private:
+    bool run(QSqlQuery &query);
+
     SqliteDatabase m_db;
+    std::string m_error, m_failure;
     bool m_inTransaction = false;
 };
 

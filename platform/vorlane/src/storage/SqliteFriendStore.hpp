@@ -59,6 +59,8 @@ public:
     // Brackets many writes into one transaction.
     void beginBatch();
     void endBatch();
+    [[nodiscard]] const std::string &damagedCopy() const { return m_db.damagedCopy(); }
+    [[nodiscard]] bool lostItsFile() const { return m_db.lostItsFile(); }
 
 private:
     SqliteDatabase m_db;

@@ -28,6 +28,8 @@ public:
     bool save(const StoredMeeting &meeting);
     bool remove(const std::string &uri);
     [[nodiscard]] QSqlDatabase handle() const { return m_db.handle(); }
+    [[nodiscard]] const std::string &damagedCopy() const { return m_db.damagedCopy(); }
+    [[nodiscard]] bool lostItsFile() const { return m_db.lostItsFile(); }
 
 private:
     SqliteDatabase m_db;
