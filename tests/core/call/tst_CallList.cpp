@@ -14,14 +14,14 @@
 #include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
-#include <vorlane/Switchboard.hpp>
-#include <vorlane/AccountParams.hpp>
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Headset.hpp>
+#include <vorlane/Switchboard.hpp>
 
 using State = VorlaneEnums::CallState;
 
@@ -247,8 +247,9 @@ void TestCallList::mergeAll() {
     QTRY_VERIFY_WITH_TIMEOUT(first->getIsConference() && second->getIsConference(), 5000);
     QVERIFY(first->getConferenceCore());
     QCOMPARE(first->getConferenceCore()->getSubject(), QStringLiteral("Local group call"));
-    QCOMPARE(first->getEncryptionString(), QStringLiteral("SRTP"));
-    QCOMPARE(first->getEncryption(), VorlaneEnums::MediaEncryption::Srtp);
+    // The calls carry no media encryption, and the conference claims none.
+    QCOMPARE(first->getEncryption(), VorlaneEnums::MediaEncryption::None);
+    QCOMPARE(first->getEncryptionString(), QStringLiteral("None"));
     // The local user hosts the conference and administers it.
     QVERIFY(!m_list->getHaveNonAdminMeeting());
 }

@@ -15,21 +15,22 @@
 #include <functional>
 #include <map>
 
+#include "AssistantScenarios.hpp"
 #include "BuilderScenarios.hpp"
 #include "CallControlBarScenarios.hpp"
 #include "CallDetailScenarios.hpp"
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
+#include "ConferenceScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
+#include "LiveChatScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "MessagingScenarios.hpp"
-#include "AssistantScenarios.hpp"
-#include "LiveChatScenarios.hpp"
-#include "SocialScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
+#include "SocialScenarios.hpp"
 #include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
@@ -333,8 +334,8 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
     auto *flickable = scroll ? scroll->property("contentItem").value<QQuickItem *>() : nullptr;
     if (!flickable)
         return fail("The general page does not scroll");
-    flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toReal() -
-                                                         flickable->height()));
+    flickable->setProperty("contentY",
+                           std::max(0.0, flickable->property("contentHeight").toReal() - flickable->height()));
     QTest::qWait(300);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-devices"))))
         return false;
@@ -456,6 +457,10 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("callwindow-chat"), CallWindowScenarios::chat},
+        {QStringLiteral("callwindow-transfer-panel"), CallWindowScenarios::transferPanel},
+        {QStringLiteral("callwindow-newcall-panel"), CallWindowScenarios::newCallPanel},
+        {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistory},
+        {QStringLiteral("conference-encryption-off"), ConferenceScenarios::encryptionOff},
         {QStringLiteral("controlbar-menu"), CallControlBarScenarios::menu},
         {QStringLiteral("controlbar-participants"), CallControlBarScenarios::participants},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
@@ -466,6 +471,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
         {QStringLiteral("mainLayoutRinging"), MainLayoutScenarios::ringing},
+        {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotifications},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
@@ -657,6 +663,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
+        {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistoryFollowUp},
+        {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotificationsFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
@@ -846,6 +854,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     seedTimer.stop();
     runningPeer = nullptr;
     InCallScenarios::stopPeers();
+    ConferenceScenarios::stopPeers();
     delete videoWindow;
     delete openedWindow;
     app->shutdownApplication();
