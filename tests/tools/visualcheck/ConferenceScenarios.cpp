@@ -178,9 +178,8 @@ bool ConferenceScenarios::encryptionOff(App &app, VorlanePeer &peer) {
     auto *text = child(window, "encryptionStatusText");
     if (!row || !text)
         return fail(QStringLiteral("The header has no security row"));
-    // No encryption: nothing may read as encrypted.
-    if (row->isVisible() && text->property("text").toString().contains(QStringLiteral("ncrypted")) &&
-        !text->property("text").toString().startsWith(QStringLiteral("Unencrypted")))
+    // No encryption: the header makes no security claim.
+    if (row->isVisible())
         return fail(QStringLiteral("The header reads \"%1\" over calls without encryption (the call reports %2)")
                         .arg(text->property("text").toString())
                         .arg(int(window->property("call").value<CallGui *>()->getCore()->getEncryption())));

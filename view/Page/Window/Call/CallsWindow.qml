@@ -367,7 +367,8 @@ AbstractWindow {
         target: callsWindow.call ? callsWindow.call.core : null
         function onSecurityUpdated() {
             const core = callsWindow.call.core
-            if (core.encryption === VorlaneEnums.MediaEncryption.Zrtp) {
+            // A conference's calls have no code to check here, whatever their media carry.
+            if (core.encryption === VorlaneEnums.MediaEncryption.Zrtp && !core.isConference) {
                 if (core.tokenVerified) {
                     zrtpValidation.close()
                     zrtpValidationToast.open()
