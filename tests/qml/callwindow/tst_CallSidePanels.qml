@@ -346,6 +346,7 @@ FrameTestCase {
     // The transfer and new-call panels are laid out with their form, whichever panel the side panel showed before.
     function test_panelsAfterAnotherPanel_data() {
         return [
+            { tag: "transfer first in an answered call", before: "", name: "callTransferPanel" },
             { tag: "transfer after the conversation", before: "chatPanel", name: "callTransferPanel" },
             { tag: "new call after the dial pad", before: "dialerPanel", name: "newCallPanel" },
             { tag: "transfer after the call list", before: "callListPanel", name: "callTransferPanel" },
@@ -356,9 +357,11 @@ FrameTestCase {
         const window = connectedWindow()
         if (data.before === "chatPanel")
             tryVerify(() => window.chat !== null, 15000)
-        bar(window).panelRequested(data.before, true)
-        compare(shownPanel(window).objectName, data.before)
-        rendered(window.contentItem)
+        if (data.before !== "") {
+            bar(window).panelRequested(data.before, true)
+            compare(shownPanel(window).objectName, data.before)
+            rendered(window.contentItem)
+        }
         bar(window).panelRequested(data.name, true)
         const panel = shownPanel(window)
         compare(panel.objectName, data.name)
