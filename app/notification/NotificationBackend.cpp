@@ -229,13 +229,14 @@ void NotificationBackend::showCallWindow(const QSharedPointer<CallCore> &call, c
         delete windowData.value(QStringLiteral("call")).value<QObject *>();
 }
 
-// Posted: the notifier is still inside its own call here, and a toast fails on any thread.
+// Posted: the notifier is still inside its own call here, and a toast fails on any thread. The post holds the call:
+// the notification's own handle of it is released before the post runs.
 void NotificationBackend::showCallWindowLater(const QSharedPointer<CallCore> &call, const QVariantMap &data) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self = QPointer<NotificationBackend>(this), weakCall = call.toWeakRef(), data] {
+        [self = QPointer<NotificationBackend>(this), call, data] {
             if (self)
-                self->showCallWindow(weakCall.toStrongRef(), data);
+                self->showCallWindow(call, data);
         },
         Qt::QueuedConnection);
 }

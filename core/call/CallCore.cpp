@@ -133,8 +133,11 @@ CallCore::CallCore(const std::shared_ptr<vorlane::Call> &call) {
     m_localToken = Utils::fromCoreString(m_callModel->getLocalAuthenticationToken());
     m_remoteTokens = m_callModel->getRemoteAuthenticationTokens();
     const auto params = call->getParams();
+    // The media's own once they run, else what the call asks for.
+    const auto current = call->getCurrentParams();
+    const auto media = current ? current : params;
     m_encryption =
-        params ? VorlaneEnums::MediaEncryption(int(params->getMediaEncryption())) : VorlaneEnums::MediaEncryption::None;
+        media ? VorlaneEnums::MediaEncryption(int(media->getMediaEncryption())) : VorlaneEnums::MediaEncryption::None;
     m_isMismatch = call->getZrtpCacheMismatchFlag();
     if (m_encryption == VorlaneEnums::MediaEncryption::Zrtp)
         if (const auto audioStats = call->getStats(vorlane::StreamType::Audio))
@@ -183,13 +186,12 @@ CallCore::~CallCore() {
 
 // --- Texts -----------------------------------------------------------------------------------------------
 
+// What the call's media carry, in a conference too: a security claim the media do not back is none to make.
 VorlaneEnums::MediaEncryption CallCore::getEncryption() const {
-    return m_conference ? VorlaneEnums::MediaEncryption::Srtp : m_encryption;
+    return m_encryption;
 }
 
 QString CallCore::getEncryptionString() const {
-    if (m_conference)
-        return tr("media_encryption_srtp");
     switch (m_encryption) {
     case VorlaneEnums::MediaEncryption::None:
         return tr("media_encryption_none");

@@ -45,6 +45,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<vorlane::Conference> &confe
     m_isIn = conference->isIn();
     const auto params = conference->getCurrentParams();
     m_isChatEnabled = params && params->chatEnabled();
+    m_isHostedHere = m_model->isHostedHere();
     if (const auto me = conference->getMe())
         m_me = ParticipantCore::create(me);
     if (const auto address = conference->getConferenceAddress())
@@ -130,6 +131,8 @@ void ConferenceCore::setSelf(const QSharedPointer<ConferenceCore> &self) {
                              });
     link->connectCoreSignal(&ConferenceCore::lToggleScreenSharing,
                             [this] { m_modelConnection->runOnModelSide([this] { m_model->toggleScreenSharing(); }); });
+    link->connectCoreSignal(&ConferenceCore::lTerminate,
+                            [this] { m_modelConnection->runOnModelSide([this] { m_model->terminate(); }); });
 }
 
 void ConferenceCore::postActiveSpeaker(const std::shared_ptr<vorlane::ParticipantDevice> &device) {

@@ -44,6 +44,8 @@ class ConferenceCore : public QObject, public AbstractObject {
     Q_PROPERTY(
         ParticipantDeviceGui *activeSpeakerDevice READ getActiveSpeakerDeviceGui NOTIFY activeSpeakerDeviceChanged)
     Q_PROPERTY(ParticipantGui *me READ getMeGui CONSTANT)
+    // Hosted by this core (calls merged here): ending it ends every call of it.
+    Q_PROPERTY(bool isHostedHere READ getIsHostedHere CONSTANT)
 
 public:
     // Library thread; the object is moved to the UI thread. A null conference gives an empty object without model.
@@ -64,6 +66,7 @@ public:
 
     [[nodiscard]] QDateTime getStartDate() const { return m_startDate; }
     [[nodiscard]] bool getIsChatEnabled() const { return m_isChatEnabled; }
+    [[nodiscard]] bool getIsHostedHere() const { return m_isHostedHere; }
     [[nodiscard]] bool getIsReady() const { return m_isReady; }
     void setIsReady(bool ready);
     [[nodiscard]] bool getIsRecording() const { return m_isRecording; }
@@ -101,6 +104,8 @@ signals:
     // Emitted on the library thread.
     void conferenceStateChanged(vorlane::ConferenceState state);
     void lToggleScreenSharing();
+    // Ends every call of the conference.
+    void lTerminate();
 
 private:
     using Connection = SafeConnection<ConferenceCore, ConferenceModel>;
@@ -119,6 +124,7 @@ private:
     bool m_isLocalScreenSharing = false;
     bool m_isScreenSharingEnabled = false;
     bool m_isChatEnabled = false;
+    bool m_isHostedHere = false;
     QString m_subject;
     QString m_uri;
     QDateTime m_startDate;

@@ -110,6 +110,18 @@ int ConferenceModel::getParticipantDeviceCount() {
     return conference ? int(conference->getParticipantDeviceList().size()) : 0;
 }
 
+bool ConferenceModel::isHostedHere() const {
+    checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    const auto conference = getLibraryObject();
+    return conference && !conference->getCall();
+}
+
+void ConferenceModel::terminate() {
+    checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    if (const auto conference = getLibraryObject())
+        conference->terminate();
+}
+
 void ConferenceModel::toggleScreenSharing() {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
     const auto conference = getLibraryObject();

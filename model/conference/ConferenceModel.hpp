@@ -43,6 +43,10 @@ public:
     void toggleScreenSharing();
     [[nodiscard]] bool isLocalScreenSharing() const;
     [[nodiscard]] bool isScreenSharingEnabled() const;
+    // Whether this core hosts the conference (calls merged here): it takes part through no call of its own.
+    [[nodiscard]] bool isHostedHere() const;
+    // Ends every call of the conference.
+    void terminate();
 
     void onParticipantAdded(const std::shared_ptr<vorlane::Conference> &conference,
                             const std::shared_ptr<vorlane::Participant> &participant) override;

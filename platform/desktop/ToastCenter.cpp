@@ -34,8 +34,7 @@ ToastCenter::ToastCenter() {
 }
 
 void ToastCenter::useSessionBusWhenConnected() {
-    if (QDBusConnection::sessionBus().isConnected())
-        setTransport(Transport::SessionBus);
+    setTransport(QDBusConnection::sessionBus().isConnected() ? Transport::SessionBus : Transport::Unavailable);
 }
 
 void ToastCenter::setTransport(Transport transport) {
@@ -70,7 +69,8 @@ void ToastCenter::setActivator(std::function<void(const QString &, const QString
 long ToastCenter::show(const QString &aumid, const std::shared_ptr<Toast> &toast) {
     if (!toast || !toast->document())
         return Toast::InvalidArgument;
-    if (m_transport == Transport::SessionBus && !QDBusConnection::sessionBus().isConnected())
+    if (m_transport == Transport::Unavailable ||
+        (m_transport == Transport::SessionBus && !QDBusConnection::sessionBus().isConnected()))
         return NotificationFailed;
     const ToastDocument &document = *toast->document();
     Record record;

@@ -15,13 +15,14 @@ namespace desktop {
 class Toast;
 
 // The desktop's toasts: freedesktop notifications on the session bus ("Notify" with the toast's actions
-// and image, "CloseNotification", "ActionInvoked" back to the toast and the activator), or, without a
-// session bus and in isolated test mode, toasts recorded in process only. Every toast shown is recorded.
+// and image, "CloseNotification", "ActionInvoked" back to the toast and the activator), or, in isolated test
+// mode, toasts recorded in process only. A program that has no session bus to show them on is refused every
+// toast, so that its callers show what they meant to tell in a way of their own. Every toast shown is recorded.
 // UI thread.
 class ToastCenter : public QObject {
     Q_OBJECT
 public:
-    enum class Transport { Recorded, SessionBus };
+    enum class Transport { Recorded, SessionBus, Unavailable };
 
     struct Record {
         quint32 id = 0; // this process's number of the toast, from 1 on
@@ -42,7 +43,7 @@ public:
     // Recorded until the program chooses the desktop's notification server.
     [[nodiscard]] Transport transport() const { return m_transport; }
     void setTransport(Transport transport);
-    // The session bus's notification server, when the process has a session bus.
+    // The session bus's notification server, when the process has a session bus; without one, no toast is shown.
     void useSessionBusWhenConnected();
 
     // The name shown for an application identity.

@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QMutex>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -14,14 +15,14 @@
 #include "support/TestWait.hpp"
 #include "support/model/CallPeers.hpp"
 #include "support/model/PopupWindowContext.hpp"
-#include <vorlane/Switchboard.hpp>
-#include <vorlane/AccountParams.hpp>
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Headset.hpp>
+#include <vorlane/Switchboard.hpp>
 
 using State = VorlaneEnums::CallState;
 
@@ -50,6 +51,7 @@ private slots:
     void twoCalls();
     void proxyFilter_data();
     void proxyFilter();
+    void mergeAll_data();
     void mergeAll();
     void mergeIntoRunningConference();
     void mergeIntoRemoteGroupCall();
@@ -234,10 +236,28 @@ void TestCallList::proxyFilter() {
     QCOMPARE(remoteAddresses(proxy), withoutCurrent);
 }
 
+void TestCallList::mergeAll_data() {
+    QTest::addColumn<int>("encryption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("calls without media encryption claim none") << int(vorlane::MediaEncryption::None) << "None";
+    QTest::newRow("SRTP calls read SRTP") << int(vorlane::MediaEncryption::SRTP) << "SRTP";
+}
+
 void TestCallList::mergeAll() {
+    QFETCH(int, encryption);
+    QFETCH(QString, text);
     auto alice = m_peers->peer("alice");
     auto carol = m_peers->peer("carol");
     QVERIFY(alice && carol);
+    const auto media = vorlane::MediaEncryption(encryption);
+    m_peers->library().run([&] { m_peers->library().core()->setMediaEncryption(media); });
+    const auto restore = qScopeGuard([this] {
+        m_peers->library().run([&] { m_peers->library().core()->setMediaEncryption(vorlane::MediaEncryption::None); });
+        for (const char *user : {"alice", "carol"})
+            m_peers->peer(user)->core.core()->setMediaEncryption(vorlane::MediaEncryption::None);
+    });
+    alice->core.core()->setMediaEncryption(media);
+    carol->core.core()->setMediaEncryption(media);
     auto first = answered(*alice, "alice");
     auto second = answered(*carol, "carol");
     QVERIFY(first && second);
@@ -247,8 +267,9 @@ void TestCallList::mergeAll() {
     QTRY_VERIFY_WITH_TIMEOUT(first->getIsConference() && second->getIsConference(), 5000);
     QVERIFY(first->getConferenceCore());
     QCOMPARE(first->getConferenceCore()->getSubject(), QStringLiteral("Local group call"));
-    QCOMPARE(first->getEncryptionString(), QStringLiteral("SRTP"));
-    QCOMPARE(first->getEncryption(), VorlaneEnums::MediaEncryption::Srtp);
+    // The conference reads what its calls' media carry.
+    QCOMPARE(int(first->getEncryption()), encryption);
+    QCOMPARE(first->getEncryptionString(), text);
     // The local user hosts the conference and administers it.
     QVERIFY(!m_list->getHaveNonAdminMeeting());
 }

@@ -506,20 +506,41 @@ void TestVorlaneConferences::conferenceLogsSurviveRestart() {
     // Moving it again changes nothing.
     QCOMPARE(conference->addParticipants({call}), 0);
     QCOMPARE(conference->getParticipantList().size(), 1u);
-    QCOMPARE(call->terminate(), 0);
-    QVERIFY(trio.all([&] { return call->getState() == CallState::Released; }));
-    QVERIFY(call->getCallLog()->wasConference());
-    const auto callId = call->getCallLog()->getCallId();
+    // A guest the conference calls itself.
+    QCOMPARE(conference->inviteParticipants({address("carol")}, nullptr), 0);
+    std::shared_ptr<vorlane::Call> invited;
+    for (const auto &hostCall : trio.host.core()->getCalls())
+        if (hostCall != call)
+            invited = hostCall;
+    QVERIFY(invited);
+    QVERIFY(trio.all([&] { return invited->getConference() == conference; }));
+    // The host ends the conference: every call of it ends.
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(trio.all(
+        [&] { return call->getState() == CallState::Released && invited->getState() == CallState::Released; }));
+    // The merged call is still the call with bob; the invitation is the conference's.
+    QVERIFY(!call->getCallLog()->wasConference());
+    QVERIFY(call->getCallLog()->getRemoteAddress()->weakEqual(address("bob")));
+    QVERIFY(invited->getCallLog()->wasConference());
+    const auto mergedId = call->getCallLog()->getCallId();
+    const auto invitedId = invited->getCallLog()->getCallId();
     trio.host.core()->stop();
 
     VorlanePeer restarted(trio.host.folder());
     QVERIFY(restarted.start());
     const auto logs = restarted.core()->getDefaultAccount()->getCallLogs();
-    QCOMPARE(logs.size(), 1u);
-    QCOMPARE(logs.front()->getCallId(), callId);
-    QVERIFY(logs.front()->wasConference());
-    QCOMPARE(logs.front()->getConferenceInfo()->getSubject(), std::string("Merged"));
-    QVERIFY(logs.front()->getConferenceInfo()->getUri()->weakEqual(conference->getConferenceAddress()));
+    QCOMPARE(logs.size(), 2u);
+    for (const auto &log : logs) {
+        if (log->getCallId() == mergedId) {
+            QVERIFY(!log->wasConference());
+            QVERIFY(log->getRemoteAddress()->weakEqual(address("bob")));
+        } else {
+            QCOMPARE(log->getCallId(), invitedId);
+            QVERIFY(log->wasConference());
+            QCOMPARE(log->getConferenceInfo()->getSubject(), std::string("Merged"));
+            QVERIFY(log->getConferenceInfo()->getUri()->weakEqual(conference->getConferenceAddress()));
+        }
+    }
 }
 
 void TestVorlaneConferences::membersFollowTheHost() {
@@ -643,8 +664,8 @@ void TestVorlaneConferences::conferenceOnTheServer() {
     QCOMPARE(conference->getSubject(), std::string("On the server"));
     QCOMPARE(conference->getCall()->getConference(), conference);
     QVERIFY(conference->getCall()->getCallLog()->wasConference());
-    for (const auto &[view, member] : {std::pair{conference, hostMember}, std::pair{bobView, bobMember},
-                                       std::pair{carolView, carolMember}}) {
+    for (const auto &[view, member] :
+         {std::pair{conference, hostMember}, std::pair{bobView, bobMember}, std::pair{carolView, carolMember}}) {
         QVERIFY2(view->getConferenceAddress()->equal(address), view->getConferenceAddress()->asString().c_str());
         QCOMPARE(view->getParticipantList().size(), 2u);
         QCOMPARE(view->getSubject(), std::string("On the server"));
@@ -664,8 +685,7 @@ void TestVorlaneConferences::conferenceOnTheServer() {
     QVERIFY(!bobView->getMe()->isAdmin());
     QVERIFY(!carolView->getMe()->isAdmin());
     // A member without admin rights asks the others for nothing.
-    QCOMPARE(carolView->inviteParticipants({vorlane::Address::parse(std::string("sip:dave@") + kDomain)}, nullptr),
-             -1);
+    QCOMPARE(carolView->inviteParticipants({vorlane::Address::parse(std::string("sip:dave@") + kDomain)}, nullptr), -1);
 
     // Carol shares her screen; every member hears it, the lists already updated.
     auto sharing = carolCall->getCore()->createCallParams(carolCall);
@@ -707,14 +727,16 @@ void TestVorlaneConferences::conferenceOnTheServer() {
     }));
     for (const auto &member : {hostMember, bobMember}) {
         const int removal = member->lines.indexOf("device removed carol sharing 1 of 2");
-        QVERIFY2(removal >= 0 && member->lines.at(removal + 1) == "removed carol", qPrintable(member->lines.join(", ")));
+        QVERIFY2(removal >= 0 && member->lines.at(removal + 1) == "removed carol",
+                 qPrintable(member->lines.join(", ")));
     }
     QVERIFY(!conference->getScreenSharingParticipantDevice());
     QCOMPARE(carolView->getState(), State::Terminated);
 
     // The creator hangs up: bob stays with the server alone; when he leaves too, the conference ends.
     QCOMPARE(conference->terminate(), 0);
-    QVERIFY(trio.all([&] { return bobMember->lines.contains("removed host") && conference->getState() == State::Terminated; }));
+    QVERIFY(trio.all(
+        [&] { return bobMember->lines.contains("removed host") && conference->getState() == State::Terminated; }));
     QCOMPARE(bobView->getParticipantDeviceList().size(), 1u);
     QCOMPARE(bobCall->terminate(), 0);
     QVERIFY(trio.all([&] { return bobView->getState() == State::Terminated; }));
@@ -762,9 +784,8 @@ void TestVorlaneConferences::factoryWithoutServer() {
     QVERIFY(conference);
     const auto call = conference->getCall();
     QVERIFY(call);
-    QVERIFY(trio.all([&] {
-        return conference->getState() == State::CreationFailed && call->getState() == CallState::Released;
-    }));
+    QVERIFY(trio.all(
+        [&] { return conference->getState() == State::CreationFailed && call->getState() == CallState::Released; }));
     QVERIFY(trio.hostEvents->lines.contains("state 4"));
     QVERIFY(!conference->getConferenceAddress());
 }

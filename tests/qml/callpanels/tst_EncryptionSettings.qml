@@ -96,8 +96,9 @@ TestCase {
 
         verify(CallPanelTest.mergeIntoConference())
         tryVerify(() => call.core.conference !== null, 15000)
-        tryCompare(line(panel, "encryptionLine"), "text", "Media encryption : SRTP", 15000)
-        verify(!line(panel, "validationButton").visible)
-        verify(!line(panel, "zrtpBlock").visible)
+        // The media stay what they were: the panel tells ZRTP, without a code to validate in the conference.
+        tryVerify(() => !line(panel, "validationButton").visible, 15000)
+        compare(line(panel, "encryptionLine").text, "Media encryption : ZRTP")
+        verify(line(panel, "zrtpBlock").visible)
     }
 }

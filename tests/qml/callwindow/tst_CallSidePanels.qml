@@ -98,6 +98,18 @@ FrameTestCase {
         compare(window.callsModel.count, 1)
     }
 
+    // Opened from the menu, the dial pad takes the keypad's keys at once, wherever the focus went with the menu.
+    function test_dialPadTakesKeysAfterTheMenu() {
+        const window = connectedWindow()
+        activate(window)
+        const panel = openDialer(window)
+        const field = findChild(panel.searchBar, "searchTextField")
+        verify(KeyTest.click(window, Qt.Key_5, Qt.KeypadModifier))
+        verify(KeyTest.click(window, Qt.Key_9, Qt.KeypadModifier))
+        tryCompare(field, "text", "59", 15000)
+        tryVerify(() => CallTest.peerDtmfs("alice").endsWith("59"), 15000)
+    }
+
     // The conversation toggle opens the call's conversation: its header in the panel's header, without the call
     // actions, above its messages; a message of the peer raises the toggle's badge.
     function test_chatPanel() {
@@ -329,6 +341,62 @@ FrameTestCase {
         // Carol declines the transferred call: the peers are free for the next test.
         CallTest.peerEnds("carol")
         tryVerify(() => CallTest.peerCallState("carol") === VorlaneEnums.CallState.Released, 15000)
+    }
+
+    // The transfer and new-call panels are laid out with their form, whichever panel the side panel showed before.
+    function test_panelsAfterAnotherPanel_data() {
+        return [
+            { tag: "transfer first in an answered call", before: "", name: "callTransferPanel" },
+            { tag: "transfer after the conversation", before: "chatPanel", name: "callTransferPanel" },
+            { tag: "new call after the dial pad", before: "dialerPanel", name: "newCallPanel" },
+            { tag: "transfer after the call list", before: "callListPanel", name: "callTransferPanel" },
+            { tag: "new call after the transfer", before: "callTransferPanel", name: "newCallPanel" }
+        ]
+    }
+    function test_panelsAfterAnotherPanel(data) {
+        const window = connectedWindow()
+        if (data.before === "chatPanel")
+            tryVerify(() => window.chat !== null, 15000)
+        if (data.before !== "") {
+            bar(window).panelRequested(data.before, true)
+            compare(shownPanel(window).objectName, data.before)
+            rendered(window.contentItem)
+        }
+        bar(window).panelRequested(data.name, true)
+        const panel = shownPanel(window)
+        compare(panel.objectName, data.name)
+        tryVerify(() => panel.height > 0 && panel.height === window.rightPanel.contentItemHeight, 5000,
+                  "panel " + panel.height + " high in " + window.rightPanel.contentItemHeight)
+        verify(panel.form.height > 0)
+        const field = findChild(panel.form.searchBar, "searchTextField")
+        verify(field.visible && field.height > 0)
+        activate(window)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_C)
+        keyClick(Qt.Key_A)
+        tryCompare(field, "text", "ca", 5000)
+    }
+
+    // A contact known by its address only is named by that address in the question.
+    function test_transferToAnUnnamedContactNamesItsAddress() {
+        const window = connectedWindow()
+        UtilsTest.addContact("sip:erin@quickcalls.test", "")
+        let found = null
+        tryVerify(() => {
+            found = found && found.value ? found : UtilsCpp.findFriendByAddress("sip:erin@quickcalls.test")
+            return !!found && !!found.value
+        }, 15000)
+        const friend = found.value
+        compare(friend.core.fullName.trim(), "")
+        mouseClick(bar(window).transferCallButton)
+        const panel = shownPanel(window)
+        panel.form.contactClicked(friend)
+        const dialog = confirmation(window)
+        compare(dialog.text, "You are going to transfer " + window.call.core.remoteName + " to sip:erin@quickcalls.test.")
+        dialog.rejected()
+        dialog.close()
+        tryVerify(() => findChild(window.popupLayout, "confirmationPopup") === null, 15000)
+        UtilsTest.removeContact("sip:erin@quickcalls.test")
     }
 
     // Another ongoing call gets an attended transfer: the two peers talk to each other.

@@ -130,6 +130,13 @@ FrameTestCase {
         verify(description.startsWith("Recording has been saved in file : "), description)
         verify(description.endsWith(".mkv"), description)
         compare(noticeSpy.signalArguments[0][2], true)
+        // The notice naming the file stands above the control bar, clear of its end button.
+        const notice = window.popupLayout.popupList[0]
+        verify(notice)
+        const end = window.bottomButtonsLayout.endCallButton
+        const endTop = end.mapToItem(window.contentItem, 0, 0).y
+        tryVerify(() => notice.y + notice.height <= endTop, 5000,
+                  "notice bottom " + (notice.y + notice.height) + " over the end button's top " + endTop)
         tryCompare(banner, "visible", false, 15000)
     }
 

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include "DemoTransferPeer.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/WavFile.hpp"
@@ -19,6 +20,7 @@ struct DemoUser {
     const char *password;
 };
 constexpr DemoUser kOtherUsers[] = {{"1002", "demo-1002"}, {"1003", "demo-1003"}};
+constexpr auto kTransferPassword = "demo-desk";
 
 bool writeFile(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
@@ -62,7 +64,7 @@ DemoEnvironment::Result DemoEnvironment::start() {
                           .arg(QString::fromLatin1(program));
             return Result::Missing;
         }
-    if (!prepareFolders() || !startPeers() || !startSipServer() || !startBusinessServers()) {
+    if (!prepareFolders() || !startPeers() || !startSipServer() || !startTransferPeer() || !startBusinessServers()) {
         stop();
         return Result::Failed;
     }
@@ -110,6 +112,7 @@ bool DemoEnvironment::startSipServer() {
     m_sipServer->addUser(line.username, line.password);
     for (const DemoUser &user : kOtherUsers)
         m_sipServer->addUser(QString::fromLatin1(user.user), QString::fromLatin1(user.password));
+    m_sipServer->addUser(QString::fromLatin1(kTransferUser), QString::fromLatin1(kTransferPassword));
     m_sipServer->addStaticUser(QString::fromLatin1(kEchoUser), m_echo->port());
     m_sipServer->addStaticUser(QString::fromLatin1(kAnswerUser), m_answer->port());
     // The provisioned line speaks TLS: the server's authority is the one the application trusts.
@@ -127,6 +130,16 @@ bool DemoEnvironment::startSipServer() {
         !writeFile(applicationFolder(m_folder) + QStringLiteral("/config/vorlanerc"),
                    "[sip]\nbind_address=127.0.0.1\nroot_ca=" + authority.toUtf8() + "\n")) {
         m_error = QStringLiteral("Cannot write the application's SIP settings");
+        return false;
+    }
+    return true;
+}
+
+bool DemoEnvironment::startTransferPeer() {
+    m_transfer = std::make_unique<DemoTransferPeer>();
+    if (!m_transfer->start(QString::fromLatin1(kTransferUser), QString::fromLatin1(kTransferPassword),
+                           BusinessFakeAccount::sipLine().domain, m_sipServer->serverUri())) {
+        m_error = m_transfer->error();
         return false;
     }
     return true;
@@ -169,6 +182,7 @@ void DemoEnvironment::stop() {
     m_stopping = true;
     QFile::remove(developmentFile(m_folder));
     m_fake.reset();
+    m_transfer.reset();
     m_sipServer.reset();
     m_answer.reset();
     m_echo.reset();
@@ -186,6 +200,7 @@ QString DemoEnvironment::summary() const {
                           "  SIP server:        udp 127.0.0.1:%2, domain %3\n"
                           "  Echo extension:    sip:%4@%3\n"
                           "  Answering peer:    sip:%5@%3 (plays a short recording)\n"
+                          "  Transfer peer:     sip:%13@%3 (answers, and follows a transfer to its target)\n"
                           "  Other SIP users:   %6\n"
                           "  Business servers:  127.0.0.1:%7 behind the proxy 127.0.0.1:%8\n"
                           "  Sign in with:      %9 / %10 (e-mail code %12)\n"
@@ -196,5 +211,6 @@ QString DemoEnvironment::summary() const {
         .arg(m_fake->server().port())
         .arg(m_fake->proxy().port())
         .arg(QString::fromLatin1(BusinessFake::kDemoUser), QString::fromLatin1(BusinessFake::kDemoPassword),
-             developmentFile(m_folder), QString::fromLatin1(BusinessFakeAccount::kCode));
+             developmentFile(m_folder), QString::fromLatin1(BusinessFakeAccount::kCode))
+        .arg(QString::fromLatin1(kTransferUser));
 }

@@ -6,17 +6,20 @@
 #include <memory>
 
 class BusinessFake;
+class DemoTransferPeer;
 class KamailioServer;
 class SippPeer;
 
 // The local demo environment of the run script, in one folder and on free ports of 127.0.0.1: kamailio as
 // registrar and proxy of the demo account's SIP domain, two SIPp peers (an echo extension and one that plays a
-// short recording) and the fake of the maker's servers with the demo account. The development file it writes
+// short recording), a peer that answers and takes a transfer, and the fake of the maker's servers with the demo
+// account. The development file it writes
 // points the application at all of them; the folder's lock keeps a second environment from starting there.
 class DemoEnvironment {
 public:
     static constexpr auto kEchoUser = "echo";
     static constexpr auto kAnswerUser = "welcome";
+    static constexpr auto kTransferUser = "desk";
 
     enum class Result { Started, Busy, Missing, Failed };
 
@@ -54,6 +57,7 @@ private:
     bool prepareFolders();
     bool startPeers();
     bool startSipServer();
+    bool startTransferPeer();
     bool startBusinessServers();
     // Reports on the error output a server or peer that ends while the environment runs.
     void watchServers();
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<SippPeer> m_echo;
     std::unique_ptr<SippPeer> m_answer;
     std::unique_ptr<KamailioServer> m_sipServer;
+    std::unique_ptr<DemoTransferPeer> m_transfer;
     std::unique_ptr<BusinessFake> m_fake;
     QString m_error;
 };

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <cstdio>
 
+#include "InCallScenarios.hpp"
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
@@ -143,4 +145,68 @@ bool CallWindowScenarios::chat(App &app, VorlanePeer &peer) {
     // The panel's entry and the bubbles have settled.
     QTest::qWait(500);
     return true;
+}
+
+namespace {
+
+// The panel the side panel shows, once it is that one and its form is laid out with a search field; the typed text
+// reaches the field. False with the reason written.
+bool panelFilled(QQuickWindow *window, const char *panelName, const char *formName) {
+    QMetaObject::invokeMethod(window, "showPanel", Q_ARG(QVariant, QString::fromLatin1(panelName)));
+    QQuickItem *form = nullptr;
+    QQuickItem *field = nullptr;
+    const bool shown = TestWait::until(
+        [&] {
+            form = window->findChild<QQuickItem *>(QString::fromLatin1(formName));
+            field = form ? form->findChild<QQuickItem *>(QStringLiteral("searchTextField")) : nullptr;
+            return form && field && form->isVisible() && form->width() > 0 && form->height() > 100 &&
+                   field->isVisible() && field->width() > 0 && field->height() > 0;
+        },
+        kTimeoutMs);
+    if (!shown) {
+        auto *frame = window->findChild<QQuickItem *>(QStringLiteral("rightPanel"));
+        auto *panel = form ? form->parentItem() : nullptr;
+        return fail(qPrintable(QStringLiteral("The %1 shows no form: %2 by %3 in a panel %4 high, the frame's "
+                                              "content %5 high, the frame %6 high")
+                                   .arg(QString::fromLatin1(panelName))
+                                   .arg(form ? form->width() : -1)
+                                   .arg(form ? form->height() : -1)
+                                   .arg(panel ? panel->height() : -1)
+                                   .arg(frame ? frame->property("contentItemHeight").toInt() : -1)
+                                   .arg(frame ? frame->height() : -1)));
+    }
+    window->requestActivate();
+    if (!TestWait::until([&] { return window->isActive(); }, kTimeoutMs))
+        return fail("The call window did not become active");
+    field->forceActiveFocus();
+    QTest::keyClick(window, 'b');
+    QTest::keyClick(window, 'o');
+    if (!TestWait::until([&] { return field->property("text").toString() == QLatin1String("bo"); }, kTimeoutMs))
+        return fail(
+            qPrintable(QStringLiteral("Typing reached no field: \"%1\"").arg(field->property("text").toString())));
+    QTest::qWait(500);
+    return true;
+}
+
+} // namespace
+
+bool CallWindowScenarios::transferPanel(App &app, VorlanePeer &peer) {
+    if (!chat(app, peer))
+        return false;
+    return panelFilled(app.getOrCreateCallsWindow(QVariant()), "callTransferPanel", "transferForm");
+}
+
+bool CallWindowScenarios::newCallPanel(App &app, VorlanePeer &peer) {
+    if (!InCallScenarios::grid(app, peer))
+        return false;
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    QMetaObject::invokeMethod(window, "showPanel", Q_ARG(QVariant, QStringLiteral("participantListPanel")));
+    if (!TestWait::until(
+            [&] {
+                auto *list = window->findChild<QQuickItem *>(QStringLiteral("participantListView"));
+                return list && list->property("count").toInt() == 4;
+            },
+            kTimeoutMs))
+        return fail("The participants panel shows no list");
+    return panelFilled(window, "newCallPanel", "newCallForm");
 }

@@ -11,8 +11,12 @@ class VorlanePeer;
 // ("-closing"). The pictures are of the call window (--window calls).
 // `chat`: the call window's side panel on the call's conversation, the peer's message in it, the conversation's
 // header in the panel's header.
+// `transferPanel`: the transfer panel opened after the conversation panel, its form shown and taking typed text;
+// `newCallPanel`: the new-call panel opened after the participants panel of a meeting, the same.
 namespace CallWindowScenarios {
 bool zrtp(App &app, VorlanePeer &peer);
 bool chat(App &app, VorlanePeer &peer);
+bool transferPanel(App &app, VorlanePeer &peer);
+bool newCallPanel(App &app, VorlanePeer &peer);
 bool zrtpFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace CallWindowScenarios

@@ -19,6 +19,8 @@
 #include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
+#include "core/call/CallCore.hpp"
+#include "core/call/CallList.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarService.hpp"
@@ -282,5 +284,22 @@ bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screensh
         kWaitMs);
     if (!shown || !VisualCheck::grabTo(callsWindow, VisualCheck::sibling(screenshot, QStringLiteral("-call"))))
         return fail(QStringLiteral("The call window could not be pictured"));
-    return hangUp(call, DemoEnvironment::kAnswerUser);
+    if (!hangUp(call, DemoEnvironment::kAnswerUser))
+        return false;
+    // The transfer peer takes a blind transfer to the echo extension: it calls it, and the application's call to it
+    // ends as transferred.
+    const auto desk = placeCall(DemoEnvironment::kTransferUser);
+    const QSharedPointer<CallCore> deskCore = App::getInstance()->getCallList()->getCurrentCallCore();
+    if (!desk || !deskCore)
+        return fail(QStringLiteral("No call to the transfer peer"));
+    emit deskCore->lTransferCall(
+        QStringLiteral("sip:%1@%2")
+            .arg(QLatin1String(DemoEnvironment::kEchoUser), BusinessFakeAccount::sipLine().domain));
+    if (!TestWait::until([&] { return deskCore->getTransferState() == VorlaneEnums::CallState::Connected; }, kWaitMs))
+        return fail(
+            QStringLiteral("The transfer did not connect (transfer state %1)").arg(int(deskCore->getTransferState())));
+    if (!TestWait::until([&] { return !callTo(DemoEnvironment::kTransferUser); }, kWaitMs))
+        return fail(QStringLiteral("The transferred call stayed"));
+    progress(QStringLiteral("the transfer peer took the call on to the echo extension"));
+    return true;
 }

@@ -9,7 +9,8 @@ class VorlanePeer;
 // script configures it: the demo account signs in through the sign-in page, its provisioned line registers with
 // the local SIP server over UDP, a call to the echo extension reaches its streams and ends in the call history, and
 // the team room shows its history and takes a message. After the main window's picture, a call to the answering peer
-// does the same, its call window pictured beside it ("-call").
+// does the same, its call window pictured beside it ("-call"); then the transfer peer is called and handed on to the
+// echo extension by a blind transfer, which it follows.
 namespace DemoScenario {
 // The exit code of the check when the environment cannot run here (kamailio or SIPp missing).
 inline constexpr int kSkipped = 77;

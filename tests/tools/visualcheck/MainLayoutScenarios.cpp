@@ -1,5 +1,8 @@
 #include "MainLayoutScenarios.hpp"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -8,7 +11,10 @@
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
+#include "VisualCheck.hpp"
 #include "app/App.hpp"
+#include "app/notification/DesktopNotificationManagerCompat.hpp"
+#include "desktop/ToastCenter.hpp"
 #include "support/TestWait.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
 
@@ -78,6 +84,70 @@ bool callStatus(App &app, const QString &status) {
            fail(QStringLiteral("The line's status is not ") + status);
 }
 
+// The shown incoming-call notification window, or null.
+QQuickWindow *shownCallNotification() {
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->findChild<QObject *>(QStringLiteral("notificationContent")))
+            return qobject_cast<QQuickWindow *>(window);
+    return nullptr;
+}
+
+// The peer calls; the notification window must show the caller within a second of the call reaching the
+// application (the peer's phone rings once the application has taken the call).
+QQuickWindow *ringsWithinASecond() {
+    if (!servers()->ringFromPeer()) {
+        fail(QStringLiteral("The peer's call did not ring"));
+        return nullptr;
+    }
+    QElapsedTimer shown;
+    shown.start();
+    QQuickWindow *window = nullptr;
+    const bool seen = TestWait::until(
+        [&] {
+            window = shownCallNotification();
+            const auto *name = window ? window->findChild<QObject *>(QStringLiteral("callerName")) : nullptr;
+            return name && !name->property("text").toString().isEmpty();
+        },
+        1000);
+    if (!seen) {
+        const bool later = TestWait::until([&] { return shownCallNotification() != nullptr; }, 10000);
+        fail(QStringLiteral("No notification window showed the caller within a second (%1 after %2 ms; %3 toasts "
+                            "recorded, transport %4)")
+                 .arg(later ? QStringLiteral("one showed") : QStringLiteral("none showed"))
+                 .arg(shown.elapsed())
+                 .arg(desktop::ToastCenter::instance()->records().size())
+                 .arg(int(desktop::ToastCenter::instance()->transport())));
+        return nullptr;
+    }
+    std::fprintf(stderr, "The caller showed after %lld ms\n", static_cast<long long>(shown.elapsed()));
+    return window;
+}
+
+bool hangsUp() {
+    return (servers()->peerHangsUp() && TestWait::until([] { return shownCallNotification() == nullptr; }, 15000)) ||
+           fail(QStringLiteral("The notification window stayed after the call ended"));
+}
+
+// The windows as they lie on the screen, in one picture of the area they cover.
+bool grabSideBySide(const QList<QQuickWindow *> &windows, const QString &path) {
+    QRect area;
+    for (QQuickWindow *window : windows)
+        area |= window->geometry();
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    for (QQuickWindow *window : windows) {
+        if (!VisualCheck::waitUntilSettled(window))
+            return fail(QStringLiteral("A window did not settle"));
+        const QImage grabbed = VisualCheck::grab(window);
+        if (grabbed.isNull())
+            return fail(QStringLiteral("A window could not be grabbed"));
+        painter.drawImage(QRect(window->geometry().topLeft() - area.topLeft(), window->size()), grabbed);
+    }
+    painter.end();
+    return picture.save(path) || fail(QStringLiteral("The picture could not be written: ") + path);
+}
+
 } // namespace
 
 bool MainLayoutScenarios::registering(App &app, VorlanePeer &peer) {
@@ -108,4 +178,38 @@ bool MainLayoutScenarios::ringing(App &app, VorlanePeer &peer) {
         return fail(QStringLiteral("The peer's call did not ring"));
     return TestWait::until([layout] { return layout->property("ringingCall").value<QObject *>() != nullptr; }, 30000) ||
            fail(QStringLiteral("The Calls entry does not show the ringing call"));
+}
+
+bool MainLayoutScenarios::incomingWithoutNotifications(App &app, VorlanePeer &peer) {
+    // As the program's start registers with the desktop, on a desktop whose session has no bus.
+    if (DesktopNotificationManagerCompat::RegisterAumidAndComServer(
+            QStringLiteral("Tolvar"), DesktopNotificationManagerCompat::activatorClassId(), QString()) < 0 ||
+        DesktopNotificationManagerCompat::RegisterActivator() < 0)
+        return fail(QStringLiteral("The application did not register with the desktop"));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    desktop::ToastCenter::instance()->useSessionBusWhenConnected();
+    QQuickItem *layout = signedIn(app, peer, true, 30000, 1);
+    if (!layout || !callStatus(app, QStringLiteral("Registered")))
+        return false;
+    app.getMainWindow()->requestActivate();
+    return ringsWithinASecond() != nullptr;
+}
+
+bool MainLayoutScenarios::incomingWithoutNotificationsFollowUp(QQuickWindow *window, const QString &screenshot) {
+    QQuickWindow *main = App::getInstance()->getMainWindow();
+    if (!grabSideBySide({main, window}, VisualCheck::sibling(screenshot, QStringLiteral("-screen"))) || !hangsUp())
+        return false;
+    // The main window minimised, then hidden: the call still shows by itself.
+    main->showMinimized();
+    QQuickWindow *shown = ringsWithinASecond();
+    if (!shown || !VisualCheck::grabTo(shown, VisualCheck::sibling(screenshot, QStringLiteral("-minimised"))) ||
+        !hangsUp())
+        return false;
+    main->hide();
+    shown = ringsWithinASecond();
+    if (!shown || !VisualCheck::grabTo(shown, VisualCheck::sibling(screenshot, QStringLiteral("-hidden"))) ||
+        !hangsUp())
+        return false;
+    main->showNormal();
+    return true;
 }

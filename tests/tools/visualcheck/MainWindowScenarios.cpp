@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
+#include "VisualCheck.hpp"
 #include "app/App.hpp"
 #include "core/register/RegisterPage.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/quick/MainLayoutTestBackend.hpp"
 #include "support/quick/MainWindowTestBackend.hpp"
-#include "VisualCheck.hpp"
 
 QObject *MainWindowScenarios::service(App &app) {
     return MainWindowTestBackend::create(nullptr, nullptr)->serviceOf(app.getMainWindow());
@@ -84,8 +84,8 @@ bool isBusinessScenario(const QString &scenario) {
            scenario == QLatin1String("mainPage") || scenario == QLatin1String("singleSignOn") ||
            scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging")) ||
            scenario.startsWith(QLatin1String("social")) || scenario.startsWith(QLatin1String("liveChat")) ||
-           scenario.startsWith(QLatin1String("assistant")) ||
-           scenario.startsWith(QLatin1String("callDetail"));
+           scenario.startsWith(QLatin1String("assistant")) || scenario.startsWith(QLatin1String("callDetail")) ||
+           scenario == QLatin1String("incoming-without-notifications");
 }
 
 } // namespace
@@ -217,7 +217,8 @@ bool MainWindowScenarios::accountAssistantFollowUp(QQuickWindow *window, const Q
     if (!TestWait::until(
             [&] {
                 form = steps ? steps->property("currentItem").value<QQuickItem *>() : nullptr;
-                return form && form->objectName() == QLatin1String("formFlickable") && !steps->property("busy").toBool();
+                return form && form->objectName() == QLatin1String("formFlickable") &&
+                       !steps->property("busy").toBool();
             },
             10000))
         return fail(QStringLiteral("The SIP login form did not show"));

@@ -48,6 +48,18 @@ const QHash<QString, QString> &notes() {
         {"calls-history",
          "the Calls tab over seeds/calls-tab.json: the second entry selected under the call-forward banner"},
         {"callwindow-chat", "a call of a peer who wrote first, answered, the side panel on the call's conversation"},
+        {"callwindow-newcall-panel",
+         "the new-call panel opened after a meeting's participants panel, filled and taking typed text"},
+        {"callwindow-transfer-panel",
+         "the transfer panel opened after the conversation panel, filled and taking typed text"},
+        {"conference-encryption-off",
+         "the header of a conference hosted here whose calls carry no media encryption: no security claim"},
+        {"conference-merge-history",
+         "two answered calls merged into a conference hosted here, ended with one press of the end button, then the "
+         "Calls tab's history (-history): both calls with their peers"},
+        {"incoming-without-notifications",
+         "a peer's call while the main window shows Team chat and no session bus: the application's own notification "
+         "window with the caller (-screen beside the main window, -minimised, -hidden)"},
         {"callwindow-zrtp",
          "a ZRTP call answered: the code check over the call, -alert after a wrong code, -closing when the window is "
          "closed with the call running"},

@@ -21,6 +21,7 @@
 #include "CallDetailScenarios.hpp"
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
+#include "ConferenceScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "LiveChatScenarios.hpp"
@@ -457,6 +458,10 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("callwindow-chat"), CallWindowScenarios::chat},
+        {QStringLiteral("callwindow-transfer-panel"), CallWindowScenarios::transferPanel},
+        {QStringLiteral("callwindow-newcall-panel"), CallWindowScenarios::newCallPanel},
+        {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistory},
+        {QStringLiteral("conference-encryption-off"), ConferenceScenarios::encryptionOff},
         {QStringLiteral("controlbar-menu"), CallControlBarScenarios::menu},
         {QStringLiteral("controlbar-participants"), CallControlBarScenarios::participants},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
@@ -467,6 +472,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
         {QStringLiteral("mainLayoutRinging"), MainLayoutScenarios::ringing},
+        {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotifications},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
         {QStringLiteral("messagingTeam"), MessagingScenarios::team},
@@ -658,6 +664,8 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
+        {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistoryFollowUp},
+        {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotificationsFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
@@ -849,6 +857,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     seedTimer.stop();
     runningPeer = nullptr;
     InCallScenarios::stopPeers();
+    ConferenceScenarios::stopPeers();
     delete videoWindow;
     delete openedWindow;
     app->shutdownApplication();

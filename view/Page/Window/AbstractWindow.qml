@@ -18,6 +18,8 @@ Control.ApplicationWindow {
     readonly property bool isFullscreen: visibility === Window.FullScreen
     readonly property alias popupLayout: popupLayout
     readonly property alias loadingPopup: loadingPopup
+    // Height kept free at the window's bottom edge below the notices (a window's own controls there).
+    property real noticeBottomSpace: 0
 
     // Told for every notice shown, as the notice was asked for.
     signal informationShown(string title, string description, bool isSuccess)
@@ -240,7 +242,7 @@ Control.ApplicationWindow {
         objectName: "popupLayout"
         anchors.fill: parent
 
-        property real nextY: thisWindow.height
+        property real nextY: thisWindow.height - thisWindow.noticeBottomSpace
         // The notices on screen, oldest first.
         property var popupList: []
         readonly property int popupCount: popupList.length
@@ -248,7 +250,7 @@ Control.ApplicationWindow {
         // Oldest lowest, 15 apart. The notice's own bottom margin counts in: starting at the window's edge would
         // push the oldest up by that margin and onto the one above it.
         function place() {
-            nextY = thisWindow.height
+            nextY = thisWindow.height - thisWindow.noticeBottomSpace
             for (let i = 0; i < popupList.length; ++i) {
                 const notice = popupList[i]
                 notice.y = nextY - notice.height - (i === 0 ? notice.bottomMargin : 0)
@@ -258,6 +260,12 @@ Control.ApplicationWindow {
         }
 
         onPopupCountChanged: place()
+        Connections {
+            target: thisWindow
+            function onNoticeBottomSpaceChanged() {
+                popupLayout.place()
+            }
+        }
     }
 
     LoadingPopup {

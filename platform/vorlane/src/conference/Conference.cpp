@@ -683,12 +683,15 @@ void ConferencePrivate::join(Conference &conference, const std::shared_ptr<Call>
     auto &p = *call->d;
     p.joining.reset();
     p.conference = conference.shared_from_this();
-    p.log->setConferenceInfo(info);
+    const auto invited = memberOf(call);
+    // A call the conference placed is a call of the conference; a call merged into it stays a call with its peer.
+    if (invited != memberCalls.end())
+        p.log->setConferenceInfo(info);
     if (microphoneMuted)
         call->setMicrophoneMuted(true);
     RosterEntry entry;
     // An invitee keeps its entry: its place in the list and its creation time.
-    if (const auto invited = memberOf(call); invited != memberCalls.end()) {
+    if (invited != memberCalls.end()) {
         const auto key = invited->first;
         memberCalls.erase(invited);
         if (const auto *own = entryOf(key))

@@ -91,6 +91,8 @@ AbstractWindow {
     signal keyPressedOnDialer(var event)
     signal setUpConferenceRequested(ConferenceInfoGui conferenceInfo)
 
+    // The notices stand above the control bar: they would cover its end button.
+    noticeBottomSpace: bottomButtonsLayout.visible ? bottomButtonsLayout.height + Utils.getSizeWithScreenRatio(10) : 0
     title: "Zarnith · Call"
     color: DefaultStyle.grey_0
     flags: Qt.Window
@@ -365,7 +367,8 @@ AbstractWindow {
         target: callsWindow.call ? callsWindow.call.core : null
         function onSecurityUpdated() {
             const core = callsWindow.call.core
-            if (core.encryption === VorlaneEnums.MediaEncryption.Zrtp) {
+            // A conference's calls have no code to check here, whatever their media carry.
+            if (core.encryption === VorlaneEnums.MediaEncryption.Zrtp && !core.isConference) {
                 if (core.tokenVerified) {
                     zrtpValidation.close()
                     zrtpValidationToast.open()
@@ -535,7 +538,9 @@ AbstractWindow {
             // qmllint disable unqualified
             call: callsWindow.call
             padContainer: numericPadContainer
-            height: rightPanel.contentItemHeight
+            // The implicit height: the frame's loader sizes its item to the item's implicit height, and an
+            // explicit height alone gave way to the height the previous panel had left on the loader.
+            implicitHeight: rightPanel.contentItemHeight
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
                 target: callsWindow
@@ -554,7 +559,7 @@ AbstractWindow {
             // qmllint disable unqualified
             padContainer: numericPadContainer
             frame: rightPanel
-            height: rightPanel.contentItemHeight
+            implicitHeight: rightPanel.contentItemHeight
             // The call placed from here has become the window's.
             Connections {
                 target: callsWindow
@@ -583,7 +588,7 @@ AbstractWindow {
             objectName: "dialerPanel"
             // qmllint disable unqualified
             width: rightPanel.contentLoader.width
-            height: rightPanel.contentItemHeight
+            implicitHeight: rightPanel.contentItemHeight
             currentCall: callsWindow.callsModel.currentCall
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
@@ -603,7 +608,7 @@ AbstractWindow {
             // qmllint disable unqualified
             call: callsWindow.call
             chat: callsWindow.chat
-            height: rightPanel.contentItemHeight
+            implicitHeight: rightPanel.contentItemHeight
             Keys.onEscapePressed: rightPanel.visible = false
             Component.onCompleted: {
                 rightPanel.customHeaderButtons = callHeaderContent
@@ -619,7 +624,7 @@ AbstractWindow {
             // qmllint disable unqualified
             call: callsWindow.call
             frame: rightPanel
-            height: rightPanel.contentItemHeight
+            implicitHeight: rightPanel.contentItemHeight
             Keys.onEscapePressed: rightPanel.visible = false
             Connections {
                 target: callsWindow
@@ -752,7 +757,11 @@ AbstractWindow {
                 statisticsButton: headerItem.openStatisticPanelButton
                 onEndCallRequested: {
                     callsWindow.callTerminatedByUser = true
-                    callsWindow.endCall(callsWindow.call)
+                    // The calls merged here end with the conference; the window's call is only one of them.
+                    if (callsWindow.conference && callsWindow.conference.core.isHostedHere)
+                        callsWindow.conference.core.lTerminate()
+                    else
+                        callsWindow.endCall(callsWindow.call)
                 }
                 onPanelRequested: (name, shown) => {
                     if (shown)

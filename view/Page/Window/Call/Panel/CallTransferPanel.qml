@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
+import SettingsCpp
+import UtilsCpp
 import Vorlane
 
 // The call window's transfer panel: a contact (blind transfer after a confirmation) or another ongoing call
@@ -12,6 +14,15 @@ Control.Control {
     property Item padContainer: null
     readonly property alias form: form
     readonly property alias numericPad: padPopup
+
+    // A contact known by its address only (a suggestion, an unnamed contact) is named by that address.
+    function contactName(contact) {
+        const core = contact.core
+        const name = core.fullName.trim()
+        if (name.length > 0)
+            return name
+        return SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(core.defaultAddress) : core.defaultAddress
+    }
 
     // The callback gets whether the user confirmed.
     function confirm(targetName, onConfirmed) {
@@ -40,12 +51,12 @@ Control.Control {
         numPadPopup: padPopup
         onContactClicked: contact => {
             if (contact)
-                mainItem.confirm(contact.core.fullName,
+                mainItem.confirm(mainItem.contactName(contact),
                                  window => window.transferCallToContact(mainItem.call, contact, form))
         }
         onTransferCallToAnotherRequested: dest => {
             console.info("transfer to", dest)
-            mainItem.confirm(dest.core.remoteName,
+            mainItem.confirm(dest.core.remoteName.trim().length > 0 ? dest.core.remoteName : dest.core.remoteAddress,
                              () => mainItem.call.core.lTransferCallToAnother(dest.core.remoteAddress))
         }
     }
