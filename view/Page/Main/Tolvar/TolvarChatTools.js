@@ -41,3 +41,23 @@ function unreadCount(row) {
     const number = value === true ? 1 : Number(value ?? 0)
     return Number.isInteger(number) && number > 0 ? number : 0
 }
+
+// The name of a social platform as the pages show it; "Social" for another value.
+function platformName(platform) {
+    return platform === "facebook" ? "Facebook" : platform === "instagram" ? "Instagram"
+         : platform === "tiktok" ? "TikTok" : "Social"
+}
+
+// A social message's reactions that show as chips: the operator's own and the participant's, each only while it
+// stands added with an emoji and from the side its key names.
+function socialReactions(message) {
+    const reactions = message && message.reactions ? message.reactions : {}
+    const result = []
+    for (const key of ["self", "participant"]) {
+        const entry = reactions[key]
+        if (entry && entry.action === "added" && entry.emoji && String(entry.emoji).length > 0
+                && (entry.fromMe === true) === (key === "self"))
+            result.push({emoji: String(entry.emoji), mine: key === "self"})
+    }
+    return result
+}
