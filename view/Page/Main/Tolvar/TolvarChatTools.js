@@ -61,3 +61,14 @@ function socialReactions(message) {
     }
     return result
 }
+
+// "(555) 123-4567" for a North American number with or without its leading 1; anything else unchanged.
+function displayNumber(value) {
+    const text = String(value ?? "")
+    let digits = text.replace(/\D/g, "")
+    if (digits.length === 11 && digits.charAt(0) === "1")
+        digits = digits.slice(1)
+    if (digits.length !== 10)
+        return text
+    return "(" + digits.slice(0, 3) + ") " + digits.slice(3, 6) + "-" + digits.slice(6)
+}
