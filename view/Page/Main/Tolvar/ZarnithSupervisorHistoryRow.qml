@@ -14,7 +14,7 @@ Basic.ItemDelegate {
     required property var service
     required property ZarnithConversationSelection selection
     property bool batchBusy: false
-    property SupervisorPageRules rules
+    required property SupervisorPageRules rules
 
     signal openRequested(string id)
 
@@ -94,7 +94,7 @@ Basic.ItemDelegate {
                 Quick.Text {
                     objectName: "supervisorConversationTime"
                     Layout.fillWidth: true
-                    text: entry.rules ? entry.rules.historyTime(String(entry.row.updatedAt ?? "")) : ""
+                    text: entry.rules.historyTime(String(entry.row.updatedAt ?? ""))
                     horizontalAlignment: Text.AlignRight
                     font.pixelSize: 10
                     color: entry.open ? BusinessPalette.slate_76 : BusinessPalette.slate_531

@@ -13,7 +13,7 @@ Item {
 
     required property var service
     property var transfer: null
-    property SupervisorPageRules rules
+    required property SupervisorPageRules rules
     // Whether the page is shown.
     property bool live: true
     readonly property Flickable view: ListView.view
@@ -82,7 +82,7 @@ Item {
                 textFormat: TextEdit.RichText
                 font.pixelSize: 15
                 color: bubble.mine ? "white" : BusinessPalette.navy_804
-                text: bubble.mine ? (bubble.rules ? bubble.rules.plainBody(bubble.text) : bubble.text) : String(bubble.formatted.html ?? "")
+                text: bubble.mine ? bubble.rules.plainBody(bubble.text) : String(bubble.formatted.html ?? "")
                 onLinkActivated: link => bubble.service.openLink(link)
             }
         }

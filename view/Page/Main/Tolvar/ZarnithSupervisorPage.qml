@@ -40,11 +40,11 @@ Rectangle {
     readonly property bool batchBusy: batchState.busy === true
 
     function historyTime(value) {
-        return rules.historyTime(String(value ?? ""))
+        return pageRules.historyTime(String(value ?? ""))
     }
 
     function plainBody(text) {
-        return rules.plainBody(text)
+        return pageRules.plainBody(text)
     }
 
     function searchNow() {
@@ -209,7 +209,7 @@ Rectangle {
     }
 
     SupervisorPageRules {
-        id: rules
+        id: pageRules
     }
 
     Timer {
@@ -226,11 +226,11 @@ Rectangle {
         ZarnithSupervisorSidebar {
             id: sidebar
             Layout.fillHeight: true
-            Layout.preferredWidth: rules.sidebarWidth(page.width)
+            Layout.preferredWidth: pageRules.sidebarWidth(page.width)
             service: page.service
             voice: page.voice
             batchState: page.batchState
-            rules: rules
+            rules: pageRules
             onSearchEdited: historySearch.restart()
             onSearchRequested: page.searchNow()
             onConversationOpened: id => {
@@ -322,7 +322,7 @@ Rectangle {
                         id: messageRow
                         service: page.service
                         transfer: page.transfer
-                        rules: rules
+                        rules: pageRules
                         live: page.visible
                         onMenuRequested: anchor => page.showMenuFor(messageRow, anchor)
                         onPreviewRequested: file => mediaPreview.showFile(file)

@@ -14,7 +14,7 @@ Rectangle {
     required property var service
     property var voice: null
     property var batchState: ({busy: false, error: ""})
-    property SupervisorPageRules rules
+    required property SupervisorPageRules rules
     readonly property alias search: search
     readonly property alias channel: channel
     readonly property alias selection: conversationSelection
