@@ -22,4 +22,16 @@ TestCase {
         compare(label.text, "<b>Carla</b> &amp; co")
         verify(label.implicitWidth > 0)
     }
+
+    // The text keeps to the start of its line: the right in a mirrored layout.
+    function test_startOfTheLine() {
+        const label = createTemporaryObject(labelComponent, testCase, {text: "Harbour Bakery", width: 250})
+        compare(label.effectiveHorizontalAlignment, Text.AlignLeft)
+        label.LayoutMirroring.enabled = true
+        compare(label.effectiveHorizontalAlignment, Text.AlignRight)
+        const centred = createTemporaryObject(labelComponent, testCase, {text: "Yesterday", width: 250,
+                                                                         horizontalAlignment: Text.AlignHCenter})
+        centred.LayoutMirroring.enabled = true
+        compare(centred.effectiveHorizontalAlignment, Text.AlignHCenter)
+    }
 }

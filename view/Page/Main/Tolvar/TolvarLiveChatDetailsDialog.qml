@@ -58,6 +58,7 @@ TolvarInboxModal {
                             Layout.fillWidth: true
                             text: String(detailRow.modelData.value ?? "")
                             textFormat: TextEdit.PlainText
+                            horizontalAlignment: TextEdit.AlignLeft
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap

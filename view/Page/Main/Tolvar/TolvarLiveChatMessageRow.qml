@@ -68,6 +68,7 @@ Item {
                 text: String(bubbleRow.row.content ?? "")
                 visible: text.length > 0
                 textFormat: TextEdit.PlainText
+                horizontalAlignment: TextEdit.AlignLeft
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap

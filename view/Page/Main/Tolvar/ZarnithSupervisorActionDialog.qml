@@ -59,6 +59,7 @@ Basic.Dialog {
 
         Quick.Text {
             objectName: "supervisorActionEffect"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: String(actionDialog.card.effect ?? "")
             textFormat: Text.PlainText
@@ -79,6 +80,7 @@ Basic.Dialog {
                     model: actionDialog.card.fields ?? []
                     delegate: Quick.Text {
                         required property var modelData
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "supervisorActionField"
                         Layout.fillWidth: true
                         text: String(modelData.label ?? "") + ": " + String(modelData.value ?? "")
@@ -91,6 +93,7 @@ Basic.Dialog {
         }
         Quick.Text {
             objectName: "supervisorActionStatus"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             visible: text.length > 0
             color: BusinessPalette.slate_527b

@@ -98,6 +98,7 @@ Rectangle {
         }
         Quick.Text {
             objectName: "supervisorTransferError"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             visible: text.length > 0
             text: area.transfer ? String(area.transfer.error ?? "") : ""
@@ -107,6 +108,7 @@ Rectangle {
         }
         Quick.Text {
             objectName: "supervisorMediaError"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             visible: text.length > 0 && !area.previewOpen
             text: area.transfer ? String(area.transfer.mediaError ?? "") : ""
@@ -145,6 +147,7 @@ Rectangle {
             Basic.TextArea {
                 id: composer
                 objectName: "supervisorComposer"
+                horizontalAlignment: TextEdit.AlignLeft
                 enabled: area.service.authorized && area.service.loaded
                 placeholderText: "Write to Assistant…"
                 placeholderTextColor: BusinessPalette.slate_527
@@ -223,6 +226,7 @@ Rectangle {
                 onClicked: area.recordRequested()
             }
             Quick.Text {
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 text: "Enter to send · Shift+Enter for new line"
                 font.pixelSize: 11
@@ -250,6 +254,7 @@ Rectangle {
         }
         Quick.Text {
             objectName: "supervisorByteCounter"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: (area.draftBytes > 8000 ? "Message is too long. " : "") + area.draftBytes
                   + " / 8,000 bytes · AI can make mistakes. Review proposed changes."

@@ -43,6 +43,7 @@ Rectangle {
         }
         Quick.Text {
             objectName: "supervisorTitle"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: header.title
             textFormat: Text.PlainText

@@ -71,6 +71,7 @@ Basic.ItemDelegate {
 
             Quick.Text {
                 objectName: "supervisorConversationTitle"
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 text: entry.text
                 textFormat: Text.PlainText
@@ -81,6 +82,7 @@ Basic.ItemDelegate {
             }
             Quick.Text {
                 objectName: "supervisorConversationKind"
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 text: entry.row.channel === "voice" ? "Voice conversation" : "Assistant conversation"
                 font.pixelSize: 13

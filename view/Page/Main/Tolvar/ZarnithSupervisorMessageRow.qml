@@ -74,6 +74,7 @@ Item {
             TextEdit {
                 id: body
                 objectName: "assistantRichText-" + bubble.messageId
+                horizontalAlignment: TextEdit.AlignLeft
                 width: parent.width
                 padding: 12
                 readOnly: true
@@ -136,6 +137,7 @@ Item {
                 model: bubble.workflow.version === 1 ? bubble.workflow.steps ?? [] : []
                 delegate: Quick.Text {
                     required property var modelData
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: String(modelData.label ?? "") + (modelData.needsSetup ? " · Setup required" : "")
                           + (String(modelData.detail ?? "").length > 0 ? "\n" + modelData.detail : "")
@@ -148,6 +150,7 @@ Item {
                 model: bubble.workflow.version === 1 ? bubble.workflow.blockers ?? [] : []
                 delegate: Quick.Text {
                     required property var modelData
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: String(modelData)
                     textFormat: Text.PlainText

@@ -270,6 +270,7 @@ Rectangle {
 
             Basic.Label {
                 objectName: "supervisorError"
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 visible: String(page.service.error ?? "").length > 0
                 text: page.service.error ?? ""
@@ -386,6 +387,7 @@ Rectangle {
                     running: parent.visible
                 }
                 Quick.Text {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: String(page.service.replyLabel ?? "").length > 0 ? page.service.replyLabel : "Thinking…"
                     textFormat: Text.PlainText

@@ -53,6 +53,7 @@ Basic.Dialog {
         spacing: 12
 
         Quick.Text {
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: "Choose the reply and tell us what needs attention."
             wrapMode: Text.Wrap
@@ -70,6 +71,7 @@ Basic.Dialog {
         }
         Quick.Text {
             objectName: "supervisorReportPreview"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: reportDialog.chosen ? String(reportDialog.chosen.text ?? "").substring(0, 280) : ""
             textFormat: Text.PlainText
@@ -97,6 +99,7 @@ Basic.Dialog {
         Basic.TextArea {
             id: details
             objectName: "supervisorReportDetails"
+            horizontalAlignment: TextEdit.AlignLeft
             Layout.fillWidth: true
             Layout.preferredHeight: 105
             padding: 10

@@ -49,6 +49,7 @@ Basic.Dialog {
         spacing: 12
 
         Quick.Text {
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: "Assistant shares your messages and relevant CRM information with OpenRouter's AI providers, "
                   + "and voice audio with Google Gemini, to answer and perform requested tasks. AI credit may be "
@@ -58,6 +59,7 @@ Basic.Dialog {
             color: BusinessPalette.navy_804
         }
         Quick.Text {
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: "You can turn sharing off at any time. Requests already sent may still finish."
             wrapMode: Text.Wrap

@@ -40,6 +40,7 @@ Rectangle {
             color: BusinessPalette.navy_804
         }
         Quick.Text {
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             Layout.bottomMargin: 6
             text: "Your business conversations with AI"
@@ -50,6 +51,7 @@ Rectangle {
         Basic.TextField {
             id: search
             objectName: "supervisorSearch"
+            horizontalAlignment: TextInput.AlignLeft
             Layout.fillWidth: true
             Layout.preferredHeight: 46
             padding: 12
@@ -95,6 +97,7 @@ Rectangle {
                 {label: "Voice", value: "voice"}
             ]
             contentItem: Quick.Text {
+                horizontalAlignment: Text.AlignLeft
                 text: channel.displayText
                 font.pixelSize: 13
                 color: BusinessPalette.indigo_482
