@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "AssistantScenarios.hpp"
 #include "BuilderScenarios.hpp"
 #include "CallControlBarScenarios.hpp"
 #include "CallDetailScenarios.hpp"
@@ -22,14 +23,13 @@
 #include "CallWindowScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "InCallScenarios.hpp"
+#include "LiveChatScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
 #include "MainWindowScenarios.hpp"
 #include "MessagingScenarios.hpp"
-#include "AssistantScenarios.hpp"
-#include "LiveChatScenarios.hpp"
-#include "SocialScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
+#include "SocialScenarios.hpp"
 #include "TeamChatScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
@@ -333,8 +333,8 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
     auto *flickable = scroll ? scroll->property("contentItem").value<QQuickItem *>() : nullptr;
     if (!flickable)
         return fail("The general page does not scroll");
-    flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toReal() -
-                                                         flickable->height()));
+    flickable->setProperty("contentY",
+                           std::max(0.0, flickable->property("contentHeight").toReal() - flickable->height()));
     QTest::qWait(300);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-devices"))))
         return false;
@@ -489,6 +489,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("socialCompact"), SocialScenarios::compact},
         {QStringLiteral("socialFilters"), SocialScenarios::filters},
         {QStringLiteral("socialComposer"), SocialScenarios::composer},
+        {QStringLiteral("socialReply"), SocialScenarios::reply},
         {QStringLiteral("socialMessageMenu"), SocialScenarios::messageMenu},
         {QStringLiteral("socialForward"), SocialScenarios::forward},
         {QStringLiteral("socialPreview"), SocialScenarios::preview},
