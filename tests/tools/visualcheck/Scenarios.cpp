@@ -474,6 +474,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("liveChatCompact"), LiveChatScenarios::compact},
         {QStringLiteral("liveChatDetails"), LiveChatScenarios::details},
         {QStringLiteral("liveChatComposer"), LiveChatScenarios::composer},
+        {QStringLiteral("liveChatReply"), LiveChatScenarios::reply},
         {QStringLiteral("assistant"), AssistantScenarios::conversation},
         {QStringLiteral("assistantNarrow"), AssistantScenarios::narrow},
         {QStringLiteral("assistantMenu"), AssistantScenarios::menu},
