@@ -44,6 +44,10 @@ public:
 
     // --- System --------------------------------------------------------------------------
     [[nodiscard]] Q_INVOKABLE static QString getOsProduct();
+    // The name of the system the program runs on as texts state it ("Windows", "Linux", "macOS"), and that name
+    // with the program's word size ("Linux 64-bit").
+    [[nodiscard]] Q_INVOKABLE static QString getPlatformName();
+    [[nodiscard]] Q_INVOKABLE static QString getPlatformLabel();
 
     // --- Windows and popups --------------------------------------------------------------
     // True once the application has registered its interface: QML may then reach the application object.

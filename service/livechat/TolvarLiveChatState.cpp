@@ -82,8 +82,10 @@ QVariantMap TolvarLiveChatService::messageRow(const QJsonObject &message, const 
     row.insert(QStringLiteral("contextSummary"), stateContextSummary(string(context, QLatin1String("mode"))));
     row.insert(QStringLiteral("ipAddress"), string(context, QLatin1String("ipAddress")));
     if (string(message, QLatin1String("createdAt")).isEmpty()) {
+        // A message without a time of its own has none: the epoch would read as a date of 1970.
         const qint64 seconds = jsonInteger(message.value(QLatin1String("created_at")));
-        row.insert(QStringLiteral("createdAt"), QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate));
+        row.insert(QStringLiteral("createdAt"),
+                   seconds > 0 ? QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate) : QString());
     }
     return row;
 }

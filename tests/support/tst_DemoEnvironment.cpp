@@ -183,12 +183,26 @@ void TestDemoEnvironment::startsAgainAfterAKill() {
     QFile note(kept);
     QVERIFY(note.open(QIODevice::WriteOnly) && note.write("session") == 7);
     note.close();
+    // A setting the user saved stays in the application's settings beside the demo's [sip] lines.
+    const QString settings = DemoEnvironment::applicationFolder(folder.path()) + QStringLiteral("/config/vorlanerc");
+    QFile rc(settings);
+    QVERIFY(rc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(rc.write("[sound]\nnoise_suppression=1\n\n[sip]\nguess_hostname=0\nbind_address=10.0.0.1\n") > 0);
+    rc.close();
     for (const bool fresh : {false, true}) {
         QProcess next;
         QVERIFY2(startIn(next, folder.path(), fresh ? QStringList{QStringLiteral("--fresh")} : QStringList()),
                  next.readAllStandardError().constData());
         QCOMPARE(QFile::exists(kept), !fresh);
-        QVERIFY(QFile::exists(DemoEnvironment::applicationFolder(folder.path()) + QStringLiteral("/config/vorlanerc")));
+        QVERIFY(QFile::exists(settings));
+        QVERIFY(rc.open(QIODevice::ReadOnly));
+        const QByteArray written = rc.readAll();
+        rc.close();
+        QCOMPARE(written.contains("noise_suppression=1"), !fresh);
+        QCOMPARE(written.contains("guess_hostname=0"), !fresh);
+        QCOMPARE(written.count("bind_address=127.0.0.1"), 1);
+        QCOMPARE(written.count("root_ca="), 1);
+        QCOMPARE(written.count("[sip]"), 1);
         next.terminate();
         QVERIFY(next.waitForFinished(30000));
         QCOMPARE(next.exitCode(), 0);

@@ -1,15 +1,17 @@
 #include <QJsonObject>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTest>
 #include <QTranslator>
 
-#include "support/TestRunner.hpp"
 #include "framework/utils/Utils.hpp"
+#include "support/TestRunner.hpp"
 
 class TestUtilsText : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void platformTexts();
     void initials_data();
     void initials();
     void username_data();
@@ -287,6 +289,12 @@ void TestUtilsText::productTokens() {
     QCOMPARE(os.count(QLatin1Char('/')), 1);
     QVERIFY(!os.contains(QLatin1Char(' ')));
     QVERIFY(Utils::getApplicationProduct().startsWith(QLatin1String("Zarnith-Desktop/")));
+}
+
+void TestUtilsText::platformTexts() {
+    // This machine's system, not the one the program is made for.
+    QCOMPARE(Utils::getPlatformName(), QString("Linux"));
+    QCOMPARE(Utils::getPlatformLabel(), QString("Linux %1-bit").arg(QSysInfo::WordSize));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestUtilsText)

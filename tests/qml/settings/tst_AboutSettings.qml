@@ -46,7 +46,7 @@ TestCase {
         const layout = layoutOf(1100)
         verify(!findChild(layout, "saveButton").visible)
         compare(findChild(layout, "tolvarAboutVersion").text,
-                "Version " + Qt.application.version + " \u00B7 Windows 64-bit")
+                "Version " + Qt.application.version + " \u00B7 Linux 64-bit")
     }
 
     // One column below 650 pixels of grid, two from 650 on; the fifth card stands alone at the left.

@@ -55,6 +55,21 @@ TestCase {
             keyClick(text[i])
     }
 
+    // The panel names the system the program runs on, not the one it is made for.
+    function test_platformCaption() {
+        const texts = []
+        const walk = item => {
+            for (const child of Array.from(item.children)) {
+                if (child.text !== undefined)
+                    texts.push(String(child.text))
+                walk(child)
+            }
+        }
+        walk(page)
+        verify(texts.indexOf("ZARNITH FOR LINUX") >= 0, texts.filter(text => text.startsWith("ZARNITH")).join())
+        verify(texts.indexOf("ZARNITH FOR WINDOWS") < 0)
+    }
+
     function test_codeField_data() {
         return [
             { tag: "typed digits with blanks, dash and a letter", text: "12-34 56a7", typed: true, code: "123456" },

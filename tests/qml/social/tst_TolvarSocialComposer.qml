@@ -126,6 +126,33 @@ FrameTestCase {
         verify(!child(page, "socialDraftFiles").visible)
     }
 
+    // A reply that went out shows as the conversation's newest message, marked sent, once the answer is in;
+    // while it is out the Send button says so.
+    function test_replyShowsAsSent() {
+        const page = openPage("t3")
+        const composer = child(page, "socialComposer")
+        composer.forceActiveFocus()
+        for (const key of [Qt.Key_O, Qt.Key_N, Qt.Key_E])
+            keyClick(key)
+        const send = child(page, "socialSend")
+        tryVerify(() => send.enabled)
+        mouseClick(send)
+        tryVerify(() => composer.text === "", 30000)
+        const messages = child(page, "socialMessages")
+        tryVerify(() => {
+            const rows = page.service.messageModel
+            return rows.count > 0 && rows.valueAt(rows.count - 1, "text") === "one"
+        }, 30000)
+        const rows = page.service.messageModel
+        const id = String(rows.valueAt(rows.count - 1, "id"))
+        messages.positionViewAtEnd()
+        let bubble = null
+        tryVerify(() => (bubble = findChild(messages, "socialMessage-" + id)) !== null, 30000)
+        verify(bubble.outgoing)
+        tryVerify(() => child(bubble, "socialMessageTime").text.endsWith(" · Sent"), 30000)
+        compare(child(page, "socialSend").text, "Send")
+    }
+
     function test_draftCalls() {
         const page = openPage("t3")
         const composer = child(page, "socialComposer")

@@ -1,5 +1,6 @@
 // The open live-chat conversation against the local fake of the portal: history pages and refreshes,
 // read marks, typing, visitor details, and replies that wait in the outbox until the portal confirms them.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -104,6 +105,9 @@ private slots:
     void contextLine();
 
     void replyConfirmed();
+    void messageTimes_data();
+    void messageTimes();
+    void replyTimes();
     void unconfirmedAnswers_data();
     void unconfirmedAnswers();
     void rejectedAnswers_data();
@@ -430,6 +434,51 @@ void TestTolvarLiveChatConversation::replyConfirmed() {
     QCOMPARE(state().value("draft").toString(), QString());
     QCOMPARE(shownIds(state()), (QList<qint64>{1, 2, 3, 4}));
     QVERIFY(state().value("error").toString().isEmpty());
+}
+
+void TestTolvarLiveChatConversation::messageTimes_data() {
+    QTest::addColumn<QJsonObject>("members");
+    QTest::addColumn<QString>("createdAt");
+    QTest::newRow("a time as text is kept")
+        << QJsonObject{{"createdAt", "2026-12-19T10:00:00Z"}} << QString("2026-12-19T10:00:00Z");
+    QTest::newRow("seconds become text") << QJsonObject{{"created_at", 1766138400}} << QString("2025-12-19T10:00:00Z");
+    QTest::newRow("no time has none") << QJsonObject{} << QString();
+    QTest::newRow("zero seconds are no time") << QJsonObject{{"created_at", 0}} << QString();
+}
+
+void TestTolvarLiveChatConversation::messageTimes() {
+    QFETCH(QJsonObject, members);
+    QFETCH(QString, createdAt);
+    QVERIFY(signIn());
+    portal().setMessages(kOpen, {message(1, members)});
+    QVERIFY(openConversation());
+    const QVariantList rows = state().value("messages").toList();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().toMap().value("createdAt").toString(), createdAt);
+}
+
+// A reply shows the time it was stored at, and the conversation's row follows it once the list is read again.
+void TestTolvarLiveChatConversation::replyTimes() {
+    QVERIFY(signIn());
+    portal().setMessages(kOpen, messages(1, 3));
+    QVERIFY(openConversation());
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    liveChat()->draft("Your parcel left today.");
+    liveChat()->send();
+    QTRY_VERIFY(!state().value("sending").toBool());
+    const QVariantMap reply = state().value("messages").toList().last().toMap();
+    QCOMPARE(reply.value("content").toString(), QString("Your parcel left today."));
+    const QDateTime at = QDateTime::fromString(reply.value("createdAt").toString(), Qt::ISODate);
+    QVERIFY2(at.isValid() && at >= before && at <= QDateTime::currentDateTimeUtc().addSecs(1),
+             qPrintable(reply.value("createdAt").toString()));
+    const auto openRow = [this] {
+        for (const QVariant &row : state().value("threads").toList())
+            if (row.toMap().value("id").toString() == kOpen)
+                return row.toMap();
+        return QVariantMap();
+    };
+    QTRY_COMPARE(openRow().value("summary").toString(), QString("Your parcel left today."));
+    QVERIFY(QDateTime::fromString(openRow().value("updated_at").toString(), Qt::ISODateWithMs) >= before);
 }
 
 void TestTolvarLiveChatConversation::unconfirmedAnswers_data() {

@@ -1,5 +1,6 @@
 #include "support/business/BusinessFakeLiveChat.hpp"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <algorithm>
@@ -270,10 +271,13 @@ HttpResponse BusinessFakeLiveChat::storeReply(const Call &call) {
         qint64 last = lastMessageOf(conversation(id));
         for (const QJsonValue &value : m_messages.value(id))
             last = std::max(last, messageIdOf(value.toObject()));
+        // As the portal does, the stored reply carries its time and becomes the conversation's newest message.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         QJsonObject message{{QStringLiteral("id"), last + 1},
                             {QStringLiteral("conversation_id"), id},
                             {QStringLiteral("direction"), QStringLiteral("outgoing")},
                             {QStringLiteral("content"), call.body.value(QLatin1String("text"))},
+                            {QStringLiteral("created_at"), now.toSecsSinceEpoch()},
                             {QStringLiteral("requestId"), requestId}};
         if (call.body.contains(QLatin1String("file"))) {
             const QJsonObject file = call.body.value(QLatin1String("file")).toObject();
@@ -285,7 +289,10 @@ HttpResponse BusinessFakeLiveChat::storeReply(const Call &call) {
         QJsonArray stored = m_messages.value(id);
         stored.append(message);
         m_messages.insert(id, stored);
-        updateConversation(id, {{QStringLiteral("last_message_id"), last + 1}});
+        const QString text = call.body.value(QLatin1String("text")).toString();
+        updateConversation(id, {{QStringLiteral("last_message_id"), last + 1},
+                                {QStringLiteral("summary"), text.isEmpty() ? QStringLiteral("Attachment") : text},
+                                {QStringLiteral("updated_at"), now.toString(Qt::ISODateWithMs)}});
     }
     return liveChatSuccess({{QStringLiteral("message"), m_replies.value(requestId)}});
 }

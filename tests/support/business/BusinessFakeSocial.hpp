@@ -115,6 +115,7 @@ private:
     QJsonObject prepareMedia(const Received &request, int &status);
     QJsonObject completeMedia(const Received &request, int &status);
     QJsonObject takeSend(const Received &request, int &status);
+    void addSentMessage(const QString &threadId, const QJsonObject &record);
     // The first unfinished send of the thread as {"id", "sendId"}; empty when none.
     [[nodiscard]] QJsonObject openSend(const QString &threadId) const;
 

@@ -3,6 +3,9 @@
 // request id, listed by "inbox-sends" and settled by "inbox-reconcile".
 #include "support/business/BusinessFakeSocial.hpp"
 
+#include <QDateTime>
+#include <algorithm>
+
 namespace {
 const QStringList kSendTypes{QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("video/mp4")};
 
@@ -127,5 +130,41 @@ QJsonObject BusinessFakeSocial::takeSend(const Received &request, int &status) {
         record.insert(QStringLiteral("mediaId"), mediaId);
     m_sends.append(record);
     m_versions.insert(id, m_versions.value(id, 1) + 1);
+    addSentMessage(id, record);
     return succeeded(record);
+}
+
+// As the service does, a message that went out becomes the newest of its conversation, with its receipt, and
+// the conversation's last activity.
+void BusinessFakeSocial::addSentMessage(const QString &threadId, const QJsonObject &record) {
+    const QString state = record.value(QLatin1String("state")).toString();
+    if (state == QLatin1String("failed") || state == QLatin1String("confirmed_unsent"))
+        return;
+    QJsonArray &messages = m_messages[threadId];
+    qint64 last = 0;
+    for (const QJsonValue &message : std::as_const(messages))
+        last = std::max(last, message.toObject().value(QLatin1String("id")).toVariant().toLongLong());
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    QJsonObject message{{QStringLiteral("id"), last + 1},
+                        {QStringLiteral("createdAt"), now},
+                        {QStringLiteral("direction"), QStringLiteral("outbound")},
+                        {QStringLiteral("text"), record.value(QLatin1String("message"))},
+                        {QStringLiteral("deliveryStatus"), state},
+                        {QStringLiteral("attachments"), QJsonArray()}};
+    const QString mediaId = record.value(QLatin1String("mediaId")).toString();
+    if (!mediaId.isEmpty()) {
+        const QJsonObject asset = m_assets.value(mediaId);
+        message.insert(QStringLiteral("attachments"),
+                       QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
+                                              {QStringLiteral("type"), asset.value(QLatin1String("mime"))},
+                                              {QStringLiteral("name"), mediaId}}});
+    }
+    messages.append(message);
+    for (qsizetype i = 0; i < m_threads.size(); ++i) {
+        QJsonObject row = m_threads.at(i).toObject();
+        if (sendText(row.value(QLatin1String("id"))) != threadId)
+            continue;
+        row.insert(QStringLiteral("activityAt"), now);
+        m_threads.replace(i, row);
+    }
 }

@@ -105,6 +105,49 @@ bool DemoEnvironment::startPeers() {
     return true;
 }
 
+QByteArray DemoEnvironment::mergedSipSettings(const QByteArray &settings,
+                                              const QList<std::pair<QByteArray, QByteArray>> &values) {
+    QList<QByteArray> lines = settings.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    qsizetype section = -1;
+    qsizetype end = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (!line.startsWith('['))
+            continue;
+        if (section >= 0) {
+            end = i;
+            break;
+        }
+        if (line == "[sip]")
+            section = i;
+    }
+    if (section < 0) {
+        lines.append("[sip]");
+        section = lines.size() - 1;
+        end = lines.size();
+    }
+    for (const auto &[key, value] : values) {
+        const QByteArray entry = key + '=' + value;
+        qsizetype found = -1;
+        for (qsizetype i = section + 1; i < end; ++i)
+            if (lines.at(i).trimmed().startsWith(key + '=') || lines.at(i).trimmed() == key)
+                found = i;
+        if (found >= 0) {
+            lines[found] = entry;
+        } else {
+            // After the section's last setting, before any blank lines that close it.
+            qsizetype at = end;
+            while (at > section + 1 && lines.at(at - 1).trimmed().isEmpty())
+                --at;
+            lines.insert(at, entry);
+            ++end;
+        }
+    }
+    return lines.join('\n') + '\n';
+}
+
 bool DemoEnvironment::startSipServer() {
     const BusinessFakeAccount::SipLine line = BusinessFakeAccount::sipLine();
     m_sipServer = std::make_unique<KamailioServer>();
@@ -126,9 +169,14 @@ bool DemoEnvironment::startSipServer() {
     }
     const QString authority = sipAuthorityFile(m_folder);
     QFile::remove(authority);
+    // The demo's lines join the application's own settings, which a next run keeps.
+    const QString settings = applicationFolder(m_folder) + QStringLiteral("/config/vorlanerc");
+    QFile current(settings);
+    const QByteArray kept = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    current.close();
     if (!QFile::copy(m_sipServer->certificateAuthority(), authority) ||
-        !writeFile(applicationFolder(m_folder) + QStringLiteral("/config/vorlanerc"),
-                   "[sip]\nbind_address=127.0.0.1\nroot_ca=" + authority.toUtf8() + "\n")) {
+        !writeFile(settings,
+                   mergedSipSettings(kept, {{"bind_address", "127.0.0.1"}, {"root_ca", authority.toUtf8()}}))) {
         m_error = QStringLiteral("Cannot write the application's SIP settings");
         return false;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDir>
+#include <QList>
 #include <QLockFile>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class BusinessFake;
 class DemoTransferPeer;
@@ -50,6 +52,10 @@ public:
     [[nodiscard]] static QString applicationFolder(const QString &folder) {
         return QDir(folder).absoluteFilePath(QStringLiteral("app"));
     }
+    // The application's settings file with these [sip] values set: the section's other lines and every other
+    // section stay as they are; a missing section or key is added.
+    [[nodiscard]] static QByteArray mergedSipSettings(const QByteArray &settings,
+                                                      const QList<std::pair<QByteArray, QByteArray>> &values);
     // What runs where and the demo credentials, for the console.
     [[nodiscard]] QString summary() const;
 

@@ -146,3 +146,25 @@ bool LiveChatScenarios::composer(App &app, VorlanePeer &peer) {
             SceneWait::fail(QStringLiteral("The draft did not show"))) &&
            SceneWait::settled(page->window());
 }
+
+bool LiveChatScenarios::reply(App &app, VorlanePeer &peer) {
+    QQuickItem *page = liveChatPage(app, peer);
+    if (!page || !openConversation(app, page))
+        return false;
+    QObject *service = liveChatService(app);
+    const QString text = QStringLiteral("It will arrive on Friday. Safe sailing!");
+    QMetaObject::invokeMethod(service, "draft", Q_ARG(QString, text));
+    QMetaObject::invokeMethod(service, "send");
+    auto *list = page->findChild<QQuickItem *>(QStringLiteral("livechatMessages"));
+    const bool sent = TestWait::until(
+        [&app, list, &text] {
+            const QVariantMap state = liveChatState(app);
+            const QVariantList messages = state.value(QStringLiteral("messages")).toList();
+            if (list)
+                QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            return !messages.isEmpty() && messages.last().toMap().value(QStringLiteral("content")).toString() == text &&
+                   !state.value(QStringLiteral("sending")).toBool() && list && list->property("atYEnd").toBool();
+        },
+        30000);
+    return (sent || SceneWait::fail(QStringLiteral("The reply did not show"))) && SceneWait::settled(page->window());
+}

@@ -9,10 +9,12 @@ class VorlanePeer;
 //   a private note, the operator's read reply, and a picture and a PDF;
 // - liveChatCompact: the same at the window's minimum size, the conversation alone;
 // - liveChatDetails: the visitor-details dialog of her last message;
-// - liveChatComposer: a reply typed beside a queued picture and PDF.
+// - liveChatComposer: a reply typed beside a queued picture and PDF;
+// - liveChatReply: the conversation after a reply went out, the reply its newest message with its time.
 namespace LiveChatScenarios {
 bool conversation(App &app, VorlanePeer &peer);
 bool compact(App &app, VorlanePeer &peer);
 bool details(App &app, VorlanePeer &peer);
 bool composer(App &app, VorlanePeer &peer);
+bool reply(App &app, VorlanePeer &peer);
 } // namespace LiveChatScenarios

@@ -176,6 +176,26 @@ bool SocialScenarios::composer(App &app, VorlanePeer &peer) {
            SceneWait::settled(page->window());
 }
 
+bool SocialScenarios::reply(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !openConversation(app, page, true))
+        return false;
+    QObject *social = socialService(app);
+    const QString text = QStringLiteral("Yes, Saturday works. See you at ten!");
+    QMetaObject::invokeMethod(social, "draft", Q_ARG(QString, text));
+    QMetaObject::invokeMethod(social, "send");
+    auto *list = page->findChild<QQuickItem *>(QStringLiteral("socialMessages"));
+    const bool sent = TestWait::until(
+        [&app, list, &text] {
+            const QVariantList messages = socialState(app).value(QStringLiteral("messages")).toList();
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            return !messages.isEmpty() && messages.last().toMap().value(QStringLiteral("text")).toString() == text &&
+                   !socialState(app).value(QStringLiteral("sending")).toBool() && list->property("atYEnd").toBool();
+        },
+        30000);
+    return (sent || SceneWait::fail(QStringLiteral("The reply did not show"))) && SceneWait::settled(page->window());
+}
+
 bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
     QQuickItem *page = socialPage(app, peer);
     if (!page || !openConversation(app, page, true))

@@ -10,6 +10,7 @@ class VorlanePeer;
 // - socialCompact: the same in a main window at its minimum size, showing the conversation alone;
 // - socialFilters: the list filtered to TikTok, its account filter open;
 // - socialComposer: the conversation with a reply quote, a typed reply and two queued photos;
+// - socialReply: the conversation after a reply went out, the reply its newest message, marked sent;
 // - socialMessageMenu: the conversation with the actions of its last message shown;
 // - socialForward: the forward dialog of its first message, the destinations listed;
 // - socialPreview: the media preview of its photo.
@@ -18,6 +19,7 @@ bool conversation(App &app, VorlanePeer &peer);
 bool compact(App &app, VorlanePeer &peer);
 bool filters(App &app, VorlanePeer &peer);
 bool composer(App &app, VorlanePeer &peer);
+bool reply(App &app, VorlanePeer &peer);
 bool messageMenu(App &app, VorlanePeer &peer);
 bool forward(App &app, VorlanePeer &peer);
 bool preview(App &app, VorlanePeer &peer);

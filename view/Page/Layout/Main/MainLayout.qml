@@ -305,7 +305,7 @@ Item {
 
                 Basic.Label {
                     Layout.topMargin: 12
-                    text: "Zarnith for Windows"
+                    text: "Zarnith for " + UtilsCpp.getPlatformName()
                     color: BusinessPalette.slate_227
                     font.pixelSize: 11
                 }

@@ -80,7 +80,7 @@ AbstractSettingsLayout {
                     Text {
                         horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
-                        text: "Zarnith for Windows"
+                        text: "Zarnith for " + UtilsCpp.getPlatformName()
                         color: BusinessPalette.navy_804
                         font.pixelSize: 26
                         font.weight: Font.DemiBold
@@ -90,7 +90,7 @@ AbstractSettingsLayout {
                         horizontalAlignment: Text.AlignLeft
                         objectName: "tolvarAboutVersion"
                         Layout.fillWidth: true
-                        text: "Version " + Qt.application.version + " \u00B7 Windows 64-bit"
+                        text: "Version " + Qt.application.version + " \u00B7 " + UtilsCpp.getPlatformLabel()
                         color: BusinessPalette.indigo_482
                         font.pixelSize: 13
                         font.weight: Font.DemiBold

@@ -41,3 +41,34 @@ function unreadCount(row) {
     const number = value === true ? 1 : Number(value ?? 0)
     return Number.isInteger(number) && number > 0 ? number : 0
 }
+
+// The name of a social platform as the pages show it; "Social" for another value.
+function platformName(platform) {
+    return platform === "facebook" ? "Facebook" : platform === "instagram" ? "Instagram"
+         : platform === "tiktok" ? "TikTok" : "Social"
+}
+
+// A social message's reactions that show as chips: the operator's own and the participant's, each only while it
+// stands added with an emoji and from the side its key names.
+function socialReactions(message) {
+    const reactions = message && message.reactions ? message.reactions : {}
+    const result = []
+    for (const key of ["self", "participant"]) {
+        const entry = reactions[key]
+        if (entry && entry.action === "added" && entry.emoji && String(entry.emoji).length > 0
+                && (entry.fromMe === true) === (key === "self"))
+            result.push({emoji: String(entry.emoji), mine: key === "self"})
+    }
+    return result
+}
+
+// "(555) 123-4567" for a North American number with or without its leading 1; anything else unchanged.
+function displayNumber(value) {
+    const text = String(value ?? "")
+    let digits = text.replace(/\D/g, "")
+    if (digits.length === 11 && digits.charAt(0) === "1")
+        digits = digits.slice(1)
+    if (digits.length !== 10)
+        return text
+    return "(" + digits.slice(0, 3) + ") " + digits.slice(3, 6) + "-" + digits.slice(6)
+}

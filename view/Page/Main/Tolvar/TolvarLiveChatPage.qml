@@ -4,9 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vorlane
-import VorlaneScripts
 
 // The Live Chat tab: the operator's console for the visitors of the account's websites. The page keeps view
 // state only; it reads the live-chat service's state once per change while it is shown, lists conversations and
@@ -40,6 +38,7 @@ Item {
                                           {title: "Resolved", value: "resolved"}]
 
     function insertTemplate(content) {
+        const composer = conversation.composer
         const position = Math.max(0, Math.min(composerCursor, composer.length))
         composer.insert(position, content)
         composer.cursorPosition = position + content.length
@@ -56,7 +55,7 @@ Item {
 
     function applyFilters() {
         if (service)
-            service.filters(search.text, sites.currentValue ?? "", statuses.currentValue ?? "", mine.checked,
+            service.filters(inbox.search.text, sites.currentValue ?? "", statuses.currentValue ?? "", mine.checked,
                             unread.checked)
     }
 
@@ -67,19 +66,8 @@ Item {
 
     // The id of the last message row whose bottom edge is in view; empty when none is.
     function lastDisplayed() {
-        const top = messages.contentY
-        const bottom = top + messages.height + 1
-        let last = null
-        const children = messages.contentItem.children
-        for (let i = 0; i < children.length; ++i) {
-            const item = children[i]
-            if (!item || item.messageId === undefined || !item.visible)
-                continue
-            const edge = item.y + item.height
-            if (edge > top && edge <= bottom && (last === null || item.index > last.index))
-                last = item
-        }
-        return last === null ? "" : String(last.messageId)
+        const rows = conversation.messages.rowsInView()
+        return rows.length === 0 ? "" : String(rows[rows.length - 1].messageId)
     }
 
     function displayed() {
@@ -101,8 +89,8 @@ Item {
     }
 
     function moveToEnd() {
-        if (followLatest && messages.count > 0)
-            messages.positionViewAtEnd()
+        if (followLatest && conversation.messages.count > 0)
+            conversation.messages.positionViewAtEnd()
     }
 
     objectName: "liveChatPage"
@@ -134,7 +122,7 @@ Item {
     }
     onAccountScopeChanged: {
         clearingSearch = true
-        search.text = ""
+        inbox.search.text = ""
         clearingSearch = false
         sites.currentIndex = 0
         statuses.currentIndex = 0
@@ -202,1095 +190,184 @@ Item {
         }
     }
 
-    // Every text of the page: plain text, never markup.
-    component Label: Basic.Label {
-        color: BusinessPalette.navy_804
-        font.pixelSize: 14
-        textFormat: Text.PlainText
-    }
-
-    component Button: TolvarChannelButton {
-        look: page.buttonLook
-    }
-
-    component Choice: Basic.ComboBox {
-        id: c
-
-        implicitHeight: 40
-        leftPadding: 12
-        rightPadding: 28
-        textRole: "title"
-        valueRole: "value"
-        contentItem: Label {
-            text: c.displayText
-            font.pixelSize: 12
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            color: BusinessPalette.grey_0
-            radius: 8
-            border.color: c.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_143
-        }
-        indicator: Image {
-            x: c.width - 24
-            y: 12
-            width: 16
-            height: 16
-            source: "qrc:/data/tolvar-emoji/chevron.svg"
-        }
-        delegate: Component {
-            Basic.ItemDelegate {
-                id: entry
-
-                required property var modelData
-                required property int index
-
-                width: c.width
-                height: 42
-                highlighted: c.highlightedIndex === index
-                contentItem: Label {
-                    text: String(entry.modelData.title ?? "")
-                    font.pixelSize: 12
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    color: entry.highlighted ? BusinessPalette.slate_61 : BusinessPalette.grey_0
-                }
-            }
-        }
-        popup: Basic.Popup { // qmllint disable deferred-property-id
-            y: c.height + 4
-            width: c.width
-            padding: 6
-            height: Math.min(280, entries.contentHeight + 12)
-            contentItem: ListView { // qmllint disable deferred-property-id
-                id: entries
-                clip: true
-                model: c.popup.visible ? c.delegateModel : null
-                currentIndex: c.highlightedIndex
-                Basic.ScrollBar.vertical: Basic.ScrollBar {}
-            }
-            background: Rectangle {
-                color: BusinessPalette.grey_0
-                radius: 8
-                border.color: BusinessPalette.slate_143
-            }
-        }
-    }
-
-    component Modal: Basic.Dialog {
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        background: Rectangle {
-            color: BusinessPalette.grey_0
-            radius: 12
-            border.color: BusinessPalette.slate_143
-        }
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
 
         // Conversation list: title, presence, search, filters, batch selection and the conversations.
-        Rectangle {
-            id: listColumn
+        TolvarInboxList {
+            id: inbox
             objectName: "livechatListColumn"
             Layout.fillHeight: true
             Layout.fillWidth: page.compact
             Layout.preferredWidth: page.compact ? page.width : 330
             visible: !page.compact || page.threadId.length === 0
-            color: BusinessPalette.slate_27b
             border.color: BusinessPalette.slate_82b
-
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 20
-                spacing: 12
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Image {
-                        Layout.preferredWidth: 24
-                        Layout.preferredHeight: 24
-                        sourceSize.width: 24
-                        sourceSize.height: 24
-                        source: "image://internal/livechat.svg"
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: "Live Chat"
-                        font.pixelSize: 23
-                        font.weight: Font.DemiBold
-                    }
-                    Button {
-                        objectName: "livechatPreferences"
-                        implicitWidth: 38
-                        Accessible.name: "Live Chat preferences"
-                        onClicked: preferences.open()
-                        contentItem: Image {
-                            source: "qrc:/data/tolvar-emoji/more.svg"
-                            sourceSize.width: 20
-                            sourceSize.height: 20
-                            fillMode: Image.PreserveAspectFit
-                        }
-                    }
+            prefix: "livechat"
+            margins: 20
+            mark: "image://internal/livechat.svg"
+            title: "Live Chat"
+            titleSize: 23
+            subtitle: "Conversations from your websites"
+            subtitleColor: BusinessPalette.slate_537
+            subtitleGap: 0
+            searchPlaceholder: "Find a visitor or message"
+            searchPlaceholderColor: BusinessPalette.slate_471
+            searchMaximumLength: 200
+            searchRadius: 8
+            model: page.service ? page.service.threadModel : null
+            footer: listEnds.moreThreads
+            emptyInset: 0
+            emptyColor: BusinessPalette.slate_471
+            emptyText: page.state.inboxBusy === true ? "Loading conversations…"
+                     : page.state.ready === true && Array.from(page.state.sites ?? []).length > 0
+                       ? "No conversations match these filters."
+                     : page.state.ready === true ? "No websites are connected to this account."
+                     : "Live Chat is unavailable. Use Refresh to try again."
+            onSearchEdited: {
+                if (!page.clearingSearch)
+                    searchDelay.restart()
+            }
+            delegate: TolvarLiveChatThreadRow {
+                selection: conversationSelection
+                currentId: page.threadId
+                onOpenRequested: key => page.service.openThread(key)
+            }
+            tools: TolvarChannelButton {
+                objectName: "livechatPreferences"
+                implicitWidth: 38
+                look: page.buttonLook
+                Accessible.name: "Live Chat preferences"
+                onClicked: preferences.open()
+                contentItem: Image {
+                    source: "qrc:/data/tolvar-emoji/more.svg"
+                    sourceSize.width: 20
+                    sourceSize.height: 20
+                    fillMode: Image.PreserveAspectFit
                 }
-
-                Label {
+            }
+            intro: RowLayout {
+                Layout.fillWidth: true
+                Rectangle {
+                    objectName: "livechatPresenceDot"
+                    Layout.preferredWidth: 8
+                    Layout.preferredHeight: 8
+                    radius: 4
+                    color: page.state.presence === "available" ? BusinessPalette.green_622 : BusinessPalette.slate_355
+                }
+                TolvarInboxLabel {
+                    objectName: "livechatPresence"
                     Layout.fillWidth: true
-                    text: "Conversations from your websites"
-                    color: BusinessPalette.slate_537
                     font.pixelSize: 12
-                    wrapMode: Text.WordWrap
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                    text: page.state.presence === "available" ? "Available on this device" : "Away on this device"
                 }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Rectangle {
-                        objectName: "livechatPresenceDot"
-                        Layout.preferredWidth: 8
-                        Layout.preferredHeight: 8
-                        radius: 4
-                        color: page.state.presence === "available" ? BusinessPalette.green_622
-                                                                   : BusinessPalette.slate_355
-                    }
-                    Label {
-                        objectName: "livechatPresence"
-                        Layout.fillWidth: true
-                        font.pixelSize: 12
-                        elide: Text.ElideRight
-                        text: page.state.presence === "available" ? "Available on this device"
-                                                                  : "Away on this device"
-                    }
-                    Button {
-                        objectName: "livechatAway"
-                        text: page.state.away === true ? "Go available" : "Set away"
-                        enabled: page.state.ready === true
-                        onClicked: page.service.setAway(page.state.away !== true)
-                    }
+                TolvarChannelButton {
+                    objectName: "livechatAway"
+                    look: page.buttonLook
+                    text: page.state.away === true ? "Go available" : "Set away"
+                    enabled: page.state.ready === true
+                    onClicked: page.service.setAway(page.state.away !== true)
                 }
+            }
 
-                Basic.TextField {
-                    id: search
-                    objectName: "livechatSearch"
-                    Layout.fillWidth: true
-                    implicitHeight: 42
-                    leftPadding: 12
-                    color: BusinessPalette.navy_804
-                    placeholderText: "Find a visitor or message"
-                    placeholderTextColor: BusinessPalette.slate_471
-                    selectByMouse: true
-                    maximumLength: 200
-                    Accessible.name: "Find a visitor or message"
-                    background: Rectangle {
-                        color: BusinessPalette.grey_0
-                        radius: 8
-                        border.color: search.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_143
-                    }
-                    onTextEdited: {
-                        if (!page.clearingSearch)
-                            searchDelay.restart()
-                    }
+            TolvarInboxChoice {
+                id: sites
+                objectName: "livechatSite"
+                Layout.fillWidth: true
+                popupPadding: 6
+                popupMaximumHeight: 280
+                entryRadius: 0
+                Accessible.name: "Website"
+                visible: Array.from(page.state.sites ?? []).length > 1
+                model: page.siteEntries
+                onActivated: page.applyFilters()
+            }
+
+            TolvarInboxChoice {
+                id: statuses
+                objectName: "livechatStatus"
+                Layout.fillWidth: true
+                popupPadding: 6
+                popupMaximumHeight: 280
+                entryRadius: 0
+                Accessible.name: "Status"
+                model: page.statusEntries
+                onActivated: page.applyFilters()
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Basic.CheckBox {
+                    id: mine
+                    objectName: "livechatMine"
+                    text: "Assigned to me"
+                    font.pixelSize: 12
+                    onClicked: page.applyFilters()
                 }
-
-                Choice {
-                    id: sites
-                    objectName: "livechatSite"
-                    Layout.fillWidth: true
-                    Accessible.name: "Website"
-                    visible: Array.from(page.state.sites ?? []).length > 1
-                    model: page.siteEntries
-                    onActivated: page.applyFilters()
+                Basic.CheckBox {
+                    id: unread
+                    objectName: "livechatUnread"
+                    text: "Unread"
+                    font.pixelSize: 12
+                    onClicked: page.applyFilters()
                 }
+            }
 
-                Choice {
-                    id: statuses
-                    objectName: "livechatStatus"
-                    Layout.fillWidth: true
-                    Accessible.name: "Status"
-                    model: page.statusEntries
-                    onActivated: page.applyFilters()
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Basic.CheckBox {
-                        id: mine
-                        objectName: "livechatMine"
-                        text: "Assigned to me"
-                        font.pixelSize: 12
-                        onClicked: page.applyFilters()
-                    }
-                    Basic.CheckBox {
-                        id: unread
-                        objectName: "livechatUnread"
-                        text: "Unread"
-                        font.pixelSize: 12
-                        onClicked: page.applyFilters()
-                    }
-                }
-
-                ZarnithConversationSelection {
-                    id: conversationSelection
-                    objectName: "livechatConversationSelection"
-                    Layout.fillWidth: true
-                    available: page.state.ready === true && page.state.actionBusy !== true
-                               && page.state.sending !== true
-                    ids: page.service ? page.service.threadModel.keys : []
-                    scope: page.accountScope + ":" + search.text + ":" + (sites.currentValue ?? "") + ":"
-                           + (statuses.currentValue ?? "") + ":" + mine.checked + ":" + unread.checked
-                    moreAvailable: page.state.moreThreads === true
-                    controller: page.service ? page.service.conversationBatch : null
-                    batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
-                    onRequested: (action, ids) => page.service.conversationAction(ids, action)
-                    onRefreshRequested: page.service.refresh()
-                }
-
-                ListView {
-                    id: threads
-                    objectName: "livechatThreads"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    spacing: 8
-                    clip: true
-                    model: page.service ? page.service.threadModel : null
-                    footer: listEnds.moreThreads
-                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
-
-                    delegate: Basic.ItemDelegate {
-                        id: threadRow
-
-                        required property var row
-                        readonly property string key: String(row.id ?? "")
-                        readonly property bool current: key === page.threadId
-                        readonly property string visitor: String(row.name ?? "").length > 0 ? String(row.name)
-                                                                                            : "Website visitor"
-
-                        objectName: "livechatThread-" + key
-                        width: ListView.view.width
-                        height: 96
-                        padding: 12
-                        Accessible.name: visitor + " · " + (String(row.site_name ?? "").length > 0
-                                                            ? String(row.site_name) : "Live Chat")
-                        onClicked: {
-                            if (conversationSelection.selecting)
-                                conversationSelection.toggle(key)
-                            else
-                                page.service.openThread(key)
-                        }
-                        background: Rectangle {
-                            radius: 10
-                            color: threadRow.current ? BusinessPalette.slate_67
-                                 : threadRow.hovered ? BusinessPalette.slate_51b : BusinessPalette.grey_0
-                            border.color: threadRow.current ? BusinessPalette.indigo_206 : BusinessPalette.slate_90
-                        }
-                        contentItem: ColumnLayout {
-                            spacing: 5
-                            RowLayout {
-                                Layout.fillWidth: true
-                                ZarnithSelectionCheck {
-                                    visible: conversationSelection.selecting
-                                    checked: conversationSelection.selected.indexOf(threadRow.key) >= 0
-                                    enabled: conversationSelection.batch.busy !== true
-                                    Layout.preferredWidth: 26
-                                    Layout.preferredHeight: 28
-                                    onClicked: conversationSelection.toggle(threadRow.key)
-                                }
-                                Label {
-                                    objectName: "livechatThreadName"
-                                    Layout.fillWidth: true
-                                    text: threadRow.visitor
-                                    font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
-                                }
-                                ZarnithUnreadBadge {
-                                    objectName: "livechatThreadUnread"
-                                    count: TolvarChatTools.unreadCount(threadRow.row)
-                                }
-                            }
-                            Label {
-                                objectName: "livechatThreadSummary"
-                                Layout.fillWidth: true
-                                text: String(threadRow.row.summary ?? "").length > 0 ? String(threadRow.row.summary)
-                                                                               : "Attachment"
-                                elide: Text.ElideRight
-                                color: BusinessPalette.slate_584
-                                font.pixelSize: 12
-                            }
-                            RowLayout {
-                                Layout.fillWidth: true
-                                Label {
-                                    objectName: "livechatThreadSite"
-                                    Layout.fillWidth: true
-                                    text: String(threadRow.row.site_name ?? "").length > 0 ? String(threadRow.row.site_name)
-                                                                                     : "Website"
-                                    elide: Text.ElideRight
-                                    font.pixelSize: 11
-                                    color: BusinessPalette.slate_471
-                                }
-                                Label {
-                                    text: Tolvar.messageDate(String(threadRow.row.updated_at ?? ""))
-                                    font.pixelSize: 10
-                                    color: BusinessPalette.slate_471
-                                }
-                            }
-                        }
-                    }
-
-                    Label {
-                        objectName: "livechatThreadsEmpty"
-                        anchors.centerIn: parent
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        color: BusinessPalette.slate_471
-                        visible: threads.count === 0
-                        text: page.state.inboxBusy === true ? "Loading conversations…"
-                            : page.state.ready === true && Array.from(page.state.sites ?? []).length > 0
-                              ? "No conversations match these filters."
-                            : page.state.ready === true ? "No websites are connected to this account."
-                            : "Live Chat is unavailable. Use Refresh to try again."
-                    }
-                }
+            ZarnithConversationSelection {
+                id: conversationSelection
+                objectName: "livechatConversationSelection"
+                Layout.fillWidth: true
+                available: page.state.ready === true && page.state.actionBusy !== true && page.state.sending !== true
+                ids: page.service ? page.service.threadModel.keys : []
+                scope: page.accountScope + ":" + inbox.search.text + ":" + (sites.currentValue ?? "") + ":"
+                       + (statuses.currentValue ?? "") + ":" + mine.checked + ":" + unread.checked
+                moreAvailable: page.state.moreThreads === true
+                controller: page.service ? page.service.conversationBatch : null
+                batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
+                onRequested: (action, ids) => page.service.conversationAction(ids, action)
+                onRefreshRequested: page.service.refresh()
             }
         }
 
         // The open conversation: banner, header, messages, typing line and composer.
-        ColumnLayout {
-            id: conversationColumn
-            objectName: "livechatConversationColumn"
+        TolvarLiveChatConversation {
+            id: conversation
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !page.compact || page.threadId.length > 0
-            spacing: 0
-
-            Rectangle {
-                objectName: "livechatError"
-                Layout.fillWidth: true
-                Layout.preferredHeight: errorText.implicitHeight + 28
-                visible: (page.state.error ?? "").length > 0
-                color: BusinessPalette.red_29b
-                Label {
-                    id: errorText
-                    anchors.fill: parent
-                    anchors.margins: 14
-                    text: page.state.error ?? ""
-                    color: BusinessPalette.red_604
-                    wrapMode: Text.WordWrap
-                }
+            service: page.service
+            pageState: page.state
+            thread: page.thread
+            threadId: page.threadId
+            compact: page.compact
+            deleteBusy: conversationSelection.batch.busy === true
+            buttonLook: page.buttonLook
+            olderMessages: listEnds.olderMessages
+            onDeleteRequested: {
+                conversationSelection.selected = [page.threadId]
+                conversationSelection.selecting = true
+                conversationSelection.confirmDelete()
             }
-
-            Item {
-                objectName: "livechatWelcome"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: page.threadId.length === 0
-
-                ColumnLayout {
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width - 40, 470)
-                    spacing: 16
-                    Image {
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: 80
-                        Layout.preferredHeight: 80
-                        sourceSize.width: 80
-                        sourceSize.height: 80
-                        source: "image://internal/livechat.svg"
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: 23
-                        text: "Welcome your website visitors."
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        color: BusinessPalette.slate_537
-                        text: "Choose a conversation to reply, share a file or see visitor details."
-                    }
-                }
+            onTransferRequested: transfer.open()
+            onDetailsRequested: (context, timestamp) => page.showDetails(context, timestamp)
+            onPhotoMenuRequested: (id, index) => {
+                page.imageMessage = {id: id, index: index}
+                imageMenu.popup()
             }
-
-            ColumnLayout {
-                objectName: "livechatConversation"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: page.threadId.length > 0
-                spacing: 0
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: header.implicitHeight + 30
-                    color: BusinessPalette.grey_0
-
-                    ColumnLayout {
-                        id: header
-                        anchors.fill: parent
-                        anchors.margins: 15
-                        spacing: 10
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Button {
-                                objectName: "livechatBack"
-                                text: "‹"
-                                Accessible.name: "Back to Live Chat"
-                                visible: page.compact
-                                onClicked: page.service.closeThread()
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                Label {
-                                    objectName: "livechatTitle"
-                                    Layout.fillWidth: true
-                                    text: String(page.thread.name ?? "").length > 0 ? String(page.thread.name)
-                                                                                    : "Website visitor"
-                                    font.pixelSize: 21
-                                    font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
-                                }
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: "Live Chat · " + (String(page.thread.site_name ?? "").length > 0
-                                                            ? String(page.thread.site_name) : "Website")
-                                    font.pixelSize: 12
-                                    color: BusinessPalette.slate_537
-                                    elide: Text.ElideRight
-                                }
-                            }
-                            ZarnithIconButton {
-                                objectName: "livechatMute"
-                                glyph: "bell"
-                                label: page.state.muted === true ? "Unmute notifications" : "Mute notifications"
-                                onClicked: page.service.setMuted(page.state.muted !== true)
-                            }
-                            ZarnithIconButton {
-                                objectName: "livechatRefresh"
-                                glyph: "arrow-clockwise"
-                                label: "Refresh conversation"
-                                onClicked: page.service.refresh()
-                            }
-                            ZarnithIconButton {
-                                objectName: "livechatDelete"
-                                glyph: "trash-simple"
-                                label: "Delete conversation for me"
-                                danger: true
-                                enabled: conversationSelection.batch.busy !== true
-                                onClicked: {
-                                    conversationSelection.selected = [page.threadId]
-                                    conversationSelection.selecting = true
-                                    conversationSelection.confirmDelete()
-                                }
-                            }
-                            ZarnithIconButton {
-                                readonly property bool resolved: page.thread.status === "resolved"
-
-                                objectName: "livechatResolve"
-                                glyph: resolved ? "arrow-clockwise" : "check"
-                                label: resolved ? "Reopen conversation" : "Resolve conversation"
-                                enabled: page.state.canResolve === true && page.state.actionBusy !== true
-                                onClicked: page.service.setStatus(resolved ? "open" : "resolved")
-                            }
-                        }
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Label {
-                                text: "Assigned to"
-                                font.pixelSize: 12
-                                color: BusinessPalette.slate_537
-                            }
-                            Label {
-                                objectName: "livechatAssigneeName"
-                                Layout.maximumWidth: 170
-                                font.pixelSize: 12
-                                elide: Text.ElideRight
-                                text: {
-                                    const wanted = String(page.thread.assignee_id ?? "")
-                                    const agents = Array.from((page.state.availability ?? {}).agents ?? [])
-                                    const agent = agents.find(candidate => String(candidate.id) === wanted)
-                                    return agent && String(agent.name ?? "").length > 0 ? String(agent.name)
-                                                                                         : "Unassigned"
-                                }
-                            }
-                            ZarnithIconButton {
-                                objectName: "livechatTransfer"
-                                glyph: "arrow-right"
-                                label: "Transfer conversation"
-                                enabled: page.state.canAssign === true && page.state.actionBusy !== true
-                                onClicked: transfer.open()
-                            }
-                            ZarnithIconButton {
-                                objectName: "livechatVisitor"
-                                glyph: "info"
-                                label: "Visitor details"
-                                onClicked: page.showDetails(page.thread.visitorContext ?? page.thread.context ?? {},
-                                                            String(page.thread.updated_at ?? ""))
-                            }
-                            Item {
-                                Layout.fillWidth: true
-                            }
-                            Label {
-                                objectName: "livechatTeam"
-                                font.pixelSize: 11
-                                color: BusinessPalette.slate_537
-                                text: {
-                                    const availability = page.state.availability
-                                    if (availability && availability.withinHours === false)
-                                        return "Outside website hours"
-                                    return availability && availability.online === true ? "Team available"
-                                                                                         : "Team away"
-                                }
-                            }
-                        }
-                    }
-                }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    color: BusinessPalette.slate_82b
-                }
-
-                ListView {
-                    id: messages
-                    objectName: "livechatMessages"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.margins: 18
-                    spacing: 14
-                    clip: true
-                    model: page.service ? page.service.messageModel : null
-                    header: listEnds.olderMessages
-                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
-
-                    onCountChanged: page.followEnd()
-                    onContentHeightChanged: page.followEnd()
-                    onHeightChanged: page.followEnd()
-                    onMovementStarted: page.followLatest = false
-                    onMovementEnded: {
-                        page.followLatest = atYEnd
-                        page.displayed()
-                    }
-
-                    delegate: Item {
-                        id: bubbleRow
-
-                        required property var row
-                        required property int index
-                        readonly property string messageId: String(row.id ?? "")
-                        readonly property bool mine: row.direction === "outgoing"
-                        readonly property bool system: row.private === true || row.direction === "note"
-                                                       || row.direction === "activity"
-                        readonly property bool visitorContext: !mine && !system
-                                                               && String(row.contextLine ?? "").length > 0
-                        readonly property color fill: system ? BusinessPalette.amber_65b
-                                                    : mine ? BusinessPalette.slate_47e : BusinessPalette.slate_35c
-
-                        objectName: "livechatMessage-" + messageId
-                        width: ListView.view.width
-                        height: bubble.height
-
-                        Rectangle {
-                            id: bubble
-                            objectName: "livechatBubble"
-                            anchors.right: bubbleRow.mine ? parent.right : undefined
-                            anchors.left: bubbleRow.mine ? undefined : parent.left
-                            width: Math.min(parent.width, 620)
-                            height: content.implicitHeight + 24
-                            radius: 12
-                            color: bubbleRow.fill
-                            border.color: bubbleRow.system ? BusinessPalette.amber_155 : "transparent"
-
-                            ColumnLayout {
-                                id: content
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.top: parent.top
-                                anchors.margins: 12
-                                spacing: 8
-
-                                Label {
-                                    objectName: "livechatSender"
-                                    Layout.fillWidth: true
-                                    text: bubbleRow.system ? (bubbleRow.row.private === true ? "Private note" : "Activity")
-                                                           : String((bubbleRow.row.sender ?? {}).name ?? "")
-                                    visible: text.length > 0
-                                    font.pixelSize: 11
-                                    color: BusinessPalette.slate_537
-                                    elide: Text.ElideRight
-                                }
-                                Basic.TextArea {
-                                    objectName: "livechatMessageText"
-                                    Layout.fillWidth: true
-                                    text: String(bubbleRow.row.content ?? "")
-                                    visible: text.length > 0
-                                    textFormat: TextEdit.PlainText
-                                    readOnly: true
-                                    selectByMouse: true
-                                    wrapMode: TextEdit.Wrap
-                                    padding: 0
-                                    leftPadding: 0
-                                    rightPadding: 0
-                                    background: null
-                                    font.pixelSize: 14
-                                    color: BusinessPalette.navy_804
-                                }
-                                RowLayout {
-                                    objectName: "livechatMessageTimestamp"
-                                    Layout.fillWidth: true
-                                    spacing: 8
-                                    Label {
-                                        text: Tolvar.messageDate(String(bubbleRow.row.createdAt ?? ""))
-                                        font.pixelSize: 10
-                                        color: BusinessPalette.slate_471
-                                    }
-                                    Label {
-                                        objectName: "livechatReceipt"
-                                        visible: bubbleRow.mine && page.state.readReceipts !== false
-                                        text: {
-                                            const status = [bubbleRow.row.deliveryStatus, bubbleRow.row.status].find(
-                                                               value => value && String(value).length > 0)
-                                            return Tolvar.providerReceipt(String(status ?? ""))
-                                        }
-                                        font.pixelSize: 10
-                                        color: BusinessPalette.slate_537
-                                    }
-                                    Item {
-                                        Layout.fillWidth: true
-                                    }
-                                }
-                                Repeater {
-                                    model: Array.from(bubbleRow.row.attachments ?? [])
-                                    delegate: ColumnLayout {
-                                        id: attachmentBlock
-
-                                        required property var modelData
-                                        required property int index
-                                        readonly property bool isImage: String(modelData.mime ?? "").startsWith("image/")
-                                        readonly property url local: (page.state.media ?? {})[bubbleRow.messageId + ":" + index] ?? ""
-                                        readonly property string name: String(modelData.name ?? "")
-
-                                        Layout.fillWidth: true
-                                        Component.onCompleted: {
-                                            if (isImage)
-                                                page.service.attachment(bubbleRow.messageId, index, "thumbnail")
-                                        }
-
-                                        T.AbstractButton {
-                                            id: tile
-                                            objectName: "livechatPhoto"
-                                            Layout.fillWidth: true
-                                            Layout.preferredHeight: Math.min(260, 0.75 * width)
-                                            visible: attachmentBlock.isImage
-                                            padding: 0
-                                            Accessible.role: Accessible.Button
-                                            Accessible.name: "Open image " + attachmentBlock.name
-                                            onClicked: page.service.attachment(bubbleRow.messageId,
-                                                                               attachmentBlock.index, "preview")
-                                            background: Rectangle {
-                                                radius: 8
-                                                color: BusinessPalette.slate_84b
-                                            }
-                                            contentItem: Image {
-                                                objectName: "livechatPicture"
-                                                source: attachmentBlock.local
-                                                fillMode: Image.PreserveAspectFit
-                                                asynchronous: true
-                                                sourceSize.width: 640
-                                                sourceSize.height: 480
-                                            }
-                                            TapHandler {
-                                                acceptedButtons: Qt.RightButton
-                                                onTapped: {
-                                                    page.imageMessage = {id: bubbleRow.messageId,
-                                                                         index: attachmentBlock.index}
-                                                    imageMenu.popup()
-                                                }
-                                            }
-                                        }
-                                        Label {
-                                            objectName: "livechatImageLoading"
-                                            visible: attachmentBlock.isImage && String(attachmentBlock.local).length === 0
-                                            text: "Loading image…"
-                                            font.pixelSize: 11
-                                            color: BusinessPalette.slate_471
-                                        }
-                                        RowLayout {
-                                            Layout.fillWidth: true
-                                            ZarnithIconButton {
-                                                objectName: "livechatOpenDocument"
-                                                visible: !attachmentBlock.isImage
-                                                glyph: "arrow-square-out"
-                                                label: "Open document"
-                                                onClicked: page.service.attachment(bubbleRow.messageId,
-                                                                                   attachmentBlock.index, "preview")
-                                            }
-                                            Label {
-                                                objectName: "livechatFileName"
-                                                Layout.fillWidth: true
-                                                text: attachmentBlock.name.length > 0 ? attachmentBlock.name
-                                                                                      : "Attachment"
-                                                font.pixelSize: 11
-                                                color: BusinessPalette.slate_537
-                                                elide: Text.ElideMiddle
-                                            }
-                                            ZarnithIconButton {
-                                                objectName: "livechatSaveAttachment"
-                                                glyph: "download-simple"
-                                                label: "Save as"
-                                                onClicked: page.service.attachment(bubbleRow.messageId,
-                                                                                   attachmentBlock.index, "save")
-                                            }
-                                            ZarnithIconButton {
-                                                objectName: "livechatCopyImage"
-                                                visible: attachmentBlock.isImage
-                                                glyph: "copy"
-                                                label: "Copy image"
-                                                onClicked: page.service.attachment(bubbleRow.messageId,
-                                                                                   attachmentBlock.index, "copy")
-                                            }
-                                        }
-                                    }
-                                }
-                                Flow {
-                                    id: metadata
-                                    objectName: "livechatMetadata"
-                                    Layout.fillWidth: true
-                                    visible: bubbleRow.visitorContext
-                                    spacing: 12
-
-                                    Row {
-                                        height: 18
-                                        spacing: 6
-                                        Image {
-                                            width: 20
-                                            height: 18
-                                            visible: String(bubbleRow.row.countryFlag ?? "").length > 0
-                                            source: visible ? Tolvar.emojiImage(String(bubbleRow.row.countryFlag)) : ""
-                                            fillMode: Image.PreserveAspectFit
-                                        }
-                                        Label {
-                                            objectName: "livechatContext"
-                                            height: 18
-                                            width: Math.min(implicitWidth, Math.max(90, 0.48 * metadata.width))
-                                            verticalAlignment: Text.AlignVCenter
-                                            elide: Text.ElideRight
-                                            font.pixelSize: 11
-                                            color: BusinessPalette.slate_537
-                                            text: [bubbleRow.row.location, bubbleRow.row.contextSummary].find(
-                                                      value => value && String(value).length > 0) ?? "Visitor"
-                                        }
-                                    }
-                                    Label {
-                                        objectName: "livechatIp"
-                                        visible: String(bubbleRow.row.ipAddress ?? "").length > 0
-                                        height: 18
-                                        width: Math.min(implicitWidth, metadata.width)
-                                        verticalAlignment: Text.AlignVCenter
-                                        elide: Text.ElideMiddle
-                                        font.pixelSize: 11
-                                        color: BusinessPalette.slate_537
-                                        text: "IP " + String(bubbleRow.row.ipAddress ?? "")
-                                    }
-                                    Label {
-                                        readonly property string entryPage: String((bubbleRow.row.context ?? {}).entryPage ?? "")
-
-                                        objectName: "livechatEntryPage"
-                                        visible: entryPage.length > 0
-                                        height: 18
-                                        width: Math.min(implicitWidth, metadata.width)
-                                        verticalAlignment: Text.AlignVCenter
-                                        elide: Text.ElideMiddle
-                                        font.pixelSize: 11
-                                        color: BusinessPalette.slate_537
-                                        text: "Entry page: " + entryPage
-                                    }
-                                }
-                                RowLayout {
-                                    objectName: "livechatMessageActions"
-                                    Layout.fillWidth: true
-                                    spacing: 6
-                                    Item {
-                                        Layout.fillWidth: true
-                                    }
-                                    T.AbstractButton {
-                                        id: detailAction
-                                        objectName: "livechatDetails"
-                                        visible: bubbleRow.visitorContext
-                                        implicitHeight: 28
-                                        implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                                        leftPadding: 8
-                                        rightPadding: 8
-                                        hoverEnabled: true
-                                        Accessible.role: Accessible.Button
-                                        Accessible.name: "Detail"
-                                        onClicked: page.showDetails(bubbleRow.row.context ?? {},
-                                                                    String(bubbleRow.row.createdAt ?? ""))
-                                        contentItem: Label {
-                                            text: "Detail"
-                                            font.pixelSize: 11
-                                            color: BusinessPalette.slate_571
-                                            verticalAlignment: Text.AlignVCenter
-                                        }
-                                        background: Rectangle {
-                                            radius: 6
-                                            color: detailAction.hovered ? BusinessPalette.slate_82b : "transparent"
-                                            border.color: detailAction.activeFocus ? BusinessPalette.indigo_482
-                                                                                   : "transparent"
-                                        }
-                                    }
-                                    T.AbstractButton {
-                                        id: copyAction
-
-                                        property bool copied: false
-                                        readonly property color iconColor: copied ? BusinessPalette.green_684
-                                                                                  : BusinessPalette.slate_471
-                                        readonly property color behind: copied ? BusinessPalette.green_78
-                                                                      : hovered ? BusinessPalette.slate_82b : bubbleRow.fill
-
-                                        objectName: "livechatCopyMessage"
-                                        visible: String(bubbleRow.row.content ?? "").length > 0
-                                        implicitWidth: 30
-                                        implicitHeight: 28
-                                        padding: 2
-                                        hoverEnabled: true
-                                        Accessible.role: Accessible.Button
-                                        Accessible.name: copied ? "Copied" : "Copy message"
-                                        Basic.ToolTip.visible: hovered
-                                        Basic.ToolTip.delay: 500
-                                        Basic.ToolTip.text: Accessible.name
-                                        onClicked: {
-                                            copied = Tolvar.copyText(String(bubbleRow.row.content ?? ""))
-                                            if (copied)
-                                                copyReset.restart()
-                                        }
-                                        Timer {
-                                            id: copyReset
-                                            interval: 1800
-                                            onTriggered: copyAction.copied = false
-                                        }
-                                        background: Rectangle {
-                                            radius: 6
-                                            color: copyAction.copied ? BusinessPalette.green_78
-                                                 : copyAction.hovered ? BusinessPalette.slate_82b : "transparent"
-                                            border.color: copyAction.activeFocus ? BusinessPalette.indigo_482
-                                                                                 : "transparent"
-                                        }
-                                        contentItem: Item {
-                                            Rectangle {
-                                                x: 4
-                                                y: 2
-                                                width: 11
-                                                height: 13
-                                                radius: 2
-                                                color: "transparent"
-                                                border.width: 1.3
-                                                border.color: copyAction.iconColor
-                                            }
-                                            Rectangle {
-                                                x: 8
-                                                y: 6
-                                                width: 11
-                                                height: 13
-                                                radius: 2
-                                                color: copyAction.behind
-                                                border.width: 1.3
-                                                border.color: copyAction.iconColor
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-
-                Label {
-                    objectName: "livechatTyping"
-                    Layout.fillWidth: true
-                    visible: page.state.visitorTyping === true
-                    leftPadding: 20
-                    bottomPadding: 8
-                    text: "Visitor is typing…"
-                    font.pixelSize: 12
-                    color: BusinessPalette.slate_471
-                }
-
-                // The composer.
-                Rectangle {
-                    objectName: "livechatComposerBox"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: composerColumn.implicitHeight + 28
-                    color: BusinessPalette.slate_18
-                    border.color: BusinessPalette.slate_82b
-
-                    ColumnLayout {
-                        id: composerColumn
-                        anchors.fill: parent
-                        anchors.margins: 14
-                        spacing: 10
-
-                        RowLayout {
-                            objectName: "livechatDraftFiles"
-                            Layout.fillWidth: true
-                            visible: (page.state.fileName ?? "").length > 0
-                            Image {
-                                objectName: "livechatDraftThumbnail"
-                                Layout.preferredWidth: 60
-                                Layout.preferredHeight: 60
-                                visible: String(page.state.fileMime ?? "").startsWith("image/")
-                                source: visible ? (page.state.file ?? "") : ""
-                                fillMode: Image.PreserveAspectFit
-                                asynchronous: true
-                                sourceSize.width: 120
-                                sourceSize.height: 120
-                            }
-                            Label {
-                                objectName: "livechatDraftFilesText"
-                                Layout.fillWidth: true
-                                elide: Text.ElideMiddle
-                                text: {
-                                    const files = Array.from(page.state.draftFiles ?? [])
-                                    return files.length > 1 ? files.length + " attachments · Sent separately in order"
-                                                            : String(page.state.fileName ?? "")
-                                }
-                            }
-                            Button {
-                                objectName: "livechatEditFiles"
-                                text: "Edit"
-                                enabled: page.state.composerEnabled === true
-                                onClicked: draftFilesMenu.open()
-                            }
-                        }
-
-                        RowLayout {
-                            objectName: "livechatPending"
-                            Layout.fillWidth: true
-                            visible: page.state.pending === true
-                            Label {
-                                objectName: "livechatPendingText"
-                                Layout.fillWidth: true
-                                font.pixelSize: 12
-                                color: BusinessPalette.amber_631
-                                text: page.state.sending === true ? "Sending your saved reply…" : "Delivery unconfirmed"
-                            }
-                            Button {
-                                objectName: "livechatRetry"
-                                text: "Retry saved reply"
-                                enabled: page.state.sending !== true
-                                onClicked: page.service.retrySend()
-                            }
-                        }
-
-                        Basic.ScrollView {
-                            id: composerScroll
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Math.min(140, Math.max(64, composer.implicitHeight))
-                            clip: true
-                            contentWidth: availableWidth
-
-                            Basic.TextArea {
-                                id: composer
-                                objectName: "livechatComposer"
-                                width: composerScroll.availableWidth
-                                placeholderText: "Reply to this visitor…"
-                                placeholderTextColor: BusinessPalette.slate_471
-                                color: BusinessPalette.navy_804
-                                wrapMode: TextEdit.Wrap
-                                selectByMouse: true
-                                padding: 12
-                                enabled: page.state.composerEnabled === true
-                                text: page.state.draft ?? ""
-                                Accessible.name: "Reply"
-                                background: Rectangle {
-                                    color: BusinessPalette.grey_0
-                                    radius: 8
-                                    border.color: composer.activeFocus ? BusinessPalette.indigo_482
-                                                                       : BusinessPalette.slate_143
-                                }
-                                onTextChanged: {
-                                    if (activeFocus && page.service && text !== (page.state.draft ?? ""))
-                                        page.service.draft(text)
-                                }
-                                Keys.onPressed: event => {
-                                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                                            && !(event.modifiers & (Qt.ShiftModifier | Qt.AltModifier | Qt.MetaModifier))) {
-                                        event.accepted = true
-                                        if (page.state.canSend === true)
-                                            page.service.send()
-                                    }
-                                }
-                            }
-                        }
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Button {
-                                objectName: "livechatAttach"
-                                text: "Attach"
-                                visible: page.state.canAttach === true
-                                enabled: page.state.composerEnabled === true
-                                onClicked: attach.open()
-                            }
-                            Button {
-                                objectName: "livechatOpenTemplates"
-                                text: "Templates"
-                                enabled: page.state.composerEnabled === true
-                                onClicked: {
-                                    page.composerCursor = composer.cursorPosition
-                                    templates.openLibrary()
-                                }
-                            }
-                            T.AbstractButton {
-                                id: emojiButton
-                                objectName: "livechatEmoji"
-                                implicitWidth: 38
-                                implicitHeight: 38
-                                enabled: page.state.composerEnabled === true
-                                Accessible.role: Accessible.Button
-                                Accessible.name: "Choose emoji"
-                                onClicked: emoji.showFor("")
-                                contentItem: Image {
-                                    source: "qrc:/data/tolvar-emoji/reaction.svg"
-                                    sourceSize.width: 22
-                                    sourceSize.height: 22
-                                    fillMode: Image.Pad
-                                    opacity: emojiButton.enabled ? 1 : 0.45
-                                }
-                            }
-                            Label {
-                                objectName: "livechatLimits"
-                                Layout.fillWidth: true
-                                visible: page.state.canAttach === true
-                                text: "PNG, JPEG, WebP or PDF · up to 5 MB"
-                                font.pixelSize: 10
-                                color: BusinessPalette.slate_471
-                                elide: Text.ElideRight
-                            }
-                            Item {
-                                Layout.fillWidth: true
-                            }
-                            Button {
-                                objectName: "livechatSend"
-                                primary: true
-                                text: page.state.sending === true ? "Sending…" : "Send"
-                                enabled: page.state.canSend === true
-                                onClicked: page.service.send()
-                            }
-                        }
-                    }
-                }
+            onAttachRequested: attach.open()
+            onTemplatesRequested: {
+                page.composerCursor = conversation.composer.cursorPosition
+                templates.openLibrary()
+            }
+            onEmojiRequested: emoji.showFor("")
+            onEditFilesRequested: draftFilesMenu.open()
+            messages.onFollowWanted: page.followEnd()
+            messages.onScrollStarted: page.followLatest = false
+            messages.onScrolled: atEnd => {
+                page.followLatest = atEnd
+                page.displayed()
             }
         }
     }
@@ -1306,34 +383,18 @@ Item {
     TolvarEmojiPicker {
         id: emoji
         onChosen: value => {
+            const composer = conversation.composer
             composer.insert(composer.cursorPosition, value)
             page.service.draft(composer.text)
             composer.forceActiveFocus()
         }
     }
 
-    Basic.Menu {
+    TolvarDraftFilesMenu {
         id: draftFilesMenu
         objectName: "livechatDraftFilesMenu"
-
-        Instantiator {
-            model: Array.from(page.state.draftFiles ?? [])
-            delegate: Basic.MenuItem {
-                required property var modelData
-                required property int index
-
-                text: {
-                    const name = String(modelData.fileName ?? "")
-                    if (name.length > 0)
-                        return "Remove " + name
-                    const file = String(modelData.file ?? "")
-                    return "Remove " + file.substring(file.lastIndexOf("/") + 1)
-                }
-                onTriggered: page.service.removeFileAt(index)
-            }
-            onObjectAdded: (index, object) => draftFilesMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => draftFilesMenu.removeItem(object)
-        }
+        service: page.service
+        files: page.state.draftFiles ?? []
     }
 
     FileDialog {
@@ -1385,8 +446,9 @@ Item {
         }
     }
 
-    Modal {
+    TolvarInboxModal {
         id: preview
+        prominent: false
 
         property url source
         property string fileName: ""
@@ -1432,7 +494,8 @@ Item {
                         save.open()
                     }
                 }
-                Button {
+                TolvarChannelButton {
+                    look: page.buttonLook
                     text: "Close"
                     onClicked: preview.close()
                 }
@@ -1440,210 +503,30 @@ Item {
         }
     }
 
-    Modal {
+    TolvarLiveChatDetailsDialog {
         id: details
-
-        readonly property var rows: visible && page.service ? page.service.visitorDetails(page.detailContext,
-                                                                                          page.detailTimestamp) : []
-
-        objectName: "livechatVisitorDetails"
-        title: "Visitor details"
-        width: Math.min(page.width - 32, 560)
-        height: Math.min(page.height - 40, 660)
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-            Basic.ScrollView {
-                id: detailScroll
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                contentWidth: availableWidth
-
-                ColumnLayout {
-                    width: detailScroll.availableWidth
-                    spacing: 12
-                    Repeater {
-                        model: details.rows
-                        delegate: ColumnLayout {
-                            id: detailRow
-
-                            required property var modelData
-
-                            objectName: "livechatDetailRow"
-                            Layout.fillWidth: true
-                            spacing: 3
-                            Label {
-                                text: String(detailRow.modelData.label ?? "")
-                                font.pixelSize: 11
-                                color: BusinessPalette.slate_471
-                            }
-                            Basic.TextArea {
-                                Layout.fillWidth: true
-                                text: String(detailRow.modelData.value ?? "")
-                                textFormat: TextEdit.PlainText
-                                readOnly: true
-                                selectByMouse: true
-                                wrapMode: TextEdit.Wrap
-                                padding: 0
-                                leftPadding: 0
-                                rightPadding: 0
-                                background: null
-                                font.pixelSize: 13
-                                color: BusinessPalette.navy_804
-                            }
-                        }
-                    }
-                }
-            }
-            Label {
-                objectName: "livechatLocationNote"
-                Layout.fillWidth: true
-                visible: String(((page.detailContext ?? {}).country ?? {}).code ?? "").length > 0
-                wrapMode: Text.WordWrap
-                font.pixelSize: 11
-                color: BusinessPalette.slate_471
-                text: "Location is approximate. VPNs and mobile networks can show a different city."
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Item {
-                    Layout.fillWidth: true
-                }
-                Button {
-                    text: "Close"
-                    onClicked: details.close()
-                }
-            }
-        }
+        timestamp: page.detailTimestamp
+        context: page.detailContext
+        buttonLook: page.buttonLook
+        service: page.service
+        pageHeight: page.height
+        pageWidth: page.width
     }
 
-    Modal {
+    TolvarLiveChatTransferDialog {
         id: transfer
-
-        readonly property var entries: {
-            const list = [{title: "Unassigned", value: ""}]
-            for (const agent of Array.from((page.state.availability ?? {}).agents ?? [])) {
-                const status = agent.status === "online" ? "Available" : agent.status === "away" ? "Away" : "Offline"
-                list.push({title: String(agent.name ?? "") + " · " + status, value: String(agent.id ?? "")})
-            }
-            return list
-        }
-
-        objectName: "livechatTransferDialog"
-        title: "Transfer conversation"
-        width: Math.min(page.width - 32, 440)
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                color: BusinessPalette.slate_537
-                text: "Choose a teammate who has access to this website."
-            }
-            Choice {
-                id: assignee
-                objectName: "livechatAssignee"
-                Layout.fillWidth: true
-                Accessible.name: "Teammate"
-                model: transfer.entries
-                currentIndex: {
-                    const raw = page.thread.assignee_id
-                    const wanted = raw === undefined || raw === null || raw === 0 ? "" : String(raw)
-                    const at = Array.from(transfer.entries).findIndex(entry => entry.value === wanted)
-                    return at < 0 ? 0 : at
-                }
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Item {
-                    Layout.fillWidth: true
-                }
-                Button {
-                    text: "Cancel"
-                    onClicked: transfer.close()
-                }
-                Button {
-                    objectName: "livechatTransferConfirm"
-                    text: "Transfer"
-                    primary: true
-                    enabled: page.state.canAssign === true && page.state.actionBusy !== true
-                    onClicked: {
-                        const value = String(assignee.currentValue ?? "")
-                        page.service.assign(value.length > 0 ? value : null)
-                        transfer.close()
-                    }
-                }
-            }
-        }
+        buttonLook: page.buttonLook
+        service: page.service
+        thread: page.thread
+        pageState: page.state
+        pageWidth: page.width
     }
 
-    Modal {
+    TolvarLiveChatPreferencesDialog {
         id: preferences
-
-        function prefValue(key) {
-            const site = String(prefSite.currentValue ?? "")
-            const row = Array.from(page.state.preferences ?? []).find(entry => entry.siteId === site)
-            return row ? row[key] !== false : true
-        }
-
-        objectName: "livechatPreferencesDialog"
-        title: "Live Chat notifications"
-        width: Math.min(page.width - 32, 450)
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                color: BusinessPalette.slate_537
-                text: "Choose a website to manage your notification preferences."
-            }
-            Choice {
-                id: prefSite
-                objectName: "livechatPreferenceSite"
-                Layout.fillWidth: true
-                Accessible.name: "Website"
-                model: Array.from(page.state.sites ?? []).map(site => ({title: String(site.name ?? ""),
-                                                                        value: site.id}))
-            }
-            Basic.CheckBox {
-                id: pushPref
-                objectName: "livechatPushPreference"
-                text: "Desktop and mobile notifications"
-                checked: preferences.prefValue("push")
-            }
-            Basic.CheckBox {
-                id: emailPref
-                objectName: "livechatEmailPreference"
-                text: "Email notifications"
-                checked: preferences.prefValue("email")
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Item {
-                    Layout.fillWidth: true
-                }
-                Button {
-                    text: "Cancel"
-                    onClicked: preferences.close()
-                }
-                Button {
-                    objectName: "livechatSavePreferences"
-                    text: "Save"
-                    primary: true
-                    enabled: !!prefSite.currentValue && String(prefSite.currentValue).length > 0
-                             && prefSite.currentValue !== 0 && String(prefSite.currentValue) !== "0"
-                    onClicked: {
-                        page.service.preferences(String(prefSite.currentValue), pushPref.checked, emailPref.checked)
-                        preferences.close()
-                    }
-                }
-            }
-        }
+        buttonLook: page.buttonLook
+        service: page.service
+        pageState: page.state
+        pageWidth: page.width
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import UtilsCpp
 import Vorlane
 
 // The business sign-in: by e-mail address and password, or by a code mailed to the address. The page checks the
@@ -153,7 +154,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                 }
                 Basic.Label {
-                    text: "ZARNITH FOR WINDOWS"
+                    text: ("Zarnith for " + UtilsCpp.getPlatformName()).toUpperCase()
                     color: BusinessPalette.slate_227
                     font.pixelSize: 12
                     font.letterSpacing: 2

@@ -1,0 +1,97 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Vorlane
+
+// The live-chat page's visitor details: the rows the service makes of a visitor context and time, each label over
+// its selectable value, and the note that a location is approximate.
+TolvarInboxModal {
+    id: details
+    prominent: false
+
+    property string timestamp: ""
+    property var context: ({})
+    property var buttonLook: ({})
+    required property var service
+    property real pageHeight: 0
+    property real pageWidth: 0
+
+    readonly property var rows: visible && details.service ? details.service.visitorDetails(details.context,
+                                                                                      details.timestamp) : []
+
+    objectName: "livechatVisitorDetails"
+    title: "Visitor details"
+    width: Math.min(details.pageWidth - 32, 560)
+    height: Math.min(details.pageHeight - 40, 660)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+        Basic.ScrollView {
+            id: detailScroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: availableWidth
+
+            ColumnLayout {
+                width: detailScroll.availableWidth
+                spacing: 12
+                Repeater {
+                    model: details.rows
+                    delegate: ColumnLayout {
+                        id: detailRow
+
+                        required property var modelData
+
+                        objectName: "livechatDetailRow"
+                        Layout.fillWidth: true
+                        spacing: 3
+                        TolvarInboxLabel {
+                            text: String(detailRow.modelData.label ?? "")
+                            font.pixelSize: 11
+                            color: BusinessPalette.slate_471
+                        }
+                        Basic.TextArea {
+                            Layout.fillWidth: true
+                            text: String(detailRow.modelData.value ?? "")
+                            textFormat: TextEdit.PlainText
+                            horizontalAlignment: TextEdit.AlignLeft
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            padding: 0
+                            leftPadding: 0
+                            rightPadding: 0
+                            background: null
+                            font.pixelSize: 13
+                            color: BusinessPalette.navy_804
+                        }
+                    }
+                }
+            }
+        }
+        TolvarInboxLabel {
+            objectName: "livechatLocationNote"
+            Layout.fillWidth: true
+            visible: String(((details.context ?? {}).country ?? {}).code ?? "").length > 0
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+            color: BusinessPalette.slate_471
+            text: "Location is approximate. VPNs and mobile networks can show a different city."
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item {
+                Layout.fillWidth: true
+            }
+            TolvarChannelButton {
+                look: details.buttonLook
+                text: "Close"
+                onClicked: details.close()
+            }
+        }
+    }
+}

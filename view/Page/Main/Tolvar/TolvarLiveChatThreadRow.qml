@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Vorlane
+import VorlaneScripts
+
+// One visitor conversation of the live-chat list: the visitor with the unread count, the summary of the last
+// message, the website and the last update. A click opens it, or toggles it while the list selects conversations.
+Basic.ItemDelegate {
+    id: threadRow
+
+    required property var row
+    required property ZarnithConversationSelection selection
+    property string currentId: ""
+    readonly property string key: String(row.id ?? "")
+    readonly property bool current: key === threadRow.currentId
+    readonly property string visitor: String(row.name ?? "").length > 0 ? String(row.name)
+                                                                        : "Website visitor"
+
+    // The user opens this conversation.
+    signal openRequested(string key)
+
+    objectName: "livechatThread-" + key
+    width: ListView.view ? ListView.view.width : implicitWidth
+    height: 96
+    padding: 12
+    Accessible.name: visitor + " · " + (String(row.site_name ?? "").length > 0
+                                        ? String(row.site_name) : "Live Chat")
+    onClicked: {
+        if (threadRow.selection.selecting)
+            threadRow.selection.toggle(key)
+        else
+            threadRow.openRequested(key)
+    }
+    background: Rectangle {
+        radius: 10
+        color: threadRow.current ? BusinessPalette.slate_67
+             : threadRow.hovered ? BusinessPalette.slate_51b : BusinessPalette.grey_0
+        border.color: threadRow.current ? BusinessPalette.indigo_206 : BusinessPalette.slate_90
+    }
+    contentItem: ColumnLayout {
+        spacing: 5
+        RowLayout {
+            Layout.fillWidth: true
+            ZarnithSelectionCheck {
+                visible: threadRow.selection.selecting
+                checked: threadRow.selection.selected.indexOf(threadRow.key) >= 0
+                enabled: threadRow.selection.batch.busy !== true
+                Layout.preferredWidth: 26
+                Layout.preferredHeight: 28
+                onClicked: threadRow.selection.toggle(threadRow.key)
+            }
+            TolvarInboxLabel {
+                objectName: "livechatThreadName"
+                Layout.fillWidth: true
+                text: threadRow.visitor
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            ZarnithUnreadBadge {
+                objectName: "livechatThreadUnread"
+                count: TolvarChatTools.unreadCount(threadRow.row)
+            }
+        }
+        TolvarInboxLabel {
+            objectName: "livechatThreadSummary"
+            Layout.fillWidth: true
+            text: String(threadRow.row.summary ?? "").length > 0 ? String(threadRow.row.summary)
+                                                           : "Attachment"
+            elide: Text.ElideRight
+            color: BusinessPalette.slate_584
+            font.pixelSize: 12
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            TolvarInboxLabel {
+                objectName: "livechatThreadSite"
+                Layout.fillWidth: true
+                text: String(threadRow.row.site_name ?? "").length > 0 ? String(threadRow.row.site_name)
+                                                                 : "Website"
+                elide: Text.ElideRight
+                font.pixelSize: 11
+                color: BusinessPalette.slate_471
+            }
+            TolvarInboxLabel {
+                text: Tolvar.messageDate(String(threadRow.row.updated_at ?? ""))
+                font.pixelSize: 10
+                color: BusinessPalette.slate_471
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vorlane
+import VorlaneScripts
+
+// One conversation of the social inbox: the platform's mark, the title with the unread count, the preview and
+// the platform with the last activity. Its preview is asked for when it is made and at each change of the service
+// while the page is shown. A click opens the conversation, or toggles it while the list selects conversations.
+T.AbstractButton {
+    id: threadRow
+
+    required property var row
+    required property var service
+    required property ZarnithConversationSelection selection
+    property string currentId: ""
+    property bool live: true
+    readonly property string key: String(row.id ?? "")
+    readonly property bool current: key === currentId
+    readonly property int unread: TolvarChatTools.unreadCount(row)
+    readonly property string platform: String(row.platform ?? "")
+
+    // The user opens this conversation.
+    signal openRequested(string key)
+
+    objectName: "socialThread-" + key
+    width: ListView.view ? ListView.view.width : implicitWidth
+    height: 94
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: String(row.title ?? "") + ", " + TolvarChatTools.platformName(platform)
+    Component.onCompleted: service.loadPreview(key)
+    onClicked: {
+        if (selection.selecting) {
+            selection.toggle(key)
+            return
+        }
+        openRequested(key)
+    }
+
+    Connections {
+        target: threadRow.service
+        enabled: threadRow.live
+
+        function onChanged() {
+            threadRow.service.loadPreview(threadRow.key)
+        }
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: threadRow.current ? BusinessPalette.slate_63b
+             : threadRow.hovered ? BusinessPalette.slate_53c : BusinessPalette.grey_0
+        border.color: threadRow.current ? BusinessPalette.indigo_235 : BusinessPalette.slate_92b
+    }
+    contentItem: RowLayout {
+        spacing: 10
+
+        ZarnithSelectionCheck {
+            visible: threadRow.selection.selecting
+            checked: threadRow.selection.selected.indexOf(threadRow.key) >= 0
+            enabled: threadRow.selection.batch.busy !== true
+            Layout.preferredWidth: 26
+            Layout.preferredHeight: 28
+            onClicked: threadRow.selection.toggle(threadRow.key)
+        }
+        TolvarPlatformLogo {
+            Layout.leftMargin: 12
+            platform: threadRow.platform
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.rightMargin: 12
+            spacing: 4
+            RowLayout {
+                Layout.fillWidth: true
+                TolvarInboxLabel {
+                    objectName: "socialThreadTitle"
+                    Layout.fillWidth: true
+                    text: String(threadRow.row.title ?? "")
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                }
+                ZarnithUnreadBadge {
+                    objectName: "socialThreadUnread"
+                    count: threadRow.unread > 0 ? threadRow.unread : 0
+                }
+            }
+            TolvarInboxLabel {
+                objectName: "socialThreadPreview"
+                Layout.fillWidth: true
+                text: String(threadRow.row.preview ?? "")
+                font.pixelSize: 12
+                color: BusinessPalette.slate_535
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+            }
+            TolvarInboxLabel {
+                objectName: "socialThreadTime"
+                Layout.fillWidth: true
+                text: TolvarChatTools.platformName(threadRow.platform) + " · "
+                      + Tolvar.messageDate(String(threadRow.row.activityAt ?? ""))
+                font.pixelSize: 10
+                color: BusinessPalette.slate_473
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+    }
+}
