@@ -139,9 +139,9 @@ ListView {
         onChatAdded: chat => mainItem.chatToSelect = chat
         onModelAboutToBeReset: mainItem.loading = true
         // The view takes the change in first: the selection follows once it has.
-        onModelReset: Qt.callLater(mainItem.afterReset) // qmllint disable
-        onLayoutChanged: Qt.callLater(mainItem.reselect) // qmllint disable
-        onRowsRemoved: Qt.callLater(mainItem.afterRowsRemoved) // qmllint disable
+        onModelReset: Qt.callLater(mainItem.afterReset) // qmllint disable type
+        onLayoutChanged: Qt.callLater(mainItem.reselect) // qmllint disable type
+        onRowsRemoved: Qt.callLater(mainItem.afterRowsRemoved) // qmllint disable type
     }
 
     function afterReset() {

@@ -72,7 +72,7 @@ ListView {
     Component.onCompleted: {
         confInfoProxy.invalidate()
         if (count > 0)
-            Qt.callLater(restoreSelection) // qmllint disable
+            Qt.callLater(restoreSelection) // qmllint disable type
     }
     onCurrentItemChanged: {
         moveToCurrentItem()
@@ -134,7 +134,7 @@ ListView {
         // The view takes the reset after this handler: the selection follows once it has.
         onModelReset: {
             mainItem.loading = false
-            Qt.callLater(mainItem.restoreSelection) // qmllint disable
+            Qt.callLater(mainItem.restoreSelection) // qmllint disable type
         }
         // qmllint disable unqualified
         onConferenceInfoUpdated: confInfoGui => selectData(confInfoGui)

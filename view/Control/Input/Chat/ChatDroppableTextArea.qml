@@ -111,7 +111,7 @@ Control.Control {
         // Back on the text page, the composer follows its text again.
         onDepthChanged: {
             if (depth === 1)
-                Qt.callLater(mainItem._followText) // qmllint disable
+                Qt.callLater(mainItem._followText) // qmllint disable type
         }
         pushEnter: null
         pushExit: null

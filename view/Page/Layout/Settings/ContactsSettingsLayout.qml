@@ -60,7 +60,7 @@ AbstractSettingsLayout {
                 if (ldapGuiComponent)
                     newItemGui = ldapGuiComponent.createObject(mainItem)
             }
-            Component.onCompleted: Qt.callLater(makeNewItem) // qmllint disable
+            Component.onCompleted: Qt.callLater(makeNewItem) // qmllint disable type
             // qmllint disable unqualified
             settingsLayout: mainItem.layoutUrl("LdapSettingsLayout")
             owner: mainItem
@@ -99,11 +99,11 @@ AbstractSettingsLayout {
                 // Each reset gives the next Add an empty book.
                 onModelReset: {
                     carddavProvider.loaded = true
-                    Qt.callLater(carddavProvider.renewNewItem) // qmllint disable
+                    Qt.callLater(carddavProvider.renewNewItem) // qmllint disable type
                     // qmllint disable unqualified
                 }
             }
-            Component.onCompleted: Qt.callLater(renewNewItem) // qmllint disable
+            Component.onCompleted: Qt.callLater(renewNewItem) // qmllint disable type
             // qmllint disable unqualified
             settingsLayout: mainItem.layoutUrl("CarddavSettingsLayout")
             owner: mainItem

@@ -260,12 +260,12 @@ AbstractMainPage {
                     onContactDeletionRequested: contact => mainItem.deleteContact(contact)
                     onLoadingChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable
+                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable type
                     }
                     // A contact saved meanwhile joins the list without a new search.
                     onCountChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable
+                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable type
                     }
                 }
             }

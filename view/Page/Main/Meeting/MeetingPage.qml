@@ -323,7 +323,7 @@ AbstractMainPage {
                         mainItem.listLoading = loading
                         // After the list's own restore of its selection.
                         if (!loading)
-                            Qt.callLater(listView.selectCreated) // qmllint disable
+                            Qt.callLater(listView.selectCreated) // qmllint disable type
                     }
                     // qmllint disable unqualified
                     onSelectedConferenceChanged: {

@@ -36,7 +36,7 @@ ListView {
                 continue
             const edge = item.y + item.height
             if (edge > top && edge <= bottom)
-                ids.push(String(item.message.id)) // qmllint disable
+                ids.push(String(item.message.id))
         }
         return ids
     }
@@ -61,7 +61,7 @@ ListView {
     }
     function follow() {
         if (following())
-            Qt.callLater(messageList.followNow) // qmllint disable
+            Qt.callLater(messageList.followNow) // qmllint disable type
     }
     // Asked for earlier: a query typed meanwhile keeps the list where it is.
     function followNow() {
@@ -80,7 +80,7 @@ ListView {
     onContentYChanged: endInSight = atYEnd
     onContentHeightChanged: {
         if (endInSight)
-            Qt.callLater(messageList.followGrowth) // qmllint disable
+            Qt.callLater(messageList.followGrowth) // qmllint disable type
     }
     onVisibleChanged: follow()
     // Rows loaded while the history was hidden are laid out once the list has its height.

@@ -419,7 +419,7 @@ Item {
                     room: page.activeRoom
                     clock: page.presenceClock
                     onSenderChosen: id => page.selectedSenderId = id
-                    onSendersReplaced: Qt.callLater(page.syncSender) // qmllint disable
+                    onSendersReplaced: Qt.callLater(page.syncSender) // qmllint disable type
                 }
                 TolvarMessagingMessages {
                     id: messageList

@@ -83,7 +83,7 @@ TolvarInboxModal {
             model: forwardDialog.entries
             displayText: destination.length === 0 ? "Choose a conversation" : currentText
             onActivated: index => destination = String(forwardDialog.entries[index].value)
-            onModelChanged: Qt.callLater(forwardChoice.keepDestination) // qmllint disable
+            onModelChanged: Qt.callLater(forwardChoice.keepDestination) // qmllint disable type
         }
         TolvarChannelButton {
             objectName: "socialMoreDestinations"

@@ -171,11 +171,11 @@ Item {
             // Re-read at every change of the service: whether the message takes a reaction and whether one of its
             // reactions waits for confirmation.
             readonly property bool reactable: {
-                messageRow.pageState // qmllint disable
+                messageRow.pageState
                 return messageRow.available && messageRow.service.canReact(messageRow.row)
             }
             readonly property bool pending: {
-                messageRow.pageState // qmllint disable
+                messageRow.pageState
                 return messageRow.service.reactionPending(messageRow.mid)
             }
 

@@ -131,7 +131,7 @@ Item {
 
     function followEnd() {
         if (followLatest)
-            Qt.callLater(page.moveToEnd) // qmllint disable
+            Qt.callLater(page.moveToEnd) // qmllint disable type
     }
 
     function moveToEnd() {

@@ -82,7 +82,7 @@ Rectangle {
                 continue
             const edge = row.y + row.height
             if (edge > top && edge <= bottom)
-                ids.push(String(row.message.id ?? "")) // qmllint disable
+                ids.push(String(row.message.id ?? ""))
         }
         return ids
     }
@@ -193,7 +193,7 @@ Rectangle {
         }
         function onSent() {
             if (page.followLatest)
-                Qt.callLater(transcript.followNow) // qmllint disable
+                Qt.callLater(transcript.followNow) // qmllint disable type
         }
     }
 

@@ -54,7 +54,7 @@ ListView {
     }
     onCountChanged: {
         if (following)
-            Qt.callLater(transcript.followNow) // qmllint disable
+            Qt.callLater(transcript.followNow) // qmllint disable type
     }
 
     Timer {
