@@ -30,6 +30,7 @@
 namespace {
 constexpr auto kDeviceIdKey = "tolvar/deviceId";
 constexpr int kMaxCount = std::numeric_limits<int>::max();
+constexpr int kTemplatesTimeoutMs = 20000;
 
 // The configuration the QML singleton is made with.
 TolvarServiceConfig &registeredConfig() {
@@ -60,6 +61,13 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_batch(this)
     , m_socket(QString(), QWebSocketProtocol::Version13)
     , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
+    , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
+                                           [this](const QUrl &url, const QJsonObject &body, bool post,
+                                                  const QByteArray &method, MessageTemplates::Completion done) {
+                                               crmRequest(url, body, post, std::move(done), true, kTemplatesTimeoutMs,
+                                                          method);
+                                           },
+                                           [this] { return m_signedIn; }})
     , m_reconnectDelay(config.timing.reconnectDelay) {
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(m_config.proxy);
@@ -121,6 +129,10 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         refreshLineNumber();
         m_lineNumberTimer.start();
     });
+    connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
+    connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
+    connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
+    connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
     setUpDeviceId();
     setUpTimers();
     watchApplication();
@@ -393,4 +405,35 @@ QString TolvarService::smsStatus(int status) {
     if (status == 99)
         return QStringLiteral("Failed");
     return status >= 2 ? QStringLiteral("Delivered") : QStringLiteral("Sent");
+}
+
+// --- Message templates ------------------------------------------------------------------------------
+
+QUrl TolvarService::templatesUrl(const QString &suffix) const {
+    return m_templates.resourceUrl(suffix);
+}
+
+QString TolvarService::templateErrorText(int status, const QByteArray &body) {
+    return MessageTemplates::errorText(status, body);
+}
+
+void TolvarService::refreshTemplates(const QString &search) {
+    m_templates.refresh(search);
+}
+
+void TolvarService::moreTemplates() {
+    m_templates.more();
+}
+
+void TolvarService::loadTemplate(const QString &id) {
+    m_templates.load(id);
+}
+
+void TolvarService::saveTemplate(const QString &id, const QString &revision, const QString &title,
+                                 const QString &content) {
+    m_templates.save(id, revision, title, content);
+}
+
+void TolvarService::deleteTemplate(const QString &id, const QString &revision) {
+    m_templates.remove(id, revision);
 }

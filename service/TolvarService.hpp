@@ -27,6 +27,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
 #include "service/messaging/MessageMarks.hpp"
+#include "service/messaging/MessageTemplates.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/TeamPresence.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
@@ -94,14 +95,14 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(bool notificationsMuted MEMBER m_notificationsMuted NOTIFY changed)
     Q_PROPERTY(bool notificationSettingAvailable MEMBER m_notificationSettingAvailable NOTIFY changed)
     Q_PROPERTY(QVariantMap groupDetails MEMBER m_groupDetails NOTIFY changed)
-    Q_PROPERTY(QVariantList messageTemplates MEMBER m_messageTemplates NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesLoading MEMBER m_templatesLoading NOTIFY templatesChanged)
-    Q_PROPERTY(bool templateBusy MEMBER m_templateBusy NOTIFY templatesChanged)
-    Q_PROPERTY(bool templateHasMore MEMBER m_templateHasMore NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesCanCreate MEMBER m_templatesCanCreate NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesCanUpdate MEMBER m_templatesCanUpdate NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesCanDelete MEMBER m_templatesCanDelete NOTIFY templatesChanged)
-    Q_PROPERTY(QString templateError MEMBER m_templateError NOTIFY templatesChanged)
+    Q_PROPERTY(QVariantList messageTemplates READ getMessageTemplates WRITE setMessageTemplates NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesLoading READ isTemplatesLoading WRITE setTemplatesLoading NOTIFY templatesChanged)
+    Q_PROPERTY(bool templateBusy READ isTemplateBusy WRITE setTemplateBusy NOTIFY templatesChanged)
+    Q_PROPERTY(bool templateHasMore READ hasMoreTemplates WRITE setTemplateHasMore NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanCreate READ canCreateTemplates WRITE setTemplatesCanCreate NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanUpdate READ canUpdateTemplates WRITE setTemplatesCanUpdate NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanDelete READ canDeleteTemplates WRITE setTemplatesCanDelete NOTIFY templatesChanged)
+    Q_PROPERTY(QString templateError READ getTemplateError WRITE setTemplateError NOTIFY templatesChanged)
     Q_PROPERTY(QObject *social READ getSocial CONSTANT)
     Q_PROPERTY(QObject *liveChat READ getLiveChat CONSTANT)
     Q_PROPERTY(QObject *supervisor READ getSupervisor CONSTANT)
@@ -234,7 +235,7 @@ public:
     // percent-encoded in UTF-8.
     [[nodiscard]] static QString encodedSegment(const QString &id);
 
-    // --- Message templates (messaging/TolvarServiceTemplates.cpp) ---
+    // --- Message templates (TolvarService.cpp, kept by MessageTemplates) ---
     // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
     [[nodiscard]] QUrl templatesUrl(const QString &suffix) const;
     // The failure text of a templates call from its status and the "code" and "message" of its body.
@@ -388,6 +389,23 @@ public:
     [[nodiscard]] KeyedRowModel *getMessageModel();
     // The shown messages whose ids are given, in the order of the list.
     Q_INVOKABLE [[nodiscard]] QVariantList messagesWithIds(const QStringList &ids) const;
+    // The message templates' state, kept by their own object.
+    [[nodiscard]] QVariantList getMessageTemplates() const { return m_templates.rows(); }
+    [[nodiscard]] bool isTemplatesLoading() const { return m_templates.isLoading(); }
+    [[nodiscard]] bool isTemplateBusy() const { return m_templates.isBusy(); }
+    [[nodiscard]] bool hasMoreTemplates() const { return m_templates.hasMore(); }
+    [[nodiscard]] bool canCreateTemplates() const { return m_templates.canCreate(); }
+    [[nodiscard]] bool canUpdateTemplates() const { return m_templates.canUpdate(); }
+    [[nodiscard]] bool canDeleteTemplates() const { return m_templates.canDelete(); }
+    [[nodiscard]] QString getTemplateError() const { return m_templates.error(); }
+    void setMessageTemplates(const QVariantList &rows) { m_templates.setRows(rows); }
+    void setTemplatesLoading(bool loading) { m_templates.setLoading(loading); }
+    void setTemplateBusy(bool busy) { m_templates.setBusy(busy); }
+    void setTemplateHasMore(bool more) { m_templates.setHasMore(more); }
+    void setTemplatesCanCreate(bool allowed) { m_templates.setCanCreate(allowed); }
+    void setTemplatesCanUpdate(bool allowed) { m_templates.setCanUpdate(allowed); }
+    void setTemplatesCanDelete(bool allowed) { m_templates.setCanDelete(allowed); }
+    void setTemplateError(const QString &text) { m_templates.setError(text); }
     [[nodiscard]] QObject *getSocial() const;
     [[nodiscard]] QObject *getLiveChat() const;
     [[nodiscard]] QObject *getSupervisor() const;
@@ -579,13 +597,6 @@ private:
     [[nodiscard]] static QString conversationChannel(bool sms);
     // Reads the mute state of the conversation just opened: SMS from the settings, team rooms from the server.
     void refreshNotificationSetting();
-    void loadTemplatePage(int page, bool append);
-    // The "data" of a successful templates reply; otherwise the failure goes into `templateError`.
-    [[nodiscard]] bool acceptTemplateReply(int status, const QByteArray &body, QJsonObject &data);
-    // A single-template call begins: `templateBusy` set, `templateError` emptied.
-    void startTemplateCall();
-    // A single-template call ends: `templateBusy` cleared, the reply's "template" in `value` on success.
-    [[nodiscard]] bool finishTemplateCall(int status, const QByteArray &body, QVariantMap &value);
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
     void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,
@@ -722,20 +733,7 @@ private:
     QVariantList m_smsParties;
     QVariantList m_senders;
     QVariantList m_messages;
-    QVariantList m_messageTemplates;
-    bool m_templatesLoading = false;
-    bool m_templateBusy = false;
-    bool m_templateHasMore = false;
-    bool m_templatesCanCreate = false;
-    bool m_templatesCanUpdate = false;
-    bool m_templatesCanDelete = false;
-    QString m_templateError;
-    // The trimmed search text and the last page loaded (0 before the first); page and single-template
-    // replies are taken only while their serial is still the current one.
-    QString m_templateSearch;
-    int m_templatePage = 0;
-    quint32 m_templatePageSerial = 0;
-    quint32 m_templateBusySerial = 0;
+    MessageTemplates m_templates;
     QString m_sessionNotice;
     ZarnithSessionStore *m_store = nullptr;
     bool m_busy = false;

@@ -120,19 +120,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     emit loginCodeCountdownChanged();
 
     // Template replies still under way are void; mute settings stay under the account's prefix.
-    ++m_templatePageSerial;
-    ++m_templateBusySerial;
-    m_templateSearch.clear();
-    m_templatePage = 0;
-    m_messageTemplates.clear();
-    m_templateError.clear();
-    m_templatesLoading = false;
-    m_templateBusy = false;
-    m_templateHasMore = false;
-    m_templatesCanCreate = false;
-    m_templatesCanUpdate = false;
-    m_templatesCanDelete = false;
-    emit templatesChanged();
+    m_templates.reset();
 
     abortAttachmentDownload();
     m_attachmentBusy = false;
