@@ -61,6 +61,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_batch(this)
     , m_socket(QString(), QWebSocketProtocol::Version13)
     , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
+    , m_rpc(&m_socket, config.timing.rpcTimeout, this)
     , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
                                            [this](const QUrl &url, const QJsonObject &body, bool post,
                                                   const QByteArray &method, MessageTemplates::Completion done) {
@@ -138,6 +139,12 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     watchApplication();
     ensureTrayNotifications();
 
+    connect(&m_rpc, &ChatRpc::failed, this, [this](const QString &text, bool overriding) {
+        if (overriding || m_error.isEmpty()) {
+            m_error = text;
+            emit changed();
+        }
+    });
     connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &TolvarService::onSocketText);

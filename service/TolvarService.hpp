@@ -26,6 +26,7 @@
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/messaging/ChatRpc.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
@@ -211,7 +212,7 @@ public:
 
     // --- Messaging socket and JSON-RPC (messaging/TolvarServiceSocket.cpp) ---
     // Completion of one JSON-RPC call: ok, and the reply's "result" (null when there was no reply).
-    using RpcCompletion = std::function<void(bool ok, const QJsonValue &result)>;
+    using RpcCompletion = ChatRpc::Completion;
     // Sends one call on the messaging socket, failing at once while it is not connected; with `report`
     // a failure is also written to `error`.
     void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report);
@@ -511,7 +512,6 @@ private:
     void onSocketError();
     void onSocketText(const QString &text);
     void openSocket(bool ok, const QJsonObject &answer);
-    void onRpcTimeout(const QString &id, bool report);
     void reloadHiddenConversations();
     void applyUsers(const QJsonValue &result);
     void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
@@ -651,6 +651,8 @@ private:
     QTimer m_provisioningRetryTimer;
     QWebSocket m_socket;
     ZarnithChatSocketHealth m_health;
+    // The calls on the socket, a child so that their timers are the service's.
+    ChatRpc m_rpc;
     QTimer m_reconnectTimer;
     QTimer m_reloadTimer;
     QTimer m_directoryTimer;
@@ -698,12 +700,6 @@ private:
     KeyedRowModel *m_roomModel = nullptr;
     KeyedRowModel *m_smsPartyModel = nullptr;
     KeyedRowModel *m_messageModel = nullptr;
-    // One JSON-RPC call awaiting its reply.
-    struct PendingCall {
-        RpcCompletion done;
-        QTimer *timer = nullptr;
-    };
-    QHash<QString, PendingCall> m_pendingCalls;
     // The messaging token of the last bootstrap, sent only in the socket's subprotocol.
     QString m_messagingToken;
     // "team:" + room id and "sms:" + phone key of the conversations this user hid.
