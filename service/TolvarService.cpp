@@ -62,6 +62,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_socket(QString(), QWebSocketProtocol::Version13)
     , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
     , m_rpc(&m_socket, config.timing.rpcTimeout, this)
+    , m_countdown(config.timing.countdownTick)
     , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
                                            [this](const QUrl &url, const QJsonObject &body, bool post,
                                                   const QByteArray &method, MessageTemplates::Completion done) {
@@ -130,6 +131,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         refreshLineNumber();
         m_lineNumberTimer.start();
     });
+    connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
     connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
     connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
@@ -200,7 +202,6 @@ void TolvarService::setUpTimers() {
     configure(m_lineNumberTimer, timing.lineNumber, false, &TolvarService::onLineNumberTimeout);
     // Runs only while someone types (started by the typing store).
     configure(m_typingTimer, timing.typing, false, &TolvarService::expireTyping);
-    configure(m_countdownTimer, timing.countdownTick, false, &TolvarService::onCountdownTick);
 }
 
 void TolvarService::watchApplication() {
@@ -285,12 +286,6 @@ void TolvarService::onLineNumberTimeout() {
         refreshLineNumber();
 }
 
-void TolvarService::onCountdownTick() {
-    if (getLoginCodeResendSeconds() == 0)
-        m_countdownTimer.stop();
-    emit loginCodeCountdownChanged();
-}
-
 void TolvarService::fail(const QString &text) {
     m_error = text;
     m_busy = false;
@@ -303,13 +298,8 @@ bool TolvarService::isConnected() const {
     return m_socket.state() == QAbstractSocket::ConnectedState;
 }
 
-int TolvarService::secondsUntil(qint64 deadlineMs, qint64 nowMs) {
-    const qint64 seconds = (deadlineMs - nowMs + 999) / 1000;
-    return seconds > 0 ? int(std::min<qint64>(seconds, kMaxCount)) : 0;
-}
-
 int TolvarService::getLoginCodeResendSeconds() const {
-    return secondsUntil(m_loginCodeDeadline, QDateTime::currentMSecsSinceEpoch());
+    return m_countdown.seconds();
 }
 
 int TolvarService::unreadTotal(const QVariantList &rows, const QString &key) {

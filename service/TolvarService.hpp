@@ -21,6 +21,7 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/list/KeyedRowModel.hpp"
 #include "framework/list/PublishedList.hpp"
+#include "service/LoginCodeCountdown.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
@@ -152,7 +153,7 @@ public:
     void completeLogin(const QByteArray &bytes);
     [[nodiscard]] static QString passwordSignInError(int status);
     [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body);
-    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdownTimer.isActive(); }
+    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdown.isRunning(); }
 
     // --- SIP provisioning (TolvarServiceProvisioning.cpp) ---
     // Section name to entry name to text.
@@ -367,7 +368,9 @@ public:
 
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
-    [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs);
+    [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs) {
+        return LoginCodeCountdown::secondsUntil(deadlineMs, nowMs);
+    }
 
     // --- QML interface ---
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
@@ -524,7 +527,6 @@ private:
     // What `users` and `messages` publish, built from the stored state.
     [[nodiscard]] QVariantList teammatesWithPresence(bool connected) const;
     [[nodiscard]] QVariantList shownMessages() const;
-    void onCountdownTick();
     void onDirectoryTimeout();
     void onReloadTimeout();
     void onLineNumberTimeout();
@@ -672,9 +674,8 @@ private:
     QString m_groupError;
     // Advanced by every group creation and every sign-out; a creation reply is applied only while unchanged.
     quint32 m_groupGeneration = 0;
-    QTimer m_countdownTimer;
+    LoginCodeCountdown m_countdown;
     QString m_loginCodeEmail;
-    qint64 m_loginCodeDeadline = 0;
     bool m_conversationVisible = false;
     // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
     quint32 m_loadGeneration = 0;

@@ -115,9 +115,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     resetPresenceAndTyping();
 
     m_loginCodeEmail.clear();
-    m_loginCodeDeadline = QDateTime::currentMSecsSinceEpoch();
-    m_countdownTimer.stop();
-    emit loginCodeCountdownChanged();
+    m_countdown.stop();
 
     // Template replies still under way are void; mute settings stay under the account's prefix.
     m_templates.reset();
