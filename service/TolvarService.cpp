@@ -20,6 +20,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
+#include "service/messaging/AttachmentLinks.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
@@ -70,6 +71,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                                           method);
                                            },
                                            [this] { return m_signedIn; }})
+    , m_attachments(
+          AttachmentDownloads::Access{&m_network, &m_config, m_requestGeneration, [this] { return m_signedIn; }})
     , m_reconnectDelay(config.timing.reconnectDelay) {
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(m_config.proxy);
@@ -131,6 +134,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         refreshLineNumber();
         m_lineNumberTimer.start();
     });
+    connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
+    connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
     connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
     connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
@@ -354,13 +359,6 @@ void TolvarService::clearGroupError() {
     emit changed();
 }
 
-void TolvarService::clearAttachmentStatus() {
-    if (m_attachmentBusy)
-        return;
-    m_attachmentStatus.clear();
-    emit changed();
-}
-
 void TolvarService::refresh() {
     m_error.clear();
     if (isConnected()) {
@@ -433,4 +431,67 @@ void TolvarService::saveTemplate(const QString &id, const QString &revision, con
 
 void TolvarService::deleteTemplate(const QString &id, const QString &revision) {
     m_templates.remove(id, revision);
+}
+
+// --- Attachments ------------------------------------------------------------------------------------
+
+QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowed) {
+    return AttachmentLinks::describe(link, localAllowed);
+}
+
+QVariantList TolvarService::describeAttachmentLinks(const QVariant &files) {
+    return AttachmentLinks::describeList(files);
+}
+
+QString TolvarService::attachmentSizeText(qint64 size) {
+    return AttachmentLinks::sizeText(size);
+}
+
+QString TolvarService::safeAttachmentName(const QString &name) {
+    return AttachmentLinks::safeName(name);
+}
+
+bool TolvarService::canOpenDirectly(const QString &fileName) {
+    return AttachmentLinks::canOpenDirectly(fileName);
+}
+
+QVariantList TolvarService::attachmentLinks(const QVariant &files) const {
+    return AttachmentLinks::describeList(files);
+}
+
+QVariantMap TolvarService::attachmentInfo(const QUrl &file) const {
+    return AttachmentLinks::describe(file, true);
+}
+
+QString TolvarService::attachmentName(const QUrl &file) const {
+    return AttachmentLinks::describe(file, true).value(QStringLiteral("name")).toString();
+}
+
+bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
+    return m_attachments.isAllowedRedirectHost(first, target);
+}
+
+void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
+    m_attachments.download(source, target);
+}
+
+void TolvarService::openAttachment(const QUrl &file) {
+    m_attachments.download(file, QUrl());
+}
+
+void TolvarService::saveAttachment(const QUrl &file, const QUrl &destination) {
+    if (destination.isLocalFile() && !destination.toLocalFile().isEmpty())
+        m_attachments.download(file, destination);
+}
+
+void TolvarService::requestAttachmentSave(const QUrl &file) {
+    m_attachments.requestSave(file);
+}
+
+void TolvarService::clearAttachmentStatus() {
+    m_attachments.clearStatus();
+}
+
+QString TolvarService::previewFolderPath() const {
+    return m_attachments.previewFolderPath();
 }

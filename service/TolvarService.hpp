@@ -27,6 +27,7 @@
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/messaging/AttachmentDownloads.hpp"
 #include "service/messaging/ChatRpc.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
@@ -39,7 +40,6 @@ class QJsonValue;
 class QFile;
 class QNetworkReply;
 class QTemporaryDir;
-struct AttachmentDownload;
 class QQmlEngine;
 class QJSEngine;
 class TolvarAssistant;
@@ -88,8 +88,8 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
     Q_PROPERTY(bool sending MEMBER m_sending NOTIFY changed)
     Q_PROPERTY(double uploadProgress MEMBER m_uploadProgress NOTIFY changed)
-    Q_PROPERTY(bool attachmentBusy MEMBER m_attachmentBusy NOTIFY changed)
-    Q_PROPERTY(QString attachmentStatus MEMBER m_attachmentStatus NOTIFY changed)
+    Q_PROPERTY(bool attachmentBusy READ isAttachmentBusy WRITE setAttachmentBusy NOTIFY changed)
+    Q_PROPERTY(QString attachmentStatus READ getAttachmentStatus WRITE setAttachmentStatus NOTIFY changed)
     Q_PROPERTY(QString uploadStatus MEMBER m_uploadStatus NOTIFY changed)
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
     Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
@@ -250,7 +250,7 @@ public:
     // The settings key of a conversation's mute state, under the account's prefix.
     [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const;
 
-    // --- Attachments (messaging/TolvarServiceAttachments.cpp) ---
+    // --- Attachments (TolvarService.cpp, described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
     [[nodiscard]] static QVariantMap describeAttachment(const QUrl &link, bool localAllowed);
     // The remote links of a message's files: a JSON array text, a comma-separated text or a list.
@@ -393,6 +393,10 @@ public:
     [[nodiscard]] KeyedRowModel *getMessageModel();
     // The shown messages whose ids are given, in the order of the list.
     Q_INVOKABLE [[nodiscard]] QVariantList messagesWithIds(const QStringList &ids) const;
+    [[nodiscard]] bool isAttachmentBusy() const { return m_attachments.isBusy(); }
+    [[nodiscard]] QString getAttachmentStatus() const { return m_attachments.status(); }
+    void setAttachmentBusy(bool busy) { m_attachments.setBusy(busy); }
+    void setAttachmentStatus(const QString &status) { m_attachments.setStatus(status); }
     // The message templates' state, kept by their own object.
     [[nodiscard]] QVariantList getMessageTemplates() const { return m_templates.rows(); }
     [[nodiscard]] bool isTemplatesLoading() const { return m_templates.isLoading(); }
@@ -611,11 +615,6 @@ private:
     void clearToastIdentity(bool beforeSignIn);
     void resetPresenceAndTyping();
     void resetConversationState();
-    void abortAttachmentDownload();
-    void copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download);
-    void startAttachmentDownload(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open);
-    void requestAttachment(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
-                           quint32 generation);
     void putUploadFile(const std::shared_ptr<QFile> &file, const QString &mimeType, const QByteArray &answer,
                        QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                        UploadCompletion done);
@@ -643,8 +642,6 @@ private:
 
     TolvarServiceConfig m_config;
     ZarnithConversationBatch m_batch;
-    bool m_attachmentBusy = false;
-    QString m_attachmentStatus;
     QNetworkAccessManager m_network;
     QPointer<TolvarSocialService> m_social;
     QPointer<TolvarLiveChatService> m_liveChat;
@@ -744,12 +741,9 @@ private:
     QString m_awaitedSmsId;
     QString m_awaitedSmsPhone;
     std::function<void(bool delivered)> m_awaitedSmsCompletion;
-    // The running remote download for opening or saving, aborted by the sign-out.
-    QPointer<QNetworkReply> m_download;
-    // This sign-in's preview folder, removed with its files at sign-out.
-    std::unique_ptr<QTemporaryDir> m_previewFolder;
     // Shared with the SIP line set-up on the library thread, which may outlive the service.
     std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
+    AttachmentDownloads m_attachments;
     ZarnithSessionRefresh m_refresh;
     bool m_remember = false;
     // The supervisor's profile was asked for in this sign-in.

@@ -120,9 +120,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     // Template replies still under way are void; mute settings stay under the account's prefix.
     m_templates.reset();
 
-    abortAttachmentDownload();
-    m_attachmentBusy = false;
-    m_attachmentStatus.clear();
+    m_attachments.reset();
     resetMessageState();
     m_uploadStatus.clear();
     m_uploadProgress = 0;

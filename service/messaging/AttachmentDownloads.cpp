@@ -1,5 +1,5 @@
-// Opening and saving attachments: local files directly or by copy, remote ones through one guarded
-// download written chunk by chunk into an owner-only save file.
+#include "service/messaging/AttachmentDownloads.hpp"
+
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +14,8 @@
 #include <algorithm>
 
 #include "framework/file/Paths.hpp"
-#include "service/TolvarService.hpp"
+#include "service/TolvarServiceConfig.hpp"
+#include "service/messaging/AttachmentLinks.hpp"
 
 // What the handlers of one download share; they all run on the UI thread.
 struct AttachmentDownload {
@@ -78,7 +79,13 @@ QString appFolder(const QString &name) {
 }
 } // namespace
 
-bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
+AttachmentDownloads::AttachmentDownloads(Access access, QObject *parent)
+    : QObject(parent)
+    , m_access(std::move(access)) {}
+
+AttachmentDownloads::~AttachmentDownloads() = default;
+
+bool AttachmentDownloads::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
     if (!target.isValid() || target.scheme() != QLatin1String("https") || !target.userInfo().isEmpty() ||
         target.host().isEmpty() || target.port(443) != 443)
         return false;
@@ -86,66 +93,82 @@ bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target)
         first.port(443) == target.port(443))
         return true;
     const QString firstHost = first.host().toLower();
-    const QString &domain = m_config.domain;
+    const TolvarServiceConfig &config = *m_access.config;
+    const QString &domain = config.domain;
     if (domain.isEmpty() || (firstHost != domain && !firstHost.endsWith(QLatin1Char('.') + domain)) ||
-        m_config.storageDomain.isEmpty())
+        config.storageDomain.isEmpty())
         return false;
     const QRegularExpression storage(QStringLiteral("^(?:[a-z0-9][a-z0-9.-]*\\.)?s3\\.[a-z0-9-]+\\.") +
-                                         QRegularExpression::escape(m_config.storageDomain) + QLatin1Char('$'),
+                                         QRegularExpression::escape(config.storageDomain) + QLatin1Char('$'),
                                      QRegularExpression::CaseInsensitiveOption);
     return storage.match(target.host()).hasMatch();
 }
 
-void TolvarService::openAttachment(const QUrl &file) {
-    downloadAttachment(file, QUrl());
-}
-
-void TolvarService::saveAttachment(const QUrl &file, const QUrl &destination) {
-    if (destination.isLocalFile() && !destination.toLocalFile().isEmpty())
-        downloadAttachment(file, destination);
-}
-
-void TolvarService::requestAttachmentSave(const QUrl &file) {
-    const QVariantMap described = describeAttachment(file, true);
-    if (described.isEmpty() || m_attachmentBusy)
+void AttachmentDownloads::requestSave(const QUrl &file) {
+    const QVariantMap described = AttachmentLinks::describe(file, true);
+    if (described.isEmpty() || m_busy)
         return;
     const QString folder = appFolder(QStringLiteral("Saved attachments"));
     QDir().mkpath(folder);
-    const QString name = safeAttachmentName(described.value(QStringLiteral("name")).toString());
-    emit attachmentSaveReady(file, QUrl::fromLocalFile(QDir(folder).filePath(name)));
+    const QString name = AttachmentLinks::safeName(described.value(QStringLiteral("name")).toString());
+    emit saveReady(file, QUrl::fromLocalFile(QDir(folder).filePath(name)));
 }
 
-QString TolvarService::previewFolderPath() const {
+QString AttachmentDownloads::previewFolderPath() const {
     return m_previewFolder && m_previewFolder->isValid() ? m_previewFolder->path() : QString();
 }
 
-void TolvarService::abortAttachmentDownload() {
-    if (QNetworkReply *reply = m_download.data()) {
-        m_download.clear();
+void AttachmentDownloads::reset() {
+    if (QNetworkReply *reply = m_reply.data()) {
+        m_reply.clear();
         reply->abort();
     }
     m_previewFolder.reset();
+    m_busy = false;
+    m_status.clear();
 }
 
-void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
-    if (m_attachmentBusy || !m_signedIn)
+void AttachmentDownloads::clearStatus() {
+    if (m_busy)
         return;
-    const QVariantMap described = describeAttachment(source, true);
+    m_status.clear();
+    emit changed();
+}
+
+void AttachmentDownloads::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit changed();
+}
+
+void AttachmentDownloads::setStatus(const QString &status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit changed();
+}
+
+void AttachmentDownloads::finish(const QString &status) {
+    m_status = status;
+    emit changed();
+}
+
+void AttachmentDownloads::download(const QUrl &source, const QUrl &target) {
+    if (m_busy || !m_access.signedIn())
+        return;
+    const QVariantMap described = AttachmentLinks::describe(source, true);
     if (described.isEmpty())
         return;
-    m_attachmentStatus.clear();
+    m_status.clear();
     emit changed();
-    const auto finish = [this](const QString &status) {
-        m_attachmentStatus = status;
-        emit changed();
-    };
-    const QString safeName = safeAttachmentName(described.value(QStringLiteral("name")).toString());
+    const QString safeName = AttachmentLinks::safeName(described.value(QStringLiteral("name")).toString());
     const bool local = described.value(QStringLiteral("local")).toBool();
     const bool open = target.isEmpty();
 
     QString path;
     if (open) {
-        if (!canOpenDirectly(safeName))
+        if (!AttachmentLinks::canOpenDirectly(safeName))
             return finish(kSaveAs);
         if (local) {
             const QString file = source.toLocalFile();
@@ -177,12 +200,11 @@ void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
         return finish(kCannotSave);
     }
     if (local)
-        return copyLocalAttachment(source.toLocalFile(), download);
-    startAttachmentDownload(QUrl(described.value(QStringLiteral("url")).toString(), QUrl::TolerantMode), download,
-                            open);
+        return copyLocal(source.toLocalFile(), download);
+    start(QUrl(described.value(QStringLiteral("url")).toString(), QUrl::TolerantMode), download, open);
 }
 
-void TolvarService::copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download) {
+void AttachmentDownloads::copyLocal(const QString &source, const std::shared_ptr<AttachmentDownload> &download) {
     QFile in(source);
     bool ok = in.open(QIODevice::ReadOnly) && in.size() <= kDownloadLimit;
     qint64 copied = 0;
@@ -192,30 +214,29 @@ void TolvarService::copyLocalAttachment(const QString &source, const std::shared
         ok = !chunk.isEmpty() && copied <= kDownloadLimit && download->file.write(chunk) == chunk.size();
     }
     if (ok && download->file.commit()) {
-        m_attachmentStatus = kSaved;
+        m_status = kSaved;
     } else {
         discard(download->file);
-        m_attachmentStatus = kNotSaved;
+        m_status = kNotSaved;
     }
     emit changed();
 }
 
-void TolvarService::startAttachmentDownload(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download,
-                                            bool open) {
-    m_attachmentBusy = true;
-    m_attachmentStatus = kDownloading;
+void AttachmentDownloads::start(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open) {
+    m_busy = true;
+    m_status = kDownloading;
     emit changed();
     download->first = url;
     download->deadline.setRemainingTime(kDownloadTimeoutMs);
     download->redirectsLeft = kMaxRedirects;
     // The host only: signed links carry their credentials in the query.
     qDebug().noquote() << logFormat().arg(QStringLiteral("Attachment download from %1").arg(url.host()));
-    requestAttachment(url, download, open, *m_requestGeneration);
+    requestHop(url, download, open, *m_access.generation);
 }
 
 // One hop of a download. Redirects are followed here, one request each, after the host check.
-void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
-                                      quint32 generation) {
+void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
+                                     quint32 generation) {
     QNetworkRequest request(url);
     request.setTransferTimeout(kDownloadTimeoutMs);
     request.setRawHeader("Accept-Encoding", "identity");
@@ -223,10 +244,10 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    if (m_config.hasExtraAuthorities())
-        request.setSslConfiguration(m_config.sslConfiguration());
-    QNetworkReply *reply = m_network.get(request);
-    m_download = reply;
+    if (m_access.config->hasExtraAuthorities())
+        request.setSslConfiguration(m_access.config->sslConfiguration());
+    QNetworkReply *reply = m_access.network->get(request);
+    m_reply = reply;
     reply->setReadBufferSize(kReadBuffer);
 
     // Aborted from the event loop: the reply may be inside its own signal handling.
@@ -250,7 +271,8 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
         if (!download->failed && reply->isOpen() && !drain(reply, *download))
             download->failed = true;
         reply->deleteLater();
-        if (generation != *m_requestGeneration) {
+        // A sign-out's generation or a reset has voided the download.
+        if (generation != *m_access.generation || m_reply.data() != reply) {
             discard(download->file);
             return;
         }
@@ -260,7 +282,7 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
             if (location.isValid() && !location.isEmpty() && download->received == 0 && download->redirectsLeft > 0 &&
                 isAllowedRedirectHost(download->first, next)) {
                 --download->redirectsLeft;
-                requestAttachment(next, download, open, generation);
+                requestHop(next, download, open, generation);
                 return;
             }
             download->failed = true;
@@ -270,20 +292,20 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
                         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
                         reply->error() == QNetworkReply::NoError && download->received > 0 &&
                         (announced <= 0 || announced == download->received);
-        m_attachmentBusy = false;
-        m_download.clear();
+        m_busy = false;
+        m_reply.clear();
         const QString path = download->file.fileName();
         if (ok && download->file.commit()) {
             if (open) {
-                m_attachmentStatus.clear();
+                m_status.clear();
                 if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-                    m_attachmentStatus = kNoApp;
+                    m_status = kNoApp;
             } else {
-                m_attachmentStatus = kSaved;
+                m_status = kSaved;
             }
         } else {
             discard(download->file);
-            m_attachmentStatus = kDownloadFailed;
+            m_status = kDownloadFailed;
         }
         emit changed();
     });
