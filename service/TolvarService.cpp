@@ -73,6 +73,13 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                            [this] { return m_signedIn; }})
     , m_attachments(
           AttachmentDownloads::Access{&m_network, &m_config, m_requestGeneration, [this] { return m_signedIn; }})
+    , m_uploads(AttachmentUploads::Access{
+          &m_network, &m_config, m_requestGeneration, [this] { return m_sendGeneration; },
+          [this] { return chatApiUrl(QStringLiteral("upload")); },
+          [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
+              httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
+          },
+          &m_socket})
     , m_reconnectDelay(config.timing.reconnectDelay) {
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(m_config.proxy);
@@ -135,6 +142,14 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         m_lineNumberTimer.start();
     });
     connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
+    connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
+        m_uploadStatus = status;
+        emit changed();
+    });
+    connect(&m_uploads, &AttachmentUploads::progressChanged, this, [this](double progress) {
+        m_uploadProgress = progress;
+        emit changed();
+    });
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
     connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
     connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
@@ -494,4 +509,9 @@ void TolvarService::clearAttachmentStatus() {
 
 QString TolvarService::previewFolderPath() const {
     return m_attachments.previewFolderPath();
+}
+
+void TolvarService::uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
+                                UploadCompletion done) {
+    m_uploads.upload(std::move(files), std::move(uploaded), token, generation, std::move(done));
 }

@@ -28,6 +28,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
 #include "service/messaging/AttachmentDownloads.hpp"
+#include "service/messaging/AttachmentUploads.hpp"
 #include "service/messaging/ChatRpc.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
@@ -267,7 +268,7 @@ public:
     // Opens (empty target) or saves a described attachment; remote ones through one guarded download.
     void downloadAttachment(const QUrl &source, const QUrl &target);
     // Result of an upload chain: ok, and one download link per file in file order.
-    using UploadCompletion = std::function<void(bool ok, const QJsonArray &links)>;
+    using UploadCompletion = AttachmentUploads::Completion;
     // Uploads the local files one by one to signed links of the chat API; `done` runs once, unless the
     // send generation moves on from `generation` first.
     void uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
@@ -615,9 +616,6 @@ private:
     void clearToastIdentity(bool beforeSignIn);
     void resetPresenceAndTyping();
     void resetConversationState();
-    void putUploadFile(const std::shared_ptr<QFile> &file, const QString &mimeType, const QByteArray &answer,
-                       QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
-                       UploadCompletion done);
     void resetMessageState();
     struct SmsSend;
     struct TeamSend;
@@ -744,6 +742,7 @@ private:
     // Shared with the SIP line set-up on the library thread, which may outlive the service.
     std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
     AttachmentDownloads m_attachments;
+    AttachmentUploads m_uploads;
     ZarnithSessionRefresh m_refresh;
     bool m_remember = false;
     // The supervisor's profile was asked for in this sign-in.
