@@ -63,6 +63,12 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_socket(QString(), QWebSocketProtocol::Version13)
     , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
     , m_rpc(&m_socket, config.timing.rpcTimeout, this)
+    , m_groups(TeamGroups::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                      rpc(method, params, std::move(done), false);
+                                  },
+                                  [this] { return eligibleGroupIds(); }, [this] { return m_currentUserId; },
+                                  [this] { return isConnected(); },
+                                  [this](const QString &room) { return m_activeTarget == room && !m_activeSms; }})
     , m_countdown(config.timing.countdownTick)
     , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
                                            [this](const QUrl &url, const QJsonObject &body, bool post,
@@ -151,6 +157,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         emit changed();
     });
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
+    connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
+    connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
     connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
@@ -368,10 +376,7 @@ void TolvarService::clearLoginCode() {
 }
 
 void TolvarService::clearGroupError() {
-    if (m_creatingGroup)
-        return;
-    m_groupError.clear();
-    emit changed();
+    m_groups.clearError();
 }
 
 void TolvarService::refresh() {

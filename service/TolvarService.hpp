@@ -33,6 +33,7 @@
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
+#include "service/messaging/TeamGroups.hpp"
 #include "service/messaging/TeamPresence.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 
@@ -70,8 +71,8 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString currentUserId MEMBER m_currentUserId NOTIFY changed)
     Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
     Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
-    Q_PROPERTY(bool creatingGroup MEMBER m_creatingGroup NOTIFY changed)
-    Q_PROPERTY(QString groupError MEMBER m_groupError NOTIFY changed)
+    Q_PROPERTY(bool creatingGroup READ isCreatingGroup WRITE setCreatingGroup NOTIFY changed)
+    Q_PROPERTY(QString groupError READ getGroupError WRITE setGroupError NOTIFY changed)
     Q_PROPERTY(int teamUnread READ getTeamUnread NOTIFY changed)
     Q_PROPERTY(int smsUnread READ getSmsUnread NOTIFY changed)
     Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY roomsChanged)
@@ -97,7 +98,7 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
     Q_PROPERTY(bool notificationsMuted MEMBER m_notificationsMuted NOTIFY changed)
     Q_PROPERTY(bool notificationSettingAvailable MEMBER m_notificationSettingAvailable NOTIFY changed)
-    Q_PROPERTY(QVariantMap groupDetails MEMBER m_groupDetails NOTIFY changed)
+    Q_PROPERTY(QVariantMap groupDetails READ getGroupDetails WRITE setGroupDetails NOTIFY changed)
     Q_PROPERTY(QVariantList messageTemplates READ getMessageTemplates WRITE setMessageTemplates NOTIFY templatesChanged)
     Q_PROPERTY(bool templatesLoading READ isTemplatesLoading WRITE setTemplatesLoading NOTIFY templatesChanged)
     Q_PROPERTY(bool templateBusy READ isTemplateBusy WRITE setTemplateBusy NOTIFY templatesChanged)
@@ -291,7 +292,7 @@ public:
     // The teammates as last loaded, system accounts included.
     [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
 
-    // --- Team groups (messaging/TolvarServiceGroups.cpp) ---
+    // --- Team groups (messaging/TolvarServiceGroups.cpp, kept by TeamGroups) ---
     // The trimmed ids of the stored teammates who may join a group.
     [[nodiscard]] QStringList eligibleGroupIds() const;
     // Whether a new group's selection holds 2 to 250 distinct eligible teammates and nothing else.
@@ -394,6 +395,12 @@ public:
     [[nodiscard]] KeyedRowModel *getMessageModel();
     // The shown messages whose ids are given, in the order of the list.
     Q_INVOKABLE [[nodiscard]] QVariantList messagesWithIds(const QStringList &ids) const;
+    [[nodiscard]] bool isCreatingGroup() const { return m_groups.isCreating(); }
+    [[nodiscard]] QString getGroupError() const { return m_groups.error(); }
+    [[nodiscard]] QVariantMap getGroupDetails() const { return m_groups.details(); }
+    void setCreatingGroup(bool creating) { m_groups.setCreating(creating); }
+    void setGroupError(const QString &error) { m_groups.setError(error); }
+    void setGroupDetails(const QVariantMap &details) { m_groups.setDetails(details); }
     [[nodiscard]] bool isAttachmentBusy() const { return m_attachments.isBusy(); }
     [[nodiscard]] QString getAttachmentStatus() const { return m_attachments.status(); }
     void setAttachmentBusy(bool busy) { m_attachments.setBusy(busy); }
@@ -523,7 +530,8 @@ private:
     void reloadHiddenConversations();
     void applyUsers(const QJsonValue &result);
     void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
-    void applyCreatedGroup(quint32 generation, bool ok, const QJsonValue &result);
+    // A group room the server created: listed first, opened, and the directory reloaded.
+    void onGroupCreated(const QVariantMap &room, const QString &id);
     void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
     void clearDirectoryViews();
@@ -664,11 +672,7 @@ private:
     bool m_notificationsMuted = false;
     bool m_notificationSettingAvailable = false;
     QVariantMap m_pendingTeamMessage;
-    QVariantMap m_groupDetails;
-    bool m_creatingGroup = false;
-    QString m_groupError;
-    // Advanced by every group creation and every sign-out; a creation reply is applied only while unchanged.
-    quint32 m_groupGeneration = 0;
+    TeamGroups m_groups;
     LoginCodeCountdown m_countdown;
     QString m_loginCodeEmail;
     bool m_conversationVisible = false;

@@ -106,12 +106,9 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     m_messageActionBusy = false;
     m_historyReady = true;
-    m_groupDetails.clear();
     m_notificationsMuted = false;
     m_notificationSettingAvailable = false;
-    ++m_groupGeneration;
-    m_creatingGroup = false;
-    m_groupError.clear();
+    m_groups.reset();
     resetPresenceAndTyping();
 
     m_loginCodeEmail.clear();
