@@ -21,6 +21,7 @@
 #include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/messaging/AttachmentLinks.hpp"
+#include "service/messaging/VoiceDrafts.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
@@ -519,4 +520,21 @@ QString TolvarService::previewFolderPath() const {
 void TolvarService::uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                                 UploadCompletion done) {
     m_uploads.upload(std::move(files), std::move(uploaded), token, generation, std::move(done));
+}
+
+// --- Voice drafts -----------------------------------------------------------------------------------
+
+QString TolvarService::voiceDraftsFolder() {
+    return VoiceDrafts::folder();
+}
+
+QUrl TolvarService::voiceRecordingFile() {
+    const QUrl file = VoiceDrafts::newFile();
+    if (file.isEmpty())
+        fail(QStringLiteral("A voice recording could not be prepared."));
+    return file;
+}
+
+void TolvarService::discardVoiceRecording(const QUrl &file) {
+    VoiceDrafts::discard(file);
 }

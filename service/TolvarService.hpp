@@ -245,8 +245,8 @@ public:
     // The failure text of a templates call from its status and the "code" and "message" of its body.
     [[nodiscard]] static QString templateErrorText(int status, const QByteArray &body);
 
-    // --- Voice drafts and notification mute (messaging/TolvarServiceVoiceDrafts.cpp,
-    // messaging/TolvarServiceNotificationMute.cpp) ---
+    // --- Voice drafts (TolvarService.cpp, kept by VoiceDrafts) and notification mute
+    // (messaging/TolvarServiceNotificationMute.cpp) ---
     // The private folder of voice drafts inside the application data folder.
     [[nodiscard]] static QString voiceDraftsFolder();
     // The settings key of a conversation's mute state, under the account's prefix.
