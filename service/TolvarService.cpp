@@ -78,6 +78,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                                           method);
                                            },
                                            [this] { return m_signedIn; }})
+    , m_smsReceipt(config.timing.smsReceipt)
     , m_attachments(
           AttachmentDownloads::Access{&m_network, &m_config, m_requestGeneration, [this] { return m_signedIn; }})
     , m_uploads(AttachmentUploads::Access{

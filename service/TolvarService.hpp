@@ -33,6 +33,7 @@
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
+#include "service/messaging/SmsReceiptWait.hpp"
 #include "service/messaging/TeamGroups.hpp"
 #include "service/messaging/TeamPresence.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
@@ -351,7 +352,7 @@ public:
     // Shows the saved message of the team room just opened as `pendingTeamMessage`.
     void restorePendingTeamMessage();
     // The id of the SMS whose receipt a send waits for; empty otherwise.
-    [[nodiscard]] QString awaitedSmsId() const { return m_awaitedSmsId; }
+    [[nodiscard]] QString awaitedSmsId() const { return m_smsReceipt.awaitedId(); }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
     [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
@@ -739,10 +740,7 @@ private:
     double m_uploadProgress = 0;
     QString m_uploadStatus;
     quint32 m_sendGeneration = 0;
-    // The SMS whose receipt a send waits for, its conversation, and that send's end (run at most once).
-    QString m_awaitedSmsId;
-    QString m_awaitedSmsPhone;
-    std::function<void(bool delivered)> m_awaitedSmsCompletion;
+    SmsReceiptWait m_smsReceipt;
     // Shared with the SIP line set-up on the library thread, which may outlive the service.
     std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
     AttachmentDownloads m_attachments;
