@@ -27,8 +27,6 @@
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
-#include "service/messaging/AttachmentDownloads.hpp"
-#include "service/messaging/AttachmentUploads.hpp"
 #include "service/messaging/ChatRpc.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
@@ -37,6 +35,8 @@
 #include "service/messaging/TeamGroups.hpp"
 #include "service/messaging/TeamPresence.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
+#include "service/messaging/attachments/AttachmentDownloads.hpp"
+#include "service/messaging/attachments/AttachmentUploads.hpp"
 
 class QJsonArray;
 class QJsonValue;

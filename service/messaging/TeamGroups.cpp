@@ -9,15 +9,15 @@
 #include "service/JsonIdText.hpp"
 
 namespace {
-const QString kGroupIdKey = QStringLiteral("id");
-const QString kGroupUsersKey = QStringLiteral("users");
-constexpr qsizetype kMinGroupMembers = 2;
-constexpr qsizetype kMaxGroupMembers = 250;
-constexpr int kGroupRoomType = 1;
+const QString kTeamGroupIdKey = QStringLiteral("id");
+const QString kTeamGroupUsersKey = QStringLiteral("users");
+constexpr qsizetype kTeamGroupMinMembers = 2;
+constexpr qsizetype kTeamGroupMaxMembers = 250;
+constexpr int kTeamGroupRoomType = 1;
 
-const QString kChooseTeammates = QStringLiteral("Choose at least two available teammates.");
-const QString kReconnectFirst = QStringLiteral("Reconnect to messaging before creating the group.");
-const QString kNotConfirmed = QStringLiteral(
+const QString kTeamGroupChoose = QStringLiteral("Choose at least two available teammates.");
+const QString kTeamGroupReconnect = QStringLiteral("Reconnect to messaging before creating the group.");
+const QString kTeamGroupNotConfirmed = QStringLiteral(
     "The group was not confirmed. Your selection is kept. Check your conversations before trying again.");
 } // namespace
 
@@ -37,7 +37,7 @@ QStringList TeamGroups::memberIds(const QVariant &list, const QString &self) {
 
 bool TeamGroups::validSelection(const QVariantList &ids) const {
     const QStringList clean = memberIds(ids, m_access.selfId());
-    if (clean.size() < kMinGroupMembers || clean.size() > kMaxGroupMembers || clean.size() != ids.size())
+    if (clean.size() < kTeamGroupMinMembers || clean.size() > kTeamGroupMaxMembers || clean.size() != ids.size())
         return false;
     const QStringList eligibleList = m_access.eligibleIds();
     const QSet<QString> eligible(eligibleList.cbegin(), eligibleList.cend());
@@ -48,7 +48,7 @@ bool TeamGroups::planMembers(const QVariantMap &room, const QVariantList &ids, Q
                              bool &tooFew) const {
     tooFew = false;
     changes.clear();
-    if (room.value(QStringLiteral("roomType")).toInt() != kGroupRoomType)
+    if (room.value(QStringLiteral("roomType")).toInt() != kTeamGroupRoomType)
         return false;
     const QString self = m_access.selfId();
     QStringList eligibleList = m_access.eligibleIds();
@@ -62,13 +62,13 @@ bool TeamGroups::planMembers(const QVariantMap &room, const QVariantList &ids, Q
         wanted.insert(id);
     }
     wanted.insert(self);
-    if (wanted.size() < kMinGroupMembers + 1) {
+    if (wanted.size() < kTeamGroupMinMembers + 1) {
         tooFew = true;
         return false;
     }
 
     QSet<QString> current;
-    for (const QVariant &user : room.value(kGroupUsersKey).toList())
+    for (const QVariant &user : room.value(kTeamGroupUsersKey).toList())
         current.insert(user.toString());
     for (const QString &id : std::as_const(wanted))
         if (!current.contains(id))
@@ -106,12 +106,12 @@ void TeamGroups::create(const QVariantList &ids) {
     if (m_creating)
         return;
     if (!validSelection(ids)) {
-        m_error = kChooseTeammates;
+        m_error = kTeamGroupChoose;
         emit changed();
         return;
     }
     if (!m_access.connected()) {
-        m_error = kReconnectFirst;
+        m_error = kTeamGroupReconnect;
         emit changed();
         return;
     }
@@ -131,9 +131,9 @@ void TeamGroups::applyCreated(quint32 generation, bool ok, const QJsonValue &res
     if (generation != m_generation)
         return;
     m_creating = false;
-    const QString id = jsonIdText(result.toObject().value(kGroupIdKey)).trimmed();
+    const QString id = jsonIdText(result.toObject().value(kTeamGroupIdKey)).trimmed();
     if (!ok || id.isEmpty()) {
-        m_error = kNotConfirmed;
+        m_error = kTeamGroupNotConfirmed;
         emit changed();
         return;
     }
@@ -156,7 +156,7 @@ void TeamGroups::loadDetails(const QString &room, const QJsonValue &roomId) {
                  [this, room](bool ok, const QJsonValue &result) {
                      if (!m_access.isOpenRoom(room))
                          return;
-                     if (ok && jsonIdText(result.toObject().value(kGroupIdKey)) == room)
+                     if (ok && jsonIdText(result.toObject().value(kTeamGroupIdKey)) == room)
                          m_details = result.toObject().toVariantMap();
                      emit changed();
                  });

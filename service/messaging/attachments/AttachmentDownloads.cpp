@@ -1,4 +1,4 @@
-#include "service/messaging/AttachmentDownloads.hpp"
+#include "service/messaging/attachments/AttachmentDownloads.hpp"
 
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -15,7 +15,7 @@
 
 #include "framework/file/Paths.hpp"
 #include "service/TolvarServiceConfig.hpp"
-#include "service/messaging/AttachmentLinks.hpp"
+#include "service/messaging/attachments/AttachmentLinks.hpp"
 
 // What the handlers of one download share; they all run on the UI thread.
 struct AttachmentDownload {
@@ -31,22 +31,22 @@ struct AttachmentDownload {
 namespace {
 constexpr qint64 kDownloadLimit = 52428800;
 constexpr qint64 kChunkSize = 65536;
-constexpr qint64 kReadBuffer = 131072;
-constexpr int kDownloadTimeoutMs = 60000;
+constexpr qint64 kDownloadReadBuffer = 131072;
+constexpr int kAttachmentDownloadTimeoutMs = 60000;
 constexpr int kMaxRedirects = 3;
 
 const QString kSaveAs = QStringLiteral("Use Save as to save this type of file.");
-const QString kNotOpened = QStringLiteral("The file could not be opened.");
+const QString kAttachmentNotOpened = QStringLiteral("The file could not be opened.");
 const QString kNoPreviewFolder = QStringLiteral("The preview folder could not be created.");
 const QString kCannotSave = QStringLiteral("Could not save the file. Check the selected folder.");
 const QString kSaved = QStringLiteral("Saved.");
-const QString kNotSaved = QStringLiteral("The file could not be saved.");
+const QString kAttachmentNotSaved = QStringLiteral("The file could not be saved.");
 const QString kDownloading = QStringLiteral("Downloading…");
 const QString kDownloadFailed = QStringLiteral("The download did not finish. Try again.");
 const QString kNoApp = QStringLiteral("The file downloaded, but no app could open it. Use Save as.");
 
 // Drops the save file's temporary file, leaving the target as it was.
-void discard(QSaveFile &file) {
+void discardDownload(QSaveFile &file) {
     if (!file.isOpen())
         return;
     file.cancelWriting();
@@ -54,7 +54,7 @@ void discard(QSaveFile &file) {
 }
 
 // Writes what the reply holds to the save file in chunks; false when the download must fail.
-bool drain(QNetworkReply *reply, AttachmentDownload &download) {
+bool drainReply(QNetworkReply *reply, AttachmentDownload &download) {
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         reply->readAll();
         return true;
@@ -174,7 +174,7 @@ void AttachmentDownloads::download(const QUrl &source, const QUrl &target) {
             const QString file = source.toLocalFile();
             if (QFileInfo(file).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
                 return;
-            return finish(kNotOpened);
+            return finish(kAttachmentNotOpened);
         }
         const QString previews = appFolder(QStringLiteral("attachment-previews"));
         QDir().mkpath(previews);
@@ -196,7 +196,7 @@ void AttachmentDownloads::download(const QUrl &source, const QUrl &target) {
     download->file.setFileName(path);
     if (!download->file.open(QIODevice::WriteOnly) ||
         !download->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        discard(download->file);
+        discardDownload(download->file);
         return finish(kCannotSave);
     }
     if (local)
@@ -216,8 +216,8 @@ void AttachmentDownloads::copyLocal(const QString &source, const std::shared_ptr
     if (ok && download->file.commit()) {
         m_status = kSaved;
     } else {
-        discard(download->file);
-        m_status = kNotSaved;
+        discardDownload(download->file);
+        m_status = kAttachmentNotSaved;
     }
     emit changed();
 }
@@ -227,7 +227,7 @@ void AttachmentDownloads::start(const QUrl &url, const std::shared_ptr<Attachmen
     m_status = kDownloading;
     emit changed();
     download->first = url;
-    download->deadline.setRemainingTime(kDownloadTimeoutMs);
+    download->deadline.setRemainingTime(kAttachmentDownloadTimeoutMs);
     download->redirectsLeft = kMaxRedirects;
     // The host only: signed links carry their credentials in the query.
     qDebug().noquote() << logFormat().arg(QStringLiteral("Attachment download from %1").arg(url.host()));
@@ -238,7 +238,7 @@ void AttachmentDownloads::start(const QUrl &url, const std::shared_ptr<Attachmen
 void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
                                      quint32 generation) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(kDownloadTimeoutMs);
+    request.setTransferTimeout(kAttachmentDownloadTimeoutMs);
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -248,7 +248,7 @@ void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<Atta
         request.setSslConfiguration(m_access.config->sslConfiguration());
     QNetworkReply *reply = m_access.network->get(request);
     m_reply = reply;
-    reply->setReadBufferSize(kReadBuffer);
+    reply->setReadBufferSize(kDownloadReadBuffer);
 
     // Aborted from the event loop: the reply may be inside its own signal handling.
     const auto fail = [reply, download] {
@@ -260,7 +260,7 @@ void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<Atta
             fail();
     });
     connect(reply, &QNetworkReply::readyRead, this, [reply, download, fail] {
-        if (!download->failed && !drain(reply, *download))
+        if (!download->failed && !drainReply(reply, *download))
             fail();
     });
     QTimer::singleShot(int(std::max<qint64>(0, download->deadline.remainingTime())), reply, [reply] {
@@ -268,12 +268,12 @@ void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<Atta
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, download, generation, open] {
-        if (!download->failed && reply->isOpen() && !drain(reply, *download))
+        if (!download->failed && reply->isOpen() && !drainReply(reply, *download))
             download->failed = true;
         reply->deleteLater();
         // A sign-out's generation or a reset has voided the download.
         if (generation != *m_access.generation || m_reply.data() != reply) {
-            discard(download->file);
+            discardDownload(download->file);
             return;
         }
         if (!download->failed && reply->error() == QNetworkReply::NoError && isRedirect(reply)) {
@@ -304,7 +304,7 @@ void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<Atta
                 m_status = kSaved;
             }
         } else {
-            discard(download->file);
+            discardDownload(download->file);
             m_status = kDownloadFailed;
         }
         emit changed();

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "framework/file/Paths.hpp"
-#include "service/messaging/AttachmentDownloads.hpp"
+#include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"

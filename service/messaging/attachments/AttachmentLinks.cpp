@@ -1,4 +1,4 @@
-#include "service/messaging/AttachmentLinks.hpp"
+#include "service/messaging/attachments/AttachmentLinks.hpp"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,7 +16,7 @@ constexpr qsizetype kSafeNameLimit = 180;
 constexpr qsizetype kSafeNameKeep = 160;
 constexpr qsizetype kSafeExtensionKeep = 16;
 
-QString suffixOf(const QString &name) {
+QString attachmentSuffix(const QString &name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
@@ -54,7 +54,7 @@ QVariantMap describe(const QUrl &link, bool localAllowed) {
     QString extension;
     if (local) {
         name = QFileInfo(path).fileName();
-        extension = suffixOf(name);
+        extension = attachmentSuffix(name);
     } else {
         name = query.queryItemValue(QStringLiteral("ffName"), QUrl::FullyDecoded);
         extension = query.queryItemValue(QStringLiteral("ffExt"), QUrl::FullyDecoded);
@@ -62,7 +62,7 @@ QVariantMap describe(const QUrl &link, bool localAllowed) {
     if (name.isEmpty())
         name = link.fileName(QUrl::FullyDecoded);
     if (extension.isEmpty())
-        extension = suffixOf(name);
+        extension = attachmentSuffix(name);
     if (!extension.isEmpty() && !name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
         name += QLatin1Char('.') + extension;
     if (name.isEmpty())
@@ -119,7 +119,7 @@ QString safeName(const QString &name) {
     if (safe.isEmpty())
         return QStringLiteral("Attachment");
     if (safe.size() > kSafeNameLimit) {
-        const QString extension = suffixOf(safe);
+        const QString extension = attachmentSuffix(safe);
         QString cut = safe.left(kSafeNameKeep);
         if (!extension.isEmpty())
             cut += QLatin1Char('.') + extension.left(kSafeExtensionKeep);
@@ -134,7 +134,7 @@ bool canOpenDirectly(const QString &fileName) {
                                        "aac",  "ogg",  "flac", "pdf", "txt",  "csv",  "log"};
     if (!fileName.contains(QLatin1Char('.')))
         return false;
-    return kOpenable.contains(suffixOf(fileName).toLower());
+    return kOpenable.contains(attachmentSuffix(fileName).toLower());
 }
 
 QVariantList describeList(const QVariant &files) {

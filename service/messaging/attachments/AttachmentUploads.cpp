@@ -1,4 +1,4 @@
-#include "service/messaging/AttachmentUploads.hpp"
+#include "service/messaging/attachments/AttachmentUploads.hpp"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "service/messaging/AttachmentUploads.hpp"
+#include "service/messaging/attachments/AttachmentUploads.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
