@@ -64,6 +64,11 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_socket(QString(), QWebSocketProtocol::Version13)
     , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
     , m_rpc(&m_socket, config.timing.rpcTimeout, this)
+    , m_presence(TeamPresenceFeed::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                              rpc(method, params, std::move(done), false);
+                                          },
+                                          [this] { return isConnected(); }},
+                 config.timing.presence, config.timing.typing)
     , m_groups(TeamGroups::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                       rpc(method, params, std::move(done), false);
                                   },
@@ -159,6 +164,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         emit changed();
     });
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
+    connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
@@ -228,10 +234,8 @@ void TolvarService::setUpTimers() {
     m_reloadTimer.setTimerType(Qt::PreciseTimer);
     // Runs only while the socket is connected (started and stopped by the socket handlers).
     configure(m_directoryTimer, timing.directory, false, &TolvarService::onDirectoryTimeout);
-    configure(m_presenceTimer, timing.presence, false, &TolvarService::refreshPresence);
     configure(m_lineNumberTimer, timing.lineNumber, false, &TolvarService::onLineNumberTimeout);
     // Runs only while someone types (started by the typing store).
-    configure(m_typingTimer, timing.typing, false, &TolvarService::expireTyping);
 }
 
 void TolvarService::watchApplication() {

@@ -33,7 +33,7 @@
 #include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/SmsReceiptWait.hpp"
 #include "service/messaging/TeamGroups.hpp"
-#include "service/messaging/TeamPresence.hpp"
+#include "service/messaging/TeamPresenceFeed.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
@@ -367,7 +367,7 @@ public:
     // --- Presence and typing (messaging/TolvarServicePresence.cpp) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
     [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value) { return TeamPresence::parseTime(value); }
-    [[nodiscard]] bool isPresenceLoading() const { return m_teamPresence.isLoading(); }
+    [[nodiscard]] bool isPresenceLoading() const { return m_presence.store().isLoading(); }
 
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
@@ -620,7 +620,6 @@ private:
     void applyReadMarks(quint32 loadGeneration, const QString &target, bool sms, const QJsonArray &sent,
                         const QJsonValue &result);
     void refreshPresence();
-    void expireTyping();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
     void clearToastIdentity(bool beforeSignIn);
     void resetPresenceAndTyping();
@@ -662,11 +661,8 @@ private:
     QTimer m_reconnectTimer;
     QTimer m_reloadTimer;
     QTimer m_directoryTimer;
-    QTimer m_presenceTimer;
     QTimer m_lineNumberTimer;
-    QTimer m_typingTimer;
-    QElapsedTimer m_lastTypingSent;
-    TeamPresence m_teamPresence;
+    TeamPresenceFeed m_presence;
     bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;

@@ -39,7 +39,7 @@ void TolvarService::openRoom(const QString &id, const QString &title) {
     m_messages.clear();
     m_historyReady = false;
     // The first keystroke in the new room sends a typing notice at once.
-    m_lastTypingSent.invalidate();
+    m_presence.forgetTypingNotice();
     ++m_pendingMessageGeneration;
     m_pendingTeamMessage.clear();
     restorePendingTeamMessage();

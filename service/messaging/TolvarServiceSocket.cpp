@@ -59,18 +59,16 @@ void TolvarService::onSocketConnected() {
     applyToastIdentity();
     m_reconnectDelay = m_config.timing.reconnectDelay;
     m_error.clear();
-    m_teamPresence.clearRecords();
+    m_presence.connected();
     m_directoryTimer.start();
     emit changed();
     directory(false);
     refreshPresence();
-    m_presenceTimer.start();
     loadMessages();
 }
 
 void TolvarService::onSocketDisconnected() {
-    m_teamPresence.dropSnapshot();
-    m_presenceTimer.stop();
+    m_presence.disconnected();
     m_directoryTimer.stop();
 
     // Signed out, the socket was aborted by the reset, which drops the calls without their completions.
