@@ -364,7 +364,7 @@ public:
     // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
     void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
 
-    // --- Presence and typing (messaging/TolvarServicePresence.cpp) ---
+    // --- Presence and typing (TolvarService.cpp, kept current by TeamPresenceFeed) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
     [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value) { return TeamPresence::parseTime(value); }
     [[nodiscard]] bool isPresenceLoading() const { return m_presence.store().isLoading(); }
